@@ -1,0 +1,9 @@
+# The board core: runtime, memory bus, EEPROM chip, video.
+target_sources(quorbles_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/program_exit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/board.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/eeprom.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/runtime.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/program_tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/video_stand_in.cpp
+)

@@ -1,0 +1,40 @@
+// Leaving the translated program's call stack.
+//
+// The translated program never returns to its caller on its own: its main loop
+// runs for ever. Whoever must leave it (a stop of the program, the end of a
+// scripted run, a LAN game's restart, a test harness) throws one ProgramLeave,
+// which the restart point in main (or the test) catches. Nothing longjmps
+// across C++ frames.
+#pragma once
+
+#include <cstdarg>
+
+enum ProgramLeaveKind : int {
+    program_leave_exit = 0,     // end the process with exit_code
+    program_leave_restart = 1,  // start the program again (a LAN game's start)
+};
+
+struct ProgramLeave {
+    int kind;
+    int exit_code;
+};
+
+// Throws ProgramLeave{kind, exit_code}.
+[[noreturn]] void leave_program(int kind, int exit_code);
+
+// Every stop of the translated programs goes through here: the message is
+// printed to the log, then the run ends with the exit code (3 or 4 for the
+// program's stops, 1 for a program that cannot start).
+[[noreturn]] void stop_run(int exit_code, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+
+// The log is the standard error stream.
+void log_printf(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+void log_vprintf(const char* format, va_list args);
