@@ -1,0 +1,516 @@
+// The board's FM synthesiser: registers, timers, preparation of channels,
+// envelopes, LFO and noise, operator output and the output DAC.
+//
+// All arithmetic is integer and exact; the model is deterministic, so a saved
+// state and the same register writes give the same samples. Arithmetic that
+// could leave the 32-bit range with a damaged saved state is done unsigned,
+// and every table index is masked, so no state can read outside a table.
+#include "sound/fm_chip.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+constexpr uint16_t quiet_level = 0x380;  // released operators at or above it are silent
+constexpr uint16_t max_attenuation = 0x3FF;
+constexpr uint32_t prepare_interval = 4096;
+
+// Per algorithm: the modulation sources of operators 2, 3 and 4 (bit 0 op1,
+// bit 1 op2, bit 2 op3) and which of op1, op2, op3 also reach the output.
+struct FmAlgorithm {
+    uint8_t op2_from;
+    uint8_t op3_from;
+    uint8_t op4_from;
+    uint8_t also_output;
+};
+
+constexpr uint8_t src_op1 = 1;
+constexpr uint8_t src_op2 = 2;
+constexpr uint8_t src_op3 = 4;
+
+constexpr FmAlgorithm fm_algorithms[8] = {
+    {src_op1, src_op2, src_op3, 0},
+    {0, src_op1 | src_op2, src_op3, 0},
+    {0, src_op2, src_op1 | src_op3, 0},
+    {src_op1, 0, src_op2 | src_op3, 0},
+    {src_op1, 0, src_op3, src_op2},
+    {src_op1, src_op1, src_op1, src_op2 | src_op3},
+    {src_op1, 0, 0, src_op2 | src_op3},
+    {0, 0, 0, src_op1 | src_op2 | src_op3},
+};
+
+// Operator slots of a channel in the order M1, C1, M2, C2.
+inline int op_slot(int channel, int index) {
+    static constexpr int offsets[4] = {0, 16, 8, 24};
+    return channel + offsets[index];
+}
+
+int32_t clamp16(int32_t v) {
+    return std::clamp(v, int32_t{-32768}, int32_t{32767});
+}
+
+void set_interrupt_state(FmChip* chip) {
+    uint8_t state = (chip->status & 3) != 0 ? 1 : 0;
+    if (state != chip->irq_state) {
+        chip->irq_state = state;
+        if (chip->host.irq_changed) chip->host.irq_changed(chip->host.user, state != 0);
+    }
+}
+
+void set_timer(FmChip* chip, int timer, int32_t cycles) {
+    if (chip->host.set_timer) chip->host.set_timer(chip->host.user, timer, cycles);
+}
+
+uint32_t timer_a_value(const FmChip* chip) {
+    return (uint32_t{chip->regs[0x10]} << 2) | (chip->regs[0x11] & 3);
+}
+
+int32_t timer_a_period(const FmChip* chip) {
+    return static_cast<int32_t>((1024 - timer_a_value(chip)) * 64);
+}
+
+int32_t timer_b_period(const FmChip* chip) {
+    return static_cast<int32_t>(16 * (256 - uint32_t{chip->regs[0x12]}) * 64);
+}
+
+void link_operators(FmChip* chip) {
+    for (int ch = 0; ch < 8; ++ch) {
+        for (int i = 0; i < 4; ++i) chip->channels[ch].ops[i] = &chip->operators[op_slot(ch, i)];
+    }
+}
+
+// One envelope step of operator `op` with the envelope clock c.
+void envelope_step(FmOperator* op, uint32_t c) {
+    uint8_t state = op->env_state & 3;
+    if (state == fm_env_attack && op->attenuation == 0) state = fm_env_decay;
+    if (state == fm_env_decay && op->attenuation >= op->sustain_level) state = fm_env_sustain;
+    op->env_state = state;
+
+    uint32_t rate = op->rates[state] & 63;
+    uint32_t shift = rate >> 2;
+    uint32_t shifted = c << shift;
+    if ((shifted & 0x7FF) != 0) return;
+    uint32_t bits = (shifted >> std::max<uint32_t>(shift, 11)) & 7;
+    uint32_t increment = fm_envelope_increments[rate][bits];
+
+    if (state == fm_env_attack) {
+        if (rate < 62) {
+            uint32_t att = op->attenuation;
+            // Only the low 16 bits of the sum are kept, so the shift of the
+            // 32-bit product may be taken unsigned.
+            op->attenuation = static_cast<uint16_t>((att + ((~att * increment) >> 4)) & 0xFFFF);
+        }
+    } else {
+        uint32_t att = op->attenuation + increment;
+        if (att >= 0x400) att = max_attenuation;
+        op->attenuation = static_cast<uint16_t>(att);
+    }
+}
+
+inline uint32_t operator_phase(const FmOperator* op) {
+    return (op->phase >> 10) & 0x3FF;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Reset and register access
+
+void fm_reset(FmChip* chip) {
+    FmHostSide host = chip->host;
+    std::memset(chip, 0, sizeof(FmChip));
+    chip->host = host;
+
+    for (int i = 0; i < 256; ++i) {
+        uint32_t am;
+        int32_t pm;
+        // Sawtooth.
+        am = 255 - i;
+        pm = static_cast<int8_t>(static_cast<uint8_t>(i));
+        chip->lfo_waveforms[0][i] = static_cast<int16_t>(static_cast<uint16_t>((static_cast<uint32_t>(pm) & 0xFF) << 8 | am));
+        // Square.
+        am = i < 128 ? 255 : 0;
+        pm = i < 128 ? 127 : -128;
+        chip->lfo_waveforms[1][i] = static_cast<int16_t>(static_cast<uint16_t>((static_cast<uint32_t>(pm) & 0xFF) << 8 | am));
+        // Triangle.
+        am = i < 128 ? ((255 - i) * 2) & 0xFF : (i * 2) & 0xFF;
+        uint32_t pm_byte = (i & 0x40) ? am : (~am & 0xFF);
+        chip->lfo_waveforms[2][i] = static_cast<int16_t>(static_cast<uint16_t>(pm_byte << 8 | am));
+        // Noise: filled while running.
+        chip->lfo_waveforms[3][i] = 0;
+    }
+    chip->noise_lfsr = 1;
+    chip->modified_mask = 0xFF;
+    chip->active_mask = 0xFF;
+    link_operators(chip);
+    fm_clear(chip);
+}
+
+void fm_clear(FmChip* chip) {
+    chip->status = 0;
+    chip->irq_state = 0;
+    if (chip->host.irq_changed) chip->host.irq_changed(chip->host.user, false);
+    std::memset(chip->regs, 0, sizeof(chip->regs));
+    for (int ch = 0; ch < 8; ++ch) chip->regs[0x20 + ch] = 0xC0;
+    fm_write_timer_control(chip, 0);
+    for (FmChannel& channel : chip->channels) {
+        channel.feedback[0] = 0;
+        channel.feedback[1] = 0;
+        channel.feedback_in = 0;
+    }
+    for (FmOperator& op : chip->operators) {
+        op.phase = 0;
+        op.attenuation = max_attenuation;
+        op.env_state = fm_env_release;
+        op.key_state = 0;
+        op.key_on_requests = 0;
+    }
+}
+
+void fm_restore_references(FmChip* chip, const FmHostSide* host) {
+    chip->host = *host;
+    link_operators(chip);
+}
+
+void fm_write(FmChip* chip, int port, uint8_t value) {
+    if ((port & 1) == 0) {
+        chip->address = value;
+        return;
+    }
+    uint8_t reg = chip->address;
+    if (reg == 0x14) {
+        fm_write_timer_control(chip, value);
+    } else {
+        chip->modified_mask = 0xFF;
+        if (reg == 0x19) {
+            chip->regs[(value & 0x80) ? 0x1A : 0x19] = value;
+        } else if (reg != 0x1A) {
+            chip->regs[reg] = value;
+        }
+        if (reg == 0x08) {
+            int ch = value & 7;
+            for (int i = 0; i < 4; ++i) {
+                FmOperator& op = chip->operators[op_slot(ch, i)];
+                op.key_on_requests = static_cast<uint8_t>((op.key_on_requests & ~1u) | ((value >> (3 + i)) & 1));
+            }
+        }
+    }
+    if (chip->host.set_busy_end) chip->host.set_busy_end(chip->host.user, 64);
+}
+
+uint8_t fm_read_status(FmChip* chip, int port) {
+    if ((port & 1) == 0) return 0xFF;
+    uint8_t value = chip->status & 0x7F;
+    if (chip->host.busy_test && chip->host.busy_test(chip->host.user)) value |= 0x80;
+    return value;
+}
+
+// ---------------------------------------------------------------------------
+// Timers
+
+void fm_write_timer_control(FmChip* chip, uint8_t value) {
+    chip->regs[0x14] = value;
+    chip->modified_mask = 0xFF;
+    uint8_t reset = 0;
+    if (value & 0x10) reset |= 1;
+    if (value & 0x20) reset |= 2;
+    chip->status &= static_cast<uint8_t>(~reset);
+    set_interrupt_state(chip);
+
+    if ((value & 0x02) == 0) {
+        set_timer(chip, fm_timer_b, -1);
+        chip->timer_b_running = 0;
+    } else if (!chip->timer_b_running) {
+        int32_t cycles = (16 * (256 - int32_t{chip->regs[0x12]}) - static_cast<int32_t>(chip->total_clocks & 15)) * 64;
+        set_timer(chip, fm_timer_b, cycles);
+        chip->timer_b_running = 1;
+    }
+
+    if (value & 0x01) {
+        if (!chip->timer_a_running) {
+            set_timer(chip, fm_timer_a, timer_a_period(chip));
+            chip->timer_a_running = 1;
+        }
+    } else {
+        set_timer(chip, fm_timer_a, -1);
+        chip->timer_a_running = 0;
+    }
+}
+
+void fm_timer_expired(FmChip* chip, int timer) {
+    uint8_t mode = chip->regs[0x14];
+    if (timer == fm_timer_a) {
+        if (mode & 0x04) {
+            chip->status |= 1;
+            set_interrupt_state(chip);
+        }
+        if (mode & 0x80) {
+            for (FmOperator& op : chip->operators) op.key_on_requests |= 4;
+            chip->modified_mask = 0xFF;
+        }
+        set_timer(chip, fm_timer_a, timer_a_period(chip));
+        chip->timer_a_running = 1;
+    } else if (timer == fm_timer_b) {
+        if (mode & 0x08) {
+            chip->status |= 2;
+            set_interrupt_state(chip);
+        }
+        set_timer(chip, fm_timer_b, timer_b_period(chip));
+        chip->timer_b_running = 1;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Preparation of channels
+
+uint32_t fm_phase_step(const FmChip* chip, int slot, int32_t pm) {
+    const FmOperator& op = chip->operators[slot & 31];
+    uint32_t f = op.block_freq;
+    uint32_t pms = (chip->regs[0x38 + (slot & 7)] >> 4) & 7;
+    uint32_t dt2 = chip->regs[0xC0 + (slot & 31)] >> 6;
+
+    int32_t d = static_cast<int32_t>(f & 0x3FF) - static_cast<int32_t>((f >> 8) & 3) * 64 + fm_detune2_table[dt2];
+    if (pms != 0) {
+        if (pms < 6) d += pm >> (6 - pms);
+        else d += pm * (1 << (pms - 5));
+    }
+    int32_t block = static_cast<int32_t>((f >> 10) & 7);
+    uint32_t detune = static_cast<uint32_t>(op.detune);
+
+    if (d < 0) {
+        d += 768;
+        if (block == 0) return ((324 + detune) * op.multiple) >> 1;
+        block -= 1;
+    } else if (d >= 768) {
+        d -= 768;
+        block += 1;
+        if (d >= 768) {
+            d -= 768;
+            block += 1;
+        }
+        if (block > 7) return ((82976 + detune) * op.multiple) >> 1;
+    }
+    return (((fm_phase_step_table[d] >> (7 - block)) + detune) * op.multiple) >> 1;
+}
+
+void fm_prepare_operator(FmChip* chip, int slot) {
+    slot &= 31;
+    FmOperator& op = chip->operators[slot];
+    const uint8_t* regs = chip->regs;
+    int ch = slot & 7;
+
+    op.block_freq = (uint32_t{regs[0x28 + ch]} & 0x7F) * 64 | (uint32_t{regs[0x30 + ch]} >> 2);
+    uint32_t k5 = op.block_freq >> 8;
+
+    uint32_t dt1 = (regs[0x40 + slot] >> 4) & 7;
+    int32_t detune = fm_detune1_table[k5][dt1 & 3];
+    op.detune = (dt1 & 4) ? -detune : detune;
+    uint32_t mul = regs[0x40 + slot] & 0x0F;
+    op.multiple = mul != 0 ? 2 * mul : 1;
+    op.total_level = (uint32_t{regs[0x60 + slot]} & 0x7F) * 8;
+    uint32_t d1l = regs[0xE0 + slot] >> 4;
+    op.sustain_level = d1l == 15 ? 0x3E0 : d1l * 32;
+
+    uint32_t ks = regs[0x80 + slot] >> 6;
+    uint32_t ksv = k5 >> (3 - ks);
+    auto rate = [ksv](uint32_t r) -> uint8_t {
+        return static_cast<uint8_t>(r == 0 ? 0 : std::min<uint32_t>(2 * r + ksv, 63));
+    };
+    op.rates[fm_env_attack] = rate(regs[0x80 + slot] & 0x1F);
+    op.rates[fm_env_decay] = rate(regs[0xA0 + slot] & 0x1F);
+    op.rates[fm_env_sustain] = rate(regs[0xC0 + slot] & 0x1F);
+    op.rates[fm_env_release] = static_cast<uint8_t>(std::min<uint32_t>(4 * (regs[0xE0 + slot] & 0x0F) + 2 + ksv, 63));
+
+    uint32_t pmd = regs[0x1A] & 0x7F;
+    uint32_t pms = (regs[0x38 + ch] >> 4) & 7;
+    op.phase_step = (pmd != 0 && pms != 0) ? 1 : fm_phase_step(chip, slot, 0);
+}
+
+bool fm_key_and_quiet(FmChip* chip, int channel) {
+    bool audible = false;
+    for (int i = 0; i < 4; ++i) {
+        int slot = op_slot(channel & 7, i);
+        fm_prepare_operator(chip, slot);
+        FmOperator& op = chip->operators[slot];
+
+        uint8_t on = op.key_on_requests != 0 ? 1 : 0;
+        if (on != op.key_state) {
+            if (on) {
+                if (op.env_state != fm_env_attack) {
+                    op.env_state = fm_env_attack;
+                    op.phase = 0;
+                    if (op.rates[fm_env_attack] >= 62) op.attenuation = 0;
+                }
+            } else if (op.env_state != fm_env_release) {
+                op.env_state = fm_env_release;
+            }
+            op.key_state = on;
+        }
+        op.key_on_requests &= static_cast<uint8_t>(~4u);
+
+        if (op.env_state != fm_env_release || op.attenuation < quiet_level) audible = true;
+    }
+    return audible;
+}
+
+// ---------------------------------------------------------------------------
+// Clock: LFO, noise, envelopes and phases
+
+int32_t fm_lfo_clock(FmChip* chip) {
+    const uint8_t* regs = chip->regs;
+
+    uint32_t noise_limit = (regs[0x0F] & 0x1F) ^ 0x1F;
+    for (int rep = 0; rep < 2; ++rep) {
+        chip->noise_lfsr <<= 1;
+        chip->noise_lfsr |= ((chip->noise_lfsr >> 17) ^ (chip->noise_lfsr >> 14) ^ 1) & 1;
+        if (chip->noise_counter >= noise_limit) {
+            chip->noise_counter = 0;
+            chip->noise_bit = (chip->noise_lfsr >> 17) & 1;
+        } else {
+            chip->noise_counter += 1;
+        }
+    }
+
+    uint32_t rate = regs[0x18];
+    chip->lfo_counter += (0x10u | (rate & 0x0F)) << (rate >> 4);
+    if (regs[0x01] & 0x02) chip->lfo_counter = 0;
+    uint32_t l = (chip->lfo_counter >> 22) & 0xFF;
+
+    uint32_t x = (chip->noise_lfsr >> 17) & 0xFF;
+    chip->lfo_waveforms[3][(l + 1) & 0xFF] = static_cast<int16_t>(static_cast<uint16_t>(x * 0x101));
+
+    int32_t e = chip->lfo_waveforms[regs[0x1B] & 3][l];
+    uint32_t amd = regs[0x19] & 0x7F;
+    int32_t pmd = regs[0x1A] & 0x7F;
+    chip->lfo_am = static_cast<uint8_t>(((static_cast<uint32_t>(e) & 0xFF) * amd) >> 7);
+    return ((e >> 8) * pmd) >> 7;
+}
+
+void fm_clock(FmChip* chip) {
+    chip->total_clocks += 1;
+
+    if (chip->modified_mask != 0 || chip->prepare_counter++ >= prepare_interval) {
+        uint32_t active = 0;
+        for (int ch = 0; ch < 8; ++ch) {
+            if (fm_key_and_quiet(chip, ch)) active |= 1u << ch;
+        }
+        chip->active_mask = active;
+        chip->modified_mask = 0;
+        chip->prepare_counter = 0;
+    }
+
+    chip->env_counter += 1;
+    if ((chip->env_counter & 3) == 3) chip->env_counter += 1;
+    bool env_clock = (chip->env_counter & 3) == 0;
+    uint32_t c = chip->env_counter >> 2;
+
+    int32_t pm = fm_lfo_clock(chip);
+
+    for (int ch = 0; ch < 8; ++ch) {
+        FmChannel& channel = chip->channels[ch];
+        channel.feedback[0] = channel.feedback[1];
+        channel.feedback[1] = channel.feedback_in;
+        for (int i = 0; i < 4; ++i) {
+            int slot = op_slot(ch, i);
+            FmOperator& op = chip->operators[slot];
+            if (env_clock) envelope_step(&op, c);
+            op.phase += op.phase_step == 1 ? fm_phase_step(chip, slot, pm) : op.phase_step;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Output
+
+int32_t fm_operator_volume(const FmChip* chip, int slot, int32_t phase, uint32_t am) {
+    slot &= 31;
+    const FmOperator& op = chip->operators[slot];
+    if (op.attenuation > quiet_level) return 0;
+
+    uint32_t env = op.total_level + op.attenuation;
+    if (chip->regs[0xA0 + slot] & 0x80) env += am;
+    env = std::min<uint32_t>(env, max_attenuation) * 4;
+
+    uint32_t x = static_cast<uint32_t>(phase);
+    uint32_t sine = (x & 0x100) ? fm_sine_table[~x & 0xFF] : fm_sine_table[x & 0xFF];
+    uint32_t combined = sine + env;
+    // combined stays below 2137 + 4092, so the shift is below 25.
+    int32_t v = static_cast<int32_t>(((fm_power_table[combined & 0xFF] | 0x400u) * 4) >> (combined >> 8));
+    return (x & 0x200) ? -v : v;
+}
+
+void fm_channel_output(FmChip* chip, int channel, int32_t sums[2]) {
+    channel &= 7;
+    const uint8_t* regs = chip->regs;
+    FmChannel& ch = chip->channels[channel];
+    uint8_t control = regs[0x20 + channel];
+    uint32_t ams = regs[0x38 + channel] & 3;
+    uint32_t am = ams == 0 ? 0 : uint32_t{chip->lfo_am} << (ams - 1);
+
+    int m1 = channel, c1 = channel + 16, m2 = channel + 8, c2 = channel + 24;
+
+    int32_t modulation = 0;
+    uint32_t fb = (control >> 3) & 7;
+    if (fb != 0) modulation = (int32_t{ch.feedback[0]} + ch.feedback[1]) >> (10 - fb);
+    int32_t op1 = fm_operator_volume(chip, m1, static_cast<int32_t>(operator_phase(&chip->operators[m1])) + modulation, am);
+    ch.feedback_in = static_cast<int16_t>(op1);
+
+    if ((control & 0xC0) == 0) return;
+
+    const FmAlgorithm& alg = fm_algorithms[control & 7];
+    int32_t values[3] = {op1, 0, 0};
+    auto source = [&values](uint8_t from) -> int32_t {
+        int32_t sum = 0;
+        if (from & src_op1) sum += values[0];
+        if (from & src_op2) sum += values[1];
+        if (from & src_op3) sum += values[2];
+        return sum >> 1;
+    };
+    values[1] = fm_operator_volume(chip, c1, static_cast<int32_t>(operator_phase(&chip->operators[c1])) + source(alg.op2_from), am);
+    values[2] = fm_operator_volume(chip, m2, static_cast<int32_t>(operator_phase(&chip->operators[m2])) + source(alg.op3_from), am);
+
+    int32_t op4;
+    if (channel == 7 && (regs[0x0F] & 0x80)) {
+        const FmOperator& op = chip->operators[c2];
+        uint32_t t = op.total_level + op.attenuation;
+        if (regs[0xA0 + c2] & 0x80) t += am;
+        if (t >= 1023) {
+            op4 = 0;
+        } else {
+            op4 = static_cast<int32_t>(2 * (t ^ 0x3FF));
+            if (chip->noise_bit) op4 = -op4;
+        }
+    } else {
+        op4 = fm_operator_volume(chip, c2, static_cast<int32_t>(operator_phase(&chip->operators[c2])) + source(alg.op4_from), am);
+    }
+
+    int32_t result = op4;
+    if (alg.also_output & src_op1) result = clamp16(result + values[0]);
+    if (alg.also_output & src_op2) result = clamp16(result + values[1]);
+    if (alg.also_output & src_op3) result = clamp16(result + values[2]);
+
+    if (control & 0x40) sums[0] += result;
+    if (control & 0x80) sums[1] += result;
+}
+
+int32_t fm_dac_round_trip(int32_t value) {
+    if (value < -32768) return -32768;
+    if (value > 32767) return 32767;
+    uint32_t folded = static_cast<uint32_t>(value ^ (value >> 31));
+    int z = std::countl_zero(folded << 17);
+    int e = std::max(7 - z, 1) - 1;
+    return (value >> e) * (1 << e);
+}
+
+void fm_generate(FmChip* chip, int32_t out[2]) {
+    fm_clock(chip);
+    int32_t sums[2] = {0, 0};
+    uint32_t active = chip->active_mask;
+    for (int ch = 0; ch < 8; ++ch) {
+        if (active & (1u << ch)) fm_channel_output(chip, ch, sums);
+    }
+    out[0] = fm_dac_round_trip(sums[0]);
+    out[1] = fm_dac_round_trip(sums[1]);
+}
