@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "runtime/src/board.h"
+
 struct StateSerializer;
 
 // Returns none (nullptr) or an error text.
@@ -16,6 +18,20 @@ void sound_end_frame(uint64_t main_cycle_time);
 // their number of 16-bit values; valid until the next frame.
 const int16_t* sound_get_mixed(uint32_t* count);
 void set_stereo_output(bool stereo);
+// The output rate in Hz: 55930.
+uint32_t sound_output_rate();
+// FNV-1a 64 of the last frame's FM frame bytes, then its sample-chip frame bytes.
 uint64_t sound_stream_hash();
+// FNV-1a 64 over sound RAM F000-F77F, then the reply latch bytes (FC02's, FC03's).
 uint64_t sound_ram_hash();
+// The state sections "sound board" and "sound cpu".
 void sound_board_state(StateSerializer* serializer);
+
+// The mixer setting: nonzero sends the FM chip's right channel to the right
+// output.
+extern uint8_t sound_stereo;
+
+// Where the sound CPU reads its ROM: a sound-region offset to a pointer to
+// that byte, or null when the assets do not give it. The runtime installs
+// sound_piece_byte; when it is null the sound region is read directly.
+extern RomByteHook sound_rom_hook;

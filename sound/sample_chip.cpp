@@ -1,0 +1,188 @@
+#include "sound/sample_chip.h"
+
+#include <cstring>
+
+const int32_t pcm_pan_left[8] = {0, 65536, 59870, 53684, 46341, 37950, 26656, 0};
+const int32_t pcm_pan_right[8] = {0, 0, 26656, 37950, 46341, 53684, 59870, 65536};
+const int8_t pcm_tadpcm_deltas[16] = {0, 1, 2, 4, 8, 16, 32, 64, -128, -64, -32, -16, -8, -4, -2, -1};
+
+void pcm_reset(PcmChip* chip, const uint8_t* rom, uint32_t size)
+{
+    std::memset(chip, 0, sizeof(*chip));
+    chip->rom = rom;
+    chip->rom_size = size;
+}
+
+// The ROM byte at a 21-bit address, taken modulo the ROM's size; 0 without ROM.
+static uint8_t rom_byte(const PcmChip* chip, uint32_t address)
+{
+    if (!chip->rom || chip->rom_size == 0) return 0;
+    return chip->rom[(address & 0x1FFFFFu) % chip->rom_size];
+}
+
+static void set_gains(PcmVoice* voice)
+{
+    int pan = voice->pan & 7;
+    voice->left_gain = static_cast<int32_t>(voice->volume) * pcm_pan_left[pan];
+    voice->right_gain = static_cast<int32_t>(voice->volume) * pcm_pan_right[pan];
+}
+
+static void write_key(PcmChip* chip, uint8_t key)
+{
+    for (int v = 0; v < 4; ++v) {
+        PcmVoice* voice = &chip->voices[v];
+        bool was_on = (chip->key >> v) & 1;
+        bool on = (key >> v) & 1;
+        if (on && !was_on) {
+            voice->phase = 0x0FC0;
+            voice->value = 0;
+            voice->playing = 1;
+            voice->position = voice->coding ? 1 : 0;
+        } else if (!on) {
+            voice->position = 0;
+            voice->value = 0;
+            voice->playing = 0;
+        }
+        voice->reverse = (key >> (4 + v)) & 1;
+    }
+    chip->key = key;
+}
+
+void pcm_write(PcmChip* chip, uint16_t address, uint8_t value)
+{
+    int reg = address & 0x3F;
+    if (reg >= pcm_reg_voice_base && reg < pcm_reg_key) {
+        PcmVoice* voice = &chip->voices[(reg - pcm_reg_voice_base) >> 3];
+        switch (reg & 7) {
+        case 0: voice->pitch = static_cast<uint16_t>((voice->pitch & 0x0F00) | value); break;
+        case 1: voice->pitch = static_cast<uint16_t>((voice->pitch & 0x00FF) | ((value & 0x0F) << 8)); break;
+        case 2: voice->length = static_cast<uint16_t>((voice->length & 0xFF00) | value); break;
+        case 3: voice->length = static_cast<uint16_t>((voice->length & 0x00FF) | (value << 8)); break;
+        case 4: voice->start = (voice->start & 0x1FFF00u) | value; break;
+        case 5: voice->start = (voice->start & 0x1F00FFu) | (static_cast<uint32_t>(value) << 8); break;
+        case 6: voice->start = (voice->start & 0x00FFFFu) | (static_cast<uint32_t>(value & 0x1F) << 16); break;
+        default:
+            voice->volume = value & 0x7F;
+            set_gains(voice);
+            break;
+        }
+        return;
+    }
+    switch (reg) {
+    case pcm_reg_key: write_key(chip, value); break;
+    case pcm_reg_loop_coding:
+        for (int v = 0; v < 4; ++v) {
+            chip->voices[v].loop = (value >> v) & 1;
+            chip->voices[v].coding = (value >> (4 + v)) & 1;
+        }
+        break;
+    case pcm_reg_pan_01:
+    case pcm_reg_pan_23: {
+        int first = reg == pcm_reg_pan_01 ? 0 : 2;
+        chip->voices[first].pan = value & 7;
+        chip->voices[first + 1].pan = (value >> 3) & 7;
+        set_gains(&chip->voices[first]);
+        set_gains(&chip->voices[first + 1]);
+        break;
+    }
+    case pcm_reg_control: chip->control = value; break;
+    default: break;
+    }
+}
+
+uint8_t pcm_read(PcmChip* chip, uint16_t address)
+{
+    int reg = address & 0x3F;
+    if (reg == pcm_reg_status) {
+        uint8_t status = 0;
+        for (int v = 0; v < 4; ++v)
+            if (chip->voices[v].playing) status |= static_cast<uint8_t>(1u << v);
+        return status;
+    }
+    if (reg == pcm_reg_readback) {
+        if (!(chip->control & 1)) return 0;
+        PcmVoice* voice = &chip->voices[0];
+        uint8_t byte = rom_byte(chip, voice->start + voice->position);
+        voice->position = (voice->position + 1) & 0xFFFFu;
+        return byte;
+    }
+    return 0;
+}
+
+void pcm_voice_step(PcmChip* chip, PcmVoice* voice, int32_t* left, int32_t* right)
+{
+    voice->phase = static_cast<uint16_t>(voice->phase + 64);
+    while (voice->phase >= 0x1000) {
+        voice->position += 1;
+        voice->phase = static_cast<uint16_t>(voice->phase + voice->pitch - 0x1000);
+        uint32_t n = voice->coding ? voice->position >> 1 : voice->position;
+        if (n > voice->length) {
+            if (!voice->loop) {
+                voice->playing = 0;
+                return;
+            }
+            voice->position = 0;
+            n = 0;
+            voice->value = 0;
+        }
+        uint32_t address = voice->reverse ? voice->start - n : voice->start + n;
+        uint8_t byte = rom_byte(chip, address);
+        if (voice->coding) {
+            int code = (voice->position & 1) ? byte >> 4 : byte & 0x0F;
+            voice->value = static_cast<int8_t>(static_cast<uint8_t>(voice->value + pcm_tadpcm_deltas[code]));
+        } else {
+            voice->value = static_cast<int8_t>(byte);
+        }
+    }
+    // Arithmetic shifts of the signed products (rounding toward minus
+    // infinity); 64-bit products so that no gain a saved state carries can
+    // overflow.
+    *left += static_cast<int32_t>((static_cast<int64_t>(voice->value) * voice->left_gain) >> 15);
+    *right += static_cast<int32_t>((static_cast<int64_t>(voice->value) * voice->right_gain) >> 15);
+}
+
+static int32_t clamp16(int32_t v)
+{
+    return v < -32768 ? -32768 : v > 32767 ? 32767 : v;
+}
+
+void pcm_mix(PcmChip* chip, int32_t out[2])
+{
+    out[0] = out[1] = 0;
+    if (!(chip->control & 2)) return;
+    int32_t left = 0, right = 0;
+    for (PcmVoice& voice : chip->voices)
+        if (voice.playing) pcm_voice_step(chip, &voice, &left, &right);
+    out[0] = clamp16(left);
+    out[1] = clamp16(right);
+}
+
+int pcm_tick(PcmChip* chip)
+{
+    switch (chip->tick_phase) {
+    case 0:
+        chip->tick_flag_1 = 1;
+        chip->tick_phase = 1;
+        return 1;
+    case 1:
+        chip->tick_flag_1 = 0;
+        chip->tick_step = static_cast<uint8_t>(chip->tick_step + 1);
+        if (chip->tick_step >= 112) {
+            chip->tick_step = 0;
+            chip->tick_flag_3 = 1;
+        } else if (chip->tick_step == 1) {
+            chip->tick_flag_3 = 0;
+        }
+        chip->tick_phase = 2;
+        return 0;
+    case 2:
+        chip->tick_flag_2 = 1;
+        chip->tick_phase = 3;
+        return 0;
+    default:
+        // Phase 3 (and any other value a saved state may carry).
+        chip->tick_flag_2 = 0;
+        chip->tick_phase = 0;
+        return 0;
+    }
+}

@@ -1,0 +1,622 @@
+// The sound board's runtime: the sound CPU's clock against the main CPU's,
+// the catch-up that runs the translated sound program on demand, its memory
+// map, the two chips' sample streams and each frame's mixed output, hashes
+// and state sections.
+#include "sound/sound_board.h"
+
+#include <cstdlib>
+#include <initializer_list>
+#include <cstring>
+
+#include "edition/state_serializer.h"
+#include "runtime/src/assets_regions.h"
+#include "runtime/src/fnv.h"
+#include "runtime/src/program_exit.h"
+#include "runtime/src/program_tables.h"
+#include "sound/sound_cpu.h"
+
+// ---- State ----
+
+uint64_t sound_cycle;
+uint64_t sound_instruction_start;
+uint64_t sound_slot_mark;
+uint8_t sound_irq_enabled;
+uint8_t sound_reserved_byte;
+uint8_t sound_irq_pending;
+uint8_t sound_booted;
+uint8_t sound_running;
+uint16_t sound_boot_word;
+uint16_t sound_sum_1;
+uint16_t sound_sum_2;
+uint8_t sound_error_flags;
+
+SoundBoardBlock sound_board_block;
+
+uint64_t sound_device_time = sound_never;
+uint64_t fm_timer_expiry[2] = {sound_never, sound_never};
+uint64_t fm_busy_until;
+uint64_t pcm_tick_count;
+
+ChipSampleBuffer fm_sample_buffer;
+ChipSampleBuffer pcm_sample_buffer;
+
+uint8_t sound_stereo;
+RomByteHook sound_rom_hook;
+
+SoundProgramEntries sound_program_entries = {sound_program_reset, sound_driver_pass, sound_command_irq};
+
+// The last frame's mixed output: 16-bit values, two per stereo pair.
+struct MixedOutput {
+    int16_t* values;
+    uint64_t count;
+    uint64_t capacity;
+};
+static MixedOutput mixed_output;
+static uint64_t sound_frame_hash;
+
+// ROM data windows.
+constexpr int data_window_count = 32;
+constexpr int data_window_size = 32;
+static uint8_t sound_data_windows[data_window_count][data_window_size];
+static uint32_t sound_data_window_counter;
+
+// The restart point: a restart inside a catch-up throws this to the
+// catch-up's driver-pass loop. The depth counts the catch-ups that can take
+// it (it is host-side and never saved).
+struct SoundProgramRestart {};
+static int restart_catchers;
+
+// ---- Clocks ----
+
+uint64_t mul_div_u64(uint64_t a, uint32_t b, uint32_t d, uint64_t* remainder)
+{
+    // The product as three 32-bit digits, then long division by d.
+    uint64_t low = (a & 0xFFFFFFFFull) * b;
+    uint64_t middle = (a >> 32) * b + (low >> 32);
+    uint32_t digits[3] = {static_cast<uint32_t>(middle >> 32), static_cast<uint32_t>(middle),
+                          static_cast<uint32_t>(low)};
+    uint64_t quotient[3];
+    uint64_t rest = 0;
+    for (int i = 0; i < 3; ++i) {
+        uint64_t current = (rest << 32) | digits[i];
+        quotient[i] = current / d;
+        rest = current % d;
+    }
+    if (remainder) *remainder = rest;
+    if (quotient[0] != 0) return ~0ull;
+    return (quotient[1] << 32) | quotient[2];
+}
+
+uint64_t sound_cycle_to_main_time(uint64_t c)
+{
+    return mul_div_u64(c, main_cpu_hz, sound_cpu_hz, nullptr);
+}
+
+uint64_t main_time_to_sound_cycle(uint64_t t)
+{
+    uint64_t remainder = 0;
+    uint64_t q = mul_div_u64(t, sound_cpu_hz, main_cpu_hz, &remainder);
+    return remainder != 0 && q != ~0ull ? q + 1 : q;
+}
+
+uint64_t sound_device_cycle()
+{
+    return sound_device_time != sound_never ? sound_device_time : sound_instruction_start;
+}
+
+// ---- Sample streams ----
+
+[[noreturn]] static void sound_out_of_memory()
+{
+    stop_run(3, "The sound board ran out of memory for its samples\n");
+}
+
+// Makes room for at least `floats` floats, keeping the contents.
+static void grow_samples(ChipSampleBuffer* buffer, uint64_t floats)
+{
+    if (floats > SIZE_MAX / sizeof(float)) sound_out_of_memory();
+    void* grown = std::realloc(buffer->samples, static_cast<size_t>(floats) * sizeof(float));
+    if (!grown) sound_out_of_memory();
+    buffer->samples = static_cast<float*>(grown);
+    buffer->allocated = floats;
+}
+
+static inline void append_pair(ChipSampleBuffer* buffer, int32_t left, int32_t right)
+{
+    if (buffer->count + 2 > buffer->allocated)
+        grow_samples(buffer, buffer->count + buffer->count / 2 + 1026);
+    buffer->samples[buffer->count] = static_cast<float>(left) * (1.0f / 32768.0f);
+    buffer->samples[buffer->count + 1] = static_cast<float>(right) * (1.0f / 32768.0f);
+    buffer->count += 2;
+    buffer->produced += 1;
+}
+
+static inline uint64_t pairs_due(uint64_t c)
+{
+    return c / 64 + (c % 64 != 0 ? 1 : 0);   // (c + 63) / 64 without overflow
+}
+
+void fm_run_to(uint64_t c)
+{
+    uint64_t due = pairs_due(c);
+    while (fm_sample_buffer.produced < due) {
+        int32_t out[2];
+        fm_generate(&sound_board_block.fm, out);
+        append_pair(&fm_sample_buffer, out[0], out[1]);
+    }
+}
+
+void pcm_run_to(uint64_t c)
+{
+    uint64_t due = pairs_due(c);
+    while (pcm_sample_buffer.produced < due) {
+        int32_t out[2];
+        pcm_mix(&sound_board_block.pcm, out);
+        append_pair(&pcm_sample_buffer, out[0], out[1]);
+    }
+}
+
+// Takes up to n - taken pairs into the frame copy; returns h continued over
+// the copy's bytes.
+static uint64_t sound_buffer_consume(ChipSampleBuffer* buffer, uint64_t n, uint64_t h)
+{
+    uint64_t k = n > buffer->taken ? n - buffer->taken : 0;
+    if (k > buffer->count / 2) k = buffer->count / 2;
+    uint64_t floats = 2 * k;
+    if (buffer->frame_allocated < floats || !buffer->frame) {
+        uint64_t wanted = floats ? floats : 1;
+        if (wanted > SIZE_MAX / sizeof(float)) sound_out_of_memory();
+        void* grown = std::realloc(buffer->frame, static_cast<size_t>(wanted) * sizeof(float));
+        if (!grown) sound_out_of_memory();
+        buffer->frame = static_cast<float*>(grown);
+        buffer->frame_allocated = wanted;
+    }
+    if (floats) {
+        std::memcpy(buffer->frame, buffer->samples, static_cast<size_t>(floats) * sizeof(float));
+        std::memmove(buffer->samples, buffer->samples + floats,
+                     static_cast<size_t>(buffer->count - floats) * sizeof(float));
+    }
+    buffer->count -= floats;
+    buffer->taken += k;
+    buffer->frame_count = floats;
+    return fnv64_add(h, buffer->frame, static_cast<size_t>(floats) * sizeof(float));
+}
+
+// ---- Device sync and the FM chip's callbacks ----
+
+void sound_sync(uint64_t c)
+{
+    for (;;) {
+        int timer = fm_timer_expiry[1] < fm_timer_expiry[0] ? 1 : 0;
+        uint64_t expiry = fm_timer_expiry[timer];
+        if (expiry > c) break;
+        fm_timer_expiry[timer] = sound_never;
+        fm_run_to(expiry);
+        sound_device_time = expiry;
+        fm_timer_expired(&sound_board_block.fm, timer);
+        sound_device_time = sound_never;
+    }
+    while ((pcm_tick_count + 1) * 16 <= c) {
+        pcm_tick(&sound_board_block.pcm);
+        pcm_tick_count += 1;
+    }
+}
+
+static void fm_set_timer_callback(void*, int timer, int32_t cycles)
+{
+    if (timer < 0 || timer > 1) return;
+    fm_timer_expiry[timer] = cycles >= 0 ? sound_device_cycle() + static_cast<uint64_t>(cycles) : sound_never;
+}
+
+static void fm_set_busy_callback(void*, int32_t cycles)
+{
+    fm_busy_until = sound_device_cycle() + static_cast<uint64_t>(cycles < 0 ? 0 : cycles);
+}
+
+static bool fm_busy_callback(void*)
+{
+    return sound_device_cycle() < fm_busy_until;
+}
+
+static FmHostSide sound_fm_host_side()
+{
+    FmHostSide host{};
+    host.set_timer = fm_set_timer_callback;
+    host.set_busy_end = fm_set_busy_callback;
+    host.busy_test = fm_busy_callback;
+    return host;
+}
+
+// ---- Program ROM and the bus ----
+
+[[noreturn]] static void stop_missing_sound_byte(uint16_t address, uint32_t offset)
+{
+    stop_run(3, "The sound program read data at %04X (%05X) in frame %llu, where its assets have none\n",
+             address, offset, static_cast<unsigned long long>(board.board_frame));
+}
+
+// The sound-region offset of a Z80 ROM address below C000.
+static uint32_t sound_rom_offset(uint16_t address)
+{
+    if (address < 0x8000) return address;
+    uint32_t bank = sound_board_block.sound_bank & 7u;
+    return bank >= 2 ? bank * 0x4000u + address : address + 0x8000u;
+}
+
+// The byte at a Z80 ROM address, or null when there is none.
+static const uint8_t* sound_rom_pointer(uint16_t address)
+{
+    if (address >= 0xC000) return nullptr;
+    uint32_t offset = sound_rom_offset(address);
+    if (sound_rom_hook) return sound_rom_hook(offset);
+    if (sound_region && offset < sound_region_size) return sound_region + offset;
+    return nullptr;
+}
+
+uint8_t sound_rom_byte(uint16_t address)
+{
+    const uint8_t* byte = sound_rom_pointer(address);
+    if (!byte) stop_missing_sound_byte(address, address >= 0xC000 ? 0 : sound_rom_offset(address));
+    return *byte;
+}
+
+uint8_t sound_bus_read(uint16_t address)
+{
+    if (address < 0xC000) return sound_rom_byte(address);
+    if (address < 0xF000) return 0;
+    if (address < 0xF800) return sound_board_block.ram[address - 0xF000];
+    if (address <= 0xF801) {
+        fm_run_to(sound_device_cycle());
+        return fm_read_status(&sound_board_block.fm, address & 1);
+    }
+    if (address < 0xFC00) return 0;
+    if (address <= 0xFC01) return board.command_latches[address & 1];
+    if (address <= 0xFC2F) {
+        if (address == 0xFC29) pcm_run_to(sound_device_cycle());
+        return pcm_read(&sound_board_block.pcm, address & 0x3F);
+    }
+    return 0;
+}
+
+void sound_bus_write(uint16_t address, uint8_t value)
+{
+    if (address >= 0xF000 && address < 0xF800) {
+        sound_board_block.ram[address - 0xF000] = value;
+    } else if (address == 0xF800 || address == 0xF801) {
+        fm_run_to(sound_device_cycle());
+        fm_write(&sound_board_block.fm, address & 1, value);
+    } else if (address == 0xFA00) {
+        z80_mark_sample_slot();
+    } else if (address == 0xFC02 || address == 0xFC03) {
+        sound_board_block.sound_reply_latch[address - 0xFC02] = value;
+        if (sound_board_block.sound_attached) board.reply_latches[address - 0xFC02] = value;
+    } else if (address >= 0xFC00 && address <= 0xFC2F) {
+        pcm_run_to(sound_device_cycle());
+        pcm_write(&sound_board_block.pcm, address, value);
+    } else if (address == 0xFE00) {
+        sound_board_block.sound_bank = value & 7;
+    }
+}
+
+// ---- Operations for the translated program ----
+
+void z80_add_cycles(uint32_t n)
+{
+    sound_sync(sound_cycle);
+    while (sound_irq_enabled == 1 && sound_reserved_byte == 0 && sound_irq_pending == 1) {
+        sound_cycle += 13;
+        sound_irq_enabled = 0;
+        sound_irq_pending = 0;
+        sound_program_entries.command_irq();
+        sound_sync(sound_cycle);
+    }
+    sound_instruction_start = sound_cycle;
+    sound_cycle += n;
+    sound_reserved_byte = 0;
+}
+
+uint32_t z80_add_cycles_fast(uint32_t n)
+{
+    sound_cycle += n;
+    return n;
+}
+
+void z80_add_cycles_14()
+{
+    z80_add_cycles(14);
+}
+
+uint8_t z80_read8(uint16_t address)
+{
+    return sound_bus_read(address);
+}
+
+uint16_t z80_read16(uint16_t address)
+{
+    uint8_t low = sound_bus_read(address);
+    uint8_t high = sound_bus_read(static_cast<uint16_t>(address + 1));
+    return static_cast<uint16_t>(low | (high << 8));
+}
+
+void z80_write8(uint16_t address, uint8_t value)
+{
+    sound_bus_write(address, value);
+}
+
+void z80_write16(uint16_t address, uint16_t value)
+{
+    sound_bus_write(address, static_cast<uint8_t>(value));
+    sound_bus_write(static_cast<uint16_t>(address + 1), static_cast<uint8_t>(value >> 8));
+}
+
+void z80_block_copy(uint16_t source, uint16_t destination, uint16_t count, int direction)
+{
+    uint32_t total = count ? count : 0x10000u;
+    uint16_t step = direction < 0 ? 0xFFFF : 1;
+    for (uint32_t i = 0; i < total; ++i) {
+        sound_bus_write(destination, sound_bus_read(source));
+        source = static_cast<uint16_t>(source + step);
+        destination = static_cast<uint16_t>(destination + step);
+    }
+    sound_cycle += static_cast<uint64_t>(total - 1) * 21;
+}
+
+void z80_enable_interrupts()
+{
+    sound_irq_enabled = 1;
+}
+
+void z80_disable_interrupts()
+{
+    sound_irq_enabled = 0;
+}
+
+uint64_t z80_instruction_cycle()
+{
+    return sound_instruction_start;
+}
+
+void z80_mark_sample_slot()
+{
+    sound_slot_mark = sound_instruction_start + 4;
+}
+
+void z80_wait_sample_slot()
+{
+    // The first cycle at or after the mark that lies 16 cycles into a
+    // 64-cycle sample period.
+    uint64_t slot = sound_slot_mark <= 16 ? 16 : ((sound_slot_mark + 47) & ~63ull) + 16;
+    uint8_t enabled = sound_irq_enabled;
+    sound_irq_enabled = 0;
+    if (sound_cycle < slot) sound_cycle += (slot - sound_cycle + 3) & ~3ull;
+    sound_cycle += 11;
+    z80_add_cycles(14);
+    sound_irq_enabled = enabled;
+}
+
+const uint8_t* sound_data_window(uint16_t address)
+{
+    uint8_t* window = sound_data_windows[sound_data_window_counter % data_window_count];
+    sound_data_window_counter += 1;
+    window[0] = sound_rom_byte(address);
+    for (int i = 1; i < data_window_size; ++i) {
+        const uint8_t* byte = sound_rom_pointer(static_cast<uint16_t>(address + i));
+        window[i] = byte ? *byte : 0;
+    }
+    return window;
+}
+
+void sound_program_restart()
+{
+    sound_program_entries.reset();
+    if (sound_running && restart_catchers > 0) throw SoundProgramRestart{};
+}
+
+void z80_set_clock(uint64_t c)
+{
+    sound_cycle = c;
+    sound_instruction_start = c;
+    sound_slot_mark = 0;
+    sound_irq_enabled = 0;
+    sound_reserved_byte = 0;
+    sound_irq_pending = 0;
+    sound_booted = 0;
+    sound_running = 0;
+}
+
+// ---- Catch-up ----
+
+void sound_run_to(uint64_t t)
+{
+    bool restarted = false;
+    ++restart_catchers;
+    for (;;) {
+        try {
+            if (!restarted && !sound_booted) {
+                sound_booted = 1;
+                sound_program_entries.reset();
+            }
+            sound_running = 1;
+            while (sound_cycle_to_main_time(sound_cycle) < t) sound_program_entries.driver_pass();
+            sound_running = 0;
+            break;
+        } catch (const SoundProgramRestart&) {
+            restarted = true;
+        } catch (...) {
+            --restart_catchers;
+            throw;
+        }
+    }
+    --restart_catchers;
+}
+
+// ---- Operations for the rest of the system ----
+
+const char* sound_reset()
+{
+    std::memset(&sound_board_block, 0, sizeof(sound_board_block));
+    fm_timer_expiry[0] = fm_timer_expiry[1] = sound_never;
+    sound_device_time = sound_never;
+    fm_busy_until = 0;
+    pcm_tick_count = 0;
+    for (ChipSampleBuffer* buffer : {&fm_sample_buffer, &pcm_sample_buffer}) {
+        buffer->count = 0;
+        buffer->taken = 0;
+        buffer->produced = 0;
+        buffer->frame_count = 0;
+    }
+    mixed_output.count = 0;
+    sound_frame_hash = 0;
+    z80_set_clock(main_time_to_sound_cycle(board.main_cycle_time));
+    sound_board_block.fm.host = sound_fm_host_side();
+    fm_reset(&sound_board_block.fm);
+    pcm_reset(&sound_board_block.pcm, samples_region, samples_region_size);
+    return load_sound_tables(sound_rom_hook, sound_region);
+}
+
+void attach_sound_board()
+{
+    sound_board_block.sound_attached = 1;
+    board.sound_catch_up_hook = sound_catch_up;
+    board.sound_irq_hook = sound_irq_request;
+}
+
+void sound_catch_up()
+{
+    sound_run_to(board.main_cycle_time);
+}
+
+void sound_irq_request()
+{
+    sound_irq_pending = 1;
+}
+
+static int16_t mix_value(float fm, float pcm)
+{
+    float v = (fm * 0.5f + pcm * 0.5f) * 32768.0f;
+    if (v >= 32767.0f) return 32767;
+    if (v <= -32768.0f) return -32768;
+    return static_cast<int16_t>(v);   // rounds toward zero
+}
+
+void sound_end_frame(uint64_t main_cycle_time)
+{
+    sound_run_to(main_cycle_time);
+    uint64_t c = main_time_to_sound_cycle(main_cycle_time);
+    fm_run_to(c);
+    pcm_run_to(c);
+    uint64_t n = pairs_due(c);
+    uint64_t h = sound_buffer_consume(&fm_sample_buffer, n, fnv64_basis);
+    h = sound_buffer_consume(&pcm_sample_buffer, n, h);
+    sound_frame_hash = h;
+
+    uint64_t pairs = (fm_sample_buffer.frame_count < pcm_sample_buffer.frame_count ? fm_sample_buffer.frame_count
+                                                                                  : pcm_sample_buffer.frame_count) / 2;
+    if (mixed_output.capacity < 2 * pairs) {
+        uint64_t wanted = 2 * pairs + 1024;
+        if (wanted > SIZE_MAX / sizeof(int16_t)) sound_out_of_memory();
+        void* grown = std::realloc(mixed_output.values, static_cast<size_t>(wanted) * sizeof(int16_t));
+        if (!grown) sound_out_of_memory();
+        mixed_output.values = static_cast<int16_t*>(grown);
+        mixed_output.capacity = wanted;
+    }
+    const float* fm = fm_sample_buffer.frame;
+    const float* pcm = pcm_sample_buffer.frame;
+    uint64_t right_side = sound_stereo ? 1 : 0;
+    for (uint64_t j = 0; j < pairs; ++j) {
+        mixed_output.values[2 * j] = mix_value(fm[2 * j], pcm[2 * j]);
+        mixed_output.values[2 * j + 1] = mix_value(fm[2 * j + right_side], pcm[2 * j + 1]);
+    }
+    mixed_output.count = 2 * pairs;
+}
+
+const int16_t* sound_get_mixed(uint32_t* count)
+{
+    *count = static_cast<uint32_t>(mixed_output.count);
+    return mixed_output.values;
+}
+
+void set_stereo_output(bool stereo)
+{
+    sound_stereo = stereo ? 1 : 0;
+}
+
+uint32_t sound_output_rate()
+{
+    return sound_output_hz;
+}
+
+uint64_t sound_stream_hash()
+{
+    return sound_frame_hash;
+}
+
+uint64_t sound_ram_hash()
+{
+    uint64_t h = fnv64_add(fnv64_basis, sound_board_block.ram, 1920);
+    return fnv64_add(h, sound_board_block.sound_reply_latch, 2);
+}
+
+// ---- State sections ----
+
+// One chip stream: taken, produced, the float count and the floats. A count
+// beyond what the buffer may hold, or odd, is refused before anything of it
+// is read.
+static void sample_buffer_state(StateSerializer* serializer, ChipSampleBuffer* buffer)
+{
+    state_field(serializer, &buffer->taken, sizeof(buffer->taken));
+    state_field(serializer, &buffer->produced, sizeof(buffer->produced));
+    uint64_t count = state_count(serializer, buffer->count, sizeof(float));
+    if (serializer->failed) return;
+    if (serializer->mode == state_mode_check || serializer->mode == state_mode_read) {
+        if (count > sound_state_max_floats || count % 2 != 0) {
+            serializer->failed = 1;
+            return;
+        }
+    }
+    if (state_is_reading(serializer)) {
+        if (buffer->allocated < count) grow_samples(buffer, count + 1024);
+        buffer->count = count;
+    }
+    state_raw(serializer, buffer->samples, count * sizeof(float));
+}
+
+void sound_board_state(StateSerializer* serializer)
+{
+    bool reading = state_is_reading(serializer);
+    // What a read keeps: the attachment, the FM chip's host side and operator
+    // references, the sample chip's ROM.
+    uint8_t attached = sound_board_block.sound_attached;
+    FmHostSide fm_host = sound_board_block.fm.host;
+    const uint8_t* pcm_rom = sound_board_block.pcm.rom;
+    uint32_t pcm_rom_size = sound_board_block.pcm.rom_size;
+
+    state_section(serializer, "sound board");
+    state_field(serializer, &sound_board_block, sizeof(sound_board_block));
+    if (reading) {
+        sound_board_block.sound_attached = attached;
+        fm_restore_references(&sound_board_block.fm, &fm_host);
+        sound_board_block.pcm.rom = pcm_rom;
+        sound_board_block.pcm.rom_size = pcm_rom_size;
+    }
+    sample_buffer_state(serializer, &fm_sample_buffer);
+    sample_buffer_state(serializer, &pcm_sample_buffer);
+    state_field(serializer, &sound_device_time, sizeof(sound_device_time));
+    state_field(serializer, fm_timer_expiry, sizeof(fm_timer_expiry));
+    state_field(serializer, &fm_busy_until, sizeof(fm_busy_until));
+    state_field(serializer, &pcm_tick_count, sizeof(pcm_tick_count));
+
+    state_section(serializer, "sound cpu");
+    state_field(serializer, &sound_cycle, sizeof(sound_cycle));
+    state_field(serializer, &sound_instruction_start, sizeof(sound_instruction_start));
+    state_field(serializer, &sound_slot_mark, sizeof(sound_slot_mark));
+    state_field(serializer, &sound_irq_enabled, 1);
+    state_field(serializer, &sound_reserved_byte, 1);
+    state_field(serializer, &sound_irq_pending, 1);
+    state_field(serializer, &sound_booted, 1);
+    state_field(serializer, &sound_running, 1);
+    state_field(serializer, &sound_boot_word, 2);
+    state_field(serializer, &sound_sum_1, 2);
+    state_field(serializer, &sound_sum_2, 2);
+    state_field(serializer, &sound_error_flags, 1);
+}
