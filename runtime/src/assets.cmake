@@ -1,4 +1,25 @@
-# The assets: regions and pieces, ROM set reader, inflate, pack, folder loader.
+# The assets: regions and pieces, the built-in layout, CRC-32, inflate and
+# the ROM set reader.
 target_sources(quorbles_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/assets_regions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/assets_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/crc32.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inflate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/romset.cpp
 )
+
+# zlib is a reference for the inflate and ROM set tests and benchmarks only;
+# the game never links it. Those targets are made later in the configure
+# run, so the link is added once the whole tree has been read.
+find_package(ZLIB QUIET)
+if(ZLIB_FOUND)
+  function(quorbles_link_zlib_reference)
+    foreach(target inflate_test romset_test inflate_bench romset_bench inflate_fuzz_replay inflate_fuzzer)
+      if(TARGET ${target})
+        target_link_libraries(${target} PRIVATE ZLIB::ZLIB)
+        target_compile_definitions(${target} PRIVATE QUORBLES_ZLIB_REFERENCE=1)
+      endif()
+    endforeach()
+  endfunction()
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL quorbles_link_zlib_reference)
+endif()

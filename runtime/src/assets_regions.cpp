@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 static uint8_t tiles_buffer[tiles_region_size];
 static uint8_t sprites_buffer[sprites_region_size];

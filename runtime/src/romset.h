@@ -1,0 +1,45 @@
+// The player's arcade ROM set: fourteen files, each known by its CRC-32 and
+// its size, loose in a folder, in a zip archive (stored or deflated members),
+// or loose in a folder with the rest in a quorbles.zip inside it. The files'
+// names are never looked at: loose files and zip members alike are matched
+// by size and CRC-32.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// One file of the set: what it is (named in the missing-file message), its
+// CRC-32 and its size.
+struct RomSetRow {
+    const char* role;
+    uint32_t crc;
+    uint32_t size;
+};
+
+constexpr int romset_row_count = 14;
+
+// The set's files in their order: the order decides which missing file is
+// named first and where each file's bytes go.
+extern const RomSetRow romset_rows[romset_row_count];
+
+// Fills program_region, sound_region, tiles_region, sprites_region,
+// samples_region and eeprom_region from the set at path (a zip archive or
+// a folder). Null on success; else "not a .zip" or "no %s (or not this
+// version of it)" naming the first missing file by its role. On failure the
+// region buffers are left untouched.
+const char* romset_read(const char* path);
+
+// A whole file in a fresh buffer (release with free) and its length; null
+// when it cannot be opened, is not a regular file, is empty, is larger than
+// max_length or cannot be read whole.
+uint8_t* read_file_bytes(const char* path, size_t* length, size_t max_length = size_t(1) << 30);
+
+// The zip scan over an archive in memory. Each central-directory entry
+// fills the first empty slot (null pointer) whose row has the entry's CRC-32
+// and uncompressed size, with a fresh buffer (release with free) of the
+// row's size, when its local header is sound and it unpacks (stored or
+// deflated) to bytes of that CRC-32. Filled slots are never replaced.
+// False when the archive is no zip: shorter than 22 bytes, no end record
+// within reach of its end, or a central entry out of the archive or with
+// a wrong signature (slots filled before that stay filled).
+bool romset_scan_zip(const uint8_t* zip, size_t length, const RomSetRow* rows, int row_count, uint8_t** slots);
