@@ -35,6 +35,7 @@ static void stand_in_irq()
     board_write(0x1D00, 0x00);   // acknowledge
     board_write(0x1D00, 0x04);
     board_write(0x1FC2, 0x04);   // FIRQ on again
+    release_deferred_firq();
 }
 
 const ProgramEntries game_program = {stand_in_reset, stand_in_firq, stand_in_irq};

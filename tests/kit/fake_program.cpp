@@ -42,7 +42,8 @@ static void fake_irq()
     board_write(static_cast<uint16_t>(0x0000 + value * 2), value);
     board_write(static_cast<uint16_t>(0x2000 + (value % 32) * 16), 0x80);
     board_write(static_cast<uint16_t>(0x2001 + (value % 32) * 16), value | 1);
-    board_write(0x1FC2, 0x04);
+    board_write(0x1FC2, 0x04);   // FIRQ on again, then let the deferred one in
+    release_deferred_firq();
     if (running->on_irq) running->on_irq();
     board_write(0x1D00, 0x04);
 }

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Set-up, build, and then either start quorbles or run every test.
+#
+#   bash tools/dev.sh run [ARGUMENTS...]   install what is missing, build, start quorbles
+#   bash tools/dev.sh test                 install what is missing, build, run all tests
+#                                          (a normal build and an AddressSanitizer +
+#                                          UndefinedBehaviorSanitizer build)
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libsdl2-dev libarchive-dev zlib1g-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  python3 zip unzip p7zip-full xvfb xauth
+)
+
+install_missing() {
+  local missing=()
+  for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+configure() {  # folder, extra cmake arguments...
+  local folder=$1
+  shift
+  cmake -S "$root" -B "$root/$folder" -G Ninja "$@" >/dev/null
+}
+
+case "${1:-}" in
+  run)
+    shift
+    install_missing
+    configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build "$root/build" --target quorbles -j "$jobs"
+    exec "$root/build/quorbles" "$@"
+    ;;
+  test)
+    install_missing
+    configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build "$root/build" -j "$jobs"
+    (cd "$root/build" && ctest -j "$jobs" --timeout 600 --output-on-failure)
+    configure build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQUORBLES_SANITIZE=ON -DQUORBLES_BENCH=OFF
+    cmake --build "$root/build-asan" -j "$jobs"
+    (cd "$root/build-asan" &&
+      ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ctest -j "$jobs" --timeout 900 --output-on-failure)
+    ;;
+  *)
+    echo "usage: bash tools/dev.sh run [ARGUMENTS...] | bash tools/dev.sh test" >&2
+    exit 2
+    ;;
+esac
