@@ -14,13 +14,7 @@ static void* allocate_zeroed(size_t size)
 void* (*program_table_allocate)(size_t size) = allocate_zeroed;
 
 // The copy that each catalogue entry's global points into.
-struct LoadedProgramTable {
-    uint8_t* buffer;
-    uint32_t bytes_before;   // k': bytes before the table's first element
-    uint32_t bytes_from;     // j: bytes from the first element to the bank's end
-};
-
-static LoadedProgramTable loaded_tables[290];
+static ProgramTableCopy loaded_tables[290];
 static uint8_t* loaded_sound_tables[13];
 
 static_assert(sizeof(loaded_tables) / sizeof(loaded_tables[0]) == 290);
@@ -36,7 +30,7 @@ static char program_table_error[161];
 
 static const char* table_error(const char* format, const char* name)
 {
-    std::snprintf(program_table_error, sizeof program_table_error, format, name);
+    std::snprintf(program_table_error, sizeof program_table_error, format, name ? name : "");
     return program_table_error;
 }
 
@@ -61,11 +55,11 @@ static void reverse_elements(uint8_t* bytes, uint32_t length, uint32_t width)
     }
 }
 
-static const char* load_program_table(size_t index, RomByteHook hook)
+const char* copy_program_table(const ProgramTable* table, RomByteHook hook, ProgramTableCopy* copy)
 {
-    const ProgramTable& table = program_table_catalogue[index];
-    const uint32_t offset = table.offset;
-    const uint32_t width = table.element_width ? table.element_width : 1;
+    *copy = {nullptr, 0, 0};
+    const uint32_t offset = table->offset;
+    const uint32_t width = table->element_width ? table->element_width : 1;
 
     // The table's bank: an 8 KiB bank of the window, or the whole fixed ROM.
     uint32_t start_limit, end_limit;
@@ -76,11 +70,11 @@ static const char* load_program_table(size_t index, RomByteHook hook)
         start_limit = fixed_rom_start;
         end_limit = program_end;
     }
-    if (offset >= end_limit) return table_error("the program's table %s is in no asset", table.name);
+    if (offset >= end_limit) return table_error("the program's table %s is in no asset", table->name);
 
     uint32_t from = 0;
     while (offset + from < end_limit && program_byte(hook, offset + from)) ++from;
-    if (from == 0) return table_error("the program's table %s is in no asset", table.name);
+    if (from == 0) return table_error("the program's table %s is in no asset", table->name);
 
     uint32_t before = 0;
     while (before < most_bytes_before && offset - before > start_limit &&
@@ -90,16 +84,14 @@ static const char* load_program_table(size_t index, RomByteHook hook)
 
     const uint32_t length = before + from;
     uint8_t* buffer = static_cast<uint8_t*>(program_table_allocate(size_t(length) + 4));
-    if (!buffer) return table_error("no memory for the program's table %s", table.name);
+    if (!buffer) return table_error("no memory for the program's table %s", table->name);
     std::memset(buffer, 0, size_t(length) + 4);
     for (uint32_t i = 0; i < length; ++i) {
         if (const uint8_t* byte = program_byte(hook, offset - before + i)) buffer[i] = *byte;
     }
     reverse_elements(buffer, length, width);
 
-    std::free(loaded_tables[index].buffer);
-    loaded_tables[index] = {buffer, before, from};
-    *table.target = buffer + before;
+    *copy = {buffer, before, from};
     return nullptr;
 }
 
@@ -108,7 +100,12 @@ const char* load_program_tables()
     const RomByteHook hook = board.rom_byte_hook;
     for (size_t i = 0; i < program_table_count; ++i) {
         if (!program_table_catalogue[i].name) continue;
-        if (const char* error = load_program_table(i, hook)) return error;
+        const ProgramTable& table = program_table_catalogue[i];
+        ProgramTableCopy copy;
+        if (const char* error = copy_program_table(&table, hook, &copy)) return error;
+        std::free(loaded_tables[i].buffer);
+        loaded_tables[i] = copy;
+        *table.target = copy.buffer + copy.bytes_before;
     }
     return nullptr;
 }

@@ -40,6 +40,20 @@ extern const size_t sound_program_table_count;
 // Returns none (nullptr) or an error text, valid until the next error.
 const char* load_program_tables();
 
+// The loaded copy of one table: its buffer (released by free()), the
+// bytes before the table's first element and the bytes from it to where
+// the copy ends (the 4 zero bytes after are not counted).
+struct ProgramTableCopy {
+    uint8_t* buffer;
+    uint32_t bytes_before;
+    uint32_t bytes_from;
+};
+
+// Makes the copy of one table through a hook as load_program_tables does
+// for each table of the catalogue. Returns none or the error text; on error
+// the copy is empty.
+const char* copy_program_table(const ProgramTable* table, RomByteHook hook, ProgramTableCopy* copy);
+
 // Loads the sound program's 13 tables. With a hook, each table gets a copy
 // of the sound-region bytes from its offset to the end of its span (0x8000
 // for the fixed part, else the end of its 16 KiB bank page), a byte the hook
