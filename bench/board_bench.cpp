@@ -1,0 +1,125 @@
+// The board's hot paths: bus reads and writes, RAM records, ROM data bytes,
+// and a whole board frame of the fake program.
+#include <benchmark/benchmark.h>
+
+#include "runtime/src/board.h"
+#include "runtime/src/runtime.h"
+#include "tests/kit/fake_program.h"
+
+static uint8_t rom[0x80000];
+
+static const uint8_t* bench_rom_byte(uint32_t offset)
+{
+    return offset < sizeof rom ? &rom[offset] : nullptr;
+}
+
+static void reset_for_bench()
+{
+    board_reset();
+    board.rom_byte_hook = bench_rom_byte;
+    board.polling_advances_time = 1;
+}
+
+static void board_read_ram(benchmark::State& state)
+{
+    reset_for_bench();
+    uint16_t address = 0x4000;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(board_read(address));
+        address = static_cast<uint16_t>(0x4000 + ((address + 7) & 0x1FFF));
+    }
+}
+BENCHMARK(board_read_ram);
+
+static void board_write_ram(benchmark::State& state)
+{
+    reset_for_bench();
+    uint16_t address = 0x4000;
+    uint8_t value = 0;
+    for (auto _ : state) {
+        board_write(address, value++);
+        address = static_cast<uint16_t>(0x4000 + ((address + 7) & 0x1FFF));
+    }
+    benchmark::DoNotOptimize(board.board_ram[0]);
+}
+BENCHMARK(board_write_ram);
+
+static void board_read_player_port(benchmark::State& state)
+{
+    reset_for_bench();
+    for (auto _ : state) benchmark::DoNotOptimize(board_read(0x1F91));
+}
+BENCHMARK(board_read_player_port);
+
+static void board_read_test_port(benchmark::State& state)
+{
+    reset_for_bench();
+    for (auto _ : state) benchmark::DoNotOptimize(board_read(0x1F81));
+}
+BENCHMARK(board_read_test_port);
+
+static void board_write_mixer_port(benchmark::State& state)
+{
+    reset_for_bench();
+    uint8_t value = 0;
+    for (auto _ : state) board_write(static_cast<uint16_t>(0x1FB0 + (value & 15)), value++);
+    benchmark::DoNotOptimize(board.mixer_regs[0]);
+}
+BENCHMARK(board_write_mixer_port);
+
+static void board_read_rom(benchmark::State& state)
+{
+    reset_for_bench();
+    uint16_t address = 0x8000;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(board_read(address));
+        address = static_cast<uint16_t>(0x8000 + ((address + 13) & 0x7FFF));
+    }
+}
+BENCHMARK(board_read_rom);
+
+static void ram_record_view(benchmark::State& state)
+{
+    reset_for_bench();
+    uint16_t address = 0x4000;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ram_record(address, 96));
+        address = static_cast<uint16_t>(0x4000 + ((address + 96) & 0x0FFF));
+    }
+}
+BENCHMARK(ram_record_view);
+
+static void data_byte_at_ram(benchmark::State& state)
+{
+    reset_for_bench();
+    uint16_t address = 0x4000;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(*data_byte_at(address));
+        address = static_cast<uint16_t>(0x4000 + ((address + 7) & 0x1FFF));
+    }
+}
+BENCHMARK(data_byte_at_ram);
+
+static void data_byte_at_rom(benchmark::State& state)
+{
+    reset_for_bench();
+    uint16_t address = 0x6000;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(*data_byte_at(address));
+        address = static_cast<uint16_t>(0x6000 + ((address + 13) & 0x9FFF));
+    }
+}
+BENCHMARK(data_byte_at_rom);
+
+// The fake program's frames: wait point, frame start, both interrupts and
+// their bus traffic (no picture is composed).
+static void fake_program_frames(benchmark::State& state)
+{
+    for (auto _ : state) {
+        FakeProgram program;
+        program.frames = 600;
+        benchmark::DoNotOptimize(run_fake_program(program));
+    }
+    state.SetItemsProcessed(state.iterations() * 600);
+}
+BENCHMARK(fake_program_frames)->Unit(benchmark::kMillisecond);
