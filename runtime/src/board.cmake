@@ -6,5 +6,7 @@ target_sources(quorbles_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/runtime.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_table_catalogue.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/video_stand_in.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/video_tiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/video_sprites.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/video_mixer.cpp
 )

@@ -1,0 +1,340 @@
+// The sprite chip: sorting the sprite list, laying out a sprite's tiles with
+// zoom, flips and mirrors, clipping, shadow pens, priority against the tile
+// layers and the graphic overrides of sprite pixels.
+#include <cstring>
+
+#include "runtime/src/assets_regions.h"
+#include "runtime/src/video_renderer.h"
+
+uint16_t video_sprite_list[2048];
+uint8_t video_sprite_regs[8];
+
+namespace {
+
+constexpr uint32_t block_column_steps[8] = {0, 1, 4, 5, 16, 17, 20, 21};
+constexpr uint32_t block_row_steps[8] = {0, 2, 8, 10, 32, 34, 40, 42};
+
+constexpr int kind_shadow_pen = 1;   // pen 15 darkens
+
+// What one tile draw needs besides its place.
+struct SpriteTileDraw {
+    uint32_t code;
+    int colour;          // colour number (for the override lookups)
+    uint16_t colour16;   // (colour & 0x7F) x 16
+    uint32_t mask;
+    int kinds;
+    bool flip_x;
+    bool flip_y;
+};
+
+inline uint16_t row_mask(const uint8_t* record, int row)
+{
+    return record ? uint16_t(record[2 * row] | (record[2 * row + 1] << 8)) : 0;
+}
+
+inline void draw_sprite_pixel(uint16_t* line_cell, uint8_t* priority_cell, unsigned pen, uint16_t colour16,
+                              uint32_t mask, int kinds, uint16_t pen_set, bool block)
+{
+    uint8_t v = *priority_cell;
+    if (pen == 15 && (kinds & kind_shadow_pen)) {
+        if ((v & priority_shadowed) || ((mask >> (v & 31)) & 1)) return;
+        if ((*line_cell & 0x3FFF) < 0x800) *line_cell = uint16_t(*line_cell + 0x800);
+        *priority_cell = uint8_t(v | priority_shadowed);
+        return;
+    }
+    if (!((mask >> (v & 31)) & 1)) {
+        uint16_t value = uint16_t(colour16 + pen);
+        if (block) value |= code_block_flag;
+        else if ((pen_set >> pen) & 1) value |= code_override_flag;
+        *line_cell = value;
+    }
+    *priority_cell = priority_claimed;
+}
+
+// One line of a tile: `count` pixels from screen x, source column starting
+// at `column` (16.16 when scaled) and moving by `step`.
+inline void draw_sprite_span(const SpriteTileDraw& d, int line, int x, int count, const uint8_t* pens,
+                             int32_t column, int32_t step, int shift, uint16_t pen_set, uint16_t block_mask,
+                             uint16_t exclude_mask)
+{
+    uint16_t* codes = line_code_at(line, x);
+    uint8_t* priorities = line_priority_at(line, x);
+    const bool overrides = (pen_set | block_mask | exclude_mask) != 0;
+    for (int k = 0; k < count; ++k, column += step) {
+        int c = (column >> shift) & 15;
+        unsigned pen = pens[c];
+        if (!pen) continue;
+        if (!overrides) {
+            draw_sprite_pixel(codes + k, priorities + k, pen, d.colour16, d.mask, d.kinds, 0, false);
+            continue;
+        }
+        bool excluded = (exclude_mask >> c) & 1;
+        bool block = ((block_mask >> c) & 1) && !excluded;
+        draw_sprite_pixel(codes + k, priorities + k, pen, d.colour16, d.mask, d.kinds, excluded ? 0 : pen_set,
+                          block);
+    }
+}
+
+void draw_sprite_tile(const SpriteTileDraw& d, int x, int y)
+{
+    const int left = video_wide.applied_left;
+    const int right = video_wide.applied_right;
+    if (x > 319 + right || x + 15 < -left || y > video_last_line || y + 15 < video_first_line) return;
+    int x_start = x < -left ? -left : x;
+    int x_end = x + 15 > 319 + right ? 319 + right : x + 15;
+    int y_start = y < video_first_line ? video_first_line : y;
+    int y_end = y + 15 > video_last_line ? video_last_line : y + 15;
+    uint16_t pen_set = override_pen_set(d.code, d.colour);
+    const uint8_t* block_rows = override_block_rows(d.code, d.colour);
+    const uint8_t* exclude_rows = override_exclude_rows(d.code, d.colour);
+    int skip = x_start - x;
+    int32_t column = d.flip_x ? 15 - skip : skip;
+    int32_t step = d.flip_x ? -1 : 1;
+    uint8_t pens[16];
+    for (int line = y_start; line <= y_end; ++line) {
+        int row = line - y;
+        if (d.flip_y) row = 15 - row;
+        sprite_tile_row(d.code, row, pens);
+        draw_sprite_span(d, line, x_start, x_end - x_start + 1, pens, column, step, 0, pen_set,
+                         row_mask(block_rows, row), row_mask(exclude_rows, row));
+    }
+}
+
+void draw_sprite_tile_zoomed(const SpriteTileDraw& d, int x, int y, int width, int height)
+{
+    if (width <= 0 || height <= 0) return;
+    const int left = video_wide.applied_left;
+    const int right = video_wide.applied_right;
+    if (x > 319 + right || x + width - 1 < -left || y > video_last_line || y + height - 1 <= 15) return;
+    const int64_t x_step = 0x100000 / width;
+    const int64_t y_step = 0x100000 / height;
+    int x_skip = x < -left ? -left - x : 0;
+    int y_skip = y < video_first_line ? video_first_line - y : 0;
+    int64_t column = d.flip_x ? x_step * (width - 1) - x_skip * x_step : x_skip * x_step;
+    int64_t row_value = d.flip_y ? y_step * (height - 1) - y_skip * y_step : y_skip * y_step;
+    const int64_t column_step = d.flip_x ? -x_step : x_step;
+    const int64_t row_step = d.flip_y ? -y_step : y_step;
+    int x_start = x + x_skip;
+    int x_end = x + width - 1 > 319 + right ? 319 + right : x + width - 1;
+    int y_start = y + y_skip;
+    int y_end = y + height - 1 > video_last_line ? video_last_line : y + height - 1;
+    uint16_t pen_set = override_pen_set(d.code, d.colour);
+    const uint8_t* block_rows = override_block_rows(d.code, d.colour);
+    const uint8_t* exclude_rows = override_exclude_rows(d.code, d.colour);
+    // The running column fits 32 bits once clipped: it stays below 0x100000.
+    uint8_t pens[16];
+    for (int line = y_start; line <= y_end; ++line, row_value += row_step) {
+        int row = int(row_value >> 16) & 15;
+        sprite_tile_row(d.code, row, pens);
+        draw_sprite_span(d, line, x_start, x_end - x_start + 1, pens, int32_t(column), int32_t(column_step), 16,
+                         pen_set, row_mask(block_rows, row), row_mask(exclude_rows, row));
+    }
+}
+
+void draw_sprite_blocks(const uint16_t* entry, SpriteTileDraw d, bool mirror_x, bool mirror_y, bool unscaled,
+                        int x0, int y0, int32_t x_step, int32_t y_step)
+{
+    const int width = 1 << ((entry[0] >> 8) & 3);
+    const int height = 1 << ((entry[0] >> 10) & 3);
+    const uint32_t code = entry[1];
+    const uint32_t base = code & ~0x3Fu;
+    const int start_column = (code & 1) | ((code >> 1) & 2) | ((code >> 2) & 4);
+    const int start_row = ((code >> 1) & 1) | ((code >> 2) & 2) | ((code >> 3) & 4);
+    const bool flip_x = d.flip_x;
+    const bool flip_y = d.flip_y;
+    int32_t a = 2048;
+    for (int i = 0; i < height; ++i, a += y_step) {
+        int top = y0 + (a >> 12);
+        int tile_height = ((a + y_step) >> 12) - (a >> 12);
+        int row_index;
+        bool tile_flip_y;
+        if (mirror_y) {
+            bool top_half = 2 * i < height;
+            if (top_half != flip_y) {
+                row_index = start_row + height - 1 - i;
+                tile_flip_y = true;
+            } else {
+                row_index = start_row + i;
+                tile_flip_y = false;
+            }
+        } else {
+            row_index = flip_y ? start_row + height - 1 - i : start_row + i;
+            tile_flip_y = flip_y;
+        }
+        int32_t b = 2048;
+        for (int j = 0; j < width; ++j, b += x_step) {
+            int tile_left = x0 + (b >> 12);
+            int tile_width = ((b + x_step) >> 12) - (b >> 12);
+            int column_index;
+            bool tile_flip_x;
+            if (mirror_x) {
+                if (2 * j < width) {
+                    column_index = start_column + j;
+                    tile_flip_x = false;
+                } else {
+                    column_index = start_column + width - 1 - j;
+                    tile_flip_x = true;
+                }
+            } else {
+                column_index = flip_x ? start_column + width - 1 - j : start_column + j;
+                tile_flip_x = flip_x;
+            }
+            d.code = (base + block_column_steps[column_index & 7] + block_row_steps[row_index & 7]) & 0x7FFF;
+            d.flip_x = tile_flip_x;
+            int draws = (mirror_y && height == 1) ? 2 : 1;
+            for (int n = 0; n < draws; ++n) {
+                d.flip_y = n == 0 ? tile_flip_y : !tile_flip_y;
+                if (unscaled) draw_sprite_tile(d, tile_left, top);
+                else draw_sprite_tile_zoomed(d, tile_left, top, tile_width, tile_height);
+            }
+        }
+    }
+}
+
+inline int32_t zoom_step(uint32_t zoom)
+{
+    return zoom ? int32_t((zoom / 2 + 0x400000) / zoom) : 0x800000;
+}
+
+} // namespace
+
+void reset_sprites()
+{
+    std::memset(video_sprite_list, 0, sizeof(video_sprite_list));
+    std::memset(video_sprite_regs, 0, sizeof(video_sprite_regs));
+}
+
+void sprite_tile_row(uint32_t code, int row, uint8_t* pens)
+{
+    if (!sprites_region) {
+        std::memset(pens, 0, 16);
+        return;
+    }
+    const uint8_t* p = sprites_region + (code & 0x7FFF) * 128u + (row & 15) * 8u;
+    for (int w = 0; w < 4; ++w) {
+        uint8_t high = p[2 * w + 1];
+        uint8_t low = p[2 * w];
+        pens[4 * w + 0] = high >> 4;
+        pens[4 * w + 1] = high & 15;
+        pens[4 * w + 2] = low >> 4;
+        pens[4 * w + 3] = low & 15;
+    }
+}
+
+namespace {
+
+inline bool override_applies(uint32_t code, int colour)
+{
+    if (!override_installed() || !installed_override.colour_masks) return false;
+    return (installed_override.colour_masks[code & 0x7FFF] >> (colour & 31)) & 1;
+}
+
+const uint8_t* override_record(const uint16_t* indices, const uint8_t* records, uint32_t code)
+{
+    if (!indices || !records) return nullptr;
+    uint16_t index = indices[code & 0x7FFF];
+    return index ? records + (index - 1) * 32u : nullptr;
+}
+
+} // namespace
+
+uint16_t override_pen_set(uint32_t code, int colour)
+{
+    if (!override_applies(code, colour) || !installed_override.pen_sets) return 0;
+    return installed_override.pen_sets[code & 0x7FFF];
+}
+
+const uint8_t* override_block_rows(uint32_t code, int colour)
+{
+    if (!override_applies(code, colour)) return nullptr;
+    return override_record(installed_override.block_row_indices, installed_override.block_row_records, code);
+}
+
+const uint8_t* override_exclude_rows(uint32_t code, int colour)
+{
+    if (!override_applies(code, colour)) return nullptr;
+    return override_record(installed_override.exclude_row_indices, installed_override.exclude_row_records, code);
+}
+
+void draw_sprite_entry(const uint16_t* entry, uint32_t priority_mask, int colour, int kinds)
+{
+    const uint8_t control = video_sprite_regs[5];
+    const uint32_t w0 = entry[0];
+    const uint32_t w6 = entry[6];
+
+    const uint32_t zoom_y = entry[4] & 0x3FF;
+    const uint32_t zoom_x = (w0 & 0x4000) ? zoom_y : (entry[5] & 0x3FFu);
+    const int32_t y_step = zoom_step(zoom_y);
+    int32_t x_step = zoom_step(zoom_x);
+    const bool unscaled = zoom_x == 64 && zoom_y == 64 && !(control & 8);
+
+    const bool mirror_x = (w6 & 0x4000) != 0;
+    const bool mirror_y = (w6 & 0x8000) != 0;
+    const bool screen_flip_x = control & 1;
+    const bool screen_flip_y = control & 2;
+    bool flip_x = mirror_x ? false : (((w0 >> 12) & 1) != 0) != screen_flip_x;
+    bool flip_y = ((w0 >> 13) & 1) != 0;
+    if (screen_flip_y && !mirror_y) flip_y = !flip_y;
+
+    int32_t x = entry[3] & 0x3FF;
+    if (control & 8) {
+        x_step >>= 1;
+        x = (x >> 1) + (screen_flip_x ? 385 : 1);
+    }
+    if (screen_flip_x) x = -x;
+    int32_t y = entry[2] & 0x3FF;
+    if (screen_flip_y) y = -y;
+    const int32_t x_offset = video_sprite_regs[0] * 256 + video_sprite_regs[1];
+    const int32_t y_offset = video_sprite_regs[2] * 256 + video_sprite_regs[3];
+    int32_t sx = (x - x_offset) & 0x3FF;
+    int32_t sy = (-(y_offset + y)) & 0x3FF;
+    if (sx > 639) sx -= 1024;
+    if (sy > 511) sy -= 1024;
+    const int width = 1 << ((w0 >> 8) & 3);
+    const int height = 1 << ((w0 >> 10) & 3);
+    const int x0 = sx - ((width * x_step) >> 13) - 43;
+    const int y0 = sy - ((height * y_step) >> 13) - 23;
+
+    SpriteTileDraw d;
+    d.code = 0;
+    d.colour = colour;
+    d.colour16 = uint16_t((colour & 0x7F) * 16);
+    d.mask = priority_mask;
+    d.kinds = kinds;
+    d.flip_x = flip_x;
+    d.flip_y = flip_y;
+    draw_sprite_blocks(entry, d, mirror_x, mirror_y, unscaled, x0, y0, x_step, y_step);
+}
+
+void draw_sprite_list()
+{
+    int order[256];
+    int count = 0;
+    for (int i = 0; i < 256; ++i)
+        if (video_sprite_list[i * 8] & 0x8000) order[count++] = i;
+    for (int j = 0; j + 1 < count; ++j) {
+        int a = video_sprite_list[order[j] * 8] & 0xFF;
+        for (int k = j + 1; k < count; ++k) {
+            int b = video_sprite_list[order[k] * 8] & 0xFF;
+            if (b >= a) {
+                int held = order[j];
+                order[j] = order[k];
+                order[k] = held;
+                a = b;
+            }
+        }
+    }
+    for (int position = count - 1; position >= 0; --position) {
+        const uint16_t* entry = &video_sprite_list[order[position] * 8];
+        int32_t b = (entry[6] >> 6) & 0x3E;
+        uint32_t mask;
+        if (b <= layer_priority_front) mask = 0;
+        else if (b <= layer_priority_middle) mask = 0xF0;
+        else if (b <= layer_priority_back) mask = 0xFC;
+        else mask = 0xFE;
+        mask |= 1u << 31;
+        int colour = (entry[6] & 0x1F) + sprite_colour_base;
+        int kinds = (entry[6] & 0xC00) ? kind_shadow_pen : 0;
+        draw_sprite_entry(entry, mask, colour, kinds);
+    }
+}

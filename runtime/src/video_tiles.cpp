@@ -1,0 +1,315 @@
+// The tile chip's three layers: tracking tile RAM, decoding cells, the row
+// and column scroll tables, and drawing a layer into the line buffer.
+#include <array>
+#include <cstring>
+
+#include "runtime/src/assets_regions.h"
+#include "runtime/src/board.h"
+#include "runtime/src/video_renderer.h"
+
+uint8_t video_tile_ram[tile_ram_copy_size];
+uint8_t video_reg_1c00;
+uint8_t video_reg_1c80;
+uint8_t video_reg_1e80;
+uint8_t video_bank_nibbles[4];
+TileLayerState tile_layers[3];
+uint16_t tile_override_bits[3][2048];
+
+namespace {
+
+constexpr int32_t layer_x_offsets[3] = {-96, -90, -90};
+constexpr uint32_t cell_vertical_flip = 1u << 24;
+
+// Byte i of an entry holds bit (7 - i) of the index: one bit plane of a tile
+// row spread into eight pixel bytes.
+constexpr std::array<uint64_t, 256> make_plane_spread()
+{
+    std::array<uint64_t, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        for (int i = 0; i < 8; ++i)
+            if ((b >> (7 - i)) & 1) table[b] |= 1ull << (8 * i);
+    return table;
+}
+constexpr std::array<uint64_t, 256> plane_spread = make_plane_spread();
+
+inline bool all_bytes_nonzero(uint64_t v)
+{
+    return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) == 0;
+}
+
+void mark_bank_nibble_cells(unsigned changed_nibbles)
+{
+    for (int layer = 0; layer < 3; ++layer) {
+        TileLayerState& t = tile_layers[layer];
+        const uint8_t* attributes = &video_tile_ram[layer * 0x800];
+        for (int cell = 0; cell < 2048; ++cell)
+            if ((changed_nibbles >> ((attributes[cell] >> 2) & 3)) & 1) t.dirty[cell] = 1;
+    }
+}
+
+void bank_register_changed(int first_nibble, uint8_t byte)
+{
+    uint8_t low = byte & 0x0F;
+    uint8_t high = byte >> 4;
+    unsigned changed = 0;
+    if (video_bank_nibbles[first_nibble] != low) changed |= 1u << first_nibble;
+    if (video_bank_nibbles[first_nibble + 1] != high) changed |= 1u << (first_nibble + 1);
+    video_bank_nibbles[first_nibble] = low;
+    video_bank_nibbles[first_nibble + 1] = high;
+    if (changed) mark_bank_nibble_cells(changed);
+}
+
+void flip_register_changed(uint8_t value)
+{
+    uint8_t changed = value ^ video_reg_1e80;
+    video_reg_1e80 = value;
+    if (changed & 6)
+        for (TileLayerState& t : tile_layers) t.redraw_all = 1;
+    if (changed & 1)
+        for (TileLayerState& t : tile_layers) {
+            t.screen_flip = value & 1;
+            t.redraw_all = 1;
+        }
+}
+
+void tile_ram_byte_changed(uint32_t offset, uint8_t byte)
+{
+    if ((offset & 0x1FFF) < 0x1800) {
+        tile_layers[(offset >> 11) & 3].dirty[offset & 0x7FF] = 1;
+        return;
+    }
+    switch (offset) {
+    case 0x1C00: video_reg_1c00 = byte; break;
+    case 0x1C80: video_reg_1c80 = byte; break;
+    case 0x1D80: bank_register_changed(0, byte); break;
+    case 0x1F00: bank_register_changed(2, byte); break;
+    case 0x1E80: flip_register_changed(byte & 7); break;
+    default: break;
+    }
+}
+
+inline int32_t scroll_pair(uint32_t at)
+{
+    return video_tile_ram[at] | (video_tile_ram[at + 1] << 8);
+}
+
+void read_layer_scroll_table(int layer)
+{
+    TileLayerState& t = tile_layers[layer];
+    int m = (layer == 1 ? video_reg_1c80 : video_reg_1c80 >> 3) & 7;
+    static constexpr int row_counts[4] = {1, 1, 32, 256};
+    int n = row_counts[m & 3];
+    bool column = (m & 4) != 0;
+    uint32_t s = layer == 1 ? 0x1800 : 0x3800;
+    uint32_t p = s + 0x200;
+    if (n == 1) {
+        t.x_count = 1;
+        t.x_table[0] = scroll_pair(p);
+        if (!column) {
+            t.y_count = 1;
+            t.y_table[0] = video_tile_ram[s + 12];
+        } else {
+            t.y_count = 64;
+            for (int k = 0; k < 64; ++k) t.y_table[((t.x_table[0] >> 3) + k) & 63] = video_tile_ram[s + k];
+        }
+    } else if (column) {
+        uint32_t stride = n == 32 ? 16 : 2;
+        t.x_count = n;
+        for (int k = 0; k < n; ++k) t.x_table[k] = scroll_pair(p + k * stride);
+        t.y_count = 64;
+        for (int k = 0; k < 64; ++k) t.y_table[k] = video_tile_ram[s + k];
+    } else {
+        int y0 = video_tile_ram[s + 12];
+        t.x_count = 256;
+        for (int j = 0; j < 256; ++j)
+            t.x_table[(y0 + j) & 255] = scroll_pair(p + 2 * (n == 256 ? j : (j & 0xF8)));
+        t.y_count = 1;
+        t.y_table[0] = y0;
+    }
+}
+
+void apply_override_rects(int layer)
+{
+    uint16_t* bits = tile_override_bits[layer];
+    std::memset(bits, 0, sizeof(tile_override_bits[layer]));
+    const TileLayerState& t = tile_layers[layer];
+    for (uint32_t i = 0; i < installed_override.tile_rect_count; ++i) {
+        const GraphicOverrideRect& r = installed_override.tile_rects[i];
+        if (r.layer != layer) continue;
+        for (int row = r.first_row; row <= r.last_row && row < 32; ++row)
+            for (int column = r.first_column; column <= r.last_column && column < 64; ++column) {
+                int cell = row * 64 + column;
+                uint32_t code = t.cells[cell] & 0xFFFF;
+                if (code >= r.lowest_code && code <= r.highest_code) bits[cell] |= r.bits;
+            }
+    }
+}
+
+} // namespace
+
+uint64_t tile_row_pens(uint32_t code, int row)
+{
+    if (!tiles_region) return 0;
+    const uint8_t* p = tiles_region + (code & 0x7FFF) * 32u + (row & 7) * 4u;
+    return plane_spread[p[0]] | (plane_spread[p[1]] << 1) | (plane_spread[p[2]] << 2) |
+           (plane_spread[p[3]] << 3);
+}
+
+uint32_t decode_tile_cell(int layer, int cell)
+{
+    uint32_t at = layer * 0x800u + cell;
+    uint32_t a = video_tile_ram[at];
+    uint32_t c0 = video_tile_ram[0x2000 + at];
+    uint32_t c1 = video_tile_ram[0x4000 + at];
+    uint32_t n = video_bank_nibbles[(a >> 2) & 3];
+    uint32_t v = (video_reg_1c00 & 0x40) ? a : ((a & 0xF3) | ((n & 3) << 2));
+    uint32_t code = (((c1 * 256 + c0) | ((n >> 2) << 14)) & 0x7FFF) | ((v & 0x3F) << 8);
+    uint32_t colour = ((v >> 6) + layer_colour_bases[layer]) & 0x7F;
+    bool vertical_flip = (v & 2) && (video_reg_1e80 & 4);
+    return code | (colour << 16) | (vertical_flip ? cell_vertical_flip : 0);
+}
+
+void reset_tile_layers()
+{
+    std::memset(video_tile_ram, 0, sizeof(video_tile_ram));
+    video_reg_1c00 = 0;
+    video_reg_1c80 = 0;
+    video_reg_1e80 = 0;
+    std::memset(video_bank_nibbles, 0, sizeof(video_bank_nibbles));
+    std::memset(tile_layers, 0, sizeof(tile_layers));
+    std::memset(tile_override_bits, 0, sizeof(tile_override_bits));
+    for (int layer = 0; layer < 3; ++layer) {
+        TileLayerState& t = tile_layers[layer];
+        t.x_offset = layer_x_offsets[layer];
+        t.x_count = 1;
+        t.y_count = 1;
+        t.redraw_all = 1;
+    }
+}
+
+void track_video_ram()
+{
+    const uint8_t* ram = board.tile_ram;
+    for (uint32_t block = 0; block < tile_ram_copy_size; block += 64) {
+        if (std::memcmp(ram + block, video_tile_ram + block, 64) == 0) continue;
+        for (uint32_t offset = block; offset < block + 64; ++offset) {
+            uint8_t byte = ram[offset];
+            if (byte == video_tile_ram[offset]) continue;
+            video_tile_ram[offset] = byte;
+            tile_ram_byte_changed(offset, byte);
+        }
+    }
+    for (int i = 0; i < 2048; ++i)
+        video_sprite_list[i] = uint16_t((board.sprite_list[2 * i] << 8) | board.sprite_list[2 * i + 1]);
+    std::memcpy(video_sprite_regs, board.sprite_regs, sizeof(video_sprite_regs));
+}
+
+void read_scroll_tables()
+{
+    read_layer_scroll_table(1);
+    read_layer_scroll_table(2);
+}
+
+void render_tilemap_layer(int layer, uint8_t mask_bit)
+{
+    TileLayerState& t = tile_layers[layer];
+    if (t.redraw_all) {
+        std::memset(t.dirty, 1, sizeof(t.dirty));
+        t.redraw_all = 0;
+    }
+    for (int cell = 0; cell < 2048; ++cell)
+        if (t.dirty[cell]) {
+            t.cells[cell] = decode_tile_cell(layer, cell);
+            t.dirty[cell] = 0;
+        }
+
+    const uint16_t* override_bits = nullptr;
+    if (override_installed() && installed_override.tile_rects && installed_override.tile_rect_count) {
+        apply_override_rects(layer);
+        override_bits = tile_override_bits[layer];
+    }
+
+    const int32_t left = video_wide.applied_left;
+    const int32_t right = video_wide.applied_right;
+    const int64_t g = layer == 0 ? video_wide.shift : 0;
+    int64_t lo = -left;
+    if (video_wide.limit_lo[layer] > lo) lo = video_wide.limit_lo[layer];
+    int64_t hi = 319 + right;
+    if (video_wide.limit_hi[layer] < hi) hi = video_wide.limit_hi[layer];
+    if (layer == 0) {
+        if (video_wide.fixed_lo + g > lo) lo = video_wide.fixed_lo + g;
+        if (video_wide.fixed_hi + g < hi) hi = video_wide.fixed_hi + g;
+    }
+    if (hi < lo) return;
+    const int32_t g_mod = int32_t(g & 511);   // only the shift mod 512 moves the source
+
+    const bool flip = t.screen_flip != 0;
+    const int rn = t.x_count < 1 ? 1 : (t.x_count > 256 ? 256 : t.x_count);
+    const int cn = t.y_count < 1 ? 1 : (t.y_count > 64 ? 64 : t.y_count);
+    int32_t xs[256];
+    int32_t ys[64];
+    for (int j = 0; j < rn; ++j)
+        xs[j] = flip ? ((t.x_table[rn - 1 - j] - t.x_offset - 192) & 511) : ((t.x_offset - t.x_table[j]) & 511);
+    for (int j = 0; j < cn; ++j) ys[j] = flip ? (t.y_table[cn - 1 - j] & 255) : ((-t.y_table[j]) & 255);
+    const int mode = (rn >= 2 && cn >= 2) ? 1 : (cn == 1 ? 2 : 3);
+    const int lines_per_row = 256 / rn;
+
+    for (int y = video_first_line; y <= video_last_line; ++y) {
+        int32_t k_shift;   // sx = (x - k_shift) mod 512
+        int32_t e = 0;
+        int sy_line = 0;
+        if (mode == 1) {
+            int r = y / lines_per_row;
+            k_shift = xs[r] + g_mod;
+            e = flip ? (t.x_table[rn - 1 - r] & ~7) : -(t.x_table[r] & ~7);
+        } else if (mode == 2) {
+            sy_line = (y - ys[0]) & 255;
+            k_shift = xs[sy_line / lines_per_row] + g_mod;
+        } else {
+            k_shift = xs[0] + g_mod;
+        }
+        uint16_t* codes = line_code_at(y, 0);
+        uint8_t* priorities = line_priority_at(y, 0);
+        int32_t x = int32_t(lo);
+        const int32_t x_last = int32_t(hi);
+        while (x <= x_last) {
+            int sx = (x - k_shift) & 511;
+            int run = 8 - (sx & 7);
+            if (run > x_last - x + 1) run = x_last - x + 1;
+            int sy;
+            if (mode == 1) sy = (y - ys[((((sx & ~7) + e) >> 3) & 63)]) & 255;
+            else if (mode == 2) sy = sy_line;
+            else sy = (y - ys[sx >> 3]) & 255;
+            int mx = flip ? 511 - sx : sx;
+            int my = flip ? 255 - sy : sy;
+            int cell = (my >> 3) * 64 + (mx >> 3);
+            uint32_t d = t.cells[cell];
+            int tile_row = (d & cell_vertical_flip) ? 7 - (my & 7) : (my & 7);
+            uint64_t pens = tile_row_pens(d & 0xFFFF, tile_row);
+            if (pens != 0) {
+                uint16_t base = uint16_t(((d >> 16) & 0xFF) * 16);
+                uint16_t bits = override_bits ? override_bits[cell] : 0;
+                uint16_t* out = codes + x;
+                uint8_t* pri = priorities + x;
+                if (!flip && run == 8 && bits == 0 && all_bytes_nonzero(pens)) {
+                    for (int k = 0; k < 8; ++k) {
+                        out[k] = uint16_t(base + ((pens >> (8 * k)) & 0xFF));
+                        pri[k] |= mask_bit;
+                    }
+                } else {
+                    int px = mx & 7;
+                    int dir = flip ? -1 : 1;
+                    for (int k = 0; k < run; ++k, px += dir) {
+                        unsigned pen = unsigned(pens >> (8 * px)) & 0xFF;
+                        if (!pen) continue;
+                        uint16_t value = uint16_t(base + pen);
+                        if ((bits >> pen) & 1) value |= code_override_flag;
+                        out[k] = value;
+                        pri[k] |= mask_bit;
+                    }
+                }
+            }
+            x += run;
+        }
+    }
+}
