@@ -239,7 +239,8 @@ TEST_F(SampleChipTest, KeyRegisterEdges)
 
     // Registers read 0 except the status and the read-back.
     for (int reg = 0; reg < 0x30; ++reg) {
-        if (reg != 0x29 && reg != 0x2E) EXPECT_EQ(pcm_read(&chip, static_cast<uint16_t>(0xFC00 + reg)), 0) << reg;
+        if (reg == 0x29 || reg == 0x2E) continue;
+        EXPECT_EQ(pcm_read(&chip, static_cast<uint16_t>(0xFC00 + reg)), 0) << reg;
     }
     // Registers below 0x08 do nothing.
     PcmChip before = chip;
