@@ -420,6 +420,26 @@ TEST_F(ProgramTablesTest, ErrorTextsStopAt160Characters)
     EXPECT_EQ(std::string(error).rfind("the program's table nnnn", 0), 0u);
 }
 
+TEST_F(ProgramTablesTest, StandInImageGivesOnlyWhatWasPlaced)
+{
+    const uint8_t two[] = {0x11, 0x22};
+    ASSERT_TRUE(program_image_place_banked(0x3B, 0x7FFE, two, 2));
+    EXPECT_EQ(*program_image_byte(0x77FFE), 0x11);
+    EXPECT_EQ(*program_image_byte(0x77FFF), 0x22);
+    EXPECT_EQ(program_image_byte(0x78000), nullptr);
+    EXPECT_EQ(program_image_byte(0x77FFD), nullptr);
+    EXPECT_EQ(program_image_byte(0x80000), nullptr);
+    ASSERT_TRUE(program_image_place_fixed(0x8000, two, 1));
+    EXPECT_EQ(*program_image_byte(0x78000), 0x11);
+
+    EXPECT_FALSE(program_image_place_banked(0x3B, 0x7FFF, two, 2));   // past the window
+    EXPECT_FALSE(program_image_place_banked(64, 0x6000, two, 1));
+    EXPECT_FALSE(program_image_place_banked(0, 0x5FFF, two, 1));
+    EXPECT_FALSE(program_image_place_fixed(0xFFFF, two, 2));
+    EXPECT_FALSE(program_image_place_fixed(0x7FFF, two, 1));
+    EXPECT_EQ(program_image_byte(0x7FFFF), nullptr);
+}
+
 // ---------------------------------------------------------------------------
 // The sound program's tables.
 
