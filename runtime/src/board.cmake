@@ -4,6 +4,7 @@ target_sources(quorbles_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/board.cpp
   ${CMAKE_CURRENT_LIST_DIR}/eeprom.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runtime.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/blank_assets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_table_catalogue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/video_tiles.cpp

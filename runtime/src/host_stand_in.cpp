@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "game/core/game_program.h"
+#include "runtime/src/blank_assets.h"
 #include "runtime/src/program_exit.h"
 #include "runtime/src/runtime.h"
 #include "runtime/src/video.h"
@@ -54,8 +55,11 @@ int run_host_stand_in(const char* title)
     }
     if (game_program_is_stand_in)
         log_printf("%s: the game program is not built yet; the board idles with a blank screen.\n", title);
-    // The stand-in program reads none of the game's tables.
-    program_tables_loaded = game_program_is_stand_in ? 1 : program_tables_loaded;
+    log_printf("%s: reading a ROM set or assets is not built yet; the board runs on blank assets.\n", title);
+    if (const char* error = load_blank_assets()) {
+        log_printf("%s\n", error);
+        return 1;
+    }
     program_entries = game_program;
     host_frame_hook = stand_in_host_frame;
     next_frame_ticks = SDL_GetPerformanceCounter();

@@ -44,6 +44,7 @@ const char* start_program(bool service_switch_on, bool draw_first_frame)
     board_reset();
     board.polling_advances_time = 1;
     board.rom_byte_hook = program_piece_byte;
+    sound_rom_hook = sound_piece_byte;
     if (service_switch_on) board.test_port &= static_cast<uint8_t>(~1u);
     if (const char* error = sound_reset()) return error;
     attach_sound_board();

@@ -2,6 +2,7 @@
 
 #include "runtime/src/board.h"
 #include "runtime/src/runtime.h"
+#include "runtime/src/blank_assets.h"
 
 static FakeProgram* running;
 
@@ -60,9 +61,8 @@ int run_fake_program(FakeProgram& program)
     running = &program;
     program_entries = {fake_reset, fake_firq, fake_irq};
     host_frame_hook = fake_host_frame;
-    program_tables_loaded = 1;
     int code = exit_code_of([] {
-        if (start_program(false, false)) leave_program(program_leave_exit, 1);
+        if (load_blank_assets() || start_program(false, false)) leave_program(program_leave_exit, 1);
         run_program();
     });
     host_frame_hook = nullptr;

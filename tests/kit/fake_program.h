@@ -23,8 +23,8 @@ struct FakeProgram {
     uint64_t irq_count = 0;
 };
 
-// Installs the fake's entry points and host frame, starts the board (no
-// program tables are read) and runs until it leaves; returns the exit code.
+// Installs the fake's entry points and host frame, loads blank assets,
+// starts the board and runs until it leaves; returns the exit code.
 int run_fake_program(FakeProgram& program);
 
 // Runs `body` and returns the exit code of the ProgramLeave it threw, or -1

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "edition/state_serializer.h"
+#include "runtime/src/assets_regions.h"
 #include "runtime/src/board.h"
+#include "sound/sound_board.h"
 #include "runtime/src/runtime.h"
 #include "tests/kit/fake_program.h"
+#include "runtime/src/blank_assets.h"
 
 namespace {
 
@@ -462,14 +465,16 @@ TEST(InstructionHelpers, DivideUnsigned)
 
 TEST_F(RuntimeCore, StartingSetsUpTheBoardAndTheProgram)
 {
-    program_tables_loaded = 1;
+    ASSERT_EQ(load_blank_assets(), nullptr);
     cpu_cc = 0;
     interrupt_count = 9;
     board.main_cycle_time = 1234;
     ASSERT_EQ(start_program(true, true), nullptr);
     EXPECT_EQ(board.main_cycle_time, 0u);
     EXPECT_EQ(board.polling_advances_time, 1);
-    EXPECT_NE(board.rom_byte_hook, nullptr);
+    EXPECT_EQ(board.rom_byte_hook, program_piece_byte);
+    EXPECT_EQ(sound_rom_hook, sound_piece_byte);
+    EXPECT_EQ(program_tables_loaded, 1);
     EXPECT_EQ(board.test_port, 0xCE);   // service switch on
     EXPECT_EQ(draw_this_frame, 1);
     EXPECT_EQ(frame_callback, end_of_board_frame);
