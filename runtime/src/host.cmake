@@ -2,3 +2,14 @@
 target_sources(quorbles_host PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/host_stand_in.cpp
 )
+# The host's picture, its overlays and font, the hash lines, frame dumps and
+# state line: no SDL, so they live in the core, where the edition's overlays
+# and start-up reach them too.
+target_sources(quorbles_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/host_frame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/font_bmp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/overlay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hash_lines.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frame_dump.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/state_line.cpp
+)

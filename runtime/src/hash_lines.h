@@ -1,0 +1,23 @@
+// The per-frame fingerprint lines of regression runs: the board state, the
+// picture and the sound, each into its own file, and the LAN line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// "%llu %016llx\n": the frame number and a hash (--hashes, --video-hashes).
+int format_hash_line(char* buffer, size_t size, uint64_t frame, uint64_t hash);
+// "%llu %016llx %016llx\n": the frame number, the sound stream hash and the
+// sound RAM hash (--sound-hashes).
+int format_sound_hash_line(char* buffer, size_t size, uint64_t frame, uint64_t stream_hash, uint64_t ram_hash);
+// "%u %016llx\n": the LAN frame and the board-state hash (--lan-hashes).
+int format_lan_hash_line(char* buffer, size_t size, uint32_t lan_frame, uint64_t hash);
+
+// The frame's lines into each file that is open (null: none), in the order
+// --hashes, --video-hashes, --sound-hashes; frame is board_frame plus the
+// frames of earlier runs. The lines are not flushed.
+void write_hash_lines(std::FILE* hashes, std::FILE* video_hashes, std::FILE* sound_hashes, uint64_t frame);
+// The LAN line with the LAN layer's hash frame (multiplayer_hash_frame) and
+// the board-state hash, flushed.
+void write_lan_hash_line(std::FILE* lan_hashes, uint32_t lan_frame);

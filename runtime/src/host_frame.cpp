@@ -1,0 +1,3 @@
+#include "runtime/src/host_frame.h"
+
+HostFrame host_picture;
