@@ -11,7 +11,7 @@ target_sources(quorbles_core PRIVATE
 # zlib is a reference for the inflate and ROM set tests and benchmarks only;
 # the game never links it. Those targets are made later in the configure
 # run, so the link is added once the whole tree has been read.
-find_package(ZLIB QUIET)
+find_package(ZLIB QUIET GLOBAL)
 if(ZLIB_FOUND)
   function(quorbles_link_zlib_reference)
     foreach(target inflate_test romset_test inflate_bench romset_bench inflate_fuzz_replay inflate_fuzzer)
