@@ -76,10 +76,9 @@ static void append(std::string* line, const char* format, ...)
 
 // "; travix stage ..." when the edition's code stage is chosen, cut to 159
 // characters; empty otherwise.
-static std::string code_stage_text(const EditionFields& edition)
+static std::string code_stage_text(const EditionFields& edition, const char* name)
 {
     if (!edition.code_game) return std::string();
-    const char* name = travix_stage_name(edition.code_stage);
     char text[160];
     std::snprintf(text, sizeof text, "; travix stage %s%s%s%s%s", name ? name : "",
                   edition.stage_jump_pending ? " (pending)" : "",
@@ -91,9 +90,19 @@ static std::string code_stage_text(const EditionFields& edition)
 
 char* format_state_line(char* buffer, size_t size)
 {
-    if (!buffer || size == 0) return buffer;
     EditionFields edition;
     edition_fields(&edition);
+    char mode[256] = "";
+    if (edition.mode != 0) describe_mode(mode, sizeof mode);
+    mode[sizeof mode - 1] = 0;
+    const char* stage = edition.code_game ? travix_stage_name(edition.code_stage) : "";
+    return format_state_line_with(buffer, size, edition, mode, stage);
+}
+
+char* format_state_line_with(char* buffer, size_t size, const EditionFields& edition, const char* mode_text,
+                             const char* stage_name)
+{
+    if (!buffer || size == 0) return buffer;
     std::string line;
     line.reserve(1024);
 
@@ -111,17 +120,15 @@ char* format_state_line(char* buffer, size_t size)
     append(&line, "; difficulty_setting %u, lives_per_credit %u", ram(0x4814), ram(0x485A));
 
     if (edition.mode != 0) {
-        char mode[256];
-        describe_mode(mode, sizeof mode);
-        mode[sizeof mode - 1] = 0;
-        append(&line, "; %s", mode);
+        line += "; ";
+        line += mode_text ? mode_text : "";
     }
 
     append(&line, "; characters %d %d %d %d, credits %d %d %d %d, continues %d", edition.slot_character[0],
            edition.slot_character[1], edition.slot_character[2], edition.slot_character[3],
            edition.continues_used[0], edition.continues_used[1], edition.continues_used[2],
            edition.continues_used[3], edition.continues_allowed);
-    line += code_stage_text(edition);
+    line += code_stage_text(edition, stage_name);
     append(&line, "; step_phase %u", ram(0x4804));
 
     static const uint16_t players[4] = {0x4A40, 0x4B00, 0x4BC0, 0x4C80};
