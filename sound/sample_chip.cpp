@@ -17,7 +17,9 @@ void pcm_reset(PcmChip* chip, const uint8_t* rom, uint32_t size)
 static uint8_t rom_byte(const PcmChip* chip, uint32_t address)
 {
     if (!chip->rom || chip->rom_size == 0) return 0;
-    return chip->rom[(address & 0x1FFFFFu) % chip->rom_size];
+    address &= 0x1FFFFFu;
+    if (address >= chip->rom_size) address %= chip->rom_size;
+    return chip->rom[address];
 }
 
 static void set_gains(PcmVoice* voice)
@@ -109,36 +111,58 @@ uint8_t pcm_read(PcmChip* chip, uint16_t address)
     return 0;
 }
 
-void pcm_voice_step(PcmChip* chip, PcmVoice* voice, int32_t* left, int32_t* right)
+static inline void voice_step(const PcmChip* chip, PcmVoice* voice, int32_t* left, int32_t* right)
 {
-    voice->phase = static_cast<uint16_t>(voice->phase + 64);
-    while (voice->phase >= 0x1000) {
-        voice->position += 1;
-        voice->phase = static_cast<uint16_t>(voice->phase + voice->pitch - 0x1000);
-        uint32_t n = voice->coding ? voice->position >> 1 : voice->position;
-        if (n > voice->length) {
-            if (!voice->loop) {
-                voice->playing = 0;
-                return;
+    // Locals for the loop: the byte-sized fields would otherwise make every
+    // store reload the others.
+    uint32_t phase = static_cast<uint16_t>(voice->phase + 64);
+    if (phase >= 0x1000) {
+        uint32_t position = voice->position;
+        uint8_t value = static_cast<uint8_t>(voice->value);
+        const uint32_t pitch = voice->pitch;
+        const uint32_t length = voice->length;
+        const uint32_t start = voice->start;
+        const bool coding = voice->coding != 0;
+        const bool reverse = voice->reverse != 0;
+        while (phase >= 0x1000) {
+            position += 1;
+            phase = (phase + pitch - 0x1000) & 0xFFFFu;
+            uint32_t n = coding ? position >> 1 : position;
+            if (n > length) {
+                if (!voice->loop) {
+                    voice->playing = 0;
+                    voice->position = position;
+                    voice->phase = static_cast<uint16_t>(phase);
+                    voice->value = static_cast<int8_t>(value);
+                    return;
+                }
+                position = 0;
+                n = 0;
+                value = 0;
             }
-            voice->position = 0;
-            n = 0;
-            voice->value = 0;
+            uint8_t byte = rom_byte(chip, reverse ? start - n : start + n);
+            if (coding) {
+                int code = (position & 1) ? byte >> 4 : byte & 0x0F;
+                value = static_cast<uint8_t>(value + pcm_tadpcm_deltas[code]);
+            } else {
+                value = byte;
+            }
         }
-        uint32_t address = voice->reverse ? voice->start - n : voice->start + n;
-        uint8_t byte = rom_byte(chip, address);
-        if (voice->coding) {
-            int code = (voice->position & 1) ? byte >> 4 : byte & 0x0F;
-            voice->value = static_cast<int8_t>(static_cast<uint8_t>(voice->value + pcm_tadpcm_deltas[code]));
-        } else {
-            voice->value = static_cast<int8_t>(byte);
-        }
+        voice->position = position;
+        voice->value = static_cast<int8_t>(value);
     }
+    voice->phase = static_cast<uint16_t>(phase);
     // Arithmetic shifts of the signed products (rounding toward minus
     // infinity); 64-bit products so that no gain a saved state carries can
     // overflow.
-    *left += static_cast<int32_t>((static_cast<int64_t>(voice->value) * voice->left_gain) >> 15);
-    *right += static_cast<int32_t>((static_cast<int64_t>(voice->value) * voice->right_gain) >> 15);
+    int64_t sample = voice->value;
+    *left += static_cast<int32_t>((sample * voice->left_gain) >> 15);
+    *right += static_cast<int32_t>((sample * voice->right_gain) >> 15);
+}
+
+void pcm_voice_step(PcmChip* chip, PcmVoice* voice, int32_t* left, int32_t* right)
+{
+    voice_step(chip, voice, left, right);
 }
 
 static int32_t clamp16(int32_t v)
@@ -152,7 +176,7 @@ void pcm_mix(PcmChip* chip, int32_t out[2])
     if (!(chip->control & 2)) return;
     int32_t left = 0, right = 0;
     for (PcmVoice& voice : chip->voices)
-        if (voice.playing) pcm_voice_step(chip, &voice, &left, &right);
+        if (voice.playing) voice_step(chip, &voice, &left, &right);
     out[0] = clamp16(left);
     out[1] = clamp16(right);
 }
