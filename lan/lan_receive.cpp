@@ -161,6 +161,9 @@ void lan_receive(LanSession* s, const uint8_t* data, int length, LanAddress sour
         // A player's datagrams are taken only from the address the roster
         // holds for it.
         if (!lan_same_endpoint(p.address, source)) return;
+        // Inputs must come one group per seat of the player, else the
+        // datagram is not the player's at all.
+        if (d.kind == lan_kind_client_inputs && d.frame_count > 0 && d.local_seats != p.seats) return;
         p.last_heard = s->frame_counter;
         if (d.kind == lan_kind_client_inputs) {
             lan_read_client_inputs(s, index, d);
