@@ -47,7 +47,13 @@ int32_t board_rom_offset(uint16_t address)
 static uint8_t read_rom(uint16_t address)
 {
     uint32_t offset = static_cast<uint32_t>(board_rom_offset(address));
-    const uint8_t* byte = board.rom_byte_hook ? board.rom_byte_hook(offset) : nullptr;
+    // Without a hook the program region is read directly; a bank past its
+    // end (only a state block can hold one) gives no byte.
+    const uint8_t* byte = nullptr;
+    if (board.rom_byte_hook)
+        byte = board.rom_byte_hook(offset);
+    else if (program_region && offset < program_region_size)
+        byte = &program_region[offset];
     if (!byte) stop_missing_rom_byte(offset, address);
     return *byte;
 }
