@@ -119,8 +119,10 @@ void eeprom_clock(int event)
     case chip_reading:
         if (event != eeprom_clock_rising) break;
         chip.bit_count += 1;
+        // The byte's bits 7 to 0 reach bit 31 on this edge and the next
+        // seven; the 1s below them follow, so the line reads 1 after the byte.
         if (chip.bit_count == 1)
-            chip.data_bits = static_cast<uint32_t>(board.eeprom[chip.address & 0x7F]) << 24;
+            chip.data_bits = (static_cast<uint32_t>(board.eeprom[chip.address & 0x7F]) << 24) | 0x00FFFFFFu;
         else
             chip.data_bits = chip.data_bits * 2 + 1;
         break;
