@@ -559,17 +559,44 @@ uint64_t sound_ram_hash()
 
 // ---- State sections ----
 
-// One chip stream: taken, produced, the float count and the floats. A count
-// beyond what the buffer may hold, or odd, is refused before anything of it
-// is read.
-static void sample_buffer_state(StateSerializer* serializer, ChipSampleBuffer* buffer)
+// The value of a 64-bit field as the stream has it: the live value when
+// hashing or writing; when checking or reading, the bytes at the stream's
+// position (0 when the stream is cut short there).
+static uint64_t stream_u64(const StateSerializer* serializer, const uint64_t* live, uint64_t ahead = 0)
 {
+    if (serializer->mode != state_mode_check && serializer->mode != state_mode_read) return *live;
+    if (serializer->failed || serializer->position > serializer->size ||
+        serializer->size - serializer->position < ahead + 8)
+        return 0;
+    uint64_t value = 0;
+    std::memcpy(&value, serializer->buffer + serializer->position + ahead, 8);
+    return value;
+}
+
+// What the stream says of the clocks and streams, for the checks at the end.
+struct SoundStateSeen {
+    uint64_t produced[2];
+    uint64_t device_time;
+    uint64_t timer_expiry[2];
+    uint64_t tick_count;
+    uint64_t cycle;
+    uint64_t instruction_start;
+    uint64_t slot_mark;
+};
+
+// One chip stream: taken, produced, the float count and the floats. A count
+// that is not twice the pairs produced and not taken, or beyond what a
+// buffer may hold, is refused before anything of it is read.
+static void sample_buffer_state(StateSerializer* serializer, ChipSampleBuffer* buffer, uint64_t* produced)
+{
+    uint64_t taken = stream_u64(serializer, &buffer->taken);
     state_field(serializer, &buffer->taken, sizeof(buffer->taken));
+    *produced = stream_u64(serializer, &buffer->produced);
     state_field(serializer, &buffer->produced, sizeof(buffer->produced));
     uint64_t count = state_count(serializer, buffer->count, sizeof(float));
     if (serializer->failed) return;
     if (serializer->mode == state_mode_check || serializer->mode == state_mode_read) {
-        if (count > sound_state_max_floats || count % 2 != 0) {
+        if (count > sound_state_max_floats || taken > *produced || count != 2 * (*produced - taken)) {
             serializer->failed = 1;
             return;
         }
@@ -581,9 +608,28 @@ static void sample_buffer_state(StateSerializer* serializer, ChipSampleBuffer* b
     state_raw(serializer, buffer->samples, count * sizeof(float));
 }
 
+// The saved clocks must fit together: no chip, timer or tick ahead of the
+// sound cycle or further behind it than the program ever leaves them.
+static bool sound_state_fits(const SoundStateSeen& seen)
+{
+    uint64_t cycle = seen.cycle;
+    auto behind = [cycle](uint64_t at) { return at <= cycle && cycle - at <= sound_state_max_lag; };
+    if (seen.instruction_start > cycle || seen.slot_mark > cycle + 4) return false;
+    if (seen.device_time != sound_never && seen.device_time > cycle) return false;
+    for (uint64_t produced : seen.produced) {
+        if (produced > pairs_due(cycle)) return false;
+        if (produced < (cycle - sound_state_max_lag) / 64 && cycle > sound_state_max_lag) return false;
+    }
+    for (uint64_t expiry : seen.timer_expiry)
+        if (expiry != sound_never && expiry < cycle && !behind(expiry)) return false;
+    if (seen.tick_count > cycle / 16 || !behind(seen.tick_count * 16)) return false;
+    return true;
+}
+
 void sound_board_state(StateSerializer* serializer)
 {
     bool reading = state_is_reading(serializer);
+    SoundStateSeen seen{};
     // What a read keeps: the attachment, the FM chip's host side and operator
     // references, the sample chip's ROM.
     uint8_t attached = sound_board_block.sound_attached;
@@ -599,16 +645,23 @@ void sound_board_state(StateSerializer* serializer)
         sound_board_block.pcm.rom = pcm_rom;
         sound_board_block.pcm.rom_size = pcm_rom_size;
     }
-    sample_buffer_state(serializer, &fm_sample_buffer);
-    sample_buffer_state(serializer, &pcm_sample_buffer);
+    sample_buffer_state(serializer, &fm_sample_buffer, &seen.produced[0]);
+    sample_buffer_state(serializer, &pcm_sample_buffer, &seen.produced[1]);
+    seen.device_time = stream_u64(serializer, &sound_device_time);
     state_field(serializer, &sound_device_time, sizeof(sound_device_time));
+    seen.timer_expiry[0] = stream_u64(serializer, &fm_timer_expiry[0]);
+    seen.timer_expiry[1] = stream_u64(serializer, &fm_timer_expiry[1], 8);
     state_field(serializer, fm_timer_expiry, sizeof(fm_timer_expiry));
     state_field(serializer, &fm_busy_until, sizeof(fm_busy_until));
+    seen.tick_count = stream_u64(serializer, &pcm_tick_count);
     state_field(serializer, &pcm_tick_count, sizeof(pcm_tick_count));
 
     state_section(serializer, "sound cpu");
+    seen.cycle = stream_u64(serializer, &sound_cycle);
     state_field(serializer, &sound_cycle, sizeof(sound_cycle));
+    seen.instruction_start = stream_u64(serializer, &sound_instruction_start);
     state_field(serializer, &sound_instruction_start, sizeof(sound_instruction_start));
+    seen.slot_mark = stream_u64(serializer, &sound_slot_mark);
     state_field(serializer, &sound_slot_mark, sizeof(sound_slot_mark));
     state_field(serializer, &sound_irq_enabled, 1);
     state_field(serializer, &sound_reserved_byte, 1);
@@ -619,4 +672,7 @@ void sound_board_state(StateSerializer* serializer)
     state_field(serializer, &sound_sum_1, 2);
     state_field(serializer, &sound_sum_2, 2);
     state_field(serializer, &sound_error_flags, 1);
+
+    if (serializer->mode == state_mode_check && !serializer->failed && !sound_state_fits(seen))
+        serializer->failed = 1;
 }

@@ -85,9 +85,14 @@ struct ChipSampleBuffer {
 extern ChipSampleBuffer fm_sample_buffer;
 extern ChipSampleBuffer pcm_sample_buffer;
 
-// The largest sample array a saved state may carry (floats): a state that
-// claims more is refused.
-constexpr uint64_t sound_state_max_floats = 1ull << 22;
+// The largest sample array a saved state may carry (floats; a 64 MiB state
+// file holds no more): a state that claims more is refused.
+constexpr uint64_t sound_state_max_floats = 1ull << 24;
+// How far a saved state's chip streams, timers and ticks may lag behind its
+// sound cycle (the program's longest run without touching a chip, the
+// sample-ROM sums, takes about 77 million cycles). A state beyond it is
+// refused, so that a load never makes the chips catch up for ever.
+constexpr uint64_t sound_state_max_lag = 1ull << 28;
 
 // Brings each chip's stream up to sound cycle c (sample k is cycle 64 k).
 void fm_run_to(uint64_t c);

@@ -737,20 +737,24 @@ TEST_F(SoundBoardTest, StatesClaimingMoreThanTheBuffersHoldAreRefused)
     SavedState state = save_sound_state();
     ASSERT_TRUE(load_sound_state(state));
     const size_t count_at = state_header_size + sizeof(SoundBoardBlock) + 16;
-    uint64_t fm_count = 0;
+    uint64_t fm_count = 0, fm_produced = 0;
     std::memcpy(&fm_count, &state.bytes[count_at], 8);
+    std::memcpy(&fm_produced, &state.bytes[count_at - 8], 8);
 
-    // An odd count.
+    // A count that is not twice the pairs not yet taken.
     SavedState odd = state;
-    uint64_t odd_count = fm_count + 1;
+    uint64_t odd_count = fm_count + 2;
     std::memcpy(&odd.bytes[count_at], &odd_count, 8);
-    odd.bytes.insert(odd.bytes.begin() + static_cast<ptrdiff_t>(count_at + 8 + fm_count * 4), 4, 0);
+    odd.bytes.insert(odd.bytes.begin() + static_cast<ptrdiff_t>(count_at + 8 + fm_count * 4), 8, 0);
     EXPECT_FALSE(load_sound_state(odd));
 
-    // More floats than a buffer may hold, although the file has them all.
+    // More floats than a buffer may hold, although the file has them all
+    // and the pair counts agree.
     SavedState big = state;
     uint64_t big_count = sound_state_max_floats + 2;
+    uint64_t big_produced = fm_produced + (big_count - fm_count) / 2;
     std::memcpy(&big.bytes[count_at], &big_count, 8);
+    std::memcpy(&big.bytes[count_at - 8], &big_produced, 8);
     big.bytes.insert(big.bytes.begin() + static_cast<ptrdiff_t>(count_at + 8 + fm_count * 4),
                      (big_count - fm_count) * 4, 0);
     uint64_t allocated = fm_sample_buffer.allocated;
@@ -765,6 +769,46 @@ TEST_F(SoundBoardTest, StatesClaimingMoreThanTheBuffersHoldAreRefused)
     SavedState cut = state;
     cut.bytes.resize(cut.bytes.size() - 1);
     EXPECT_FALSE(load_sound_state(cut));
+}
+
+TEST_F(SoundBoardTest, StatesWhoseClocksDoNotFitAreRefused)
+{
+    sound_program_entries = {music_reset, music_pass, fake_irq};
+    for (uint64_t frame = 1; frame <= 2; ++frame) run_frame(frame);
+    SavedState state = save_sound_state();
+    ASSERT_TRUE(load_sound_state(state));
+    // Where the fields after the two streams lie.
+    size_t at = state_header_size + sizeof(SoundBoardBlock);
+    for (int stream = 0; stream < 2; ++stream) {
+        uint64_t count = 0;
+        std::memcpy(&count, &state.bytes[at + 16], 8);
+        at += 24 + count * 4;
+    }
+    const size_t device_time_at = at, ticks_at = at + 32, cycle_at = at + 40;
+    const size_t instruction_start_at = at + 48;
+    uint64_t cycle = 0;
+    std::memcpy(&cycle, &state.bytes[cycle_at], 8);
+    ASSERT_GT(cycle, 0u);
+
+    struct Case {
+        const char* what;
+        size_t offset;
+        uint64_t value;
+    };
+    const Case cases[] = {
+        {"a sound cycle far beyond the streams", cycle_at, cycle + sound_state_max_lag + 64 * 4096},
+        {"a device time ahead of the clock", device_time_at, cycle + 1},
+        {"an instruction start ahead of the clock", instruction_start_at, cycle + 1},
+        {"sample-chip ticks ahead of the clock", ticks_at, cycle / 16 + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SavedState bad = state;
+        std::memcpy(&bad.bytes[c.offset], &c.value, 8);
+        EXPECT_FALSE(load_sound_state(bad));
+    }
+    // The saved one itself still loads.
+    EXPECT_TRUE(load_sound_state(state));
 }
 
 TEST_F(SoundBoardTest, StateLayoutIsTheSameInEveryMode)
