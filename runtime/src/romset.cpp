@@ -187,6 +187,18 @@ uint8_t* read_file_bytes(const char* path, size_t* length, size_t max_length)
     return bytes;
 }
 
+bool romset_folder_has_first_program_rom(const char* folder)
+{
+    uint8_t* slots[romset_row_count] = {};
+    // Every row but the first counts as filled, so only the first is looked for.
+    static uint8_t filled;
+    for (int i = 1; i < romset_row_count; ++i) slots[i] = &filled;
+    read_loose_files(fs::path(folder), slots);
+    const bool found = slots[0] != nullptr;
+    std::free(slots[0]);
+    return found;
+}
+
 bool romset_scan_zip(const uint8_t* zip, size_t length, const RomSetRow* rows, int row_count, uint8_t** slots)
 {
     if (!zip || length < end_record_size) return false;

@@ -29,6 +29,11 @@ extern const RomSetRow romset_rows[romset_row_count];
 // region buffers are left untouched.
 const char* romset_read(const char* path);
 
+// True when a regular file directly in the folder is the set's first main
+// program ROM (by its size and CRC-32): how a folder is known to hold a set
+// of loose files, since the files' names are not known.
+bool romset_folder_has_first_program_rom(const char* folder);
+
 // A whole file in a fresh buffer (release with free) and its length; null
 // when it cannot be opened, is not a regular file, is empty, is larger than
 // max_length or cannot be read whole.

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int result = ::inflate(&z, Z_FINISH);
     const bool zlib_ok = result == Z_STREAM_END && z.total_out == output_size;
     inflateEnd(&z);
-    if (zlib_ok && (!ok || std::memcmp(output.data(), reference.data(), output_size) != 0)) std::abort();
+    if (zlib_ok && (!ok || (output_size && std::memcmp(output.data(), reference.data(), output_size) != 0)))
+        std::abort();
 #else
     (void)ok;
 #endif

@@ -241,6 +241,20 @@ TEST_F(RomSetTest, LooseFilesUnderAnyNamesFillAllRegions)
     mark_regions();
     EXPECT_EQ(romset_read(path("rom").c_str()), nullptr);
     expect_regions_hold_the_set();
+    EXPECT_TRUE(romset_folder_has_first_program_rom(path("rom").c_str()));
+}
+
+TEST_F(RomSetTest, FirstProgramRomIsFoundByItsSizeAndCrc)
+{
+    write_rows("rom", {1, 2, 3, 4});
+    Bytes other = stand_in_rom_file(0);
+    other[7] ^= 1;
+    ASSERT_TRUE(write_whole_file(path("rom/maybe.bin"), other));
+    write_rows("rom/sub", {0});
+    EXPECT_FALSE(romset_folder_has_first_program_rom(path("rom").c_str()));
+    ASSERT_TRUE(write_whole_file(path("rom/any name"), stand_in_rom_file(0)));
+    EXPECT_TRUE(romset_folder_has_first_program_rom(path("rom").c_str()));
+    EXPECT_FALSE(romset_folder_has_first_program_rom(path("nothing").c_str()));
 }
 
 TEST_F(RomSetTest, MissingOrWrongFilesNameTheFirstRowInTableOrder)
