@@ -14,7 +14,7 @@
 
 namespace {
 
-// Offsets of the board block's fields, from its documented layout.
+// Offsets of the board block's fields in its fixed layout.
 constexpr size_t at_extra_ram = 0x2000;
 constexpr size_t at_palette_ram = 0x3000;
 constexpr size_t at_tile_ram = 0x4000;
