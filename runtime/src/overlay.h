@@ -18,9 +18,12 @@ void overlay_fill_rect(HostFrame* frame, int x, int y, int w, int h, uint32_t co
 void overlay_frame_rect(HostFrame* frame, int x, int y, int w, int h, int thickness, uint32_t colour);
 // Each channel x factor / 256 (256 leaves it, 128 halves it).
 void overlay_darken_rect(HostFrame* frame, int x, int y, int w, int h, int factor);
-// Text with 8 x 8 letters, scale x scale pixels each, 8 x scale apart.
-// Lowercase letters are drawn as capitals; characters without a letter
-// leave their place empty.
+// Text with 8 x 8 letters, scale x scale pixels each, 8 x scale apart: the
+// letters of font.bmp once it is loaded (8 x 8 pixels of each cell from the
+// capitals' top row), else the game's own letters from the tiles region;
+// "@", ":", "<" and ">" are built-in glyphs. Bright pixels take the colour,
+// dark ones the dark colour. Lowercase letters are drawn as capitals;
+// characters without a letter leave their place empty.
 void overlay_draw_text(HostFrame* frame, int x, int y, int scale, uint32_t colour, const char* text);
 int overlay_text_width(const char* text, int scale);
 void overlay_draw_centred_text(HostFrame* frame, int y, int scale, uint32_t colour, const char* text);
