@@ -23,3 +23,6 @@ if(ZLIB_FOUND)
   endfunction()
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL quorbles_link_zlib_reference)
 endif()
+
+# The assets pack file.
+target_sources(quorbles_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/assets_pack.cpp)

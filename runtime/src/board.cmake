@@ -11,3 +11,9 @@ target_sources(quorbles_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/video_sprites.cpp
   ${CMAKE_CURRENT_LIST_DIR}/video_mixer.cpp
 )
+
+# The settings file, and writing owned files through a temporary name.
+target_sources(quorbles_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_replace.cpp
+)
