@@ -44,16 +44,19 @@ int32_t board_rom_offset(uint16_t address)
     return -1;
 }
 
+const uint8_t* board_rom_byte(uint32_t offset)
+{
+    // Without a hook the program region is read directly; a bank past its
+    // end (only a state block can hold one) gives no byte.
+    if (board.rom_byte_hook) return board.rom_byte_hook(offset);
+    if (program_region && offset < program_region_size) return &program_region[offset];
+    return nullptr;
+}
+
 static uint8_t read_rom(uint16_t address)
 {
     uint32_t offset = static_cast<uint32_t>(board_rom_offset(address));
-    // Without a hook the program region is read directly; a bank past its
-    // end (only a state block can hold one) gives no byte.
-    const uint8_t* byte = nullptr;
-    if (board.rom_byte_hook)
-        byte = board.rom_byte_hook(offset);
-    else if (program_region && offset < program_region_size)
-        byte = &program_region[offset];
+    const uint8_t* byte = board_rom_byte(offset);
     if (!byte) stop_missing_rom_byte(offset, address);
     return *byte;
 }

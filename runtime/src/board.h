@@ -170,6 +170,9 @@ void board_mirror_write(uint16_t address, uint8_t byte);
 uint8_t board_read_video(uint16_t offset);
 void board_write_video(uint16_t offset, uint8_t byte);
 int32_t board_rom_offset(uint16_t address);
+// The program-region byte at an offset through rom_byte_hook (the region
+// itself when no hook is set), or null when the assets do not give it.
+const uint8_t* board_rom_byte(uint32_t offset);
 
 // Frame, reset, hash.
 void board_start_frame(bool irq_masked);

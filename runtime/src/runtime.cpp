@@ -185,18 +185,12 @@ void release_deferred_firq()
     board.firq_deferred = 0;
 }
 
-// The program-region byte at a ROM offset, or null when the assets do not give it.
-static const uint8_t* rom_byte(uint32_t offset)
-{
-    return board.rom_byte_hook ? board.rom_byte_hook(offset) : nullptr;
-}
-
 uint8_t* data_byte_at(uint16_t address)
 {
     if (address < 0x4000) stop_program("the program read data at", address);
     if (address < 0x6000) return ram_byte_pointer(address);
     uint32_t offset = static_cast<uint32_t>(board_rom_offset(address));
-    const uint8_t* byte = rom_byte(offset);
+    const uint8_t* byte = board_rom_byte(offset);
     if (!byte) stop_program("the program read its code as data at", offset);
     // The translated program only reads through this pointer.
     return const_cast<uint8_t*>(byte);
@@ -206,7 +200,7 @@ uint8_t* data_byte_at(uint16_t address)
 static uint8_t record_copy_byte(uint16_t address)
 {
     if (address < 0x6000) return 0;
-    const uint8_t* byte = rom_byte(static_cast<uint32_t>(board_rom_offset(address)));
+    const uint8_t* byte = board_rom_byte(static_cast<uint32_t>(board_rom_offset(address)));
     return byte ? *byte : 0;
 }
 
