@@ -204,4 +204,42 @@ TEST(GeneratedFont, TheBuildsFontBmpLoads)
     font_block = saved;
 }
 
+// input_prompts.bmp: 24 bits, magenta where no icon is, an icon in each
+// cell that the key and controller tables name (a sample of them).
+TEST(GeneratedPictures, PromptIconsSitInTheirCells)
+{
+    std::string path = std::string(QUORBLES_BINARY_DIR) + "/input_prompts.bmp";
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) GTEST_SKIP() << "input_prompts.bmp is not made in this build tree";
+    std::vector<uint8_t> b;
+    uint8_t chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) b.insert(b.end(), chunk, chunk + got);
+    std::fclose(file);
+    ASSERT_GE(b.size(), 54u);
+    ASSERT_EQ(b[28], 24);
+    int32_t width = b[18] | b[19] << 8 | b[20] << 16 | b[21] << 24;
+    int32_t height = b[22] | b[23] << 8 | b[24] << 16 | b[25] << 24;
+    ASSERT_GE(width, 34 * 16);
+    ASSERT_GE(height, 19 * 16);
+    uint32_t row_size = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+    ASSERT_GE(b.size(), 54 + row_size * height);
+    auto pixel = [&](int x, int y) {
+        const uint8_t* p = &b[54 + (height - 1 - y) * row_size + x * 3];
+        return static_cast<uint32_t>(p[2]) << 16 | p[1] << 8 | p[0];
+    };
+    auto cell_has_icon = [&](int row, int column) {
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (pixel(column * 16 + x, row * 16 + y) != 0xFF00FF) return true;
+        return false;
+    };
+    const int icons[][2] = {{0, 17}, {0, 29}, {1, 32}, {1, 33}, {2, 31}, {3, 32}, {4, 33}, {5, 24},
+                            {6, 32}, {7, 26}, {0, 4}, {0, 7}, {1, 1}, {1, 4}, {18, 2}, {18, 10},
+                            {12, 16}, {14, 16}};
+    for (const auto& cell : icons) EXPECT_TRUE(cell_has_icon(cell[0], cell[1])) << cell[0] << "," << cell[1];
+    const int empty[][2] = {{10, 10}, {0, 0}, {3, 17}, {8, 20}, {18, 0}};
+    for (const auto& cell : empty) EXPECT_FALSE(cell_has_icon(cell[0], cell[1])) << cell[0] << "," << cell[1];
+}
+
 }  // namespace
