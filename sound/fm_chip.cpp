@@ -8,6 +8,7 @@
 #include "sound/fm_chip.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -107,6 +108,81 @@ void envelope_step(FmOperator* op, uint32_t c) {
         if (att >= 0x400) att = max_attenuation;
         op->attenuation = static_cast<uint16_t>(att);
     }
+}
+
+// The PM value's part of the phase-step offset for PMS `pms`.
+inline int32_t pm_offset(uint32_t pms, int32_t pm) {
+    if (pms == 0) return 0;
+    if (pms < 6) return pm >> (6 - pms);
+    return pm * (1 << (pms - 5));
+}
+
+// The phase step of an operator with detune 2 `dt2` and PM offset `pm_add`.
+inline uint32_t phase_step_of(const FmOperator& op, uint32_t dt2, int32_t pm_add) {
+    uint32_t f = op.block_freq;
+    int32_t d = static_cast<int32_t>(f & 0x3FF) - static_cast<int32_t>((f >> 8) & 3) * 64 + fm_detune2_table[dt2 & 3] + pm_add;
+    int32_t block = static_cast<int32_t>((f >> 10) & 7);
+    uint32_t detune = static_cast<uint32_t>(op.detune);
+
+    if (d < 0) {
+        d += 768;
+        if (block == 0) return ((324 + detune) * op.multiple) >> 1;
+        block -= 1;
+    } else if (d >= 768) {
+        d -= 768;
+        block += 1;
+        if (d >= 768) {
+            d -= 768;
+            block += 1;
+        }
+        if (block > 7) return ((82976 + detune) * op.multiple) >> 1;
+    }
+    return (((fm_phase_step_table[d] >> (7 - block)) + detune) * op.multiple) >> 1;
+}
+
+// Derived tables for the operator output, built once from the sine and power
+// tables with integer arithmetic only:
+// - wave_table[x] for a 10-bit phase: the sine attenuation of its quarter
+//   (bits 0-11) and the sign of its half (bit 15);
+// - level_table[a] for a whole attenuation a (sine part + envelope part):
+//   (p[a & 0xFF] | 0x400) x 4 >> (a >> 8).
+constexpr uint32_t level_table_size = 2137 + 0x3FF * 4 + 1;
+
+std::array<uint16_t, 1024> make_wave_table() {
+    std::array<uint16_t, 1024> table{};
+    for (uint32_t x = 0; x < 1024; ++x) {
+        uint32_t index = (x & 0x100) ? (~x & 0xFF) : (x & 0xFF);
+        table[x] = static_cast<uint16_t>(fm_sine_table[index] | ((x & 0x200) ? 0x8000u : 0u));
+    }
+    return table;
+}
+
+std::array<uint16_t, level_table_size> make_level_table() {
+    std::array<uint16_t, level_table_size> table{};
+    for (uint32_t a = 0; a < level_table_size; ++a) {
+        table[a] = static_cast<uint16_t>(((fm_power_table[a & 0xFF] | 0x400u) * 4) >> (a >> 8));
+    }
+    return table;
+}
+
+const std::array<uint16_t, 1024> wave_table = make_wave_table();
+const std::array<uint16_t, level_table_size> level_table = make_level_table();
+
+// The output of an operator at phase input x, with `am_add` the AM offset
+// when its AM enable bit is set (else 0).
+inline int32_t volume_of(const FmOperator& op, uint32_t am_add, uint32_t x) {
+    if (op.attenuation > quiet_level) return 0;
+    uint32_t env = std::min<uint32_t>(op.total_level + op.attenuation + am_add, max_attenuation) * 4;
+    uint32_t wave = wave_table[x & 0x3FF];
+    // The sine part is at most 2137 and the envelope part 0x3FF x 4.
+    int32_t v = level_table[(wave & 0xFFF) + env];
+    int32_t negative = -static_cast<int32_t>(wave >> 15);
+    return (v ^ negative) - negative;
+}
+
+// The AM offset that applies to operator `slot`.
+inline uint32_t am_for(const uint8_t* regs, int slot, uint32_t am) {
+    return am & (0u - (uint32_t{regs[0xA0 + slot]} >> 7));
 }
 
 inline uint32_t operator_phase(const FmOperator* op) {
@@ -267,32 +343,9 @@ void fm_timer_expired(FmChip* chip, int timer) {
 
 uint32_t fm_phase_step(const FmChip* chip, int slot, int32_t pm) {
     const FmOperator& op = chip->operators[slot & 31];
-    uint32_t f = op.block_freq;
     uint32_t pms = (chip->regs[0x38 + (slot & 7)] >> 4) & 7;
     uint32_t dt2 = chip->regs[0xC0 + (slot & 31)] >> 6;
-
-    int32_t d = static_cast<int32_t>(f & 0x3FF) - static_cast<int32_t>((f >> 8) & 3) * 64 + fm_detune2_table[dt2];
-    if (pms != 0) {
-        if (pms < 6) d += pm >> (6 - pms);
-        else d += pm * (1 << (pms - 5));
-    }
-    int32_t block = static_cast<int32_t>((f >> 10) & 7);
-    uint32_t detune = static_cast<uint32_t>(op.detune);
-
-    if (d < 0) {
-        d += 768;
-        if (block == 0) return ((324 + detune) * op.multiple) >> 1;
-        block -= 1;
-    } else if (d >= 768) {
-        d -= 768;
-        block += 1;
-        if (d >= 768) {
-            d -= 768;
-            block += 1;
-        }
-        if (block > 7) return ((82976 + detune) * op.multiple) >> 1;
-    }
-    return (((fm_phase_step_table[d] >> (7 - block)) + detune) * op.multiple) >> 1;
+    return phase_step_of(op, dt2, pm_offset(pms, pm));
 }
 
 void fm_prepare_operator(FmChip* chip, int slot) {
@@ -301,17 +354,18 @@ void fm_prepare_operator(FmChip* chip, int slot) {
     const uint8_t* regs = chip->regs;
     int ch = slot & 7;
 
-    op.block_freq = (uint32_t{regs[0x28 + ch]} & 0x7F) * 64 | (uint32_t{regs[0x30 + ch]} >> 2);
-    uint32_t k5 = op.block_freq >> 8;
+    uint32_t block_freq = (uint32_t{regs[0x28 + ch]} & 0x7F) * 64 | (uint32_t{regs[0x30 + ch]} >> 2);
+    op.block_freq = static_cast<uint16_t>(block_freq);
+    uint32_t k5 = block_freq >> 8;
 
     uint32_t dt1 = (regs[0x40 + slot] >> 4) & 7;
     int32_t detune = fm_detune1_table[k5][dt1 & 3];
-    op.detune = (dt1 & 4) ? -detune : detune;
+    op.detune = static_cast<int16_t>((dt1 & 4) ? -detune : detune);
     uint32_t mul = regs[0x40 + slot] & 0x0F;
-    op.multiple = mul != 0 ? 2 * mul : 1;
-    op.total_level = (uint32_t{regs[0x60 + slot]} & 0x7F) * 8;
+    op.multiple = static_cast<uint16_t>(mul != 0 ? 2 * mul : 1);
+    op.total_level = static_cast<uint16_t>((regs[0x60 + slot] & 0x7F) * 8);
     uint32_t d1l = regs[0xE0 + slot] >> 4;
-    op.sustain_level = d1l == 15 ? 0x3E0 : d1l * 32;
+    op.sustain_level = static_cast<uint16_t>(d1l == 15 ? 0x3E0 : d1l * 32);
 
     uint32_t ks = regs[0x80 + slot] >> 6;
     uint32_t ksv = k5 >> (3 - ks);
@@ -326,6 +380,7 @@ void fm_prepare_operator(FmChip* chip, int slot) {
     uint32_t pmd = regs[0x1A] & 0x7F;
     uint32_t pms = (regs[0x38 + ch] >> 4) & 7;
     op.phase_step = (pmd != 0 && pms != 0) ? 1 : fm_phase_step(chip, slot, 0);
+    op.pm_step_key = 0;
 }
 
 bool fm_key_and_quiet(FmChip* chip, int channel) {
@@ -388,7 +443,14 @@ int32_t fm_lfo_clock(FmChip* chip) {
     return ((e >> 8) * pmd) >> 7;
 }
 
-void fm_clock(FmChip* chip) {
+namespace {
+
+void channel_output(FmChip* chip, int channel, int32_t sums[2]);
+
+// One clock (algorithm of fm_clock); with `sums`, each active channel's output
+// is added right after the channel is clocked. Channels do not affect each
+// other, so this is the same as clocking all of them first.
+void clock_chip(FmChip* chip, int32_t* sums) {
     chip->total_clocks += 1;
 
     if (chip->modified_mask != 0 || chip->prepare_counter++ >= prepare_interval) {
@@ -403,22 +465,39 @@ void fm_clock(FmChip* chip) {
 
     chip->env_counter += 1;
     if ((chip->env_counter & 3) == 3) chip->env_counter += 1;
-    bool env_clock = (chip->env_counter & 3) == 0;
-    uint32_t c = chip->env_counter >> 2;
+    const bool env_clock = (chip->env_counter & 3) == 0;
+    const uint32_t c = chip->env_counter >> 2;
 
-    int32_t pm = fm_lfo_clock(chip);
+    const int32_t pm = fm_lfo_clock(chip);
+    const uint32_t active = sums != nullptr ? chip->active_mask : 0;
 
     for (int ch = 0; ch < 8; ++ch) {
         FmChannel& channel = chip->channels[ch];
         channel.feedback[0] = channel.feedback[1];
         channel.feedback[1] = channel.feedback_in;
-        for (int i = 0; i < 4; ++i) {
-            int slot = op_slot(ch, i);
+        const int32_t pm_add = pm_offset((chip->regs[0x38 + ch] >> 4) & 7, pm);
+        for (int slot = ch; slot < 32; slot += 8) {  // the order of the slots does not matter
             FmOperator& op = chip->operators[slot];
             if (env_clock) envelope_step(&op, c);
-            op.phase += op.phase_step == 1 ? fm_phase_step(chip, slot, pm) : op.phase_step;
+            uint32_t step = op.phase_step;
+            if (step == 1) {
+                const uint16_t key = static_cast<uint16_t>(pm_add + 0x1000);
+                if (op.pm_step_key != key) {
+                    op.pm_step = phase_step_of(op, chip->regs[0xC0 + slot] >> 6, pm_add);
+                    op.pm_step_key = key;
+                }
+                step = op.pm_step;
+            }
+            op.phase += step;
         }
+        if (active & (1u << ch)) channel_output(chip, ch, sums);
     }
+}
+
+}  // namespace
+
+void fm_clock(FmChip* chip) {
+    clock_chip(chip, nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -426,56 +505,88 @@ void fm_clock(FmChip* chip) {
 
 int32_t fm_operator_volume(const FmChip* chip, int slot, int32_t phase, uint32_t am) {
     slot &= 31;
-    const FmOperator& op = chip->operators[slot];
-    if (op.attenuation > quiet_level) return 0;
-
-    uint32_t env = op.total_level + op.attenuation;
-    if (chip->regs[0xA0 + slot] & 0x80) env += am;
-    env = std::min<uint32_t>(env, max_attenuation) * 4;
-
-    uint32_t x = static_cast<uint32_t>(phase);
-    uint32_t sine = (x & 0x100) ? fm_sine_table[~x & 0xFF] : fm_sine_table[x & 0xFF];
-    uint32_t combined = sine + env;
-    // combined stays below 2137 + 4092, so the shift is below 25.
-    int32_t v = static_cast<int32_t>(((fm_power_table[combined & 0xFF] | 0x400u) * 4) >> (combined >> 8));
-    return (x & 0x200) ? -v : v;
+    return volume_of(chip->operators[slot], am_for(chip->regs, slot, am), static_cast<uint32_t>(phase));
 }
 
-void fm_channel_output(FmChip* chip, int channel, int32_t sums[2]) {
-    channel &= 7;
+namespace {
+
+// The output of channel `channel` (0-7), added to sums[0] (left) and sums[1]
+// (right). Each algorithm is written out, so that no operator waits on tests
+// of the routing.
+void channel_output(FmChip* chip, int channel, int32_t sums[2]) {
     const uint8_t* regs = chip->regs;
     FmChannel& ch = chip->channels[channel];
-    uint8_t control = regs[0x20 + channel];
-    uint32_t ams = regs[0x38 + channel] & 3;
-    uint32_t am = ams == 0 ? 0 : uint32_t{chip->lfo_am} << (ams - 1);
+    const uint32_t control = regs[0x20 + channel];
+    const uint32_t ams = regs[0x38 + channel] & 3;
+    const uint32_t am = ams == 0 ? 0 : uint32_t{chip->lfo_am} << (ams - 1);
 
-    int m1 = channel, c1 = channel + 16, m2 = channel + 8, c2 = channel + 24;
+    const int s1 = channel, s2 = channel + 16, s3 = channel + 8, s4 = channel + 24;
+    const FmOperator& o1 = chip->operators[s1];
+    const FmOperator& o2 = chip->operators[s2];
+    const FmOperator& o3 = chip->operators[s3];
+    const FmOperator& o4 = chip->operators[s4];
 
     int32_t modulation = 0;
-    uint32_t fb = (control >> 3) & 7;
+    const uint32_t fb = (control >> 3) & 7;
     if (fb != 0) modulation = (int32_t{ch.feedback[0]} + ch.feedback[1]) >> (10 - fb);
-    int32_t op1 = fm_operator_volume(chip, m1, static_cast<int32_t>(operator_phase(&chip->operators[m1])) + modulation, am);
+    const int32_t op1 = volume_of(o1, am_for(regs, s1, am), operator_phase(&o1) + static_cast<uint32_t>(modulation));
     ch.feedback_in = static_cast<int16_t>(op1);
 
+    // A channel with neither output bit adds nothing.
     if ((control & 0xC0) == 0) return;
 
-    const FmAlgorithm& alg = fm_algorithms[control & 7];
-    int32_t values[3] = {op1, 0, 0};
-    auto source = [&values](uint8_t from) -> int32_t {
-        int32_t sum = 0;
-        if (from & src_op1) sum += values[0];
-        if (from & src_op2) sum += values[1];
-        if (from & src_op3) sum += values[2];
-        return sum >> 1;
-    };
-    values[1] = fm_operator_volume(chip, c1, static_cast<int32_t>(operator_phase(&chip->operators[c1])) + source(alg.op2_from), am);
-    values[2] = fm_operator_volume(chip, m2, static_cast<int32_t>(operator_phase(&chip->operators[m2])) + source(alg.op3_from), am);
+    const uint32_t am2 = am_for(regs, s2, am), am3 = am_for(regs, s3, am);
+    const uint32_t p2 = operator_phase(&o2), p3 = operator_phase(&o3);
+    auto half = [](int32_t v) { return static_cast<uint32_t>(v >> 1); };
+    int32_t op2, op3;
+    int32_t source4;  // operator 4's modulation input, before halving
+    switch (control & 7) {
+    case 0:
+        op2 = volume_of(o2, am2, p2 + half(op1));
+        op3 = volume_of(o3, am3, p3 + half(op2));
+        source4 = op3;
+        break;
+    case 1:
+        op2 = volume_of(o2, am2, p2);
+        op3 = volume_of(o3, am3, p3 + half(op1 + op2));
+        source4 = op3;
+        break;
+    case 2:
+        op2 = volume_of(o2, am2, p2);
+        op3 = volume_of(o3, am3, p3 + half(op2));
+        source4 = op1 + op3;
+        break;
+    case 3:
+        op2 = volume_of(o2, am2, p2 + half(op1));
+        op3 = volume_of(o3, am3, p3);
+        source4 = op2 + op3;
+        break;
+    case 4:
+        op2 = volume_of(o2, am2, p2 + half(op1));
+        op3 = volume_of(o3, am3, p3);
+        source4 = op3;
+        break;
+    case 5:
+        op2 = volume_of(o2, am2, p2 + half(op1));
+        op3 = volume_of(o3, am3, p3 + half(op1));
+        source4 = op1;
+        break;
+    case 6:
+        op2 = volume_of(o2, am2, p2 + half(op1));
+        op3 = volume_of(o3, am3, p3);
+        source4 = 0;
+        break;
+    default:
+        op2 = volume_of(o2, am2, p2);
+        op3 = volume_of(o3, am3, p3);
+        source4 = 0;
+        break;
+    }
 
     int32_t op4;
     if (channel == 7 && (regs[0x0F] & 0x80)) {
-        const FmOperator& op = chip->operators[c2];
-        uint32_t t = op.total_level + op.attenuation;
-        if (regs[0xA0 + c2] & 0x80) t += am;
+        // Channel 7's last operator plays the noise generator.
+        uint32_t t = o4.total_level + o4.attenuation + am_for(regs, s4, am);
         if (t >= 1023) {
             op4 = 0;
         } else {
@@ -483,16 +594,23 @@ void fm_channel_output(FmChip* chip, int channel, int32_t sums[2]) {
             if (chip->noise_bit) op4 = -op4;
         }
     } else {
-        op4 = fm_operator_volume(chip, c2, static_cast<int32_t>(operator_phase(&chip->operators[c2])) + source(alg.op4_from), am);
+        op4 = volume_of(o4, am_for(regs, s4, am), operator_phase(&o4) + half(source4));
     }
 
     int32_t result = op4;
-    if (alg.also_output & src_op1) result = clamp16(result + values[0]);
-    if (alg.also_output & src_op2) result = clamp16(result + values[1]);
-    if (alg.also_output & src_op3) result = clamp16(result + values[2]);
+    const uint8_t outputs = fm_algorithms[control & 7].also_output;
+    if (outputs & src_op1) result = clamp16(result + op1);
+    if (outputs & src_op2) result = clamp16(result + op2);
+    if (outputs & src_op3) result = clamp16(result + op3);
 
     if (control & 0x40) sums[0] += result;
     if (control & 0x80) sums[1] += result;
+}
+
+}  // namespace
+
+void fm_channel_output(FmChip* chip, int channel, int32_t sums[2]) {
+    channel_output(chip, channel & 7, sums);
 }
 
 int32_t fm_dac_round_trip(int32_t value) {
@@ -505,12 +623,8 @@ int32_t fm_dac_round_trip(int32_t value) {
 }
 
 void fm_generate(FmChip* chip, int32_t out[2]) {
-    fm_clock(chip);
     int32_t sums[2] = {0, 0};
-    uint32_t active = chip->active_mask;
-    for (int ch = 0; ch < 8; ++ch) {
-        if (active & (1u << ch)) fm_channel_output(chip, ch, sums);
-    }
+    clock_chip(chip, sums);
     out[0] = fm_dac_round_trip(sums[0]);
     out[1] = fm_dac_round_trip(sums[1]);
 }

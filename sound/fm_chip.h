@@ -52,13 +52,20 @@ struct FmOperator {
     uint8_t key_on_requests;  // 0x08 bit 0 from register 0x08, bit 2 from CSM
     uint8_t padding[3];       // 0x09
     // Values cached by the last preparation of the channel.
-    uint32_t block_freq;      // 0x0C block and frequency (13 bits)
-    int32_t detune;           // 0x10 detune-1 displacement, signed
-    uint32_t multiple;        // 0x14 2 x MUL, 1 for MUL 0
-    uint32_t phase_step;      // 0x18 1 = computed every sample with the PM value
-    uint32_t total_level;     // 0x1C TL x 8
-    uint32_t sustain_level;   // 0x20 as an attenuation
-    uint8_t rates[4];         // 0x24 attack, decay, sustain, release (0-63)
+    uint16_t block_freq;      // 0x0C block and frequency (13 bits)
+    int16_t detune;           // 0x0E detune-1 displacement, signed
+    uint16_t multiple;        // 0x10 2 x MUL, 1 for MUL 0
+    uint16_t total_level;     // 0x12 TL x 8
+    uint32_t phase_step;      // 0x14 1 = computed every sample with the PM value
+    uint16_t sustain_level;   // 0x18 as an attenuation
+    uint8_t rates[4];         // 0x1A attack, decay, sustain, release (0-63)
+    // While phase_step is 1: the step last computed with the LFO's PM and the
+    // PM offset it belongs to, plus 0x1000 (0: none since the preparation).
+    // The PM value changes far more slowly than the samples, so the step is
+    // computed again only when it changes.
+    uint16_t pm_step_key;     // 0x1E
+    uint32_t pm_step;         // 0x20
+    uint32_t padding2;        // 0x24
 };
 
 // One channel (40 bytes).
@@ -99,6 +106,7 @@ struct FmChip {
 
 constexpr size_t fm_chip_state_size = 3984;
 static_assert(sizeof(FmOperator) == 40, "FM operator layout");
+static_assert(offsetof(FmOperator, pm_step) == 0x20, "FM operator layout");
 static_assert(sizeof(FmChannel) == 40, "FM channel layout");
 static_assert(sizeof(FmHostSide) == 40, "FM host side layout");
 static_assert(sizeof(FmChip) == fm_chip_state_size, "FM chip layout");
