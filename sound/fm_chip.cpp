@@ -168,10 +168,12 @@ std::array<uint16_t, level_table_size> make_level_table() {
 const std::array<uint16_t, 1024> wave_table = make_wave_table();
 const std::array<uint16_t, level_table_size> level_table = make_level_table();
 
-// The output of an operator at phase input x, with `am_add` the AM offset
-// when its AM enable bit is set (else 0).
+// The output of an operator at phase input x (only its low 10 bits count),
+// with `am_add` the AM offset when its AM enable bit is set (else 0). An
+// operator whose attenuation is above the quiet level gives 0: its envelope
+// part is then at least 0x381 x 4, which shifts every level to 0, so no test
+// is needed for it.
 inline int32_t volume_of(const FmOperator& op, uint32_t am_add, uint32_t x) {
-    if (op.attenuation > quiet_level) return 0;
     uint32_t env = std::min<uint32_t>(op.total_level + op.attenuation + am_add, max_attenuation) * 4;
     uint32_t wave = wave_table[x & 0x3FF];
     // The sine part is at most 2137 and the envelope part 0x3FF x 4.
@@ -185,8 +187,10 @@ inline uint32_t am_for(const uint8_t* regs, int slot, uint32_t am) {
     return am & (0u - (uint32_t{regs[0xA0 + slot]} >> 7));
 }
 
+// The operator's 10-bit phase (bits 10-19 of the accumulator); the higher
+// bits that are left in are dropped where the phase input is used.
 inline uint32_t operator_phase(const FmOperator* op) {
-    return (op->phase >> 10) & 0x3FF;
+    return op->phase >> 10;
 }
 
 }  // namespace
