@@ -112,6 +112,7 @@ bool os_random_bytes(void* data, size_t size)
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #if defined(__linux__)
 #include <sys/random.h>
@@ -166,20 +167,28 @@ int udp_receive(UdpSocket socket, uint8_t* buffer, int size, LanAddress* source)
     // A flood of oversized datagrams or error reports cannot hold the caller.
     for (int skips = 0; skips < 256; ++skips) {
         sockaddr_in from;
-        socklen_t from_length = sizeof from;
         std::memset(&from, 0, sizeof from);
-        // MSG_TRUNC makes the call give the datagram's real length, so one
-        // that did not fit the buffer is seen and skipped.
-        ssize_t n = recvfrom(static_cast<int>(socket), buffer, static_cast<size_t>(size), MSG_TRUNC,
-                             reinterpret_cast<sockaddr*>(&from), &from_length);
-        if (n > size) continue;
-        if (n > 0) {
-            if (source) *source = lan_address(ntohl(from.sin_addr.s_addr), ntohs(from.sin_port));
-            return static_cast<int>(n);
+        iovec part;
+        part.iov_base = buffer;
+        part.iov_len = static_cast<size_t>(size);
+        msghdr message;
+        std::memset(&message, 0, sizeof message);
+        message.msg_name = &from;
+        message.msg_namelen = sizeof from;
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        ssize_t n = recvmsg(static_cast<int>(socket), &message, 0);
+        if (n < 0) {
+            // Errors left by earlier sends (an unreachable port) are not ours
+            // to stop on: the next waiting datagram is still read.
+            if (errno == ECONNREFUSED || errno == ECONNRESET || errno == EINTR) continue;
+            return 0;
         }
+        // The system cut a datagram that did not fit the buffer: skip it.
+        if (message.msg_flags & MSG_TRUNC) continue;
         if (n == 0) return 0;
-        if (errno == ECONNREFUSED || errno == ECONNRESET || errno == EINTR) continue;
-        return 0;
+        if (source) *source = lan_address(ntohl(from.sin_addr.s_addr), ntohs(from.sin_port));
+        return static_cast<int>(n);
     }
     return 0;
 }
