@@ -4,9 +4,28 @@
 // The tile layer, sprite and mixer code share these.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "runtime/src/video.h"
+
+static_assert(std::endian::native == std::endian::little, "codes are written eight at a time as little-endian words");
+
+inline uint64_t reverse_bytes(uint64_t v)
+{
+    v = ((v & 0x00FF00FF00FF00FFull) << 8) | ((v >> 8) & 0x00FF00FF00FF00FFull);
+    v = ((v & 0x0000FFFF0000FFFFull) << 16) | ((v >> 16) & 0x0000FFFF0000FFFFull);
+    return (v << 32) | (v >> 32);
+}
+
+// Four bytes into four 16-bit lanes, byte 0 in lane 0.
+inline uint64_t bytes_to_lanes(uint32_t v)
+{
+    uint64_t x = v;
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+    x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+    return x;
+}
 
 // Line buffer: screen lines 0-239 (16-239 used) by screen x -208..527.
 constexpr int video_line_count = 240;
@@ -14,9 +33,12 @@ constexpr int video_first_line = 16;
 constexpr int video_last_line = 239;
 constexpr int video_line_width = 736;
 constexpr int video_line_origin = 208;   // buffer column of screen x 0
+// Rows are 8 entries longer than the line so that eight pixels at a time may
+// be read and written back past a line's last pixel.
+constexpr int video_line_stride = video_line_width + 8;
 
-extern uint16_t video_line_codes[video_line_count][video_line_width];
-extern uint8_t video_line_priority[video_line_count][video_line_width];
+extern uint16_t video_line_codes[video_line_count][video_line_stride];
+extern uint8_t video_line_priority[video_line_count][video_line_stride];
 
 inline uint16_t* line_code_at(int line, int x) { return &video_line_codes[line][x + video_line_origin]; }
 inline uint8_t* line_priority_at(int line, int x) { return &video_line_priority[line][x + video_line_origin]; }

@@ -51,55 +51,161 @@ inline void draw_sprite_pixel(uint16_t* line_cell, uint8_t* priority_cell, unsig
     *priority_cell = priority_claimed;
 }
 
-// One line of a tile: `count` pixels from screen x, source column starting
-// at `column` (16.16 when scaled) and moving by `step`.
-inline void draw_sprite_span(const SpriteTileDraw& d, int line, int x, int count, const uint8_t* pens,
-                             int32_t column, int32_t step, int shift, uint16_t pen_set, uint16_t block_mask,
-                             uint16_t exclude_mask)
+inline void tile_row_of(uint32_t code, int row, uint8_t* pens)
 {
-    uint16_t* codes = line_code_at(line, x);
-    uint8_t* priorities = line_priority_at(line, x);
-    const bool overrides = (pen_set | block_mask | exclude_mask) != 0;
-    for (int k = 0; k < count; ++k, column += step) {
-        int c = (column >> shift) & 15;
-        unsigned pen = pens[c];
-        if (!pen) continue;
-        if (!overrides) {
-            draw_sprite_pixel(codes + k, priorities + k, pen, d.colour16, d.mask, d.kinds, 0, false);
-            continue;
-        }
-        bool excluded = (exclude_mask >> c) & 1;
-        bool block = ((block_mask >> c) & 1) && !excluded;
-        draw_sprite_pixel(codes + k, priorities + k, pen, d.colour16, d.mask, d.kinds, excluded ? 0 : pen_set,
-                          block);
+    if (!sprites_region) {
+        std::memset(pens, 0, 16);
+        return;
+    }
+    const uint8_t* p = sprites_region + (code & 0x7FFF) * 128u + (row & 15) * 8u;
+    for (int w = 0; w < 4; ++w) {
+        uint8_t high = p[2 * w + 1];
+        uint8_t low = p[2 * w];
+        pens[4 * w + 0] = high >> 4;
+        pens[4 * w + 1] = high & 15;
+        pens[4 * w + 2] = low >> 4;
+        pens[4 * w + 3] = low & 15;
     }
 }
 
+// The priority masks that draw_sprite_list makes hide the pixels whose
+// priority byte has (v & 31) >= a threshold (31 meaning claimed, layer bits
+// 0-7 otherwise): 8 for mask 0, 4 for 0xF0, 2 for 0xFC, 1 for 0xFE. Other
+// masks give 0 and are drawn pixel by pixel.
+inline int hidden_threshold(uint32_t mask)
+{
+    switch (mask) {
+    case 0x80000000u: return 8;
+    case 0x800000F0u: return 4;
+    case 0x800000FCu: return 2;
+    case 0x800000FEu: return 1;
+    default: return 0;
+    }
+}
+
+constexpr uint64_t byte_ones = 0x0101010101010101ull;
+
+// Eight pixels at a time (pens per destination pixel in `pens`): the same
+// result as draw_sprite_pixel without overrides, for a mask of the four
+// kinds above.
+template <bool Shadow>
+void draw_plain_pens(uint16_t* codes, uint8_t* priorities, int count, const uint8_t* pens, uint16_t colour16,
+                     int threshold)
+{
+    const uint64_t hidden_add = uint64_t(0x80 - threshold) * byte_ones;
+    const uint64_t base4 = colour16 * 0x0001000100010001ull;
+    // `pens` is zero beyond `count` up to the next multiple of 8, and the line
+    // buffers have room for those pixels: they are read and written back as
+    // they are.
+    for (int k = 0; k < count; k += 8) {
+        uint64_t p;
+        std::memcpy(&p, pens + k, 8);
+        if (p == 0) continue;
+        uint64_t v;
+        std::memcpy(&v, priorities + k, 8);
+        uint64_t opaque = (p | (p >> 1) | (p >> 2) | (p >> 3)) & byte_ones;
+        uint64_t hidden = ((((v & 0x1F1F1F1F1F1F1F1Full) + hidden_add) & 0x8080808080808080ull) >> 7);
+        uint64_t shadow = 0;
+        if (Shadow) {
+            uint64_t q = p ^ (15 * byte_ones);
+            shadow = ~(q | (q >> 1) | (q >> 2) | (q >> 3)) & byte_ones;
+        }
+        uint64_t normal = opaque & ~shadow;
+        uint64_t write = normal & ~hidden;
+        for (int half = 0; half < 2 && write; ++half) {
+            uint64_t keep = bytes_to_lanes(uint32_t(write >> (32 * half))) * 0xFFFF;
+            if (!keep) continue;
+            uint64_t fresh = bytes_to_lanes(uint32_t(p >> (32 * half))) + base4;
+            uint64_t old;
+            std::memcpy(&old, codes + k + 4 * half, 8);
+            old = (fresh & keep) | (old & ~keep);
+            std::memcpy(codes + k + 4 * half, &old, 8);
+        }
+        if (Shadow && shadow) {
+            uint64_t darken = shadow & ~hidden & ~((v >> 7) & byte_ones);
+            for (int half = 0; half < 2 && darken; ++half) {
+                uint64_t lanes = bytes_to_lanes(uint32_t(darken >> (32 * half))) * 0xFFFF;
+                if (!lanes) continue;
+                uint64_t old;
+                std::memcpy(&old, codes + k + 4 * half, 8);
+                // Lanes whose code & 0x3FFF is below 0x800 gain 0x800.
+                uint64_t high = (old & 0x3800380038003800ull) + 0x7800780078007800ull;
+                uint64_t below = ~high & 0x8000800080008000ull;
+                old += (below >> 4) & lanes;
+                std::memcpy(codes + k + 4 * half, &old, 8);
+            }
+            v |= darken << 7;
+        }
+        uint64_t claimed = normal * 0xFF;
+        v = (v & ~claimed) | (priority_claimed * byte_ones & claimed);
+        std::memcpy(priorities + k, &v, 8);
+    }
+}
+
+// Lines y_start..y_end of a tile, `count` pixels from x_start; the source
+// column and row are running 16.16 values with their steps.
+void draw_sprite_tile_lines(const SpriteTileDraw& d, int x_start, int count, int y_start, int y_end,
+                            int64_t column, int64_t column_step, int64_t row_value, int64_t row_step)
+{
+    if (count <= 0 || y_end < y_start) return;
+    const uint16_t pen_set = override_pen_set(d.code, d.colour);
+    const uint8_t* block_rows = override_block_rows(d.code, d.colour);
+    const uint8_t* exclude_rows = override_exclude_rows(d.code, d.colour);
+    const bool overrides = pen_set || block_rows || exclude_rows;
+    const int threshold = overrides ? 0 : hidden_threshold(d.mask);
+    const bool shadow = (d.kinds & kind_shadow_pen) != 0;
+    uint8_t columns[video_line_width];
+    for (int k = 0; k < count; ++k, column += column_step) columns[k] = uint8_t((column >> 16) & 15);
+    alignas(8) uint8_t pens[16];
+    uint8_t line_pens[video_line_width + 8];
+    for (int line = y_start; line <= y_end; ++line, row_value += row_step) {
+        const int row = int(row_value >> 16) & 15;
+        tile_row_of(d.code, row, pens);
+        uint64_t any[2];
+        std::memcpy(any, pens, 16);
+        if ((any[0] | any[1]) == 0) continue;
+        uint16_t* codes = line_code_at(line, x_start);
+        uint8_t* priorities = line_priority_at(line, x_start);
+        if (threshold) {
+            for (int k = 0; k < count; ++k) line_pens[k] = pens[columns[k]];
+            std::memset(line_pens + count, 0, 8);
+            if (shadow) draw_plain_pens<true>(codes, priorities, count, line_pens, d.colour16, threshold);
+            else draw_plain_pens<false>(codes, priorities, count, line_pens, d.colour16, threshold);
+            continue;
+        }
+        const uint16_t block_mask = row_mask(block_rows, row);
+        const uint16_t exclude_mask = row_mask(exclude_rows, row);
+        for (int k = 0; k < count; ++k) {
+            const int c = columns[k];
+            const unsigned pen = pens[c];
+            if (!pen) continue;
+            const bool excluded = (exclude_mask >> c) & 1;
+            const bool block = ((block_mask >> c) & 1) && !excluded;
+            draw_sprite_pixel(codes + k, priorities + k, pen, d.colour16, d.mask, d.kinds, excluded ? 0 : pen_set,
+                              block);
+        }
+    }
+}
+
+// A 16 x 16 tile at full size.
 void draw_sprite_tile(const SpriteTileDraw& d, int x, int y)
 {
     const int left = video_wide.applied_left;
     const int right = video_wide.applied_right;
     if (x > 319 + right || x + 15 < -left || y > video_last_line || y + 15 < video_first_line) return;
-    int x_start = x < -left ? -left : x;
-    int x_end = x + 15 > 319 + right ? 319 + right : x + 15;
-    int y_start = y < video_first_line ? video_first_line : y;
-    int y_end = y + 15 > video_last_line ? video_last_line : y + 15;
-    uint16_t pen_set = override_pen_set(d.code, d.colour);
-    const uint8_t* block_rows = override_block_rows(d.code, d.colour);
-    const uint8_t* exclude_rows = override_exclude_rows(d.code, d.colour);
-    int skip = x_start - x;
-    int32_t column = d.flip_x ? 15 - skip : skip;
-    int32_t step = d.flip_x ? -1 : 1;
-    uint8_t pens[16];
-    for (int line = y_start; line <= y_end; ++line) {
-        int row = line - y;
-        if (d.flip_y) row = 15 - row;
-        sprite_tile_row(d.code, row, pens);
-        draw_sprite_span(d, line, x_start, x_end - x_start + 1, pens, column, step, 0, pen_set,
-                         row_mask(block_rows, row), row_mask(exclude_rows, row));
-    }
+    const int x_start = x < -left ? -left : x;
+    const int x_end = x + 15 > 319 + right ? 319 + right : x + 15;
+    const int y_start = y < video_first_line ? video_first_line : y;
+    const int y_end = y + 15 > video_last_line ? video_last_line : y + 15;
+    const int x_skip = x_start - x;
+    const int y_skip = y_start - y;
+    const int64_t column = int64_t(d.flip_x ? 15 - x_skip : x_skip) << 16;
+    const int64_t row = int64_t(d.flip_y ? 15 - y_skip : y_skip) << 16;
+    draw_sprite_tile_lines(d, x_start, x_end - x_start + 1, y_start, y_end, column, d.flip_x ? -0x10000 : 0x10000,
+                           row, d.flip_y ? -0x10000 : 0x10000);
 }
 
+// A tile scaled to width x height pixels.
 void draw_sprite_tile_zoomed(const SpriteTileDraw& d, int x, int y, int width, int height)
 {
     if (width <= 0 || height <= 0) return;
@@ -108,27 +214,16 @@ void draw_sprite_tile_zoomed(const SpriteTileDraw& d, int x, int y, int width, i
     if (x > 319 + right || x + width - 1 < -left || y > video_last_line || y + height - 1 <= 15) return;
     const int64_t x_step = 0x100000 / width;
     const int64_t y_step = 0x100000 / height;
-    int x_skip = x < -left ? -left - x : 0;
-    int y_skip = y < video_first_line ? video_first_line - y : 0;
-    int64_t column = d.flip_x ? x_step * (width - 1) - x_skip * x_step : x_skip * x_step;
-    int64_t row_value = d.flip_y ? y_step * (height - 1) - y_skip * y_step : y_skip * y_step;
-    const int64_t column_step = d.flip_x ? -x_step : x_step;
-    const int64_t row_step = d.flip_y ? -y_step : y_step;
-    int x_start = x + x_skip;
-    int x_end = x + width - 1 > 319 + right ? 319 + right : x + width - 1;
-    int y_start = y + y_skip;
-    int y_end = y + height - 1 > video_last_line ? video_last_line : y + height - 1;
-    uint16_t pen_set = override_pen_set(d.code, d.colour);
-    const uint8_t* block_rows = override_block_rows(d.code, d.colour);
-    const uint8_t* exclude_rows = override_exclude_rows(d.code, d.colour);
-    // The running column fits 32 bits once clipped: it stays below 0x100000.
-    uint8_t pens[16];
-    for (int line = y_start; line <= y_end; ++line, row_value += row_step) {
-        int row = int(row_value >> 16) & 15;
-        sprite_tile_row(d.code, row, pens);
-        draw_sprite_span(d, line, x_start, x_end - x_start + 1, pens, int32_t(column), int32_t(column_step), 16,
-                         pen_set, row_mask(block_rows, row), row_mask(exclude_rows, row));
-    }
+    const int x_skip = x < -left ? -left - x : 0;
+    const int y_skip = y < video_first_line ? video_first_line - y : 0;
+    const int64_t column = d.flip_x ? x_step * (width - 1) - x_skip * x_step : x_skip * x_step;
+    const int64_t row = d.flip_y ? y_step * (height - 1) - y_skip * y_step : y_skip * y_step;
+    const int x_start = x + x_skip;
+    const int x_end = x + width - 1 > 319 + right ? 319 + right : x + width - 1;
+    const int y_start = y + y_skip;
+    const int y_end = y + height - 1 > video_last_line ? video_last_line : y + height - 1;
+    draw_sprite_tile_lines(d, x_start, x_end - x_start + 1, y_start, y_end, column, d.flip_x ? -x_step : x_step, row,
+                           d.flip_y ? -y_step : y_step);
 }
 
 void draw_sprite_blocks(const uint16_t* entry, SpriteTileDraw d, bool mirror_x, bool mirror_y, bool unscaled,
@@ -206,19 +301,7 @@ void reset_sprites()
 
 void sprite_tile_row(uint32_t code, int row, uint8_t* pens)
 {
-    if (!sprites_region) {
-        std::memset(pens, 0, 16);
-        return;
-    }
-    const uint8_t* p = sprites_region + (code & 0x7FFF) * 128u + (row & 15) * 8u;
-    for (int w = 0; w < 4; ++w) {
-        uint8_t high = p[2 * w + 1];
-        uint8_t low = p[2 * w];
-        pens[4 * w + 0] = high >> 4;
-        pens[4 * w + 1] = high & 15;
-        pens[4 * w + 2] = low >> 4;
-        pens[4 * w + 3] = low & 15;
-    }
+    tile_row_of(code, row, pens);
 }
 
 namespace {

@@ -32,11 +32,6 @@ constexpr std::array<uint64_t, 256> make_plane_spread()
 }
 constexpr std::array<uint64_t, 256> plane_spread = make_plane_spread();
 
-inline bool all_bytes_nonzero(uint64_t v)
-{
-    return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) == 0;
-}
-
 void mark_bank_nibble_cells(unsigned changed_nibbles)
 {
     for (int layer = 0; layer < 3; ++layer) {
@@ -291,11 +286,29 @@ void render_tilemap_layer(int layer, uint8_t mask_bit)
                 uint16_t bits = override_bits ? override_bits[cell] : 0;
                 uint16_t* out = codes + x;
                 uint8_t* pri = priorities + x;
-                if (!flip && run == 8 && bits == 0 && all_bytes_nonzero(pens)) {
-                    for (int k = 0; k < 8; ++k) {
-                        out[k] = uint16_t(base + ((pens >> (8 * k)) & 0xFF));
-                        pri[k] |= mask_bit;
+                if (run == 8 && bits == 0) {
+                    // A whole row: eight codes and priority bytes at once
+                    // (flipped, the row's pixels come in reverse order).
+                    uint64_t p = flip ? reverse_bytes(pens) : pens;
+                    uint64_t opaque = (p | (p >> 1) | (p >> 2) | (p >> 3)) & 0x0101010101010101ull;
+                    uint64_t base4 = base * 0x0001000100010001ull;
+                    uint64_t low = bytes_to_lanes(uint32_t(p)) + base4;
+                    uint64_t high = bytes_to_lanes(uint32_t(p >> 32)) + base4;
+                    if (opaque != 0x0101010101010101ull) {
+                        uint64_t keep_low = bytes_to_lanes(uint32_t(opaque)) * 0xFFFF;
+                        uint64_t keep_high = bytes_to_lanes(uint32_t(opaque >> 32)) * 0xFFFF;
+                        uint64_t old_low, old_high;
+                        std::memcpy(&old_low, out, 8);
+                        std::memcpy(&old_high, out + 4, 8);
+                        low = (low & keep_low) | (old_low & ~keep_low);
+                        high = (high & keep_high) | (old_high & ~keep_high);
                     }
+                    std::memcpy(out, &low, 8);
+                    std::memcpy(out + 4, &high, 8);
+                    uint64_t marks;
+                    std::memcpy(&marks, pri, 8);
+                    marks |= opaque * mask_bit;
+                    std::memcpy(pri, &marks, 8);
                 } else {
                     int px = mx & 7;
                     int dir = flip ? -1 : 1;

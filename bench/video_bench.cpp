@@ -1,0 +1,149 @@
+// Composing a worst-case board frame: three opaque tile layers, the two
+// scrolling ones with row and column scroll at once, and 128 zoomed 2 x 2
+// sprites whose pen 15 is a shadow.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "runtime/src/assets_regions.h"
+#include "runtime/src/board.h"
+#include "runtime/src/video.h"
+
+namespace {
+
+uint32_t next_random(uint32_t& state)
+{
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+}
+
+struct VideoBenchScene {
+    std::vector<uint8_t> tiles = std::vector<uint8_t>(tiles_region_size);
+    std::vector<uint8_t> sprites = std::vector<uint8_t>(sprites_region_size);
+    std::vector<uint32_t> picture = std::vector<uint32_t>(board_picture_width * board_picture_height);
+    uint8_t* saved_tiles = tiles_region;
+    uint8_t* saved_sprites = sprites_region;
+
+    VideoBenchScene()
+    {
+        uint32_t seed = 12345;
+        for (uint8_t& b : tiles) b = uint8_t(next_random(seed));
+        // Tile graphics of the first 512 codes fully opaque (every pen has bit
+        // 3 set), the rest random with transparent pixels.
+        for (uint32_t code = 0; code < 512; ++code)
+            for (int row = 0; row < 8; ++row) tiles[code * 32 + row * 4 + 3] = 0xFF;
+        for (uint8_t& b : sprites) b = uint8_t(next_random(seed));
+        tiles_region = tiles.data();
+        sprites_region = sprites.data();
+
+        std::memset(&board.tile_ram, 0, sizeof(board.tile_ram));
+        for (int layer = 0; layer < 3; ++layer)
+            for (int cell = 0; cell < 2048; ++cell) {
+                board.tile_ram[layer * 0x800 + cell] = uint8_t(next_random(seed) & 0xC0);
+                board.tile_ram[0x2000 + layer * 0x800 + cell] = uint8_t(next_random(seed));
+            }
+        // Both scrolling layers: 256 row values and 64 column values.
+        board.tile_ram[0x1C80] = 0x3F;
+        for (uint32_t s : {0x1800u, 0x3800u}) {
+            for (uint32_t k = 0; k < 64; ++k) board.tile_ram[s + k] = uint8_t(next_random(seed));
+            for (uint32_t k = 0; k < 512; ++k) board.tile_ram[s + 0x200 + k] = uint8_t(next_random(seed));
+        }
+        board.mixer_regs[2] = 10;
+        board.mixer_regs[3] = 20;
+        board.mixer_regs[4] = 30;
+        board.mixer_regs[9] = 0x15;
+        board.mixer_regs[10] = 0x0B;
+        for (int i = 0; i < 4096; ++i) board.palette_ram[i] = uint8_t(next_random(seed));
+        std::memset(board.sprite_regs, 0, sizeof(board.sprite_regs));
+        // 128 sprites of 2 x 2 tiles at zoom 48 (43 x 43 pixels), shadow pens on,
+        // spread over the picture at sort priorities 0-127 and layer priorities
+        // from in front of all layers to behind them.
+        std::memset(board.sprite_list, 0, sizeof(board.sprite_list));
+        for (int n = 0; n < 128; ++n) {
+            uint16_t words[8] = {
+                uint16_t(0x8500 | (n & 0x7F)),
+                uint16_t((next_random(seed) & 0x7FC0)),
+                uint16_t((-(40 + int(next_random(seed) % 220))) & 0x3FF),
+                uint16_t(30 + next_random(seed) % 330),
+                48,
+                48,
+                uint16_t(0x0400 | ((n % 32) << 6) | (n & 0x1F)),
+                0,
+            };
+            for (int k = 0; k < 8; ++k) {
+                board.sprite_list[n * 16 + 2 * k] = uint8_t(words[k] >> 8);
+                board.sprite_list[n * 16 + 2 * k + 1] = uint8_t(words[k]);
+            }
+        }
+        reset_video();
+        render_board_frame(picture.data());
+    }
+
+    ~VideoBenchScene()
+    {
+        tiles_region = saved_tiles;
+        sprites_region = saved_sprites;
+    }
+};
+
+void compose_worst_case_frame(benchmark::State& state)
+{
+    VideoBenchScene scene;
+    uint32_t frame = 0;
+    for (auto _ : state) {
+        // The scroll moves every frame as in play.
+        ++frame;
+        board.tile_ram[0x1A00] = uint8_t(frame);
+        board.tile_ram[0x3A00] = uint8_t(frame * 3);
+        board.tile_ram[0x1805] = uint8_t(frame);
+        render_board_frame(scene.picture.data());
+        benchmark::DoNotOptimize(scene.picture.data());
+    }
+}
+BENCHMARK(compose_worst_case_frame)->Unit(benchmark::kMicrosecond);
+
+void compose_worst_case_frame_with_palette_change(benchmark::State& state)
+{
+    VideoBenchScene scene;
+    uint32_t frame = 0;
+    for (auto _ : state) {
+        // Every palette word changes: the whole palette converts again.
+        ++frame;
+        for (int i = 0; i < 4096; i += 2) board.palette_ram[i] ^= 0x01;
+        board.tile_ram[0x1A00] = uint8_t(frame);
+        render_board_frame(scene.picture.data());
+        benchmark::DoNotOptimize(scene.picture.data());
+    }
+}
+BENCHMARK(compose_worst_case_frame_with_palette_change)->Unit(benchmark::kMicrosecond);
+
+void compose_worst_case_frame_with_sides(benchmark::State& state)
+{
+    VideoBenchScene scene;
+    set_wide_side_widths(88, 88);
+    uint32_t frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        board.tile_ram[0x1A00] = uint8_t(frame);
+        render_board_frame(scene.picture.data());
+        benchmark::DoNotOptimize(scene.picture.data());
+    }
+    set_wide_side_widths(0, 0);
+    render_board_frame(nullptr);
+}
+BENCHMARK(compose_worst_case_frame_with_sides)->Unit(benchmark::kMicrosecond);
+
+void track_undrawn_frame(benchmark::State& state)
+{
+    VideoBenchScene scene;
+    uint32_t frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        board.tile_ram[0x1A00] = uint8_t(frame);
+        render_board_frame(nullptr);
+    }
+}
+BENCHMARK(track_undrawn_frame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
