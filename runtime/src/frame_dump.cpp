@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/src/file_replace.h"
 #include "runtime/src/program_exit.h"
 #include "runtime/src/state_line.h"
 
@@ -70,21 +71,7 @@ const char* write_frame_bmp(const HostFrame& frame, const char* path)
 {
     std::vector<uint8_t> bytes;
     encode_frame_bmp(frame, &bytes);
-    std::string temporary = std::string(path) + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return "cannot be written";
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written = std::fclose(file) == 0 && written;
-    if (written) {
-        // Windows' rename does not replace an existing file.
-        std::remove(path);
-        written = std::rename(temporary.c_str(), path) == 0;
-    }
-    if (!written) {
-        std::remove(temporary.c_str());
-        return "cannot be written";
-    }
-    return nullptr;
+    return write_file_replacing(path, bytes.data(), bytes.size()) ? nullptr : "cannot be written";
 }
 
 bool dump_frame_bmp(const HostFrame& frame, const char* dir, const char* name)
