@@ -124,10 +124,34 @@ static inline void voice_step(const PcmChip* chip, PcmVoice* voice, int32_t* lef
         const uint32_t start = voice->start;
         const bool coding = voice->coding != 0;
         const bool reverse = voice->reverse != 0;
-        while (phase >= 0x1000) {
+        if (!coding) {
+            // 8-bit samples: each new sample replaces the value, so only the
+            // last one of this output is read.
+            uint32_t n = 0;
+            bool stepped = false;
+            while (phase >= 0x1000) {
+                position += 1;
+                phase = (phase + pitch - 0x1000) & 0xFFFFu;
+                if (position > length) {
+                    if (!voice->loop) {
+                        // The value keeps the sample read last.
+                        if (stepped) voice->value = static_cast<int8_t>(rom_byte(chip, reverse ? start - n : start + n));
+                        voice->playing = 0;
+                        voice->position = position;
+                        voice->phase = static_cast<uint16_t>(phase);
+                        return;
+                    }
+                    position = 0;
+                }
+                n = position;
+                stepped = true;
+            }
+            value = rom_byte(chip, reverse ? start - n : start + n);
+        }
+        while (coding && phase >= 0x1000) {
             position += 1;
             phase = (phase + pitch - 0x1000) & 0xFFFFu;
-            uint32_t n = coding ? position >> 1 : position;
+            uint32_t n = position >> 1;
             if (n > length) {
                 if (!voice->loop) {
                     voice->playing = 0;
@@ -141,12 +165,8 @@ static inline void voice_step(const PcmChip* chip, PcmVoice* voice, int32_t* lef
                 value = 0;
             }
             uint8_t byte = rom_byte(chip, reverse ? start - n : start + n);
-            if (coding) {
-                int code = (position & 1) ? byte >> 4 : byte & 0x0F;
-                value = static_cast<uint8_t>(value + pcm_tadpcm_deltas[code]);
-            } else {
-                value = byte;
-            }
+            int code = (position & 1) ? byte >> 4 : byte & 0x0F;
+            value = static_cast<uint8_t>(value + pcm_tadpcm_deltas[code]);
         }
         voice->position = position;
         voice->value = static_cast<int8_t>(value);

@@ -186,6 +186,16 @@ TEST_F(SampleChipTest, LoopAndLength)
     EXPECT_EQ(lefts(3), (std::vector<int32_t>{22, 24, 0}));
     EXPECT_EQ(pcm_read(&chip, 0xFC29), 0);
 
+    // A stop in the middle of a fast step keeps the last sample read.
+    pcm_write(&chip, 0xFC28, 0x00);
+    rom[9] = 0x19;
+    rom[10] = 0x1A;
+    set_voice(0, 0x0FFF, 10, 0, unit_volume);
+    pcm_write(&chip, 0xFC28, 0x01);
+    EXPECT_EQ(lefts(2), (std::vector<int32_t>{22, 0}));
+    EXPECT_EQ(chip.voices[0].value, 0x1A);
+    EXPECT_EQ(chip.voices[0].position, 11u);
+
     // Length 0 without loop: never sounds.
     pcm_write(&chip, 0xFC28, 0x00);
     set_voice(0, 0x0FC0, 0, 0, unit_volume);
