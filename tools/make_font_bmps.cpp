@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/src/file_replace.h"
+
 namespace {
 
 struct Picture {
@@ -77,17 +79,7 @@ bool write_bmp(const Picture& picture, const std::string& path)
             out[at++] = static_cast<uint8_t>(pixel >> 16);
         }
     }
-    std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return false;
-    bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    written = std::fclose(file) == 0 && written;
-    if (written) {
-        std::remove(path.c_str());
-        written = std::rename(temporary.c_str(), path.c_str()) == 0;
-    }
-    if (!written) std::remove(temporary.c_str());
-    return written;
+    return write_file_replacing(path.c_str(), out.data(), out.size());
 }
 
 // The letters: 5 x 7 capitals and digits, lowercase with descenders below
