@@ -499,29 +499,42 @@ TEST_F(LanExchange, AClientThatHasNotAcknowledgedTheGameGetsTheStartAgain)
     EXPECT_EQ(count_kind(got, lan_kind_host_inputs), 1);
 }
 
-TEST_F(LanExchange, TheHostComparesHashesWhicheverComesFirst)
+// A client's report of the hash of a frame.
+void report_hash(LanSession* host, const Sink& client, uint32_t id, uint32_t frame, uint64_t hash)
 {
-    uint8_t out[8];
-    for (int i = 0; i < delay; ++i) lan_take_frame_inputs(host, out);
-    // The client's hash of frame 1 first, then the host's: equal.
-    LanDatagram d = datagram(lan_kind_client_inputs, client_id, host->room_id);
+    LanDatagram d = datagram(lan_kind_client_inputs, id, host->room_id);
     d.game_number = host->game_number;
     d.ack = 3;
     d.first_frame = 3;
     d.hash_flag = 1;
-    d.hash_frame = 1;
-    d.hash = 0xABCD;
-    deliver(host, build(settings, d), client.address);
+    d.hash_frame = frame;
+    d.hash = hash;
+    deliver(host, build(host->settings, d), client.address);
+}
+
+TEST_F(LanExchange, TheHostComparesWhenItsOwnHashComesLast)
+{
+    report_hash(host, client, client_id, 1, 0xABCD);
     EXPECT_TRUE(host->roster[1].hash_pending);
     lan_put_frame_hash(host, 1, 0xABCD);
     EXPECT_FALSE(host->roster[1].hash_pending);
     EXPECT_EQ(lan_take_message(host), nullptr);
 
-    // The host's hash of frame 2 first, then the client's: different.
+    report_hash(host, client, client_id, 2, 0x2222);
     lan_put_frame_hash(host, 2, 0x1111);
-    d.hash_frame = 2;
-    d.hash = 0x2222;
-    deliver(host, build(settings, d), client.address);
+    EXPECT_FALSE(host->roster[1].hash_pending);
+    EXPECT_STREQ(lan_take_message(host), "OUT OF STEP");
+}
+
+TEST_F(LanExchange, TheHostComparesWhenTheClientsHashComesLast)
+{
+    lan_put_frame_hash(host, 1, 0xABCD);
+    report_hash(host, client, client_id, 1, 0xABCD);
+    EXPECT_FALSE(host->roster[1].hash_pending);
+    EXPECT_EQ(lan_take_message(host), nullptr);
+
+    lan_put_frame_hash(host, 2, 0x1111);
+    report_hash(host, client, client_id, 2, 0x2222);
     EXPECT_STREQ(lan_take_message(host), "OUT OF STEP");
     EXPECT_TRUE(host->out_of_step);
     // The flag goes out in the next host inputs.
@@ -533,8 +546,7 @@ TEST_F(LanExchange, TheHostComparesHashesWhicheverComesFirst)
     }
     EXPECT_TRUE(flagged);
     // Raised once only.
-    lan_put_frame_hash(host, 2, 0x1111);
-    deliver(host, build(settings, d), client.address);
+    report_hash(host, client, client_id, 2, 0x2222);
     EXPECT_EQ(lan_take_message(host), nullptr);
 }
 
