@@ -306,10 +306,13 @@ TEST_F(FmChipTest, TimerAPeriodsFlagAndReArm) {
 TEST_F(FmChipTest, FlagsOnlyWithTheirModeBits) {
     write_reg(chip.get(), 0x12, 0xF9);
     write_reg(chip.get(), 0x14, 0x03);  // both running, no flag enables
+    clear_calls();
     fm_timer_expired(chip.get(), fm_timer_a);
     fm_timer_expired(chip.get(), fm_timer_b);
     EXPECT_EQ(chip->status, 0);
     EXPECT_TRUE(host.irq_changes.empty());
+    // Both restart with their full periods all the same.
+    EXPECT_EQ(host.timers, (std::vector<TimerCall>{{fm_timer_a, 65536}, {fm_timer_b, 7168}}));
 
     write_reg(chip.get(), 0x14, 0x0B);  // B sets its flag
     fm_timer_expired(chip.get(), fm_timer_a);
