@@ -2,6 +2,13 @@
 
 #include <cstring>
 
+// The voice step runs four times per output sample: keep it inside the mix.
+#if defined(_MSC_VER)
+#define PCM_ALWAYS_INLINE __forceinline
+#else
+#define PCM_ALWAYS_INLINE inline __attribute__((always_inline))
+#endif
+
 const int32_t pcm_pan_left[8] = {0, 65536, 59870, 53684, 46341, 37950, 26656, 0};
 const int32_t pcm_pan_right[8] = {0, 0, 26656, 37950, 46341, 53684, 59870, 65536};
 const int8_t pcm_tadpcm_deltas[16] = {0, 1, 2, 4, 8, 16, 32, 64, -128, -64, -32, -16, -8, -4, -2, -1};
@@ -111,7 +118,7 @@ uint8_t pcm_read(PcmChip* chip, uint16_t address)
     return 0;
 }
 
-static inline void voice_step(const PcmChip* chip, PcmVoice* voice, int32_t* left, int32_t* right)
+static PCM_ALWAYS_INLINE void voice_step(const PcmChip* chip, PcmVoice* voice, int32_t* left, int32_t* right)
 {
     // Locals for the loop: the byte-sized fields would otherwise make every
     // store reload the others.
