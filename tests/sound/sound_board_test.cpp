@@ -10,6 +10,7 @@
 #include "runtime/src/assets_regions.h"
 #include "runtime/src/board.h"
 #include "runtime/src/program_exit.h"
+#include "runtime/src/program_tables.h"
 #include "sound/sound_board.h"
 #include "sound/sound_cpu.h"
 
@@ -206,6 +207,18 @@ TEST_F(SoundBoardTest, ResetSetsTheClockFromMainTime)
     sound_run_to(3000001);
     EXPECT_EQ(sound_board_block.sound_reply_latch[0], 0x77);
     EXPECT_EQ(board.reply_latches[0], 0);
+}
+
+TEST_F(SoundBoardTest, ResetLoadsTheSoundProgramTables)
+{
+    fake_rom[0x0DB8] = 0x5A;
+    fake_rom[0x0DB9] = 0x5B;
+    fake_rom[0x642C] = 0xC3;
+    ASSERT_EQ(sound_reset(), nullptr);
+    ASSERT_NE(carrier_masks, nullptr);
+    EXPECT_EQ(carrier_masks[0], 0x5A);
+    EXPECT_EQ(carrier_masks[1], 0x5B);
+    EXPECT_EQ(music_pcm_transpositions[0], 0xC3);
 }
 
 TEST_F(SoundBoardTest, ResetFailsWhenATableIsInNoAsset)
