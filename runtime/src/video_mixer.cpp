@@ -8,8 +8,8 @@
 #include "runtime/src/fnv.h"
 #include "runtime/src/video_renderer.h"
 
-uint16_t video_line_codes[video_line_count][video_line_stride];
-uint8_t video_line_priority[video_line_count][video_line_stride];
+uint16_t video_line_codes[video_line_count][video_line_width];
+uint8_t video_line_priority[video_line_count][video_line_width];
 
 int32_t layer_colour_bases[3];
 int32_t sprite_colour_base;

@@ -33,12 +33,9 @@ constexpr int video_first_line = 16;
 constexpr int video_last_line = 239;
 constexpr int video_line_width = 736;
 constexpr int video_line_origin = 208;   // buffer column of screen x 0
-// Rows are 8 entries longer than the line so that eight pixels at a time may
-// be read and written back past a line's last pixel.
-constexpr int video_line_stride = video_line_width + 8;
 
-extern uint16_t video_line_codes[video_line_count][video_line_stride];
-extern uint8_t video_line_priority[video_line_count][video_line_stride];
+extern uint16_t video_line_codes[video_line_count][video_line_width];
+extern uint8_t video_line_priority[video_line_count][video_line_width];
 
 inline uint16_t* line_code_at(int line, int x) { return &video_line_codes[line][x + video_line_origin]; }
 inline uint8_t* line_priority_at(int line, int x) { return &video_line_priority[line][x + video_line_origin]; }

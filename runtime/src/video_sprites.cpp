@@ -51,13 +51,14 @@ inline void draw_sprite_pixel(uint16_t* line_cell, uint8_t* priority_cell, unsig
     *priority_cell = priority_claimed;
 }
 
-inline void tile_row_of(uint32_t code, int row, uint8_t* pens)
+// The 16 pens of a tile row; false (and nothing written) when all are 0.
+inline bool tile_row_of(uint32_t code, int row, uint8_t* pens)
 {
-    if (!sprites_region) {
-        std::memset(pens, 0, 16);
-        return;
-    }
+    if (!sprites_region) return false;
     const uint8_t* p = sprites_region + (code & 0x7FFF) * 128u + (row & 15) * 8u;
+    uint64_t bytes;
+    std::memcpy(&bytes, p, 8);
+    if (bytes == 0) return false;
     for (int w = 0; w < 4; ++w) {
         uint8_t high = p[2 * w + 1];
         uint8_t low = p[2 * w];
@@ -66,79 +67,29 @@ inline void tile_row_of(uint32_t code, int row, uint8_t* pens)
         pens[4 * w + 2] = low >> 4;
         pens[4 * w + 3] = low & 15;
     }
+    return true;
 }
 
-// The priority masks that draw_sprite_list makes hide the pixels whose
-// priority byte has (v & 31) >= a threshold (31 meaning claimed, layer bits
-// 0-7 otherwise): 8 for mask 0, 4 for 0xF0, 2 for 0xFC, 1 for 0xFE. Other
-// masks give 0 and are drawn pixel by pixel.
-inline int hidden_threshold(uint32_t mask)
-{
-    switch (mask) {
-    case 0x80000000u: return 8;
-    case 0x800000F0u: return 4;
-    case 0x800000FCu: return 2;
-    case 0x800000FEu: return 1;
-    default: return 0;
-    }
-}
-
-constexpr uint64_t byte_ones = 0x0101010101010101ull;
-
-// Eight pixels at a time (pens per destination pixel in `pens`): the same
-// result as draw_sprite_pixel without overrides, for a mask of the four
-// kinds above.
+// A line of a tile without overrides: draw_sprite_pixel's steps for pixel k
+// showing pen row_pens[columns[k]], specialised for the shadow pen.
 template <bool Shadow>
-void draw_plain_pens(uint16_t* codes, uint8_t* priorities, int count, const uint8_t* pens, uint16_t colour16,
-                     int threshold)
+void draw_plain_line(uint16_t* codes, uint8_t* priorities, int count, const uint8_t* row_pens,
+                     const uint8_t* columns, uint16_t colour16, uint32_t mask)
 {
-    const uint64_t hidden_add = uint64_t(0x80 - threshold) * byte_ones;
-    const uint64_t base4 = colour16 * 0x0001000100010001ull;
-    // `pens` is zero beyond `count` up to the next multiple of 8, and the line
-    // buffers have room for those pixels: they are read and written back as
-    // they are.
-    for (int k = 0; k < count; k += 8) {
-        uint64_t p;
-        std::memcpy(&p, pens + k, 8);
-        if (p == 0) continue;
-        uint64_t v;
-        std::memcpy(&v, priorities + k, 8);
-        uint64_t opaque = (p | (p >> 1) | (p >> 2) | (p >> 3)) & byte_ones;
-        uint64_t hidden = ((((v & 0x1F1F1F1F1F1F1F1Full) + hidden_add) & 0x8080808080808080ull) >> 7);
-        uint64_t shadow = 0;
-        if (Shadow) {
-            uint64_t q = p ^ (15 * byte_ones);
-            shadow = ~(q | (q >> 1) | (q >> 2) | (q >> 3)) & byte_ones;
-        }
-        uint64_t normal = opaque & ~shadow;
-        uint64_t write = normal & ~hidden;
-        for (int half = 0; half < 2 && write; ++half) {
-            uint64_t keep = bytes_to_lanes(uint32_t(write >> (32 * half))) * 0xFFFF;
-            if (!keep) continue;
-            uint64_t fresh = bytes_to_lanes(uint32_t(p >> (32 * half))) + base4;
-            uint64_t old;
-            std::memcpy(&old, codes + k + 4 * half, 8);
-            old = (fresh & keep) | (old & ~keep);
-            std::memcpy(codes + k + 4 * half, &old, 8);
-        }
-        if (Shadow && shadow) {
-            uint64_t darken = shadow & ~hidden & ~((v >> 7) & byte_ones);
-            for (int half = 0; half < 2 && darken; ++half) {
-                uint64_t lanes = bytes_to_lanes(uint32_t(darken >> (32 * half))) * 0xFFFF;
-                if (!lanes) continue;
-                uint64_t old;
-                std::memcpy(&old, codes + k + 4 * half, 8);
-                // Lanes whose code & 0x3FFF is below 0x800 gain 0x800.
-                uint64_t high = (old & 0x3800380038003800ull) + 0x7800780078007800ull;
-                uint64_t below = ~high & 0x8000800080008000ull;
-                old += (below >> 4) & lanes;
-                std::memcpy(codes + k + 4 * half, &old, 8);
+    for (int k = 0; k < count; ++k) {
+        unsigned pen = row_pens[columns[k]];
+        if (!pen) continue;
+        unsigned v = priorities[k];
+        bool hidden = (mask >> (v & 31)) & 1;
+        if (Shadow && pen == 15) {
+            if (!hidden && !(v & priority_shadowed)) {
+                if ((codes[k] & 0x3FFF) < 0x800) codes[k] = uint16_t(codes[k] + 0x800);
+                priorities[k] = uint8_t(v | priority_shadowed);
             }
-            v |= darken << 7;
+            continue;
         }
-        uint64_t claimed = normal * 0xFF;
-        v = (v & ~claimed) | (priority_claimed * byte_ones & claimed);
-        std::memcpy(priorities + k, &v, 8);
+        if (!hidden) codes[k] = uint16_t(colour16 + pen);
+        priorities[k] = priority_claimed;
     }
 }
 
@@ -152,25 +103,18 @@ void draw_sprite_tile_lines(const SpriteTileDraw& d, int x_start, int count, int
     const uint8_t* block_rows = override_block_rows(d.code, d.colour);
     const uint8_t* exclude_rows = override_exclude_rows(d.code, d.colour);
     const bool overrides = pen_set || block_rows || exclude_rows;
-    const int threshold = overrides ? 0 : hidden_threshold(d.mask);
     const bool shadow = (d.kinds & kind_shadow_pen) != 0;
     uint8_t columns[video_line_width];
     for (int k = 0; k < count; ++k, column += column_step) columns[k] = uint8_t((column >> 16) & 15);
-    alignas(8) uint8_t pens[16];
-    uint8_t line_pens[video_line_width + 8];
+    uint8_t pens[16];
     for (int line = y_start; line <= y_end; ++line, row_value += row_step) {
         const int row = int(row_value >> 16) & 15;
-        tile_row_of(d.code, row, pens);
-        uint64_t any[2];
-        std::memcpy(any, pens, 16);
-        if ((any[0] | any[1]) == 0) continue;
+        if (!tile_row_of(d.code, row, pens)) continue;
         uint16_t* codes = line_code_at(line, x_start);
         uint8_t* priorities = line_priority_at(line, x_start);
-        if (threshold) {
-            for (int k = 0; k < count; ++k) line_pens[k] = pens[columns[k]];
-            std::memset(line_pens + count, 0, 8);
-            if (shadow) draw_plain_pens<true>(codes, priorities, count, line_pens, d.colour16, threshold);
-            else draw_plain_pens<false>(codes, priorities, count, line_pens, d.colour16, threshold);
+        if (!overrides) {
+            if (shadow) draw_plain_line<true>(codes, priorities, count, pens, columns, d.colour16, d.mask);
+            else draw_plain_line<false>(codes, priorities, count, pens, columns, d.colour16, d.mask);
             continue;
         }
         const uint16_t block_mask = row_mask(block_rows, row);
@@ -301,7 +245,7 @@ void reset_sprites()
 
 void sprite_tile_row(uint32_t code, int row, uint8_t* pens)
 {
-    tile_row_of(code, row, pens);
+    if (!tile_row_of(code, row, pens)) std::memset(pens, 0, 16);
 }
 
 namespace {

@@ -140,6 +140,105 @@ void apply_override_rects(int layer)
     }
 }
 
+// What drawing a layer's lines needs: its tables prepared for the screen
+// flip, the source shift, the drawn range, its mask bit and override bits.
+struct LayerLines {
+    const TileLayerState* t;
+    const int32_t* xs;
+    const int32_t* ys;
+    int rn;
+    int lines_per_row;
+    int32_t g_mod;
+    int32_t lo;
+    int32_t hi;
+    uint8_t mask_bit;
+    const uint16_t* override_bits;
+};
+
+// The lines of a layer for one way of finding the source (Mode 1: rows by
+// screen line and columns; 2: rows by source line; 3: columns only) and the
+// screen flip.
+template <int Mode, bool Flip>
+void draw_layer_lines(const LayerLines& l)
+{
+    for (int y = video_first_line; y <= video_last_line; ++y) {
+        int32_t k_shift;   // sx = (x - k_shift) mod 512
+        int32_t e = 0;
+        int sy_line = 0;
+        if (Mode == 1) {
+            int r = y / l.lines_per_row;
+            k_shift = l.xs[r] + l.g_mod;
+            e = Flip ? (l.t->x_table[l.rn - 1 - r] & ~7) : -(l.t->x_table[r] & ~7);
+        } else if (Mode == 2) {
+            sy_line = (y - l.ys[0]) & 255;
+            k_shift = l.xs[sy_line / l.lines_per_row] + l.g_mod;
+        } else {
+            k_shift = l.xs[0] + l.g_mod;
+        }
+        uint16_t* codes = line_code_at(y, 0);
+        uint8_t* priorities = line_priority_at(y, 0);
+        int32_t x = l.lo;
+        const int32_t x_last = l.hi;
+        while (x <= x_last) {
+            int sx = (x - k_shift) & 511;
+            int run = 8 - (sx & 7);
+            if (run > x_last - x + 1) run = x_last - x + 1;
+            int sy;
+            if (Mode == 1) sy = (y - l.ys[((((sx & ~7) + e) >> 3) & 63)]) & 255;
+            else if (Mode == 2) sy = sy_line;
+            else sy = (y - l.ys[sx >> 3]) & 255;
+            int mx = Flip ? 511 - sx : sx;
+            int my = Flip ? 255 - sy : sy;
+            int cell = (my >> 3) * 64 + (mx >> 3);
+            uint32_t d = l.t->cells[cell];
+            int tile_row = (d & cell_vertical_flip) ? 7 - (my & 7) : (my & 7);
+            uint64_t pens = tile_row_pens(d & 0xFFFF, tile_row);
+            if (pens != 0) {
+                uint16_t base = uint16_t(((d >> 16) & 0xFF) * 16);
+                uint16_t bits = l.override_bits ? l.override_bits[cell] : 0;
+                uint16_t* out = codes + x;
+                uint8_t* pri = priorities + x;
+                if (run == 8 && bits == 0) {
+                    // A whole row: eight codes and priority bytes at once
+                    // (flipped, the row's pixels come in reverse order).
+                    uint64_t p = Flip ? reverse_bytes(pens) : pens;
+                    uint64_t opaque = (p | (p >> 1) | (p >> 2) | (p >> 3)) & 0x0101010101010101ull;
+                    uint64_t base4 = base * 0x0001000100010001ull;
+                    uint64_t low = bytes_to_lanes(uint32_t(p)) + base4;
+                    uint64_t high = bytes_to_lanes(uint32_t(p >> 32)) + base4;
+                    if (opaque != 0x0101010101010101ull) {
+                        uint64_t keep_low = bytes_to_lanes(uint32_t(opaque)) * 0xFFFF;
+                        uint64_t keep_high = bytes_to_lanes(uint32_t(opaque >> 32)) * 0xFFFF;
+                        uint64_t old_low, old_high;
+                        std::memcpy(&old_low, out, 8);
+                        std::memcpy(&old_high, out + 4, 8);
+                        low = (low & keep_low) | (old_low & ~keep_low);
+                        high = (high & keep_high) | (old_high & ~keep_high);
+                    }
+                    std::memcpy(out, &low, 8);
+                    std::memcpy(out + 4, &high, 8);
+                    uint64_t marks;
+                    std::memcpy(&marks, pri, 8);
+                    marks |= opaque * l.mask_bit;
+                    std::memcpy(pri, &marks, 8);
+                } else {
+                    int px = mx & 7;
+                    int dir = Flip ? -1 : 1;
+                    for (int k = 0; k < run; ++k, px += dir) {
+                        unsigned pen = unsigned(pens >> (8 * px)) & 0xFF;
+                        if (!pen) continue;
+                        uint16_t value = uint16_t(base + pen);
+                        if ((bits >> pen) & 1) value |= code_override_flag;
+                        out[k] = value;
+                        pri[k] |= l.mask_bit;
+                    }
+                }
+            }
+            x += run;
+        }
+    }
+}
+
 } // namespace
 
 uint64_t tile_row_pens(uint32_t code, int row)
@@ -249,80 +348,15 @@ void render_tilemap_layer(int layer, uint8_t mask_bit)
     const int mode = (rn >= 2 && cn >= 2) ? 1 : (cn == 1 ? 2 : 3);
     const int lines_per_row = 256 / rn;
 
-    for (int y = video_first_line; y <= video_last_line; ++y) {
-        int32_t k_shift;   // sx = (x - k_shift) mod 512
-        int32_t e = 0;
-        int sy_line = 0;
-        if (mode == 1) {
-            int r = y / lines_per_row;
-            k_shift = xs[r] + g_mod;
-            e = flip ? (t.x_table[rn - 1 - r] & ~7) : -(t.x_table[r] & ~7);
-        } else if (mode == 2) {
-            sy_line = (y - ys[0]) & 255;
-            k_shift = xs[sy_line / lines_per_row] + g_mod;
-        } else {
-            k_shift = xs[0] + g_mod;
-        }
-        uint16_t* codes = line_code_at(y, 0);
-        uint8_t* priorities = line_priority_at(y, 0);
-        int32_t x = int32_t(lo);
-        const int32_t x_last = int32_t(hi);
-        while (x <= x_last) {
-            int sx = (x - k_shift) & 511;
-            int run = 8 - (sx & 7);
-            if (run > x_last - x + 1) run = x_last - x + 1;
-            int sy;
-            if (mode == 1) sy = (y - ys[((((sx & ~7) + e) >> 3) & 63)]) & 255;
-            else if (mode == 2) sy = sy_line;
-            else sy = (y - ys[sx >> 3]) & 255;
-            int mx = flip ? 511 - sx : sx;
-            int my = flip ? 255 - sy : sy;
-            int cell = (my >> 3) * 64 + (mx >> 3);
-            uint32_t d = t.cells[cell];
-            int tile_row = (d & cell_vertical_flip) ? 7 - (my & 7) : (my & 7);
-            uint64_t pens = tile_row_pens(d & 0xFFFF, tile_row);
-            if (pens != 0) {
-                uint16_t base = uint16_t(((d >> 16) & 0xFF) * 16);
-                uint16_t bits = override_bits ? override_bits[cell] : 0;
-                uint16_t* out = codes + x;
-                uint8_t* pri = priorities + x;
-                if (run == 8 && bits == 0) {
-                    // A whole row: eight codes and priority bytes at once
-                    // (flipped, the row's pixels come in reverse order).
-                    uint64_t p = flip ? reverse_bytes(pens) : pens;
-                    uint64_t opaque = (p | (p >> 1) | (p >> 2) | (p >> 3)) & 0x0101010101010101ull;
-                    uint64_t base4 = base * 0x0001000100010001ull;
-                    uint64_t low = bytes_to_lanes(uint32_t(p)) + base4;
-                    uint64_t high = bytes_to_lanes(uint32_t(p >> 32)) + base4;
-                    if (opaque != 0x0101010101010101ull) {
-                        uint64_t keep_low = bytes_to_lanes(uint32_t(opaque)) * 0xFFFF;
-                        uint64_t keep_high = bytes_to_lanes(uint32_t(opaque >> 32)) * 0xFFFF;
-                        uint64_t old_low, old_high;
-                        std::memcpy(&old_low, out, 8);
-                        std::memcpy(&old_high, out + 4, 8);
-                        low = (low & keep_low) | (old_low & ~keep_low);
-                        high = (high & keep_high) | (old_high & ~keep_high);
-                    }
-                    std::memcpy(out, &low, 8);
-                    std::memcpy(out + 4, &high, 8);
-                    uint64_t marks;
-                    std::memcpy(&marks, pri, 8);
-                    marks |= opaque * mask_bit;
-                    std::memcpy(pri, &marks, 8);
-                } else {
-                    int px = mx & 7;
-                    int dir = flip ? -1 : 1;
-                    for (int k = 0; k < run; ++k, px += dir) {
-                        unsigned pen = unsigned(pens >> (8 * px)) & 0xFF;
-                        if (!pen) continue;
-                        uint16_t value = uint16_t(base + pen);
-                        if ((bits >> pen) & 1) value |= code_override_flag;
-                        out[k] = value;
-                        pri[k] |= mask_bit;
-                    }
-                }
-            }
-            x += run;
-        }
+    void (*draw_lines)(const LayerLines&) = nullptr;
+    switch (mode * 2 + (flip ? 1 : 0)) {
+    case 2: draw_lines = draw_layer_lines<1, false>; break;
+    case 3: draw_lines = draw_layer_lines<1, true>; break;
+    case 4: draw_lines = draw_layer_lines<2, false>; break;
+    case 5: draw_lines = draw_layer_lines<2, true>; break;
+    case 6: draw_lines = draw_layer_lines<3, false>; break;
+    default: draw_lines = draw_layer_lines<3, true>; break;
     }
+    const LayerLines lines = {&t, xs, ys, rn, lines_per_row, g_mod, int32_t(lo), int32_t(hi), mask_bit, override_bits};
+    draw_lines(lines);
 }
