@@ -4,6 +4,7 @@
 // and state sections.
 #include "sound/sound_board.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 #include <cstring>

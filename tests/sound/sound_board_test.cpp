@@ -3,6 +3,8 @@
 // frame's output and hashes, the memory map and the saved state.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
