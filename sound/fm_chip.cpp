@@ -415,7 +415,7 @@ bool fm_key_and_quiet(FmChip* chip, int channel) {
 }
 
 // ---------------------------------------------------------------------------
-// Clock: LFO, noise, envelopes and phases
+// LFO and noise
 
 int32_t fm_lfo_clock(FmChip* chip) {
     const uint8_t* regs = chip->regs;
@@ -447,62 +447,6 @@ int32_t fm_lfo_clock(FmChip* chip) {
     return ((e >> 8) * pmd) >> 7;
 }
 
-namespace {
-
-void channel_output(FmChip* chip, int channel, int32_t sums[2]);
-
-// One clock (algorithm of fm_clock); with `sums`, each active channel's output
-// is added right after the channel is clocked. Channels do not affect each
-// other, so this is the same as clocking all of them first.
-void clock_chip(FmChip* chip, int32_t* sums) {
-    chip->total_clocks += 1;
-
-    if (chip->modified_mask != 0 || chip->prepare_counter++ >= prepare_interval) {
-        uint32_t active = 0;
-        for (int ch = 0; ch < 8; ++ch) {
-            if (fm_key_and_quiet(chip, ch)) active |= 1u << ch;
-        }
-        chip->active_mask = active;
-        chip->modified_mask = 0;
-        chip->prepare_counter = 0;
-    }
-
-    chip->env_counter += 1;
-    if ((chip->env_counter & 3) == 3) chip->env_counter += 1;
-    const bool env_clock = (chip->env_counter & 3) == 0;
-    const uint32_t c = chip->env_counter >> 2;
-
-    const int32_t pm = fm_lfo_clock(chip);
-    const uint32_t active = sums != nullptr ? chip->active_mask : 0;
-
-    for (int ch = 0; ch < 8; ++ch) {
-        FmChannel& channel = chip->channels[ch];
-        channel.feedback[0] = channel.feedback[1];
-        channel.feedback[1] = channel.feedback_in;
-        const int32_t pm_add = pm_offset((chip->regs[0x38 + ch] >> 4) & 7, pm);
-        for (int slot = ch; slot < 32; slot += 8) {  // the order of the slots does not matter
-            FmOperator& op = chip->operators[slot];
-            if (env_clock) envelope_step(&op, c);
-            uint32_t step = op.phase_step;
-            if (step == 1) {
-                const uint16_t key = static_cast<uint16_t>(pm_add + 0x1000);
-                if (op.pm_step_key != key) {
-                    op.pm_step = phase_step_of(op, chip->regs[0xC0 + slot] >> 6, pm_add);
-                    op.pm_step_key = key;
-                }
-                step = op.pm_step;
-            }
-            op.phase += step;
-        }
-        if (active & (1u << ch)) channel_output(chip, ch, sums);
-    }
-}
-
-}  // namespace
-
-void fm_clock(FmChip* chip) {
-    clock_chip(chip, nullptr);
-}
 
 // ---------------------------------------------------------------------------
 // Output
@@ -517,7 +461,7 @@ namespace {
 // The output of channel `channel` (0-7), added to sums[0] (left) and sums[1]
 // (right). Each algorithm is written out, so that no operator waits on tests
 // of the routing.
-void channel_output(FmChip* chip, int channel, int32_t sums[2]) {
+inline void channel_output(FmChip* chip, int channel, int32_t sums[2]) {
     const uint8_t* regs = chip->regs;
     FmChannel& ch = chip->channels[channel];
     const uint32_t control = regs[0x20 + channel];
@@ -615,6 +559,64 @@ void channel_output(FmChip* chip, int channel, int32_t sums[2]) {
 
 void fm_channel_output(FmChip* chip, int channel, int32_t sums[2]) {
     channel_output(chip, channel & 7, sums);
+}
+
+// ---------------------------------------------------------------------------
+// Clock: preparation, envelopes, LFO, phases and, for a sample, the outputs
+
+namespace {
+
+// One clock (algorithm of fm_clock); with `sums`, each active channel's output
+// is added right after the channel is clocked. Channels do not affect each
+// other, so this is the same as clocking all of them first.
+void clock_chip(FmChip* chip, int32_t* sums) {
+    chip->total_clocks += 1;
+
+    if (chip->modified_mask != 0 || chip->prepare_counter++ >= prepare_interval) {
+        uint32_t active = 0;
+        for (int ch = 0; ch < 8; ++ch) {
+            if (fm_key_and_quiet(chip, ch)) active |= 1u << ch;
+        }
+        chip->active_mask = active;
+        chip->modified_mask = 0;
+        chip->prepare_counter = 0;
+    }
+
+    chip->env_counter += 1;
+    if ((chip->env_counter & 3) == 3) chip->env_counter += 1;
+    const bool env_clock = (chip->env_counter & 3) == 0;
+    const uint32_t c = chip->env_counter >> 2;
+
+    const int32_t pm = fm_lfo_clock(chip);
+    const uint32_t active = sums != nullptr ? chip->active_mask : 0;
+
+    for (int ch = 0; ch < 8; ++ch) {
+        FmChannel& channel = chip->channels[ch];
+        channel.feedback[0] = channel.feedback[1];
+        channel.feedback[1] = channel.feedback_in;
+        const int32_t pm_add = pm_offset((chip->regs[0x38 + ch] >> 4) & 7, pm);
+        for (int slot = ch; slot < 32; slot += 8) {  // the order of the slots does not matter
+            FmOperator& op = chip->operators[slot];
+            if (env_clock) envelope_step(&op, c);
+            uint32_t step = op.phase_step;
+            if (step == 1) {
+                const uint16_t key = static_cast<uint16_t>(pm_add + 0x1000);
+                if (op.pm_step_key != key) {
+                    op.pm_step = phase_step_of(op, chip->regs[0xC0 + slot] >> 6, pm_add);
+                    op.pm_step_key = key;
+                }
+                step = op.pm_step;
+            }
+            op.phase += step;
+        }
+        if (active & (1u << ch)) channel_output(chip, ch, sums);
+    }
+}
+
+}  // namespace
+
+void fm_clock(FmChip* chip) {
+    clock_chip(chip, nullptr);
 }
 
 int32_t fm_dac_round_trip(int32_t value) {
