@@ -18,28 +18,15 @@ constexpr uint16_t quiet_level = 0x380;  // released operators at or above it ar
 constexpr uint16_t max_attenuation = 0x3FF;
 constexpr uint32_t prepare_interval = 4096;
 
-// Per algorithm: the modulation sources of operators 2, 3 and 4 (bit 0 op1,
-// bit 1 op2, bit 2 op3) and which of op1, op2, op3 also reach the output.
-struct FmAlgorithm {
-    uint8_t op2_from;
-    uint8_t op3_from;
-    uint8_t op4_from;
-    uint8_t also_output;
-};
-
+// Per algorithm, which of operators 1-3 reach the output besides operator 4
+// (bit 0 op1, bit 1 op2, bit 2 op3). The modulation paths are written out in
+// channel_output.
 constexpr uint8_t src_op1 = 1;
 constexpr uint8_t src_op2 = 2;
 constexpr uint8_t src_op3 = 4;
 
-constexpr FmAlgorithm fm_algorithms[8] = {
-    {src_op1, src_op2, src_op3, 0},
-    {0, src_op1 | src_op2, src_op3, 0},
-    {0, src_op2, src_op1 | src_op3, 0},
-    {src_op1, 0, src_op2 | src_op3, 0},
-    {src_op1, 0, src_op3, src_op2},
-    {src_op1, src_op1, src_op1, src_op2 | src_op3},
-    {src_op1, 0, 0, src_op2 | src_op3},
-    {0, 0, 0, src_op1 | src_op2 | src_op3},
+constexpr uint8_t algorithm_outputs[8] = {
+    0, 0, 0, 0, src_op2, src_op2 | src_op3, src_op2 | src_op3, src_op1 | src_op2 | src_op3,
 };
 
 // Operator slots of a channel in the order M1, C1, M2, C2.
@@ -447,7 +434,6 @@ int32_t fm_lfo_clock(FmChip* chip) {
     return ((e >> 8) * pmd) >> 7;
 }
 
-
 // ---------------------------------------------------------------------------
 // Output
 
@@ -459,8 +445,18 @@ int32_t fm_operator_volume(const FmChip* chip, int slot, int32_t phase, uint32_t
 namespace {
 
 // The output of channel `channel` (0-7), added to sums[0] (left) and sums[1]
-// (right). Each algorithm is written out, so that no operator waits on tests
-// of the routing.
+// (right). Each algorithm's modulation paths are written out, with operators
+// 1-4 being M1, C1, M2, C2:
+//   algorithm  op2 from  op3 from   op4 from   also output
+//   0          op1       op2        op3        -
+//   1          -         op1 + op2  op3        -
+//   2          -         op2        op1 + op3  -
+//   3          op1       -          op2 + op3  -
+//   4          op1       -          op3        op2
+//   5          op1       op1        op1        op2, op3
+//   6          op1       -          -          op2, op3
+//   7          -         -          -          op1, op2, op3
+// A modulating value enters the phase input halved.
 inline void channel_output(FmChip* chip, int channel, int32_t sums[2]) {
     const uint8_t* regs = chip->regs;
     FmChannel& ch = chip->channels[channel];
@@ -546,7 +542,7 @@ inline void channel_output(FmChip* chip, int channel, int32_t sums[2]) {
     }
 
     int32_t result = op4;
-    const uint8_t outputs = fm_algorithms[control & 7].also_output;
+    const uint8_t outputs = algorithm_outputs[control & 7];
     if (outputs & src_op1) result = clamp16(result + op1);
     if (outputs & src_op2) result = clamp16(result + op2);
     if (outputs & src_op3) result = clamp16(result + op3);
