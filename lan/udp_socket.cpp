@@ -132,3 +132,5 @@ void udp_clear_test_faults()
 }
 
 UdpTestFaults udp_test_faults() { return test_faults; }
+
+uint32_t udp_bind_ip() { return test_faults.active && test_faults.loopback_only ? lan_loopback_ip : 0; }

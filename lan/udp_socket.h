@@ -32,8 +32,8 @@ using UdpSocket = uintptr_t;
 constexpr UdpSocket udp_none = ~static_cast<UdpSocket>(0);
 
 // Opens a non-blocking UDP socket bound to the any-address on the port (0 lets
-// the system choose), with broadcast allowed and, when reuse is set, address
-// reuse. Gives udp_none on failure.
+// the system choose; 127.0.0.1 under the test faults), with broadcast allowed
+// and, when reuse is set, address reuse. Gives udp_none on failure.
 UdpSocket udp_open(uint16_t port, bool reuse);
 void udp_close(UdpSocket socket);
 // The port the socket is bound to; 0 for none or on failure.
@@ -55,11 +55,16 @@ bool os_random_bytes(void* data, size_t size);
 // The platform's own send and close, without the test faults below.
 bool udp_platform_send(UdpSocket socket, LanAddress to, const uint8_t* data, int length);
 void udp_platform_close(UdpSocket socket);
+// The IPv4 address (host order) that udp_open binds to: the any-address (0),
+// or 127.0.0.1 while the test faults keep to loopback.
+uint32_t udp_bind_ip();
 
 // Test faults on udp_send, for the tests of lost and reordered datagrams. While
 // `active` is false (the default) every send goes straight out.
 //  - loopback_only: sends to any address outside 127.0.0.0/8 are not made
-//    (counted in `blocked`), so tests never reach a real network.
+//    (counted in `blocked`), and sockets opened meanwhile are bound to
+//    127.0.0.1 instead of the any-address, so tests never touch a real
+//    network.
 //  - drop_percent: share of sends that are lost (counted in `dropped`).
 //  - reorder_percent: share of sends held back and sent only after one to
 //    three later sends (counted in `reordered`).

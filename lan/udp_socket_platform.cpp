@@ -38,7 +38,7 @@ UdpSocket udp_open(uint16_t port, bool reuse)
     sockaddr_in local;
     std::memset(&local, 0, sizeof local);
     local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    local.sin_addr.s_addr = htonl(udp_bind_ip());
     local.sin_port = htons(port);
     if (bind(s, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
         closesocket(s);
@@ -132,7 +132,7 @@ UdpSocket udp_open(uint16_t port, bool reuse)
     sockaddr_in local;
     std::memset(&local, 0, sizeof local);
     local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    local.sin_addr.s_addr = htonl(udp_bind_ip());
     local.sin_port = htons(port);
     if (bind(s, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
         close(s);

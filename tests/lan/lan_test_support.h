@@ -115,8 +115,9 @@ inline void deliver(LanSession* s, const std::vector<uint8_t>& bytes, LanAddress
     lan_receive(s, bytes.data(), static_cast<int>(bytes.size()), from, socket);
 }
 
-// Every test that uses the network keeps its traffic on loopback: sends to any
-// other address (the room announcements' broadcast copy) are not made.
+// Every test that uses the network keeps to loopback: its sockets are bound to
+// 127.0.0.1, and sends to any other address (the room announcements' broadcast
+// copy) are not made.
 struct LanNetTest : ::testing::Test {
     void SetUp() override
     {

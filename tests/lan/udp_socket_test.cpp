@@ -36,7 +36,10 @@ TEST(IpAddressClass, KnowsTheLocalRanges)
     for (const auto& c : cases) EXPECT_EQ(ip_address_class(c.ip), c.local) << std::hex << c.ip;
 }
 
-TEST(UdpSocket, NoneDoesNothing)
+// Sockets of these tests are bound to 127.0.0.1 and send nowhere else.
+struct UdpSocketTest : LanNetTest {};
+
+TEST_F(UdpSocketTest, NoneDoesNothing)
 {
     uint8_t buffer[16];
     LanAddress from = 0;
@@ -46,7 +49,7 @@ TEST(UdpSocket, NoneDoesNothing)
     udp_close(udp_none);
 }
 
-TEST(UdpSocket, OpensOnAPortTheSystemChoosesAndNeverWaits)
+TEST_F(UdpSocketTest, OpensOnAPortTheSystemChoosesAndNeverWaits)
 {
     UdpSocket s = udp_open(0, false);
     ASSERT_NE(s, udp_none);
@@ -57,7 +60,7 @@ TEST(UdpSocket, OpensOnAPortTheSystemChoosesAndNeverWaits)
     udp_close(s);
 }
 
-TEST(UdpSocket, TwoSocketsShareAPortWithReuse)
+TEST_F(UdpSocketTest, TwoSocketsShareAPortWithReuse)
 {
     uint16_t port = free_udp_port();
     UdpSocket first = udp_open(port, true);
@@ -73,7 +76,7 @@ TEST(UdpSocket, TwoSocketsShareAPortWithReuse)
     udp_close(third);
 }
 
-TEST(UdpSocket, DeliversWithTheSourceAddress)
+TEST_F(UdpSocketTest, DeliversWithTheSourceAddress)
 {
     Sink a = open_sink();
     Sink b = open_sink();
@@ -88,7 +91,7 @@ TEST(UdpSocket, DeliversWithTheSourceAddress)
     udp_close(b.socket);
 }
 
-TEST(UdpSocket, SkipsADatagramLargerThanTheBufferAndReadsTheNext)
+TEST_F(UdpSocketTest, SkipsADatagramLargerThanTheBufferAndReadsTheNext)
 {
     Sink a = open_sink();
     Sink b = open_sink();
@@ -106,7 +109,7 @@ TEST(UdpSocket, SkipsADatagramLargerThanTheBufferAndReadsTheNext)
     udp_close(b.socket);
 }
 
-TEST(UdpSocket, ASendToAClosedPortDoesNotStopTheDraining)
+TEST_F(UdpSocketTest, ASendToAClosedPortDoesNotStopTheDraining)
 {
     Sink a = open_sink();
     Sink b = open_sink();
