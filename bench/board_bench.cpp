@@ -62,7 +62,10 @@ static void board_write_mixer_port(benchmark::State& state)
 {
     reset_for_bench();
     uint8_t value = 0;
-    for (auto _ : state) board_write(static_cast<uint16_t>(0x1FB0 + (value & 15)), value++);
+    for (auto _ : state) {
+        board_write(static_cast<uint16_t>(0x1FB0 + (value & 15)), value);
+        value += 1;
+    }
     benchmark::DoNotOptimize(board.mixer_regs[0]);
 }
 BENCHMARK(board_write_mixer_port);

@@ -112,7 +112,9 @@ TEST(StateSerializer, AnOverrunFailsAndFromThenOnNothingIsTaken)
         StateSerializer reader = state_serializer_for(state_mode_read, shorter.data(), shorter.size());
         sample_sections(&reader, live);
         EXPECT_TRUE(reader.failed) << "cut " << cut;
-        if (cut < 4) EXPECT_EQ(live.number, 7u) << "cut " << cut;   // nothing copied from a short field
+        if (cut < 4) {
+            EXPECT_EQ(live.number, 7u) << "cut " << cut;   // nothing copied from a short field
+        }
     }
 }
 

@@ -177,7 +177,7 @@ TEST_F(FontFolderTest, MissingOrDamagedFileIsRefusedWithALogLine)
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(load_font_bmp(prefix().c_str()));
     std::vector<uint8_t> bmp = make_bmp(256, 96, 24, sample_pixels);
-    bmp.resize(bmp.size() - 10);
+    bmp.erase(bmp.end() - 10, bmp.end());
     write(bmp);
     EXPECT_FALSE(load_font_bmp(prefix().c_str()));
     write(make_bmp(256, 96, 16, {}));

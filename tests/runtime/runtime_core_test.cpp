@@ -114,7 +114,9 @@ TEST_F(RuntimeCore, WaitPointsEndTheFrameExactlyWhenTheLoopWouldSpin)
         frame_callback = counting_callback;
         wait_point(c.address);
         EXPECT_EQ(callback_runs, c.frame_ends ? 1 : 0);
-        if (c.frame_ends) EXPECT_EQ(wait_seen_in_callback, c.address);
+        if (c.frame_ends) {
+            EXPECT_EQ(wait_seen_in_callback, c.address);
+        }
         EXPECT_EQ(current_wait_point(), 0u);
     }
 }
