@@ -124,7 +124,7 @@ bool is_assets_pack_file(const char* path)
     return read && std::memcmp(magic, pack_magic, 4) == 0;
 }
 
-const char* load_assets_pack_bytes(const uint8_t* bytes, size_t length, const AssetsTarget* target)
+const char* check_assets_pack_bytes(const uint8_t* bytes, size_t length, size_t data_start[region_count])
 {
     if (length < assets_pack_header_size || std::memcmp(bytes, pack_magic, 4) != 0)
         return "the file is not an assets pack";
@@ -138,9 +138,6 @@ const char* load_assets_pack_bytes(const uint8_t* bytes, size_t length, const As
                           "to be made again from the ROM set",
                           hash, assets_layout_hash());
 
-    // The whole file is checked before anything reaches the regions; the
-    // data of each region starts right after its pairs.
-    size_t data_start[region_count];
     size_t position = assets_pack_header_size;
     for (int region = 0; region < region_count; ++region) {
         const AssetsLayoutRegion& pieces = assets_layout->regions[region];
@@ -163,6 +160,14 @@ const char* load_assets_pack_bytes(const uint8_t* bytes, size_t length, const As
         position += size_t(data_length);
     }
     if (position != length) return "the assets pack holds more than this game's layout";
+    return nullptr;
+}
+
+const char* load_assets_pack_bytes(const uint8_t* bytes, size_t length, const AssetsTarget* target)
+{
+    // The whole pack is checked before anything reaches the regions.
+    size_t data_start[region_count];
+    if (const char* error = check_assets_pack_bytes(bytes, length, data_start)) return error;
 
     if (const char* error = assets_clear_regions(target)) return error;
     for (int region = 0; region < region_count; ++region) {

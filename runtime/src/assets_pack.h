@@ -30,6 +30,10 @@ bool is_assets_pack_file(const char* path);
 // target. None (nullptr) or an error text.
 const char* read_assets_pack(const char* path, const AssetsTarget* target);
 
+// Checks a pack in memory against the layout in use without loading it:
+// none, with where each region's data starts, or the error text.
+const char* check_assets_pack_bytes(const uint8_t* bytes, size_t length, size_t data_start[region_count]);
+
 // Checks a pack in memory against the layout in use, then loads it into the
 // target (assets_clear_regions, assets_put_piece for every piece,
 // assets_finish). None or an error text.
