@@ -127,22 +127,10 @@ inline uint32_t phase_step_of(const FmOperator& op, uint32_t dt2, int32_t pm_add
     return (((fm_phase_step_table[d] >> (7 - block)) + detune) * op.multiple) >> 1;
 }
 
-// Derived tables for the operator output, built once from the sine and power
-// tables with integer arithmetic only:
-// - wave_table[x] for a 10-bit phase: the sine attenuation of its quarter
-//   (bits 0-11) and the sign of its half (bit 15);
-// - level_table[a] for a whole attenuation a (sine part + envelope part):
-//   (p[a & 0xFF] | 0x400) x 4 >> (a >> 8).
+// level_table[a] for a whole attenuation a (sine part, at most 2137, plus
+// envelope part, at most 0x3FF x 4): (power[a & 0xFF] | 0x400) x 4 >> (a >> 8).
+// Made once at start-up from the power table with integer arithmetic only.
 constexpr uint32_t level_table_size = 2137 + 0x3FF * 4 + 1;
-
-std::array<uint16_t, 1024> make_wave_table() {
-    std::array<uint16_t, 1024> table{};
-    for (uint32_t x = 0; x < 1024; ++x) {
-        uint32_t index = (x & 0x100) ? (~x & 0xFF) : (x & 0xFF);
-        table[x] = static_cast<uint16_t>(fm_sine_table[index] | ((x & 0x200) ? 0x8000u : 0u));
-    }
-    return table;
-}
 
 std::array<uint16_t, level_table_size> make_level_table() {
     std::array<uint16_t, level_table_size> table{};
@@ -152,7 +140,6 @@ std::array<uint16_t, level_table_size> make_level_table() {
     return table;
 }
 
-const std::array<uint16_t, 1024> wave_table = make_wave_table();
 const std::array<uint16_t, level_table_size> level_table = make_level_table();
 
 // The output of an operator at phase input x (only its low 10 bits count),
@@ -162,8 +149,7 @@ const std::array<uint16_t, level_table_size> level_table = make_level_table();
 // is needed for it.
 inline int32_t volume_of(const FmOperator& op, uint32_t am_add, uint32_t x) {
     uint32_t env = std::min<uint32_t>(op.total_level + op.attenuation + am_add, max_attenuation) * 4;
-    uint32_t wave = wave_table[x & 0x3FF];
-    // The sine part is at most 2137 and the envelope part 0x3FF x 4.
+    uint32_t wave = fm_wave_table[x & 0x3FF];
     int32_t v = level_table[(wave & 0xFFF) + env];
     int32_t negative = -static_cast<int32_t>(wave >> 15);
     return (v ^ negative) - negative;

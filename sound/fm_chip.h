@@ -13,6 +13,7 @@
 // asserts below).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -165,3 +166,8 @@ extern const uint8_t fm_detune1_table[32][4];   // by 5-bit key code, DT1 & 3
 extern const uint16_t fm_detune2_table[4];      // by DT2
 extern const uint8_t fm_envelope_increments[64][8];  // by rate, counter bits
 extern const uint32_t fm_phase_step_table[768]; // one octave at block 7
+
+// The sine table over a whole wave, for the operator output: entry x for a
+// 10-bit phase x holds the sine attenuation of its quarter (bits 0-11) and
+// the sign of its half (bit 15).
+extern const std::array<uint16_t, 1024> fm_wave_table;

@@ -7,7 +7,9 @@
 // The detune-1 rows and the phase steps are the chip's published data.
 #include "sound/fm_chip.h"
 
-const uint16_t fm_sine_table[256] = {
+#include <array>
+
+constexpr uint16_t fm_sine_table[256] = {
     2137, 1731, 1543, 1419, 1326, 1252, 1190, 1137, 1091, 1050, 1013, 979, 949, 920, 894, 869,
     846, 825, 804, 785, 767, 749, 732, 717, 701, 687, 672, 659, 646, 633, 621, 609,
     598, 587, 576, 566, 556, 546, 536, 527, 518, 509, 501, 492, 484, 476, 468, 461,
@@ -26,7 +28,7 @@ const uint16_t fm_sine_table[256] = {
     2, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0,
 };
 
-const uint16_t fm_power_table[256] = {
+constexpr uint16_t fm_power_table[256] = {
     1018, 1013, 1007, 1002, 996, 991, 986, 980, 975, 969, 964, 959, 953, 948, 942, 937,
     932, 927, 921, 916, 911, 906, 900, 895, 890, 885, 880, 874, 869, 864, 859, 854,
     849, 844, 839, 834, 829, 824, 819, 814, 809, 804, 799, 794, 789, 784, 779, 774,
@@ -253,3 +255,20 @@ const uint8_t fm_envelope_increments[64][8] = {
     {8, 8, 8, 8, 8, 8, 8, 8},  // 62
     {8, 8, 8, 8, 8, 8, 8, 8},  // 63
 };
+
+// The sine table laid out over the whole wave for the operator output, made
+// at compile time with integer arithmetic only.
+namespace {
+
+constexpr std::array<uint16_t, 1024> make_wave_table() {
+    std::array<uint16_t, 1024> table{};
+    for (uint32_t x = 0; x < 1024; ++x) {
+        uint32_t index = (x & 0x100) ? (~x & 0xFF) : (x & 0xFF);
+        table[x] = static_cast<uint16_t>(fm_sine_table[index] | ((x & 0x200) ? 0x8000u : 0u));
+    }
+    return table;
+}
+
+}  // namespace
+
+constexpr std::array<uint16_t, 1024> fm_wave_table = make_wave_table();
