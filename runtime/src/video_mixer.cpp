@@ -120,6 +120,27 @@ void clamp_side_widths(int32_t* left, int32_t* right)
     }
 }
 
+// Values read from a state file are held to those the renderer itself makes,
+// so that no table is indexed past its end and no sum overflows.
+void hold_read_video_values()
+{
+    static constexpr int32_t x_offsets[3] = {-96, -90, -90};
+    for (int layer = 0; layer < 3; ++layer) {
+        TileLayerState& t = tile_layers[layer];
+        if (t.x_count != 1 && t.x_count != 32 && t.x_count != 256) t.x_count = 1;
+        if (t.y_count != 1 && t.y_count != 64) t.y_count = 1;
+        if (t.x_offset != x_offsets[layer]) t.x_offset = x_offsets[layer];
+        for (int32_t& x : t.x_table) x &= 0xFFFF;
+        for (int32_t& y : t.y_table) y &= 0xFF;
+        layer_colour_bases[layer] &= 0x7F;
+    }
+    sprite_colour_base &= 0x7F;
+    // Side widths as the setter allows them, within the line buffer and the
+    // wide picture.
+    clamp_side_widths(&video_wide.applied_left, &video_wide.applied_right);
+    clamp_side_widths(&video_wide.wanted_left, &video_wide.wanted_right);
+}
+
 } // namespace
 
 uint32_t* video_frame_picture()
@@ -371,9 +392,6 @@ void video_state_sections(StateSerializer* serializer)
         state_field(serializer, t.dirty, sizeof(t.dirty));
         state_field(serializer, t.cells, sizeof(t.cells));
         state_field(serializer, padding, sizeof(padding));
-        // Table counts read from a file are held to those the chip makes.
-        if (t.x_count != 1 && t.x_count != 32 && t.x_count != 256) t.x_count = 1;
-        if (t.y_count != 1 && t.y_count != 64) t.y_count = 1;
     }
     state_field(serializer, layer_colour_bases, sizeof(layer_colour_bases));
     state_field(serializer, &sprite_colour_base, 4);
@@ -401,8 +419,5 @@ void video_state_sections(StateSerializer* serializer)
     state_field(serializer, &w.pending_fixed_hi, 4);
     for (int line = video_first_line; line <= video_last_line; ++line)
         state_field(serializer, line_code_at(line, 0), board_picture_width * sizeof(uint16_t));
-    // Side widths read from a file are held to what the setter allows, so
-    // that they stay within the line buffer and the wide picture.
-    clamp_side_widths(&w.applied_left, &w.applied_right);
-    clamp_side_widths(&w.wanted_left, &w.wanted_right);
+    if (state_is_reading(serializer)) hold_read_video_values();
 }

@@ -428,4 +428,41 @@ TEST_F(VideoMixer, SavedSectionsHaveTheirSizesAndReadBack)
     EXPECT_EQ(video_sprite_list[0], 0x8000);
 }
 
+TEST_F(VideoMixer, ReadSectionsAreHeldToValuesTheRendererMakes)
+{
+    StateSerializer writer = state_serializer_for(state_mode_write);
+    video_state_sections(&writer);
+    ASSERT_FALSE(writer.failed);
+    std::vector<uint8_t> image(state_header_size);
+    image.insert(image.end(), writer.buffer, writer.buffer + writer.size);
+    state_serializer_free(&writer);
+    auto put32 = [&](size_t at, uint32_t value) {
+        for (int k = 0; k < 4; ++k) image[state_header_size + at + k] = uint8_t(value >> (8 * k));
+    };
+    // Layer 0's record starts after the tile RAM copy and 7 register bytes:
+    // x offset, x count, y count, then the raw x table.
+    const size_t layer0 = 0x6000 + 7;
+    put32(layer0, 0x7FFFFFF0);
+    put32(layer0 + 4, 7);
+    put32(layer0 + 8, 1000);
+    put32(layer0 + 12, 0x7FFFFFFF);
+    // The layer colour bases follow the three layer records; the wide section
+    // starts with the applied widths.
+    put32(layer0 + 3 * 11536, 0x7FFFFFFF);
+    put32(63323, 500);
+    put32(63327, 500);
+
+    StateSerializer reader = state_serializer_for(state_mode_read, image.data(), image.size());
+    video_state_sections(&reader);
+    ASSERT_FALSE(reader.failed);
+    EXPECT_EQ(tile_layers[0].x_offset, -96);
+    EXPECT_EQ(tile_layers[0].x_count, 1);
+    EXPECT_EQ(tile_layers[0].y_count, 1);
+    EXPECT_EQ(tile_layers[0].x_table[0], 0xFFFF);
+    EXPECT_EQ(layer_colour_bases[0], 0x7F);
+    EXPECT_EQ(video_wide.applied_left, 208);
+    EXPECT_EQ(video_wide.applied_right, -32);
+    render();   // draws within its buffers
+}
+
 } // namespace
