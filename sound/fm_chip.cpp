@@ -12,6 +12,15 @@
 #include <bit>
 #include <cstring>
 
+// The hot routines of a sample are inlined into the clock loop.
+#if defined(_MSC_VER)
+#define FM_INLINE __forceinline
+#elif defined(__GNUC__)
+#define FM_INLINE inline __attribute__((always_inline))
+#else
+#define FM_INLINE inline
+#endif
+
 namespace {
 
 constexpr uint16_t quiet_level = 0x380;  // released operators at or above it are silent
@@ -147,7 +156,7 @@ const std::array<uint16_t, level_table_size> level_table = make_level_table();
 // operator whose attenuation is above the quiet level gives 0: its envelope
 // part is then at least 0x381 x 4, which shifts every level to 0, so no test
 // is needed for it.
-inline int32_t volume_of(const FmOperator& op, uint32_t am_add, uint32_t x) {
+FM_INLINE int32_t volume_of(const FmOperator& op, uint32_t am_add, uint32_t x) {
     uint32_t env = std::min<uint32_t>(op.total_level + op.attenuation + am_add, max_attenuation) * 4;
     uint32_t wave = fm_wave_table[x & 0x3FF];
     int32_t v = level_table[(wave & 0xFFF) + env];
@@ -358,6 +367,7 @@ void fm_prepare_operator(FmChip* chip, int slot) {
     uint32_t pms = (regs[0x38 + ch] >> 4) & 7;
     op.phase_step = (pmd != 0 && pms != 0) ? 1 : fm_phase_step(chip, slot, 0);
     op.pm_step_key = 0;
+    op.am_mask = 0u - (uint32_t{regs[0xA0 + slot]} >> 7);
 }
 
 bool fm_key_and_quiet(FmChip* chip, int channel) {
@@ -443,7 +453,7 @@ namespace {
 //   6          op1       -          -          op2, op3
 //   7          -         -          -          op1, op2, op3
 // A modulating value enters the phase input halved.
-inline void channel_output(FmChip* chip, int channel, int32_t sums[2]) {
+FM_INLINE void channel_output(FmChip* chip, int channel, int32_t sums[2]) {
     const uint8_t* regs = chip->regs;
     FmChannel& ch = chip->channels[channel];
     const uint32_t control = regs[0x20 + channel];
@@ -459,13 +469,13 @@ inline void channel_output(FmChip* chip, int channel, int32_t sums[2]) {
     int32_t modulation = 0;
     const uint32_t fb = (control >> 3) & 7;
     if (fb != 0) modulation = (int32_t{ch.feedback[0]} + ch.feedback[1]) >> (10 - fb);
-    const int32_t op1 = volume_of(o1, am_for(regs, s1, am), operator_phase(&o1) + static_cast<uint32_t>(modulation));
+    const int32_t op1 = volume_of(o1, am & o1.am_mask, operator_phase(&o1) + static_cast<uint32_t>(modulation));
     ch.feedback_in = static_cast<int16_t>(op1);
 
     // A channel with neither output bit adds nothing.
     if ((control & 0xC0) == 0) return;
 
-    const uint32_t am2 = am_for(regs, s2, am), am3 = am_for(regs, s3, am);
+    const uint32_t am2 = am & o2.am_mask, am3 = am & o3.am_mask;
     const uint32_t p2 = operator_phase(&o2), p3 = operator_phase(&o3);
     auto half = [](int32_t v) { return static_cast<uint32_t>(v >> 1); };
     int32_t op2, op3;
@@ -516,7 +526,7 @@ inline void channel_output(FmChip* chip, int channel, int32_t sums[2]) {
     int32_t op4;
     if (channel == 7 && (regs[0x0F] & 0x80)) {
         // Channel 7's last operator plays the noise generator.
-        uint32_t t = o4.total_level + o4.attenuation + am_for(regs, s4, am);
+        uint32_t t = o4.total_level + o4.attenuation + (am & o4.am_mask);
         if (t >= 1023) {
             op4 = 0;
         } else {
@@ -524,7 +534,7 @@ inline void channel_output(FmChip* chip, int channel, int32_t sums[2]) {
             if (chip->noise_bit) op4 = -op4;
         }
     } else {
-        op4 = volume_of(o4, am_for(regs, s4, am), operator_phase(&o4) + half(source4));
+        op4 = volume_of(o4, am & o4.am_mask, operator_phase(&o4) + half(source4));
     }
 
     int32_t result = op4;

@@ -66,7 +66,7 @@ struct FmOperator {
     // computed again only when it changes.
     uint16_t pm_step_key;     // 0x1E
     uint32_t pm_step;         // 0x20
-    uint32_t padding2;        // 0x24
+    uint32_t am_mask;         // 0x24 all ones when the AM enable bit is set, else 0
 };
 
 // One channel (40 bytes).
