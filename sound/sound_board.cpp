@@ -497,6 +497,7 @@ static int16_t mix_value(float fm, float pcm)
     float v = (fm * 0.5f + pcm * 0.5f) * 32768.0f;
     if (v >= 32767.0f) return 32767;
     if (v <= -32768.0f) return -32768;
+    if (!(v == v)) return 0;          // never from the chips
     return static_cast<int16_t>(v);   // rounds toward zero
 }
 
@@ -585,9 +586,24 @@ struct SoundStateSeen {
     uint64_t slot_mark;
 };
 
+// True when every one of `count` floats at `bytes` is a chip sample: a
+// 16-bit value divided by 32768. The caller has made sure the bytes exist.
+static bool chip_samples_valid(const uint8_t* bytes, uint64_t count)
+{
+    for (uint64_t i = 0; i < count; ++i) {
+        float f;
+        std::memcpy(&f, bytes + 4 * i, sizeof f);
+        float scaled = f * 32768.0f;
+        if (!(scaled >= -32768.0f && scaled <= 32767.0f)) return false;
+        if (scaled != static_cast<float>(static_cast<int32_t>(scaled))) return false;
+    }
+    return true;
+}
+
 // One chip stream: taken, produced, the float count and the floats. A count
 // that is not twice the pairs produced and not taken, or beyond what a
-// buffer may hold, is refused before anything of it is read.
+// buffer may hold, or floats that no chip gives, are refused before
+// anything of it is read.
 static void sample_buffer_state(StateSerializer* serializer, ChipSampleBuffer* buffer, uint64_t* produced)
 {
     uint64_t taken = stream_u64(serializer, &buffer->taken);
@@ -597,7 +613,8 @@ static void sample_buffer_state(StateSerializer* serializer, ChipSampleBuffer* b
     uint64_t count = state_count(serializer, buffer->count, sizeof(float));
     if (serializer->failed) return;
     if (serializer->mode == state_mode_check || serializer->mode == state_mode_read) {
-        if (count > sound_state_max_floats || taken > *produced || count != 2 * (*produced - taken)) {
+        if (count > sound_state_max_floats || taken > *produced || count != 2 * (*produced - taken) ||
+            !chip_samples_valid(serializer->buffer + serializer->position, count)) {
             serializer->failed = 1;
             return;
         }

@@ -3,6 +3,7 @@
 // frame's output and hashes, the memory map and the saved state.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -790,8 +791,25 @@ TEST_F(SoundBoardTest, StatesWhoseClocksDoNotFitAreRefused)
 {
     sound_program_entries = {music_reset, music_pass, fake_irq};
     for (uint64_t frame = 1; frame <= 2; ++frame) run_frame(frame);
+    // Some FM samples wait for the next frame.
+    board.main_cycle_time += 500;
+    sound_catch_up();
+    ASSERT_GT(fm_sample_buffer.count, 2u);
     SavedState state = save_sound_state();
     ASSERT_TRUE(load_sound_state(state));
+
+    // Floats that no chip gives: not a 16-bit value over 32768, or not a number.
+    const size_t first_float_at = state_header_size + sizeof(SoundBoardBlock) + 24;
+    for (float bad_value : {0.25f / 32768.0f, 1.0f, std::nanf("")}) {
+        SavedState bad = state;
+        std::memcpy(&bad.bytes[first_float_at + 4], &bad_value, 4);
+        EXPECT_FALSE(load_sound_state(bad)) << bad_value;
+    }
+    float good_value = -1.0f;
+    SavedState good = state;
+    std::memcpy(&good.bytes[first_float_at + 4], &good_value, 4);
+    EXPECT_TRUE(load_sound_state(good));
+
     // Where the fields after the two streams lie.
     size_t at = state_header_size + sizeof(SoundBoardBlock);
     for (int stream = 0; stream < 2; ++stream) {
