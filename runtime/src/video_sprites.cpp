@@ -72,11 +72,21 @@ inline bool tile_row_of(uint32_t code, int row, uint8_t* pens)
 
 // A line of a tile without overrides: draw_sprite_pixel's steps for pixel k
 // showing pen row_pens[columns[k]], specialised for the shadow pen.
+// A pixel already claimed by a sprite in front (priority byte 31) is left as
+// it is by every pen, so eight claimed pixels in a row are passed over at once.
 template <bool Shadow>
 void draw_plain_line(uint16_t* codes, uint8_t* priorities, int count, const uint8_t* row_pens,
                      const uint8_t* columns, uint16_t colour16, uint32_t mask)
 {
     for (int k = 0; k < count; ++k) {
+        if ((k & 7) == 0 && k + 8 <= count) {
+            uint64_t eight;
+            std::memcpy(&eight, priorities + k, 8);
+            if (eight == 0x1F1F1F1F1F1F1F1Full) {
+                k += 7;
+                continue;
+            }
+        }
         unsigned pen = row_pens[columns[k]];
         if (!pen) continue;
         unsigned v = priorities[k];

@@ -314,6 +314,31 @@ TEST_F(VideoSprites, ShadowPensDarkenOnceAndNeverWhatIsInFront)
     EXPECT_EQ(priority_at(20, 30), 31);
 }
 
+TEST_F(VideoSprites, SpritesBehindShowOnlyBesideTheClaimedPixels)
+{
+    // Front: tile 0x90 all pen 2 at (20, 30), colour 1. Behind it: tile 0x91
+    // all pen 15 as a shadow (colour 2) at (24, 30) and tile 0x92 all pen 3
+    // (colour 3) at (28, 34). Background colour 1: code 512.
+    board.mixer_regs[9] = 0x01;
+    fill_sprite_tile(0x90, 2);
+    fill_sprite_tile(0x91, 15);
+    fill_sprite_tile(0x92, 3);
+    place(0, 0, 0x90, 20, 30, 1);
+    place(1, 1, 0x91, 24, 30, 0x0400 | 2);
+    place(2, 2, 0x92, 28, 34, 3);
+    render();
+    for (int line = 30; line < 50; ++line)
+        for (int x = 20; x < 44; ++x) {
+            // The shadow darkens only the background; where the back sprite
+            // lies under it, the back sprite (drawn later) replaces the pixel.
+            const bool front = x < 36 && line < 46;
+            const bool shadow = x >= 24 && x < 40 && line < 46;
+            const bool back = x >= 28 && line >= 34;
+            const int expected = front ? 16 + 2 : back ? 3 * 16 + 3 : shadow ? 512 + 0x800 : 512;
+            ASSERT_EQ(code_at(x, line), expected) << x << " " << line;
+        }
+}
+
 TEST_F(VideoSprites, ShadowOverAnAlreadyDarkCodeOnlyMarksThePixel)
 {
     sprite_pixel(0x80, 0, 0, 15);
