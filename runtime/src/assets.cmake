@@ -26,3 +26,19 @@ endif()
 
 # The assets pack file.
 target_sources(quorbles_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/assets_pack.cpp)
+
+# The assets folder's pictures, samples and music.
+target_sources(quorbles_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/media_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/png_reader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/samples.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/midi_music.cpp
+)
+
+# The assets folder: its loader and the program data's line language.
+target_sources(quorbles_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/assets_folder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/assets_folder_load.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/data_lines.cpp
+)
+target_sources(quorbles_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/assets_layout_source.cpp)
