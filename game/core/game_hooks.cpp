@@ -1,0 +1,27 @@
+#include "game/core/game_hooks.h"
+
+#include "game/not_built_yet.h"
+
+const GameHooks game_routines = {
+    run_attract_frame,
+    run_play_frame,
+    check_skip_buttons,
+    insert_ranking_entry,
+    step_object_animation,
+    draw_gauge_picture,
+    draw_name_entry_picture,
+    tilemap_fill_layer,
+    tilemap_fill_both_layers,
+    free_when_offscreen,
+    release_offscreen,
+    stop_at_screen_edge,
+    within_wide_screen,
+    list_1_28_entry,
+    action_34_bounce,
+    free_left_of_mark,
+};
+
+GameHooks game_hooks = game_routines;
+
+int32_t wide_object_left;
+int32_t wide_object_right;

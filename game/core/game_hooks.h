@@ -1,0 +1,39 @@
+// The routines of the game that the edition replaces with its own forms.
+//
+// The game calls these routines only through game_hooks. Its defaults are
+// the game's own routines, which quorbles-arcade and the tests keep;
+// quorbles installs the edition's forms at start (each of them calls the
+// game's routine itself when no edition feature applies). An entry is added
+// here with the routine it stands for.
+#pragma once
+
+#include <cstdint>
+
+struct GameHooks {
+    void (*run_attract_frame)(uint16_t argument);
+    void (*run_play_frame)(uint16_t argument);
+    uint8_t (*check_skip_buttons)(uint16_t argument);
+    void (*insert_ranking_entry)(uint16_t argument);
+    uint16_t (*step_object_animation)(uint16_t object, uint16_t argument);
+    void (*draw_gauge_picture)(uint16_t picture_word);
+    void (*draw_name_entry_picture)(uint16_t picture_word);
+    uint16_t (*tilemap_fill_layer)(uint16_t argument);
+    uint16_t (*tilemap_fill_both_layers)(uint16_t argument);
+    uint8_t (*free_when_offscreen)(uint16_t object, uint16_t value);
+    uint16_t (*release_offscreen)(uint16_t object, uint16_t value);
+    void (*stop_at_screen_edge)(uint16_t object);
+    uint8_t (*within_wide_screen)(uint16_t object);
+    uint16_t (*list_1_28_entry)(uint16_t object, uint8_t state);
+    void (*action_34_bounce)(uint16_t object);
+    void (*free_left_of_mark)(uint16_t object);
+};
+
+// The table the game calls through, and the game's own routines.
+extern GameHooks game_hooks;
+extern const GameHooks game_routines;
+
+// Widths in pixels of WIDE's left and right side columns; 0 while no side
+// column shows (always in quorbles-arcade). Some of the game's off-screen
+// tests widen their x bounds by them.
+extern int32_t wide_object_left;
+extern int32_t wide_object_right;

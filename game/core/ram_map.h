@@ -1,0 +1,125 @@
+// The game's RAM variables: one named address each, in one place. Work RAM
+// (0x4000-0x5FFF) is reached through the accessors of work_ram.h; the game's
+// work bytes in tile-chip RAM (board 0x1840-0x18FF) and the palette effect
+// slots (board 0x3C00-0x3DFF) only through the bus, as the game does.
+#pragma once
+
+#include <cstdint>
+
+namespace ram {
+
+// Mode and sequencing.
+constexpr uint16_t game_mode = 0x4800;          // 0 boot, 1 attract, 2 play, 3 boot, 4 test mode
+constexpr uint16_t attract_part = 0x4801;
+constexpr uint16_t mode_phase = 0x4802;
+constexpr uint16_t game_step = 0x4803;
+constexpr uint16_t step_phase = 0x4804;
+constexpr uint16_t step_sub_phase = 0x4805;
+constexpr uint16_t step_argument = 0x4806;
+constexpr uint16_t page_timer = 0x4809;
+constexpr uint16_t step_timer = 0x480A;         // word; its second byte is title_timer
+constexpr uint16_t title_timer = 0x480B;
+constexpr uint16_t rom_bank_shadow = 0x480E;
+constexpr uint16_t video_control_shadow = 0x480F;  // copy of port 0x1FC2
+constexpr uint16_t coin_meter_outputs = 0x4810;    // copy of port 0x1FC0
+constexpr uint16_t demo_running = 0x4811;
+constexpr uint16_t interrupt_busy = 0x4812;
+constexpr uint16_t attract_sounds = 0x4813;
+constexpr uint16_t difficulty_setting = 0x4814;
+constexpr uint16_t frame_counter = 0x4815;      // big-endian word; low byte 0x4816
+constexpr uint16_t frame_counter_low = 0x4816;
+
+// Coins and credits.
+constexpr uint16_t coin_slots = 0x4817;         // four 8-byte slot records: 0x4817, 0x481F, 0x4827, 0x482F
+constexpr uint16_t slot_1_coins_per_credit = 0x481C;
+constexpr uint16_t slot_1_credits_per_coinage = 0x481D;
+constexpr uint16_t slot_2_coins_per_credit = 0x4824;
+constexpr uint16_t slot_2_credits_per_coinage = 0x4825;
+constexpr uint16_t credits = 0x4837;            // word, the shared credits (common slots)
+constexpr uint16_t four_coin_slots = 0x4839;
+constexpr uint16_t first_credit_extra_coins = 0x483A;
+constexpr uint16_t separate_coin_slots = 0x483B;
+
+// Players and frames.
+constexpr uint16_t player_inputs = 0x4840;
+constexpr uint16_t playing = 0x4850;            // bits 0-3: players in the game
+constexpr uint16_t coins_this_frame = 0x4851;
+constexpr uint16_t sprite_control_shadow = 0x4855;  // copy of port 0x1FA5
+constexpr uint16_t frame_done = 0x4856;
+constexpr uint16_t players = 0x4857;
+constexpr uint16_t random_word = 0x4858;
+constexpr uint16_t lives_per_credit = 0x485A;
+constexpr uint16_t entry_start_presses = 0x485B;
+constexpr uint16_t layer_clears_pending = 0x485D;
+constexpr uint16_t demo_index = 0x485E;
+constexpr uint16_t flip_screen = 0x485F;
+constexpr uint16_t rank = 0x4861;
+constexpr uint16_t rank_time_bonus = 0x4862;
+constexpr uint16_t rank_step_frames = 0x4863;
+constexpr uint16_t scene_number = 0x4867;
+constexpr uint16_t hud_active = 0x486A;
+constexpr uint16_t difficulty_level = 0x486B;
+
+// Scene state (cleared together from 0x4870).
+constexpr uint16_t clear_scene_state = 0x4870;
+constexpr uint16_t text_page = 0x4871;
+constexpr uint16_t step_busy = 0x4872;
+constexpr uint16_t start_check_frames = 0x4878;
+constexpr uint16_t palette_request_kind = 0x487E;
+constexpr uint16_t screen_offset_x = 0x4886;    // scroll origin words, to ports 0x1FA0-0x1FA3
+constexpr uint16_t screen_offset_y = 0x4889;
+constexpr uint16_t scene_music_part = 0x4880;
+constexpr uint16_t idle_frames = 0x4893;
+
+// Scratch bytes of the routine that runs; no value survives a call.
+constexpr uint16_t work_temporaries = 0x48E8;   // 0x48E8-0x48FF
+constexpr uint16_t work_word_48f0 = 0x48F0;     // sums, print_hex_word's colour
+
+// Rings.
+constexpr uint16_t sound_queue = 0x4900;        // write pointer 0x4900, read pointer 0x4902, slots 0x4904-0x493F
+constexpr uint16_t sound_queue_write = 0x4900;
+constexpr uint16_t sound_queue_read = 0x4902;
+constexpr uint16_t sound_queue_first_slot = 0x4904;
+constexpr uint16_t sound_queue_last_byte = 0x493F;
+constexpr uint16_t command_ring = 0x4940;       // write pointer 0x4940, read pointer 0x4942, slots 0x4944-0x497F
+constexpr uint16_t command_ring_write = 0x4940;
+constexpr uint16_t command_ring_read = 0x4942;
+constexpr uint16_t command_ring_first_slot = 0x4944;
+constexpr uint16_t command_ring_end = 0x4980;
+
+// Players' status records (8 bytes each); the score word is at +4.
+constexpr uint16_t player_status_records = 0x49D0;
+
+// The settings record: a copy of EEPROM bytes 104-125.
+constexpr uint16_t settings_record = 0x59F0;
+constexpr uint16_t settings_coinage = 0x59F1;
+constexpr uint16_t settings_difficulty = 0x59F4;
+constexpr uint16_t settings_lives = 0x59F5;
+constexpr uint16_t settings_demo_sound = 0x59F6;
+constexpr uint16_t settings_flip = 0x59F7;
+constexpr uint16_t settings_coin_slots = 0x59F8;
+constexpr uint16_t settings_counter_mode = 0x59F9;
+constexpr uint16_t settings_extra_coins = 0x59FA;
+constexpr uint16_t eeprom_work_bytes = 0x5A00;  // 0x5A00 address, 0x5A01 byte to write, 0x5A02 bits read
+
+}  // namespace ram
+
+// Board addresses the game reaches through the bus.
+namespace board_address {
+
+constexpr uint16_t palette_ram = 0x0000;        // 2048 big-endian colour words while video bank bit 0 is set
+constexpr uint16_t text_layer_codes = 0x2000;   // tile codes; attributes at code address - 0x2000
+constexpr uint16_t palette_slots = 0x3C00;      // 64 PaletteEffectSlot records of 8 bytes
+constexpr uint16_t tile_flip_register = 0x1E80;
+constexpr uint16_t mixer_registers = 0x1FB0;
+constexpr uint16_t coin_port = 0x1F80;
+constexpr uint16_t test_port = 0x1F81;
+constexpr uint16_t coin_counter_port = 0x1FC0;
+constexpr uint16_t control_port = 0x1FC2;
+constexpr uint16_t sprite_control_port = 0x1FA5;
+constexpr uint16_t sound_interrupt_port = 0x1FC4;
+constexpr uint16_t sound_latch_code = 0x1FC6;
+constexpr uint16_t sound_latch_parameter = 0x1FC7;
+constexpr uint16_t watchdog_port = 0x1FCA;
+
+}  // namespace board_address

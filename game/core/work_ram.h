@@ -1,0 +1,94 @@
+// Typed access to work RAM by CPU address, and to the game's object records.
+//
+// Work RAM is held byte-reversed in the board block (see board.h), so these
+// accessors are plain pointer arithmetic. Everything the game keeps lives
+// there: translated code never keeps game state in native globals.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "runtime/src/board.h"
+
+// The byte at a work-RAM address, as a reference to read or write.
+inline uint8_t& ram_byte(uint16_t address)
+{
+    return *ram_byte_pointer(address);
+}
+
+// A big-endian word at a work-RAM address (the byte at address + 1 is its
+// low byte).
+inline uint16_t ram_word(uint16_t address)
+{
+    return static_cast<uint16_t>(ram_byte(address) << 8 | ram_byte(static_cast<uint16_t>(address + 1)));
+}
+
+inline void set_ram_word(uint16_t address, uint16_t value)
+{
+    ram_byte(address) = static_cast<uint8_t>(value >> 8);
+    ram_byte(static_cast<uint16_t>(address + 1)) = static_cast<uint8_t>(value);
+}
+
+// A 16.8 fixed-point value: the big-endian whole word at address, the
+// fraction byte at address + 2. Returned as (whole << 8) | fraction, the
+// whole part signed.
+inline int32_t ram_position(uint16_t address)
+{
+    int32_t whole = static_cast<int16_t>(ram_word(address));
+    return whole * 256 + ram_byte(static_cast<uint16_t>(address + 2));
+}
+
+inline void set_ram_position(uint16_t address, int32_t value)
+{
+    set_ram_word(address, static_cast<uint16_t>(value >> 8));
+    ram_byte(static_cast<uint16_t>(address + 2)) = static_cast<uint8_t>(value);
+}
+
+// Fields of a record (a GameObject or any other record in work RAM) by the
+// record's address and the field's offset.
+inline uint8_t& field_byte(uint16_t record, uint16_t offset)
+{
+    return ram_byte(static_cast<uint16_t>(record + offset));
+}
+
+inline uint16_t field_word(uint16_t record, uint16_t offset)
+{
+    return ram_word(static_cast<uint16_t>(record + offset));
+}
+
+inline void set_field_word(uint16_t record, uint16_t offset, uint16_t value)
+{
+    set_ram_word(static_cast<uint16_t>(record + offset), value);
+}
+
+// Big-endian words of the board outside work RAM, through the bus: the high
+// byte first, as the CPU accesses them.
+inline uint16_t board_read_word(uint16_t address)
+{
+    uint8_t high = board_read(address);
+    return static_cast<uint16_t>(high << 8 | board_read(static_cast<uint16_t>(address + 1)));
+}
+
+inline void board_write_word(uint16_t address, uint16_t value)
+{
+    board_write(address, static_cast<uint8_t>(value >> 8));
+    board_write(static_cast<uint16_t>(address + 1), static_cast<uint8_t>(value));
+}
+
+// A big-endian word of a reversed record copy (ram_record, board_window,
+// data_record_at), at record offset k of a record of n bytes.
+inline uint16_t record_word(const uint8_t* record, uint32_t size, uint32_t offset)
+{
+    uint16_t value;
+    std::memcpy(&value, record + size - 2 - offset, 2);
+    return value;
+}
+
+// Element i of a loaded program table of element width w: big-endian fields
+// read natively from the reversed copy.
+inline uint16_t table_word(const uint8_t* table, int32_t index)
+{
+    uint16_t value;
+    std::memcpy(&value, table + index * 2, 2);
+    return value;
+}

@@ -1,0 +1,34 @@
+// Routines of the game that built routines call, and whose own code is not
+// built yet. Each one stops the run with a message naming it; none of them
+// ever returns a made-up value. A routine leaves this list when it is built.
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/routine.h"
+
+// Stops the run: "The program called NAME, which is not built yet".
+[[noreturn]] void stop_not_built(const char* routine);
+
+// The names of the routines still listed here, for counting what is missing.
+extern const char* const not_built_yet_routines[];
+extern const int not_built_yet_count;
+
+// Game routines that the edition hooks (their real forms come with their
+// own parts of the game).
+void run_attract_frame(uint16_t argument);
+void run_play_frame(uint16_t argument);
+uint8_t check_skip_buttons(uint16_t argument);
+void insert_ranking_entry(uint16_t argument);
+uint16_t step_object_animation(uint16_t object, uint16_t argument);
+void draw_gauge_picture(uint16_t picture_word);
+void draw_name_entry_picture(uint16_t picture_word);
+uint16_t tilemap_fill_layer(uint16_t argument);
+uint16_t tilemap_fill_both_layers(uint16_t argument);
+uint8_t free_when_offscreen(uint16_t object, uint16_t value);
+uint16_t release_offscreen(uint16_t object, uint16_t value);
+void stop_at_screen_edge(uint16_t object);
+uint8_t within_wide_screen(uint16_t object);
+uint16_t list_1_28_entry(uint16_t object, uint8_t state);
+void action_34_bounce(uint16_t object);
+void free_left_of_mark(uint16_t object);
