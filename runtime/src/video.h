@@ -50,6 +50,8 @@ struct GraphicOverride {
     uint32_t tile_rect_count;
 };
 
+// Tile graphics are read from the tiles region when cells are decoded, and
+// reset_video has every cell decoded again: fill the region before it.
 void reset_video();
 // Renders the board's frame into `picture` (rows of 320 pixels, 0x00RRGGBB);
 // with none, only the per-frame tracking runs.

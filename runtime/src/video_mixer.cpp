@@ -135,6 +135,7 @@ void hold_read_video_values()
         layer_colour_bases[layer] &= 0x7F;
     }
     sprite_colour_base &= 0x7F;
+    refresh_tile_cell_rows();
     // Side widths as the setter allows them, within the line buffer and the
     // wide picture.
     clamp_side_widths(&video_wide.applied_left, &video_wide.applied_right);

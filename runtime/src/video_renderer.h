@@ -74,6 +74,9 @@ void track_video_ram();
 void read_scroll_tables();
 void render_tilemap_layer(int layer, uint8_t mask_bit);
 void reset_tile_layers();
+// The drawn rows kept beside the decoded cells are made again from the cells
+// (after the cells were read back from a state).
+void refresh_tile_cell_rows();
 // Decodes a cell of a layer from the copy of tile RAM (the cache format).
 uint32_t decode_tile_cell(int layer, int cell);
 // The 8 pens of a tile row, byte i = pixel i from the left.

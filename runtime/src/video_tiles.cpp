@@ -17,6 +17,30 @@ uint16_t tile_override_bits[3][2048];
 
 namespace {
 
+// The pens of each cached cell's eight rows as drawn (its vertical flip
+// applied), made whenever the cell is decoded, so that drawing reads a row in
+// one step. The tiles region does not change while the program runs; a new
+// region (or cells read back from a state) makes them again from the cells.
+uint64_t cell_rows[3][2048][8];
+const uint8_t* cell_rows_region;
+bool cell_rows_stale = true;
+
+void make_cell_rows(int layer, int cell)
+{
+    const uint32_t d = tile_layers[layer].cells[cell];
+    const bool flip = (d & (1u << 24)) != 0;
+    for (int row = 0; row < 8; ++row) cell_rows[layer][cell][row] = tile_row_pens(d & 0xFFFF, flip ? 7 - row : row);
+}
+
+} // namespace
+
+void refresh_tile_cell_rows()
+{
+    cell_rows_stale = true;
+}
+
+namespace {
+
 constexpr int32_t layer_x_offsets[3] = {-96, -90, -90};
 constexpr uint32_t cell_vertical_flip = 1u << 24;
 
@@ -144,6 +168,7 @@ void apply_override_rects(int layer)
 // flip, the source shift, the drawn range, its mask bit and override bits.
 struct LayerLines {
     const TileLayerState* t;
+    int layer;
     const int32_t* xs;
     const int32_t* ys;
     int rn;
@@ -191,8 +216,7 @@ void draw_layer_lines(const LayerLines& l)
             int my = Flip ? 255 - sy : sy;
             int cell = (my >> 3) * 64 + (mx >> 3);
             uint32_t d = l.t->cells[cell];
-            int tile_row = (d & cell_vertical_flip) ? 7 - (my & 7) : (my & 7);
-            uint64_t pens = tile_row_pens(d & 0xFFFF, tile_row);
+            uint64_t pens = cell_rows[l.layer][cell][my & 7];
             if (pens != 0) {
                 uint16_t base = uint16_t(((d >> 16) & 0xFF) * 16);
                 uint16_t bits = l.override_bits ? l.override_bits[cell] : 0;
@@ -307,6 +331,12 @@ void read_scroll_tables()
 void render_tilemap_layer(int layer, uint8_t mask_bit)
 {
     TileLayerState& t = tile_layers[layer];
+    if (cell_rows_stale || cell_rows_region != tiles_region) {
+        for (int l = 0; l < 3; ++l)
+            for (int cell = 0; cell < 2048; ++cell) make_cell_rows(l, cell);
+        cell_rows_stale = false;
+        cell_rows_region = tiles_region;
+    }
     if (t.redraw_all) {
         std::memset(t.dirty, 1, sizeof(t.dirty));
         t.redraw_all = 0;
@@ -314,6 +344,7 @@ void render_tilemap_layer(int layer, uint8_t mask_bit)
     for (int cell = 0; cell < 2048; ++cell)
         if (t.dirty[cell]) {
             t.cells[cell] = decode_tile_cell(layer, cell);
+            make_cell_rows(layer, cell);
             t.dirty[cell] = 0;
         }
 
@@ -357,6 +388,6 @@ void render_tilemap_layer(int layer, uint8_t mask_bit)
     case 6: draw_lines = draw_layer_lines<3, false>; break;
     default: draw_lines = draw_layer_lines<3, true>; break;
     }
-    const LayerLines lines = {&t, xs, ys, rn, lines_per_row, g_mod, int32_t(lo), int32_t(hi), mask_bit, override_bits};
+    const LayerLines lines = {&t, layer, xs, ys, rn, lines_per_row, g_mod, int32_t(lo), int32_t(hi), mask_bit, override_bits};
     draw_lines(lines);
 }

@@ -428,6 +428,33 @@ TEST_F(VideoMixer, SavedSectionsHaveTheirSizesAndReadBack)
     EXPECT_EQ(video_sprite_list[0], 0x8000);
 }
 
+TEST_F(VideoMixer, CellsReadBackFromAStateDrawTheirOwnGraphics)
+{
+    // Layer 0 cell (13, 3) shows tile 0x21 (pen 5 at (2, 5): screen (10, 29)).
+    tile_pixel(0x21, 2, 5, 5);
+    tile_pixel(0x22, 2, 5, 6);
+    cell(0, 13, 3, 0, 0x21);
+    render();
+    std::vector<uint8_t> saved_tile_ram(board.tile_ram, board.tile_ram + sizeof(board.tile_ram));
+    StateSerializer writer = state_serializer_for(state_mode_write);
+    video_state_sections(&writer);
+    std::vector<uint8_t> image(state_header_size);
+    image.insert(image.end(), writer.buffer, writer.buffer + writer.size);
+    state_serializer_free(&writer);
+
+    cell(0, 13, 3, 0, 0x22);
+    render();
+    EXPECT_EQ(code_at(10, 29), 6);
+    // The board's tile RAM and the renderer's state come back together: the
+    // cell is not decoded again, and still shows tile 0x21.
+    std::memcpy(board.tile_ram, saved_tile_ram.data(), saved_tile_ram.size());
+    StateSerializer reader = state_serializer_for(state_mode_read, image.data(), image.size());
+    video_state_sections(&reader);
+    ASSERT_FALSE(reader.failed);
+    render();
+    EXPECT_EQ(code_at(10, 29), 5);
+}
+
 TEST_F(VideoMixer, ReadSectionsAreHeldToValuesTheRendererMakes)
 {
     StateSerializer writer = state_serializer_for(state_mode_write);
