@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,7 +17,9 @@
 #include "runtime/src/assets_layout_source.h"
 #include "runtime/src/assets_pack.h"
 #include "runtime/src/assets_regions.h"
-#include "runtime/src/crc32.h"
+#include "tests/kit/midi_writer.h"
+#include "tests/kit/png_writer.h"
+#include "tests/kit/wav_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -31,102 +32,19 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void put_u32_be(Bytes& out, uint32_t v)
-{
-    for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
-}
-
-void put_u32_le(Bytes& out, uint32_t v)
-{
-    for (int s = 0; s < 32; s += 8) out.push_back(uint8_t(v >> s));
-}
-
-void put_u16_le(Bytes& out, uint32_t v)
-{
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-
-// An 8-bit palette PNG (filter 0 rows, one stored deflate block).
-Bytes make_png(uint32_t width, uint32_t height, const std::vector<uint8_t>& pixels)
-{
-    Bytes raw;
-    for (uint32_t y = 0; y < height; ++y) {
-        raw.push_back(0);
-        raw.insert(raw.end(), pixels.begin() + y * width, pixels.begin() + (y + 1) * width);
-    }
-    Bytes z = {0x78, 0x01, 0x01, uint8_t(raw.size()), uint8_t(raw.size() >> 8), uint8_t(~raw.size()),
-               uint8_t(~raw.size() >> 8)};
-    z.insert(z.end(), raw.begin(), raw.end());
-    uint32_t a = 1, b = 0;
-    for (uint8_t c : raw) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    put_u32_be(z, b << 16 | a);
-
-    Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    auto chunk = [&png](const char* type, const Bytes& data) {
-        put_u32_be(png, uint32_t(data.size()));
-        Bytes typed(type, type + 4);
-        typed.insert(typed.end(), data.begin(), data.end());
-        png.insert(png.end(), typed.begin(), typed.end());
-        put_u32_be(png, crc32(typed.data(), typed.size()));
-    };
-    Bytes ihdr;
-    put_u32_be(ihdr, width);
-    put_u32_be(ihdr, height);
-    ihdr.insert(ihdr.end(), {8, 3, 0, 0, 0});
-    chunk("IHDR", ihdr);
-    chunk("IDAT", z);
-    chunk("IEND", {});
-    return png;
-}
-
-// A mono 8-bit PCM WAV.
-Bytes make_wav(const Bytes& samples)
-{
-    Bytes wav = {'R', 'I', 'F', 'F'};
-    put_u32_le(wav, uint32_t(36 + samples.size()));
-    wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put_u32_le(wav, 16);
-    put_u16_le(wav, 1);      // PCM
-    put_u16_le(wav, 1);      // mono
-    put_u32_le(wav, 8000);   // rate
-    put_u32_le(wav, 8000);   // bytes a second
-    put_u16_le(wav, 1);      // block
-    put_u16_le(wav, 8);      // bits
-    wav.insert(wav.end(), {'d', 'a', 't', 'a'});
-    put_u32_le(wav, uint32_t(samples.size()));
-    wav.insert(wav.end(), samples.begin(), samples.end());
-    return wav;
-}
-
-// A driver event: meta FF 7F, data 7D, kind, payload; at delta 0.
-void driver_event(Bytes& track, char kind, const std::string& payload)
-{
-    track.insert(track.end(), {0x00, 0xFF, 0x7F, uint8_t(2 + payload.size()), 0x7D, uint8_t(kind)});
-    track.insert(track.end(), payload.begin(), payload.end());
-}
-
 // A song of 12 channels that all start at one stream: channel 0 ends it at
 // once with the command FF, the others have no driver events.
 Bytes make_song(const std::string& header_place, const std::string& stream_place)
 {
-    Bytes midi = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 12, 0, 96};
+    std::vector<MidiWriterTrack> tracks(12);
     for (int channel = 0; channel < 12; ++channel) {
-        Bytes track;
-        driver_event(track, 'S', stream_place);
+        tracks[channel].start(0, stream_place);
         if (channel == 0) {
-            driver_event(track, 'N', header_place + std::string(1, '\0'));
-            driver_event(track, 'C', std::string(1, '\xFF'));
+            tracks[channel].header(0, header_place);
+            tracks[channel].command(0, {0xFF});
         }
-        track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
-        midi.insert(midi.end(), {'M', 'T', 'r', 'k'});
-        put_u32_be(midi, uint32_t(track.size()));
-        midi.insert(midi.end(), track.begin(), track.end());
     }
-    return midi;
+    return midi_file(96, tracks);
 }
 
 // count bytes (i ^ 0x5A), 16 a line, with comments and a blank line.
@@ -202,13 +120,13 @@ struct FolderFixture : ::testing::Test {
         for (uint32_t y = 0; y < 8; ++y)
             for (uint32_t x = 0; x < 16; ++x) tile_pixels[y * 16 + x] = x < 8 ? 1 : 0x12;
         write("tiles/tiles.txt", "# two cells\nletters 0 7fff\n");
-        write("tiles/letters.png", make_png(16, 8, tile_pixels));
+        write("tiles/letters.png", png_write(16, 8, tile_pixels));
         // Sprites: one 16 x 16 cell of 3s at code 5.
         write("sprites/sprites.txt", "ball 5\n");
-        write("sprites/ball.png", make_png(16, 16, std::vector<uint8_t>(256, 3)));
+        write("sprites/ball.png", png_write(16, 16, std::vector<uint8_t>(256, 3)));
         // Samples: levels 0, 1, 3, 7 are the TADPCM nibbles 0, 1, 2, 3.
         write("sounds/samples.txt", "beep 100 2 tadpcm\n\nbytes 200 0A0B0C\n");
-        write("sounds/beep.wav", make_wav({0x80, 0x81, 0x83, 0x87}));
+        write("sounds/beep.wav", wav_8bit({0x80, 0x81, 0x83, 0x87}));
 
         write("data/structures.txt", "# records\nenemy s16 u8   # health, kind\nnothing\n");
         write("data/layout.txt",
@@ -376,7 +294,7 @@ TEST_F(FolderFixture, TheLayoutSourceHoldsTheLoadedSpans)
     }
     write("tiles/tiles.txt", tiles + "\n");
     std::vector<uint8_t> wide(256 * 16, 1);
-    write("tiles/letters.png", make_png(256, 16, wide));
+    write("tiles/letters.png", png_write(256, 16, wide));
     ASSERT_EQ(load(), "(none)");
 
     const fs::path out = folder / "assets_layout.cpp";

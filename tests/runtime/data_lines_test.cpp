@@ -12,6 +12,14 @@
 
 namespace {
 
+char* copy_of(const char* text)
+{
+    const size_t length = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(std::malloc(length));
+    std::memcpy(copy, text, length);
+    return copy;
+}
+
 const char* const context_text = "data/things.txt [thing]";
 
 // A small data layout and two record structures, made in memory.
@@ -28,8 +36,8 @@ struct LineFixture : ::testing::Test {
             layout.items = static_cast<LayoutItem*>(std::realloc(layout.items, layout.capacity * sizeof(LayoutItem)));
         }
         LayoutItem item{};
-        item.name = strdup(name);
-        item.file = strdup("things");
+        item.name = copy_of(name);
+        item.file = copy_of("things");
         item.offset = offset;
         item.size = 2;
         layout.items[layout.count++] = item;
@@ -43,9 +51,9 @@ struct LineFixture : ::testing::Test {
                 std::realloc(structures.items, structures.capacity * sizeof(RecordStructure)));
         }
         RecordStructure record{};
-        record.name = strdup(name);
+        record.name = copy_of(name);
         record.fields = static_cast<uint8_t*>(std::malloc(fields.size() + 1));
-        std::memcpy(record.fields, fields.data(), fields.size());
+        if (!fields.empty()) std::memcpy(record.fields, fields.data(), fields.size());
         record.field_count = fields.size();
         structures.items[structures.count++] = record;
     }
