@@ -68,6 +68,8 @@ constexpr uint16_t start_check_frames = 0x4878;
 constexpr uint16_t palette_request_kind = 0x487E;
 constexpr uint16_t screen_offset_x = 0x4886;    // scroll origin words, to ports 0x1FA0-0x1FA3
 constexpr uint16_t screen_offset_y = 0x4889;
+constexpr uint16_t screen_offset_x_extra = 0x4888;  // the byte after each scroll origin word,
+constexpr uint16_t screen_offset_y_extra = 0x488B;  // cleared with the scroll origin
 constexpr uint16_t scene_music_part = 0x4880;
 constexpr uint16_t idle_frames = 0x4893;
 
@@ -101,6 +103,9 @@ constexpr uint16_t settings_coin_slots = 0x59F8;
 constexpr uint16_t settings_counter_mode = 0x59F9;
 constexpr uint16_t settings_extra_coins = 0x59FA;
 constexpr uint16_t eeprom_work_bytes = 0x5A00;  // 0x5A00 address, 0x5A01 byte to write, 0x5A02 bits read
+constexpr uint16_t eeprom_address = 0x5A00;
+constexpr uint16_t eeprom_write_data = 0x5A01;
+constexpr uint16_t eeprom_bits_read = 0x5A02;
 
 }  // namespace ram
 
