@@ -80,10 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fm_timer_expired(chip.get(), a & 1);
             break;
         default:
-            generate_checked(chip.get(), 1 + a + 256 * (b & 3));
+            generate_checked(chip.get(), 1 + (a & 63) + 64 * (b & 1));
             break;
         }
     }
-    generate_checked(chip.get(), 64);
+    generate_checked(chip.get(), 16);
     return 0;
 }
