@@ -1,4 +1,4 @@
-// The board's FM synthesiser (a YM2151 at 3579545 Hz): 8 channels of 4
+// The board's FM synthesiser, clocked at 3579545 Hz: 8 channels of 4
 // operators, timers A and B, the LFO, the noise generator and the output
 // DAC. One call of fm_generate makes one stereo sample, that is 64 sound-CPU
 // cycles (55930 samples a second).
