@@ -655,6 +655,40 @@ TEST_F(FmChipTest, PhaseStepFollowsThePmValueWhenPmdAndPmsAreSet) {
     EXPECT_EQ(chip->operators[0].phase - before, 51968u >> 2);
 }
 
+// With PM on, every sample's phase advance is the step for that sample's PM
+// value, while the LFO moves fast and registers change under it.
+TEST_F(FmChipTest, PhaseAdvanceFollowsEverySamplesPmValue) {
+    write_reg(chip.get(), 0x18, 0xFF);  // fastest LFO
+    write_reg(chip.get(), 0x1B, 0x02);  // triangle
+    write_reg(chip.get(), 0x19, 0xFF);  // PMD 127
+    for (int n = 0; n < 8; ++n) {
+        write_reg(chip.get(), static_cast<uint8_t>(0x28 + n), static_cast<uint8_t>(0x0E + n * 15));
+        write_reg(chip.get(), static_cast<uint8_t>(0x30 + n), static_cast<uint8_t>(n * 36));
+        write_reg(chip.get(), static_cast<uint8_t>(0x38 + n), static_cast<uint8_t>((n & 7) << 4));
+        patch_channel(n, static_cast<uint8_t>(n << 4 | n), 0, 0x1F, 0, static_cast<uint8_t>(n << 6), 0);
+    }
+    generate(1);
+    auto shadow = std::make_unique<FmChip>();
+    int pm_changes = 0;
+    int32_t last_pm = 0;
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 700 == 350) write_reg(chip.get(), static_cast<uint8_t>(0xC0 + i % 32), static_cast<uint8_t>(i));  // DT2
+        if (i == 1500) write_reg(chip.get(), 0x3B, 0x50);  // PMS of channel 3
+        std::memcpy(shadow.get(), chip.get(), sizeof(FmChip));
+        int32_t pm = fm_lfo_clock(shadow.get());
+        pm_changes += pm != last_pm;
+        last_pm = pm;
+        uint32_t before[32];
+        for (int slot = 0; slot < 32; ++slot) before[slot] = chip->operators[slot].phase;
+        generate(1);
+        for (int slot = 0; slot < 32; ++slot) {
+            ASSERT_EQ(chip->operators[slot].phase - before[slot], fm_phase_step(chip.get(), slot, pm))
+                << "sample " << i << " slot " << slot;
+        }
+    }
+    EXPECT_GT(pm_changes, 500);
+}
+
 // ---------------------------------------------------------------------------
 // LFO and noise
 
