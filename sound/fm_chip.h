@@ -62,8 +62,8 @@ struct FmOperator {
     uint8_t rates[4];         // 0x1A attack, decay, sustain, release (0-63)
     // While phase_step is 1: the step last computed with the LFO's PM and the
     // PM offset it belongs to, plus 0x1000 (0: none since the preparation).
-    // The PM value changes far more slowly than the samples, so the step is
-    // computed again only when it changes.
+    // The PM value mostly holds for many samples, so the step is computed
+    // again only when it changes.
     uint16_t pm_step_key;     // 0x1E
     uint32_t pm_step;         // 0x20
     uint32_t am_mask;         // 0x24 all ones when the AM enable bit is set, else 0
