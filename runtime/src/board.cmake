@@ -17,3 +17,10 @@ target_sources(quorbles_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_replace.cpp
 )
+# The players' controls and controls.ini, the input script and the actions
+# file: no SDL (the host gives the names of keys and controller inputs).
+target_sources(quorbles_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/controls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/input_script.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/actions_file.cpp
+)

@@ -1,0 +1,74 @@
+// The input script (--script FILE): presses, holds and releases of the
+// cabinet's inputs on the board's input ports and pokes into the board's
+// memory, frame by frame, and the frame at which the run ends.
+//
+// A script is lines of "FRAME ACTION [ARGUMENTS]", "#" starting a comment:
+//   FRAME   a decimal frame number, or +N: N frames after the previous line's
+//   press INPUT [FRAMES]   the input pressed for FRAMES frames (default 4)
+//   hold INPUT / release INPUT
+//   poke ADDRESS VALUE     a byte written through the bus (hexadecimal)
+//   end                    the run ends after this frame
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct StateSerializer;
+
+constexpr int script_input_count = 33;
+
+enum ScriptEventKind : int32_t {
+    script_press = 0,
+    script_hold = 1,
+    script_release = 2,
+    script_poke = 3,
+};
+
+struct ScriptEvent {
+    uint64_t frame;
+    int32_t line;
+    int32_t kind;      // ScriptEventKind
+    int32_t input;     // index into script_inputs
+    uint32_t frames;   // a press's length
+    uint16_t address;
+    uint8_t value;
+};
+
+struct Script {
+    ScriptEvent* events;   // sorted by frame, then by line
+    uint64_t count;
+    uint64_t capacity;
+    uint64_t next;         // the next event to apply
+    uint64_t end_frame;    // 0 none; else the smallest end line's frame + 1
+    uint64_t release_at[script_input_count];  // 0 none
+};
+
+// The board's input ports an input lives on.
+enum ScriptPort : int32_t {
+    script_port_coin = 0,    // coin_port, 0x1F80
+    script_port_test = 1,    // test_port, 0x1F81
+    script_port_player = 2,  // player_ports[n], 0x1F90 + n
+};
+
+struct ScriptInput {
+    const char* name;
+    int32_t port;     // ScriptPort
+    int32_t player;   // for the player ports, 0-3
+    uint8_t mask;
+};
+extern const ScriptInput script_inputs[script_input_count];
+
+constexpr size_t script_error_size = 256;
+
+// Reads a script file; null with the message in error on failure.
+Script* script_load(const char* path, char* error, size_t error_size);
+// The same from a text in memory; `path` names it in messages.
+Script* script_load_text(const char* path, const char* text, size_t length, char* error, size_t error_size);
+// 0 without a script.
+uint64_t script_end_frame(const Script* script);
+// Lets go of the presses that are due, then applies the events due at that
+// frame; nothing without a script.
+void script_apply_frame(Script* script, uint64_t frame);
+void script_free(Script* script);
+// The state section "script": the position and the held inputs.
+void script_state_section(Script* script, StateSerializer* serializer);
