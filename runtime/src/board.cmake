@@ -24,3 +24,10 @@ target_sources(quorbles_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/input_script.cpp
   ${CMAKE_CURRENT_LIST_DIR}/actions_file.cpp
 )
+# The host frame's order of work, its pacing and the presentation's
+# arithmetic: no SDL, the host fills in the clock, events and window.
+target_sources(quorbles_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/pacing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/host_frame_work.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/presentation.cpp
+)

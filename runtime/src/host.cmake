@@ -13,3 +13,10 @@ target_sources(quorbles_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/frame_dump.cpp
   ${CMAKE_CURRENT_LIST_DIR}/state_line.cpp
 )
+# The host frame's SDL side: presentation, window settings, clock, audio
+# queue, quitting and LAN play's entries.
+target_sources(quorbles_host PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/host_present.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/host_services.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/host_lan_services.cpp
+)

@@ -1,0 +1,93 @@
+// The host's work after every board frame, in its fixed order: slow motion,
+// events, the LAN hash line, the input script, the players' inputs, the
+// edition's per-frame steps, the sound, the hash lines, showing the frame,
+// dumps, pause, saved states, the settings write, quitting, the LAN restart
+// and pacing; at its end, whether the next board frame is composed and
+// shown. Everything it calls goes through host_services, which the host
+// fills at start-up and tests replace.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct Script;
+struct StateSerializer;
+
+struct HostFrameServices {
+    // Events, script and inputs.
+    void (*pump_events)();
+    void (*script_apply_frame)(Script* script, uint64_t board_frame);
+    void (*read_player_inputs)(uint8_t bits[4], uint8_t* start_presses);
+    void (*play_actions_for_frame)(uint8_t bits[4], uint8_t* start_presses);
+    void (*reset_player_controls)(int player);
+    // LAN play.
+    bool (*is_multiplayer_game)();
+    bool (*multiplayer_exchange_inputs)(uint8_t local_input, bool start_pressed);
+    void (*multiplayer_quit_game)();
+    uint32_t (*multiplayer_hash_frame)();
+    bool (*restart_requested)();
+    // The edition.
+    bool (*fast_forward_now)();
+    bool (*take_controls_defaults)();
+    int (*controls_player)();
+    int (*controls_capture_index)();
+    bool (*start_press_pauses)(int controller);
+    void (*add_menu_presses)(int32_t presses);
+    void (*apply_player_inputs)(const uint8_t bits[4], uint8_t start_presses);
+    void (*wide_frame)();
+    void (*sync_high_scores)();
+    int (*wide_check_sides)(char* text, size_t size);
+    int (*wide_check_sight)(char* text, size_t size);
+    bool (*can_pause)();
+    void (*pause_menu)();
+    bool (*can_take_game_state)();
+    int (*save_game_state)(const char* path, void (*host_sections)(StateSerializer*));
+    int (*load_game_state)(const char* path, void (*host_sections)(StateSerializer*));
+    const char* (*state_result_text)(int result);
+    bool (*quit_requested)();
+    // Sound, hashes, picture.
+    void (*run_sound_to_frame_time)();
+    void (*queue_frame_audio)();
+    void (*write_hash_lines)(uint64_t frame);
+    void (*show_frame)();
+    void (*dump_video_frame_bmp)(uint64_t frame);
+    void (*settings_write_step)(bool lan_game_running);
+    void (*clear_queued_audio)();
+    // Pacing and the board.
+    void (*pace_frame)();
+    void (*set_draw_this_frame)(uint8_t draw);
+    // Leaving: never return in the program (tests may record and return).
+    void (*quit_program)();
+    void (*restart_program)();
+    void (*fatal_error)(const char* message);
+};
+
+// The services of the core: the edition, sound board, hash lines, dumps,
+// settings write and pacing as built; no events, inputs, script, LAN game,
+// picture or audio device; quitting and fatal errors leave the program.
+extern const HostFrameServices core_host_services;
+extern HostFrameServices host_services;
+
+// Host-frame state.
+extern uint8_t present_next_frame;       // 1 at start
+extern uint64_t frames_before_restart;   // board frames of earlier program runs
+extern uint8_t lan_hash_due;
+// This frame's menu presses on the host (MenuPress bits) and the pause
+// request, set by the event pump and handed on (and cleared) here.
+extern int32_t host_menu_presses;
+extern uint8_t pause_requested;
+
+// The frame number that is printed: board_frame + frames_before_restart.
+uint64_t printed_frame_number();
+// True when the frame is listed for --video-dump.
+bool frame_in_video_dumps(uint64_t frame);
+
+// One host frame; returns the new present_next_frame.
+uint8_t run_host_frame();
+// The host frame hook's form of it.
+void host_frame();
+
+// The host's part of a state file: the edition's console sections, the
+// window (the side widths and the whole host picture) and the script.
+void serialize_host_sections(StateSerializer* serializer);
+extern void (*script_state_section_hook)(Script* script, StateSerializer* serializer);

@@ -1,0 +1,95 @@
+// The host's SDL services for the host frame: the performance counter as
+// the pacing clock, the audio device's queue, the presentation and the
+// window settings, and quitting.
+#include <cstdio>
+
+#include "runtime/src/host_frame_work.h"
+#include "runtime/src/host_options.h"
+#include "runtime/src/host_window.h"
+#include "runtime/src/pacing.h"
+#include "runtime/src/program_exit.h"
+#include "runtime/src/runtime.h"
+#include "runtime/src/settings.h"
+
+void (*script_free_hook)(Script* script);
+
+static uint64_t sdl_counter()
+{
+    return SDL_GetPerformanceCounter();
+}
+
+static uint64_t sdl_frequency()
+{
+    return SDL_GetPerformanceFrequency();
+}
+
+static void sdl_delay(uint32_t ms)
+{
+    SDL_Delay(ms);
+}
+
+static bool sdl_device_open()
+{
+    return audio_device != 0;
+}
+
+static uint32_t sdl_queued_size()
+{
+    return audio_device ? SDL_GetQueuedAudioSize(audio_device) : 0;
+}
+
+static void sdl_queue(const void* data, uint32_t bytes)
+{
+    if (audio_device) SDL_QueueAudio(audio_device, data, bytes);
+}
+
+static void sdl_clear()
+{
+    if (audio_device) SDL_ClearQueuedAudio(audio_device);
+}
+
+static void quit_service()
+{
+    quit_program();
+}
+
+void install_host_services()
+{
+    host_clock = {sdl_counter, sdl_frequency, sdl_delay};
+    audio_sink = {sdl_device_open, sdl_queued_size, sdl_queue, sdl_clear};
+    host_services.show_frame = show_frame;
+    host_services.clear_queued_audio = sdl_clear;
+    host_services.quit_program = quit_service;
+    apply_window_settings_hook = apply_window_settings;
+    host_frame_hook = host_frame;
+}
+
+static void close_file(std::FILE** file)
+{
+    if (*file) std::fclose(*file);
+    *file = nullptr;
+}
+
+void quit_program()
+{
+    close_file(&host_options.hashes_file);
+    close_file(&host_options.video_hashes_file);
+    close_file(&host_options.sound_hashes_file);
+    if (host_options.active_script && script_free_hook) script_free_hook(host_options.active_script);
+    host_options.active_script = nullptr;
+    if (audio_device) SDL_CloseAudioDevice(audio_device);
+    audio_device = 0;
+    destroy_presentation_textures();
+    if (host_texture) SDL_DestroyTexture(host_texture);
+    host_texture = nullptr;
+    if (host_renderer) SDL_DestroyRenderer(host_renderer);
+    host_renderer = nullptr;
+    if (host_window) SDL_DestroyWindow(host_window);
+    host_window = nullptr;
+    if (prompt_icons) SDL_FreeSurface(prompt_icons);
+    prompt_icons = nullptr;
+    SDL_Quit();
+    // The program's call stack is left through the restart point in main,
+    // which ends the process with this code.
+    leave_program(program_leave_exit, 0);
+}

@@ -1,0 +1,56 @@
+// The host's window, renderer, streaming texture, audio device and prompt
+// icons (made by the start-up), and what is done with them: showing frames,
+// the window settings, the SDL clock and audio queue, and quitting.
+#pragma once
+
+#include <SDL.h>
+
+#include "runtime/src/host_frame.h"
+#include "runtime/src/presentation.h"
+
+extern SDL_Window* host_window;
+extern SDL_Renderer* host_renderer;
+extern SDL_Texture* host_texture;        // 496 x 224, SDL_PIXELFORMAT_RGB888, streaming
+extern SDL_AudioDeviceID audio_device;   // 0: none
+extern SDL_Surface* prompt_icons;        // ARGB8888, none when input_prompts.bmp did not load
+
+extern PictureRect picture_rect;         // the part of host_texture that is shown
+
+// Fills the host's picture from the board, draws the overlay and prompts,
+// uploads and presents.
+void show_frame();
+void upload_host_frame(const HostFrame& frame);
+// The picture into the window: scaling, CRT mask, FPS counter and title,
+// then the present (skipped when a whole frame late under vsync).
+void present_frame();
+// The drawing part of present_frame (everything before the present); false
+// when nothing is drawn (the dummy video driver under --fast).
+bool draw_window_picture();
+void make_crt_mask_texture(int width, int height);
+void draw_fps_counter(SDL_Rect rect);
+
+// The window's side of the settings: sound mode, vsync, size, full screen.
+void apply_window_settings();
+// The kind WIDE auto stands for, from the shape of the window's screen.
+void update_wide_auto_from_screen();
+
+// The SDL clock and the audio device's queue into the host frame's tables,
+// the host's services (presentation, window settings, quitting) into
+// host_services, and host_frame as the runtime's host frame hook.
+void install_host_services();
+
+// Closes the hash files, frees the script, closes the audio device,
+// destroys the textures, renderer and window, quits SDL and ends the
+// process with exit code 0.
+[[noreturn]] void quit_program();
+// Destroys the presentation's own textures (the scale target and the CRT
+// mask).
+void destroy_presentation_textures();
+
+// LAN play's calls into host_services (quorbles only).
+void install_lan_services();
+// Where the prompt icons take a player's bindings from (none: no icons),
+// and how the script is freed when the program quits.
+struct Script;
+extern PromptBinding (*prompt_binding_source)(int player, int control);
+extern void (*script_free_hook)(Script* script);
