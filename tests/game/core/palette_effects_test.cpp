@@ -99,7 +99,7 @@ struct PaletteEffects : testing::Test {
     // Bank 0x2E: the program index at 0x6000 and the programs.
     static void place_palette_programs()
     {
-        place_banked(0x2E, 0x6000, {0x61, 0x00, 0x62, 0x00, 0x00, 0x00, 0x63, 0x00});
+        place_banked(0x2E, 0x6000, {0x61, 0x00, 0x62, 0x00, 0x00, 0x00, 0x63, 0x00, 0x65, 0x00});
         // Program 0: one colour a step, a step every 2 frames, three
         // colours to three words, then the end.
         place_banked(0x2E, 0x6100, {0x80, 0x00, 0x00, 0x01,
@@ -116,6 +116,8 @@ struct PaletteEffects : testing::Test {
                                     0x82, 0x01, 0x63, 0x00,
                                     0x00, 0x34, 0x00, 0x03, 0x00, 0x36, 0x00, 0x04,
                                     0x80, 0x00, 0x00, 0x00});
+        // Program 4: every frame, one colour, then a loop for ever (count 0xFF).
+        place_banked(0x2E, 0x6500, {0x80, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00, 0x07, 0x82, 0xFF, 0x65, 0x00});
         // Program 0x0603 (a restart of a kind-6 slot with program 3): its
         // index word at 0x6000 + 2 x 0x0603.
         place_banked(0x2E, 0x6C06, {0x64, 0x00});
@@ -450,6 +452,14 @@ TEST_F(PaletteEffects, AProgramLoopsTheCountOfItsLoopCommand)
     EXPECT_EQ(slot_bytes(first_slot)[7], 0);
     run_frames(1);
     EXPECT_EQ(board_read(first_slot), 0);
+}
+
+TEST_F(PaletteEffects, ALoopCountOfFFLoopsForEver)
+{
+    request(2, 0x0004);
+    run_frames(5);
+    EXPECT_EQ(colours_written_to(0x0040), (std::vector<uint16_t>(5, 0x0007)));
+    EXPECT_EQ(slot_bytes(first_slot), (std::vector<uint8_t>{2, 0, 0x65, 0x08, 0, 0, 0, 0}));
 }
 
 TEST_F(PaletteEffects, ARestartSetsUpAProgramSlotAgainInPlace)
