@@ -18,14 +18,13 @@ constexpr uint8_t palette_program_bank = 0x2E;
 constexpr uint16_t palette_slot_size = 8;
 constexpr uint16_t palette_slots_end = board_address::palette_slots + 64 * palette_slot_size;
 
-// Palette addresses of the backdrop colour and of the flash block.
-constexpr uint16_t backdrop_colour = 0x0C00;
-constexpr uint16_t flash_block_first = 0x0C00;
-constexpr uint16_t flash_block_last = 0x0DFF;
+using board_address::backdrop_colour;
+using board_address::flash_block_first;
+using board_address::flash_block_last;
+using board_address::mixer_register_9;
+using board_address::mixer_register_10;
 
-// The mixer's registers 9 and 10 and their values outside a flash.
-constexpr uint16_t mixer_register_9 = board_address::mixer_registers + 9;
-constexpr uint16_t mixer_register_10 = board_address::mixer_registers + 10;
+// The mixer's registers 9 and 10 outside a flash.
 constexpr uint8_t mixer_normal_9 = 0x13;
 constexpr uint8_t mixer_normal_10 = 0x2C;
 

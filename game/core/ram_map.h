@@ -126,5 +126,10 @@ constexpr uint16_t sound_interrupt_port = 0x1FC4;
 constexpr uint16_t sound_latch_code = 0x1FC6;
 constexpr uint16_t sound_latch_parameter = 0x1FC7;
 constexpr uint16_t watchdog_port = 0x1FCA;
+constexpr uint16_t mixer_register_9 = 0x1FB9;    // palette effects: the flash's mixer values
+constexpr uint16_t mixer_register_10 = 0x1FBA;
+constexpr uint16_t backdrop_colour = 0x0C00;     // palette word of the backdrop colour
+constexpr uint16_t flash_block_first = 0x0C00;   // palette bytes 0x0C00-0x0DFF: the flash block
+constexpr uint16_t flash_block_last = 0x0DFF;
 
 }  // namespace board_address
