@@ -234,8 +234,9 @@ struct MusicConverter {
     size_t note_length_count;
     const uint8_t* transpositions;
     size_t transposition_count;
-    std::vector<uint8_t> image;
-    std::vector<uint16_t> written;   // the number of the file that wrote the byte; 0 = none
+    uint8_t* image;                  // music_image_size bytes
+    uint16_t* written;               // the number of the file that wrote each byte; 0 = none
+    std::vector<uint32_t>* touched;  // when given: the offsets written, to clear them afterwards
     std::vector<std::string> files;  // by number - 1
     uint16_t current_file;
     char message[music_message_size];
@@ -345,6 +346,7 @@ bool music_put_bytes(MusicConverter* c, uint32_t offset, const uint8_t* bytes, s
         }
         c->image[at] = bytes[i];
         c->written[at] = c->current_file;
+        if (c->touched) c->touched->push_back(uint32_t(at));
     }
     return true;
 }
@@ -764,6 +766,27 @@ bool music_convert_song(MusicConverter* c, MusicSong* song) {
     return true;
 }
 
+// Reads and converts one song file into the converter's image.
+bool music_convert_one(MusicConverter* c, const std::string& file, const uint8_t* data, size_t length) {
+    MidiFile midi{};
+    const char* failure = midi_read(data, length, file.c_str(), &midi);
+    if (failure) {
+        std::snprintf(c->message, sizeof c->message, "%s", failure);
+        midi_free(&midi);
+        return false;
+    }
+    MusicSong song;
+    song.file = file;
+    song.division = midi.division;
+    song.has_header = false;
+    bool ok = true;
+    for (size_t t = 0; ok && t < midi.track_count; t++)
+        ok = music_collect_channel(c, &song, &midi.tracks[t], file.c_str(), t);
+    if (ok) ok = music_convert_song(c, &song);
+    midi_free(&midi);
+    return ok;
+}
+
 // Converts every song that music.txt names. Null, or the converter's message.
 const char* music_convert_files(const std::string& music_folder, MusicConverter* c) {
     std::vector<uint8_t> list;
@@ -785,29 +808,14 @@ const char* music_convert_files(const std::string& music_folder, MusicConverter*
         c->files.push_back(file);
         c->current_file = uint16_t(c->files.size());
 
-        MidiFile midi{};
-        const char* failure = midi_read(data.data(), data.size(), file.c_str(), &midi);
-        if (failure) {
-            std::snprintf(c->message, sizeof c->message, "%s", failure);
-            midi_free(&midi);
-            return c->message;
-        }
-        MusicSong song;
-        song.file = file;
-        song.division = midi.division;
-        song.has_header = false;
-        bool ok = true;
-        for (size_t t = 0; ok && t < midi.track_count; t++)
-            ok = music_collect_channel(c, &song, &midi.tracks[t], file.c_str(), t);
-        if (ok) ok = music_convert_song(c, &song);
-        midi_free(&midi);
-        if (!ok) return c->message;
+        if (!music_convert_one(c, file, data.data(), data.size())) return c->message;
     }
     return nullptr;
 }
 
-int music_load(const char* folder, const MusicSoundItem* items, size_t count, const AssetsTarget* target) {
-    MusicConverter c{};
+// Prepares a converter over the layout's items: false when the two tables
+// were not given.
+bool music_prepare(MusicConverter& c, const MusicSoundItem* items, size_t count) {
     const MusicSoundItem* lengths = nullptr;
     const MusicSoundItem* transpositions = nullptr;
     for (size_t i = 0; i < count; i++) {
@@ -818,8 +826,7 @@ int music_load(const char* folder, const MusicSoundItem* items, size_t count, co
             c.by_offset.push_back(&items[i]);
         }
     }
-    if (!lengths || !transpositions || !lengths->filled || !transpositions->filled)
-        return assets_error("sound_data: no file gives note_lengths or music_pcm_transpositions");
+    if (!lengths || !transpositions || !lengths->filled || !transpositions->filled) return false;
     c.note_lengths = lengths->bytes;
     c.note_length_count = lengths->bytes ? lengths->byte_count / 2 : 0;
     c.transpositions = transpositions->bytes;
@@ -829,9 +836,17 @@ int music_load(const char* folder, const MusicSoundItem* items, size_t count, co
     });
     std::stable_sort(c.by_offset.begin(), c.by_offset.end(),
                      [](const MusicSoundItem* a, const MusicSoundItem* b) { return a->offset < b->offset; });
-    c.image.assign(music_image_size, 0);
-    c.written.assign(music_image_size, 0);
+    return true;
+}
 
+int music_load(const char* folder, const MusicSoundItem* items, size_t count, const AssetsTarget* target) {
+    MusicConverter c{};
+    if (!music_prepare(c, items, count))
+        return assets_error("sound_data: no file gives note_lengths or music_pcm_transpositions");
+    std::vector<uint8_t> image(music_image_size, 0);
+    std::vector<uint16_t> written(music_image_size, 0);
+    c.image = image.data();
+    c.written = written.data();
     const char* failure = music_convert_files(std::string(folder) + "/sound_data/music", &c);
     if (failure) return assets_error("sound_data/music: %s", failure);
 
@@ -850,7 +865,7 @@ int music_load(const char* folder, const MusicSoundItem* items, size_t count, co
         if (unwritten > 0)
             return assets_error("sound data: no MIDI file gives %s (%u bytes of %s)",
                                 music_place_name(&c, first).c_str(), unsigned(unwritten), item->name);
-        if (!assets_store_piece(target, region_sound, item->offset, c.image.data() + item->offset, item->size))
+        if (!assets_store_piece(target, region_sound, item->offset, c.image + item->offset, item->size))
             return 0;
     }
     for (uint32_t i = 0; i < music_image_size; i++)
@@ -861,6 +876,44 @@ int music_load(const char* folder, const MusicSoundItem* items, size_t count, co
 }
 
 }  // namespace
+
+const char* music_convert_song_bytes(const uint8_t* data, size_t length, const char* file,
+                                     const MusicSoundItem* items, size_t count) {
+    // The image is kept between calls; only the bytes a call wrote are
+    // cleared again.
+    static char message[music_message_size];
+    static std::vector<uint8_t> image;
+    static std::vector<uint16_t> written;
+    static std::vector<uint32_t> touched;
+    try {
+        MusicConverter c{};
+        if (!music_prepare(c, items, count))
+            return "sound_data: no file gives note_lengths or music_pcm_transpositions";
+        image.resize(music_image_size, 0);
+        written.resize(music_image_size, 0);
+        touched.clear();
+        c.image = image.data();
+        c.written = written.data();
+        c.touched = &touched;
+        c.files.push_back(file);
+        c.current_file = 1;
+        bool ok = false;
+        try {
+            ok = music_convert_one(&c, file, data, length);
+        } catch (const std::bad_alloc&) {
+            std::snprintf(c.message, sizeof c.message, "no memory for the music");
+        }
+        for (uint32_t at : touched) {
+            image[at] = 0;
+            written[at] = 0;
+        }
+        if (ok) return nullptr;
+        std::snprintf(message, sizeof message, "%s", c.message);
+        return message;
+    } catch (const std::bad_alloc&) {
+        return "no memory for the music";
+    }
+}
 
 int assets_load_music(const char* folder, const MusicSoundItem* items, size_t count, const AssetsTarget* target) {
     try {

@@ -32,6 +32,13 @@ struct MusicSoundItem {
 int assets_load_music(const char* folder, const MusicSoundItem* items, size_t count,
                       const AssetsTarget* target);
 
+// Converts one song from its file's bytes into a fresh image of the sound
+// region, as the loader does for each file of music.txt (the items give the
+// places and the two tables). Null, or the converter's message (a static
+// buffer). The written bytes are not stored anywhere: for checking songs.
+const char* music_convert_song_bytes(const uint8_t* data, size_t length, const char* file,
+                                     const MusicSoundItem* items, size_t count);
+
 // Size of a music command, opcode included: 0 for E5 (variable), -1 for the
 // opcodes the driver has no handler for (E8-EC, F8-FD) and for bytes below
 // 0xE0.
