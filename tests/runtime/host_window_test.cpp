@@ -1,0 +1,211 @@
+// The window under a real X server (Xvfb, started on a free display by the
+// test): the window takes the settings' size, and the picture it shows is
+// the host's picture scaled with nearest sampling, centred, with the CRT
+// mask multiplied in when asked. Skipped when no X server can be started.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#if defined(__linux__)
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "runtime/src/host_options.h"
+#include "runtime/src/host_window.h"
+#include "runtime/src/pacing.h"
+#include "runtime/src/settings.h"
+
+namespace {
+
+#if defined(__linux__)
+bool path_exists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+#endif
+
+struct HostWindowTest : ::testing::Test {
+    int display = -1;
+    long server = -1;
+    std::vector<uint32_t> board = std::vector<uint32_t>(320 * 224);
+
+    void SetUp() override
+    {
+#if defined(__linux__)
+        for (int n = 91; n < 140 && display < 0; ++n)
+            if (!path_exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+                !path_exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                display = n;
+        if (display < 0) GTEST_SKIP() << "no free display";
+        const std::string name = ":" + std::to_string(display);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            std::freopen("/dev/null", "w", stderr);
+            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (pid < 0) GTEST_SKIP() << "Xvfb cannot be started";
+        server = pid;
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+        for (int i = 0; i < 100 && !path_exists(socket); ++i) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                server = -1;
+                GTEST_SKIP() << "Xvfb ended at start";
+            }
+            usleep(50000);
+        }
+        if (!path_exists(socket)) GTEST_SKIP() << "Xvfb did not open its display";
+        setenv("DISPLAY", name.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+        // The window, renderer and texture as the start-up makes them.
+        host_window = SDL_CreateWindow("The Quorbles Vexton Edition", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       960, 672, SDL_WINDOW_RESIZABLE);
+        if (host_window)
+            host_renderer = SDL_CreateRenderer(host_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (host_window && !host_renderer) host_renderer = SDL_CreateRenderer(host_window, -1, SDL_RENDERER_SOFTWARE);
+        if (host_renderer)
+            host_texture = SDL_CreateTexture(host_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 496, 224);
+        if (!host_texture) GTEST_SKIP() << "no window: " << SDL_GetError();
+        SDL_SetTextureScaleMode(host_texture, SDL_ScaleModeNearest);
+        settings = default_settings();
+        settings.wide = 0;
+        settings.vsync = 0;
+        last_window_applied = {-1, -1, -1};
+        for (int y = 0; y < 224; ++y)
+            for (int x = 0; x < 320; ++x)
+                board[y * 320 + x] = static_cast<uint32_t>((x * 7 & 0xFF) << 16 | (y * 5 & 0xFF) << 8 | ((x ^ y) & 0xFF));
+#else
+        GTEST_SKIP() << "the X server test runs on Linux";
+#endif
+    }
+
+    void TearDown() override
+    {
+#if defined(__linux__)
+        destroy_presentation_textures();
+        if (host_texture) SDL_DestroyTexture(host_texture);
+        if (host_renderer) SDL_DestroyRenderer(host_renderer);
+        if (host_window) SDL_DestroyWindow(host_window);
+        host_texture = nullptr;
+        host_renderer = nullptr;
+        host_window = nullptr;
+        SDL_Quit();
+        settings = default_settings();
+        last_window_applied = {-1, -1, -1};
+        if (server > 0) {
+            kill(static_cast<pid_t>(server), SIGTERM);
+            int status = 0;
+            waitpid(static_cast<pid_t>(server), &status, 0);
+        }
+#endif
+    }
+
+    // The window's size once the X server has taken a change.
+    void window_size(int* w, int* h)
+    {
+        for (int i = 0; i < 40; ++i) {
+            SDL_PumpEvents();
+            SDL_GetRendererOutputSize(host_renderer, w, h);
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(host_window, &ww, &wh);
+            if (*w == ww && *h == wh) return;
+            SDL_Delay(25);
+        }
+    }
+
+    std::vector<uint32_t> read_back(int w, int h)
+    {
+        std::vector<uint32_t> out(static_cast<size_t>(w) * h);
+        EXPECT_EQ(SDL_RenderReadPixels(host_renderer, nullptr, SDL_PIXELFORMAT_RGB888, out.data(), w * 4), 0)
+            << SDL_GetError();
+        return out;
+    }
+
+    void show_board()
+    {
+        fill_host_frame(&host_picture, board.data(), nullptr, 320, 0);
+        upload_host_frame(host_picture);
+        ASSERT_TRUE(draw_window_picture());
+    }
+};
+
+TEST_F(HostWindowTest, WindowTakesTheSettingsScaleAndShowsThePictureScaledNearest)
+{
+    settings.window_scale = 2;
+    testing::internal::CaptureStderr();
+    apply_window_settings();
+    const std::string log = testing::internal::GetCapturedStderr();
+    int w = 0, h = 0;
+    window_size(&w, &h);
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 448);
+    EXPECT_NE(log.find("Window 640x448\n"), std::string::npos) << log;
+    show_board();
+    const std::vector<uint32_t> out = read_back(w, h);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((out[y * w + x] & 0xFFFFFF) != board[(y / 2) * 320 + x / 2]) ++wrong;
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(HostWindowTest, IntegerScaleCentresThePictureOnBlack)
+{
+    settings.window_scale = 2;
+    settings.integer_scale = 1;
+    apply_window_settings();
+    SDL_SetWindowSize(host_window, 700, 500);
+    int w = 0, h = 0;
+    window_size(&w, &h);
+    if (w != 700 || h != 500) GTEST_SKIP() << "the X server kept the window at " << w << "x" << h;
+    show_board();
+    const std::vector<uint32_t> out = read_back(w, h);
+    // Scale 2 (2.19 floored): 640 x 448 at (30, 26).
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool inside = x >= 30 && x < 670 && y >= 26 && y < 474;
+            const uint32_t want = inside ? board[((y - 26) / 2) * 320 + (x - 30) / 2] : 0;
+            if ((out[y * w + x] & 0xFFFFFF) != want) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(HostWindowTest, CrtModeMultipliesTheMaskIn)
+{
+    settings.window_scale = 2;
+    settings.pixels = 3;
+    apply_window_settings();
+    int w = 0, h = 0;
+    window_size(&w, &h);
+    ASSERT_EQ(w, 640);
+    std::fill(board.begin(), board.end(), 0xFFFFFFu);
+    show_board();
+    const std::vector<uint32_t> out = read_back(w, h);
+    // A white picture times the mask is the mask (within a step of rounding).
+    int wrong = 0;
+    for (int y = 0; y < h; y += 7)
+        for (int x = 0; x < w; x += 5) {
+            const uint32_t mask = crt_mask_pixel(y, x, w, h);
+            const uint32_t got = out[y * w + x];
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int a = static_cast<int>(got >> shift & 0xFF), b = static_cast<int>(mask >> shift & 0xFF);
+                if (a - b > 1 || b - a > 1) ++wrong;
+            }
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
