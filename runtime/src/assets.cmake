@@ -42,3 +42,12 @@ target_sources(quorbles_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/data_lines.cpp
 )
 target_sources(quorbles_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/assets_layout_source.cpp)
+
+# Building the pack from a ROM set (7z sets through libarchive) and finding
+# the assets at start-up.
+target_sources(quorbles_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/assets_build.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/assets_find.cpp
+)
+find_package(LibArchive REQUIRED)
+target_link_libraries(quorbles_core PUBLIC LibArchive::LibArchive)

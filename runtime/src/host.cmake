@@ -13,6 +13,8 @@ target_sources(quorbles_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/frame_dump.cpp
   ${CMAKE_CURRENT_LIST_DIR}/state_line.cpp
 )
+# The window that asks for the ROM set.
+target_sources(quorbles_host PRIVATE ${CMAKE_CURRENT_LIST_DIR}/host_romset_window.cpp)
 # The host frame's SDL side: presentation, window settings, clock, audio
 # queue, quitting and LAN play's entries.
 target_sources(quorbles_host PRIVATE

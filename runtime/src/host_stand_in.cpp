@@ -1,13 +1,17 @@
-// A small host until the full host program (options, settings, assets,
-// inputs, sound output, scripts) is built: one window showing the board's
-// frame scaled x3, paced at the board's 59.1856 frames a second; closing the
-// window ends the run.
+// A small host until the full host program (options, settings, inputs,
+// sound output, scripts) is built: the assets are found or built, then one
+// window shows the board's frame scaled x3, paced at the board's 59.1856
+// frames a second; closing the window ends the run.
 #include "runtime/src/host_stand_in.h"
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <string>
+
 #include "game/core/game_program.h"
-#include "runtime/src/blank_assets.h"
+#include "runtime/src/assets_find.h"
+#include "runtime/src/host_romset_window.h"
 #include "runtime/src/program_exit.h"
 #include "runtime/src/runtime.h"
 #include "runtime/src/video.h"
@@ -35,10 +39,44 @@ static void stand_in_host_frame()
         next_frame_ticks = now;
 }
 
-int run_host_stand_in(const char* title)
+// SDL's base path, or the given folder; empty when there is none.
+static std::string program_folder_of(const HostAssetsOptions* options)
 {
+    if (options->program_folder) return options->program_folder;
+    std::string folder;
+    if (char* base = SDL_GetBasePath()) {
+        folder = base;
+        SDL_free(base);
+    }
+    return folder;
+}
+
+int run_host_stand_in(const char* title, const HostAssetsOptions* options)
+{
+    static const HostAssetsOptions no_options = {nullptr, nullptr, false, nullptr};
+    if (!options) options = &no_options;
+    const std::string folder = program_folder_of(options);
+    if (options->prepare) return prepare_assets_pack(options->game, folder.c_str());
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log_printf("The window cannot be opened: %s\n", SDL_GetError());
+        return 1;
+    }
+    char found[assets_path_max] = "";
+    const char* assets_error = nullptr;
+    if (options->assets) {
+        std::snprintf(found, sizeof found, "%s", options->assets);
+        assets_error = load_assets_from_path(options->assets);
+    } else {
+        const AssetsSearch search = {title, folder.c_str(), options->game, ask_for_rom_set};
+        int give_up_code = 0;
+        if (!find_assets(&search, found, sizeof found, &assets_error, &give_up_code)) {
+            SDL_Quit();
+            return give_up_code;
+        }
+    }
+    if (assets_error) {
+        log_printf("The game's assets in %s cannot be read: %s\n", found, assets_error);
+        SDL_Quit();
         return 1;
     }
     SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -55,11 +93,6 @@ int run_host_stand_in(const char* title)
     }
     if (game_program_is_stand_in)
         log_printf("%s: the game program is not built yet; the board idles with a blank screen.\n", title);
-    log_printf("%s: reading a ROM set or assets is not built yet; the board runs on blank assets.\n", title);
-    if (const char* error = load_blank_assets()) {
-        log_printf("%s\n", error);
-        return 1;
-    }
     program_entries = game_program;
     host_frame_hook = stand_in_host_frame;
     next_frame_ticks = SDL_GetPerformanceCounter();
@@ -77,6 +110,8 @@ int run_host_stand_in(const char* title)
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
+    texture = nullptr;
+    renderer = nullptr;
     SDL_Quit();
     return code;
 }

@@ -2,5 +2,13 @@
 // at the board's pace, until the full host program is built.
 #pragma once
 
+// What the command line says about the assets.
+struct HostAssetsOptions {
+    const char* game;            // --game: a ROM set, or a folder holding one; null when not given
+    const char* assets;          // --assets: a pack or an assets folder; null when not given
+    bool prepare;                // --prepare: build the pack and exit
+    const char* program_folder;  // null: SDL's base path (tests give their own folder)
+};
+
 // Returns the process's exit code.
-int run_host_stand_in(const char* title);
+int run_host_stand_in(const char* title, const HostAssetsOptions* options = nullptr);

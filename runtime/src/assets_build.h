@@ -1,0 +1,66 @@
+// Building the assets pack from the player's ROM set, once: the set is read
+// (a zip archive, a folder of loose files, or a 7z archive first taken out
+// into a temporary folder beside the pack), its pieces are loaded into the
+// regions and the pack is written.
+#pragma once
+
+#include <cstddef>
+
+// Result codes of the 7z reading, with the numbers the 7z format's own
+// reader library gives them; each has one message (seven_zip_error_text).
+enum SevenZipResult : int {
+    seven_zip_ok = 0,
+    seven_zip_damaged_data = 1,   // any failure not listed below
+    seven_zip_no_memory = 2,
+    seven_zip_crc_error = 3,
+    seven_zip_unsupported = 4,
+    seven_zip_input_ends = 6,
+    seven_zip_no_archive = 17,
+};
+
+constexpr int extracted_files_max = 64;
+constexpr size_t extracted_name_max = 63;
+constexpr size_t extracted_folder_max = 1100;
+
+// The files one 7z extraction wrote: the temporary folder (with its trailing
+// separator) and the members' own names.
+struct ExtractedFiles {
+    char folder[extracted_folder_max];
+    int count;
+    char names[extracted_files_max][extracted_name_max + 1];
+};
+
+// Builds the pack at pack_path from the ROM set at rom_set_path. True when
+// the pack was written; else false with the message (also logged) in the
+// caller's buffer. No temporary folder outlives the call.
+bool build_assets_from_rom_set(const char* rom_set_path, const char* pack_path, char* message, size_t message_size);
+
+// "Not the set: " when error begins with "no ", then the error, then ": "
+// and path when one is given; a lowercase first letter is made uppercase.
+// The message is logged and left in the buffer.
+void format_not_the_set_message(const char* error, const char* path, char* message, size_t message_size);
+
+// True when the path is longer than 3 characters and ends in ".7z" (either
+// case of the z).
+bool is_7z_path(const char* path);
+
+// The temporary folder of a pack path: the pack's folder followed by
+// "quorbles-7z/".
+void seven_zip_folder_of(const char* pack_path, char* folder, size_t folder_size);
+
+// Takes the usable members of a 7z archive out into folder (created here):
+// each by its own name (the part after its last '/' or '\'), printable
+// ASCII other than ':', at most 63 characters; directories, other names and
+// members larger than any ROM set file could be are passed over; a 65th
+// usable member is refused. None (nullptr) or an error text; on an error
+// every file written and the folder are removed, on success they stay.
+const char* extract_7z_rom_set(const char* archive_path, const char* folder, ExtractedFiles* list);
+
+// Removes every listed file, then the folder.
+void remove_extracted_files(const ExtractedFiles* list);
+
+// The message of a result code.
+const char* seven_zip_error_text(int code);
+
+// Members above this size are passed over: no file of a ROM set is near it.
+constexpr unsigned long long extracted_member_size_max = 16ull << 20;

@@ -1,0 +1,71 @@
+// Finding and loading the assets at start-up: the pack quorbles.assets in
+// the program's folder, an editable assets folder beside the program or
+// above it, or a ROM set from which the pack is built once; and --prepare,
+// which builds the pack for a launcher. No SDL here: the program's folder is
+// given by the caller, and the window that asks for a ROM set is reached
+// through a function pointer.
+#pragma once
+
+#include <cstddef>
+
+constexpr const char* assets_pack_name = "quorbles.assets";
+constexpr size_t assets_path_max = 1024;
+constexpr size_t assets_last_error_max = 400;
+constexpr size_t rom_set_message_max = 600;
+
+// Loads the pack (a file starting with the pack's magic) or the assets
+// folder at path into the running target. None (nullptr) or an error text.
+const char* load_assets_from_path(const char* path);
+
+// Loads the ROM set (zip archive or folder) at path into the running target,
+// keeping only the layout's pieces. None or an error text.
+const char* load_assets_from_rom_set(const char* path);
+
+// Builds the pack from a ROM set: the --game value first (the file
+// quorbles.zip or quorbles.7z inside it, else the value itself), then the
+// candidates in the program's folder. True when the pack was built; the
+// message of the last failure stays in the buffer.
+bool find_rom_set(const char* game, const char* program_folder, const char* pack_path, char* message,
+                  size_t message_size);
+
+// The candidates in a folder (with its trailing separator, or empty):
+// quorbles.zip, quorbles.7z, or the folder rom when it holds quorbles.zip or
+// the set's first program ROM. True when one was found and the pack built;
+// false, with the message untouched, when there is none.
+bool try_rom_set_candidates(const char* folder, const char* pack_path, char* message, size_t message_size);
+
+// --prepare: builds the pack for a launcher, reporting progress lines on
+// the standard output. Exit code 0 or 2.
+int prepare_assets_pack(const char* game, const char* program_folder);
+
+// What the window that asks for a ROM set gave.
+enum RomSetAnswer : int {
+    rom_set_built = 0,       // a set was found or dropped and the pack built
+    rom_set_closed = 1,      // the user closed the window (or it cannot open)
+    rom_set_not_asked = 2,   // no display to ask on (SDL's dummy or offscreen video)
+};
+
+typedef RomSetAnswer (*RomSetAsker)(const char* title, const char* program_folder, const char* pack_path,
+                                    const char* last_error, const char* game);
+
+struct AssetsSearch {
+    const char* title;            // the window's title
+    const char* program_folder;   // with its trailing separator, or empty
+    const char* game;             // the --game value, or null
+    RomSetAsker ask;              // the ROM-set window
+};
+
+// The search at start-up. Returns true when assets were loaded, or when the
+// last load tried failed (then *error is its text and path names what it
+// tried); false when the search was given up, with the process's exit code
+// in *give_up_code (0 when the user closed the window, 2 when nobody could
+// be asked).
+bool find_assets(const AssetsSearch* search, char* path, size_t path_size, const char** error, int* give_up_code);
+
+// The parent of a folder path: one trailing separator ('/' or '\') dropped,
+// then every character back to the previous separator, which stays.
+void parent_folder(char* folder);
+
+// True when FOLDER + "assets/" holds data/layout.txt, data/structures.txt,
+// sound_data/layout.txt and eeprom.txt.
+bool assets_folder_qualifies(const char* folder);

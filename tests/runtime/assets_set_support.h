@@ -1,0 +1,177 @@
+// Shared by the assets build and find tests: a fresh temporary folder, the
+// stand-in set written as loose files, a zip or a 7z (with Debian's 7z
+// program), and a run of the built quorbles program from a copy in a
+// program folder of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/kit/stand_in_romset.h"
+
+namespace assets_support {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder, removed by the
+// destructor.
+struct TempFolder {
+    fs::path path;
+    TempFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "quorbles-assets-XXXXXX").string();
+        std::vector<char> text(pattern.begin(), pattern.end());
+        text.push_back(0);
+        if (mkdtemp(text.data())) path = text.data();
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        if (!path.empty()) fs::remove_all(path, ignored);
+    }
+    std::string operator/(const std::string& name) const { return (path / name).string(); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+};
+
+inline std::string read_text(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+inline std::vector<uint8_t> read_file(const std::string& path)
+{
+    const std::string text = read_text(path);
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+inline std::string shell_quoted(const std::string& text) { return "'" + text + "'"; }
+
+// Runs a shell command; its exit status, or -1.
+inline int run_shell(const std::string& command)
+{
+    const int status = std::system(command.c_str());
+    if (status == -1 || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+inline bool have_7z() { return run_shell("command -v 7z > /dev/null 2>&1") == 0; }
+
+// Writes the stand-in files into folder (created) under their made-up names,
+// leaving out row skip (-1: none).
+inline void write_set_files(const std::string& folder, int skip = -1, const char* prefix = "part_")
+{
+    fs::create_directories(folder);
+    for (int row = 0; row < 14; ++row)
+        if (row != skip) {
+            ASSERT_TRUE(write_whole_file(folder + "/" + stand_in_rom_name(row, prefix), stand_in_rom_file(row)));
+        }
+}
+
+// Packs every file of folder into archive with 7z and the given switches
+// ("-tzip", "-t7z -m0=LZMA2", ...).
+inline void pack_folder(const std::string& folder, const std::string& archive, const std::string& switches)
+{
+    const std::string command = "cd " + shell_quoted(folder) + " && 7z a -bd -y " + switches + " " + shell_quoted(archive) +
+                                " . > /dev/null 2>&1";
+    ASSERT_EQ(run_shell(command), 0) << command;
+}
+
+// The result of one run of the program.
+struct ProgramRun {
+    int code;
+    std::string out;
+    std::string log;
+};
+
+// A program folder holding a copy of the built quorbles, so that the pack
+// it writes beside itself stays in the test's folder.
+inline std::string make_program_folder(const TempFolder& temp, bool with_font = false)
+{
+    const std::string folder = temp / "program";
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(QUORBLES_BINARY_DIR) / "quorbles", fs::path(folder) / "quorbles",
+                  fs::copy_options::overwrite_existing);
+    if (with_font && fs::exists(fs::path(QUORBLES_BINARY_DIR) / "font.bmp"))
+        fs::copy_file(fs::path(QUORBLES_BINARY_DIR) / "font.bmp", fs::path(folder) / "font.bmp",
+                      fs::copy_options::overwrite_existing);
+    return folder;
+}
+
+// Runs program_folder/quorbles with the arguments (already quoted) and
+// SDL's dummy video, from the working folder work.
+inline ProgramRun run_program(const TempFolder& temp, const std::string& program_folder, const std::string& arguments)
+{
+    const std::string out = temp / "run.out";
+    const std::string log = temp / "run.log";
+    const std::string command = "cd " + shell_quoted(temp.path.string()) +
+                                " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                                shell_quoted(program_folder + "/quorbles") + " " + arguments + " > " + shell_quoted(out) +
+                                " 2> " + shell_quoted(log);
+    ProgramRun run;
+    run.code = run_shell(command);
+    run.out = read_text(out);
+    run.log = read_text(log);
+    return run;
+}
+
+using Bytes = std::vector<uint8_t>;
+
+struct Member {
+    std::string name;
+    Bytes bytes;
+    bool directory = false;
+};
+
+// A 7z archive written with libarchive, members in the given order.
+inline void write_7z(const std::string& path, const std::vector<Member>& members, const char* compression = "lzma2")
+{
+    struct archive* archive = archive_write_new();
+    ASSERT_EQ(archive_write_set_format_7zip(archive), ARCHIVE_OK);
+    ASSERT_EQ(archive_write_set_format_option(archive, "7zip", "compression", compression), ARCHIVE_OK);
+    ASSERT_EQ(archive_write_open_filename(archive, path.c_str()), ARCHIVE_OK);
+    for (const Member& member : members) {
+        struct archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname_utf8(entry, member.name.c_str());
+        archive_entry_set_filetype(entry, member.directory ? AE_IFDIR : AE_IFREG);
+        archive_entry_set_perm(entry, member.directory ? 0755 : 0644);
+        archive_entry_set_size(entry, member.directory ? 0 : la_int64_t(member.bytes.size()));
+        ASSERT_EQ(archive_write_header(archive, entry), ARCHIVE_OK);
+        if (!member.directory && !member.bytes.empty()) {
+            ASSERT_EQ(archive_write_data(archive, member.bytes.data(), member.bytes.size()),
+                      la_ssize_t(member.bytes.size()));
+        }
+        archive_entry_free(entry);
+    }
+    ASSERT_EQ(archive_write_close(archive), ARCHIVE_OK);
+    archive_write_free(archive);
+}
+
+// The fourteen stand-in files as members, under prefix.
+inline std::vector<Member> set_members(const std::string& prefix = "")
+{
+    std::vector<Member> members;
+    for (int row = 0; row < 14; ++row) members.push_back({prefix + stand_in_rom_name(row), stand_in_rom_file(row)});
+    return members;
+}
+
+constexpr const char* progress_lines =
+    "progress 0.1 Reading the ROM set\n"
+    "progress 0.8 Checking the game's assets\n"
+    "progress 1 The game's assets are ready\n";
+
+}  // namespace assets_support
