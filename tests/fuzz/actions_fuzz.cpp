@@ -1,0 +1,56 @@
+// Fuzz target of the actions file reader: whatever the text, the entries
+// are at most 4096 with a known action and a player 0-3, and playing them
+// frame by frame only ever adds the bits their actions stand for.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/src/actions_file.h"
+
+namespace {
+
+ActionsFile file;
+uint8_t answer_bits;
+
+bool can_pause_answer() { return answer_bits & 1; }
+bool start_pauses_answer(int player) { return (answer_bits >> (1 + player)) & 1; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    answer_bits = size ? data[0] : 0;
+    const char* error = read_actions_text(reinterpret_cast<const char*>(data), size, &file);
+    if (error && std::strcmp(error, "An action is not one of up, down, left, right, accept, back, start, pause, "
+                                      "dump.") != 0)
+        std::abort();
+    if (file.count < 0 || file.count > max_action_entries || file.next != 0) std::abort();
+    for (int i = 0; i < file.count; ++i) {
+        const ActionEntry& e = file.entries[i];
+        if (e.action < 0 || e.action >= action_name_count || e.player < 0 || e.player > 3 || e.has_player > 1)
+            std::abort();
+    }
+    if (error) return 0;
+    ActionAnswers answers{can_pause_answer, start_pauses_answer};
+    // Play the frames the entries name (in file order), as the host would.
+    int32_t previous = 0;
+    for (int i = 0; i < file.count && i < 64; ++i) {
+        uint8_t bytes[4] = {};
+        uint8_t starts = 0;
+        int32_t menu = 0;
+        bool pause = false;
+        play_actions_at(&file, file.entries[i].frame, answers, bytes, &starts, &menu, &pause);
+        for (uint8_t b : bytes)
+            if (b & ~0x3F) std::abort();
+        if (menu & ~0x3F) std::abort();
+        if (file.next < previous || file.next > file.count) std::abort();
+        previous = file.next;
+        if (pause) {
+            int32_t action;
+            while ((action = take_pause_menu_action(&file, file.entries[i].frame)) >= 0)
+                if (action >= action_name_count) std::abort();
+            previous = file.next;
+        }
+    }
+    return 0;
+}
