@@ -15,6 +15,11 @@ target_sources(quorbles_core PRIVATE
 )
 # The window that asks for the ROM set.
 target_sources(quorbles_host PRIVATE ${CMAKE_CURRENT_LIST_DIR}/host_romset_window.cpp)
+# The inputs over SDL: events, keyboard, game controllers, their names.
+target_sources(quorbles_host PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/host_control_names.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/host_input.cpp
+)
 # The host frame's SDL side: presentation, window settings, clock, audio
 # queue, quitting and LAN play's entries.
 target_sources(quorbles_host PRIVATE

@@ -441,3 +441,74 @@ TEST(ControllerSlots, RemotesStayBehindOrdinaryControllers)
 }
 
 }  // namespace
+
+// The event pump over SDL's queue (dummy video driver): menu keys, repeats,
+// F3, F11 and quitting.
+#include <SDL.h>
+
+#include "runtime/src/host_frame_work.h"
+#include "runtime/src/program_exit.h"
+#include "runtime/src/settings.h"
+#include "tests/kit/fake_program.h"
+
+namespace {
+
+void push_key(SDL_Scancode scancode, uint8_t repeat = 0, uint16_t mod = 0)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.repeat = repeat;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    event.key.keysym.mod = mod;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+int quits_asked;
+void record_quit() { ++quits_asked; }
+
+TEST(HostEvents, KeysOfTheMenuFullScreenPixelsAndQuit)
+{
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    host_menu_presses = 0;
+    pause_requested = 0;
+    push_key(SDL_SCANCODE_UP);
+    push_key(SDL_SCANCODE_RETURN);
+    push_key(SDL_SCANCODE_BACKSPACE);
+    push_key(SDL_SCANCODE_DOWN, 1);   // a repeat does nothing
+    push_key(SDL_SCANCODE_LEFT, 0, KMOD_LALT);   // Alt held: no menu press
+    pump_events();
+    EXPECT_EQ(host_menu_presses, menu_press_up | menu_press_start | menu_press_back);
+    EXPECT_EQ(pause_requested, 0);   // the edition does not allow a pause here
+
+    Settings kept = settings;
+    settings.pixels = 3;
+    settings.full_screen = 0;
+    settings.settings_changed = 0;
+    launcher_full_screen = true;
+    push_key(SDL_SCANCODE_F3);
+    push_key(SDL_SCANCODE_F11);
+    pump_events();
+    EXPECT_EQ(settings.pixels, 0);   // after crt comes sharp
+    EXPECT_EQ(settings.full_screen, 1);
+    EXPECT_EQ(settings.settings_changed, 1);
+    EXPECT_FALSE(launcher_full_screen);
+    settings = kept;
+
+    // The window closed: the host's quitting, then the program is left.
+    HostFrameServices services_kept = host_services;
+    host_services.quit_program = record_quit;
+    quits_asked = 0;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_EQ(exit_code_of([] { pump_events(); }), 0);
+    EXPECT_EQ(quits_asked, 1);
+    host_services = services_kept;
+    host_menu_presses = 0;
+    SDL_Quit();
+}
+
+}  // namespace
