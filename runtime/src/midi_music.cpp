@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/src/assets_folder.h"
 #include "runtime/src/media_text.h"
 
 namespace {
@@ -792,12 +793,17 @@ const char* music_convert_files(const std::string& music_folder, MusicConverter*
     std::vector<uint8_t> list;
     if (!media_read_file(music_folder + "/music.txt", &list)) return "there is no music.txt";
     std::vector<std::string> lines = media_lines(std::string(reinterpret_cast<const char*>(list.data()), list.size()));
-    for (const std::string& line : lines) {
+    for (size_t number = 0; number < lines.size(); number++) {
+        const std::string& line = lines[number];
         if (!line.empty() && line[0] == '#') continue;
         std::vector<std::string> tokens = media_tokens(line);
         if (tokens.empty()) continue;
         const std::string& name = tokens[0];
         if (name.size() >= 128) return "music.txt: a name too long";
+        if (assets_check_file_name("music.txt", number + 1, name.data(), name.size())) {
+            std::snprintf(c->message, sizeof c->message, "%s", assets_error_text());
+            return c->message;
+        }
         std::string file = name + ".mid";
         std::vector<uint8_t> data;
         if (!media_read_file(music_folder + "/" + file, &data)) {

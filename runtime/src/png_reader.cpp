@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/src/assets_folder.h"
 #include "runtime/src/inflate.h"
 #include "runtime/src/media_text.h"
 
@@ -188,10 +189,12 @@ int assets_load_pictures(const char* folder, const char* kind, int region, uint3
         std::vector<std::string> lines =
             media_lines(std::string(reinterpret_cast<const char*>(list.data()), list.size()));
         std::vector<uint8_t> cell_out(cell_bytes);
-        for (const std::string& line : lines) {
-            std::vector<std::string> tokens = media_tokens(line);
+        const std::string list_name = std::string(kind) + "/" + kind + ".txt";
+        for (size_t number = 0; number < lines.size(); number++) {
+            std::vector<std::string> tokens = media_tokens(lines[number]);
             if (tokens.empty() || tokens[0][0] == '#') continue;
             const std::string& name = tokens[0];
+            if (assets_check_file_name(list_name.c_str(), number + 1, name.data(), name.size())) return 0;
             std::vector<uint8_t> file;
             Picture picture{0, 0, nullptr};
             const char* failure = nullptr;

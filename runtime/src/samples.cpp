@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/src/assets_folder.h"
 #include "runtime/src/media_text.h"
 
 const int8_t tadpcm_steps[16] = {0, 1, 2, 4, 8, 16, 32, 64, -128, -64, -32, -16, -8, -4, -2, -1};
@@ -146,7 +147,7 @@ static int load_bytes_line(const std::vector<std::string>& tokens, const AssetsT
     return assets_store_piece(target, region_samples, offset, bytes.data(), uint32_t(bytes.size()));
 }
 
-static int load_sample_line(const char* folder, const std::vector<std::string>& tokens,
+static int load_sample_line(const char* folder, const std::vector<std::string>& tokens, size_t line,
                             const AssetsTarget* target) {
     const std::string& name = tokens[0];
     uint32_t offset = 0;
@@ -154,6 +155,7 @@ static int load_sample_line(const char* folder, const std::vector<std::string>& 
     if (tokens.size() != 4 || !media_hex(tokens[1], &offset) || !media_decimal(tokens[2], &size) ||
         size < 0 || size > 0xFFFFFFFFll)
         return assets_error("sounds/samples.txt: a line it does not read (%s)", name.c_str());
+    if (assets_check_file_name("sounds/samples.txt", line, name.data(), name.size())) return 0;
     WavSamples wav{nullptr, 0};
     if (!wav_read(folder, name.c_str(), &wav)) return 0;
     const std::string& kind = tokens[3];
@@ -194,11 +196,11 @@ int assets_load_samples(const char* folder, const AssetsTarget* target) {
             return assets_error("no %s in the assets", "sounds/samples.txt");
         std::vector<std::string> lines =
             media_lines(std::string(reinterpret_cast<const char*>(list.data()), list.size()));
-        for (const std::string& line : lines) {
-            std::vector<std::string> tokens = media_tokens(line);
+        for (size_t number = 0; number < lines.size(); number++) {
+            std::vector<std::string> tokens = media_tokens(lines[number]);
             if (tokens.empty()) continue;
             int ok = tokens[0] == "bytes" ? load_bytes_line(tokens, target)
-                                          : load_sample_line(folder, tokens, target);
+                                          : load_sample_line(folder, tokens, number + 1, target);
             if (!ok) return 0;
         }
     } catch (const std::bad_alloc&) {

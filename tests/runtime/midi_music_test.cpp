@@ -514,6 +514,8 @@ TEST_F(MusicTest, SongsAndFilesFailWithTheirMessage) {
         {"an_extremely_long_name_an_extremely_long_name_an_extremely_long_name_an_extremely_long_name_"
          "an_extremely_long_name_and_more_and_more\n",
          good_song, "sound_data/music: music.txt: a name too long"},
+        {"song\n\n../song\n", good_song,
+         "sound_data/music: music.txt, line 3: the file name ../song leaves the assets folder"},
         {"song\n", not_midi, "sound_data/music: song.mid is no Standard MIDI File"},
         {"song\n", Bytes(good_song.begin(), good_song.begin() + 13), "sound_data/music: song.mid is no Standard MIDI File"},
         {"song\n", smpte, "sound_data/music: song.mid: its time is no ticks a quarter note"},

@@ -311,6 +311,8 @@ TEST_F(PicturesTest, BadListsAndPicturesFailWithTheirMessage) {
         {all_cells.c_str(), false, "tiles/narrow.png is smaller than its codes"},
         {"small 0\n", true, "sprites/small.png is smaller than its codes"},
         {"small 8000\n", true, "sprites/sprites.txt: small, 8000 is no code of the sprites"},
+        {"# a comment\n../good 0\n", false, "tiles/tiles.txt, line 2: the file name ../good leaves the assets folder"},
+        {"/tmp/small 0\n", true, "sprites/sprites.txt, line 1: the file name /tmp/small leaves the assets folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

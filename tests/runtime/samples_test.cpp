@@ -219,6 +219,8 @@ TEST_F(SamplesTest, BadLinesAndSamplesFailWithTheirMessage) {
         {"bytes 100 0A 0B\n", "sounds/samples.txt: a line it does not read (bytes 100)"},
         {"bytes 100 0A0G\n", "sounds/samples.txt: bytes 100 are not hex"},
         {"missing 0 1 pcm\n", "no sounds/missing.wav in the assets"},
+        {"bytes 0 00\nsub/../../five 0 5 raw\n",
+         "sounds/samples.txt, line 2: the file name sub/../../five leaves the assets folder"},
         {"junk 0 1 pcm\n", "sounds/junk.wav is not a WAV file"},
         {"stereo 0 1 pcm\n", "sounds/stereo.wav is not a mono 8 or 16-bit PCM WAV"},
         {"jump 0 1 tadpcm\n", "sounds/jump.wav: the level 1 is no TADPCM step from the one before"},
