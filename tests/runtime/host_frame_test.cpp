@@ -2,11 +2,16 @@
 // fake that records the call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "edition/state_serializer.h"
 #include "runtime/src/board.h"
+#include "runtime/src/host_frame.h"
 #include "runtime/src/frame_dump.h"
 #include "runtime/src/host_frame_work.h"
 #include "runtime/src/host_options.h"
@@ -493,6 +498,46 @@ TEST_F(HostFrameTest, WideCheckPrintsTheFrameAndTheText)
     run_host_frame();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "frame 40: WIDE's sides not their map's: column 3\n");
+}
+
+// The host's part of a state file: the side widths and the whole picture
+// go out and come back; widths a file cannot have are refused on reading.
+TEST(HostSections, WindowRoundTripAndWidthsKeptToThePicture)
+{
+    host_picture.left = 39;
+    host_picture.right = 39;
+    for (int i = 0; i < host_frame_stride * host_frame_rows; ++i) host_picture.pixels[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
+    const auto saved = std::make_unique<HostFrame>(host_picture);
+
+    StateSerializer writer = state_serializer_for(state_mode_write);
+    uint8_t header[state_header_size] = {};
+    state_append(&writer, header, sizeof header);
+    serialize_host_sections(&writer);
+    ASSERT_FALSE(writer.failed);
+    // The two widths and the 496 x 224 picture.
+    EXPECT_EQ(writer.size, state_header_size + 8 + 444416);   // with the edition and script sections empty
+    std::vector<uint8_t> file(writer.buffer, writer.buffer + writer.size);
+    state_serializer_free(&writer);
+
+    host_picture.left = 0;
+    host_picture.right = 0;
+    std::fill(std::begin(host_picture.pixels), std::end(host_picture.pixels), 0u);
+    StateSerializer reader = state_serializer_for(state_mode_read, file.data(), file.size());
+    serialize_host_sections(&reader);
+    EXPECT_FALSE(reader.failed);
+    EXPECT_EQ(host_picture.left, 39);
+    EXPECT_EQ(host_picture.right, 39);
+    EXPECT_TRUE(std::equal(std::begin(host_picture.pixels), std::end(host_picture.pixels), std::begin(saved->pixels)));
+
+    // A left width of 300 and a right width that overruns the row.
+    const int32_t bad[2] = {300, 500};
+    std::memcpy(file.data() + state_header_size, bad, sizeof bad);
+    StateSerializer again = state_serializer_for(state_mode_read, file.data(), file.size());
+    serialize_host_sections(&again);
+    EXPECT_EQ(host_picture.left, 0);
+    EXPECT_EQ(host_picture.right, 0);
+    host_picture.left = 0;
+    host_picture.right = 0;
 }
 
 }  // namespace

@@ -23,6 +23,17 @@
 #include "runtime/src/pacing.h"
 #include "runtime/src/settings.h"
 
+// The X11 and D-Bus libraries that SDL loads keep allocations of their own
+// past SDL_Quit (and are unloaded, so they cannot be named in a
+// suppression): a sanitized build checks this program for everything but
+// leaks. The presentation's own arithmetic is leak-checked by its own tests.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+#endif
+
 namespace {
 
 #if defined(__linux__)

@@ -335,7 +335,7 @@ TEST_F(AudioQueueTest, VolumeScalesTruncatesAndClamps)
 // however many frames come in.
 TEST(AudioQueueDummyDriver, StaysBounded)
 {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) GTEST_SKIP() << SDL_GetError();
     SDL_AudioSpec want{};
     want.freq = 55930;
