@@ -9,6 +9,8 @@
 #include "runtime/src/hash_lines.h"
 #include "runtime/src/host_frame.h"
 #include "runtime/src/host_options.h"
+#include "runtime/src/controls.h"
+#include "runtime/src/input_script.h"
 #include "runtime/src/pacing.h"
 #include "runtime/src/program_exit.h"
 #include "runtime/src/runtime.h"
@@ -19,17 +21,14 @@ uint64_t frames_before_restart;
 uint8_t lan_hash_due;
 int32_t host_menu_presses;
 uint8_t pause_requested;
-void (*script_state_section_hook)(Script* script, StateSerializer* serializer);
 
 static void nothing() {}
-static void no_script(Script*, uint64_t) {}
 static void no_inputs(uint8_t bits[4], uint8_t* start_presses)
 {
     for (int n = 0; n < 4; ++n) bits[n] = 0;
     *start_presses = 0;
 }
 static void no_actions(uint8_t*, uint8_t*) {}
-static void no_controls(int) {}
 static bool no_lan_game()
 {
     return false;
@@ -62,10 +61,10 @@ static void hash_lines_of_options(uint64_t frame)
 
 const HostFrameServices core_host_services = {
     nothing,
-    no_script,
+    script_apply_frame,
     no_inputs,
     no_actions,
-    no_controls,
+    reset_player_controls,
     no_lan_game,
     exchange_alone,
     nothing,
@@ -289,6 +288,5 @@ void serialize_host_sections(StateSerializer* serializer)
         if (host_picture.right < 0 || host_picture.left + host_frame_centre_width + host_picture.right > host_frame_stride)
             host_picture.right = 0;
     }
-    state_section(serializer, "script");
-    if (script_state_section_hook) script_state_section_hook(host_options.active_script, serializer);
+    script_state_section(host_options.active_script, serializer);
 }

@@ -62,9 +62,10 @@ struct HostFrameServices {
     void (*fatal_error)(const char* message);
 };
 
-// The services of the core: the edition, sound board, hash lines, dumps,
-// settings write and pacing as built; no events, inputs, script, LAN game,
-// picture or audio device; quitting and fatal errors leave the program.
+// The services of the core: the edition, the input script, the controls'
+// defaults, sound board, hash lines, dumps, settings write and pacing; no
+// events, device inputs or actions, LAN game, picture or audio device;
+// quitting and fatal errors leave the program.
 extern const HostFrameServices core_host_services;
 extern HostFrameServices host_services;
 
@@ -90,4 +91,3 @@ void host_frame();
 // The host's part of a state file: the edition's console sections, the
 // window (the side widths and the whole host picture) and the script.
 void serialize_host_sections(StateSerializer* serializer);
-extern void (*script_state_section_hook)(Script* script, StateSerializer* serializer);

@@ -3,15 +3,16 @@
 // window settings, and quitting.
 #include <cstdio>
 
+#include "runtime/src/controls.h"
 #include "runtime/src/host_frame_work.h"
+#include "runtime/src/host_input.h"
 #include "runtime/src/host_options.h"
 #include "runtime/src/host_window.h"
+#include "runtime/src/input_script.h"
 #include "runtime/src/pacing.h"
 #include "runtime/src/program_exit.h"
 #include "runtime/src/runtime.h"
 #include "runtime/src/settings.h"
-
-void (*script_free_hook)(Script* script);
 
 static uint64_t sdl_counter()
 {
@@ -48,6 +49,15 @@ static void sdl_clear()
     if (audio_device) SDL_ClearQueuedAudio(audio_device);
 }
 
+// A player's bindings as the CONTROLS page's prompts show them.
+static PromptBinding player_binding(int player, int control)
+{
+    if (player < 0 || player >= control_player_count || control < 0 || control >= control_count)
+        return {0, 0, pad_none};
+    const ControlBinding& binding = control_bindings[player][control];
+    return {binding.key1, binding.key2, binding.pad1};
+}
+
 static void quit_service()
 {
     quit_program();
@@ -57,10 +67,14 @@ void install_host_services()
 {
     host_clock = {sdl_counter, sdl_frequency, sdl_delay};
     audio_sink = {sdl_device_open, sdl_queued_size, sdl_queue, sdl_clear};
+    host_services.pump_events = pump_events;
+    host_services.read_player_inputs = read_player_inputs;
+    host_services.play_actions_for_frame = play_actions_for_frame;
     host_services.show_frame = show_frame;
     host_services.clear_queued_audio = sdl_clear;
     host_services.quit_program = quit_service;
     apply_window_settings_hook = apply_window_settings;
+    prompt_binding_source = player_binding;
     host_frame_hook = host_frame;
 }
 
@@ -75,7 +89,7 @@ void quit_program()
     close_file(&host_options.hashes_file);
     close_file(&host_options.video_hashes_file);
     close_file(&host_options.sound_hashes_file);
-    if (host_options.active_script && script_free_hook) script_free_hook(host_options.active_script);
+    script_free(host_options.active_script);
     host_options.active_script = nullptr;
     if (audio_device) SDL_CloseAudioDevice(audio_device);
     audio_device = 0;

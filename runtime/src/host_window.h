@@ -35,8 +35,9 @@ void apply_window_settings();
 void update_wide_auto_from_screen();
 
 // The SDL clock and the audio device's queue into the host frame's tables,
-// the host's services (presentation, window settings, quitting) into
-// host_services, and host_frame as the runtime's host frame hook.
+// the host's services (events, device inputs, actions, presentation, window
+// settings, quitting) into host_services, and host_frame as the runtime's
+// host frame hook.
 void install_host_services();
 
 // Closes the hash files, frees the script, closes the audio device,
@@ -49,8 +50,6 @@ void destroy_presentation_textures();
 
 // LAN play's calls into host_services (quorbles only).
 void install_lan_services();
-// Where the prompt icons take a player's bindings from (none: no icons),
-// and how the script is freed when the program quits.
-struct Script;
+// Where the prompt icons take a player's bindings from (none: no icons);
+// install_host_services gives the players' controls.
 extern PromptBinding (*prompt_binding_source)(int player, int control);
-extern void (*script_free_hook)(Script* script);

@@ -514,8 +514,9 @@ TEST(HostSections, WindowRoundTripAndWidthsKeptToThePicture)
     state_append(&writer, header, sizeof header);
     serialize_host_sections(&writer);
     ASSERT_FALSE(writer.failed);
-    // The two widths and the 496 x 224 picture.
-    EXPECT_EQ(writer.size, state_header_size + 8 + 444416);   // with the edition and script sections empty
+    // The two widths and the 496 x 224 picture, then the script's position
+    // and its 33 release frames (the edition adds nothing yet).
+    EXPECT_EQ(writer.size, state_header_size + 8 + 444416 + 8 + 33 * 8);
     std::vector<uint8_t> file(writer.buffer, writer.buffer + writer.size);
     state_serializer_free(&writer);
 
