@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "runtime/src/assets_build.h"
 #include "runtime/src/assets_folder.h"
 #include "runtime/src/assets_pack.h"
@@ -82,6 +86,16 @@ bool find_rom_set(const char* game, const char* program_folder, const char* pack
 
 int prepare_assets_pack(const char* game, const char* program_folder)
 {
+#if defined(__GLIBC__)
+    // The build passes the set through several buffers of megabytes (the
+    // archive, its files, the regions, the pack, the pack read back), each
+    // freed before the next is taken. Served from the heap and kept there
+    // after a release, they reuse pages already touched instead of mapping
+    // fresh ones each time, which takes about as long as the unpacking
+    // itself. The process ends right after --prepare.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#endif
     const std::string pack = std::string(program_folder) + assets_pack_name;
     progress_line("progress 0.1 Reading the ROM set\n");
     char message[rom_set_message_max] = "";
