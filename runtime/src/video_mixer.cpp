@@ -10,6 +10,7 @@
 
 uint16_t video_line_codes[video_line_count][video_line_width];
 uint8_t video_line_priority[video_line_count][video_line_width];
+bool video_fast_paths = true;
 
 int32_t layer_colour_bases[3];
 int32_t sprite_colour_base;

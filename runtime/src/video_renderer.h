@@ -40,6 +40,11 @@ extern uint8_t video_line_priority[video_line_count][video_line_width];
 inline uint16_t* line_code_at(int line, int x) { return &video_line_codes[line][x + video_line_origin]; }
 inline uint8_t* line_priority_at(int line, int x) { return &video_line_priority[line][x + video_line_origin]; }
 
+// The renderer's fast paths (eight pixels at a time where the data allows);
+// off, every pixel takes the plain path. Both give the same picture: tests
+// turn them off to compare.
+extern bool video_fast_paths;
+
 // Pixel code flags.
 constexpr uint16_t code_override_flag = 0x8000;
 constexpr uint16_t code_block_flag = 0x4000;

@@ -70,16 +70,17 @@ inline bool tile_row_of(uint32_t code, int row, uint8_t* pens)
     return true;
 }
 
-// A line of a tile without overrides: draw_sprite_pixel's steps for pixel k
-// showing pen row_pens[columns[k]], specialised for the shadow pen.
-// A pixel already claimed by a sprite in front (priority byte 31) is left as
-// it is by every pen, so eight claimed pixels in a row are passed over at once.
+// A stretch of a line of a tile without overrides, pixels `from` to `to` - 1:
+// draw_sprite_pixel's steps for pixel k showing pen row_pens[columns[k]],
+// specialised for the shadow pen. A pixel already claimed by a sprite in front
+// (priority byte 31) is left as it is by every pen, so eight claimed pixels in
+// a row are passed over at once.
 template <bool Shadow>
-void draw_plain_line(uint16_t* codes, uint8_t* priorities, int count, const uint8_t* row_pens,
-                     const uint8_t* columns, uint16_t colour16, uint32_t mask)
+void draw_plain_pixels(uint16_t* codes, uint8_t* priorities, int from, int to, const uint8_t* row_pens,
+                       const uint8_t* columns, uint16_t colour16, uint32_t mask)
 {
-    for (int k = 0; k < count; ++k) {
-        if ((k & 7) == 0 && k + 8 <= count) {
+    for (int k = from; k < to; ++k) {
+        if (((k - from) & 7) == 0 && k + 8 <= to) {
             uint64_t eight;
             std::memcpy(&eight, priorities + k, 8);
             if (eight == 0x1F1F1F1F1F1F1F1Full) {
@@ -103,6 +104,84 @@ void draw_plain_line(uint16_t* codes, uint8_t* priorities, int count, const uint
     }
 }
 
+constexpr uint64_t byte_ones = 0x0101010101010101ull;
+constexpr uint64_t lane_ones = 0x0001000100010001ull;
+
+// The layer bits of the priority byte that hide a sprite when its mask is of
+// the form the sprite list makes: pixels of a layer among `bits`, and pixels
+// claimed by a sprite in front (bit 31), hide it; -1 for any other mask.
+int mask_layer_bits(uint32_t mask)
+{
+    if (!((mask >> 31) & 1)) return -1;
+    for (int bits = 0; bits < 8; ++bits) {
+        uint32_t pattern = 0;
+        for (int v = 0; v < 8; ++v)
+            if (v & bits) pattern |= 1u << v;
+        if ((mask & 0xFF) == pattern) return bits;
+    }
+    return -1;
+}
+
+// Four 16-bit codes of a sprite tile: `pens` (four bytes) on the colour where
+// `show` has a byte 1, shadowed where `darken` has one, kept elsewhere.
+inline uint64_t merge_four_codes(uint64_t old, uint32_t pens, uint32_t show, uint32_t darken, uint64_t colour4)
+{
+    uint64_t keep = bytes_to_lanes(show) * 0xFFFF;
+    uint64_t bright = (((old & (0x3800 * lane_ones)) + 0x7FFF * lane_ones) >> 15) & lane_ones;
+    uint64_t darkened = old + ((bytes_to_lanes(darken) & ~bright) * 0x800);
+    return ((bytes_to_lanes(pens) + colour4) & keep) | (darkened & ~keep);
+}
+
+// A line of a tile without overrides, eight pixels at a time: the same steps
+// as draw_plain_pixels worked on eight priority bytes and codes at once. The
+// blocks may reach up to seven pixels past `count` (columns there name pen
+// 16, always 0, so those pixels are written back as they were); the caller
+// makes sure the line buffer's row holds them. Priority bytes of a kind the
+// sprite list and tile layers do not make (other than 0-7, 0x80-0x87 and 31)
+// send their block to draw_plain_pixels.
+template <bool Shadow>
+void draw_plain_blocks(uint16_t* codes, uint8_t* priorities, int count, const uint8_t* row_pens,
+                       const uint8_t* columns, uint16_t colour16, uint32_t mask, int layer_bits)
+{
+    const uint64_t colour4 = colour16 * lane_ones;
+    const uint64_t hiding_layers = uint64_t(layer_bits) * byte_ones;
+    for (int k = 0; k < count; k += 8) {
+        uint64_t v;
+        std::memcpy(&v, priorities + k, 8);
+        if (v == 0x1F1F1F1F1F1F1F1Full) continue;
+        const uint8_t* c = columns + k;
+        uint64_t p = uint64_t(row_pens[c[0]]) | (uint64_t(row_pens[c[1]]) << 8) | (uint64_t(row_pens[c[2]]) << 16) |
+                     (uint64_t(row_pens[c[3]]) << 24) | (uint64_t(row_pens[c[4]]) << 32) |
+                     (uint64_t(row_pens[c[5]]) << 40) | (uint64_t(row_pens[c[6]]) << 48) |
+                     (uint64_t(row_pens[c[7]]) << 56);
+        if (p == 0) continue;
+        const uint64_t low5 = v & (0x1F * byte_ones);
+        const uint64_t claimed = ((low5 + byte_ones) >> 5) & byte_ones;
+        if ((((low5 >> 3) | (low5 >> 4)) & byte_ones & ~claimed) != 0) {
+            draw_plain_pixels<Shadow>(codes, priorities, k, k + 8 < count ? k + 8 : count, row_pens, columns,
+                                      colour16, mask);
+            continue;
+        }
+        const uint64_t hidden = claimed | ((((v & hiding_layers) + 0x7F * byte_ones) >> 7) & byte_ones);
+        const uint64_t opaque = (p | (p >> 1) | (p >> 2) | (p >> 3)) & byte_ones;
+        const uint64_t shade = Shadow ? (p & (p >> 1) & (p >> 2) & (p >> 3) & byte_ones) : 0;
+        const uint64_t paint = opaque & ~shade;
+        const uint64_t show = paint & ~hidden;
+        const uint64_t darken = shade & ~hidden & ~((v >> 7) & byte_ones);
+        const uint64_t claim = paint * 0xFF;
+        v = (v & ~claim) | (claim & (priority_claimed * byte_ones)) | (darken << 7);
+        std::memcpy(priorities + k, &v, 8);
+        if ((show | darken) == 0) continue;
+        uint64_t low, high;
+        std::memcpy(&low, codes + k, 8);
+        std::memcpy(&high, codes + k + 4, 8);
+        low = merge_four_codes(low, uint32_t(p), uint32_t(show), uint32_t(darken), colour4);
+        high = merge_four_codes(high, uint32_t(p >> 32), uint32_t(show >> 32), uint32_t(darken >> 32), colour4);
+        std::memcpy(codes + k, &low, 8);
+        std::memcpy(codes + k + 4, &high, 8);
+    }
+}
+
 // Lines y_start..y_end of a tile, `count` pixels from x_start; the source
 // column and row are running 16.16 values with their steps.
 void draw_sprite_tile_lines(const SpriteTileDraw& d, int x_start, int count, int y_start, int y_end,
@@ -114,17 +193,29 @@ void draw_sprite_tile_lines(const SpriteTileDraw& d, int x_start, int count, int
     const uint8_t* exclude_rows = override_exclude_rows(d.code, d.colour);
     const bool overrides = pen_set || block_rows || exclude_rows;
     const bool shadow = (d.kinds & kind_shadow_pen) != 0;
-    uint8_t columns[video_line_width];
+    // Eight blocks of eight when the mask allows and the line buffer's row
+    // holds the last block whole.
+    const int layer_bits = video_fast_paths ? mask_layer_bits(d.mask) : -1;
+    const bool blocks = !overrides && layer_bits >= 0 &&
+                        x_start + video_line_origin + ((count + 7) & ~7) <= video_line_width;
+    uint8_t columns[video_line_width + 8];
     for (int k = 0; k < count; ++k, column += column_step) columns[k] = uint8_t((column >> 16) & 15);
-    uint8_t pens[16];
+    for (int k = count; k < count + 8; ++k) columns[k] = 16;
+    uint8_t pens[17];
+    pens[16] = 0;
     for (int line = y_start; line <= y_end; ++line, row_value += row_step) {
         const int row = int(row_value >> 16) & 15;
         if (!tile_row_of(d.code, row, pens)) continue;
         uint16_t* codes = line_code_at(line, x_start);
         uint8_t* priorities = line_priority_at(line, x_start);
         if (!overrides) {
-            if (shadow) draw_plain_line<true>(codes, priorities, count, pens, columns, d.colour16, d.mask);
-            else draw_plain_line<false>(codes, priorities, count, pens, columns, d.colour16, d.mask);
+            if (blocks) {
+                if (shadow) draw_plain_blocks<true>(codes, priorities, count, pens, columns, d.colour16, d.mask, layer_bits);
+                else draw_plain_blocks<false>(codes, priorities, count, pens, columns, d.colour16, d.mask, layer_bits);
+            } else {
+                if (shadow) draw_plain_pixels<true>(codes, priorities, 0, count, pens, columns, d.colour16, d.mask);
+                else draw_plain_pixels<false>(codes, priorities, 0, count, pens, columns, d.colour16, d.mask);
+            }
             continue;
         }
         const uint16_t block_mask = row_mask(block_rows, row);

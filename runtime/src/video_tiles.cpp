@@ -180,6 +180,46 @@ struct LayerLines {
     const uint16_t* override_bits;
 };
 
+// Eight pixels of a layer line from a cell row's pens (in screen order):
+// codes on the cell's colour and the layer's mark in the priority bytes where
+// the pen is not 0.
+inline void draw_layer_eight(uint16_t* out, uint8_t* pri, uint64_t p, uint16_t base, uint8_t mask_bit)
+{
+    uint64_t opaque = (p | (p >> 1) | (p >> 2) | (p >> 3)) & 0x0101010101010101ull;
+    uint64_t base4 = base * 0x0001000100010001ull;
+    uint64_t low = bytes_to_lanes(uint32_t(p)) + base4;
+    uint64_t high = bytes_to_lanes(uint32_t(p >> 32)) + base4;
+    if (opaque != 0x0101010101010101ull) {
+        uint64_t keep_low = bytes_to_lanes(uint32_t(opaque)) * 0xFFFF;
+        uint64_t keep_high = bytes_to_lanes(uint32_t(opaque >> 32)) * 0xFFFF;
+        uint64_t old_low, old_high;
+        std::memcpy(&old_low, out, 8);
+        std::memcpy(&old_high, out + 4, 8);
+        low = (low & keep_low) | (old_low & ~keep_low);
+        high = (high & keep_high) | (old_high & ~keep_high);
+    }
+    std::memcpy(out, &low, 8);
+    std::memcpy(out + 4, &high, 8);
+    uint64_t marks;
+    std::memcpy(&marks, pri, 8);
+    marks |= opaque * mask_bit;
+    std::memcpy(pri, &marks, 8);
+}
+
+// `run` pixels of a layer line from pixel `px` of a cell row's pens onwards
+// (backwards when flipped).
+template <bool Flip>
+inline void draw_layer_pixels(uint16_t* out, uint8_t* pri, int run, uint64_t pens, int px, uint16_t base,
+                              uint8_t mask_bit)
+{
+    for (int k = 0; k < run; ++k, px += Flip ? -1 : 1) {
+        unsigned pen = unsigned(pens >> (8 * px)) & 0xFF;
+        if (!pen) continue;
+        out[k] = uint16_t(base + pen);
+        pri[k] |= mask_bit;
+    }
+}
+
 // The lines of a layer for one way of finding the source (Mode 1: rows by
 // screen line and columns; 2: rows by source line; 3: columns only) and the
 // screen flip.
@@ -223,28 +263,8 @@ void draw_layer_lines(const LayerLines& l)
                 uint16_t* out = codes + x;
                 uint8_t* pri = priorities + x;
                 if (run == 8 && bits == 0) {
-                    // A whole row: eight codes and priority bytes at once
-                    // (flipped, the row's pixels come in reverse order).
-                    uint64_t p = Flip ? reverse_bytes(pens) : pens;
-                    uint64_t opaque = (p | (p >> 1) | (p >> 2) | (p >> 3)) & 0x0101010101010101ull;
-                    uint64_t base4 = base * 0x0001000100010001ull;
-                    uint64_t low = bytes_to_lanes(uint32_t(p)) + base4;
-                    uint64_t high = bytes_to_lanes(uint32_t(p >> 32)) + base4;
-                    if (opaque != 0x0101010101010101ull) {
-                        uint64_t keep_low = bytes_to_lanes(uint32_t(opaque)) * 0xFFFF;
-                        uint64_t keep_high = bytes_to_lanes(uint32_t(opaque >> 32)) * 0xFFFF;
-                        uint64_t old_low, old_high;
-                        std::memcpy(&old_low, out, 8);
-                        std::memcpy(&old_high, out + 4, 8);
-                        low = (low & keep_low) | (old_low & ~keep_low);
-                        high = (high & keep_high) | (old_high & ~keep_high);
-                    }
-                    std::memcpy(out, &low, 8);
-                    std::memcpy(out + 4, &high, 8);
-                    uint64_t marks;
-                    std::memcpy(&marks, pri, 8);
-                    marks |= opaque * l.mask_bit;
-                    std::memcpy(pri, &marks, 8);
+                    // A whole row (flipped, the row's pixels come in reverse order).
+                    draw_layer_eight(out, pri, Flip ? reverse_bytes(pens) : pens, base, l.mask_bit);
                 } else {
                     int px = mx & 7;
                     int dir = Flip ? -1 : 1;
@@ -259,6 +279,57 @@ void draw_layer_lines(const LayerLines& l)
                 }
             }
             x += run;
+        }
+    }
+}
+
+// The same lines as draw_layer_lines for a layer without override bits, with
+// the source found once a line: after a first part-cell run, the source
+// column moves on by one cell a run, so whole cells are drawn eight pixels at
+// a time with only the column scroll looked up for each.
+template <int Mode, bool Flip>
+void draw_layer_lines_fast(const LayerLines& l)
+{
+    const uint64_t(*rows)[8] = cell_rows[l.layer];
+    const uint32_t* cells = l.t->cells;
+    for (int y = video_first_line; y <= video_last_line; ++y) {
+        int32_t k_shift;
+        int e8 = 0;   // column scroll entry of source column 0 (Mode 1)
+        int sy_line = 0;
+        if (Mode == 1) {
+            int r = y / l.lines_per_row;
+            k_shift = l.xs[r] + l.g_mod;
+            e8 = (Flip ? (l.t->x_table[l.rn - 1 - r] & ~7) : -(l.t->x_table[r] & ~7)) >> 3;
+        } else if (Mode == 2) {
+            sy_line = (y - l.ys[0]) & 255;
+            k_shift = l.xs[sy_line / l.lines_per_row] + l.g_mod;
+        } else {
+            k_shift = l.xs[0] + l.g_mod;
+        }
+        uint16_t* codes = line_code_at(y, 0);
+        uint8_t* priorities = line_priority_at(y, 0);
+        int32_t x = l.lo;
+        const int32_t x_last = l.hi;
+        int sx = (x - k_shift) & 511;
+        int col = sx >> 3;
+        int lead = sx & 7;   // pixels of the first cell already passed
+        while (x <= x_last) {
+            int run = 8 - lead;
+            if (run > x_last - x + 1) run = x_last - x + 1;
+            int sy;
+            if (Mode == 2) sy = sy_line;
+            else sy = (y - l.ys[(col + e8) & 63]) & 255;
+            const int my = Flip ? 255 - sy : sy;
+            const int cell = (my >> 3) * 64 + (Flip ? 63 - col : col);
+            const uint64_t pens = rows[cell][my & 7];
+            if (pens != 0) {
+                const uint16_t base = uint16_t(((cells[cell] >> 16) & 0xFF) * 16);
+                if (run == 8) draw_layer_eight(codes + x, priorities + x, Flip ? reverse_bytes(pens) : pens, base, l.mask_bit);
+                else draw_layer_pixels<Flip>(codes + x, priorities + x, run, pens, Flip ? 7 - lead : lead, base, l.mask_bit);
+            }
+            x += run;
+            col = (col + 1) & 63;
+            lead = 0;
         }
     }
 }
@@ -380,13 +451,24 @@ void render_tilemap_layer(int layer, uint8_t mask_bit)
     const int lines_per_row = 256 / rn;
 
     void (*draw_lines)(const LayerLines&) = nullptr;
-    switch (mode * 2 + (flip ? 1 : 0)) {
-    case 2: draw_lines = draw_layer_lines<1, false>; break;
-    case 3: draw_lines = draw_layer_lines<1, true>; break;
-    case 4: draw_lines = draw_layer_lines<2, false>; break;
-    case 5: draw_lines = draw_layer_lines<2, true>; break;
-    case 6: draw_lines = draw_layer_lines<3, false>; break;
-    default: draw_lines = draw_layer_lines<3, true>; break;
+    if (video_fast_paths && !override_bits) {
+        switch (mode * 2 + (flip ? 1 : 0)) {
+        case 2: draw_lines = draw_layer_lines_fast<1, false>; break;
+        case 3: draw_lines = draw_layer_lines_fast<1, true>; break;
+        case 4: draw_lines = draw_layer_lines_fast<2, false>; break;
+        case 5: draw_lines = draw_layer_lines_fast<2, true>; break;
+        case 6: draw_lines = draw_layer_lines_fast<3, false>; break;
+        default: draw_lines = draw_layer_lines_fast<3, true>; break;
+        }
+    } else {
+        switch (mode * 2 + (flip ? 1 : 0)) {
+        case 2: draw_lines = draw_layer_lines<1, false>; break;
+        case 3: draw_lines = draw_layer_lines<1, true>; break;
+        case 4: draw_lines = draw_layer_lines<2, false>; break;
+        case 5: draw_lines = draw_layer_lines<2, true>; break;
+        case 6: draw_lines = draw_layer_lines<3, false>; break;
+        default: draw_lines = draw_layer_lines<3, true>; break;
+        }
     }
     const LayerLines lines = {&t, layer, xs, ys, rn, lines_per_row, g_mod, int32_t(lo), int32_t(hi), mask_bit, override_bits};
     draw_lines(lines);
