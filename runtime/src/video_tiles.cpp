@@ -19,9 +19,14 @@ namespace {
 
 // The pens of each cached cell's eight rows as drawn (its vertical flip
 // applied), made whenever the cell is decoded, so that drawing reads a row in
-// one step. The tiles region does not change while the program runs; a new
-// region (or cells read back from a state) makes them again from the cells.
+// one step; beside them the same rows as the codes they draw (the cell's
+// colour and the pen) with a byte whose bit i tells that pixel i from the left
+// is not transparent. The tiles region does not change while the program
+// runs; a new region (or cells read back from a state) makes them again from
+// the cells.
 uint64_t cell_rows[3][2048][8];
+uint16_t cell_row_codes[3][2048][8][8];
+uint8_t cell_row_opaque[3][2048][8];
 const uint8_t* cell_rows_region;
 bool cell_rows_stale = true;
 
@@ -29,7 +34,18 @@ void make_cell_rows(int layer, int cell)
 {
     const uint32_t d = tile_layers[layer].cells[cell];
     const bool flip = (d & (1u << 24)) != 0;
-    for (int row = 0; row < 8; ++row) cell_rows[layer][cell][row] = tile_row_pens(d & 0xFFFF, flip ? 7 - row : row);
+    const uint16_t base = uint16_t(((d >> 16) & 0xFF) * 16);
+    for (int row = 0; row < 8; ++row) {
+        const uint64_t pens = tile_row_pens(d & 0xFFFF, flip ? 7 - row : row);
+        cell_rows[layer][cell][row] = pens;
+        uint8_t opaque = 0;
+        for (int i = 0; i < 8; ++i) {
+            const unsigned pen = unsigned(pens >> (8 * i)) & 0xFF;
+            cell_row_codes[layer][cell][row][i] = uint16_t(base + pen);
+            if (pen) opaque = uint8_t(opaque | (1u << i));
+        }
+        cell_row_opaque[layer][cell][row] = opaque;
+    }
 }
 
 } // namespace
@@ -206,20 +222,6 @@ inline void draw_layer_eight(uint16_t* out, uint8_t* pri, uint64_t p, uint16_t b
     std::memcpy(pri, &marks, 8);
 }
 
-// `run` pixels of a layer line from pixel `px` of a cell row's pens onwards
-// (backwards when flipped).
-template <bool Flip>
-inline void draw_layer_pixels(uint16_t* out, uint8_t* pri, int run, uint64_t pens, int px, uint16_t base,
-                              uint8_t mask_bit)
-{
-    for (int k = 0; k < run; ++k, px += Flip ? -1 : 1) {
-        unsigned pen = unsigned(pens >> (8 * px)) & 0xFF;
-        if (!pen) continue;
-        out[k] = uint16_t(base + pen);
-        pri[k] |= mask_bit;
-    }
-}
-
 // The lines of a layer for one way of finding the source (Mode 1: rows by
 // screen line and columns; 2: rows by source line; 3: columns only) and the
 // screen flip.
@@ -283,15 +285,46 @@ void draw_layer_lines(const LayerLines& l)
     }
 }
 
+// For each byte of opaque bits: the 16-bit lanes (four pixels a word) and the
+// bytes (eight pixels) of those pixels, and the byte's bits in reverse order.
+struct OpaqueMasks {
+    uint64_t lanes[256][2];
+    uint64_t bytes[256];
+    uint8_t reversed[256];
+};
+
+constexpr OpaqueMasks make_opaque_masks()
+{
+    OpaqueMasks m{};
+    for (int b = 0; b < 256; ++b)
+        for (int i = 0; i < 8; ++i)
+            if ((b >> i) & 1) {
+                m.lanes[b][i / 4] |= 0xFFFFull << (16 * (i % 4));
+                m.bytes[b] |= 0xFFull << (8 * i);
+                m.reversed[b] = uint8_t(m.reversed[b] | (0x80 >> i));
+            }
+    return m;
+}
+constexpr OpaqueMasks opaque_masks = make_opaque_masks();
+
+// Four 16-bit codes in reverse order.
+inline uint64_t reverse_lanes(uint64_t v)
+{
+    v = ((v & 0x0000FFFF0000FFFFull) << 16) | ((v >> 16) & 0x0000FFFF0000FFFFull);
+    return (v << 32) | (v >> 32);
+}
+
 // The same lines as draw_layer_lines for a layer without override bits, with
 // the source found once a line: after a first part-cell run, the source
 // column moves on by one cell a run, so whole cells are drawn eight pixels at
-// a time with only the column scroll looked up for each.
+// a time from the cell rows' codes with only the column scroll looked up for
+// each.
 template <int Mode, bool Flip>
 void draw_layer_lines_fast(const LayerLines& l)
 {
-    const uint64_t(*rows)[8] = cell_rows[l.layer];
-    const uint32_t* cells = l.t->cells;
+    const uint16_t(*row_codes)[8][8] = cell_row_codes[l.layer];
+    const uint8_t(*row_opaque)[8] = cell_row_opaque[l.layer];
+    const uint64_t marks = l.mask_bit * 0x0101010101010101ull;
     for (int y = video_first_line; y <= video_last_line; ++y) {
         int32_t k_shift;
         int e8 = 0;   // column scroll entry of source column 0 (Mode 1)
@@ -310,7 +343,7 @@ void draw_layer_lines_fast(const LayerLines& l)
         uint8_t* priorities = line_priority_at(y, 0);
         int32_t x = l.lo;
         const int32_t x_last = l.hi;
-        int sx = (x - k_shift) & 511;
+        const int sx = (x - k_shift) & 511;
         int col = sx >> 3;
         int lead = sx & 7;   // pixels of the first cell already passed
         while (x <= x_last) {
@@ -321,11 +354,44 @@ void draw_layer_lines_fast(const LayerLines& l)
             else sy = (y - l.ys[(col + e8) & 63]) & 255;
             const int my = Flip ? 255 - sy : sy;
             const int cell = (my >> 3) * 64 + (Flip ? 63 - col : col);
-            const uint64_t pens = rows[cell][my & 7];
-            if (pens != 0) {
-                const uint16_t base = uint16_t(((cells[cell] >> 16) & 0xFF) * 16);
-                if (run == 8) draw_layer_eight(codes + x, priorities + x, Flip ? reverse_bytes(pens) : pens, base, l.mask_bit);
-                else draw_layer_pixels<Flip>(codes + x, priorities + x, run, pens, Flip ? 7 - lead : lead, base, l.mask_bit);
+            unsigned opaque = row_opaque[cell][my & 7];
+            if (opaque != 0) {
+                const uint16_t* source = row_codes[cell][my & 7];
+                uint16_t* out = codes + x;
+                uint8_t* pri = priorities + x;
+                if (run == 8) {
+                    uint64_t low, high;
+                    std::memcpy(&low, source, 8);
+                    std::memcpy(&high, source + 4, 8);
+                    if (Flip) {
+                        const uint64_t held = low;
+                        low = reverse_lanes(high);
+                        high = reverse_lanes(held);
+                        opaque = opaque_masks.reversed[opaque];
+                    }
+                    if (opaque != 0xFF) {
+                        uint64_t old_low, old_high;
+                        std::memcpy(&old_low, out, 8);
+                        std::memcpy(&old_high, out + 4, 8);
+                        const uint64_t keep_low = opaque_masks.lanes[opaque][0];
+                        const uint64_t keep_high = opaque_masks.lanes[opaque][1];
+                        low = (low & keep_low) | (old_low & ~keep_low);
+                        high = (high & keep_high) | (old_high & ~keep_high);
+                    }
+                    std::memcpy(out, &low, 8);
+                    std::memcpy(out + 4, &high, 8);
+                    uint64_t p;
+                    std::memcpy(&p, pri, 8);
+                    p |= marks & opaque_masks.bytes[opaque];
+                    std::memcpy(pri, &p, 8);
+                } else {
+                    int px = Flip ? 7 - lead : lead;
+                    for (int k = 0; k < run; ++k, px += Flip ? -1 : 1) {
+                        if (!((opaque >> px) & 1)) continue;
+                        out[k] = source[px];
+                        pri[k] |= l.mask_bit;
+                    }
+                }
             }
             x += run;
             col = (col + 1) & 63;
