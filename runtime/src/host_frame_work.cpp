@@ -118,7 +118,7 @@ bool frame_in_video_dumps(uint64_t frame)
 
 // Step 5: the players' bytes from the LAN exchange, or from the script,
 // the controllers and the actions file, written to the board's ports.
-static void take_inputs(uint64_t frame)
+static void take_inputs()
 {
     const HostFrameServices& s = host_services;
     uint8_t bits[4] = {0, 0, 0, 0};
@@ -142,7 +142,6 @@ static void take_inputs(uint64_t frame)
         lan_hash_due = s.is_multiplayer_game() ? 1 : 0;
         return;
     }
-    (void)frame;
     if (s.take_controls_defaults()) s.reset_player_controls(s.controls_player());
     if (host_options.active_script) {
         for (int n = 0; n < 4; ++n) bits[n] = static_cast<uint8_t>(~board.player_ports[n]);
@@ -177,7 +176,7 @@ uint8_t run_host_frame()
     if (host_options.active_script) s.script_apply_frame(host_options.active_script, board.board_frame);
 
     // 5-7: inputs and the edition's per-frame steps.
-    take_inputs(frame);
+    take_inputs();
     s.wide_frame();
     s.sync_high_scores();
     if (host_options.wide_check) {

@@ -39,10 +39,12 @@ void show_frame()
     fill_host_frame(&host_picture, board_frame_pixels(), width > board_picture_width ? wide : nullptr, width,
                     board_left_side_width());
     draw_edition_overlay(&host_picture);
-    if (prompt_icons && prompt_binding_source && prompt_icons->format->BytesPerPixel == 4) {
+    if (prompt_icons && prompt_binding_source && prompt_icons->format->BytesPerPixel == 4 &&
+        SDL_LockSurface(prompt_icons) == 0) {
         const IconPicture icons = {static_cast<const uint32_t*>(prompt_icons->pixels), prompt_icons->w,
                                    prompt_icons->h, prompt_icons->pitch / 4};
         draw_prompt_icons(&host_picture, icons, controls_player(), controls_prompt_place, prompt_binding_source);
+        SDL_UnlockSurface(prompt_icons);
     }
     upload_host_frame(host_picture);
     present_frame();

@@ -22,6 +22,7 @@
 #include "runtime/src/host_window.h"
 #include "runtime/src/pacing.h"
 #include "runtime/src/settings.h"
+#include "sound/sound_board.h"
 
 // The X11 and D-Bus libraries that SDL loads keep allocations of their own
 // past SDL_Quit (and are unloaded, so they cannot be named in a
@@ -163,13 +164,42 @@ TEST_F(HostWindowTest, WindowTakesTheSettingsScaleAndShowsThePictureScaledNeares
     ASSERT_EQ(w, 640);
     ASSERT_EQ(h, 448);
     EXPECT_NE(log.find("Window 640x448\n"), std::string::npos) << log;
-    show_board();
-    const std::vector<uint32_t> out = read_back(w, h);
-    int wrong = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if ((out[y * w + x] & 0xFFFFFF) != board[(y / 2) * 320 + x / 2]) ++wrong;
-    EXPECT_EQ(wrong, 0);
+    // Sharp, and smooth (whose whole-number first step is all of it at x2).
+    for (int pixels : {0, 1}) {
+        settings.pixels = pixels;
+        show_board();
+        const std::vector<uint32_t> out = read_back(w, h);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if ((out[y * w + x] & 0xFFFFFF) != board[(y / 2) * 320 + x / 2]) ++wrong;
+        EXPECT_EQ(wrong, 0) << "pixels " << pixels;
+    }
+}
+
+TEST_F(HostWindowTest, VsyncOnlyWhenNeitherFastNorNoVsyncAndTheSoundMode)
+{
+    settings.vsync = 1;
+    settings.sound = 1;
+    for (int option = 0; option < 2; ++option) {
+        host_options = HostOptions{};
+        if (option == 0) host_options.no_vsync = 1;
+        else host_options.fast_mode = 1;
+        pacing.vsync_on = 0;
+        apply_window_settings();
+        EXPECT_EQ(pacing.vsync_on, 0) << option;
+    }
+    EXPECT_EQ(sound_stereo, 1);
+    host_options = HostOptions{};
+    // Wanted: on when the renderer takes it.
+    apply_window_settings();
+    const int taken = pacing.vsync_on;
+    settings.vsync = 0;
+    settings.sound = 0;
+    apply_window_settings();
+    EXPECT_EQ(pacing.vsync_on, 0) << "was " << taken;
+    EXPECT_EQ(sound_stereo, 0);
+    reset_pacing();
 }
 
 TEST_F(HostWindowTest, IntegerScaleCentresThePictureOnBlack)

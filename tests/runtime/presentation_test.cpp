@@ -3,6 +3,7 @@
 // counter and the CONTROLS page's prompt icons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
