@@ -70,6 +70,29 @@ inline bool tile_row_of(uint32_t code, int row, uint8_t* pens)
     return true;
 }
 
+// The 16 pens of a tile row in the order its bytes hold them: the top
+// nibbles of bytes 0-7, then their low nibbles; false (and nothing written)
+// when all are 0.
+inline bool tile_row_nibbles(uint32_t code, int row, uint8_t* pens)
+{
+    if (!sprites_region) return false;
+    uint64_t bytes;
+    std::memcpy(&bytes, sprites_region + (code & 0x7FFF) * 128u + (row & 15) * 8u, 8);
+    if (bytes == 0) return false;
+    const uint64_t high = (bytes >> 4) & 0x0F0F0F0F0F0F0F0Full;
+    const uint64_t low = bytes & 0x0F0F0F0F0F0F0F0Full;
+    std::memcpy(pens, &high, 8);
+    std::memcpy(pens + 8, &low, 8);
+    return true;
+}
+
+// Where tile_row_nibbles puts pen `c` of a row: the words hold four pens each,
+// top nibble of the high byte first.
+inline uint8_t nibble_index(int c)
+{
+    return uint8_t(((c & 1) ? 8 : 0) + 2 * (c >> 2) + (((c >> 1) & 1) ? 0 : 1));
+}
+
 // A stretch of a line of a tile without overrides, pixels `from` to `to` - 1:
 // draw_sprite_pixel's steps for pixel k showing pen row_pens[columns[k]],
 // specialised for the shadow pen. A pixel already claimed by a sprite in front
@@ -199,23 +222,31 @@ void draw_sprite_tile_lines(const SpriteTileDraw& d, int x_start, int count, int
     const bool blocks = !overrides && layer_bits >= 0 &&
                         x_start + video_line_origin + ((count + 7) & ~7) <= video_line_width;
     uint8_t columns[video_line_width + 8];
-    for (int k = 0; k < count; ++k, column += column_step) columns[k] = uint8_t((column >> 16) & 15);
-    for (int k = count; k < count + 8; ++k) columns[k] = 16;
     uint8_t pens[17];
     pens[16] = 0;
+    if (blocks) {
+        // Rows in the order their bytes hold the pens; columns past the
+        // last name pen 16.
+        for (int k = 0; k < count; ++k, column += column_step) columns[k] = nibble_index(int(column >> 16) & 15);
+        for (int k = count; k < count + 8; ++k) columns[k] = 16;
+        for (int line = y_start; line <= y_end; ++line, row_value += row_step) {
+            if (!tile_row_nibbles(d.code, int(row_value >> 16), pens)) continue;
+            uint16_t* codes = line_code_at(line, x_start);
+            uint8_t* priorities = line_priority_at(line, x_start);
+            if (shadow) draw_plain_blocks<true>(codes, priorities, count, pens, columns, d.colour16, d.mask, layer_bits);
+            else draw_plain_blocks<false>(codes, priorities, count, pens, columns, d.colour16, d.mask, layer_bits);
+        }
+        return;
+    }
+    for (int k = 0; k < count; ++k, column += column_step) columns[k] = uint8_t((column >> 16) & 15);
     for (int line = y_start; line <= y_end; ++line, row_value += row_step) {
         const int row = int(row_value >> 16) & 15;
         if (!tile_row_of(d.code, row, pens)) continue;
         uint16_t* codes = line_code_at(line, x_start);
         uint8_t* priorities = line_priority_at(line, x_start);
         if (!overrides) {
-            if (blocks) {
-                if (shadow) draw_plain_blocks<true>(codes, priorities, count, pens, columns, d.colour16, d.mask, layer_bits);
-                else draw_plain_blocks<false>(codes, priorities, count, pens, columns, d.colour16, d.mask, layer_bits);
-            } else {
-                if (shadow) draw_plain_pixels<true>(codes, priorities, 0, count, pens, columns, d.colour16, d.mask);
-                else draw_plain_pixels<false>(codes, priorities, 0, count, pens, columns, d.colour16, d.mask);
-            }
+            if (shadow) draw_plain_pixels<true>(codes, priorities, 0, count, pens, columns, d.colour16, d.mask);
+            else draw_plain_pixels<false>(codes, priorities, 0, count, pens, columns, d.colour16, d.mask);
             continue;
         }
         const uint16_t block_mask = row_mask(block_rows, row);
