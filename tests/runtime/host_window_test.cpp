@@ -249,4 +249,38 @@ TEST_F(HostWindowTest, CrtModeMultipliesTheMaskIn)
     EXPECT_EQ(wrong, 0);
 }
 
+TEST_F(HostWindowTest, FpsCounterDrawnAtTheTopRightOfThePicture)
+{
+    settings.window_scale = 2;
+    settings.fps = 1;
+    apply_window_settings();
+    int w = 0, h = 0;
+    window_size(&w, &h);
+    ASSERT_EQ(w, 640);
+    std::fill(board.begin(), board.end(), 0x204060u);
+    fps_measure = FpsMeasure{0, 0, 60, 0};
+    show_board();
+    const std::vector<uint32_t> out = read_back(w, h);
+    // s = 448 / 224 = 2; "60 FPS" starts at 640 - 2 x 27 = 586, 8 down.
+    EXPECT_EQ(out[8 * w + 586] & 0xFFFFFF, 0xFFE000u);    // the 6's top-left cell
+    EXPECT_EQ(out[11 * w + 589] & 0xFFFFFF, 0x000000u);   // a shadow beside its second row
+    EXPECT_EQ(out[8 * w + 584] & 0xFFFFFF, 0x204060u);    // the picture left of the text
+    reset_fps_measure(&fps_measure);
+    settings.fps = 0;
+}
+
+TEST_F(HostWindowTest, WideAutoFromTheScreensShape)
+{
+    screen_size_seen[0] = 0;
+    screen_size_seen[1] = 0;
+    testing::internal::CaptureStderr();
+    update_wide_auto_from_screen();
+    update_wide_auto_from_screen();   // the same screen: nothing more
+    const std::string log = testing::internal::GetCapturedStderr();
+    // Xvfb's 1280 x 1024 screen: 2 x 1280 < 3 x 1024, so off.
+    EXPECT_EQ(log, "Screen 1280x1024: WIDE AUTO -> off\n");
+    EXPECT_EQ(screen_size_seen[0], 1280);
+    EXPECT_EQ(screen_size_seen[1], 1024);
+}
+
 }  // namespace
