@@ -19,14 +19,14 @@ namespace {
 
 // The pens of each cached cell's eight rows as drawn (its vertical flip
 // applied), made whenever the cell is decoded, so that drawing reads a row in
-// one step; beside them the same rows as the codes they draw (the cell's
-// colour and the pen) with a byte whose bit i tells that pixel i from the left
-// is not transparent. The tiles region does not change while the program
-// runs; a new region (or cells read back from a state) makes them again from
-// the cells.
+// one step. Beside them the same rows by source line (0-255) and cell column
+// (0-63), as the codes they draw (the cell's colour and the pen) with a byte
+// whose bit i tells that pixel i from the left is not transparent. The tiles
+// region does not change while the program runs; a new region (or cells read
+// back from a state) makes them again from the cells.
 uint64_t cell_rows[3][2048][8];
-uint16_t cell_row_codes[3][2048][8][8];
-uint8_t cell_row_opaque[3][2048][8];
+uint16_t line_cell_codes[3][256][64][8];
+uint8_t line_cell_opaque[3][256][64];
 const uint8_t* cell_rows_region;
 bool cell_rows_stale = true;
 
@@ -38,13 +38,14 @@ void make_cell_rows(int layer, int cell)
     for (int row = 0; row < 8; ++row) {
         const uint64_t pens = tile_row_pens(d & 0xFFFF, flip ? 7 - row : row);
         cell_rows[layer][cell][row] = pens;
+        const int line = (cell >> 6) * 8 + row;
         uint8_t opaque = 0;
         for (int i = 0; i < 8; ++i) {
             const unsigned pen = unsigned(pens >> (8 * i)) & 0xFF;
-            cell_row_codes[layer][cell][row][i] = uint16_t(base + pen);
+            line_cell_codes[layer][line][cell & 63][i] = uint16_t(base + pen);
             if (pen) opaque = uint8_t(opaque | (1u << i));
         }
-        cell_row_opaque[layer][cell][row] = opaque;
+        line_cell_opaque[layer][line][cell & 63] = opaque;
     }
 }
 
@@ -314,6 +315,19 @@ inline uint64_t reverse_lanes(uint64_t v)
     return (v << 32) | (v >> 32);
 }
 
+// `run` pixels of a layer line from the codes of a cell row, from pixel `px`
+// onwards (backwards when flipped).
+template <bool Flip>
+inline void draw_layer_part(uint16_t* out, uint8_t* pri, int run, const uint16_t* source, unsigned opaque, int px,
+                            uint8_t mask_bit)
+{
+    for (int k = 0; k < run; ++k, px += Flip ? -1 : 1) {
+        if (!((opaque >> px) & 1)) continue;
+        out[k] = source[px];
+        pri[k] |= mask_bit;
+    }
+}
+
 // The same lines as draw_layer_lines for a layer without override bits, with
 // the source found once a line: after a first part-cell run, the source
 // column moves on by one cell a run, so whole cells are drawn eight pixels at
@@ -322,9 +336,10 @@ inline uint64_t reverse_lanes(uint64_t v)
 template <int Mode, bool Flip>
 void draw_layer_lines_fast(const LayerLines& l)
 {
-    const uint16_t(*row_codes)[8][8] = cell_row_codes[l.layer];
-    const uint8_t(*row_opaque)[8] = cell_row_opaque[l.layer];
+    const uint16_t(*row_codes)[8] = &line_cell_codes[l.layer][0][0];
+    const uint8_t* row_opaque = &line_cell_opaque[l.layer][0][0];
     const uint64_t marks = l.mask_bit * 0x0101010101010101ull;
+    const int32_t x_last = l.hi;
     for (int y = video_first_line; y <= video_last_line; ++y) {
         int32_t k_shift;
         int e8 = 0;   // column scroll entry of source column 0 (Mode 1)
@@ -339,63 +354,63 @@ void draw_layer_lines_fast(const LayerLines& l)
         } else {
             k_shift = l.xs[0] + l.g_mod;
         }
+        // Entry of a source column's cell row: source line by 64 plus the
+        // cell column (the map's mirror image when flipped).
+        auto entry = [&](int col) {
+            int sy = Mode == 2 ? sy_line : ((y - l.ys[(col + e8) & 63]) & 255);
+            return Flip ? (255 - sy) * 64 + (63 - col) : sy * 64 + col;
+        };
         uint16_t* codes = line_code_at(y, 0);
         uint8_t* priorities = line_priority_at(y, 0);
         int32_t x = l.lo;
-        const int32_t x_last = l.hi;
         const int sx = (x - k_shift) & 511;
         int col = sx >> 3;
-        int lead = sx & 7;   // pixels of the first cell already passed
-        while (x <= x_last) {
+        if (sx & 7) {
+            // The first run, part of a cell.
+            const int lead = sx & 7;
             int run = 8 - lead;
             if (run > x_last - x + 1) run = x_last - x + 1;
-            int sy;
-            if (Mode == 2) sy = sy_line;
-            else sy = (y - l.ys[(col + e8) & 63]) & 255;
-            const int my = Flip ? 255 - sy : sy;
-            const int cell = (my >> 3) * 64 + (Flip ? 63 - col : col);
-            unsigned opaque = row_opaque[cell][my & 7];
-            if (opaque != 0) {
-                const uint16_t* source = row_codes[cell][my & 7];
-                uint16_t* out = codes + x;
-                uint8_t* pri = priorities + x;
-                if (run == 8) {
-                    uint64_t low, high;
-                    std::memcpy(&low, source, 8);
-                    std::memcpy(&high, source + 4, 8);
-                    if (Flip) {
-                        const uint64_t held = low;
-                        low = reverse_lanes(high);
-                        high = reverse_lanes(held);
-                        opaque = opaque_masks.reversed[opaque];
-                    }
-                    if (opaque != 0xFF) {
-                        uint64_t old_low, old_high;
-                        std::memcpy(&old_low, out, 8);
-                        std::memcpy(&old_high, out + 4, 8);
-                        const uint64_t keep_low = opaque_masks.lanes[opaque][0];
-                        const uint64_t keep_high = opaque_masks.lanes[opaque][1];
-                        low = (low & keep_low) | (old_low & ~keep_low);
-                        high = (high & keep_high) | (old_high & ~keep_high);
-                    }
-                    std::memcpy(out, &low, 8);
-                    std::memcpy(out + 4, &high, 8);
-                    uint64_t p;
-                    std::memcpy(&p, pri, 8);
-                    p |= marks & opaque_masks.bytes[opaque];
-                    std::memcpy(pri, &p, 8);
-                } else {
-                    int px = Flip ? 7 - lead : lead;
-                    for (int k = 0; k < run; ++k, px += Flip ? -1 : 1) {
-                        if (!((opaque >> px) & 1)) continue;
-                        out[k] = source[px];
-                        pri[k] |= l.mask_bit;
-                    }
-                }
-            }
+            const int at = entry(col);
+            draw_layer_part<Flip>(codes + x, priorities + x, run, row_codes[at], row_opaque[at], Flip ? 7 - lead : lead,
+                                  l.mask_bit);
             x += run;
             col = (col + 1) & 63;
-            lead = 0;
+        }
+        for (; x + 7 <= x_last; x += 8, col = (col + 1) & 63) {
+            const int at = entry(col);
+            unsigned opaque = row_opaque[at];
+            if (opaque == 0) continue;
+            uint64_t low, high;
+            std::memcpy(&low, row_codes[at], 8);
+            std::memcpy(&high, row_codes[at] + 4, 8);
+            if (Flip) {
+                const uint64_t held = low;
+                low = reverse_lanes(high);
+                high = reverse_lanes(held);
+                opaque = opaque_masks.reversed[opaque];
+            }
+            uint16_t* out = codes + x;
+            if (opaque != 0xFF) {
+                uint64_t old_low, old_high;
+                std::memcpy(&old_low, out, 8);
+                std::memcpy(&old_high, out + 4, 8);
+                const uint64_t keep_low = opaque_masks.lanes[opaque][0];
+                const uint64_t keep_high = opaque_masks.lanes[opaque][1];
+                low = (low & keep_low) | (old_low & ~keep_low);
+                high = (high & keep_high) | (old_high & ~keep_high);
+            }
+            std::memcpy(out, &low, 8);
+            std::memcpy(out + 4, &high, 8);
+            uint64_t p;
+            std::memcpy(&p, priorities + x, 8);
+            p |= marks & opaque_masks.bytes[opaque];
+            std::memcpy(priorities + x, &p, 8);
+        }
+        if (x <= x_last) {
+            // The last run, part of a cell.
+            const int at = entry(col);
+            draw_layer_part<Flip>(codes + x, priorities + x, x_last - x + 1, row_codes[at], row_opaque[at], Flip ? 7 : 0,
+                                  l.mask_bit);
         }
     }
 }
