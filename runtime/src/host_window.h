@@ -37,7 +37,9 @@ void update_wide_auto_from_screen();
 // The SDL clock and the audio device's queue into the host frame's tables,
 // the host's services (events, device inputs, actions, presentation, window
 // settings, quitting) into host_services, and host_frame as the runtime's
-// host frame hook.
+// host frame hook. The start-up adds its fatal_error (with the message
+// box) to host_services.fatal_error; the core's form only logs and ends
+// the run with exit code 1.
 void install_host_services();
 
 // Closes the hash files, frees the script, closes the audio device,
