@@ -512,3 +512,113 @@ TEST(HostEvents, KeysOfTheMenuFullScreenPixelsAndQuit)
 }
 
 }  // namespace
+
+// Controllers plugged in and out, with SDL's virtual game controllers.
+#include "runtime/src/host_options.h"
+
+namespace {
+
+int attach_controller(const char* name)
+{
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = name;
+    return SDL_JoystickAttachVirtualEx(&desc);
+}
+
+std::string slot_name(int slot)
+{
+    SDL_GameController* c = open_game_controllers[slot];
+    return c ? SDL_GameControllerName(c) : "(empty)";
+}
+
+SDL_JoystickID slot_instance(int slot)
+{
+    return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(open_game_controllers[slot]));
+}
+
+TEST(HostControllers, SlotsFollowPlugsAndRemotesStayBehind)
+{
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    int remote = attach_controller("Remote");
+    ASSERT_GE(remote, 0) << SDL_GetError();
+    game_controller_added(remote);
+    EXPECT_EQ(slot_name(0), "Remote");
+    int pad = attach_controller("Gamepad");
+    game_controller_added(pad);
+    EXPECT_EQ(slot_name(0), "Gamepad");
+    EXPECT_EQ(slot_name(1), "Remote");
+    // Unplugging player 1's controller leaves slot 1 empty; the next one
+    // plugged in takes it.
+    game_controller_removed(slot_instance(0));
+    EXPECT_EQ(slot_name(0), "(empty)");
+    EXPECT_EQ(slot_name(1), "Remote");
+    int second = attach_controller("Second pad");
+    game_controller_added(second);
+    EXPECT_EQ(slot_name(0), "Second pad");
+
+    // Player 1's stick and buttons through SDL's controller state.
+    read_controls_text("", 0, sdl_control_names());
+    host_options.scripted_run = 0;
+    SDL_Joystick* joystick = SDL_GameControllerGetJoystick(open_game_controllers[0]);
+    uint8_t bytes[4];
+    uint8_t starts = 0;
+    struct Case {
+        int16_t x, left_trigger;
+        uint8_t button_b, button_start;
+        uint8_t expected, starts;
+    };
+    const Case cases[] = {
+        {8000, 0, 0, 0, 0, 0},
+        {8001, 0, 0, 0, input_right, 0},
+        {-8001, 0, 1, 0, input_left | input_jump, 0},
+        {0, 0, 0, 1, 0, 0x01},
+        {0, 0, 0, 1, 0, 0},   // start held: no second press
+    };
+    for (const Case& c : cases) {
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, c.x);
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, c.left_trigger);
+        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_B, c.button_b);
+        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_START, c.button_start);
+        SDL_GameControllerUpdate();
+        read_player_inputs(bytes, &starts);
+        EXPECT_EQ(bytes[0], c.expected) << c.x;
+        EXPECT_EQ(starts, c.starts) << c.x;
+        EXPECT_EQ(bytes[1] | bytes[2] | bytes[3], 0);
+    }
+    // A trigger bound to attack counts above 8192 only (the raw axis of the
+    // virtual controller is scaled by SDL to the trigger's 0-32767).
+    bind_controller_control(0, control_attack, pad_left_trigger);
+    int seen = 0;
+    for (int raw = -16400; raw <= -16350; ++raw) {
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, static_cast<int16_t>(raw));
+        SDL_GameControllerUpdate();
+        int16_t value = SDL_GameControllerGetAxis(open_game_controllers[0], SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+        if (value == 8192 || value == 8193) ++seen;
+        EXPECT_EQ(is_control_pressed(0, open_game_controllers[0], control_attack), value > 8192) << value;
+        EXPECT_FALSE(is_control_pressed(0, nullptr, control_attack));
+    }
+    EXPECT_GE(seen, 2);
+    // A scripted run reads nothing from them.
+    host_options.scripted_run = 1;
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_START, 0);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, -30000);
+    SDL_GameControllerUpdate();
+    read_player_inputs(bytes, &starts);
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_START, 1);
+    SDL_GameControllerUpdate();
+    read_player_inputs(bytes, &starts);
+    EXPECT_EQ(bytes[0], 0);
+    EXPECT_EQ(starts, 0);
+    host_options.scripted_run = 0;
+
+    for (int s = 0; s < 4; ++s)
+        if (open_game_controllers[s]) game_controller_removed(slot_instance(s));
+    read_controls_text("", 0, sdl_control_names());
+    SDL_Quit();
+}
+
+}  // namespace
