@@ -27,6 +27,35 @@ inline uint64_t bytes_to_lanes(uint32_t v)
     return x;
 }
 
+// For each byte of eight pixel bits (bit i: pixel i from the left): the
+// 16-bit lanes of those pixels in two words of four, their bytes in a word
+// of eight, and the bits in reverse order.
+struct PixelMasks {
+    uint64_t lanes[256][2];
+    uint64_t bytes[256];
+    uint8_t reversed[256];
+};
+
+constexpr PixelMasks make_pixel_masks()
+{
+    PixelMasks m{};
+    for (int b = 0; b < 256; ++b)
+        for (int i = 0; i < 8; ++i)
+            if ((b >> i) & 1) {
+                m.lanes[b][i / 4] |= 0xFFFFull << (16 * (i % 4));
+                m.bytes[b] |= 0xFFull << (8 * i);
+                m.reversed[b] = uint8_t(m.reversed[b] | (0x80 >> i));
+            }
+    return m;
+}
+inline constexpr PixelMasks pixel_masks = make_pixel_masks();
+
+// The eight pixel bits of a word whose bytes are each 0 or 1 (byte i: bit i).
+inline unsigned byte_flags_to_bits(uint64_t flags)
+{
+    return unsigned((flags * 0x0102040810204080ull) >> 56);
+}
+
 // Line buffer: screen lines 0-239 (16-239 used) by screen x -208..527.
 constexpr int video_line_count = 240;
 constexpr int video_first_line = 16;

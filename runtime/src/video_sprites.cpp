@@ -145,14 +145,15 @@ int mask_layer_bits(uint32_t mask)
     return -1;
 }
 
-// Four 16-bit codes of a sprite tile: `pens` (four bytes) on the colour where
-// `show` has a byte 1, shadowed where `darken` has one, kept elsewhere.
-inline uint64_t merge_four_codes(uint64_t old, uint32_t pens, uint32_t show, uint32_t darken, uint64_t colour4)
+// Four 16-bit codes of a sprite tile: `pens` (four bytes) on the colour in
+// the lanes of `show`, shadowed in the lanes of `darken`, kept elsewhere.
+inline uint64_t merge_four_codes(uint64_t old, uint32_t pens, uint64_t show, uint64_t darken, uint64_t colour4)
 {
-    uint64_t keep = bytes_to_lanes(show) * 0xFFFF;
-    uint64_t bright = (((old & (0x3800 * lane_ones)) + 0x7FFF * lane_ones) >> 15) & lane_ones;
-    uint64_t darkened = old + ((bytes_to_lanes(darken) & ~bright) * 0x800);
-    return ((bytes_to_lanes(pens) + colour4) & keep) | (darkened & ~keep);
+    // Codes whose colour number is below 0x80 (bits 11-13 clear) move to the
+    // shadow colours (+0x800); bit 15 of `bright` marks the others.
+    const uint64_t bright = ((old & (0x3800 * lane_ones)) + 0x7FFF * lane_ones) & (0x8000 * lane_ones);
+    const uint64_t darkened = old + (darken & (0x0800 * lane_ones) & ~(bright >> 4));
+    return ((bytes_to_lanes(pens) + colour4) & show) | (darkened & ~show);
 }
 
 // A line of a tile without overrides, eight pixels at a time: the same steps
@@ -186,8 +187,10 @@ void draw_plain_blocks(uint16_t* codes, uint8_t* priorities, int count, const ui
             continue;
         }
         const uint64_t hidden = claimed | ((((v & hiding_layers) + 0x7F * byte_ones) >> 7) & byte_ones);
-        const uint64_t opaque = (p | (p >> 1) | (p >> 2) | (p >> 3)) & byte_ones;
-        const uint64_t shade = Shadow ? (p & (p >> 1) & (p >> 2) & (p >> 3) & byte_ones) : 0;
+        // Pens are 0-15: pen + 0x7F reaches bit 7 unless the pen is 0, and
+        // pen + 1 reaches bit 4 only for pen 15.
+        const uint64_t opaque = ((p + 0x7F * byte_ones) >> 7) & byte_ones;
+        const uint64_t shade = Shadow ? ((p + byte_ones) >> 4) & byte_ones : 0;
         const uint64_t paint = opaque & ~shade;
         const uint64_t show = paint & ~hidden;
         const uint64_t darken = shade & ~hidden & ~((v >> 7) & byte_ones);
@@ -195,11 +198,15 @@ void draw_plain_blocks(uint16_t* codes, uint8_t* priorities, int count, const ui
         v = (v & ~claim) | (claim & (priority_claimed * byte_ones)) | (darken << 7);
         std::memcpy(priorities + k, &v, 8);
         if ((show | darken) == 0) continue;
+        const unsigned show_bits = byte_flags_to_bits(show);
+        const unsigned darken_bits = byte_flags_to_bits(darken);
         uint64_t low, high;
         std::memcpy(&low, codes + k, 8);
         std::memcpy(&high, codes + k + 4, 8);
-        low = merge_four_codes(low, uint32_t(p), uint32_t(show), uint32_t(darken), colour4);
-        high = merge_four_codes(high, uint32_t(p >> 32), uint32_t(show >> 32), uint32_t(darken >> 32), colour4);
+        low = merge_four_codes(low, uint32_t(p), pixel_masks.lanes[show_bits][0], pixel_masks.lanes[darken_bits][0],
+                               colour4);
+        high = merge_four_codes(high, uint32_t(p >> 32), pixel_masks.lanes[show_bits][1],
+                                pixel_masks.lanes[darken_bits][1], colour4);
         std::memcpy(codes + k, &low, 8);
         std::memcpy(codes + k + 4, &high, 8);
     }

@@ -286,28 +286,6 @@ void draw_layer_lines(const LayerLines& l)
     }
 }
 
-// For each byte of opaque bits: the 16-bit lanes (four pixels a word) and the
-// bytes (eight pixels) of those pixels, and the byte's bits in reverse order.
-struct OpaqueMasks {
-    uint64_t lanes[256][2];
-    uint64_t bytes[256];
-    uint8_t reversed[256];
-};
-
-constexpr OpaqueMasks make_opaque_masks()
-{
-    OpaqueMasks m{};
-    for (int b = 0; b < 256; ++b)
-        for (int i = 0; i < 8; ++i)
-            if ((b >> i) & 1) {
-                m.lanes[b][i / 4] |= 0xFFFFull << (16 * (i % 4));
-                m.bytes[b] |= 0xFFull << (8 * i);
-                m.reversed[b] = uint8_t(m.reversed[b] | (0x80 >> i));
-            }
-    return m;
-}
-constexpr OpaqueMasks opaque_masks = make_opaque_masks();
-
 // Four 16-bit codes in reverse order.
 inline uint64_t reverse_lanes(uint64_t v)
 {
@@ -387,15 +365,15 @@ void draw_layer_lines_fast(const LayerLines& l)
                 const uint64_t held = low;
                 low = reverse_lanes(high);
                 high = reverse_lanes(held);
-                opaque = opaque_masks.reversed[opaque];
+                opaque = pixel_masks.reversed[opaque];
             }
             uint16_t* out = codes + x;
             if (opaque != 0xFF) {
                 uint64_t old_low, old_high;
                 std::memcpy(&old_low, out, 8);
                 std::memcpy(&old_high, out + 4, 8);
-                const uint64_t keep_low = opaque_masks.lanes[opaque][0];
-                const uint64_t keep_high = opaque_masks.lanes[opaque][1];
+                const uint64_t keep_low = pixel_masks.lanes[opaque][0];
+                const uint64_t keep_high = pixel_masks.lanes[opaque][1];
                 low = (low & keep_low) | (old_low & ~keep_low);
                 high = (high & keep_high) | (old_high & ~keep_high);
             }
@@ -403,7 +381,7 @@ void draw_layer_lines_fast(const LayerLines& l)
             std::memcpy(out + 4, &high, 8);
             uint64_t p;
             std::memcpy(&p, priorities + x, 8);
-            p |= marks & opaque_masks.bytes[opaque];
+            p |= marks & pixel_masks.bytes[opaque];
             std::memcpy(priorities + x, &p, 8);
         }
         if (x <= x_last) {
