@@ -226,18 +226,19 @@ uint32_t pixel_colour(uint16_t code)
 void lookup_line_colours(uint32_t* out, const uint16_t* codes, int count)
 {
     int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        uint16_t c0 = codes[i], c1 = codes[i + 1], c2 = codes[i + 2], c3 = codes[i + 3];
-        if (((c0 | c1 | c2 | c3) & 0xF000) == 0) {
-            out[i] = normal_colours[c0];
-            out[i + 1] = normal_colours[c1];
-            out[i + 2] = normal_colours[c2];
-            out[i + 3] = normal_colours[c3];
+    // Eight codes at a time: when none has a flag or a high bit, each is an
+    // index into the normal colours as it stands.
+    for (; i + 8 <= count; i += 8) {
+        uint64_t low, high;
+        std::memcpy(&low, codes + i, 8);
+        std::memcpy(&high, codes + i + 4, 8);
+        if (((low | high) & 0xF000F000F000F000ull) == 0) {
+            for (int k = 0; k < 4; ++k) {
+                out[i + k] = normal_colours[(low >> (16 * k)) & 0xFFFF];
+                out[i + 4 + k] = normal_colours[(high >> (16 * k)) & 0xFFFF];
+            }
         } else {
-            out[i] = pixel_colour(c0);
-            out[i + 1] = pixel_colour(c1);
-            out[i + 2] = pixel_colour(c2);
-            out[i + 3] = pixel_colour(c3);
+            for (int k = 0; k < 8; ++k) out[i + k] = pixel_colour(codes[i + k]);
         }
     }
     for (; i < count; ++i) out[i] = pixel_colour(codes[i]);
