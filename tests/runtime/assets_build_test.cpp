@@ -209,7 +209,7 @@ const DamagedCase damaged_cases[] = {
     {"Empty",
      [](const TempFolder& t, std::string*) {
          const std::string path = t / "set.7z";
-         write_whole_file(path, Bytes());
+         write_empty_file(path);
          return path;
      },
      "Not a 7z archive: %s"},

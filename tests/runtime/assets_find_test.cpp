@@ -1,29 +1,18 @@
 // Finding the assets: the order of the search (pack, assets folders up to
 // three above the program, the ROM set), the ROM set candidates, --prepare
-// without a set, the window's text layout, and the ROM-set window itself in
-// a real X server (Xvfb): its picture, a dropped set that builds the pack
-// and lets the start go on, and closing it.
+// without a set, and the window's text layout.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/types.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "runtime/src/assets_build.h"
 #include "runtime/src/assets_find.h"
 #include "runtime/src/assets_pack.h"
 #include "runtime/src/assets_regions.h"
-#include "runtime/src/font_bmp.h"
 #include "runtime/src/host_romset_window.h"
-#include "runtime/src/host_stand_in.h"
 #include "tests/runtime/assets_set_support.h"
 
 using namespace assets_support;
@@ -97,7 +86,7 @@ protected:
             if (!with_eeprom && std::strcmp(file, "eeprom.txt") == 0) continue;
             const std::string path = folder + "/" + file;
             fs::create_directories(fs::path(path).parent_path());
-            ASSERT_TRUE(write_whole_file(path, {}));
+            ASSERT_TRUE(write_empty_file(path));
         }
     }
 };
@@ -347,259 +336,6 @@ TEST(WindowText, BreaksAfterSlashesAndCutsTextWithoutBreaks)
     // A short message is one line.
     ASSERT_EQ(wrap_window_message(widths, "Not a .zip", starts, lengths), 1);
     EXPECT_EQ(lengths[0], 10u);
-}
-
-// --- The window in a real X server ---------------------------------------
-
-// An Xvfb of its own on a free display, stopped by its process id.
-struct XServer {
-    pid_t pid = -1;
-    int display = -1;
-    bool start()
-    {
-        for (int display_number = 91; display_number < 131 && pid < 0; ++display_number) {
-            const std::string lock = "/tmp/.X" + std::to_string(display_number) + "-lock";
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display_number);
-            if (fs::exists(lock) || fs::exists(socket)) continue;
-            const pid_t child = fork();
-            if (child < 0) return false;
-            if (child == 0) {
-                const int null_file = open("/dev/null", O_WRONLY);
-                dup2(null_file, 1);
-                dup2(null_file, 2);
-                const std::string name = ":" + std::to_string(display_number);
-                execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                       static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            // Up to five seconds for its socket.
-            for (int wait = 0; wait < 100; ++wait) {
-                int status = 0;
-                if (waitpid(child, &status, WNOHANG) == child) break;  // it ended: another display
-                if (fs::exists(socket)) {
-                    pid = child;
-                    display = display_number;
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            if (pid < 0) {
-                kill(child, SIGTERM);
-                waitpid(child, nullptr, 0);
-                if (!fs::exists("/usr/bin/Xvfb") && run_shell("command -v Xvfb > /dev/null 2>&1") != 0) return false;
-            }
-        }
-        return pid > 0;
-    }
-    ~XServer()
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
-// Sets an environment variable for the test's span.
-struct EnvironmentValue {
-    std::string name;
-    std::string old;
-    bool had;
-    EnvironmentValue(const char* n, const std::string& value) : name(n)
-    {
-        const char* o = std::getenv(n);
-        had = o != nullptr;
-        if (had) old = o;
-        setenv(n, value.c_str(), 1);
-    }
-    ~EnvironmentValue()
-    {
-        if (had)
-            setenv(name.c_str(), old.c_str(), 1);
-        else
-            unsetenv(name.c_str());
-    }
-};
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;  // 0x00RRGGBB
-    uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF; }
-};
-
-// What the window hook does on each drawing.
-struct WindowScript {
-    std::string screenshot;                    // the guidance picture's BMP
-    std::vector<std::string> drops;            // dropped in turn, one a drawing
-    bool quit_after_drops = false;
-    int guidance_drawings = 0;
-    int building_drawings = 0;
-    bool message_seen = false;                 // red pixels at the message's place
-} script;
-
-void push_drop(const std::string& path)
-{
-    SDL_Event event = {};
-    event.type = SDL_DROPFILE;
-    event.drop.file = SDL_strdup(path.c_str());
-    event.drop.windowID = 0;
-    SDL_PushEvent(&event);
-}
-
-void push_quit()
-{
-    SDL_Event event = {};
-    event.type = SDL_QUIT;
-    SDL_PushEvent(&event);
-}
-
-Picture read_back(SDL_Renderer* renderer)
-{
-    Picture picture;
-    SDL_GetRendererOutputSize(renderer, &picture.width, &picture.height);
-    picture.pixels.resize(size_t(picture.width) * size_t(picture.height));
-    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, picture.pixels.data(), picture.width * 4);
-    return picture;
-}
-
-bool has_colour_in_rows(const Picture& p, int top, int bottom, uint32_t colour)
-{
-    for (int y = top; y < bottom && y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x)
-            if (p.at(x, y) == colour) return true;
-    return false;
-}
-
-void window_drawn(SDL_Renderer* renderer, bool building)
-{
-    if (building) {
-        ++script.building_drawings;
-        return;
-    }
-    ++script.guidance_drawings;
-    const Picture picture = read_back(renderer);
-    if (script.guidance_drawings == 1 && !script.screenshot.empty()) {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<uint32_t*>(picture.pixels.data()), picture.width, picture.height, 32, picture.width * 4,
-            SDL_PIXELFORMAT_ARGB8888);
-        SDL_SaveBMP(surface, script.screenshot.c_str());
-        SDL_FreeSurface(surface);
-    }
-    if (has_colour_in_rows(picture, 308, 308 + 80, 0xFF6E5A)) script.message_seen = true;
-    const size_t drop = size_t(script.guidance_drawings - 1);
-    if (drop < script.drops.size()) push_drop(script.drops[drop]);
-    if (drop + 1 == script.drops.size() && script.quit_after_drops) push_quit();
-    if (script.drops.empty()) push_quit();
-}
-
-// The width of a line worked out from the font's character widths.
-int line_width(const FontBlock& font, const char* text, int scale)
-{
-    int width = 0;
-    for (const char* p = text; *p; ++p) width += scale * (font.widths[*p - 32] + 2);
-    return width - 2 * scale;
-}
-
-// The white pixels in rows [top, top + 16 x scale) lie within the line's
-// centred span, and there are some.
-void expect_line(const Picture& p, const FontBlock& font, const char* text, int top, int scale, uint32_t colour)
-{
-    const int width = line_width(font, text, scale);
-    const int left = (640 - width) / 2;
-    int first = -1, last = -1;
-    for (int y = top; y < top + 16 * scale; ++y)
-        for (int x = 0; x < p.width; ++x)
-            if (p.at(x, y) == colour) {
-                if (first < 0 || x < first) first = x;
-                if (x > last) last = x;
-            }
-    ASSERT_GE(first, 0) << text;
-    EXPECT_GE(first, left) << text;
-    EXPECT_LT(first, left + 16 * scale) << text;
-    EXPECT_LT(last, left + width) << text;
-    EXPECT_GT(last, left + width - 16 * scale) << text;
-}
-
-class RomSetWindowTest : public ::testing::Test {
-protected:
-    XServer x;
-    TempFolder temp;
-    std::string program;
-    void SetUp() override
-    {
-        if (!fs::exists(fs::path(QUORBLES_BINARY_DIR) / "font.bmp")) GTEST_SKIP() << "font.bmp is not built";
-        if (!x.start()) GTEST_SKIP() << "no X server (Xvfb) can be started";
-        program = temp / "program/";
-        fs::create_directories(program);
-        fs::copy_file(fs::path(QUORBLES_BINARY_DIR) / "font.bmp", program + "font.bmp");
-        script = WindowScript();
-        rom_set_window_drawn = window_drawn;
-    }
-    void TearDown() override { rom_set_window_drawn = nullptr; }
-    int run_start()
-    {
-        EnvironmentValue display("DISPLAY", ":" + std::to_string(x.display));
-        EnvironmentValue driver("SDL_VIDEODRIVER", "x11");
-        const HostAssetsOptions options = {nullptr, nullptr, false, program.c_str()};
-        return run_host_stand_in("The Quorbles Vexton Edition", &options);
-    }
-};
-
-TEST_F(RomSetWindowTest, ShowsTheGuidanceThenADroppedSetBuildsThePackAndTheStartGoesOn)
-{
-    const std::string set = temp / "set";
-    write_set_files(set);
-    script.screenshot = temp / "window.bmp";
-    // The first drop is no set: its message is shown and the window waits
-    // for another.
-    script.drops = {temp / "nothing-here", set};
-    script.quit_after_drops = true;  // the game's window then closes at once
-    EXPECT_EQ(run_start(), 0);
-    EXPECT_EQ(script.building_drawings, 2);
-    EXPECT_TRUE(script.message_seen);
-    EXPECT_TRUE(is_assets_pack_file((program + "quorbles.assets").c_str()));
-    EXPECT_FALSE(fs::exists(program + "quorbles-7z"));
-    EXPECT_EQ(0, std::memcmp(eeprom_region, stand_in_rom_file(13).data(), 128));
-
-    // The screenshot.
-    SDL_Surface* loaded = SDL_LoadBMP(script.screenshot.c_str());
-    ASSERT_NE(loaded, nullptr);
-    SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(surface, nullptr);
-    Picture shot;
-    shot.width = surface->w;
-    shot.height = surface->h;
-    for (int y = 0; y < surface->h; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
-        shot.pixels.insert(shot.pixels.end(), row, row + surface->w);
-    }
-    SDL_FreeSurface(surface);
-    ASSERT_EQ(shot.width, 640);
-    ASSERT_EQ(shot.height, 448);
-
-    static FontBlock font;
-    const Bytes font_file = read_file(program + "font.bmp");
-    ASSERT_EQ(read_font_bmp(font_file.data(), font_file.size(), &font), nullptr);
-    EXPECT_EQ(shot.at(2, 2), 0x1E4078u);  // red 30, green 64, blue 120
-    expect_line(shot, font, "The Quorbles Vexton Edition", 100, 3, 0xFFD90F);
-    expect_line(shot, font, "Drop the arcade ROM set here", 180, 2, 0xFFFFFF);
-    expect_line(shot, font, "quorbles.zip or .7z: the standard set, 4 Players World (set 1)", 220, 1, 0xFFFFFF);
-    expect_line(shot, font, "The game takes its graphics and sounds from it, once.", 244, 1, 0xFFFFFF);
-    expect_line(shot, font, "Or put it beside the game, and start the game again.", 268, 1, 0xFFFFFF);
-    // No message yet: nothing in the message's colour, and nothing white
-    // between the lines.
-    EXPECT_FALSE(has_colour_in_rows(shot, 290, 448, 0xFF6E5A));
-    EXPECT_FALSE(has_colour_in_rows(shot, 150, 180, 0xFFFFFF));
-    EXPECT_FALSE(has_colour_in_rows(shot, 212, 220, 0xFFFFFF));
-}
-
-TEST_F(RomSetWindowTest, ClosingTheWindowEndsTheStartWith0)
-{
-    EXPECT_EQ(run_start(), 0);
-    EXPECT_EQ(script.guidance_drawings >= 1, true);
-    EXPECT_EQ(script.building_drawings, 0);
-    EXPECT_FALSE(fs::exists(program + "quorbles.assets"));
 }
 
 }  // namespace

@@ -59,6 +59,13 @@ inline std::vector<uint8_t> read_file(const std::string& path)
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
+// An empty file (the kit's writer is for files with bytes).
+inline bool write_empty_file(const std::string& path)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    return bool(file);
+}
+
 inline std::string shell_quoted(const std::string& text) { return "'" + text + "'"; }
 
 // Runs a shell command; its exit status, or -1.
