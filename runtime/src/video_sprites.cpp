@@ -156,59 +156,69 @@ inline uint64_t merge_four_codes(uint64_t old, uint32_t pens, uint64_t show, uin
     return ((bytes_to_lanes(pens) + colour4) & show) | (darkened & ~show);
 }
 
-// A line of a tile without overrides, eight pixels at a time: the same steps
-// as draw_plain_pixels worked on eight priority bytes and codes at once. The
-// blocks may reach up to seven pixels past `count` (columns there name pen
+// Lines y_start..y_end of a tile without overrides, eight pixels at a time:
+// the same steps as draw_plain_pixels worked on eight priority bytes and
+// codes at once. `columns` names each pixel's pen in tile_row_nibbles' order.
+// The blocks may reach up to seven pixels past `count` (columns there name pen
 // 16, always 0, so those pixels are written back as they were); the caller
-// makes sure the line buffer's row holds them. Priority bytes of a kind the
+// makes sure the line buffer's rows hold them. Priority bytes of a kind the
 // sprite list and tile layers do not make (other than 0-7, 0x80-0x87 and 31)
 // send their block to draw_plain_pixels.
 template <bool Shadow>
-void draw_plain_blocks(uint16_t* codes, uint8_t* priorities, int count, const uint8_t* row_pens,
-                       const uint8_t* columns, uint16_t colour16, uint32_t mask, int layer_bits)
+void draw_plain_block_lines(const SpriteTileDraw& d, int x_start, int count, int y_start, int y_end,
+                            int64_t row_value, int64_t row_step, const uint8_t* columns, int layer_bits)
 {
+    const uint16_t colour16 = d.colour16;
+    const uint32_t mask = d.mask;
     const uint64_t colour4 = colour16 * lane_ones;
     const uint64_t hiding_layers = uint64_t(layer_bits) * byte_ones;
-    for (int k = 0; k < count; k += 8) {
-        uint64_t v;
-        std::memcpy(&v, priorities + k, 8);
-        if (v == 0x1F1F1F1F1F1F1F1Full) continue;
-        const uint8_t* c = columns + k;
-        uint64_t p = uint64_t(row_pens[c[0]]) | (uint64_t(row_pens[c[1]]) << 8) | (uint64_t(row_pens[c[2]]) << 16) |
-                     (uint64_t(row_pens[c[3]]) << 24) | (uint64_t(row_pens[c[4]]) << 32) |
-                     (uint64_t(row_pens[c[5]]) << 40) | (uint64_t(row_pens[c[6]]) << 48) |
-                     (uint64_t(row_pens[c[7]]) << 56);
-        if (p == 0) continue;
-        const uint64_t low5 = v & (0x1F * byte_ones);
-        const uint64_t claimed = ((low5 + byte_ones) >> 5) & byte_ones;
-        if ((((low5 >> 3) | (low5 >> 4)) & byte_ones & ~claimed) != 0) {
-            draw_plain_pixels<Shadow>(codes, priorities, k, k + 8 < count ? k + 8 : count, row_pens, columns,
-                                      colour16, mask);
-            continue;
+    uint8_t row_pens[17];
+    row_pens[16] = 0;
+    for (int line = y_start; line <= y_end; ++line, row_value += row_step) {
+        if (!tile_row_nibbles(d.code, int(row_value >> 16), row_pens)) continue;
+        uint16_t* codes = line_code_at(line, x_start);
+        uint8_t* priorities = line_priority_at(line, x_start);
+        for (int k = 0; k < count; k += 8) {
+            uint64_t v;
+            std::memcpy(&v, priorities + k, 8);
+            if (v == 0x1F1F1F1F1F1F1F1Full) continue;
+            const uint8_t* c = columns + k;
+            uint64_t p = uint64_t(row_pens[c[0]]) | (uint64_t(row_pens[c[1]]) << 8) | (uint64_t(row_pens[c[2]]) << 16) |
+                         (uint64_t(row_pens[c[3]]) << 24) | (uint64_t(row_pens[c[4]]) << 32) |
+                         (uint64_t(row_pens[c[5]]) << 40) | (uint64_t(row_pens[c[6]]) << 48) |
+                         (uint64_t(row_pens[c[7]]) << 56);
+            if (p == 0) continue;
+            const uint64_t low5 = v & (0x1F * byte_ones);
+            const uint64_t claimed = ((low5 + byte_ones) >> 5) & byte_ones;
+            if ((((low5 >> 3) | (low5 >> 4)) & byte_ones & ~claimed) != 0) {
+                draw_plain_pixels<Shadow>(codes, priorities, k, k + 8 < count ? k + 8 : count, row_pens, columns,
+                                          colour16, mask);
+                continue;
+            }
+            const uint64_t hidden = claimed | ((((v & hiding_layers) + 0x7F * byte_ones) >> 7) & byte_ones);
+            // Pens are 0-15: pen + 0x7F reaches bit 7 unless the pen is 0, and
+            // pen + 1 reaches bit 4 only for pen 15.
+            const uint64_t opaque = ((p + 0x7F * byte_ones) >> 7) & byte_ones;
+            const uint64_t shade = Shadow ? ((p + byte_ones) >> 4) & byte_ones : 0;
+            const uint64_t paint = opaque & ~shade;
+            const uint64_t show = paint & ~hidden;
+            const uint64_t darken = shade & ~hidden & ~((v >> 7) & byte_ones);
+            const uint64_t claim = paint * 0xFF;
+            v = (v & ~claim) | (claim & (priority_claimed * byte_ones)) | (darken << 7);
+            std::memcpy(priorities + k, &v, 8);
+            if ((show | darken) == 0) continue;
+            const unsigned show_bits = byte_flags_to_bits(show);
+            const unsigned darken_bits = byte_flags_to_bits(darken);
+            uint64_t low, high;
+            std::memcpy(&low, codes + k, 8);
+            std::memcpy(&high, codes + k + 4, 8);
+            low = merge_four_codes(low, uint32_t(p), pixel_masks.lanes[show_bits][0], pixel_masks.lanes[darken_bits][0],
+                                   colour4);
+            high = merge_four_codes(high, uint32_t(p >> 32), pixel_masks.lanes[show_bits][1],
+                                    pixel_masks.lanes[darken_bits][1], colour4);
+            std::memcpy(codes + k, &low, 8);
+            std::memcpy(codes + k + 4, &high, 8);
         }
-        const uint64_t hidden = claimed | ((((v & hiding_layers) + 0x7F * byte_ones) >> 7) & byte_ones);
-        // Pens are 0-15: pen + 0x7F reaches bit 7 unless the pen is 0, and
-        // pen + 1 reaches bit 4 only for pen 15.
-        const uint64_t opaque = ((p + 0x7F * byte_ones) >> 7) & byte_ones;
-        const uint64_t shade = Shadow ? ((p + byte_ones) >> 4) & byte_ones : 0;
-        const uint64_t paint = opaque & ~shade;
-        const uint64_t show = paint & ~hidden;
-        const uint64_t darken = shade & ~hidden & ~((v >> 7) & byte_ones);
-        const uint64_t claim = paint * 0xFF;
-        v = (v & ~claim) | (claim & (priority_claimed * byte_ones)) | (darken << 7);
-        std::memcpy(priorities + k, &v, 8);
-        if ((show | darken) == 0) continue;
-        const unsigned show_bits = byte_flags_to_bits(show);
-        const unsigned darken_bits = byte_flags_to_bits(darken);
-        uint64_t low, high;
-        std::memcpy(&low, codes + k, 8);
-        std::memcpy(&high, codes + k + 4, 8);
-        low = merge_four_codes(low, uint32_t(p), pixel_masks.lanes[show_bits][0], pixel_masks.lanes[darken_bits][0],
-                               colour4);
-        high = merge_four_codes(high, uint32_t(p >> 32), pixel_masks.lanes[show_bits][1],
-                                pixel_masks.lanes[darken_bits][1], colour4);
-        std::memcpy(codes + k, &low, 8);
-        std::memcpy(codes + k + 4, &high, 8);
     }
 }
 
@@ -223,29 +233,25 @@ void draw_sprite_tile_lines(const SpriteTileDraw& d, int x_start, int count, int
     const uint8_t* exclude_rows = override_exclude_rows(d.code, d.colour);
     const bool overrides = pen_set || block_rows || exclude_rows;
     const bool shadow = (d.kinds & kind_shadow_pen) != 0;
-    // Eight blocks of eight when the mask allows and the line buffer's row
+    // Blocks of eight pixels when the mask allows and the line buffer's row
     // holds the last block whole.
     const int layer_bits = video_fast_paths ? mask_layer_bits(d.mask) : -1;
     const bool blocks = !overrides && layer_bits >= 0 &&
                         x_start + video_line_origin + ((count + 7) & ~7) <= video_line_width;
     uint8_t columns[video_line_width + 8];
-    uint8_t pens[17];
-    pens[16] = 0;
     if (blocks) {
         // Rows in the order their bytes hold the pens; columns past the
         // last name pen 16.
         for (int k = 0; k < count; ++k, column += column_step) columns[k] = nibble_index(int(column >> 16) & 15);
         for (int k = count; k < count + 8; ++k) columns[k] = 16;
-        for (int line = y_start; line <= y_end; ++line, row_value += row_step) {
-            if (!tile_row_nibbles(d.code, int(row_value >> 16), pens)) continue;
-            uint16_t* codes = line_code_at(line, x_start);
-            uint8_t* priorities = line_priority_at(line, x_start);
-            if (shadow) draw_plain_blocks<true>(codes, priorities, count, pens, columns, d.colour16, d.mask, layer_bits);
-            else draw_plain_blocks<false>(codes, priorities, count, pens, columns, d.colour16, d.mask, layer_bits);
-        }
+        if (shadow)
+            draw_plain_block_lines<true>(d, x_start, count, y_start, y_end, row_value, row_step, columns, layer_bits);
+        else
+            draw_plain_block_lines<false>(d, x_start, count, y_start, y_end, row_value, row_step, columns, layer_bits);
         return;
     }
     for (int k = 0; k < count; ++k, column += column_step) columns[k] = uint8_t((column >> 16) & 15);
+    uint8_t pens[16];
     for (int line = y_start; line <= y_end; ++line, row_value += row_step) {
         const int row = int(row_value >> 16) & 15;
         if (!tile_row_of(d.code, row, pens)) continue;
