@@ -387,8 +387,8 @@ void draw_layer_lines_fast(const LayerLines& l)
         if (x <= x_last) {
             // The last run, part of a cell.
             const int at = entry(col);
-            draw_layer_part<Flip>(codes + x, priorities + x, x_last - x + 1, row_codes[at], row_opaque[at], Flip ? 7 : 0,
-                                  l.mask_bit);
+            draw_layer_part<Flip>(codes + x, priorities + x, x_last - x + 1, row_codes[at], row_opaque[at],
+                                  Flip ? 7 : 0, l.mask_bit);
         }
     }
 }
