@@ -75,6 +75,10 @@ struct XServer {
                 int status = 0;
                 if (waitpid(child, &status, WNOHANG) == child) break;  // it ended: another display
                 if (fs::exists(socket)) {
+                    // The socket may be another test's server on the same
+                    // display, whose start beat this one: ours must still run.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    if (waitpid(child, &status, WNOHANG) == child) break;
                     pid = child;
                     display = display_number;
                     break;
