@@ -259,14 +259,26 @@ TEST(PrepareWithoutSet, DamagedPackMadeEarlierExits2)
                            "/quorbles.assets: the file is not an assets pack\n");
 }
 
-TEST(StartWithoutAssets, DummyVideoLogsTheWindowsMessageAndExits2)
+TEST(StartWithoutAssets, VideoWithoutDisplayLogsTheWindowsMessageAndExits2)
 {
     TempFolder temp;
     const std::string program = make_program_folder(temp, true);
-    const ProgramRun run = run_program(temp, program, "");
+    for (const char* driver : {"dummy", "offscreen"}) {
+        const ProgramRun run = run_program(temp, program, "", driver);
+        EXPECT_EQ(run.code, 2) << driver;
+        EXPECT_NE(run.log.find("The window asks for the ROM set (quorbles.zip, quorbles.7z, or the folder rom, beside "
+                               "the game or dropped on it)\n"),
+                  std::string::npos)
+            << driver << ": " << run.log;
+    }
+    // A --game that is not the set: its message follows.
+    const std::string game = temp / "not-a-set";
+    fs::create_directories(game);
+    const ProgramRun run = run_program(temp, program, "--game " + shell_quoted(game));
     EXPECT_EQ(run.code, 2);
-    EXPECT_NE(run.log.find("The window asks for the ROM set (quorbles.zip, quorbles.7z, or the folder rom, beside "
-                           "the game or dropped on it)\n"),
+    EXPECT_NE(run.log.find("The window asks for the ROM set (quorbles.zip, quorbles.7z, or the folder rom, beside the "
+                           "game or dropped on it). Not the set: no main program ROM 1 of 4 (or not this version of "
+                           "it)\n"),
               std::string::npos)
         << run.log;
 }

@@ -120,13 +120,14 @@ inline std::string make_program_folder(const TempFolder& temp, bool with_font = 
 }
 
 // Runs program_folder/quorbles with the arguments (already quoted) and
-// SDL's dummy video, from the working folder work.
-inline ProgramRun run_program(const TempFolder& temp, const std::string& program_folder, const std::string& arguments)
+// SDL's dummy video (or the driver given), from the test's folder.
+inline ProgramRun run_program(const TempFolder& temp, const std::string& program_folder, const std::string& arguments,
+                              const char* video_driver = "dummy")
 {
     const std::string out = temp / "run.out";
     const std::string log = temp / "run.log";
     const std::string command = "cd " + shell_quoted(temp.path.string()) +
-                                " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                                " && SDL_VIDEODRIVER=" + std::string(video_driver) + " SDL_AUDIODRIVER=dummy " +
                                 shell_quoted(program_folder + "/quorbles") + " " + arguments + " > " + shell_quoted(out) +
                                 " 2> " + shell_quoted(log);
     ProgramRun run;
