@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -1021,6 +1022,84 @@ TEST_F(FmChipTest, ArbitraryStateBytesStayInBounds) {
             }
         }
     }
+}
+
+
+// A regression guard, not a value from the chip's documentation: a checksum
+// of 200 000 stereo samples and of the state bytes (all but the references)
+// at every 10 000th sample, made by a seeded run of random register writes,
+// timer expiries and quiet stretches, recorded from the model as it stood
+// before its speed work. Any change of the samples or of the state's bytes
+// (the saved layout and what it holds) changes the checksum.
+TEST_F(FmChipTest, RegressionGuardRandomRunChecksum) {
+    uint32_t seed = 0x5EED1234u;
+    auto next = [&seed]() {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return seed;
+    };
+    uint64_t samples_hash = 1469598103934665603ull;
+    uint64_t state_hash = 1469598103934665603ull;
+    auto mix = [](uint64_t& h, uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            h ^= (v >> (8 * i)) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    };
+    auto mix_state = [&]() {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(chip.get());
+        for (size_t i = 0; i < offsetof(FmChip, channels); ++i) mix(state_hash, bytes[i]);
+        for (const FmChannel& ch : chip->channels) {
+            mix(state_hash, static_cast<uint16_t>(ch.feedback[0]));
+            mix(state_hash, static_cast<uint16_t>(ch.feedback[1]));
+            mix(state_hash, static_cast<uint16_t>(ch.feedback_in));
+        }
+    };
+    // Registers the run writes: mostly the channel and operator registers.
+    auto random_register = [&]() -> uint8_t {
+        uint32_t r = next() % 100;
+        if (r < 20) return 0x08;
+        if (r < 24) return static_cast<uint8_t>(0x0F + next() % 12);  // 0x0F-0x1A
+        if (r < 25) return 0x01;
+        return static_cast<uint8_t>(0x20 + next() % 0xE0);
+    };
+    auto random_value = [&](uint8_t reg) -> uint8_t {
+        uint32_t v = next();
+        if (reg == 0x01) return static_cast<uint8_t>(v & 0x02 & (v >> 8));  // LFO hold, rarely set
+        if (reg == 0x14) return static_cast<uint8_t>(v & 0xBF);
+        if (reg >= 0x60 && reg < 0x80) return static_cast<uint8_t>(v & 0x3F);  // mostly loud
+        return static_cast<uint8_t>(v);
+    };
+
+    int stretch_left = 0;
+    bool writing = true;
+    int sounding = 0;
+    for (int i = 0; i < 200000; ++i) {
+        if (stretch_left-- <= 0) {
+            writing = !writing;
+            stretch_left = writing ? static_cast<int>(next() % 3000) : static_cast<int>(next() % 9000);
+        }
+        if (writing && next() % 4 == 0) {
+            int count = 1 + static_cast<int>(next() % 6);
+            for (int w = 0; w < count; ++w) {
+                uint8_t reg = random_register();
+                write_reg(chip.get(), reg, random_value(reg));
+            }
+        }
+        if (next() % 1500 == 0) fm_timer_expired(chip.get(), static_cast<int>(next() & 1));
+        if (next() % 50000 == 0) fm_clock(chip.get());
+        int32_t out[2];
+        fm_generate(chip.get(), out);
+        mix(samples_hash, static_cast<uint32_t>(out[0]));
+        mix(samples_hash, static_cast<uint32_t>(out[1]));
+        sounding += out[0] != 0 || out[1] != 0;
+        if (i % 10000 == 9999) mix_state();
+    }
+    // The run is mostly sound, not silence.
+    EXPECT_GT(sounding, 100000) << sounding;
+    EXPECT_EQ(samples_hash, 0x6BCCDA62FB0A7191ull);
+    EXPECT_EQ(state_hash, 0x7A19D97B08DA4152ull);
 }
 
 }  // namespace
