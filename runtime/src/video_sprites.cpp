@@ -93,17 +93,16 @@ inline uint8_t nibble_index(int c)
     return uint8_t(((c & 1) ? 8 : 0) + 2 * (c >> 2) + (((c >> 1) & 1) ? 0 : 1));
 }
 
-// A stretch of a line of a tile without overrides, pixels `from` to `to` - 1:
-// draw_sprite_pixel's steps for pixel k showing pen row_pens[columns[k]],
-// specialised for the shadow pen. A pixel already claimed by a sprite in front
-// (priority byte 31) is left as it is by every pen, so eight claimed pixels in
-// a row are passed over at once.
+// A line of a tile without overrides: draw_sprite_pixel's steps for pixel k
+// showing pen row_pens[columns[k]], specialised for the shadow pen.
+// A pixel already claimed by a sprite in front (priority byte 31) is left as
+// it is by every pen, so eight claimed pixels in a row are passed over at once.
 template <bool Shadow>
-void draw_plain_pixels(uint16_t* codes, uint8_t* priorities, int from, int to, const uint8_t* row_pens,
-                       const uint8_t* columns, uint16_t colour16, uint32_t mask)
+void draw_plain_line(uint16_t* codes, uint8_t* priorities, int count, const uint8_t* row_pens,
+                     const uint8_t* columns, uint16_t colour16, uint32_t mask)
 {
-    for (int k = from; k < to; ++k) {
-        if (((k - from) & 7) == 0 && k + 8 <= to) {
+    for (int k = 0; k < count; ++k) {
+        if ((k & 7) == 0 && k + 8 <= count) {
             uint64_t eight;
             std::memcpy(&eight, priorities + k, 8);
             if (eight == 0x1F1F1F1F1F1F1F1Full) {
@@ -129,20 +128,21 @@ void draw_plain_pixels(uint16_t* codes, uint8_t* priorities, int from, int to, c
 
 constexpr uint64_t byte_ones = 0x0101010101010101ull;
 constexpr uint64_t lane_ones = 0x0001000100010001ull;
+constexpr uint64_t high_bits = 0x8080808080808080ull;
 
 // The layer bits of the priority byte that hide a sprite when its mask is of
-// the form the sprite list makes: pixels of a layer among `bits`, and pixels
-// claimed by a sprite in front (bit 31), hide it; -1 for any other mask.
+// the form the sprite list makes: pixels claimed by a sprite in front (bit
+// 31) hide it, and so do pixels of a layer among `bits` (mask bit v for v in
+// 0-7 set when v & bits is not 0); mask bits 8-30 are clear. -1 for any other
+// mask.
 int mask_layer_bits(uint32_t mask)
 {
-    if (!((mask >> 31) & 1)) return -1;
-    for (int bits = 0; bits < 8; ++bits) {
-        uint32_t pattern = 0;
-        for (int v = 0; v < 8; ++v)
-            if (v & bits) pattern |= 1u << v;
-        if ((mask & 0xFF) == pattern) return bits;
-    }
-    return -1;
+    if ((mask & 0xFFFFFF00u) != 0x80000000u) return -1;
+    const int bits = int(((mask >> 1) & 1) | ((mask >> 1) & 2) | ((mask >> 2) & 4));
+    uint32_t pattern = 0;
+    for (int v = 0; v < 8; ++v)
+        if (v & bits) pattern |= 1u << v;
+    return (mask & 0xFF) == pattern ? bits : -1;
 }
 
 // Four 16-bit codes of a sprite tile: `pens` (four bytes) on the colour in
@@ -157,20 +157,17 @@ inline uint64_t merge_four_codes(uint64_t old, uint32_t pens, uint64_t show, uin
 }
 
 // Lines y_start..y_end of a tile without overrides, eight pixels at a time:
-// the same steps as draw_plain_pixels worked on eight priority bytes and
+// the same steps as draw_plain_line worked on eight priority bytes and
 // codes at once. `columns` names each pixel's pen in tile_row_nibbles' order.
 // The blocks may reach up to seven pixels past `count` (columns there name pen
 // 16, always 0, so those pixels are written back as they were); the caller
-// makes sure the line buffer's rows hold them. Priority bytes of a kind the
-// sprite list and tile layers do not make (other than 0-7, 0x80-0x87 and 31)
-// send their block to draw_plain_pixels.
+// makes sure the line buffer's rows hold them. `layer_bits` is the sprite's
+// mask as mask_layer_bits gives it.
 template <bool Shadow>
 void draw_plain_block_lines(const SpriteTileDraw& d, int x_start, int count, int y_start, int y_end,
                             int64_t row_value, int64_t row_step, const uint8_t* columns, int layer_bits)
 {
-    const uint16_t colour16 = d.colour16;
-    const uint32_t mask = d.mask;
-    const uint64_t colour4 = colour16 * lane_ones;
+    const uint64_t colour4 = d.colour16 * lane_ones;
     const uint64_t hiding_layers = uint64_t(layer_bits) * byte_ones;
     uint8_t row_pens[17];
     row_pens[16] = 0;
@@ -188,27 +185,28 @@ void draw_plain_block_lines(const SpriteTileDraw& d, int x_start, int count, int
                          (uint64_t(row_pens[c[5]]) << 40) | (uint64_t(row_pens[c[6]]) << 48) |
                          (uint64_t(row_pens[c[7]]) << 56);
             if (p == 0) continue;
-            const uint64_t low5 = v & (0x1F * byte_ones);
-            const uint64_t claimed = ((low5 + byte_ones) >> 5) & byte_ones;
-            if ((((low5 >> 3) | (low5 >> 4)) & byte_ones & ~claimed) != 0) {
-                draw_plain_pixels<Shadow>(codes, priorities, k, k + 8 < count ? k + 8 : count, row_pens, columns,
-                                          colour16, mask);
-                continue;
-            }
-            const uint64_t hidden = claimed | ((((v & hiding_layers) + 0x7F * byte_ones) >> 7) & byte_ones);
-            // Pens are 0-15: pen + 0x7F reaches bit 7 unless the pen is 0, and
-            // pen + 1 reaches bit 4 only for pen 15.
-            const uint64_t opaque = ((p + 0x7F * byte_ones) >> 7) & byte_ones;
-            const uint64_t shade = Shadow ? ((p + byte_ones) >> 4) & byte_ones : 0;
+            // A pixel is hidden when its priority byte's low five bits are 31
+            // (claimed) or, being 0-7, have a hiding layer's bit; with mask
+            // bits 8-30 clear, values 8-30 hide nothing. Each test leaves
+            // bit 7 of a byte set where it holds.
+            const uint64_t claimed = ~(((~v) & (0x1F * byte_ones)) + 0x7F * byte_ones) & high_bits;
+            const uint64_t above_seven = ((v & (0x18 * byte_ones)) + 0x7F * byte_ones) & high_bits;
+            const uint64_t layer_hit = ((v & hiding_layers) + 0x7F * byte_ones) & high_bits;
+            const uint64_t hidden = claimed | (layer_hit & ~above_seven);
+            // Pens are 0-15: pen + 0x7F reaches bit 7 unless the pen is 0,
+            // and pen + 1 reaches bit 4 only for pen 15.
+            const uint64_t opaque = (p + 0x7F * byte_ones) & high_bits;
+            const uint64_t shade = Shadow ? ((p + byte_ones) << 3) & high_bits : 0;
             const uint64_t paint = opaque & ~shade;
-            const uint64_t show = paint & ~hidden;
-            const uint64_t darken = shade & ~hidden & ~((v >> 7) & byte_ones);
-            const uint64_t claim = paint * 0xFF;
-            v = (v & ~claim) | (claim & (priority_claimed * byte_ones)) | (darken << 7);
+            const uint64_t show = (paint & ~hidden) >> 7;
+            // Bit 7 of the priority byte: already shadowed.
+            const uint64_t darken = shade & ~hidden & ~v;
+            const uint64_t claim = (paint >> 7) * 0xFF;
+            v = (v & ~claim) | (claim & (priority_claimed * byte_ones)) | darken;
             std::memcpy(priorities + k, &v, 8);
             if ((show | darken) == 0) continue;
             const unsigned show_bits = byte_flags_to_bits(show);
-            const unsigned darken_bits = byte_flags_to_bits(darken);
+            const unsigned darken_bits = byte_flags_to_bits(darken >> 7);
             uint64_t low, high;
             std::memcpy(&low, codes + k, 8);
             std::memcpy(&high, codes + k + 4, 8);
@@ -258,8 +256,8 @@ void draw_sprite_tile_lines(const SpriteTileDraw& d, int x_start, int count, int
         uint16_t* codes = line_code_at(line, x_start);
         uint8_t* priorities = line_priority_at(line, x_start);
         if (!overrides) {
-            if (shadow) draw_plain_pixels<true>(codes, priorities, 0, count, pens, columns, d.colour16, d.mask);
-            else draw_plain_pixels<false>(codes, priorities, 0, count, pens, columns, d.colour16, d.mask);
+            if (shadow) draw_plain_line<true>(codes, priorities, count, pens, columns, d.colour16, d.mask);
+            else draw_plain_line<false>(codes, priorities, count, pens, columns, d.colour16, d.mask);
             continue;
         }
         const uint16_t block_mask = row_mask(block_rows, row);

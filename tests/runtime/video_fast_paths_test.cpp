@@ -152,21 +152,25 @@ TEST_F(VideoFastPaths, BusyScenesComposeAsThePlainPathsDo)
 
 TEST_F(VideoFastPaths, SpriteOverUnusualPriorityBytesDrawsAsThePlainPath)
 {
-    // Priority bytes the mixer never makes (marks of layer bits 8 and 16,
+    // Priority bytes the mixer never makes (marks of layer bits 8 to 64,
     // claimed and shadowed at once) among ordinary ones, under a 2 x 2 sprite
-    // at zoom 48 with shadow pens, for each mask the sprite list makes.
+    // at zoom 48 with shadow pens, for each mask the sprite list makes and a
+    // few it does not.
     uint32_t seed = 99;
     for (uint8_t& b : sprites) b = uint8_t(next_random(seed));
-    static const uint8_t kinds[] = {0, 1, 2, 4, 7, 0x81, 0x87, 31, 0x9F, 8, 16, 0x18, 0x88};
+    static const uint8_t kinds[] = {0x00, 0x01, 0x02, 0x04, 0x07, 0x81, 0x87, 0x1F, 0x9F, 0x08, 0x10,
+                                    0x18, 0x88, 0x20, 0x61, 0x3F, 0x09, 0x0E, 0x13, 0x1E, 0x8B};
+    const std::size_t ordinary_kinds = 9;
     sprite(0, 0x8500, 0x0040, uint16_t((-100) & 0x3FF), 150, 48, 48, 0x0400);
     std::vector<uint16_t> codes_before(video_line_count * video_line_width);
     std::vector<uint8_t> priorities_before(video_line_count * video_line_width);
     for (std::size_t i = 0; i < codes_before.size(); ++i) {
         codes_before[i] = uint16_t(next_random(seed) & 0x3FFF);
-        priorities_before[i] = kinds[next_random(seed) % (sizeof(kinds) - (i % 5 == 0 ? 0 : 4))];
+        priorities_before[i] = kinds[next_random(seed) % (i % 5 == 0 ? sizeof(kinds) : ordinary_kinds)];
     }
     track_video_ram();
-    for (uint32_t mask : {0x80000000u, 0x800000F0u, 0x800000FCu, 0x800000FEu, 0x800000AAu, 0x000000FEu}) {
+    for (uint32_t mask :
+         {0x80000000u, 0x800000F0u, 0x800000FCu, 0x800000FEu, 0x800000AAu, 0x000000FEu, 0x800201F0u, 0x80000011u}) {
         SCOPED_TRACE(mask);
         std::vector<uint16_t> codes[2];
         std::vector<uint8_t> priorities[2];
