@@ -182,21 +182,19 @@ inline uint32_t take(BitReader& r, unsigned n)
 // True when a consumed bit lay past the input's end.
 inline bool overrun(const BitReader& r) { return r.count < r.padding; }
 
-// The canonical walk for codes not in the direct table; 0 for no code.
-// Needs at least 15 bits in the buffer.
+// The canonical walk for codes not in the direct table over the buffer's
+// low bits: the symbol's description with its code length in bits 0-3 (the
+// bits are not consumed), or 0 for no code. Needs at least 15 bits.
 template <int fast_bits>
-uint32_t decode_slow(const HuffmanTable<fast_bits>& table, BitReader& r)
+uint32_t decode_slow(const HuffmanTable<fast_bits>& table, uint64_t bits)
 {
-    uint64_t bits = r.bits;
     int code = 0, first = 0, index = 0;
     for (int length = 1; length <= max_code_length; ++length) {
         code |= static_cast<int>(bits & 1);
         bits >>= 1;
         const int count = table.counts[length];
-        if (code - first < count) {
-            consume(r, static_cast<unsigned>(length));
+        if (code - first < count)
             return table.info[table.symbols[index + code - first]] | static_cast<uint32_t>(length);
-        }
         index += count;
         first = (first + count) << 1;
         code <<= 1;
@@ -204,16 +202,15 @@ uint32_t decode_slow(const HuffmanTable<fast_bits>& table, BitReader& r)
     return 0;
 }
 
-// One symbol's description, or 0 when no code matches. Needs 15 bits.
+// One symbol's description, or 0 when no code matches; its bits are
+// consumed. Needs 15 bits.
 template <int fast_bits>
 inline uint32_t decode(const HuffmanTable<fast_bits>& table, BitReader& r)
 {
-    const uint32_t entry = table.fast[r.bits & ((1u << fast_bits) - 1)];
-    if (entry & 15) {
-        consume(r, entry & 15);
-        return entry;
-    }
-    return decode_slow(table, r);
+    uint32_t entry = table.fast[r.bits & ((1u << fast_bits) - 1)];
+    if (!(entry & 15)) entry = decode_slow(table, r.bits);
+    consume(r, entry & 15);
+    return entry;
 }
 
 struct Output {
@@ -248,29 +245,45 @@ inline void copy_match(Output& out, size_t distance, size_t length)
     }
 }
 
-bool decode_block(BitReader& r, Output& out, const LiteralTable& literals, const DistanceTable& distances)
+bool decode_block(BitReader& reader, Output& output, const LiteralTable& literals, const DistanceTable& distances)
 {
+    // Worked on in locals and put back at the end: the output is written
+    // through a byte pointer, which could otherwise alias the reader and the
+    // output's position and make the compiler reload them after each byte.
+    BitReader r = reader;
+    uint8_t* const data = output.data;
+    const size_t size = output.size;
+    size_t position = output.position;
+    bool ok = false;
     for (;;) {
-        if (overrun(r)) return false;
+        if (overrun(r)) break;
         refill(r);
         uint32_t entry = decode(literals, r);
         const uint32_t kind = entry & kind_mask;
         if (kind == kind_literal) {
-            if (entry == 0 || out.position >= out.size) return false;
-            out.data[out.position++] = static_cast<uint8_t>(entry >> 16);
+            if (entry == 0 || position >= size) break;
+            data[position++] = static_cast<uint8_t>(entry >> 16);
             continue;
         }
-        if (kind == kind_end) return !overrun(r);
-        if (kind == kind_bad) return false;
+        if (kind == kind_end) {
+            ok = !overrun(r);
+            break;
+        }
+        if (kind == kind_bad) break;
         const size_t length = (entry >> 16) + take(r, (entry >> 4) & 15);
         const uint32_t d = decode(distances, r);
-        if ((d & kind_mask) != kind_base) return false;
+        if ((d & kind_mask) != kind_base) break;
         const size_t distance = (d >> 16) + take(r, (d >> 4) & 15);
-        if (overrun(r)) return false;
-        if (distance > out.position) return false;
-        if (length > out.size - out.position) return false;
+        if (overrun(r)) break;
+        if (distance > position) break;
+        if (length > size - position) break;
+        Output out = {data, size, position};
         copy_match(out, distance, length);
+        position = out.position;
     }
+    reader = r;
+    output.position = position;
+    return ok;
 }
 
 struct FixedTables {

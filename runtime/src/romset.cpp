@@ -134,6 +134,18 @@ void read_loose_files(const fs::path& folder, uint8_t** slots)
     }
 }
 
+// Word k of ROM r goes to word k * count + r of the region: the ROMs' 16-bit
+// words side by side, as the board's wide data bus reads them.
+void interleave_words(uint8_t* region, uint8_t* const* roms, int count, uint32_t words)
+{
+    for (int r = 0; r < count; ++r) {
+        const uint8_t* from = roms[r];
+        uint8_t* to = region + 2 * r;
+        const size_t step = 2 * size_t(count);
+        for (uint32_t k = 0; k < words; ++k, from += 2, to += step) std::memcpy(to, from, 2);
+    }
+}
+
 void assemble_regions(uint8_t* const* slots)
 {
     for (int r = 0; r < 4; ++r) std::memcpy(program_region + r * 0x20000, slots[r], 0x20000);
@@ -143,18 +155,8 @@ void assemble_regions(uint8_t* const* slots)
     std::memcpy(sound_region + 0x10000, slots[4] + 0x8000, 0x18000);
 
     // 16-bit interleave: two tile ROMs, four sprite ROMs.
-    for (uint32_t k = 0; k < 0x40000; ++k) {
-        tiles_region[4 * k] = slots[5][2 * k];
-        tiles_region[4 * k + 1] = slots[5][2 * k + 1];
-        tiles_region[4 * k + 2] = slots[6][2 * k];
-        tiles_region[4 * k + 3] = slots[6][2 * k + 1];
-    }
-    for (uint32_t k = 0; k < 0x80000; ++k) {
-        for (int r = 0; r < 4; ++r) {
-            sprites_region[8 * k + 2 * r] = slots[7 + r][2 * k];
-            sprites_region[8 * k + 2 * r + 1] = slots[7 + r][2 * k + 1];
-        }
-    }
+    interleave_words(tiles_region, slots + 5, 2, 0x40000);
+    interleave_words(sprites_region, slots + 7, 4, 0x80000);
 
     std::memcpy(samples_region, slots[11], 0x100000);
     std::memcpy(samples_region + 0x100000, slots[12], 0x40000);
