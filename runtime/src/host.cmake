@@ -27,3 +27,10 @@ target_sources(quorbles_host PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/host_services.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host_lan_services.cpp
 )
+# The start-up of quorbles: its command line and the pieces both programs'
+# start-ups share (no SDL), and the SDL start-up itself.
+target_sources(quorbles_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/host_startup_common.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/host_command_line.cpp
+)
+target_sources(quorbles_host PRIVATE ${CMAKE_CURRENT_LIST_DIR}/host_startup.cpp)

@@ -1,0 +1,39 @@
+// The start-up of quorbles: the log, the command line, SDL (hints,
+// controller mappings, video, events, controllers), the controls and
+// settings files, the assets, the window, renderer and texture, the board,
+// the program's pictures, the audio device and the host's services, then the
+// translated program, entered again from the restart point whenever a LAN
+// game starts. There is no host main loop: the host's work happens in the
+// host frame, which the runtime calls once per board frame.
+#pragma once
+
+#include <string>
+
+// The program's exit code (the process ends by returning it from main).
+int run_quorbles(int argc, char** argv);
+
+// The one way the host ends on an error: the message on the log, then a
+// message box titled with the program's title (none under SDL's dummy or
+// offscreen video driver, where nobody could answer it), then the run ends
+// with exit code 1.
+[[noreturn]] void quorbles_fatal_error(const char* message);
+
+// True under SDL's dummy or offscreen video driver (the one in use once
+// video is up, else the one SDL_VIDEODRIVER names).
+bool headless_video_driver();
+
+// The built-in controller mappings: SDL's own database serves this
+// platform, and the project keeps no mappings of its own, so the text is
+// empty.
+extern const char* const builtin_controller_mappings;
+
+// The mapping text handed to SDL: the built-in text, the environment's
+// SDL_GAMECONTROLLERCONFIG and the usable lines of gamecontrollerdb.txt in
+// the program's folder, with their log lines.
+std::string controller_mapping_text(const char* program_folder);
+
+// The window (centred, the settings' scale times the picture's size,
+// resizable), the renderer (accelerated with render targets, else
+// software) and the 496 x 224 streaming texture, with their log lines.
+// None (nullptr) or the message that ends the start-up.
+const char* open_host_window(const char* title);

@@ -1,0 +1,51 @@
+// Pieces of a program's start-up that both programs use with their own
+// texts: reading option values, the log file and its rotation when the
+// program has no console, paths that must fit their buffers, and the lines
+// of gamecontrollerdb.txt. No SDL here: the caller gives the program's
+// folder and the platform's name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The value of the option at argv[*index]: the next argument, with *index
+// moved onto it; null (and *index unchanged) when the option stands last.
+const char* take_option_value(int argc, char* const* argv, int* index);
+
+// Decimal numbers as the options read them: leading blanks, an optional
+// sign (the signed form only), then digits up to the first other
+// character; text that is no number reads as 0. Values past the type's
+// range are held at its limit.
+uint64_t read_decimal_u64(const char* text);
+int32_t read_decimal_i32(const char* text);
+
+// folder + name into out; false, with out empty, when it does not fit in
+// size bytes (the terminating zero included).
+bool join_path(char* out, size_t size, const char* folder, const char* name);
+
+// True when the standard error stream has a file descriptor (a console,
+// a file or a pipe).
+bool standard_error_has_descriptor();
+
+// Rotates the logs of a program in its folder: for n = 2 down to 1, the
+// file "<folder><stem>.<n>.log" is removed and the file of n - 1 (for 0,
+// "<folder><stem>.log") moved to that name. Paths that do not fit are
+// passed over.
+void rotate_log_files(const char* folder, const char* stem);
+
+// When the standard error stream has no descriptor: rotates the logs and
+// reopens the stream on "<folder><stem>.log", unbuffered when that
+// succeeds. True when the stream was reopened.
+bool start_log_file(const char* folder, const char* stem);
+
+// Whether a line of gamecontrollerdb.txt is taken on a platform: a line
+// with "platform:" only when the text right after it is the platform's
+// name followed by ","; a line without it always.
+bool mapping_line_is_taken(const char* line, const char* platform);
+
+// Appends the taken lines of the file at path to text, each with a line
+// feed: lines (up to 2047 characters) lose their trailing line feeds and
+// carriage returns; empty lines and lines beginning with "#" are skipped.
+// The count of lines taken, or -1 when the file does not open.
+int append_controller_mappings(const char* path, const char* platform, std::string* text);
