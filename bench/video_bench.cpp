@@ -9,6 +9,7 @@
 #include "runtime/src/assets_regions.h"
 #include "runtime/src/board.h"
 #include "runtime/src/video.h"
+#include "runtime/src/video_renderer.h"
 
 namespace {
 
@@ -102,6 +103,25 @@ void compose_worst_case_frame(benchmark::State& state)
     }
 }
 BENCHMARK(compose_worst_case_frame)->Unit(benchmark::kMicrosecond);
+
+// The same frames on the plain per-pixel paths (fast paths off), for
+// comparison.
+void compose_worst_case_frame_plain_paths(benchmark::State& state)
+{
+    VideoBenchScene scene;
+    video_fast_paths = false;
+    uint32_t frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        board.tile_ram[0x1A00] = uint8_t(frame);
+        board.tile_ram[0x3A00] = uint8_t(frame * 3);
+        board.tile_ram[0x1805] = uint8_t(frame);
+        render_board_frame(scene.picture.data());
+        benchmark::DoNotOptimize(scene.picture.data());
+    }
+    video_fast_paths = true;
+}
+BENCHMARK(compose_worst_case_frame_plain_paths)->Unit(benchmark::kMicrosecond);
 
 void compose_worst_case_frame_with_palette_change(benchmark::State& state)
 {
