@@ -478,18 +478,26 @@ void draw_sprite_entry(const uint16_t* entry, uint32_t priority_mask, int colour
 
 void draw_sprite_list()
 {
+    // The entries in use and their sort priorities, kept side by side.
     int order[256];
+    int keys[256];
     int count = 0;
     for (int i = 0; i < 256; ++i)
-        if (video_sprite_list[i * 8] & 0x8000) order[count++] = i;
+        if (video_sprite_list[i * 8] & 0x8000) {
+            order[count] = i;
+            keys[count] = video_sprite_list[i * 8] & 0xFF;
+            ++count;
+        }
     for (int j = 0; j + 1 < count; ++j) {
-        int a = video_sprite_list[order[j] * 8] & 0xFF;
+        int a = keys[j];
         for (int k = j + 1; k < count; ++k) {
-            int b = video_sprite_list[order[k] * 8] & 0xFF;
+            int b = keys[k];
             if (b >= a) {
                 int held = order[j];
                 order[j] = order[k];
                 order[k] = held;
+                keys[k] = a;
+                keys[j] = b;
                 a = b;
             }
         }

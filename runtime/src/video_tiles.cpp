@@ -317,6 +317,7 @@ void draw_layer_lines_fast(const LayerLines& l)
     const uint16_t(*row_codes)[8] = &line_cell_codes[l.layer][0][0];
     const uint8_t* row_opaque = &line_cell_opaque[l.layer][0][0];
     const uint64_t marks = l.mask_bit * 0x0101010101010101ull;
+    const int32_t* ys = l.ys;
     const int32_t x_last = l.hi;
     for (int y = video_first_line; y <= video_last_line; ++y) {
         int32_t k_shift;
@@ -335,7 +336,7 @@ void draw_layer_lines_fast(const LayerLines& l)
         // Entry of a source column's cell row: source line by 64 plus the
         // cell column (the map's mirror image when flipped).
         auto entry = [&](int col) {
-            int sy = Mode == 2 ? sy_line : ((y - l.ys[(col + e8) & 63]) & 255);
+            int sy = Mode == 2 ? sy_line : ((y - ys[(col + e8) & 63]) & 255);
             return Flip ? (255 - sy) * 64 + (63 - col) : sy * 64 + col;
         };
         uint16_t* codes = line_code_at(y, 0);
