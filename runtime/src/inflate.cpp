@@ -255,9 +255,12 @@ bool decode_block(BitReader& reader, Output& output, const LiteralTable& literal
     const size_t size = output.size;
     size_t position = output.position;
     bool ok = false;
+    // A literal takes at most 15 bits; a length with its distance at most
+    // 15 + 5 + 15 + 13 = 48. The buffer is filled only when it holds fewer
+    // than a symbol may need, so a run of literals takes several per fill.
     for (;;) {
         if (overrun(r)) break;
-        refill(r);
+        if (r.count < max_code_length) refill(r);
         uint32_t entry = decode(literals, r);
         const uint32_t kind = entry & kind_mask;
         if (kind == kind_literal) {
@@ -270,6 +273,7 @@ bool decode_block(BitReader& reader, Output& output, const LiteralTable& literal
             break;
         }
         if (kind == kind_bad) break;
+        if (r.count < 5 + max_code_length + 13) refill(r);
         const size_t length = (entry >> 16) + take(r, (entry >> 4) & 15);
         const uint32_t d = decode(distances, r);
         if ((d & kind_mask) != kind_base) break;
