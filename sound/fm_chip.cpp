@@ -78,34 +78,6 @@ void link_operators(FmChip* chip) {
     }
 }
 
-// One envelope step of operator `op` with the envelope clock c.
-void envelope_step(FmOperator* op, uint32_t c) {
-    uint8_t state = op->env_state & 3;
-    if (state == fm_env_attack && op->attenuation == 0) state = fm_env_decay;
-    if (state == fm_env_decay && op->attenuation >= op->sustain_level) state = fm_env_sustain;
-    op->env_state = state;
-
-    uint32_t rate = op->rates[state] & 63;
-    uint32_t shift = rate >> 2;
-    uint32_t shifted = c << shift;
-    if ((shifted & 0x7FF) != 0) return;
-    uint32_t bits = (shifted >> std::max<uint32_t>(shift, 11)) & 7;
-    uint32_t increment = fm_envelope_increments[rate][bits];
-
-    if (state == fm_env_attack) {
-        if (rate < 62) {
-            uint32_t att = op->attenuation;
-            // Only the low 16 bits of the sum are kept, so the shift of the
-            // 32-bit product may be taken unsigned.
-            op->attenuation = static_cast<uint16_t>((att + ((~att * increment) >> 4)) & 0xFFFF);
-        }
-    } else {
-        uint32_t att = op->attenuation + increment;
-        if (att >= 0x400) att = max_attenuation;
-        op->attenuation = static_cast<uint16_t>(att);
-    }
-}
-
 // The PM value's part of the phase-step offset for PMS `pms`.
 inline int32_t pm_offset(uint32_t pms, int32_t pm) {
     if (pms == 0) return 0;
@@ -136,32 +108,49 @@ inline uint32_t phase_step_of(const FmOperator& op, uint32_t dt2, int32_t pm_add
     return (((fm_phase_step_table[d] >> (7 - block)) + detune) * op.multiple) >> 1;
 }
 
-// level_table[a] for a whole attenuation a (sine part, at most 2137, plus
-// envelope part, at most 0x3FF x 4): (power[a & 0xFF] | 0x400) x 4 >> (a >> 8).
-// Made once at start-up from the power table with integer arithmetic only.
-constexpr uint32_t level_table_size = 2137 + 0x3FF * 4 + 1;
+// The operator output's level for a whole attenuation a (sine part, at most
+// 2137, plus envelope part): (power[a & 0xFF] | 0x400) x 4 >> (a >> 8). Every
+// level from a = 13 x 256 on is 0 (the largest, 0x7FF x 4, is below 2^13),
+// so the envelope part is taken at most up to there.
+constexpr uint32_t sine_attenuation_limit = 2137;
+constexpr uint32_t envelope_part_limit = 13 * 256;
+constexpr uint32_t envelope_limit = envelope_part_limit / 4;  // 832, within 0x3FF
+constexpr uint32_t level_span = sine_attenuation_limit + envelope_part_limit + 1;
 
-std::array<uint16_t, level_table_size> make_level_table() {
-    std::array<uint16_t, level_table_size> table{};
-    for (uint32_t a = 0; a < level_table_size; ++a) {
-        table[a] = static_cast<uint16_t>(((fm_power_table[a & 0xFF] | 0x400u) * 4) >> (a >> 8));
+// signed_levels[wave_offsets[x] + e] is the signed output at 10-bit phase x
+// and envelope part e (0 .. envelope_part_limit): the first span holds the
+// levels of the positive half-wave, the second their negatives. Made once at
+// start-up from the sine and power tables with integer arithmetic only.
+struct OutputTables {
+    std::array<uint16_t, 1024> wave_offsets;
+    std::array<int16_t, 2 * level_span> signed_levels;
+};
+
+OutputTables make_output_tables() {
+    OutputTables t{};
+    for (uint32_t a = 0; a < level_span; ++a) {
+        int32_t level = static_cast<int32_t>(((fm_power_table[a & 0xFF] | 0x400u) * 4) >> (a >> 8));
+        t.signed_levels[a] = static_cast<int16_t>(level);
+        t.signed_levels[level_span + a] = static_cast<int16_t>(-level);
     }
-    return table;
+    for (uint32_t x = 0; x < 1024; ++x) {
+        uint32_t wave = fm_wave_table[x];
+        uint32_t sine = std::min<uint32_t>(wave & 0xFFF, sine_attenuation_limit);
+        t.wave_offsets[x] = static_cast<uint16_t>(sine + ((wave & 0x8000) ? level_span : 0));
+    }
+    return t;
 }
 
-const std::array<uint16_t, level_table_size> level_table = make_level_table();
+const OutputTables output_tables = make_output_tables();
 
 // The output of an operator at phase input x (only its low 10 bits count),
-// with `am_add` the AM offset when its AM enable bit is set (else 0). An
-// operator whose attenuation is above the quiet level gives 0: its envelope
-// part is then at least 0x381 x 4, which shifts every level to 0, so no test
-// is needed for it.
+// with `am_add` the AM offset when its AM enable bit is set (else 0). The
+// attenuation is held at 0x3FF, where the level is 0 as it is from 832 on, so
+// holding it at 832 gives the same outputs. An operator whose attenuation is
+// above the quiet level gives 0 the same way, so no test is needed for it.
 FM_INLINE int32_t volume_of(const FmOperator& op, uint32_t am_add, uint32_t x) {
-    uint32_t env = std::min<uint32_t>(op.total_level + op.attenuation + am_add, max_attenuation) * 4;
-    uint32_t wave = fm_wave_table[x & 0x3FF];
-    int32_t v = level_table[(wave & 0xFFF) + env];
-    int32_t negative = -static_cast<int32_t>(wave >> 15);
-    return (v ^ negative) - negative;
+    uint32_t env = std::min<uint32_t>(op.total_level + op.attenuation + am_add, envelope_limit) * 4;
+    return output_tables.signed_levels[output_tables.wave_offsets[x & 0x3FF] + env];
 }
 
 // The AM offset that applies to operator `slot`.
@@ -558,9 +547,57 @@ void fm_channel_output(FmChip* chip, int channel, int32_t sums[2]) {
 
 namespace {
 
+// The envelope steps of one envelope clock with counter value c. An operator
+// steps when the low 11 bits of c << (rate >> 2) are all 0, that is when its
+// rate is at least 4 x (11 - the number of trailing zero bits of c); most
+// operators are passed over with that one comparison.
+void envelope_clock(FmChip* chip, uint32_t c) {
+    const int zeros = c == 0 ? 32 : std::countr_zero(c);
+    const uint32_t min_rate = zeros >= 11 ? 0 : 4 * static_cast<uint32_t>(11 - zeros);
+    for (FmOperator& op : chip->operators) {
+        uint8_t state = op.env_state & 3;
+        const uint32_t att = op.attenuation;
+        if (state == fm_env_attack && att == 0) state = fm_env_decay;
+        if (state == fm_env_decay && att >= op.sustain_level) state = fm_env_sustain;
+        op.env_state = state;
+
+        const uint32_t rate = op.rates[state] & 63;
+        if (rate < min_rate) continue;
+        const uint32_t shift = rate >> 2;
+        const uint32_t bits = ((c << shift) >> std::max<uint32_t>(shift, 11)) & 7;
+        const uint32_t increment = fm_envelope_increments[rate][bits];
+        if (state == fm_env_attack) {
+            if (rate < 62) {
+                // Only the low 16 bits of the sum are kept, so the shift of
+                // the 32-bit product may be taken unsigned.
+                op.attenuation = static_cast<uint16_t>((att + ((~att * increment) >> 4)) & 0xFFFF);
+            }
+        } else {
+            const uint32_t sum = att + increment;
+            op.attenuation = static_cast<uint16_t>(sum >= 0x400 ? max_attenuation : sum);
+        }
+    }
+}
+
+// Advances an operator's phase; a step of 1 means the step follows the PM
+// value, and is computed again only when the PM offset changes.
+FM_INLINE void advance_phase(FmOperator& op, uint32_t dt2_reg, int32_t pm_add) {
+    uint32_t step = op.phase_step;
+    if (step == 1) {
+        const uint16_t key = static_cast<uint16_t>(pm_add + 0x1000);
+        if (op.pm_step_key != key) {
+            op.pm_step = phase_step_of(op, dt2_reg >> 6, pm_add);
+            op.pm_step_key = key;
+        }
+        step = op.pm_step;
+    }
+    op.phase += step;
+}
+
 // One clock (algorithm of fm_clock); with `sums`, each active channel's output
-// is added right after the channel is clocked. Channels do not affect each
-// other, so this is the same as clocking all of them first.
+// is added after the phases are advanced. Channels and operators do not
+// affect each other within a clock, so the envelopes of all operators may be
+// stepped first.
 void clock_chip(FmChip* chip, int32_t* sums) {
     chip->total_clocks += 1;
 
@@ -576,31 +613,21 @@ void clock_chip(FmChip* chip, int32_t* sums) {
 
     chip->env_counter += 1;
     if ((chip->env_counter & 3) == 3) chip->env_counter += 1;
-    const bool env_clock = (chip->env_counter & 3) == 0;
-    const uint32_t c = chip->env_counter >> 2;
+    if ((chip->env_counter & 3) == 0) envelope_clock(chip, chip->env_counter >> 2);
 
     const int32_t pm = fm_lfo_clock(chip);
     const uint32_t active = sums != nullptr ? chip->active_mask : 0;
+    const uint8_t* regs = chip->regs;
 
     for (int ch = 0; ch < 8; ++ch) {
         FmChannel& channel = chip->channels[ch];
         channel.feedback[0] = channel.feedback[1];
         channel.feedback[1] = channel.feedback_in;
-        const int32_t pm_add = pm_offset((chip->regs[0x38 + ch] >> 4) & 7, pm);
-        for (int slot = ch; slot < 32; slot += 8) {  // the order of the slots does not matter
-            FmOperator& op = chip->operators[slot];
-            if (env_clock) envelope_step(&op, c);
-            uint32_t step = op.phase_step;
-            if (step == 1) {
-                const uint16_t key = static_cast<uint16_t>(pm_add + 0x1000);
-                if (op.pm_step_key != key) {
-                    op.pm_step = phase_step_of(op, chip->regs[0xC0 + slot] >> 6, pm_add);
-                    op.pm_step_key = key;
-                }
-                step = op.pm_step;
-            }
-            op.phase += step;
-        }
+        const int32_t pm_add = pm_offset((regs[0x38 + ch] >> 4) & 7, pm);
+        advance_phase(chip->operators[ch], regs[0xC0 + ch], pm_add);
+        advance_phase(chip->operators[ch + 8], regs[0xC8 + ch], pm_add);
+        advance_phase(chip->operators[ch + 16], regs[0xD0 + ch], pm_add);
+        advance_phase(chip->operators[ch + 24], regs[0xD8 + ch], pm_add);
         if (active & (1u << ch)) channel_output(chip, ch, sums);
     }
 }
