@@ -1,6 +1,13 @@
-#include "runtime/src/host_stand_in.h"
+#include "arcade/arcade_host.h"
+#include "runtime/src/program_exit.h"
 
-int main(int, char**)
+// Every end of the run but --prepare and a closed ROM-set window leaves the
+// program's call stack through ProgramLeave and ends here.
+int main(int argc, char** argv)
 {
-    return run_host_stand_in("The Quorbles Arcade Game");
+    try {
+        return arcade_main(argc, argv);
+    } catch (const ProgramLeave& leave) {
+        return leave.exit_code;
+    }
 }

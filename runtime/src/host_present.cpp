@@ -211,3 +211,56 @@ void update_wide_auto_from_screen()
     log_printf("Screen %dx%d: WIDE AUTO -> %s\n", width, height, wide_name(kind));
     if (wide_kind() != before) settings.settings_changed = 1;
 }
+
+bool draw_texture_in_window(SDL_Texture* texture, SDL_Rect source, int picture_width, int pixels_mode,
+                            bool integer_scale)
+{
+    if (!host_renderer || !texture) return false;
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(host_renderer, &ow, &oh);
+    const PresentPlace place = present_place(ow, oh, picture_width, source.w, integer_scale);
+    const SDL_Rect dest = {place.dest.x, place.dest.y, place.dest.w, place.dest.h};
+    SDL_SetTextureScaleMode(texture, pixels_mode == 2 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetRenderDrawColor(host_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(host_renderer);
+    bool drawn = false;
+    if (pixels_mode == 1 || pixels_mode == 3) {
+        const int n = smooth_factor(place.scale);
+        if (scale_target_factor != n || scale_target_width != source.w) {
+            destroy_scale_target();
+            scale_target = SDL_CreateTexture(host_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                             n * source.w, n * host_frame_rows);
+            if (scale_target) SDL_SetTextureScaleMode(scale_target, SDL_ScaleModeLinear);
+            scale_target_factor = n;
+            scale_target_width = source.w;
+        }
+        if (scale_target && SDL_SetRenderTarget(host_renderer, scale_target) == 0) {
+            SDL_RenderCopy(host_renderer, texture, &source, nullptr);
+            SDL_SetRenderTarget(host_renderer, nullptr);
+            SDL_SetRenderDrawColor(host_renderer, 0, 0, 0, 255);
+            SDL_RenderClear(host_renderer);
+            SDL_RenderCopy(host_renderer, scale_target, nullptr, &dest);
+            drawn = true;
+        }
+    }
+    if (!drawn) SDL_RenderCopy(host_renderer, texture, &source, &dest);
+    if (pixels_mode == 3) {
+        make_crt_mask_texture(dest.w, dest.h);
+        if (mask_texture) SDL_RenderCopy(host_renderer, mask_texture, nullptr, &dest);
+    }
+    return true;
+}
+
+void present_drawn_picture()
+{
+    if (!host_renderer) return;
+    const uint64_t period = frame_period_ticks(host_clock.frequency());
+    if (present_is_late(pacing.vsync_on != 0, pacing.present_dropped != 0, pacing.late_cooldown, host_clock.counter(),
+                        pacing.pacing_deadline, period)) {
+        pacing.present_dropped = 1;
+        return;
+    }
+    pacing.present_dropped = 0;
+    SDL_RenderPresent(host_renderer);
+    slow_statistics.presented_frames += 1;
+}

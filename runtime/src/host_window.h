@@ -55,3 +55,15 @@ void install_lan_services();
 // Where the prompt icons take a player's bindings from (none: no icons);
 // install_host_services gives the players' controls.
 extern PromptBinding (*prompt_binding_source)(int player, int control);
+
+// The drawing shared by both programs: source of texture (a picture
+// picture_width pixels wide) into the window, scaled to fit and centred
+// (whole factors when integer_scale), in a pixel mode (0 sharp, 1 smooth,
+// 2 bilinear, 3 crt) with the smooth and crt modes' whole-factor first step
+// and the CRT mask; false when there is no renderer or texture.
+bool draw_texture_in_window(SDL_Texture* texture, SDL_Rect source, int picture_width, int pixels_mode,
+                            bool integer_scale);
+// The present after the drawing: skipped when it would come a whole frame
+// late under vsync (never twice in a row, never in the cool-down after
+// frequent late frames); a present done counts as shown.
+void present_drawn_picture();

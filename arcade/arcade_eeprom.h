@@ -1,0 +1,26 @@
+// The EEPROM image file: the board's 128-byte EEPROM kept from one run to
+// the next as exactly 128 raw bytes, cell 0 first. No SDL here.
+#pragma once
+
+#include <cstdint>
+
+#include "arcade/arcade_options.h"
+
+// The file's path; empty: no file is read or written.
+extern char eeprom_path[arcade_path_size];
+// Set by eeprom_written_hook, cleared by a save that succeeded.
+extern uint8_t eeprom_changed;
+
+// Takes the path (null or empty: none). A path that does not fit the
+// buffer is refused as a whole: the message, and the path stays empty.
+const char* set_eeprom_path(const char* path);
+
+// Reads the file into the board's EEPROM; a missing file, or one of any
+// other length than 128 bytes, leaves the factory image.
+void load_eeprom_file();
+// The board's eeprom_write_hook: a WRITE or an ERAL was carried out.
+void eeprom_written_hook();
+// Writes the EEPROM to the file (through a temporary file beside it) when
+// it changed. A failed save is logged once and kept pending: the next call
+// tries again.
+void save_eeprom_file();

@@ -1,0 +1,67 @@
+// The arcade program's host frame hook and its quitting.
+#include <SDL.h>
+
+#include "arcade/arcade_eeprom.h"
+#include "arcade/arcade_host.h"
+#include "runtime/src/board.h"
+#include "runtime/src/hash_lines.h"
+#include "runtime/src/host_frame_work.h"
+#include "runtime/src/host_options.h"
+#include "runtime/src/host_window.h"
+#include "runtime/src/input_script.h"
+#include "runtime/src/presentation.h"
+#include "runtime/src/runtime.h"
+
+uint8_t present_this_frame = 1;
+HostFrame frame_upload_buffer;
+
+NextFrame arcade_pacing_step(uint64_t frame)
+{
+    pacing.frame_late = 0;
+    const bool fast = host_options.fast_mode != 0;
+    if (!fast) pace_frame();
+    return decide_next_frame(!fast, pacing.frame_late != 0, fast, false, frame + 1, frame_in_video_dumps(frame + 1),
+                             host_options.video_hashes_file != nullptr);
+}
+
+void arcade_apply_next_frame(NextFrame next)
+{
+    set_draw_this_frame(next.draw);
+    present_this_frame = next.present;
+}
+
+void arcade_host_frame()
+{
+    const uint64_t frame = board.board_frame;
+    slow_motion_step(host_options.slow_ms, present_this_frame != 0, frame);
+    arcade_pump_events();
+    if (host_options.active_script)
+        script_apply_frame(host_options.active_script, frame);
+    else
+        arcade_read_inputs();
+    run_sound_to_frame_time();
+    uint32_t stereo_frames = 0;
+    const int16_t* samples = fetch_frame_sound(&stereo_frames);
+    // Volume 5 is the samples as they come.
+    queue_audio_frame(samples, stereo_frames, 5, host_options.fast_mode != 0);
+    write_hash_lines(host_options.hashes_file, host_options.video_hashes_file, host_options.sound_hashes_file, frame);
+    if (present_this_frame) {
+        fill_host_frame(&frame_upload_buffer, board_frame_pixels(), nullptr, host_frame_centre_width, 0);
+        if (host_texture)
+            SDL_UpdateTexture(host_texture, nullptr, frame_upload_buffer.pixels, host_frame_stride * 4);
+        arcade_present_frame();
+    }
+    arcade_dump_video_frame_bmp(frame);
+    save_eeprom_file();
+    pacing.frame_late = 0;
+    if (host_options.script_end_frame != 0 && frame >= host_options.script_end_frame) arcade_quit_program();
+    arcade_apply_next_frame(arcade_pacing_step(frame));
+}
+
+void arcade_quit_program()
+{
+    save_eeprom_file();
+    // The shared host's quitting: hash files, script, audio device,
+    // textures, renderer, window, SDL, then the exit through main.
+    quit_program();
+}

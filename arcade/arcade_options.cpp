@@ -1,0 +1,84 @@
+#include "arcade/arcade_options.h"
+
+#include <cstring>
+
+#include "runtime/src/host_startup_common.h"
+#include "runtime/src/program_exit.h"
+
+const char arcade_title[] = "The Quorbles Arcade Game";
+const char arcade_usage_text[] =
+    "Usage: \"The Quorbles Arcade Game\" [--game ROMSET] [--prepare] [--script FILE [--fast]] [--hashes FILE] "
+    "[--video-hashes FILE] [--sound-hashes FILE] [--service] [--assets FOLDER|PACK] "
+    "[--video-dump FRAME ... --video-dir DIR] [--eeprom FILE] [--slow MS] [--no-vsync]";
+
+// Opens a hash file for writing; false (logged) when it cannot be.
+static bool open_hash_file(const char* path, std::FILE** file)
+{
+    if (*file) std::fclose(*file);
+    *file = std::fopen(path, "w");
+    if (*file) return true;
+    log_printf("%s: cannot be written\n", path);
+    return false;
+}
+
+void close_arcade_hash_files(ArcadeOptions* options)
+{
+    std::FILE** files[] = {&options->hashes_file, &options->video_hashes_file, &options->sound_hashes_file};
+    for (std::FILE** file : files) {
+        if (*file) std::fclose(*file);
+        *file = nullptr;
+    }
+}
+
+ArcadeParseResult parse_arcade_options(int argc, char** argv, ArcadeOptions* options)
+{
+    *options = ArcadeOptions{};
+    options->video_dir = ".";
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        auto is = [a](const char* name) { return std::strcmp(a, name) == 0; };
+        // An option with a value matches only when the value follows it.
+        auto value = [&]() { return take_option_value(argc, argv, &i); };
+        const char* v = nullptr;
+        if (is("--script") && (v = value())) {
+            options->script_path = v;
+            options->scripted_run = 1;
+        } else if (is("--fast")) {
+            options->fast_mode = 1;
+        } else if ((is("--hashes") || is("--video-hashes") || is("--sound-hashes")) && i + 1 < argc) {
+            std::FILE** file = is("--hashes")         ? &options->hashes_file
+                               : is("--video-hashes") ? &options->video_hashes_file
+                                                      : &options->sound_hashes_file;
+            if (!open_hash_file(value(), file)) return arcade_options_file_failed;
+            options->scripted_run = 1;
+        } else if (is("--service")) {
+            options->service = 1;
+        } else if (is("--slow") && (v = value())) {
+            options->slow_ms = read_decimal_i32(v);
+        } else if (is("--no-vsync")) {
+            options->no_vsync = 1;
+        } else if (is("--assets") && (v = value())) {
+            options->assets_path = v;
+        } else if (is("--video-dir") && (v = value())) {
+            options->video_dir = v;
+        } else if (is("--video-dump")) {
+            // The frame numbers up to the next option; once 64 are stored a
+            // further number is read as an option (and ends in the usage).
+            while (i + 1 < argc && argv[i + 1][0] != '-' && options->video_dump_count < video_dump_capacity) {
+                options->video_dump_frames[options->video_dump_count++] = read_decimal_u64(argv[++i]);
+                options->scripted_run = 1;
+            }
+        } else if (is("--game") && (v = value())) {
+            options->game = v;
+        } else if (std::strncmp(a, "--game=", 7) == 0 && a[7] != 0) {
+            options->game = a + 7;
+        } else if (is("--prepare")) {
+            options->prepare = 1;
+        } else if (is("--eeprom") && (v = value())) {
+            options->eeprom = v;
+        } else {
+            return arcade_options_usage;
+        }
+    }
+    return arcade_options_ok;
+}

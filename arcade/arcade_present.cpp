@@ -1,0 +1,29 @@
+// The arcade program's picture in its window and its frame dumps.
+#include <cstdio>
+#include <string>
+
+#include "arcade/arcade_host.h"
+#include "runtime/src/frame_dump.h"
+#include "runtime/src/host_options.h"
+#include "runtime/src/host_window.h"
+#include "runtime/src/program_exit.h"
+
+int32_t scale_mode;
+
+void arcade_present_frame()
+{
+    if (host_options.dummy_video) return;
+    const SDL_Rect source = {0, 0, host_frame_centre_width, host_frame_rows};
+    if (!draw_texture_in_window(host_texture, source, host_frame_centre_width, scale_mode, false)) return;
+    present_drawn_picture();
+}
+
+void arcade_dump_video_frame_bmp(uint64_t frame)
+{
+    for (int i = 0; i < video_dump_count && i < video_dump_capacity; ++i) {
+        if (video_dump_frames[i] != frame) continue;
+        const std::string path =
+            std::string(video_dir ? video_dir : ".") + "/frame_" + std::to_string(frame) + ".bmp";
+        if (write_frame_bmp(frame_upload_buffer, path.c_str())) log_printf("%s: cannot be written\n", path.c_str());
+    }
+}

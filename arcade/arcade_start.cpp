@@ -1,0 +1,250 @@
+// The arcade program's start-up: log, command line, SDL, controls, the
+// EEPROM image file's path, assets, script, window, board, EEPROM file,
+// vsync, audio, then the translated program, which never returns.
+#include <SDL.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "arcade/arcade_eeprom.h"
+#include "arcade/arcade_host.h"
+#include "arcade/arcade_options.h"
+#include "game/core/game_program.h"
+#include "runtime/src/assets_find.h"
+#include "runtime/src/eeprom.h"
+#include "runtime/src/frame_dump.h"
+#include "runtime/src/host_input.h"
+#include "runtime/src/host_options.h"
+#include "runtime/src/host_romset_window.h"
+#include "runtime/src/host_startup_common.h"
+#include "runtime/src/host_window.h"
+#include "runtime/src/input_script.h"
+#include "runtime/src/program_exit.h"
+#include "runtime/src/runtime.h"
+#include "runtime/src/settings.h"
+#include "sound/sound_board.h"
+
+static ArcadeOptions options;
+static char program_folder[arcade_path_size];
+
+static bool headless_driver(const char* driver)
+{
+    return driver && (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0);
+}
+
+void arcade_fatal_error(const char* format, ...)
+{
+    char message[2600];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    log_printf("%s\n", message);
+    // No message box where nobody could answer it.
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : SDL_getenv("SDL_VIDEODRIVER");
+    if (!headless_driver(driver)) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, arcade_title, message, host_window);
+    leave_program(program_leave_exit, 1);
+}
+
+// A path of the program's folder in a buffer of arcade_path_size bytes;
+// one that does not fit ends the run (it is never cut short).
+static void folder_path(char* out, const char* name)
+{
+    if (!join_path(out, arcade_path_size, program_folder, name))
+        arcade_fatal_error("The path of %s in %s is longer than 1099 characters.", name, program_folder);
+}
+
+static void apply_vsync()
+{
+    const bool wanted = !host_options.fast_mode && !host_options.no_vsync;
+    if (host_renderer && wanted != (pacing.vsync_on != 0))
+        pacing.vsync_on = SDL_RenderSetVSync(host_renderer, wanted ? 1 : 0) == 0 ? wanted : 0;
+}
+
+static void open_audio()
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec wanted;
+    SDL_zero(wanted);
+    wanted.freq = static_cast<int>(sound_output_rate());
+    wanted.format = AUDIO_S16LSB;
+    wanted.channels = 2;
+    wanted.samples = 1024;
+    wanted.callback = nullptr;
+    SDL_AudioSpec obtained;
+    audio_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (audio_device) SDL_PauseAudioDevice(audio_device, 0);
+}
+
+// The mapping text handed to SDL: the environment's
+// SDL_GAMECONTROLLERCONFIG and the lines of gamecontrollerdb.txt for this
+// platform (SDL's own database serves the rest).
+static std::string controller_mappings()
+{
+    std::string text;
+    const char* environment = SDL_getenv("SDL_GAMECONTROLLERCONFIG");
+    if (environment && environment[0]) {
+        text += environment;
+        text += '\n';
+        log_printf("Game controllers: the environment's SDL_GAMECONTROLLERCONFIG too\n");
+    }
+    char path[arcade_path_size];
+    if (join_path(path, sizeof path, program_folder, "gamecontrollerdb.txt")) {
+        const char* platform = SDL_GetPlatform();
+        const int count = append_controller_mappings(path, platform, &text);
+        if (count >= 0) log_printf("Game controllers: %s, %d mappings for %s\n", path, count, platform);
+    }
+    return text;
+}
+
+static void open_window()
+{
+    host_window = SDL_CreateWindow(arcade_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   3 * host_frame_centre_width, 3 * host_frame_rows, SDL_WINDOW_RESIZABLE);
+    if (host_window) {
+        host_renderer = SDL_CreateRenderer(host_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!host_renderer) host_renderer = SDL_CreateRenderer(host_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!host_renderer) arcade_fatal_error("The window cannot be opened: %s", SDL_GetError());
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(host_renderer, &info) == 0) log_printf("Renderer: %s\n", info.name);
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(host_window, &ww, &wh);
+    SDL_GetRendererOutputSize(host_renderer, &ow, &oh);
+    log_printf("Window: %dx%d, its picture %dx%d pixels\n", ww, wh, ow, oh);
+    host_texture = SDL_CreateTexture(host_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     host_frame_centre_width, host_frame_rows);
+    if (!host_texture) arcade_fatal_error("The window cannot be opened: %s", SDL_GetError());
+    SDL_SetTextureScaleMode(host_texture, SDL_ScaleModeNearest);
+}
+
+// The options into the shared host's state.
+static void take_options()
+{
+    host_options.fast_mode = options.fast_mode;
+    host_options.slow_ms = options.slow_ms;
+    host_options.no_vsync = options.no_vsync;
+    host_options.scripted_run = options.scripted_run;
+    host_options.hashes_file = options.hashes_file;
+    host_options.video_hashes_file = options.video_hashes_file;
+    host_options.sound_hashes_file = options.sound_hashes_file;
+    video_dump_count = options.video_dump_count;
+    for (int i = 0; i < options.video_dump_count; ++i) video_dump_frames[i] = options.video_dump_frames[i];
+    video_dir = options.video_dir;
+}
+
+static int start_arcade(int argc, char** argv)
+{
+    // 1. The log, in the program's folder when there is no console.
+    if (char* base = SDL_GetBasePath()) {
+        if (!join_path(program_folder, sizeof program_folder, base, "")) program_folder[0] = 0;
+        SDL_free(base);
+    }
+    start_log_file(program_folder, "quorbles-arcade");
+
+    // 2-4. The command line; --prepare ends here.
+    const ArcadeParseResult parsed = parse_arcade_options(argc, argv, &options);
+    if (parsed == arcade_options_file_failed) {
+        close_arcade_hash_files(&options);
+        leave_program(program_leave_exit, 1);
+    }
+    if (parsed != arcade_options_ok) arcade_fatal_error("%s", arcade_usage_text);
+    take_options();
+    if (options.prepare) return prepare_assets_pack(options.game, program_folder);
+
+    // 5-7. Hints, controller mappings, SDL.
+#if defined(_WIN32)
+    SDL_SetHint("SDL_RENDER_DRIVER", "direct3d11");
+    SDL_SetHint("SDL_WINDOWS_DPI_SCALING", "1");
+#endif
+    SDL_SetHint("SDL_RENDER_BATCHING", "1");
+    {
+        const std::string mappings = controller_mappings();
+        SDL_SetHintWithPriority("SDL_GAMECONTROLLERCONFIG", mappings.c_str(), SDL_HINT_OVERRIDE);
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+        arcade_fatal_error("The window cannot be opened: %s", SDL_GetError());
+    log_printf("Game controllers: %d mappings\n", SDL_GameControllerNumMappings());
+    install_host_services();
+    apply_window_settings_hook = nullptr;
+
+    // 8-10. Headless fast runs, controls, the EEPROM image file's path.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    host_options.dummy_video = options.fast_mode && driver && std::strcmp(driver, "dummy") == 0;
+    {
+        static char path[arcade_path_size];
+        path[0] = 0;
+        if (!options.scripted_run) folder_path(path, "controls.ini");
+        if (std::strlen(path) >= controls_path_size)
+            arcade_fatal_error("The path of controls.ini is longer than %d characters: %s",
+                               static_cast<int>(controls_path_size - 1), path);
+        read_controls_file(path);
+    }
+    if (options.eeprom) {
+        if (const char* error = set_eeprom_path(options.eeprom)) arcade_fatal_error("%s: %s", error, options.eeprom);
+    } else if (!options.scripted_run) {
+        char path[arcade_path_size];
+        folder_path(path, "quorbles.nv");
+        set_eeprom_path(path);
+    }
+
+    // 11. The assets.
+    char found[assets_path_max] = "";
+    const char* assets_error = nullptr;
+    if (options.assets_path) {
+        std::snprintf(found, sizeof found, "%s", options.assets_path);
+        assets_error = load_assets_from_path(options.assets_path);
+    } else {
+        const AssetsSearch search = {arcade_title, program_folder, options.game, ask_for_rom_set};
+        int give_up_code = 0;
+        if (!find_assets(&search, found, sizeof found, &assets_error, &give_up_code)) {
+            SDL_Quit();
+            return give_up_code;
+        }
+    }
+    if (assets_error)
+        arcade_fatal_error("The game's assets in %s cannot be read: %s",
+                           options.assets_path ? options.assets_path : found, assets_error);
+
+    // 12. The script.
+    if (options.script_path) {
+        char error[script_error_size] = "";
+        host_options.active_script = script_load(options.script_path, error, sizeof error);
+        if (!host_options.active_script) arcade_fatal_error("%s", error);
+        host_options.script_end_frame = script_end_frame(host_options.active_script);
+    }
+
+    // 13-17. Window, renderer, texture, full screen, raise.
+    open_window();
+    if (!options.scripted_run) {
+        const char* mode = SDL_getenv("OMBRELLE_MODE");
+        if (mode && std::strcmp(mode, "bigpicture") == 0)
+            SDL_SetWindowFullscreen(host_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    SDL_RaiseWindow(host_window);
+
+    // 18-19. The board, then the EEPROM image file over its factory image.
+    program_entries = game_program;
+    if (const char* error = start_program(options.service != 0, true))
+        arcade_fatal_error("The game does not start: %s", error);
+    if (eeprom_path[0]) {
+        load_eeprom_file();
+        eeprom_write_hook = eeprom_written_hook;
+    }
+
+    // 20-25. Vsync, service switch, audio, the script's frame 0, the hook,
+    // the program.
+    apply_vsync();
+    service_held = options.service;
+    open_audio();
+    if (host_options.active_script) script_apply_frame(host_options.active_script, 0);
+    host_frame_hook = arcade_host_frame;
+    run_program();
+}
+
+int arcade_main(int argc, char** argv)
+{
+    return start_arcade(argc, argv);
+}
