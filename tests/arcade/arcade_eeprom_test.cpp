@@ -1,0 +1,262 @@
+// The EEPROM image file: whole 128-byte images only, the factory image
+// otherwise, saves through a temporary file at the end of a frame in which
+// the game wrote to the chip (driven here through the board's port 1FC2 as
+// the game drives it), and failed saves kept pending.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "arcade/arcade_eeprom.h"
+#include "runtime/src/assets_regions.h"
+#include "runtime/src/board.h"
+#include "runtime/src/eeprom.h"
+#include "tests/arcade/arcade_run_support.h"
+
+using namespace arcade_support;
+
+namespace {
+
+constexpr uint8_t line_select = 0x08;
+constexpr uint8_t line_clock = 0x10;
+constexpr uint8_t line_data = 0x80;
+
+void port(uint8_t value)
+{
+    board_write(0x1FC2, value);
+    board_read(0x1FCA);
+}
+
+void clock_bit(bool bit)
+{
+    const uint8_t v = static_cast<uint8_t>(line_select | (bit ? line_data : 0));
+    port(v);
+    port(static_cast<uint8_t>(v | line_clock));
+}
+
+void command(uint32_t opcode, uint32_t address)
+{
+    port(line_select);
+    port(0xFF);
+    clock_bit(true);
+    for (int i = 1; i >= 0; --i) clock_bit((opcode >> i) & 1);
+    for (int i = 8; i >= 0; --i) clock_bit((address >> i) & 1);
+}
+
+void end_command()
+{
+    port(0x00);
+    port(0xFF);
+}
+
+void wait_ready()
+{
+    for (int turns = 0; turns < 100000 && !((board_read(0x1F81) >> 5) & 1); ++turns) port(0x00);
+}
+
+void special(uint32_t address)
+{
+    command(0, address);
+    end_command();
+}
+
+void write_byte(uint32_t address, uint8_t byte)
+{
+    special(0x180);   // EWEN
+    command(1, address);
+    for (int i = 7; i >= 0; --i) clock_bit((byte >> i) & 1);
+    end_command();
+    wait_ready();
+    special(0x000);   // EWDS
+}
+
+void erase_all()
+{
+    special(0x180);
+    special(0x100);   // ERAL
+    wait_ready();
+    special(0x000);
+}
+
+std::vector<uint8_t> factory()
+{
+    std::vector<uint8_t> image(128);
+    for (int i = 0; i < 128; ++i) image[i] = static_cast<uint8_t>(i * 3 + 1);
+    return image;
+}
+
+std::vector<uint8_t> memory()
+{
+    return std::vector<uint8_t>(board.eeprom, board.eeprom + 128);
+}
+
+// Modification time in nanoseconds.
+long long modified(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+struct EepromFile : testing::Test {
+    TempFolder temp;
+    std::string path;
+    void SetUp() override
+    {
+        const std::vector<uint8_t> image = factory();
+        std::memcpy(eeprom_region, image.data(), 128);
+        board_reset();
+        board.polling_advances_time = 1;
+        board_write(0x1FC2, 0x04);
+        path = temp / "quorbles.nv";
+        ASSERT_EQ(set_eeprom_path(path.c_str()), nullptr);
+        eeprom_changed = 0;
+        eeprom_write_hook = eeprom_written_hook;
+    }
+    void TearDown() override
+    {
+        eeprom_write_hook = nullptr;
+        set_eeprom_path(nullptr);
+        eeprom_changed = 0;
+        std::memset(eeprom_region, 0, eeprom_region_size);
+        board_reset();
+    }
+};
+
+TEST_F(EepromFile, OnlyAWholeImageIsTaken)
+{
+    struct Case {
+        size_t size;
+        bool taken;
+    };
+    for (const Case c : {Case{0, false}, Case{1, false}, Case{127, false}, Case{128, true}, Case{129, false},
+                         Case{256, false}}) {
+        std::vector<uint8_t> bytes(c.size);
+        for (size_t i = 0; i < c.size; ++i) bytes[i] = static_cast<uint8_t>(0xA0 ^ i);
+        ASSERT_TRUE(write_whole_file(path, bytes));
+        board_reset();
+        testing::internal::CaptureStderr();
+        load_eeprom_file();
+        const std::string log = testing::internal::GetCapturedStderr();
+        if (c.taken) {
+            EXPECT_EQ(memory(), bytes);
+            EXPECT_EQ(log, "EEPROM: " + path + "\n");
+        } else {
+            EXPECT_EQ(memory(), factory()) << c.size;
+            EXPECT_EQ(log, "EEPROM: " + path + " is not 128 bytes, the factory's taken\n") << c.size;
+        }
+        EXPECT_EQ(read_file(path), bytes) << "loading never writes";
+    }
+}
+
+TEST_F(EepromFile, AMissingFileGivesTheFactoryImageAndIsMadeAtTheFirstWrite)
+{
+    testing::internal::CaptureStderr();
+    load_eeprom_file();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "EEPROM: the factory's (no " + path + ")\n");
+    EXPECT_EQ(memory(), factory());
+    save_eeprom_file();   // nothing written yet: nothing saved
+    EXPECT_FALSE(fs::exists(path));
+    write_byte(7, 0x5A);
+    EXPECT_EQ(eeprom_changed, 1);
+    save_eeprom_file();
+    EXPECT_EQ(eeprom_changed, 0);
+    std::vector<uint8_t> expected = factory();
+    expected[7] = 0x5A;
+    EXPECT_EQ(read_file(path), expected);
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+}
+
+TEST_F(EepromFile, CommandsRefusedWhileWritesAreDisabledSaveNothing)
+{
+    load_eeprom_file();
+    command(1, 3);   // WRITE without EWEN
+    for (int i = 7; i >= 0; --i) clock_bit(1);
+    end_command();
+    special(0x100);  // ERAL without EWEN
+    EXPECT_EQ(eeprom_changed, 0);
+    save_eeprom_file();
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(EepromFile, ARunWithoutWritesLeavesTheFileUntouched)
+{
+    std::vector<uint8_t> image(128, 0x33);
+    ASSERT_TRUE(write_whole_file(path, image));
+    const long long before = modified(path);
+    load_eeprom_file();
+    for (int frame = 0; frame < 5; ++frame) {
+        (void)board_read(0x1F81);
+        save_eeprom_file();
+    }
+    EXPECT_EQ(modified(path), before);
+    EXPECT_EQ(read_file(path), image);
+}
+
+TEST_F(EepromFile, EraseAllAndWritesInOneFrameGiveOneSaveWithTheFinalBytes)
+{
+    ASSERT_TRUE(write_whole_file(path, std::vector<uint8_t>(128, 0x11)));
+    load_eeprom_file();
+    erase_all();
+    write_byte(0, 0x01);
+    write_byte(127, 0x7F);
+    // Until the frame's end the file keeps what it had.
+    EXPECT_EQ(read_file(path), std::vector<uint8_t>(128, 0x11));
+    save_eeprom_file();
+    std::vector<uint8_t> expected(128, 0xFF);
+    expected[0] = 0x01;
+    expected[127] = 0x7F;
+    EXPECT_EQ(read_file(path), expected);
+    // One save: a second end of frame finds nothing to do.
+    const long long after = modified(path);
+    save_eeprom_file();
+    EXPECT_EQ(modified(path), after);
+}
+
+TEST_F(EepromFile, AFailedSaveKeepsTheFileAndIsTriedAgain)
+{
+    std::vector<uint8_t> image(128, 0x44);
+    ASSERT_TRUE(write_whole_file(path, image));
+    load_eeprom_file();
+    // The temporary file's name taken by a folder: the save cannot start.
+    fs::create_directories(path + ".tmp");
+    write_byte(9, 0x99);
+    testing::internal::CaptureStderr();
+    save_eeprom_file();
+    save_eeprom_file();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "EEPROM: " + path + " cannot be written\n");
+    EXPECT_EQ(eeprom_changed, 1);
+    EXPECT_EQ(read_file(path), image);
+    fs::remove(path + ".tmp");
+    save_eeprom_file();   // the next frame's end, with no new write
+    EXPECT_EQ(eeprom_changed, 0);
+    image[9] = 0x99;
+    EXPECT_EQ(read_file(path), image);
+}
+
+TEST_F(EepromFile, NoPathReadsAndWritesNothing)
+{
+    set_eeprom_path(nullptr);
+    EXPECT_EQ(eeprom_path[0], 0);
+    testing::internal::CaptureStderr();
+    load_eeprom_file();
+    write_byte(1, 2);
+    save_eeprom_file();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(fs::is_empty(temp.path));
+}
+
+TEST_F(EepromFile, APathTooLongIsRefusedNotCut)
+{
+    const std::string fits(1099, 'a');
+    EXPECT_EQ(set_eeprom_path(fits.c_str()), nullptr);
+    EXPECT_EQ(std::string(eeprom_path), fits);
+    const std::string longer(1100, 'a');
+    EXPECT_NE(set_eeprom_path(longer.c_str()), nullptr);
+    EXPECT_EQ(eeprom_path[0], 0);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// Shared by the tests that run quorbles-arcade: a fresh folder with a copy
+// of the program, an assets pack built from the stand-in ROM set once per
+// test program, and runs under SDL's dummy drivers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/src/assets_build.h"
+#include "runtime/src/assets_find.h"
+#include "tests/runtime/assets_set_support.h"
+
+namespace arcade_support {
+
+using assets_support::read_file;
+using assets_support::read_text;
+using assets_support::run_shell;
+using assets_support::shell_quoted;
+using assets_support::TempFolder;
+namespace fs = std::filesystem;
+
+// The pack of the stand-in set, built once into its own folder.
+inline const std::string& stand_in_pack()
+{
+    static TempFolder folder;
+    static std::string pack;
+    if (pack.empty()) {
+        const std::string set = folder / "set";
+        assets_support::write_set_files(set);
+        char message[rom_set_message_max] = "";
+        const std::string path = folder / "quorbles.assets";
+        if (build_assets_from_rom_set(set.c_str(), path.c_str(), message, sizeof message)) pack = path;
+        else ADD_FAILURE() << message;
+    }
+    return pack;
+}
+
+// A program folder with a copy of quorbles-arcade.
+inline std::string arcade_program_folder(const TempFolder& temp)
+{
+    const std::string folder = temp / "program";
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(QUORBLES_BINARY_DIR) / "quorbles-arcade", fs::path(folder) / "quorbles-arcade",
+                  fs::copy_options::overwrite_existing);
+    return folder;
+}
+
+struct ArcadeRun {
+    int code;
+    std::string out;
+    std::string log;
+};
+
+// Runs the copy with the arguments (quoted by the caller), from the test's
+// folder, with the given environment before it ("" none).
+inline ArcadeRun run_arcade(const TempFolder& temp, const std::string& program_folder, const std::string& arguments,
+                            const std::string& environment = "SDL_VIDEODRIVER=dummy")
+{
+    const std::string out = temp / "run.out";
+    const std::string log = temp / "run.log";
+    const std::string command = "cd " + shell_quoted(temp.path.string()) + " && env " + environment +
+                                " SDL_AUDIODRIVER=dummy " + shell_quoted(program_folder + "/quorbles-arcade") + " " +
+                                arguments + " > " + shell_quoted(out) + " 2> " + shell_quoted(log);
+    ArcadeRun run;
+    run.code = run_shell(command);
+    run.out = read_text(out);
+    run.log = read_text(log);
+    return run;
+}
+
+inline bool write_text(const std::string& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    return bool(file);
+}
+
+}  // namespace arcade_support
