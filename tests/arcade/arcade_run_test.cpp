@@ -1,0 +1,176 @@
+// quorbles-arcade run headless with a script: the same hash lines on every
+// run, the frame dumps, the script's end after that frame's lines and dump,
+// and the EEPROM image file that a scripted run reads and writes only when
+// named.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <sstream>
+
+#include "runtime/src/assets_pack.h"
+#include "tests/arcade/arcade_run_support.h"
+
+using namespace arcade_support;
+
+namespace {
+
+long long modified(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+uint32_t u32_at(const std::vector<uint8_t>& b, size_t at)
+{
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+struct ArcadeRunTest : testing::Test {
+    TempFolder temp;
+    std::string program;
+    std::string pack;
+    void SetUp() override
+    {
+        pack = stand_in_pack();
+        ASSERT_FALSE(pack.empty());
+        program = arcade_program_folder(temp);
+        ASSERT_TRUE(write_text(temp / "script.txt", "# a short run\n10 press coin1\n+5 press start1\n40 end\n"));
+    }
+    ArcadeRun run(const std::string& arguments)
+    {
+        return run_arcade(temp, program, "--assets " + shell_quoted(pack) + " " + arguments);
+    }
+};
+
+TEST_F(ArcadeRunTest, HashLinesAreTheSameOnEveryRun)
+{
+    std::string first[3];
+    for (int n = 0; n < 2; ++n) {
+        const ArcadeRun r =
+            run("--script script.txt --fast --hashes h.txt --video-hashes v.txt --sound-hashes s.txt");
+        ASSERT_EQ(r.code, 0) << r.log;
+        const std::string texts[3] = {read_text(temp / "h.txt"), read_text(temp / "v.txt"), read_text(temp / "s.txt")};
+        // "40 end": the end frame is 41, the last line written.
+        for (const std::string& t : texts) {
+            const std::vector<std::string> lines = lines_of(t);
+            ASSERT_EQ(lines.size(), 41u);
+            EXPECT_EQ(lines.front().substr(0, 2), "1 ");
+            EXPECT_EQ(lines.back().substr(0, 3), "41 ");
+        }
+        EXPECT_EQ(lines_of(texts[0])[4].size(), 2 + 16u);
+        EXPECT_EQ(lines_of(texts[2])[4].size(), 2 + 16 + 1 + 16u);
+        for (int f = 0; f < 3; ++f) {
+            if (n == 0) first[f] = texts[f];
+            else EXPECT_EQ(texts[f], first[f]) << f;
+        }
+    }
+}
+
+TEST_F(ArcadeRunTest, DumpsAreWholeBmpFilesAndTheScriptEndsAfterItsFrame)
+{
+    fs::create_directories(temp / "dumps");
+    const ArcadeRun r = run("--script script.txt --fast --hashes h.txt --video-dir dumps --video-dump 3 41 42 3");
+    ASSERT_EQ(r.code, 0) << r.log;
+    EXPECT_EQ(r.out, "") << "no state line for the arcade's dumps";
+    EXPECT_EQ(lines_of(read_text(temp / "h.txt")).size(), 41u);
+    EXPECT_FALSE(fs::exists(temp / "dumps/frame_42.bmp")) << "the run ended at frame 41";
+    for (const char* name : {"dumps/frame_3.bmp", "dumps/frame_41.bmp"}) {
+        const std::vector<uint8_t> bmp = read_file(temp / name);
+        ASSERT_EQ(bmp.size(), 215094u) << name;
+        EXPECT_EQ(bmp[0], 'B');
+        EXPECT_EQ(bmp[1], 'M');
+        EXPECT_EQ(u32_at(bmp, 2), 215094u);
+        EXPECT_EQ(u32_at(bmp, 6), 0u);
+        EXPECT_EQ(u32_at(bmp, 10), 54u);
+        EXPECT_EQ(u32_at(bmp, 14), 40u);
+        EXPECT_EQ(u32_at(bmp, 18), 320u);
+        EXPECT_EQ(u32_at(bmp, 22), 224u);
+        EXPECT_EQ(bmp[26] | bmp[27] << 8, 1);
+        EXPECT_EQ(bmp[28] | bmp[29] << 8, 24);
+        EXPECT_EQ(u32_at(bmp, 30), 0u);
+        EXPECT_EQ(u32_at(bmp, 34), 215040u);
+        for (size_t at = 38; at < 54; ++at) EXPECT_EQ(bmp[at], 0) << at;
+    }
+    // A second run writes the same bytes.
+    const std::vector<uint8_t> before = read_file(temp / "dumps/frame_41.bmp");
+    ASSERT_EQ(run("--script script.txt --fast --video-dir dumps --video-dump 41").code, 0);
+    EXPECT_EQ(read_file(temp / "dumps/frame_41.bmp"), before);
+}
+
+TEST_F(ArcadeRunTest, ADumpThatCannotBeWrittenIsLoggedOncePerListedFrame)
+{
+    const ArcadeRun r = run("--script script.txt --fast --video-dir missing --video-dump 10 10 12");
+    ASSERT_EQ(r.code, 0);
+    const std::string line10 = "missing/frame_10.bmp: cannot be written\n";
+    const std::string line12 = "missing/frame_12.bmp: cannot be written\n";
+    EXPECT_NE(r.log.find(line10 + line10 + line12), std::string::npos) << r.log;
+}
+
+TEST_F(ArcadeRunTest, AScriptedRunWithoutEepromTouchesNoFile)
+{
+    ASSERT_TRUE(write_whole_file(program + "/quorbles.nv", std::vector<uint8_t>(128, 0x55)));
+    const long long before = modified(program + "/quorbles.nv");
+    const ArcadeRun r = run("--script script.txt --fast");
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(r.log.find("EEPROM"), std::string::npos) << r.log;
+    EXPECT_EQ(modified(program + "/quorbles.nv"), before);
+    EXPECT_FALSE(fs::exists(program + "/controls.ini")) << "a scripted run keeps the built-in bindings";
+}
+
+TEST_F(ArcadeRunTest, EepromInAScriptedRunIsReadAndLeftAloneWithoutWrites)
+{
+    // Missing: the factory's, and no file made while the game writes none.
+    ArcadeRun r = run("--script script.txt --fast --eeprom my.nv");
+    ASSERT_EQ(r.code, 0);
+    EXPECT_NE(r.log.find("EEPROM: the factory's (no my.nv)\n"), std::string::npos) << r.log;
+    EXPECT_FALSE(fs::exists(temp / "my.nv"));
+    // 127 and 129 bytes: refused and left as they are.
+    for (size_t size : {127u, 129u}) {
+        ASSERT_TRUE(write_whole_file(temp / "my.nv", std::vector<uint8_t>(size, 0x66)));
+        r = run("--script script.txt --fast --eeprom my.nv");
+        ASSERT_EQ(r.code, 0);
+        EXPECT_NE(r.log.find("EEPROM: my.nv is not 128 bytes, the factory's taken\n"), std::string::npos) << r.log;
+        EXPECT_EQ(read_file(temp / "my.nv").size(), size);
+    }
+    // A whole image: taken, and its file untouched by a run without writes.
+    ASSERT_TRUE(write_whole_file(temp / "my.nv", std::vector<uint8_t>(128, 0x77)));
+    const long long before = modified(temp / "my.nv");
+    r = run("--script script.txt --fast --eeprom my.nv");
+    ASSERT_EQ(r.code, 0);
+    EXPECT_NE(r.log.find("EEPROM: my.nv\n"), std::string::npos) << r.log;
+    EXPECT_EQ(modified(temp / "my.nv"), before);
+}
+
+TEST_F(ArcadeRunTest, AnEepromPathTooLongEndsTheRunUncut)
+{
+    const std::string longer(1100, 'e');
+    const ArcadeRun r = run("--script script.txt --fast --eeprom " + longer);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.log.find("longer than 1099 characters"), std::string::npos) << r.log;
+}
+
+TEST_F(ArcadeRunTest, PrepareBuildsThePackBesideTheProgramAndEnds)
+{
+    ArcadeRun r = run_arcade(temp, program, "--prepare --game " + shell_quoted(temp / "no-such-set"));
+    EXPECT_EQ(r.code, 2) << r.log;
+    EXPECT_FALSE(fs::exists(program + "/quorbles.assets"));
+    assets_support::write_set_files(temp / "set");
+    r = run_arcade(temp, program, "--prepare --game=" + shell_quoted(temp / "set"));
+    EXPECT_EQ(r.code, 0) << r.log;
+    EXPECT_TRUE(is_assets_pack_file((program + "/quorbles.assets").c_str()));
+    // Then a run finds it there by itself.
+    r = run_arcade(temp, program, "--script script.txt --fast --hashes h.txt");
+    EXPECT_EQ(r.code, 0) << r.log;
+    EXPECT_EQ(lines_of(read_text(temp / "h.txt")).size(), 41u);
+}
+
+}  // namespace
