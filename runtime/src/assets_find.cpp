@@ -1,12 +1,17 @@
 // Finding and loading the assets at start-up, and --prepare.
 #include "runtime/src/assets_find.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
 #endif
 
 #include "runtime/src/assets_build.h"
@@ -37,6 +42,18 @@ void copy_text(char* out, size_t size, const char* text)
 {
     if (size > 0) std::snprintf(out, size, "%s", text);
 }
+
+#if defined(__GLIBC__) && defined(__linux__) && defined(MADV_HUGEPAGE)
+// Asks for large pages over the 2 MiB-aligned part of [start, start + size):
+// advice only, which the system may ignore.
+void advise_large_pages(void* start, size_t size)
+{
+    constexpr uintptr_t large_page = uintptr_t(2) << 20;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(start) + large_page - 1) & ~(large_page - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(start) + size) & ~(large_page - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+#endif
 
 }  // namespace
 
@@ -95,6 +112,23 @@ int prepare_assets_pack(const char* game, const char* program_folder)
     // itself. The process ends right after --prepare.
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Each first touch of a 4 KiB page costs a fault, and the build touches
+    // some 20 MiB (the heap's buffers and the regions). The heap is grown once
+    // to more than the build needs and, with the regions, advised for large
+    // pages, so that where the system has them one fault maps 2 MiB. The
+    // block goes back to the heap's top, which the trim threshold keeps.
+    constexpr size_t heap_reach = size_t(40) << 20;
+    if (void* block = std::malloc(heap_reach)) {
+        advise_large_pages(block, heap_reach);
+        std::free(block);
+    }
+    advise_large_pages(program_region, program_region_size);
+    advise_large_pages(sound_region, sound_region_size);
+    advise_large_pages(tiles_region, tiles_region_size);
+    advise_large_pages(sprites_region, sprites_region_size);
+    advise_large_pages(samples_region, samples_region_size);
+#endif
 #endif
     const std::string pack = std::string(program_folder) + assets_pack_name;
     progress_line("progress 0.1 Reading the ROM set\n");

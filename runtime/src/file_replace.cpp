@@ -18,6 +18,10 @@ static bool flush_to_disk(std::FILE* file)
     if (std::fflush(file) != 0) return false;
 #if defined(_WIN32)
     return _commit(_fileno(file)) == 0;
+#elif defined(__linux__)
+    // The data and what reading it back needs (its size), once; the file's
+    // times need not reach the disk before the rename.
+    return fdatasync(fileno(file)) == 0;
 #else
     return fsync(fileno(file)) == 0;
 #endif
