@@ -90,6 +90,32 @@ using LiteralTable = HuffmanTable<literal_fast_bits>;
 using DistanceTable = HuffmanTable<distance_fast_bits>;
 using CodeLengthTable = HuffmanTable<code_length_fast_bits>;
 
+struct ByteReversal {
+    uint8_t items[256];
+};
+
+constexpr ByteReversal make_byte_reversal()
+{
+    ByteReversal table = {};
+    for (uint32_t n = 0; n < 256; ++n) {
+        uint32_t reversed = 0;
+        for (int bit = 0; bit < 8; ++bit) reversed |= ((n >> bit) & 1u) << (7 - bit);
+        table.items[n] = static_cast<uint8_t>(reversed);
+    }
+    return table;
+}
+
+constexpr ByteReversal byte_reversal = make_byte_reversal();
+
+// The length low bits of code in reverse order (length 1 to 15): codes are
+// stored from their first bit while the buffer is read from its lowest.
+inline uint32_t reverse_code(uint32_t code, int length)
+{
+    const uint32_t reversed16 =
+        uint32_t(byte_reversal.items[code & 0xFF]) << 8 | byte_reversal.items[(code >> 8) & 0xFF];
+    return reversed16 >> (16 - length);
+}
+
 // Builds the table of count code lengths; false when over-subscribed.
 // An incomplete code is accepted: its unused bit patterns decode to nothing.
 template <int fast_bits>
@@ -116,8 +142,7 @@ bool build_table(HuffmanTable<fast_bits>& table, const uint8_t* lengths, int cou
     for (int length = 1; length <= fast_bits; ++length) {
         for (int k = 0; k < table.counts[length]; ++k, ++code) {
             const uint32_t entry = info[table.symbols[index++]] | static_cast<uint32_t>(length);
-            uint32_t reversed = 0;
-            for (int bit = 0; bit < length; ++bit) reversed |= ((code >> bit) & 1u) << (length - 1 - bit);
+            const uint32_t reversed = reverse_code(code, length);
             for (uint32_t slot = reversed; slot < (1u << fast_bits); slot += 1u << length) table.fast[slot] = entry;
         }
         code <<= 1;
