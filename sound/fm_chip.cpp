@@ -27,25 +27,10 @@ constexpr uint16_t quiet_level = 0x380;  // released operators at or above it ar
 constexpr uint16_t max_attenuation = 0x3FF;
 constexpr uint32_t prepare_interval = 4096;
 
-// Per algorithm, which of operators 1-3 reach the output besides operator 4
-// (bit 0 op1, bit 1 op2, bit 2 op3). The modulation paths are written out in
-// channel_output.
-constexpr uint8_t src_op1 = 1;
-constexpr uint8_t src_op2 = 2;
-constexpr uint8_t src_op3 = 4;
-
-constexpr uint8_t algorithm_outputs[8] = {
-    0, 0, 0, 0, src_op2, src_op2 | src_op3, src_op2 | src_op3, src_op1 | src_op2 | src_op3,
-};
-
 // Operator slots of a channel in the order M1, C1, M2, C2.
 inline int op_slot(int channel, int index) {
     static constexpr int offsets[4] = {0, 16, 8, 24};
     return channel + offsets[index];
-}
-
-int32_t clamp16(int32_t v) {
-    return std::clamp(v, int32_t{-32768}, int32_t{32767});
 }
 
 void set_interrupt_state(FmChip* chip) {
@@ -79,10 +64,12 @@ void link_operators(FmChip* chip) {
 }
 
 // The PM value's part of the phase-step offset for PMS `pms`.
+// PMS 1-5 take pm >> (6 - PMS), 6 and 7 take pm x 2 and pm x 4: all are
+// (pm x 4) >> (8 - PMS, or 1 and 0), floor division being exact for these.
 inline int32_t pm_offset(uint32_t pms, int32_t pm) {
-    if (pms == 0) return 0;
-    if (pms < 6) return pm >> (6 - pms);
-    return pm * (1 << (pms - 5));
+    static constexpr uint8_t shifts[8] = {0, 7, 6, 5, 4, 3, 1, 0};
+    const int32_t mask = -static_cast<int32_t>(pms != 0);
+    return static_cast<int32_t>((int64_t{pm} * 4) >> shifts[pms & 7]) & mask;
 }
 
 // The phase step of an operator with detune 2 `dt2` and PM offset `pm_add`.
@@ -148,9 +135,17 @@ const OutputTables output_tables = make_output_tables();
 // attenuation is held at 0x3FF, where the level is 0 as it is from 832 on, so
 // holding it at 832 gives the same outputs. An operator whose attenuation is
 // above the quiet level gives 0 the same way, so no test is needed for it.
+FM_INLINE uint32_t envelope_part(const FmOperator& op, uint32_t am) {
+    return std::min<uint32_t>(op.total_level + op.attenuation + (am & op.am_mask), envelope_limit) * 4;
+}
+
+FM_INLINE int32_t level_at(uint32_t env, uint32_t x) {
+    return output_tables.signed_levels[output_tables.wave_offsets[x & 0x3FF] + env];
+}
+
 FM_INLINE int32_t volume_of(const FmOperator& op, uint32_t am_add, uint32_t x) {
     uint32_t env = std::min<uint32_t>(op.total_level + op.attenuation + am_add, envelope_limit) * 4;
-    return output_tables.signed_levels[output_tables.wave_offsets[x & 0x3FF] + env];
+    return level_at(env, x);
 }
 
 // The AM offset that applies to operator `slot`.
@@ -429,6 +424,19 @@ int32_t fm_operator_volume(const FmChip* chip, int slot, int32_t phase, uint32_t
 
 namespace {
 
+// The AM offset of a channel with register 0x38 value `pms_ams`.
+inline uint32_t channel_am(uint32_t pms_ams, uint32_t lfo_am) {
+    const uint32_t ams = pms_ams & 3;
+    return ams == 0 ? 0 : lfo_am << (ams - 1);
+}
+
+// 0 unless channel `channel`'s last operator plays the noise generator (7
+// with the noise enable bit), else 1 or -1 by the noise output bit.
+inline int32_t noise_sign(const FmChip* chip, int channel) {
+    if (channel != 7 || (chip->regs[0x0F] & 0x80) == 0) return 0;
+    return chip->noise_bit ? -1 : 1;
+}
+
 // The output of channel `channel` (0-7), added to sums[0] (left) and sums[1]
 // (right). Each algorithm's modulation paths are written out, with operators
 // 1-4 being M1, C1, M2, C2:
@@ -442,104 +450,112 @@ namespace {
 //   6          op1       -          -          op2, op3
 //   7          -         -          -          op1, op2, op3
 // A modulating value enters the phase input halved.
-FM_INLINE void channel_output(FmChip* chip, int channel, int32_t sums[2]) {
-    const uint8_t* regs = chip->regs;
-    FmChannel& ch = chip->channels[channel];
-    const uint32_t control = regs[0x20 + channel];
-    const uint32_t ams = regs[0x38 + channel] & 3;
-    const uint32_t am = ams == 0 ? 0 : uint32_t{chip->lfo_am} << (ams - 1);
+//
+// Every operator level is at most (1013 | 0x400) x 4 = 8148 in size (the
+// noise at most 2046), so the sum of four never leaves the 16-bit range and
+// the extra outputs are added without clamping. All operator values are read
+// into locals before the channel's feedback input is written.
+// `control` is register 0x20 + channel, `am` the channel's AM offset and
+// `noise` 0, or 1 or -1 when the last operator plays the noise generator with
+// that sign; `feedback_sum` is the sum of the two feedback history values.
+// Operators 2-4 of algorithm `algorithm` with operator 1's output `op1`:
+// the channel's result before the output bits.
+template <uint32_t algorithm>
+int32_t algorithm_output(const FmChip* chip, int channel, uint32_t am, int32_t noise, int32_t op1) {
+    const FmOperator& o2 = chip->operators[channel + 16];
+    const FmOperator& o3 = chip->operators[channel + 8];
+    const FmOperator& o4 = chip->operators[channel + 24];
+    const uint32_t e2 = envelope_part(o2, am), e3 = envelope_part(o3, am);
+    const uint32_t p2 = operator_phase(&o2), p3 = operator_phase(&o3);
+    auto half = [](int32_t v) { return static_cast<uint32_t>(v >> 1); };
 
-    const int s1 = channel, s2 = channel + 16, s3 = channel + 8, s4 = channel + 24;
-    const FmOperator& o1 = chip->operators[s1];
-    const FmOperator& o2 = chip->operators[s2];
-    const FmOperator& o3 = chip->operators[s3];
-    const FmOperator& o4 = chip->operators[s4];
+    int32_t op2, op3;
+    int32_t source4;  // operator 4's modulation input, before halving
+    int32_t extra;    // the outputs of operators 1-3 that reach the output
+    if constexpr (algorithm == 0) {
+        op2 = level_at(e2, p2 + half(op1));
+        op3 = level_at(e3, p3 + half(op2));
+        source4 = op3;
+        extra = 0;
+    } else if constexpr (algorithm == 1) {
+        op2 = level_at(e2, p2);
+        op3 = level_at(e3, p3 + half(op1 + op2));
+        source4 = op3;
+        extra = 0;
+    } else if constexpr (algorithm == 2) {
+        op2 = level_at(e2, p2);
+        op3 = level_at(e3, p3 + half(op2));
+        source4 = op1 + op3;
+        extra = 0;
+    } else if constexpr (algorithm == 3) {
+        op2 = level_at(e2, p2 + half(op1));
+        op3 = level_at(e3, p3);
+        source4 = op2 + op3;
+        extra = 0;
+    } else if constexpr (algorithm == 4) {
+        op2 = level_at(e2, p2 + half(op1));
+        op3 = level_at(e3, p3);
+        source4 = op3;
+        extra = op2;
+    } else if constexpr (algorithm == 5) {
+        op2 = level_at(e2, p2 + half(op1));
+        op3 = level_at(e3, p3 + half(op1));
+        source4 = op1;
+        extra = op2 + op3;
+    } else if constexpr (algorithm == 6) {
+        op2 = level_at(e2, p2 + half(op1));
+        op3 = level_at(e3, p3);
+        source4 = 0;
+        extra = op2 + op3;
+    } else {
+        op2 = level_at(e2, p2);
+        op3 = level_at(e3, p3);
+        source4 = 0;
+        extra = op1 + op2 + op3;
+    }
 
+    int32_t op4;
+    if (noise != 0) {
+        // Channel 7's last operator plays the noise generator.
+        uint32_t t = o4.total_level + o4.attenuation + (am & o4.am_mask);
+        op4 = t >= 1023 ? 0 : static_cast<int32_t>(2 * (t ^ 0x3FF)) * noise;
+    } else {
+        op4 = level_at(envelope_part(o4, am), operator_phase(&o4) + half(source4));
+    }
+    return op4 + extra;
+}
+
+constexpr int32_t (*algorithm_outputs[8])(const FmChip*, int, uint32_t, int32_t, int32_t) = {
+    algorithm_output<0>, algorithm_output<1>, algorithm_output<2>, algorithm_output<3>,
+    algorithm_output<4>, algorithm_output<5>, algorithm_output<6>, algorithm_output<7>,
+};
+
+FM_INLINE void channel_output(FmChip* chip, int channel, uint32_t control, uint32_t am, int32_t noise,
+                              int32_t feedback_sum, int32_t& left, int32_t& right) {
+    const FmOperator& o1 = chip->operators[channel];
     int32_t modulation = 0;
     const uint32_t fb = (control >> 3) & 7;
-    if (fb != 0) modulation = (int32_t{ch.feedback[0]} + ch.feedback[1]) >> (10 - fb);
-    const int32_t op1 = volume_of(o1, am & o1.am_mask, operator_phase(&o1) + static_cast<uint32_t>(modulation));
-    ch.feedback_in = static_cast<int16_t>(op1);
+    if (fb != 0) modulation = feedback_sum >> (10 - fb);
+    const int32_t op1 = level_at(envelope_part(o1, am), operator_phase(&o1) + static_cast<uint32_t>(modulation));
+    chip->channels[channel].feedback_in = static_cast<int16_t>(op1);
 
     // A channel with neither output bit adds nothing.
     if ((control & 0xC0) == 0) return;
 
-    const uint32_t am2 = am & o2.am_mask, am3 = am & o3.am_mask;
-    const uint32_t p2 = operator_phase(&o2), p3 = operator_phase(&o3);
-    auto half = [](int32_t v) { return static_cast<uint32_t>(v >> 1); };
-    int32_t op2, op3;
-    int32_t source4;  // operator 4's modulation input, before halving
-    switch (control & 7) {
-    case 0:
-        op2 = volume_of(o2, am2, p2 + half(op1));
-        op3 = volume_of(o3, am3, p3 + half(op2));
-        source4 = op3;
-        break;
-    case 1:
-        op2 = volume_of(o2, am2, p2);
-        op3 = volume_of(o3, am3, p3 + half(op1 + op2));
-        source4 = op3;
-        break;
-    case 2:
-        op2 = volume_of(o2, am2, p2);
-        op3 = volume_of(o3, am3, p3 + half(op2));
-        source4 = op1 + op3;
-        break;
-    case 3:
-        op2 = volume_of(o2, am2, p2 + half(op1));
-        op3 = volume_of(o3, am3, p3);
-        source4 = op2 + op3;
-        break;
-    case 4:
-        op2 = volume_of(o2, am2, p2 + half(op1));
-        op3 = volume_of(o3, am3, p3);
-        source4 = op3;
-        break;
-    case 5:
-        op2 = volume_of(o2, am2, p2 + half(op1));
-        op3 = volume_of(o3, am3, p3 + half(op1));
-        source4 = op1;
-        break;
-    case 6:
-        op2 = volume_of(o2, am2, p2 + half(op1));
-        op3 = volume_of(o3, am3, p3);
-        source4 = 0;
-        break;
-    default:
-        op2 = volume_of(o2, am2, p2);
-        op3 = volume_of(o3, am3, p3);
-        source4 = 0;
-        break;
-    }
-
-    int32_t op4;
-    if (channel == 7 && (regs[0x0F] & 0x80)) {
-        // Channel 7's last operator plays the noise generator.
-        uint32_t t = o4.total_level + o4.attenuation + (am & o4.am_mask);
-        if (t >= 1023) {
-            op4 = 0;
-        } else {
-            op4 = static_cast<int32_t>(2 * (t ^ 0x3FF));
-            if (chip->noise_bit) op4 = -op4;
-        }
-    } else {
-        op4 = volume_of(o4, am & o4.am_mask, operator_phase(&o4) + half(source4));
-    }
-
-    int32_t result = op4;
-    const uint8_t outputs = algorithm_outputs[control & 7];
-    if (outputs & src_op1) result = clamp16(result + op1);
-    if (outputs & src_op2) result = clamp16(result + op2);
-    if (outputs & src_op3) result = clamp16(result + op3);
-
-    if (control & 0x40) sums[0] += result;
-    if (control & 0x80) sums[1] += result;
+    const int32_t result = algorithm_outputs[control & 7](chip, channel, am, noise, op1);
+    left += result & -static_cast<int32_t>((control >> 6) & 1);
+    right += result & -static_cast<int32_t>(control >> 7);
 }
 
 }  // namespace
 
 void fm_channel_output(FmChip* chip, int channel, int32_t sums[2]) {
-    channel_output(chip, channel & 7, sums);
+    channel &= 7;
+    const FmChannel& ch = chip->channels[channel];
+    const uint32_t control = chip->regs[0x20 + channel];
+    const uint32_t am = channel_am(chip->regs[0x38 + channel], chip->lfo_am);
+    channel_output(chip, channel, control, am, noise_sign(chip, channel), int32_t{ch.feedback[0]} + ch.feedback[1],
+                   sums[0], sums[1]);
 }
 
 // ---------------------------------------------------------------------------
@@ -555,11 +571,14 @@ void envelope_clock(FmChip* chip, uint32_t c) {
     const int zeros = c == 0 ? 32 : std::countr_zero(c);
     const uint32_t min_rate = zeros >= 11 ? 0 : 4 * static_cast<uint32_t>(11 - zeros);
     for (FmOperator& op : chip->operators) {
-        uint8_t state = op.env_state & 3;
+        // Attack ends at attenuation 0, decay at the sustain level.
+        uint32_t state = op.env_state & 3u;
         const uint32_t att = op.attenuation;
-        if (state == fm_env_attack && att == 0) state = fm_env_decay;
-        if (state == fm_env_decay && att >= op.sustain_level) state = fm_env_sustain;
-        op.env_state = state;
+        if (state < fm_env_sustain) {
+            if (state == fm_env_attack && att == 0) state = fm_env_decay;
+            if (state == fm_env_decay && att >= op.sustain_level) state = fm_env_sustain;
+        }
+        op.env_state = static_cast<uint8_t>(state);
 
         const uint32_t rate = op.rates[state] & 63;
         if (rate < min_rate) continue;
@@ -618,17 +637,34 @@ void clock_chip(FmChip* chip, int32_t* sums) {
     const int32_t pm = fm_lfo_clock(chip);
     const uint32_t active = sums != nullptr ? chip->active_mask : 0;
     const uint8_t* regs = chip->regs;
+    const uint32_t lfo_am = chip->lfo_am;
+    const int32_t noise7 = noise_sign(chip, 7);
+    int32_t left = 0, right = 0;
 
     for (int ch = 0; ch < 8; ++ch) {
+        // The registers are read before anything is stored.
+        const uint32_t control = regs[0x20 + ch];
+        const uint32_t pms_ams = regs[0x38 + ch];
+        const uint32_t dt2_1 = regs[0xC0 + ch], dt2_2 = regs[0xC8 + ch];
+        const uint32_t dt2_3 = regs[0xD0 + ch], dt2_4 = regs[0xD8 + ch];
         FmChannel& channel = chip->channels[ch];
-        channel.feedback[0] = channel.feedback[1];
-        channel.feedback[1] = channel.feedback_in;
-        const int32_t pm_add = pm_offset((regs[0x38 + ch] >> 4) & 7, pm);
-        advance_phase(chip->operators[ch], regs[0xC0 + ch], pm_add);
-        advance_phase(chip->operators[ch + 8], regs[0xC8 + ch], pm_add);
-        advance_phase(chip->operators[ch + 16], regs[0xD0 + ch], pm_add);
-        advance_phase(chip->operators[ch + 24], regs[0xD8 + ch], pm_add);
-        if (active & (1u << ch)) channel_output(chip, ch, sums);
+        const int16_t previous = channel.feedback[1];
+        const int16_t latest = channel.feedback_in;
+        channel.feedback[0] = previous;
+        channel.feedback[1] = latest;
+        const int32_t pm_add = pm_offset((pms_ams >> 4) & 7, pm);
+        advance_phase(chip->operators[ch], dt2_1, pm_add);
+        advance_phase(chip->operators[ch + 8], dt2_2, pm_add);
+        advance_phase(chip->operators[ch + 16], dt2_3, pm_add);
+        advance_phase(chip->operators[ch + 24], dt2_4, pm_add);
+        if (active & (1u << ch)) {
+            channel_output(chip, ch, control, channel_am(pms_ams, lfo_am), ch == 7 ? noise7 : 0,
+                           int32_t{previous} + latest, left, right);
+        }
+    }
+    if (sums != nullptr) {
+        sums[0] += left;
+        sums[1] += right;
     }
 }
 
