@@ -1,0 +1,223 @@
+// The arcade program's window under a real X server (Xvfb on a free
+// display, skipped when it cannot start): the 320 x 224 frame fills the
+// 960 x 672 window three times enlarged, and a wider window centres it
+// between black columns. The pixels are read back from the renderer.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#if defined(__linux__)
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "arcade/arcade_host.h"
+#include "runtime/src/host_options.h"
+#include "runtime/src/host_window.h"
+#include "runtime/src/presentation.h"
+
+// SDL's X11 libraries keep allocations past SDL_Quit: no leak check here.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+#endif
+
+namespace {
+
+#if defined(__linux__)
+bool path_exists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+#endif
+
+struct ArcadeWindowTest : testing::Test {
+    long server = -1;
+    std::vector<uint32_t> board = std::vector<uint32_t>(320 * 224);
+
+    void SetUp() override
+    {
+#if defined(__linux__)
+        int display = -1;
+        for (int n = 141; n < 190 && display < 0; ++n)
+            if (!path_exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+                !path_exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                display = n;
+        if (display < 0) GTEST_SKIP() << "no free display";
+        const std::string name = ":" + std::to_string(display);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            std::freopen("/dev/null", "w", stderr);
+            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (pid < 0) GTEST_SKIP() << "Xvfb cannot be started";
+        server = pid;
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+        for (int i = 0; i < 100 && !path_exists(socket); ++i) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                server = -1;
+                GTEST_SKIP() << "Xvfb ended at start";
+            }
+            usleep(50000);
+        }
+        int status = 0;
+        if (!path_exists(socket) || waitpid(pid, &status, WNOHANG) == pid) {
+            if (waitpid(pid, &status, WNOHANG) == pid) server = -1;
+            GTEST_SKIP() << "Xvfb did not open its display";
+        }
+        setenv("DISPLAY", name.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+        if (!open_window(960, 672)) GTEST_SKIP() << "no window: " << SDL_GetError();
+        host_options = HostOptions{};
+        reset_pacing();
+        scale_mode = 0;
+        for (int y = 0; y < 224; ++y)
+            for (int x = 0; x < 320; ++x)
+                board[y * 320 + x] = static_cast<uint32_t>((x * 7 & 0xFF) << 16 | (y * 5 & 0xFF) << 8 | ((x ^ y) & 0xFF));
+#else
+        GTEST_SKIP() << "the X server test runs on Linux";
+#endif
+    }
+
+    // The window, renderer and texture as the start-up makes them, at a
+    // given size.
+    bool open_window(int w, int h)
+    {
+        close_window();
+        host_window = SDL_CreateWindow("The Quorbles Arcade Game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                       h, SDL_WINDOW_RESIZABLE);
+        if (host_window)
+            host_renderer = SDL_CreateRenderer(host_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (host_window && !host_renderer) host_renderer = SDL_CreateRenderer(host_window, -1, SDL_RENDERER_SOFTWARE);
+        if (host_renderer)
+            host_texture = SDL_CreateTexture(host_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 320, 224);
+        return host_texture != nullptr;
+    }
+
+    void close_window()
+    {
+        destroy_presentation_textures();
+        if (host_texture) SDL_DestroyTexture(host_texture);
+        if (host_renderer) SDL_DestroyRenderer(host_renderer);
+        if (host_window) SDL_DestroyWindow(host_window);
+        host_texture = nullptr;
+        host_renderer = nullptr;
+        host_window = nullptr;
+    }
+
+    void TearDown() override
+    {
+#if defined(__linux__)
+        close_window();
+        SDL_Quit();
+        host_options = HostOptions{};
+        scale_mode = 0;
+        if (server > 0) {
+            kill(static_cast<pid_t>(server), SIGTERM);
+            int status = 0;
+            waitpid(static_cast<pid_t>(server), &status, 0);
+        }
+#endif
+    }
+
+    // The output size once the X server has taken the window's size.
+    void output_size(int* w, int* h)
+    {
+        for (int i = 0; i < 40; ++i) {
+            SDL_PumpEvents();
+            SDL_GetRendererOutputSize(host_renderer, w, h);
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(host_window, &ww, &wh);
+            if (*w == ww && *h == wh) return;
+            SDL_Delay(25);
+        }
+    }
+
+    // The frame uploaded as the host frame does it, then drawn as
+    // arcade_present_frame draws it; the window's pixels.
+    std::vector<uint32_t> show(int w, int h)
+    {
+        fill_host_frame(&frame_upload_buffer, board.data(), nullptr, 320, 0);
+        EXPECT_EQ(SDL_UpdateTexture(host_texture, nullptr, frame_upload_buffer.pixels, host_frame_stride * 4), 0);
+        EXPECT_TRUE(draw_texture_in_window(host_texture, {0, 0, 320, 224}, 320, scale_mode, false));
+        std::vector<uint32_t> out(static_cast<size_t>(w) * h);
+        EXPECT_EQ(SDL_RenderReadPixels(host_renderer, nullptr, SDL_PIXELFORMAT_RGB888, out.data(), w * 4), 0)
+            << SDL_GetError();
+        return out;
+    }
+};
+
+TEST_F(ArcadeWindowTest, TheFrameFillsTheWindowThreeTimesEnlarged)
+{
+    int w = 0, h = 0;
+    output_size(&w, &h);
+    ASSERT_EQ(w, 960);
+    ASSERT_EQ(h, 672);
+    // Sharp, and smooth (whose whole-number step is all of it at x3).
+    for (int mode : {0, 1}) {
+        scale_mode = mode;
+        const std::vector<uint32_t> out = show(w, h);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if ((out[y * w + x] & 0xFFFFFF) != board[(y / 3) * 320 + x / 3]) ++wrong;
+        EXPECT_EQ(wrong, 0) << "mode " << mode;
+    }
+    // The present itself counts as shown, and the dummy video presents
+    // nothing.
+    const uint32_t shown = slow_statistics.presented_frames;
+    arcade_present_frame();
+    EXPECT_EQ(slow_statistics.presented_frames, shown + 1);
+    host_options.dummy_video = 1;
+    arcade_present_frame();
+    EXPECT_EQ(slow_statistics.presented_frames, shown + 1);
+}
+
+TEST_F(ArcadeWindowTest, BilinearKeepsEachPixelsCentre)
+{
+    int w = 0, h = 0;
+    output_size(&w, &h);
+    ASSERT_EQ(w, 960);
+    scale_mode = 2;
+    const std::vector<uint32_t> out = show(w, h);
+    int far = 0;
+    for (int y = 1; y < h; y += 3)
+        for (int x = 1; x < w; x += 3) {
+            const uint32_t got = out[y * w + x], want = board[(y / 3) * 320 + x / 3];
+            for (int shift : {0, 8, 16}) {
+                const int d = static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF);
+                if (d > 2 || d < -2) ++far;
+            }
+        }
+    EXPECT_EQ(far, 0);
+}
+
+TEST_F(ArcadeWindowTest, AWiderWindowLeavesBlackColumnsAtBothSides)
+{
+    ASSERT_TRUE(open_window(1000, 672)) << SDL_GetError();
+    int w = 0, h = 0;
+    output_size(&w, &h);
+    if (w != 1000 || h != 672) GTEST_SKIP() << "the window stayed " << w << "x" << h;
+    const std::vector<uint32_t> out = show(w, h);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t want = x < 20 || x >= 980 ? 0 : board[(y / 3) * 320 + (x - 20) / 3];
+            if ((out[y * w + x] & 0xFFFFFF) != want) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
