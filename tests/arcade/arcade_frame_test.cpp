@@ -11,7 +11,9 @@
 #include "runtime/src/board.h"
 #include "runtime/src/frame_dump.h"
 #include "runtime/src/host_options.h"
+#include "runtime/src/presentation.h"
 #include "runtime/src/runtime.h"
+#include "tests/arcade/arcade_run_support.h"
 
 namespace {
 
@@ -274,6 +276,48 @@ TEST_F(ArcadeInputs, TheChordQuitsOnItsHundredAndEighteenthFrame)
     EXPECT_EQ(quit_chord_frames, 0);
     for (int n = 1; n <= 117; ++n) EXPECT_FALSE(quit_chord_step(true)) << n;
     EXPECT_TRUE(quit_chord_step(true));
+}
+
+}  // namespace
+
+namespace {
+
+// The dump of the uploaded frame, every byte worked out from the picture:
+// the bottom row first, each pixel blue, green, red, no padding.
+TEST(ArcadeDump, AListedFrameIsWrittenAsA24BitBmpOnceForEachListing)
+{
+    arcade_support::TempFolder temp;
+    std::vector<uint32_t> picture(320 * 224);
+    for (int y = 0; y < 224; ++y)
+        for (int x = 0; x < 320; ++x)
+            picture[y * 320 + x] = static_cast<uint32_t>((x & 0xFF) << 16 | (y & 0xFF) << 8 | ((x * 3 + y) & 0xFF));
+    fill_host_frame(&frame_upload_buffer, picture.data(), nullptr, 320, 0);
+    const std::string dir = temp.path.string();
+    video_dir = dir.c_str();
+    video_dump_count = 3;
+    video_dump_frames[0] = 10;
+    video_dump_frames[1] = 11;
+    video_dump_frames[2] = 10;
+    arcade_dump_video_frame_bmp(9);
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path));
+    arcade_dump_video_frame_bmp(10);
+    const std::vector<uint8_t> bmp = arcade_support::read_file(temp / "frame_10.bmp");
+    ASSERT_EQ(bmp.size(), 215094u);
+    const uint8_t header[54] = {'B', 'M', 0x36, 0x48, 0x03, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
+                                0x40, 0x01, 0, 0, 0xE0, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 0x00, 0x48,
+                                0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(std::vector<uint8_t>(bmp.begin(), bmp.begin() + 54), std::vector<uint8_t>(header, header + 54));
+    int wrong = 0;
+    for (int row = 0; row < 224; ++row)
+        for (int x = 0; x < 320; ++x) {
+            const int y = 223 - row;
+            const size_t at = 54 + static_cast<size_t>(row) * 960 + static_cast<size_t>(x) * 3;
+            if (bmp[at] != ((x * 3 + y) & 0xFF) || bmp[at + 1] != (y & 0xFF) || bmp[at + 2] != (x & 0xFF)) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_FALSE(std::filesystem::exists(temp / "frame_11.bmp"));
+    video_dump_count = 0;
+    video_dir = ".";
 }
 
 }  // namespace
