@@ -3,7 +3,6 @@
 // the game wrote to the chip (driven here through the board's port 1FC2 as
 // the game drives it), and failed saves kept pending.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -93,12 +92,12 @@ std::vector<uint8_t> memory()
     return std::vector<uint8_t>(board.eeprom, board.eeprom + 128);
 }
 
-// Modification time in nanoseconds.
+// The file's modification time in the file system's own ticks; -1 none.
 long long modified(const std::string& path)
 {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return -1;
-    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(path, error);
+    return error ? -1 : static_cast<long long>(time.time_since_epoch().count());
 }
 
 struct EepromFile : testing::Test {

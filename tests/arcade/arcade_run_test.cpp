@@ -3,7 +3,6 @@
 // and the EEPROM image file that a scripted run reads and writes only when
 // named.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <sstream>
 
@@ -14,11 +13,12 @@ using namespace arcade_support;
 
 namespace {
 
+// The file's modification time in the file system's own ticks; -1 none.
 long long modified(const std::string& path)
 {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return -1;
-    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(path, error);
+    return error ? -1 : static_cast<long long>(time.time_since_epoch().count());
 }
 
 std::vector<std::string> lines_of(const std::string& text)
