@@ -47,10 +47,15 @@ struct ArcadeWindowTest : testing::Test {
     {
 #if defined(__linux__)
         int display = -1;
-        for (int n = 141; n < 190 && display < 0; ++n)
+        // Test programs run side by side: each starts its search at a
+        // place of its own.
+        const int start = static_cast<int>(getpid() % 50);
+        for (int i = 0; i < 50 && display < 0; ++i) {
+            const int n = 141 + (start + i) % 50;
             if (!path_exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
                 !path_exists("/tmp/.X" + std::to_string(n) + "-lock"))
                 display = n;
+        }
         if (display < 0) GTEST_SKIP() << "no free display";
         const std::string name = ":" + std::to_string(display);
         const pid_t pid = fork();
@@ -71,11 +76,15 @@ struct ArcadeWindowTest : testing::Test {
             }
             usleep(50000);
         }
+        // Taken only when this server still runs after its socket appeared
+        // (another's socket on the same display would not be ours).
+        usleep(100000);
         int status = 0;
-        if (!path_exists(socket) || waitpid(pid, &status, WNOHANG) == pid) {
-            if (waitpid(pid, &status, WNOHANG) == pid) server = -1;
-            GTEST_SKIP() << "Xvfb did not open its display";
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            server = -1;
+            GTEST_SKIP() << "Xvfb ended at start";
         }
+        if (!path_exists(socket)) GTEST_SKIP() << "Xvfb did not open its display";
         setenv("DISPLAY", name.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
