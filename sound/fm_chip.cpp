@@ -571,17 +571,20 @@ void envelope_clock(FmChip* chip, uint32_t c) {
     const int zeros = c == 0 ? 32 : std::countr_zero(c);
     const uint32_t min_rate = zeros >= 11 ? 0 : 4 * static_cast<uint32_t>(11 - zeros);
     for (FmOperator& op : chip->operators) {
-        // Attack ends at attenuation 0, decay at the sustain level.
-        uint32_t state = op.env_state & 3u;
-        const uint32_t att = op.attenuation;
-        if (state < fm_env_sustain) {
-            if (state == fm_env_attack && att == 0) state = fm_env_decay;
-            if (state == fm_env_decay && att >= op.sustain_level) state = fm_env_sustain;
+        // Attack ends at attenuation 0, decay at the sustain level; most
+        // operators hold their sustain or release state (2 or 3), which only
+        // a step of another state or a damaged state byte leaves.
+        uint32_t state = op.env_state;
+        if (state - fm_env_sustain > 1u) {
+            state &= 3u;
+            if (state == fm_env_attack && op.attenuation == 0) state = fm_env_decay;
+            if (state == fm_env_decay && op.attenuation >= op.sustain_level) state = fm_env_sustain;
+            op.env_state = static_cast<uint8_t>(state);
         }
-        op.env_state = static_cast<uint8_t>(state);
 
         const uint32_t rate = op.rates[state] & 63;
         if (rate < min_rate) continue;
+        const uint32_t att = op.attenuation;
         const uint32_t shift = rate >> 2;
         const uint32_t bits = ((c << shift) >> std::max<uint32_t>(shift, 11)) & 7;
         const uint32_t increment = fm_envelope_increments[rate][bits];
