@@ -21,6 +21,15 @@
 #define FM_INLINE inline
 #endif
 
+// Rare paths kept out of the clock loop.
+#if defined(_MSC_VER)
+#define FM_NOINLINE __declspec(noinline)
+#elif defined(__GNUC__)
+#define FM_NOINLINE __attribute__((noinline))
+#else
+#define FM_NOINLINE
+#endif
+
 namespace {
 
 constexpr uint16_t quiet_level = 0x380;  // released operators at or above it are silent
@@ -601,19 +610,49 @@ void envelope_clock(FmChip* chip, uint32_t c) {
     }
 }
 
+// The PM step of an operator for PM offset `pm_add`, kept with its key.
+FM_NOINLINE uint32_t renew_pm_step(FmOperator& op, uint32_t dt2_reg, int32_t pm_add, uint16_t key) {
+    op.pm_step = phase_step_of(op, dt2_reg >> 6, pm_add);
+    op.pm_step_key = key;
+    return op.pm_step;
+}
+
 // Advances an operator's phase; a step of 1 means the step follows the PM
 // value, and is computed again only when the PM offset changes.
 FM_INLINE void advance_phase(FmOperator& op, uint32_t dt2_reg, int32_t pm_add) {
     uint32_t step = op.phase_step;
     if (step == 1) {
         const uint16_t key = static_cast<uint16_t>(pm_add + 0x1000);
-        if (op.pm_step_key != key) {
-            op.pm_step = phase_step_of(op, dt2_reg >> 6, pm_add);
-            op.pm_step_key = key;
-        }
-        step = op.pm_step;
+        step = op.pm_step_key == key ? op.pm_step : renew_pm_step(op, dt2_reg, pm_add, key);
     }
     op.phase += step;
+}
+
+// One clock of channel `ch`: the feedback history moves on, the operators'
+// phases advance and, when `audible`, the channel's output is added. The
+// registers are read before anything is stored.
+template <int ch>
+FM_INLINE void clock_channel(FmChip* chip, int32_t pm, uint32_t lfo_am, int32_t noise, bool audible, int32_t& left,
+                             int32_t& right) {
+    const uint8_t* regs = chip->regs;
+    const uint32_t control = regs[0x20 + ch];
+    const uint32_t pms_ams = regs[0x38 + ch];
+    const uint32_t dt2_1 = regs[0xC0 + ch], dt2_2 = regs[0xC8 + ch];
+    const uint32_t dt2_3 = regs[0xD0 + ch], dt2_4 = regs[0xD8 + ch];
+    FmChannel& channel = chip->channels[ch];
+    const int16_t previous = channel.feedback[1];
+    const int16_t latest = channel.feedback_in;
+    channel.feedback[0] = previous;
+    channel.feedback[1] = latest;
+    const int32_t pm_add = pm_offset((pms_ams >> 4) & 7, pm);
+    advance_phase(chip->operators[ch], dt2_1, pm_add);
+    advance_phase(chip->operators[ch + 8], dt2_2, pm_add);
+    advance_phase(chip->operators[ch + 16], dt2_3, pm_add);
+    advance_phase(chip->operators[ch + 24], dt2_4, pm_add);
+    if (audible) {
+        channel_output(chip, ch, control, channel_am(pms_ams, lfo_am), noise, int32_t{previous} + latest, left,
+                       right);
+    }
 }
 
 // One clock (algorithm of fm_clock); with `sums`, each active channel's output
@@ -639,32 +678,18 @@ void clock_chip(FmChip* chip, int32_t* sums) {
 
     const int32_t pm = fm_lfo_clock(chip);
     const uint32_t active = sums != nullptr ? chip->active_mask : 0;
-    const uint8_t* regs = chip->regs;
     const uint32_t lfo_am = chip->lfo_am;
     const int32_t noise7 = noise_sign(chip, 7);
     int32_t left = 0, right = 0;
 
-    for (int ch = 0; ch < 8; ++ch) {
-        // The registers are read before anything is stored.
-        const uint32_t control = regs[0x20 + ch];
-        const uint32_t pms_ams = regs[0x38 + ch];
-        const uint32_t dt2_1 = regs[0xC0 + ch], dt2_2 = regs[0xC8 + ch];
-        const uint32_t dt2_3 = regs[0xD0 + ch], dt2_4 = regs[0xD8 + ch];
-        FmChannel& channel = chip->channels[ch];
-        const int16_t previous = channel.feedback[1];
-        const int16_t latest = channel.feedback_in;
-        channel.feedback[0] = previous;
-        channel.feedback[1] = latest;
-        const int32_t pm_add = pm_offset((pms_ams >> 4) & 7, pm);
-        advance_phase(chip->operators[ch], dt2_1, pm_add);
-        advance_phase(chip->operators[ch + 8], dt2_2, pm_add);
-        advance_phase(chip->operators[ch + 16], dt2_3, pm_add);
-        advance_phase(chip->operators[ch + 24], dt2_4, pm_add);
-        if (active & (1u << ch)) {
-            channel_output(chip, ch, control, channel_am(pms_ams, lfo_am), ch == 7 ? noise7 : 0,
-                           int32_t{previous} + latest, left, right);
-        }
-    }
+    clock_channel<0>(chip, pm, lfo_am, 0, active & 0x01, left, right);
+    clock_channel<1>(chip, pm, lfo_am, 0, active & 0x02, left, right);
+    clock_channel<2>(chip, pm, lfo_am, 0, active & 0x04, left, right);
+    clock_channel<3>(chip, pm, lfo_am, 0, active & 0x08, left, right);
+    clock_channel<4>(chip, pm, lfo_am, 0, active & 0x10, left, right);
+    clock_channel<5>(chip, pm, lfo_am, 0, active & 0x20, left, right);
+    clock_channel<6>(chip, pm, lfo_am, 0, active & 0x40, left, right);
+    clock_channel<7>(chip, pm, lfo_am, noise7, active & 0x80, left, right);
     if (sums != nullptr) {
         sums[0] += left;
         sums[1] += right;
