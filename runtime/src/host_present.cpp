@@ -115,62 +115,25 @@ void destroy_presentation_textures()
 bool draw_window_picture()
 {
     if (host_options.dummy_video || !host_renderer || !host_texture) return false;
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(host_renderer, &ow, &oh);
     update_wide_auto_from_screen();
-    const PresentPlace place = present_place(ow, oh, picture_width(), picture_rect.w, settings.integer_scale != 0);
-    const SDL_Rect dest = {place.dest.x, place.dest.y, place.dest.w, place.dest.h};
     const SDL_Rect source = {picture_rect.x, picture_rect.y, picture_rect.w, picture_rect.h};
-    SDL_SetTextureScaleMode(host_texture, settings.pixels == 2 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    SDL_SetRenderDrawColor(host_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(host_renderer);
-    if (settings.pixels == 1 || settings.pixels == 3) {
-        const int n = smooth_factor(place.scale);
-        if (scale_target_factor != n || scale_target_width != picture_rect.w) {
-            destroy_scale_target();
-            scale_target = SDL_CreateTexture(host_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                             n * picture_rect.w, n * host_frame_rows);
-            if (scale_target) SDL_SetTextureScaleMode(scale_target, SDL_ScaleModeLinear);
-            scale_target_factor = n;
-            scale_target_width = picture_rect.w;
-        }
-        if (scale_target && SDL_SetRenderTarget(host_renderer, scale_target) == 0) {
-            SDL_RenderCopy(host_renderer, host_texture, &source, nullptr);
-            SDL_SetRenderTarget(host_renderer, nullptr);
-            SDL_SetRenderDrawColor(host_renderer, 0, 0, 0, 255);
-            SDL_RenderClear(host_renderer);
-            SDL_RenderCopy(host_renderer, scale_target, nullptr, &dest);
-        } else {
-            SDL_RenderCopy(host_renderer, host_texture, &source, &dest);
-        }
-    } else {
-        SDL_RenderCopy(host_renderer, host_texture, &source, &dest);
-    }
-    if (settings.pixels == 3) {
-        make_crt_mask_texture(dest.w, dest.h);
-        if (mask_texture) SDL_RenderCopy(host_renderer, mask_texture, nullptr, &dest);
-    }
+    draw_texture_in_window(host_texture, source, picture_width(), settings.pixels, settings.integer_scale != 0);
     if (fps_measure_step(&fps_measure, host_clock.counter(), host_clock.frequency())) {
         char title[64];
         if (fps_window_title(&fps_measure, settings.fps != 0, title, sizeof title) && host_window)
             SDL_SetWindowTitle(host_window, title);
     }
-    draw_fps_counter(dest);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(host_renderer, &ow, &oh);
+    const PresentPlace place = present_place(ow, oh, picture_width(), picture_rect.w, settings.integer_scale != 0);
+    draw_fps_counter({place.dest.x, place.dest.y, place.dest.w, place.dest.h});
     return true;
 }
 
 void present_frame()
 {
     if (!draw_window_picture()) return;
-    const uint64_t period = frame_period_ticks(host_clock.frequency());
-    if (present_is_late(pacing.vsync_on != 0, pacing.present_dropped != 0, pacing.late_cooldown, host_clock.counter(),
-                        pacing.pacing_deadline, period)) {
-        pacing.present_dropped = 1;
-        return;
-    }
-    pacing.present_dropped = 0;
-    SDL_RenderPresent(host_renderer);
-    slow_statistics.presented_frames += 1;
+    present_drawn_picture();
 }
 
 void apply_window_settings()
