@@ -470,7 +470,7 @@ inline int32_t noise_sign(const FmChip* chip, int channel) {
 // Operators 2-4 of algorithm `algorithm` with operator 1's output `op1`:
 // the channel's result before the output bits.
 template <uint32_t algorithm>
-int32_t algorithm_output(const FmChip* chip, int channel, uint32_t am, int32_t noise, int32_t op1) {
+FM_INLINE int32_t algorithm_output(const FmChip* chip, int channel, uint32_t am, int32_t noise, int32_t op1) {
     const FmOperator& o2 = chip->operators[channel + 16];
     const FmOperator& o3 = chip->operators[channel + 8];
     const FmOperator& o4 = chip->operators[channel + 24];
@@ -534,10 +534,6 @@ int32_t algorithm_output(const FmChip* chip, int channel, uint32_t am, int32_t n
     return op4 + extra;
 }
 
-constexpr int32_t (*algorithm_outputs[8])(const FmChip*, int, uint32_t, int32_t, int32_t) = {
-    algorithm_output<0>, algorithm_output<1>, algorithm_output<2>, algorithm_output<3>,
-    algorithm_output<4>, algorithm_output<5>, algorithm_output<6>, algorithm_output<7>,
-};
 
 FM_INLINE void channel_output(FmChip* chip, int channel, uint32_t control, uint32_t am, int32_t noise,
                               int32_t feedback_sum, int32_t& left, int32_t& right) {
@@ -551,7 +547,17 @@ FM_INLINE void channel_output(FmChip* chip, int channel, uint32_t control, uint3
     // A channel with neither output bit adds nothing.
     if ((control & 0xC0) == 0) return;
 
-    const int32_t result = algorithm_outputs[control & 7](chip, channel, am, noise, op1);
+    int32_t result;
+    switch (control & 7) {
+    case 0: result = algorithm_output<0>(chip, channel, am, noise, op1); break;
+    case 1: result = algorithm_output<1>(chip, channel, am, noise, op1); break;
+    case 2: result = algorithm_output<2>(chip, channel, am, noise, op1); break;
+    case 3: result = algorithm_output<3>(chip, channel, am, noise, op1); break;
+    case 4: result = algorithm_output<4>(chip, channel, am, noise, op1); break;
+    case 5: result = algorithm_output<5>(chip, channel, am, noise, op1); break;
+    case 6: result = algorithm_output<6>(chip, channel, am, noise, op1); break;
+    default: result = algorithm_output<7>(chip, channel, am, noise, op1); break;
+    }
     left += result & -static_cast<int32_t>((control >> 6) & 1);
     right += result & -static_cast<int32_t>(control >> 7);
 }
