@@ -3,8 +3,6 @@
 // written straight into the board's ports.
 #include <SDL.h>
 
-#include <cstdarg>
-
 #include "arcade/arcade_host.h"
 #include "arcade/arcade_ports.h"
 #include "runtime/src/host_input.h"
@@ -15,58 +13,12 @@ uint8_t service_held;
 
 namespace {
 
-int presses_logged = 0;
-constexpr int presses_logged_most = 48;
-
-void log_press(const char* format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
-void log_press(const char* format, ...)
-{
-    if (presses_logged >= presses_logged_most) return;
-    va_list args;
-    va_start(args, format);
-    log_vprintf(format, args);
-    va_end(args);
-    if (++presses_logged == presses_logged_most) log_printf("(no more presses in the log)\n");
-}
-
 void toggle_full_screen()
 {
     if (!host_window) return;
     const bool full =
         (SDL_GetWindowFlags(host_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(host_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-}
-
-void joystick_added(int device_index)
-{
-    const char* name = SDL_JoystickNameForIndex(device_index);
-    const SDL_JoystickGUID id = SDL_JoystickGetDeviceGUID(device_index);
-    char guid[64];
-    SDL_JoystickGetGUIDString(id, guid, sizeof guid);
-    if (SDL_IsGameController(device_index)) {
-        char* mapping = SDL_GameControllerMappingForGUID(id);
-        log_printf("Joystick %d: %s, GUID %s, %s%s\n", device_index, name ? name : "(no name)", guid,
-                   "a game controller: ", mapping ? mapping : "");
-        SDL_free(mapping);
-    } else {
-        log_printf("Joystick %d: %s, GUID %s, %s%s\n", device_index, name ? name : "(no name)", guid,
-                   "no game controller (no mapping)", "");
-    }
-}
-
-void fill_pad(SDL_GameController* controller, PadState* pad)
-{
-    *pad = PadState{};
-    if (!controller) return;
-    pad->present = true;
-    for (int b = 0; b < static_cast<int>(sizeof pad->buttons) && b < SDL_CONTROLLER_BUTTON_MAX; ++b)
-        pad->buttons[b] = SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(b));
-    for (int a = 0; a < 6; ++a)
-        pad->axes[a] = SDL_GameControllerGetAxis(controller, static_cast<SDL_GameControllerAxis>(a));
 }
 
 }  // namespace
@@ -80,7 +32,8 @@ void arcade_pump_events()
         case SDL_KEYDOWN: {
             if (event.key.repeat) break;
             const int32_t scancode = event.key.keysym.scancode;
-            log_press("Key %s (scancode %d)\n", SDL_GetKeyName(event.key.keysym.sym), static_cast<int>(scancode));
+            log_input_press("Key %s (scancode %d)\n", SDL_GetKeyName(event.key.keysym.sym),
+                            static_cast<int>(scancode));
             if (scancode == SDL_SCANCODE_ESCAPE) arcade_quit_program();
             // F11 and Alt+Return, F3: as in the other program; nothing else
             // of its keys (menus, pause) exists here.
@@ -92,14 +45,14 @@ void arcade_pump_events()
         case SDL_CONTROLLERBUTTONDOWN: {
             const char* name =
                 SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(event.cbutton.button));
-            log_press("Game controller %d: %s\n", static_cast<int>(event.cbutton.which), name ? name : "");
+            log_input_press("Game controller %d: %s\n", static_cast<int>(event.cbutton.which), name ? name : "");
             break;
         }
         case SDL_JOYBUTTONDOWN:
-            log_press("Joystick %d: button %d\n", static_cast<int>(event.jbutton.which),
+            log_input_press("Joystick %d: button %d\n", static_cast<int>(event.jbutton.which),
                       static_cast<int>(event.jbutton.button));
             break;
-        case SDL_JOYDEVICEADDED: joystick_added(event.jdevice.which); break;
+        case SDL_JOYDEVICEADDED: log_joystick_added(event.jdevice.which); break;
         case SDL_CONTROLLERDEVICEADDED: game_controller_added(event.cdevice.which); break;
         case SDL_CONTROLLERDEVICEREMOVED: game_controller_removed(event.cdevice.which); break;
         default: break;
@@ -112,7 +65,7 @@ void arcade_read_inputs()
     int key_count = 0;
     const uint8_t* keys = SDL_GetKeyboardState(&key_count);
     PadState pads[control_player_count];
-    for (int p = 0; p < control_player_count; ++p) fill_pad(open_game_controllers[p], &pads[p]);
+    for (int p = 0; p < control_player_count; ++p) fill_pad_state(open_game_controllers[p], &pads[p]);
     ArcadePorts ports;
     arcade_ports_from(keys, key_count, pads, service_held != 0, &ports);
     write_arcade_ports(ports);

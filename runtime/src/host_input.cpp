@@ -17,33 +17,6 @@ namespace {
 int presses_logged = 0;
 constexpr int presses_logged_most = 48;
 
-void log_press(const char* format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
-
-void log_press(const char* format, ...)
-{
-    if (presses_logged >= presses_logged_most) return;
-    va_list args;
-    va_start(args, format);
-    log_vprintf(format, args);
-    va_end(args);
-    if (++presses_logged == presses_logged_most) log_printf("(no more presses in the log)\n");
-}
-
-void fill_pad_state(SDL_GameController* controller, PadState* pad)
-{
-    *pad = PadState{};
-    if (!controller) return;
-    pad->present = true;
-    for (int b = 0; b < static_cast<int>(sizeof pad->buttons) && b < SDL_CONTROLLER_BUTTON_MAX; ++b)
-        pad->buttons[b] = SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(b));
-    for (int a = 0; a < 6; ++a)
-        pad->axes[a] = SDL_GameControllerGetAxis(controller, static_cast<SDL_GameControllerAxis>(a));
-}
-
 SDL_JoystickID instance_of(SDL_GameController* controller)
 {
     return controller ? SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller)) : -1;
@@ -96,7 +69,30 @@ void key_pressed(const SDL_KeyboardEvent& key)
     }
 }
 
-void joystick_added(int device_index)
+}  // namespace
+
+void log_input_press(const char* format, ...)
+{
+    if (presses_logged >= presses_logged_most) return;
+    va_list args;
+    va_start(args, format);
+    log_vprintf(format, args);
+    va_end(args);
+    if (++presses_logged == presses_logged_most) log_printf("(no more presses in the log)\n");
+}
+
+void fill_pad_state(SDL_GameController* controller, PadState* pad)
+{
+    *pad = PadState{};
+    if (!controller) return;
+    pad->present = true;
+    for (int b = 0; b < static_cast<int>(sizeof pad->buttons) && b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+        pad->buttons[b] = SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(b));
+    for (int a = 0; a < 6; ++a)
+        pad->axes[a] = SDL_GameControllerGetAxis(controller, static_cast<SDL_GameControllerAxis>(a));
+}
+
+void log_joystick_added(int device_index)
 {
     const char* name = SDL_JoystickNameForIndex(device_index);
     char guid[64];
@@ -112,8 +108,6 @@ void joystick_added(int device_index)
     }
 }
 
-}  // namespace
-
 void pump_events()
 {
     SDL_Event event;
@@ -122,14 +116,14 @@ void pump_events()
         case SDL_QUIT: quit_now();
         case SDL_KEYDOWN:
             if (event.key.repeat) break;
-            log_press("Key %s (scancode %d)\n", SDL_GetKeyName(event.key.keysym.sym),
-                      static_cast<int>(event.key.keysym.scancode));
+            log_input_press("Key %s (scancode %d)\n", SDL_GetKeyName(event.key.keysym.sym),
+                            static_cast<int>(event.key.keysym.scancode));
             key_pressed(event.key);
             break;
         case SDL_CONTROLLERBUTTONDOWN: {
             const char* name =
                 SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(event.cbutton.button));
-            log_press("Game controller %d: %s\n", static_cast<int>(event.cbutton.which), name ? name : "");
+            log_input_press("Game controller %d: %s\n", static_cast<int>(event.cbutton.which), name ? name : "");
             int capture = controls_capture_index();
             if (capture >= 0 && from_controls_player(event.cbutton.which)) {
                 bind_controller_control(controls_player(), capture, event.cbutton.button);
@@ -140,8 +134,8 @@ void pump_events()
             break;
         }
         case SDL_JOYBUTTONDOWN:
-            log_press("Joystick %d: button %d\n", static_cast<int>(event.jbutton.which),
-                      static_cast<int>(event.jbutton.button));
+            log_input_press("Joystick %d: button %d\n", static_cast<int>(event.jbutton.which),
+                            static_cast<int>(event.jbutton.button));
             break;
         case SDL_CONTROLLERAXISMOTION: {
             int capture = controls_capture_index();
@@ -156,7 +150,7 @@ void pump_events()
         }
         case SDL_CONTROLLERDEVICEADDED: game_controller_added(event.cdevice.which); break;
         case SDL_CONTROLLERDEVICEREMOVED: game_controller_removed(event.cdevice.which); break;
-        case SDL_JOYDEVICEADDED: joystick_added(event.jdevice.which); break;
+        case SDL_JOYDEVICEADDED: log_joystick_added(event.jdevice.which); break;
         default: break;
         }
     }

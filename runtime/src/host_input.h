@@ -37,3 +37,15 @@ void game_controller_removed(int32_t instance_id);
 // bytes, the start presses and the host's menu presses; a pause sets
 // pause_requested.
 void play_actions_for_frame(uint8_t bytes[control_player_count], uint8_t* start_presses);
+
+// Shared by both programs' event pumps: a press on the log while fewer than
+// 48 were logged ("(no more presses in the log)" after the 48th); the line
+// of a joystick plugged in, with its GUID and mapping; a controller's
+// state (none: nothing present).
+void log_input_press(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+void log_joystick_added(int device_index);
+void fill_pad_state(SDL_GameController* controller, PadState* pad);
