@@ -94,7 +94,8 @@ struct ArcadeWindowTest : testing::Test {
         scale_mode = 0;
         for (int y = 0; y < 224; ++y)
             for (int x = 0; x < 320; ++x)
-                board[y * 320 + x] = static_cast<uint32_t>((x * 7 & 0xFF) << 16 | (y * 5 & 0xFF) << 8 | ((x ^ y) & 0xFF));
+                board[y * 320 + x] =
+                    static_cast<uint32_t>((x * 7 & 0xFF) << 16 | (y * 5 & 0xFF) << 8 | ((x ^ y) & 0xFF));
 #else
         GTEST_SKIP() << "the X server test runs on Linux";
 #endif
@@ -111,7 +112,8 @@ struct ArcadeWindowTest : testing::Test {
             host_renderer = SDL_CreateRenderer(host_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (host_window && !host_renderer) host_renderer = SDL_CreateRenderer(host_window, -1, SDL_RENDERER_SOFTWARE);
         if (host_renderer)
-            host_texture = SDL_CreateTexture(host_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 320, 224);
+            host_texture =
+                SDL_CreateTexture(host_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 320, 224);
         return host_texture != nullptr;
     }
 
