@@ -558,8 +558,8 @@ FM_INLINE void channel_output(FmChip* chip, int channel, uint32_t control, uint3
     case 6: result = algorithm_output<6>(chip, channel, am, noise, op1); break;
     default: result = algorithm_output<7>(chip, channel, am, noise, op1); break;
     }
-    left += result & -static_cast<int32_t>((control >> 6) & 1);
-    right += result & -static_cast<int32_t>(control >> 7);
+    if (control & 0x40) left += result;
+    if (control & 0x80) right += result;
 }
 
 }  // namespace
