@@ -139,19 +139,23 @@ OutputTables make_output_tables() {
 
 const OutputTables output_tables = make_output_tables();
 
-// The output of an operator at phase input x (only its low 10 bits count),
-// with `am_add` the AM offset when its AM enable bit is set (else 0). The
-// attenuation is held at 0x3FF, where the level is 0 as it is from 832 on, so
-// holding it at 832 gives the same outputs. An operator whose attenuation is
-// above the quiet level gives 0 the same way, so no test is needed for it.
+// The envelope part of an operator's attenuation with the channel's AM
+// offset `am` (counted only when the operator's AM enable bit is set). The
+// attenuation is held at 832, not 0x3FF: the level is 0 from there on either
+// way, so the outputs are the same. An operator whose attenuation is above the
+// quiet level gives 0 the same way, so no test is needed for it.
 FM_INLINE uint32_t envelope_part(const FmOperator& op, uint32_t am) {
     return std::min<uint32_t>(op.total_level + op.attenuation + (am & op.am_mask), envelope_limit) * 4;
 }
 
+// The output at phase input x (only its low 10 bits count) and envelope part
+// `env`.
 FM_INLINE int32_t level_at(uint32_t env, uint32_t x) {
     return output_tables.signed_levels[output_tables.wave_offsets[x & 0x3FF] + env];
 }
 
+// The output of an operator at phase input x with `am_add` the AM offset when
+// its AM enable bit is set (else 0).
 FM_INLINE int32_t volume_of(const FmOperator& op, uint32_t am_add, uint32_t x) {
     uint32_t env = std::min<uint32_t>(op.total_level + op.attenuation + am_add, envelope_limit) * 4;
     return level_at(env, x);
@@ -446,9 +450,9 @@ inline int32_t noise_sign(const FmChip* chip, int channel) {
     return chip->noise_bit ? -1 : 1;
 }
 
-// The output of channel `channel` (0-7), added to sums[0] (left) and sums[1]
-// (right). Each algorithm's modulation paths are written out, with operators
-// 1-4 being M1, C1, M2, C2:
+// The output of a channel (0-7), added to the left and right sums. Each
+// algorithm's modulation paths are written out, with operators 1-4 being M1,
+// C1, M2, C2:
 //   algorithm  op2 from  op3 from   op4 from   also output
 //   0          op1       op2        op3        -
 //   1          -         op1 + op2  op3        -
@@ -462,13 +466,12 @@ inline int32_t noise_sign(const FmChip* chip, int channel) {
 //
 // Every operator level is at most (1013 | 0x400) x 4 = 8148 in size (the
 // noise at most 2046), so the sum of four never leaves the 16-bit range and
-// the extra outputs are added without clamping. All operator values are read
-// into locals before the channel's feedback input is written.
-// `control` is register 0x20 + channel, `am` the channel's AM offset and
-// `noise` 0, or 1 or -1 when the last operator plays the noise generator with
-// that sign; `feedback_sum` is the sum of the two feedback history values.
-// Operators 2-4 of algorithm `algorithm` with operator 1's output `op1`:
-// the channel's result before the output bits.
+// the extra outputs are added without clamping.
+//
+// algorithm_output gives operators 2-4 of algorithm `algorithm` with operator
+// 1's output `op1`: the channel's result before the output bits. `am` is the
+// channel's AM offset and `noise` 0, or 1 or -1 when the last operator plays
+// the noise generator with that sign.
 template <uint32_t algorithm>
 FM_INLINE int32_t algorithm_output(const FmChip* chip, int channel, uint32_t am, int32_t noise, int32_t op1) {
     const FmOperator& o2 = chip->operators[channel + 16];
@@ -534,7 +537,9 @@ FM_INLINE int32_t algorithm_output(const FmChip* chip, int channel, uint32_t am,
     return op4 + extra;
 }
 
-
+// Operator 1 with its feedback (`feedback_sum` is the sum of the two history
+// values), which becomes the feedback input, then the rest of the algorithm
+// when an output bit of `control` (register 0x20 + channel) is set.
 FM_INLINE void channel_output(FmChip* chip, int channel, uint32_t control, uint32_t am, int32_t noise,
                               int32_t feedback_sum, int32_t& left, int32_t& right) {
     const FmOperator& o1 = chip->operators[channel];
