@@ -48,6 +48,9 @@ case "${1:-}" in
     exec "$root/build/quorbles" "$@"
     ;;
   test)
+    # Headless: no window and no sound device unless a test starts its own
+    # X server.
+    export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
     install_missing
     configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build "$root/build" -j "$jobs"
