@@ -587,6 +587,25 @@ namespace {
 // steps when the low 11 bits of c << (rate >> 2) are all 0, that is when its
 // rate is at least 4 x (11 - the number of trailing zero bits of c); most
 // operators are passed over with that one comparison.
+// One envelope step of an operator in state `state` (0-3) at rate `rate`
+// (0-63) with the envelope counter c.
+FM_NOINLINE void envelope_step(FmOperator& op, uint32_t state, uint32_t rate, uint32_t c) {
+    const uint32_t att = op.attenuation;
+    const uint32_t shift = rate >> 2;
+    const uint32_t bits = ((c << shift) >> std::max<uint32_t>(shift, 11)) & 7;
+    const uint32_t increment = fm_envelope_increments[rate][bits];
+    if (state == fm_env_attack) {
+        if (rate < 62) {
+            // Only the low 16 bits of the sum are kept, so the shift of the
+            // 32-bit product may be taken unsigned.
+            op.attenuation = static_cast<uint16_t>((att + ((~att * increment) >> 4)) & 0xFFFF);
+        }
+    } else {
+        const uint32_t sum = att + increment;
+        op.attenuation = static_cast<uint16_t>(sum >= 0x400 ? max_attenuation : sum);
+    }
+}
+
 void envelope_clock(FmChip* chip, uint32_t c) {
     const int zeros = c == 0 ? 32 : std::countr_zero(c);
     const uint32_t min_rate = zeros >= 11 ? 0 : 4 * static_cast<uint32_t>(11 - zeros);
@@ -601,23 +620,8 @@ void envelope_clock(FmChip* chip, uint32_t c) {
             if (state == fm_env_decay && op.attenuation >= op.sustain_level) state = fm_env_sustain;
             op.env_state = static_cast<uint8_t>(state);
         }
-
-        const uint32_t rate = op.rates[state] & 63;
-        if (rate < min_rate) continue;
-        const uint32_t att = op.attenuation;
-        const uint32_t shift = rate >> 2;
-        const uint32_t bits = ((c << shift) >> std::max<uint32_t>(shift, 11)) & 7;
-        const uint32_t increment = fm_envelope_increments[rate][bits];
-        if (state == fm_env_attack) {
-            if (rate < 62) {
-                // Only the low 16 bits of the sum are kept, so the shift of
-                // the 32-bit product may be taken unsigned.
-                op.attenuation = static_cast<uint16_t>((att + ((~att * increment) >> 4)) & 0xFFFF);
-            }
-        } else {
-            const uint32_t sum = att + increment;
-            op.attenuation = static_cast<uint16_t>(sum >= 0x400 ? max_attenuation : sum);
-        }
+        const uint32_t rate = op.rates[state] & 63u;
+        if (rate >= min_rate) envelope_step(op, state, rate, c);
     }
 }
 
