@@ -643,11 +643,18 @@ FM_INLINE void advance_phase(FmOperator& op, uint32_t dt2_reg, int32_t pm_add) {
     op.phase += step;
 }
 
+// The LFO's values of one sample: the PM offset by PMS and the AM offset by
+// AMS.
+struct SampleLfo {
+    int32_t pm_add[8];
+    uint32_t am[4];
+};
+
 // One clock of channel `ch`: the feedback history moves on, the operators'
 // phases advance and, when `audible`, the channel's output is added. The
 // registers are read before anything is stored.
 template <int ch>
-FM_INLINE void clock_channel(FmChip* chip, int32_t pm, uint32_t lfo_am, int32_t noise, bool audible, int32_t& left,
+FM_INLINE void clock_channel(FmChip* chip, const SampleLfo& lfo, int32_t noise, bool audible, int32_t& left,
                              int32_t& right) {
     const uint8_t* regs = chip->regs;
     const uint32_t control = regs[0x20 + ch];
@@ -659,14 +666,13 @@ FM_INLINE void clock_channel(FmChip* chip, int32_t pm, uint32_t lfo_am, int32_t 
     const int16_t latest = channel.feedback_in;
     channel.feedback[0] = previous;
     channel.feedback[1] = latest;
-    const int32_t pm_add = pm_offset((pms_ams >> 4) & 7, pm);
+    const int32_t pm_add = lfo.pm_add[(pms_ams >> 4) & 7];
     advance_phase(chip->operators[ch], dt2_1, pm_add);
     advance_phase(chip->operators[ch + 8], dt2_2, pm_add);
     advance_phase(chip->operators[ch + 16], dt2_3, pm_add);
     advance_phase(chip->operators[ch + 24], dt2_4, pm_add);
     if (audible) {
-        channel_output(chip, ch, control, channel_am(pms_ams, lfo_am), noise, int32_t{previous} + latest, left,
-                       right);
+        channel_output(chip, ch, control, lfo.am[pms_ams & 3], noise, int32_t{previous} + latest, left, right);
     }
 }
 
@@ -693,18 +699,20 @@ void clock_chip(FmChip* chip, int32_t* sums) {
 
     const int32_t pm = fm_lfo_clock(chip);
     const uint32_t active = sums != nullptr ? chip->active_mask : 0;
-    const uint32_t lfo_am = chip->lfo_am;
+    SampleLfo lfo;
+    for (uint32_t pms = 0; pms < 8; ++pms) lfo.pm_add[pms] = pm_offset(pms, pm);
+    for (uint32_t ams = 0; ams < 4; ++ams) lfo.am[ams] = channel_am(ams, chip->lfo_am);
     const int32_t noise7 = noise_sign(chip, 7);
     int32_t left = 0, right = 0;
 
-    clock_channel<0>(chip, pm, lfo_am, 0, active & 0x01, left, right);
-    clock_channel<1>(chip, pm, lfo_am, 0, active & 0x02, left, right);
-    clock_channel<2>(chip, pm, lfo_am, 0, active & 0x04, left, right);
-    clock_channel<3>(chip, pm, lfo_am, 0, active & 0x08, left, right);
-    clock_channel<4>(chip, pm, lfo_am, 0, active & 0x10, left, right);
-    clock_channel<5>(chip, pm, lfo_am, 0, active & 0x20, left, right);
-    clock_channel<6>(chip, pm, lfo_am, 0, active & 0x40, left, right);
-    clock_channel<7>(chip, pm, lfo_am, noise7, active & 0x80, left, right);
+    clock_channel<0>(chip, lfo, 0, active & 0x01, left, right);
+    clock_channel<1>(chip, lfo, 0, active & 0x02, left, right);
+    clock_channel<2>(chip, lfo, 0, active & 0x04, left, right);
+    clock_channel<3>(chip, lfo, 0, active & 0x08, left, right);
+    clock_channel<4>(chip, lfo, 0, active & 0x10, left, right);
+    clock_channel<5>(chip, lfo, 0, active & 0x20, left, right);
+    clock_channel<6>(chip, lfo, 0, active & 0x40, left, right);
+    clock_channel<7>(chip, lfo, noise7, active & 0x80, left, right);
     if (sums != nullptr) {
         sums[0] += left;
         sums[1] += right;
