@@ -625,21 +625,21 @@ void envelope_clock(FmChip* chip, uint32_t c) {
     }
 }
 
-// The PM step of an operator for PM offset `pm_add`, kept with its key.
-FM_NOINLINE uint32_t renew_pm_step(FmOperator& op, uint32_t dt2_reg, int32_t pm_add, uint16_t key) {
-    op.pm_step = phase_step_of(op, dt2_reg >> 6, pm_add);
+// The PM step of operator `slot` for PM offset `pm_add`, kept with its key.
+FM_NOINLINE uint32_t renew_pm_step(FmChip* chip, int slot, int32_t pm_add, uint16_t key) {
+    FmOperator& op = chip->operators[slot];
+    op.pm_step = phase_step_of(op, chip->regs[0xC0 + slot] >> 6, pm_add);
     op.pm_step_key = key;
     return op.pm_step;
 }
 
-// Advances an operator's phase; a step of 1 means the step follows the PM
-// value, and is computed again only when the PM offset changes.
-FM_INLINE void advance_phase(FmOperator& op, uint32_t dt2_reg, int32_t pm_add) {
+// Advances operator `slot`'s phase; a step of 1 means the step follows the PM
+// value, and is computed again only when the PM offset (`pm_add`, with `key`
+// its key) changes.
+FM_INLINE void advance_phase(FmChip* chip, int slot, int32_t pm_add, uint16_t key) {
+    FmOperator& op = chip->operators[slot];
     uint32_t step = op.phase_step;
-    if (step == 1) {
-        const uint16_t key = static_cast<uint16_t>(pm_add + 0x1000);
-        step = op.pm_step_key == key ? op.pm_step : renew_pm_step(op, dt2_reg, pm_add, key);
-    }
+    if (step == 1) step = op.pm_step_key == key ? op.pm_step : renew_pm_step(chip, slot, pm_add, key);
     op.phase += step;
 }
 
@@ -647,6 +647,7 @@ FM_INLINE void advance_phase(FmOperator& op, uint32_t dt2_reg, int32_t pm_add) {
 // AMS.
 struct SampleLfo {
     int32_t pm_add[8];
+    uint16_t pm_key[8];  // pm_add + 0x1000, the key of a kept PM step
     uint32_t am[4];
 };
 
@@ -659,18 +660,18 @@ FM_INLINE void clock_channel(FmChip* chip, const SampleLfo& lfo, int32_t noise, 
     const uint8_t* regs = chip->regs;
     const uint32_t control = regs[0x20 + ch];
     const uint32_t pms_ams = regs[0x38 + ch];
-    const uint32_t dt2_1 = regs[0xC0 + ch], dt2_2 = regs[0xC8 + ch];
-    const uint32_t dt2_3 = regs[0xD0 + ch], dt2_4 = regs[0xD8 + ch];
     FmChannel& channel = chip->channels[ch];
     const int16_t previous = channel.feedback[1];
     const int16_t latest = channel.feedback_in;
     channel.feedback[0] = previous;
     channel.feedback[1] = latest;
-    const int32_t pm_add = lfo.pm_add[(pms_ams >> 4) & 7];
-    advance_phase(chip->operators[ch], dt2_1, pm_add);
-    advance_phase(chip->operators[ch + 8], dt2_2, pm_add);
-    advance_phase(chip->operators[ch + 16], dt2_3, pm_add);
-    advance_phase(chip->operators[ch + 24], dt2_4, pm_add);
+    const uint32_t pms = (pms_ams >> 4) & 7;
+    const int32_t pm_add = lfo.pm_add[pms];
+    const uint16_t key = lfo.pm_key[pms];
+    advance_phase(chip, ch, pm_add, key);
+    advance_phase(chip, ch + 8, pm_add, key);
+    advance_phase(chip, ch + 16, pm_add, key);
+    advance_phase(chip, ch + 24, pm_add, key);
     if (audible) {
         channel_output(chip, ch, control, lfo.am[pms_ams & 3], noise, int32_t{previous} + latest, left, right);
     }
@@ -700,7 +701,10 @@ void clock_chip(FmChip* chip, int32_t* sums) {
     const int32_t pm = fm_lfo_clock(chip);
     const uint32_t active = sums != nullptr ? chip->active_mask : 0;
     SampleLfo lfo;
-    for (uint32_t pms = 0; pms < 8; ++pms) lfo.pm_add[pms] = pm_offset(pms, pm);
+    for (uint32_t pms = 0; pms < 8; ++pms) {
+        lfo.pm_add[pms] = pm_offset(pms, pm);
+        lfo.pm_key[pms] = static_cast<uint16_t>(lfo.pm_add[pms] + 0x1000);
+    }
     for (uint32_t ams = 0; ams < 4; ++ams) lfo.am[ams] = channel_am(ams, chip->lfo_am);
     const int32_t noise7 = noise_sign(chip, 7);
     int32_t left = 0, right = 0;
