@@ -2,6 +2,7 @@
 #include "runtime/src/romset.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -134,15 +135,38 @@ void read_loose_files(const fs::path& folder, uint8_t** slots)
     }
 }
 
-// Word k of ROM r goes to word k * count + r of the region: the ROMs' 16-bit
-// words side by side, as the board's wide data bus reads them.
-void interleave_words(uint8_t* region, uint8_t* const* roms, int count, uint32_t words)
+// A 16-bit word in the machine's byte order.
+uint64_t load_u16(const uint8_t* p)
 {
-    for (int r = 0; r < count; ++r) {
-        const uint8_t* from = roms[r];
-        uint8_t* to = region + 2 * r;
-        const size_t step = 2 * size_t(count);
-        for (uint32_t k = 0; k < words; ++k, from += 2, to += step) std::memcpy(to, from, 2);
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+// Word k of ROM r goes to word k * count + r of the region (count 2 or 4):
+// the ROMs' 16-bit words side by side, as the board's wide data bus reads
+// them. A row of words is gathered in one register and stored at once.
+template <int count>
+void interleave_words(uint8_t* region, uint8_t* const* roms, uint32_t words)
+{
+    static_assert(count == 2 || count == 4);
+    const uint8_t* a = roms[0];
+    const uint8_t* b = roms[1];
+    const uint8_t* c = roms[count == 4 ? 2 : 0];
+    const uint8_t* d = roms[count == 4 ? 3 : 0];
+    for (size_t k = 0; k < words; ++k, region += 2 * count) {
+        const size_t at = 2 * k;
+        if constexpr (std::endian::native == std::endian::little && count == 4) {
+            const uint64_t row = load_u16(a + at) | load_u16(b + at) << 16 | load_u16(c + at) << 32 |
+                                 load_u16(d + at) << 48;
+            std::memcpy(region, &row, 8);
+        } else if constexpr (std::endian::native == std::endian::little) {
+            const uint32_t row = uint32_t(load_u16(a + at) | load_u16(b + at) << 16);
+            std::memcpy(region, &row, 4);
+        } else {
+            const uint8_t* from[4] = {a, b, c, d};
+            for (int r = 0; r < count; ++r) std::memcpy(region + 2 * r, from[r] + at, 2);
+        }
     }
 }
 
@@ -155,8 +179,8 @@ void assemble_regions(uint8_t* const* slots)
     std::memcpy(sound_region + 0x10000, slots[4] + 0x8000, 0x18000);
 
     // 16-bit interleave: two tile ROMs, four sprite ROMs.
-    interleave_words(tiles_region, slots + 5, 2, 0x40000);
-    interleave_words(sprites_region, slots + 7, 4, 0x80000);
+    interleave_words<2>(tiles_region, slots + 5, 0x40000);
+    interleave_words<4>(sprites_region, slots + 7, 0x80000);
 
     std::memcpy(samples_region, slots[11], 0x100000);
     std::memcpy(samples_region + 0x100000, slots[12], 0x40000);
