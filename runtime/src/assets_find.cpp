@@ -48,6 +48,7 @@ void copy_text(char* out, size_t size, const char* text)
 // advice only, which the system may ignore.
 void advise_large_pages(void* start, size_t size)
 {
+    if (!start) return;
     constexpr uintptr_t large_page = uintptr_t(2) << 20;
     const uintptr_t from = (reinterpret_cast<uintptr_t>(start) + large_page - 1) & ~(large_page - 1);
     const uintptr_t to = (reinterpret_cast<uintptr_t>(start) + size) & ~(large_page - 1);
