@@ -397,7 +397,9 @@ bool fm_key_and_quiet(FmChip* chip, int channel) {
 // ---------------------------------------------------------------------------
 // LFO and noise
 
-int32_t fm_lfo_clock(FmChip* chip) {
+namespace {
+
+FM_INLINE int32_t lfo_clock(FmChip* chip) {
     const uint8_t* regs = chip->regs;
 
     uint32_t noise_limit = (regs[0x0F] & 0x1F) ^ 0x1F;
@@ -425,6 +427,12 @@ int32_t fm_lfo_clock(FmChip* chip) {
     int32_t pmd = regs[0x1A] & 0x7F;
     chip->lfo_am = static_cast<uint8_t>(((static_cast<uint32_t>(e) & 0xFF) * amd) >> 7);
     return ((e >> 8) * pmd) >> 7;
+}
+
+}  // namespace
+
+int32_t fm_lfo_clock(FmChip* chip) {
+    return lfo_clock(chip);
 }
 
 // ---------------------------------------------------------------------------
@@ -698,7 +706,7 @@ void clock_chip(FmChip* chip, int32_t* sums) {
     if ((chip->env_counter & 3) == 3) chip->env_counter += 1;
     if ((chip->env_counter & 3) == 0) envelope_clock(chip, chip->env_counter >> 2);
 
-    const int32_t pm = fm_lfo_clock(chip);
+    const int32_t pm = lfo_clock(chip);
     const uint32_t active = sums != nullptr ? chip->active_mask : 0;
     SampleLfo lfo;
     for (uint32_t pms = 0; pms < 8; ++pms) {
