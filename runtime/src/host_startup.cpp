@@ -255,8 +255,7 @@ static void open_audio_device()
     SDL_PauseAudioDevice(device, 0);
 }
 
-// Steps 25-26: the program, entered again at every LAN game's start.
-static int enter_program()
+void run_program_with_restarts()
 {
     bool restarting = false;
     for (;;) {
@@ -348,7 +347,7 @@ static int start_quorbles(int argc, char** argv)
     if (host_options.active_script) script_apply_frame(host_options.active_script, 0);
     host_frame_hook = host_frame;
 
-    return enter_program();
+    run_program_with_restarts();
 }
 
 int run_quorbles(int argc, char** argv)

@@ -32,6 +32,14 @@ extern const char* const builtin_controller_mappings;
 // the program's folder, with their log lines.
 std::string controller_mapping_text(const char* program_folder);
 
+// Steps 25-26 of the start-up, once the board has started: the translated
+// program is entered; whenever it is left for a restart (a LAN game
+// starts) the board is started again (service switch off, first frame
+// drawn), LAN play applies its settings, the audio queue is emptied, the
+// pacing deadline set to 0 and a pause request dropped, and the program is
+// entered again. Leaves only by the ProgramLeave that ends the run.
+[[noreturn]] void run_program_with_restarts();
+
 // The window (centred, the settings' scale times the picture's size,
 // resizable), the renderer (accelerated with render targets, else
 // software) and the 496 x 224 streaming texture, with their log lines.

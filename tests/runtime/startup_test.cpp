@@ -219,3 +219,94 @@ TEST_F(StartupTest, FailuresEndTheRunWithTheirMessages)
 }
 
 }  // namespace
+
+// --- The restart point, in this process ---------------------------------
+
+#include "runtime/src/blank_assets.h"
+#include "runtime/src/board.h"
+#include "runtime/src/host_frame_work.h"
+#include "runtime/src/host_startup.h"
+#include "runtime/src/pacing.h"
+#include "runtime/src/runtime.h"
+#include "tests/kit/fake_program.h"
+
+namespace {
+
+// A program that only idles at the main wait point with its interrupts
+// acknowledged.
+void idle_reset()
+{
+    *ram_byte_pointer(0x4942) = 0x4A;
+    *ram_byte_pointer(0x4943) = 0x00;
+    *ram_byte_pointer(0x4A00) = 0x80;
+    board_write(0x1D00, 0x04);
+    board_write(0x1FA5, 0x10);
+    board_write(0x1FC2, 0x04);
+    unmask_firq();
+    unmask_irq();
+    for (;;) {
+        wait_point(wait_main_loop);
+        deliver_interrupts();
+    }
+}
+void idle_firq()
+{
+    board_write(0x1FC2, 0x00);
+}
+void idle_irq()
+{
+    board_write(0x1D00, 0x00);
+    board_write(0x1FC2, 0x04);
+    release_deferred_firq();
+    board_write(0x1D00, 0x04);
+}
+
+struct RestartSeen {
+    int runs = 0;
+    uint64_t first_run_frames = 0;
+    uint64_t deadline_after = 1;
+    uint8_t pause_after = 1;
+    uint64_t board_frame_after = 0;
+} seen;
+
+// Leaves for a restart at frame 6 of the first run, with a pacing deadline
+// and a pause request pending; ends the second run at its first frame.
+void restarting_host_frame()
+{
+    if (seen.runs == 0) {
+        if (board.board_frame < 6) return;
+        seen.first_run_frames = board.board_frame;
+        seen.runs = 1;
+        pacing.pacing_deadline = 123456;
+        pause_requested = 1;
+        leave_program(program_leave_restart, 0);
+    }
+    seen.runs = 2;
+    seen.deadline_after = pacing.pacing_deadline;
+    seen.pause_after = pause_requested;
+    seen.board_frame_after = board.board_frame;
+    leave_program(program_leave_exit, 5);
+}
+
+TEST(RestartPoint, RestartStartsTheBoardAgainWithPacingAndPauseCleared)
+{
+    seen = RestartSeen{};
+    const int code = exit_code_of([] {
+        program_entries = {idle_reset, idle_firq, idle_irq};
+        host_frame_hook = restarting_host_frame;
+        if (load_blank_assets() || start_program(false, false)) leave_program(program_leave_exit, 1);
+        run_program_with_restarts();
+    });
+    host_frame_hook = nullptr;
+    EXPECT_EQ(code, 5);
+    EXPECT_EQ(seen.runs, 2);
+    EXPECT_EQ(seen.first_run_frames, 6u);
+    EXPECT_EQ(seen.deadline_after, 0u);
+    EXPECT_EQ(seen.pause_after, 0);
+    // The board started again: its frame count began anew.
+    EXPECT_LT(seen.board_frame_after, seen.first_run_frames);
+    pause_requested = 0;
+    pacing.pacing_deadline = 0;
+}
+
+}  // namespace
