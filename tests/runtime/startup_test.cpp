@@ -171,6 +171,48 @@ TEST_F(StartupTest, VideoDumpWritesPicturesWithTheirStateLines)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
+TEST_F(StartupTest, ControllerMappingsBesideTheProgramAndInTheEnvironment)
+{
+    const std::string script = write("end.script", "2 end\n");
+    const std::string db = program->folder + "/gamecontrollerdb.txt";
+    std::ofstream(db, std::ios::binary) << "# mappings\n"
+                                           "03000000aaaa0000bbbb000000000000,Test Pad,a:b0,b:b1,platform:Linux,\n"
+                                           "03000000aaaa0000cccc000000000000,Other Pad,a:b0,b:b1,platform:Windows,\n"
+                                           "03000000aaaa0000dddd000000000000,Any Pad,a:b0,b:b1,\n";
+    const std::string command = "cd " + shell_quoted(temp.path.string()) +
+                                " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_GAMECONTROLLERCONFIG="
+                                "'03000000aaaa0000eeee000000000000,Env Pad,a:b0,' " +
+                                shell_quoted(program->folder + "/quorbles") + " --fast --script " +
+                                shell_quoted(script) + " --assets " + shell_quoted(pack()) + " 2> " +
+                                shell_quoted(temp / "log");
+    EXPECT_EQ(run_shell(command), 0);
+    const std::string log = read_text(temp / "log");
+    fs::remove(db);
+    EXPECT_NE(log.find("Game controllers: the environment's SDL_GAMECONTROLLERCONFIG too\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Game controllers: " + db + ", 2 mappings for Linux\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" mappings\n"), std::string::npos) << log;
+}
+
+TEST_F(StartupTest, WithoutAConsoleTheLogGoesBesideTheProgramAndRotates)
+{
+    // The standard error stream closed: the log is quorbles.log in the
+    // program's folder, and the one before becomes quorbles.1.log.
+    const std::string command = "cd " + shell_quoted(temp.path.string()) +
+                                " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                                shell_quoted(program->folder + "/quorbles") + " --nothing 2>&-";
+    EXPECT_EQ(run_shell(command), 1);
+    EXPECT_EQ(read_text(program->folder + "/quorbles.log").rfind("Usage: ", 0), 0u);
+    EXPECT_EQ(run_shell(command + " --wide 7"), 1);  // the usage again: --nothing comes first
+    std::ofstream(program->folder + "/quorbles.log", std::ios::binary | std::ios::app) << "marked";
+    EXPECT_EQ(run_shell("cd " + shell_quoted(temp.path.string()) + " && SDL_VIDEODRIVER=dummy " +
+                        shell_quoted(program->folder + "/quorbles") + " --wide 7 2>&-"),
+              1);
+    EXPECT_EQ(read_text(program->folder + "/quorbles.log"), "WIDE is one of off, 16:10, 16:9, 20:9, auto (or 0-4).\n");
+    EXPECT_NE(read_text(program->folder + "/quorbles.1.log").find("marked"), std::string::npos);
+    EXPECT_EQ(read_text(program->folder + "/quorbles.2.log").rfind("Usage: ", 0), 0u);
+    for (const char* name : {"quorbles.log", "quorbles.1.log", "quorbles.2.log"}) fs::remove(program->folder + "/" + name);
+}
+
 TEST_F(StartupTest, FailuresEndTheRunWithTheirMessages)
 {
     const std::string usage =
