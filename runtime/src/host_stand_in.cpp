@@ -1,5 +1,5 @@
-// A small host until the full host program (options, settings, inputs,
-// sound output, scripts) is built: the assets are found or built, then one
+// The arcade program's small host until its own start-up (options,
+// settings, inputs, sound output, scripts) is built: the assets are found or built, then one
 // window shows the board's frame scaled x3, paced at the board's 59.1856
 // frames a second; closing the window ends the run.
 #include "runtime/src/host_stand_in.h"

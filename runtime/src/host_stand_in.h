@@ -1,5 +1,6 @@
 // A small host that opens a window, runs the board and presents its frames
-// at the board's pace, until the full host program is built.
+// at the board's pace: the arcade program's host until its own start-up is
+// built (quorbles starts through host_startup.h).
 #pragma once
 
 // What the command line says about the assets.
