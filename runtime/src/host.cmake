@@ -1,6 +1,5 @@
 # The SDL host layer.
 target_sources(quorbles_host PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/host_stand_in.cpp
 )
 # The host's picture, its overlays and font, the hash lines, frame dumps and
 # state line: no SDL, so they live in the core, where the edition's overlays

@@ -26,7 +26,7 @@
 #include "runtime/src/assets_regions.h"
 #include "runtime/src/font_bmp.h"
 #include "runtime/src/host_romset_window.h"
-#include "runtime/src/host_stand_in.h"
+#include "tests/kit/minimal_host.h"
 #include "tests/runtime/assets_set_support.h"
 
 // The X11 and D-Bus libraries that SDL loads under X keep allocations of
@@ -339,7 +339,7 @@ protected:
         EnvironmentValue display("DISPLAY", ":" + std::to_string(x.display));
         EnvironmentValue driver("SDL_VIDEODRIVER", "x11");
         const HostAssetsOptions options = {nullptr, nullptr, false, program.c_str()};
-        return run_host_stand_in("The Quorbles Vexton Edition", &options);
+        return run_minimal_host("The Quorbles Vexton Edition", &options);
     }
 };
 

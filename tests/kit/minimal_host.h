@@ -1,6 +1,7 @@
-// A small host that opens a window, runs the board and presents its frames
-// at the board's pace: the arcade program's host until its own start-up is
-// built (quorbles starts through host_startup.h).
+// A minimal host for tests: the assets are found or built through the real
+// search (with the ROM-set window), then one window runs the board and
+// presents its frames at the board's pace. The programs start through their
+// own start-ups (runtime/src/host_startup.h, arcade/).
 #pragma once
 
 // What the command line says about the assets.
@@ -12,4 +13,4 @@ struct HostAssetsOptions {
 };
 
 // Returns the process's exit code.
-int run_host_stand_in(const char* title, const HostAssetsOptions* options = nullptr);
+int run_minimal_host(const char* title, const HostAssetsOptions* options = nullptr);

@@ -1,8 +1,7 @@
-// The arcade program's small host until its own start-up (options,
-// settings, inputs, sound output, scripts) is built: the assets are found or built, then one
-// window shows the board's frame scaled x3, paced at the board's 59.1856
-// frames a second; closing the window ends the run.
-#include "runtime/src/host_stand_in.h"
+// A minimal host for tests: the assets are found or built, then one window
+// shows the board's frame scaled x3, paced at the board's 59.1856 frames a
+// second; closing the window ends the run.
+#include "tests/kit/minimal_host.h"
 
 #include <SDL.h>
 
@@ -20,7 +19,7 @@ static SDL_Renderer* renderer;
 static SDL_Texture* texture;
 static uint64_t next_frame_ticks;
 
-static void stand_in_host_frame()
+static void minimal_host_frame()
 {
     SDL_Event event;
     while (SDL_PollEvent(&event))
@@ -51,7 +50,7 @@ static std::string program_folder_of(const HostAssetsOptions* options)
     return folder;
 }
 
-int run_host_stand_in(const char* title, const HostAssetsOptions* options)
+int run_minimal_host(const char* title, const HostAssetsOptions* options)
 {
     static const HostAssetsOptions no_options = {nullptr, nullptr, false, nullptr};
     if (!options) options = &no_options;
@@ -94,7 +93,7 @@ int run_host_stand_in(const char* title, const HostAssetsOptions* options)
     if (game_program_is_stand_in)
         log_printf("%s: the game program is not built yet; the board idles with a blank screen.\n", title);
     program_entries = game_program;
-    host_frame_hook = stand_in_host_frame;
+    host_frame_hook = minimal_host_frame;
     next_frame_ticks = SDL_GetPerformanceCounter();
     int code = 0;
     try {
