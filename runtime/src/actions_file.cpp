@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "runtime/src/line_pieces.h"
 
 const char* const action_names[action_name_count] = {"up",   "down",  "left",  "right", "accept",
                                                      "back", "start", "pause", "dump"};
@@ -13,27 +14,10 @@ ActionsFile actions;
 
 namespace {
 
-constexpr size_t line_capacity = 256;
 const char cannot_be_read[] = "The actions file cannot be read.";
 const char bad_action[] = "An action is not one of up, down, left, right, accept, back, start, pause, dump.";
 
-// The next line as a reader of 255 characters at a time takes it: up to 255
-// bytes, or through the next line feed; a zero byte ends the text of its
-// piece. False at the end of the text.
-bool next_line_piece(const char* text, size_t length, size_t* position, char out[line_capacity])
-{
-    if (*position >= length) return false;
-    size_t n = 0;
-    while (*position < length && n < line_capacity - 1) {
-        char c = text[(*position)++];
-        out[n++] = c;
-        if (c == '\n') break;
-    }
-    out[n] = 0;
-    return true;
-}
 
-bool is_c_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The fields of "%llu %31s %d": the frame (decimal digits, an optional "+",
 // 64 bits), the action word and an optional player number. Returns how many

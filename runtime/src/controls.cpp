@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/src/line_pieces.h"
 #include "runtime/src/file_replace.h"
 
 const char* const control_names[control_count] = {"up", "down", "left", "right", "attack", "jump", "start"};
@@ -31,27 +32,10 @@ const int32_t default_pads[control_count] = {11, 12, 13, 14, 0, 1, 6};
 ControlNameSource names_in_use;
 bool names_given = false;
 
-constexpr size_t line_capacity = 256;
 
-// The next line as a reader of 255 characters at a time takes it: up to 255
-// bytes, or through the next line feed; a zero byte ends the text of its
-// piece. Returns false at the end of the text.
-bool next_line_piece(const char* text, size_t length, size_t* position, char out[line_capacity])
-{
-    if (*position >= length) return false;
-    size_t n = 0;
-    while (*position < length && n < line_capacity - 1) {
-        char c = text[(*position)++];
-        out[n++] = c;
-        if (c == '\n') break;
-    }
-    out[n] = 0;
-    return true;
-}
 
 bool is_space_or_tab(char c) { return c == ' ' || c == '\t'; }
 bool is_trailing_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool is_c_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Trims [begin, end) in place: spaces and tabs in front; spaces, tabs,
 // carriage returns and line feeds behind.

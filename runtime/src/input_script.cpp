@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "edition/state_serializer.h"
+#include "runtime/src/line_pieces.h"
 #include "runtime/src/board.h"
 
 const ScriptInput script_inputs[script_input_count] = {
@@ -33,27 +34,10 @@ const ScriptInput script_inputs[script_input_count] = {
 
 namespace {
 
-constexpr size_t line_capacity = 256;
 constexpr int max_words = 6;
 constexpr size_t word_capacity = 32;
 
-// The next line as a reader of 255 characters at a time takes it: up to 255
-// bytes, or through the next line feed; a zero byte ends the text of its
-// piece. False at the end of the text.
-bool next_line_piece(const char* text, size_t length, size_t* position, char out[line_capacity])
-{
-    if (*position >= length) return false;
-    size_t n = 0;
-    while (*position < length && n < line_capacity - 1) {
-        char c = text[(*position)++];
-        out[n++] = c;
-        if (c == '\n') break;
-    }
-    out[n] = 0;
-    return true;
-}
 
-bool is_c_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Splits into words of up to 31 characters (a longer run of characters goes
 // on as the next word), at most six.
