@@ -9,84 +9,25 @@
 #include <string>
 #include <vector>
 
-#if defined(__linux__)
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 #include "arcade/arcade_host.h"
 #include "runtime/src/host_options.h"
 #include "runtime/src/host_window.h"
 #include "runtime/src/presentation.h"
+#include "tests/kit/x_server.h"
 
-// SDL's X11 libraries keep allocations past SDL_Quit: no leak check here.
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-#endif
 
 namespace {
 
-#if defined(__linux__)
-bool path_exists(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-#endif
 
 struct ArcadeWindowTest : testing::Test {
-    long server = -1;
+    XServer x_server;
     std::vector<uint32_t> board = std::vector<uint32_t>(320 * 224);
 
     void SetUp() override
     {
 #if defined(__linux__)
-        int display = -1;
-        // Test programs run side by side: each starts its search at a
-        // place of its own.
-        const int start = static_cast<int>(getpid() % 50);
-        for (int i = 0; i < 50 && display < 0; ++i) {
-            const int n = 141 + (start + i) % 50;
-            if (!path_exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
-                !path_exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                display = n;
-        }
-        if (display < 0) GTEST_SKIP() << "no free display";
-        const std::string name = ":" + std::to_string(display);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            std::freopen("/dev/null", "w", stderr);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        if (pid < 0) GTEST_SKIP() << "Xvfb cannot be started";
-        server = pid;
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-        for (int i = 0; i < 100 && !path_exists(socket); ++i) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                server = -1;
-                GTEST_SKIP() << "Xvfb ended at start";
-            }
-            usleep(50000);
-        }
-        // Taken only when this server still runs after its socket appeared
-        // (another's socket on the same display would not be ours).
-        usleep(100000);
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            server = -1;
-            GTEST_SKIP() << "Xvfb ended at start";
-        }
-        if (!path_exists(socket)) GTEST_SKIP() << "Xvfb did not open its display";
-        setenv("DISPLAY", name.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
+        if (const char* why = start_x_server(&x_server, "1280x1024x24")) GTEST_SKIP() << why;
         if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
         if (!open_window(960, 672)) GTEST_SKIP() << "no window: " << SDL_GetError();
         host_options = HostOptions{};
@@ -135,11 +76,7 @@ struct ArcadeWindowTest : testing::Test {
         SDL_Quit();
         host_options = HostOptions{};
         scale_mode = 0;
-        if (server > 0) {
-            kill(static_cast<pid_t>(server), SIGTERM);
-            int status = 0;
-            waitpid(static_cast<pid_t>(server), &status, 0);
-        }
+        stop_x_server(&x_server);
 #endif
     }
 

@@ -11,75 +11,26 @@
 #include <string>
 #include <vector>
 
-#if defined(__linux__)
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 #include "runtime/src/host_options.h"
 #include "runtime/src/host_window.h"
 #include "runtime/src/pacing.h"
 #include "runtime/src/settings.h"
+#include "tests/kit/x_server.h"
 #include "sound/sound_board.h"
 
-// The X11 and D-Bus libraries that SDL loads keep allocations of their own
-// past SDL_Quit (and are unloaded, so they cannot be named in a
-// suppression): a sanitized build checks this program for everything but
-// leaks. The presentation's own arithmetic is leak-checked by its own tests.
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-#endif
 
 namespace {
 
-#if defined(__linux__)
-bool path_exists(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-#endif
 
 struct HostWindowTest : ::testing::Test {
-    int display = -1;
-    long server = -1;
+    XServer x_server;
     std::vector<uint32_t> board = std::vector<uint32_t>(320 * 224);
 
     void SetUp() override
     {
 #if defined(__linux__)
-        for (int n = 91; n < 140 && display < 0; ++n)
-            if (!path_exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
-                !path_exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                display = n;
-        if (display < 0) GTEST_SKIP() << "no free display";
-        const std::string name = ":" + std::to_string(display);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            std::freopen("/dev/null", "w", stderr);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        if (pid < 0) GTEST_SKIP() << "Xvfb cannot be started";
-        server = pid;
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-        for (int i = 0; i < 100 && !path_exists(socket); ++i) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                server = -1;
-                GTEST_SKIP() << "Xvfb ended at start";
-            }
-            usleep(50000);
-        }
-        if (!path_exists(socket)) GTEST_SKIP() << "Xvfb did not open its display";
-        setenv("DISPLAY", name.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
+        if (const char* why = start_x_server(&x_server, "1280x1024x24")) GTEST_SKIP() << why;
         if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
         // The window, renderer and texture as the start-up makes them.
         host_window = SDL_CreateWindow("The Quorbles Vexton Edition", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -116,11 +67,7 @@ struct HostWindowTest : ::testing::Test {
         SDL_Quit();
         settings = default_settings();
         last_window_applied = {-1, -1, -1};
-        if (server > 0) {
-            kill(static_cast<pid_t>(server), SIGTERM);
-            int status = 0;
-            waitpid(static_cast<pid_t>(server), &status, 0);
-        }
+        stop_x_server(&x_server);
 #endif
     }
 

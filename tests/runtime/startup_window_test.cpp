@@ -29,24 +29,12 @@
 #include "runtime/src/host_startup.h"
 #include "runtime/src/host_window.h"
 #include "runtime/src/settings.h"
+#include "tests/kit/x_server.h"
 
-// SDL's X11 and D-Bus libraries keep allocations past SDL_Quit: this
-// program is checked for everything but leaks.
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-#endif
 
 namespace {
 
 #if defined(__linux__)
-bool path_exists(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
 
 // The few calls of libX11 and libXtst the test needs, loaded at run time.
 struct XCalls {
@@ -78,39 +66,12 @@ struct XCalls {
 #endif
 
 struct StartupWindowTest : ::testing::Test {
-    int display = -1;
-    long server = -1;
+    XServer x_server;
 
     void SetUp() override
     {
 #if defined(__linux__)
-        for (int n = 141; n < 190 && display < 0; ++n)
-            if (!path_exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
-                !path_exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                display = n;
-        if (display < 0) GTEST_SKIP() << "no free display";
-        const std::string name = ":" + std::to_string(display);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            std::freopen("/dev/null", "w", stderr);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        if (pid < 0) GTEST_SKIP() << "Xvfb cannot be started";
-        server = pid;
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-        for (int i = 0; i < 100 && !path_exists(socket); ++i) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                server = -1;
-                GTEST_SKIP() << "Xvfb ended at start";
-            }
-            usleep(50000);
-        }
-        if (!path_exists(socket)) GTEST_SKIP() << "Xvfb did not open its display";
-        setenv("DISPLAY", name.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
+        if (const char* why = start_x_server(&x_server, "1280x1024x24")) GTEST_SKIP() << why;
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) GTEST_SKIP() << SDL_GetError();
         settings = default_settings();
         settings.wide = 0;
@@ -134,11 +95,7 @@ struct StartupWindowTest : ::testing::Test {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         host_services = core_host_services;
         settings = default_settings();
-        if (server > 0) {
-            kill(static_cast<pid_t>(server), SIGTERM);
-            int status = 0;
-            waitpid(static_cast<pid_t>(server), &status, 0);
-        }
+        stop_x_server(&x_server);
 #endif
     }
 
@@ -148,7 +105,7 @@ struct StartupWindowTest : ::testing::Test {
     {
         *w = *h = 0;
 #if defined(__linux__)
-        const std::string command = "xwininfo -display :" + std::to_string(display) +
+        const std::string command = "xwininfo -display :" + std::to_string(x_server.display) +
                                     " -name 'The Quorbles Vexton Edition' 2>/dev/null";
         for (int attempt = 0; attempt < 40 && (*w == 0 || *h == 0); ++attempt) {
             SDL_PumpEvents();
@@ -206,7 +163,7 @@ TEST_F(StartupWindowTest, KeyPressReachesPlayerOnesInputPort)
     read_controls_file("");  // the defaults: player 1's right is the right arrow, jump the X key
     install_host_services();
     SDL_SetWindowInputFocus(host_window);
-    void* connection = x.open_display((":" + std::to_string(display)).c_str());
+    void* connection = x.open_display((":" + std::to_string(x_server.display)).c_str());
     ASSERT_NE(connection, nullptr);
 
     // The ports hold the complement of the bits: a pressed input reads 0.
