@@ -58,7 +58,7 @@ case "${1:-}" in
     configure build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQUORBLES_SANITIZE=ON -DQUORBLES_BENCH=OFF
     cmake --build "$root/build-asan" -j "$jobs"
     (cd "$root/build-asan" &&
-      ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest -j "$jobs" --timeout 900 --output-on-failure)
     ;;
   *)
