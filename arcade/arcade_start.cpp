@@ -63,21 +63,6 @@ static void apply_vsync()
         pacing.vsync_on = SDL_RenderSetVSync(host_renderer, wanted ? 1 : 0) == 0 ? wanted : 0;
 }
 
-static void open_audio()
-{
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    SDL_AudioSpec wanted;
-    SDL_zero(wanted);
-    wanted.freq = static_cast<int>(sound_output_rate());
-    wanted.format = AUDIO_S16LSB;
-    wanted.channels = 2;
-    wanted.samples = 1024;
-    wanted.callback = nullptr;
-    SDL_AudioSpec obtained;
-    audio_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (audio_device) SDL_PauseAudioDevice(audio_device, 0);
-}
-
 // The mapping text handed to SDL: the environment's
 // SDL_GAMECONTROLLERCONFIG and the lines of gamecontrollerdb.txt for this
 // platform (SDL's own database serves the rest).
@@ -238,7 +223,7 @@ static int start_arcade(int argc, char** argv)
     // the program.
     apply_vsync();
     service_held = options.service;
-    open_audio();
+    open_audio_device();
     if (host_options.active_script) script_apply_frame(host_options.active_script, 0);
     host_frame_hook = arcade_host_frame;
     run_program();

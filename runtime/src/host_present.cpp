@@ -18,6 +18,23 @@ SDL_Window* host_window;
 SDL_Renderer* host_renderer;
 SDL_Texture* host_texture;
 SDL_AudioDeviceID audio_device;
+
+void open_audio_device()
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec wanted;
+    SDL_zero(wanted);
+    wanted.freq = static_cast<int>(sound_output_rate());
+    wanted.format = AUDIO_S16LSB;
+    wanted.channels = 2;
+    wanted.samples = 1024;
+    wanted.callback = nullptr;
+    SDL_AudioSpec obtained;
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device == 0) return;
+    audio_device = device;
+    SDL_PauseAudioDevice(device, 0);
+}
 SDL_Surface* prompt_icons;
 PictureRect picture_rect = {0, 0, 320, 224};
 

@@ -237,24 +237,6 @@ static void load_prompt_icons()
     if (!prompt_icons) log_printf("%s cannot be read: CONTROLS shows the names alone\n", path);
 }
 
-// Step 22: the audio device, or a silent run.
-static void open_audio_device()
-{
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    SDL_AudioSpec wanted;
-    SDL_zero(wanted);
-    wanted.freq = static_cast<int>(sound_output_rate());
-    wanted.format = AUDIO_S16LSB;
-    wanted.channels = 2;
-    wanted.samples = 1024;
-    wanted.callback = nullptr;
-    SDL_AudioSpec obtained;
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (device == 0) return;
-    audio_device = device;
-    SDL_PauseAudioDevice(device, 0);
-}
-
 void run_program_with_restarts()
 {
     bool restarting = false;

@@ -12,6 +12,10 @@ extern SDL_Window* host_window;
 extern SDL_Renderer* host_renderer;
 extern SDL_Texture* host_texture;        // 496 x 224, SDL_PIXELFORMAT_RGB888, streaming
 extern SDL_AudioDeviceID audio_device;   // 0: none
+
+// Opens the queued 16-bit stereo audio device at the sound board's rate and
+// starts it; without one the run is silent (audio_device stays 0).
+void open_audio_device();
 extern SDL_Surface* prompt_icons;        // ARGB8888, none when input_prompts.bmp did not load
 
 extern PictureRect picture_rect;         // the part of host_texture that is shown
