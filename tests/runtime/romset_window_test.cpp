@@ -27,18 +27,9 @@
 #include "runtime/src/font_bmp.h"
 #include "runtime/src/host_romset_window.h"
 #include "tests/kit/minimal_host.h"
+#include "tests/kit/x_server.h"
 #include "tests/runtime/assets_set_support.h"
 
-// The X11 and D-Bus libraries that SDL loads under X keep allocations of
-// their own past SDL_Quit (and are unloaded by then, so no suppression can
-// name them): a sanitized build checks this program for everything but
-// leaks. The search and the build are leak-checked by their own tests.
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-#endif
 
 using namespace assets_support;
 
@@ -47,64 +38,6 @@ namespace {
 // --- The window in a real X server ---------------------------------------
 
 // An Xvfb of its own on a free display, stopped by its process id.
-struct XServer {
-    pid_t pid = -1;
-    int display = -1;
-    bool start()
-    {
-#if !defined(__linux__)
-        return false;
-#else
-        for (int display_number = 91; display_number < 131 && pid < 0; ++display_number) {
-            const std::string lock = "/tmp/.X" + std::to_string(display_number) + "-lock";
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display_number);
-            if (fs::exists(lock) || fs::exists(socket)) continue;
-            const pid_t child = fork();
-            if (child < 0) return false;
-            if (child == 0) {
-                const int null_file = open("/dev/null", O_WRONLY);
-                dup2(null_file, 1);
-                dup2(null_file, 2);
-                const std::string name = ":" + std::to_string(display_number);
-                execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                       static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            // Up to five seconds for its socket.
-            for (int wait = 0; wait < 100; ++wait) {
-                int status = 0;
-                if (waitpid(child, &status, WNOHANG) == child) break;  // it ended: another display
-                if (fs::exists(socket)) {
-                    // The socket may be another test's server on the same
-                    // display, whose start beat this one: ours must still run.
-                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                    if (waitpid(child, &status, WNOHANG) == child) break;
-                    pid = child;
-                    display = display_number;
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            if (pid < 0) {
-                kill(child, SIGTERM);
-                waitpid(child, nullptr, 0);
-                if (!fs::exists("/usr/bin/Xvfb") && run_shell("command -v Xvfb > /dev/null 2>&1") != 0) return false;
-            }
-        }
-        return pid > 0;
-#endif
-    }
-    ~XServer()
-    {
-#if defined(__linux__)
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-#endif
-    }
-};
-
 // Sets an environment variable for the test's span.
 struct EnvironmentValue {
     std::string name;
@@ -326,14 +259,18 @@ protected:
     void SetUp() override
     {
         if (!fs::exists(fs::path(QUORBLES_BINARY_DIR) / "font.bmp")) GTEST_SKIP() << "font.bmp is not built";
-        if (!x.start()) GTEST_SKIP() << "no X server (Xvfb) can be started";
+        if (const char* why = start_x_server(&x, "800x600x24")) GTEST_SKIP() << why;
         program = temp / "program/";
         fs::create_directories(program);
         fs::copy_file(fs::path(QUORBLES_BINARY_DIR) / "font.bmp", program + "font.bmp");
         script = WindowScript();
         rom_set_window_drawn = window_drawn;
     }
-    void TearDown() override { rom_set_window_drawn = nullptr; }
+    void TearDown() override
+    {
+        rom_set_window_drawn = nullptr;
+        stop_x_server(&x);
+    }
     int run_start()
     {
         EnvironmentValue display("DISPLAY", ":" + std::to_string(x.display));
