@@ -86,23 +86,9 @@ static std::string controller_mappings()
 
 static void open_window()
 {
-    host_window = SDL_CreateWindow(arcade_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   3 * host_frame_centre_width, 3 * host_frame_rows, SDL_WINDOW_RESIZABLE);
-    if (host_window) {
-        host_renderer = SDL_CreateRenderer(host_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-        if (!host_renderer) host_renderer = SDL_CreateRenderer(host_window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!host_renderer) arcade_fatal_error("The window cannot be opened: %s", SDL_GetError());
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(host_renderer, &info) == 0) log_printf("Renderer: %s\n", info.name);
-    int ww = 0, wh = 0, ow = 0, oh = 0;
-    SDL_GetWindowSize(host_window, &ww, &wh);
-    SDL_GetRendererOutputSize(host_renderer, &ow, &oh);
-    log_printf("Window: %dx%d, its picture %dx%d pixels\n", ww, wh, ow, oh);
-    host_texture = SDL_CreateTexture(host_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                     host_frame_centre_width, host_frame_rows);
-    if (!host_texture) arcade_fatal_error("The window cannot be opened: %s", SDL_GetError());
-    SDL_SetTextureScaleMode(host_texture, SDL_ScaleModeNearest);
+    if (const char* error = create_host_window(arcade_title, 3 * host_frame_centre_width, 3 * host_frame_rows,
+                                               host_frame_centre_width))
+        arcade_fatal_error("%s", error);
 }
 
 // The options into the shared host's state.

@@ -90,29 +90,9 @@ std::string controller_mapping_text(const char* folder)
 
 const char* open_host_window(const char* title)
 {
-    static char message[600];
-    host_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   settings.window_scale * picture_width(), settings.window_scale * host_frame_rows,
-                                   SDL_WINDOW_RESIZABLE);
-    if (host_window) {
-        host_renderer = SDL_CreateRenderer(host_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-        if (!host_renderer) host_renderer = SDL_CreateRenderer(host_window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (host_renderer) {
-        SDL_RendererInfo info;
-        if (SDL_GetRendererInfo(host_renderer, &info) == 0) log_printf("Renderer: %s\n", info.name);
-        int ww = 0, wh = 0, ow = 0, oh = 0;
-        SDL_GetWindowSize(host_window, &ww, &wh);
-        SDL_GetRendererOutputSize(host_renderer, &ow, &oh);
-        log_printf("Window: %dx%d, its picture %dx%d pixels\n", ww, wh, ow, oh);
-        host_texture = SDL_CreateTexture(host_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                         host_frame_stride, host_frame_rows);
-    }
-    if (!host_window || !host_renderer || !host_texture) {
-        std::snprintf(message, sizeof message, "The window cannot be opened: %s", SDL_GetError());
-        return message;
-    }
-    SDL_SetTextureScaleMode(host_texture, SDL_ScaleModeNearest);
+    if (const char* error = create_host_window(title, settings.window_scale * picture_width(),
+                                               settings.window_scale * host_frame_rows, host_frame_stride))
+        return error;
     update_wide_auto_from_screen();
     SDL_RaiseWindow(host_window);
     return nullptr;

@@ -13,6 +13,12 @@ extern SDL_Renderer* host_renderer;
 extern SDL_Texture* host_texture;        // 496 x 224, SDL_PIXELFORMAT_RGB888, streaming
 extern SDL_AudioDeviceID audio_device;   // 0: none
 
+// Opens the window (resizable, centred), its renderer (accelerated, else
+// software) and the streaming texture of texture_width x 224 pixels, and
+// logs the renderer and sizes. Returns none, or "The window cannot be
+// opened: ...".
+const char* create_host_window(const char* title, int width, int height, int texture_width);
+
 // Opens the queued 16-bit stereo audio device at the sound board's rate and
 // starts it; without one the run is silent (audio_device stays 0).
 void open_audio_device();
