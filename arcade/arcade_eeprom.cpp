@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/src/board.h"
-#include "runtime/src/file_replace.h"
-#include "runtime/src/program_exit.h"
+#include "runtime/board/board.h"
+#include "runtime/files/file_replace.h"
+#include "runtime/board/program_exit.h"
 
 char eeprom_path[arcade_path_size];
 uint8_t eeprom_changed;

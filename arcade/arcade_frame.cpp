@@ -3,14 +3,14 @@
 
 #include "arcade/arcade_eeprom.h"
 #include "arcade/arcade_host.h"
-#include "runtime/src/board.h"
-#include "runtime/src/hash_lines.h"
-#include "runtime/src/host_frame_work.h"
-#include "runtime/src/host_options.h"
-#include "runtime/src/host_window.h"
-#include "runtime/src/input_script.h"
-#include "runtime/src/presentation.h"
-#include "runtime/src/runtime.h"
+#include "runtime/board/board.h"
+#include "runtime/host/hash_lines.h"
+#include "runtime/host/host_frame_work.h"
+#include "runtime/host/host_options.h"
+#include "runtime/host/host_window.h"
+#include "runtime/host/input_script.h"
+#include "runtime/host/presentation.h"
+#include "runtime/board/runtime.h"
 
 uint8_t present_this_frame = 1;
 HostFrame frame_upload_buffer;

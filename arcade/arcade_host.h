@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "runtime/src/host_frame.h"
-#include "runtime/src/pacing.h"
+#include "runtime/host/host_frame.h"
+#include "runtime/host/pacing.h"
 
 // The program: returns the exit code (of --prepare, or 0 when the ROM-set
 // window was closed without a set); every other end leaves through

@@ -5,9 +5,9 @@
 
 #include "arcade/arcade_host.h"
 #include "arcade/arcade_ports.h"
-#include "runtime/src/host_input.h"
-#include "runtime/src/host_window.h"
-#include "runtime/src/program_exit.h"
+#include "runtime/host/host_input.h"
+#include "runtime/host/host_window.h"
+#include "runtime/board/program_exit.h"
 
 uint8_t service_held;
 

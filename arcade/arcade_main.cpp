@@ -1,5 +1,5 @@
 #include "arcade/arcade_host.h"
-#include "runtime/src/program_exit.h"
+#include "runtime/board/program_exit.h"
 
 // Every end of the run but --prepare and a closed ROM-set window leaves the
 // program's call stack through ProgramLeave and ends here.

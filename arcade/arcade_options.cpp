@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "runtime/src/host_startup_common.h"
-#include "runtime/src/program_exit.h"
+#include "runtime/host/host_startup_common.h"
+#include "runtime/board/program_exit.h"
 
 const char arcade_title[] = "The Quorbles Arcade Game";
 const char arcade_usage_text[] =

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "runtime/src/frame_dump.h"
+#include "runtime/host/frame_dump.h"
 
 // The buffers of the program's own paths (the log, controls.ini and the
 // EEPROM image file): at most 1099 characters and the closing zero.

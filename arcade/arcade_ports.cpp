@@ -1,6 +1,6 @@
 #include "arcade/arcade_ports.h"
 
-#include "runtime/src/board.h"
+#include "runtime/board/board.h"
 
 int32_t quit_chord_frames;
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "runtime/src/controls.h"
+#include "runtime/host/controls.h"
 
 // Coin 1-4: the digit keys 5 to 8 of the main keyboard row (SDL's
 // scancodes); the service switch: F2.

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "arcade/arcade_host.h"
-#include "runtime/src/frame_dump.h"
-#include "runtime/src/host_options.h"
-#include "runtime/src/host_window.h"
-#include "runtime/src/program_exit.h"
+#include "runtime/host/frame_dump.h"
+#include "runtime/host/host_options.h"
+#include "runtime/host/host_window.h"
+#include "runtime/board/program_exit.h"
 
 int32_t scale_mode;
 

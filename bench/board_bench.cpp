@@ -2,8 +2,8 @@
 // and a whole board frame of the fake program.
 #include <benchmark/benchmark.h>
 
-#include "runtime/src/board.h"
-#include "runtime/src/runtime.h"
+#include "runtime/board/board.h"
+#include "runtime/board/runtime.h"
 #include "tests/kit/fake_program.h"
 
 static uint8_t rom[0x80000];

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "runtime/src/inflate.h"
-#include "runtime/src/romset.h"
+#include "runtime/assets/inflate.h"
+#include "runtime/assets/romset.h"
 #include "tests/kit/stand_in_romset.h"
 
 #if QUORBLES_ZLIB_REFERENCE

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/src/crc32.h"
-#include "runtime/src/romset.h"
+#include "runtime/assets/crc32.h"
+#include "runtime/assets/romset.h"
 #include "tests/kit/stand_in_romset.h"
 
 #if QUORBLES_ZLIB_REFERENCE

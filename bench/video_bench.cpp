@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/src/assets_regions.h"
-#include "runtime/src/board.h"
-#include "runtime/src/video.h"
-#include "runtime/src/video_renderer.h"
+#include "runtime/board/assets_regions.h"
+#include "runtime/board/board.h"
+#include "runtime/board/video.h"
+#include "runtime/board/video_renderer.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // the arcade game takes them.
 #include "edition/edition_frame.h"
 
-#include "runtime/src/board.h"
-#include "runtime/src/settings.h"
+#include "runtime/board/board.h"
+#include "runtime/host/settings.h"
 
 static int wide_auto_kind;
 

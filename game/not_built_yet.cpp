@@ -1,7 +1,7 @@
 #include "game/not_built_yet.h"
 
-#include "runtime/src/board.h"
-#include "runtime/src/program_exit.h"
+#include "runtime/board/board.h"
+#include "runtime/board/program_exit.h"
 
 void stop_not_built(const char* routine)
 {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runtime/src/board.h"
+#include "runtime/board/board.h"
 
 struct StateSerializer;
 

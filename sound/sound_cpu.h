@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/src/board.h"
+#include "runtime/board/board.h"
 #include "sound/fm_chip.h"
 #include "sound/sample_chip.h"
 

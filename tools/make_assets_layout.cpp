@@ -3,28 +3,28 @@
 //   make_assets_layout ASSETS_FOLDER [OUTPUT]
 //
 // loads the folder as the game would and writes OUTPUT (by default
-// runtime/src/assets_layout.cpp under the current folder) with the six
+// runtime/assets/assets_layout.cpp under the current folder) with the six
 // regions' spans as the layout's pieces, through a temporary file that is
 // renamed into place. Rebuilding with the new file gives the layout, the
 // pack format and the layout hash of that folder's assets.
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/src/assets_folder.h"
-#include "runtime/src/assets_layout.h"
-#include "runtime/src/assets_layout_source.h"
-#include "runtime/src/assets_regions.h"
+#include "runtime/assets/assets_folder.h"
+#include "runtime/assets/assets_layout.h"
+#include "runtime/assets/assets_layout_source.h"
+#include "runtime/board/assets_regions.h"
 
 int main(int argc, char** argv)
 {
     if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: make_assets_layout ASSETS_FOLDER [OUTPUT]\n"
-                             "  writes the built-in assets layout (default runtime/src/assets_layout.cpp)\n"
+                             "  writes the built-in assets layout (default runtime/assets/assets_layout.cpp)\n"
                              "  from the spans of a complete assets folder\n");
         return 2;
     }
     const char* folder = argv[1];
-    const char* output = argc == 3 ? argv[2] : "runtime/src/assets_layout.cpp";
+    const char* output = argc == 3 ? argv[2] : "runtime/assets/assets_layout.cpp";
 
     // Every region gets a buffer of its own; no fill masks are needed.
     AssetsTarget target{};

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/src/file_replace.h"
+#include "runtime/files/file_replace.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runtime/src/runtime.h"
+#include "runtime/board/runtime.h"
 
 // What an index outside a table does.
 enum DispatchRange : uint8_t {

@@ -4,8 +4,8 @@
 #include "game/core/ram_map.h"
 #include "game/core/scroll_origin.h"
 #include "game/core/work_ram.h"
-#include "runtime/src/program_tables.h"
-#include "runtime/src/runtime.h"
+#include "runtime/board/program_tables.h"
+#include "runtime/board/runtime.h"
 
 // Signal lists in bank 0x2F: port 0x1FC2 values, each list ending with 0xFF
 // (which the board ignores when it is written).

@@ -5,8 +5,8 @@
 #include "game/core/ram_map.h"
 #include "game/core/text.h"
 #include "game/core/work_ram.h"
-#include "runtime/src/program_tables.h"
-#include "runtime/src/runtime.h"
+#include "runtime/board/program_tables.h"
+#include "runtime/board/runtime.h"
 
 // A two-byte slot at the ring's write pointer; the pointer moves on by 2.
 static uint16_t put_ring_word(uint16_t write_pointer_address, uint16_t word)

@@ -2,8 +2,8 @@
 
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
-#include "runtime/src/program_tables.h"
-#include "runtime/src/runtime.h"
+#include "runtime/board/program_tables.h"
+#include "runtime/board/runtime.h"
 
 // Fixed-ROM tables of the palette effects.
 constexpr uint16_t fade_blocks = 0xE97F;        // 16 blocks of 4 bytes: count of colour words, palette address

@@ -4,7 +4,7 @@
 // It shows nothing and plays nothing.
 #include "game/core/game_program.h"
 
-#include "runtime/src/board.h"
+#include "runtime/board/board.h"
 
 static void stand_in_reset()
 {

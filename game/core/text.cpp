@@ -2,8 +2,8 @@
 
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
-#include "runtime/src/program_tables.h"
-#include "runtime/src/runtime.h"
+#include "runtime/board/program_tables.h"
+#include "runtime/board/runtime.h"
 
 constexpr uint8_t text_end_of_line = '/';
 constexpr uint8_t text_end = '#';

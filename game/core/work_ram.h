@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runtime/src/board.h"
+#include "runtime/board/board.h"
 
 // The byte at a work-RAM address, as a reference to read or write.
 inline uint8_t& ram_byte(uint16_t address)

@@ -11,10 +11,10 @@
 #include "arcade/arcade_eeprom.h"
 #include "arcade/arcade_host.h"
 #include "arcade/arcade_ports.h"
-#include "runtime/src/board.h"
-#include "runtime/src/host_input.h"
-#include "runtime/src/host_options.h"
-#include "runtime/src/program_exit.h"
+#include "runtime/board/board.h"
+#include "runtime/host/host_input.h"
+#include "runtime/host/host_options.h"
+#include "runtime/board/program_exit.h"
 #include "tests/arcade/arcade_run_support.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "arcade/arcade_eeprom.h"
-#include "runtime/src/assets_regions.h"
-#include "runtime/src/board.h"
-#include "runtime/src/eeprom.h"
+#include "runtime/board/assets_regions.h"
+#include "runtime/board/board.h"
+#include "runtime/board/eeprom.h"
 #include "tests/arcade/arcade_run_support.h"
 
 using namespace arcade_support;

@@ -8,11 +8,11 @@
 
 #include "arcade/arcade_host.h"
 #include "arcade/arcade_ports.h"
-#include "runtime/src/board.h"
-#include "runtime/src/frame_dump.h"
-#include "runtime/src/host_options.h"
-#include "runtime/src/presentation.h"
-#include "runtime/src/runtime.h"
+#include "runtime/board/board.h"
+#include "runtime/host/frame_dump.h"
+#include "runtime/host/host_options.h"
+#include "runtime/host/presentation.h"
+#include "runtime/board/runtime.h"
 #include "tests/arcade/arcade_run_support.h"
 
 namespace {

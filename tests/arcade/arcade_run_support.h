@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/src/assets_build.h"
-#include "runtime/src/assets_find.h"
-#include "tests/runtime/assets_set_support.h"
+#include "runtime/assets/assets_build.h"
+#include "runtime/assets/assets_find.h"
+#include "tests/kit/assets_set_support.h"
 
 namespace arcade_support {
 

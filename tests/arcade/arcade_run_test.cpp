@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "runtime/src/assets_pack.h"
+#include "runtime/assets/assets_pack.h"
 #include "tests/arcade/arcade_run_support.h"
 
 using namespace arcade_support;

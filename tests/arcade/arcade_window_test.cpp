@@ -11,9 +11,9 @@
 
 
 #include "arcade/arcade_host.h"
-#include "runtime/src/host_options.h"
-#include "runtime/src/host_window.h"
-#include "runtime/src/presentation.h"
+#include "runtime/host/host_options.h"
+#include "runtime/host/host_window.h"
+#include "runtime/host/presentation.h"
 #include "tests/kit/x_server.h"
 
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/src/actions_file.h"
+#include "runtime/host/actions_file.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/src/assets_layout.h"
-#include "runtime/src/assets_pack.h"
-#include "runtime/src/assets_regions.h"
+#include "runtime/assets/assets_layout.h"
+#include "runtime/assets/assets_pack.h"
+#include "runtime/board/assets_regions.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "runtime/src/controls.h"
-#include "runtime/src/host_input.h"
+#include "runtime/host/controls.h"
+#include "runtime/host/host_input.h"
 
 namespace {
 

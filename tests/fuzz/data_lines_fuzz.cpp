@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/src/assets_folder.h"
-#include "runtime/src/data_lines.h"
+#include "runtime/assets/assets_folder.h"
+#include "runtime/assets/data_lines.h"
 
 namespace {
 

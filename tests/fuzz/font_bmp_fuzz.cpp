@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "runtime/src/font_bmp.h"
-#include "runtime/src/overlay.h"
+#include "runtime/host/font_bmp.h"
+#include "runtime/host/overlay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/src/inflate.h"
+#include "runtime/assets/inflate.h"
 
 #if QUORBLES_ZLIB_REFERENCE
 #include <zlib.h>

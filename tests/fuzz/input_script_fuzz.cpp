@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/src/board.h"
-#include "runtime/src/input_script.h"
+#include "runtime/board/board.h"
+#include "runtime/host/input_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/src/midi_music.h"
+#include "runtime/assets/midi_music.h"
 
 namespace {
 

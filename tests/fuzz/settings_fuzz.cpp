@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/src/settings.h"
+#include "runtime/host/settings.h"
 
 namespace {
 

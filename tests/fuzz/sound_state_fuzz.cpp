@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "edition/state_serializer.h"
-#include "runtime/src/board.h"
+#include "runtime/board/state_serializer.h"
+#include "runtime/board/board.h"
 #include "sound/sound_board.h"
 #include "sound/sound_cpu.h"
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/src/crc32.h"
-#include "runtime/src/romset.h"
+#include "runtime/assets/crc32.h"
+#include "runtime/assets/romset.h"
 
 namespace {
 

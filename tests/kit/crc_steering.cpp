@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "runtime/src/crc32.h"
+#include "runtime/assets/crc32.h"
 
 namespace {
 

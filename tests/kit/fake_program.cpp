@@ -1,8 +1,8 @@
 #include "tests/kit/fake_program.h"
 
-#include "runtime/src/board.h"
-#include "runtime/src/runtime.h"
-#include "runtime/src/blank_assets.h"
+#include "runtime/board/board.h"
+#include "runtime/board/runtime.h"
+#include "runtime/assets/blank_assets.h"
 
 static FakeProgram* running;
 

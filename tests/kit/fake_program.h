@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "runtime/src/program_exit.h"
+#include "runtime/board/program_exit.h"
 
 struct FakeProgram {
     // Frames to run before the host frame leaves the program (exit code 0).

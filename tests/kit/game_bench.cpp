@@ -2,10 +2,10 @@
 
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
-#include "runtime/src/board.h"
-#include "runtime/src/program_exit.h"
-#include "runtime/src/program_tables.h"
-#include "runtime/src/runtime.h"
+#include "runtime/board/board.h"
+#include "runtime/board/program_exit.h"
+#include "runtime/board/program_tables.h"
+#include "runtime/board/runtime.h"
 #include "tests/kit/program_image.h"
 
 std::vector<BusWrite> recorded_writes;

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "game/core/game_program.h"
-#include "runtime/src/assets_find.h"
-#include "runtime/src/host_romset_window.h"
-#include "runtime/src/program_exit.h"
-#include "runtime/src/runtime.h"
-#include "runtime/src/video.h"
+#include "runtime/assets/assets_find.h"
+#include "runtime/host/host_romset_window.h"
+#include "runtime/board/program_exit.h"
+#include "runtime/board/runtime.h"
+#include "runtime/board/video.h"
 
 static SDL_Renderer* renderer;
 static SDL_Texture* texture;

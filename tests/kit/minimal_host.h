@@ -1,7 +1,7 @@
 // A minimal host for tests: the assets are found or built through the real
 // search (with the ROM-set window), then one window runs the board and
 // presents its frames at the board's pace. The programs start through their
-// own start-ups (runtime/src/host_startup.h, arcade/).
+// own start-ups (runtime/host/host_startup.h, arcade/).
 #pragma once
 
 // What the command line says about the assets.

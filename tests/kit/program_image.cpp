@@ -1,6 +1,6 @@
 #include "tests/kit/program_image.h"
 
-#include "runtime/src/board.h"
+#include "runtime/board/board.h"
 
 RegionImage program_image = {0x80000, std::vector<uint8_t>(0x80000), std::vector<uint8_t>(0x80000)};
 RegionImage sound_image = {0x28000, std::vector<uint8_t>(0x28000), std::vector<uint8_t>(0x28000)};

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/src/romset.h"
+#include "runtime/assets/romset.h"
 #include "tests/kit/crc_steering.h"
 
 namespace {

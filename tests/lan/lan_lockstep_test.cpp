@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "lan/lan_session.h"
-#include "runtime/src/fnv.h"
+#include "runtime/board/fnv.h"
 #include "tests/lan/lan_test_support.h"
 
 namespace {

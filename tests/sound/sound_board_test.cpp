@@ -9,11 +9,11 @@
 #include <cstring>
 #include <vector>
 
-#include "edition/state_serializer.h"
-#include "runtime/src/assets_regions.h"
-#include "runtime/src/board.h"
-#include "runtime/src/program_exit.h"
-#include "runtime/src/program_tables.h"
+#include "runtime/board/state_serializer.h"
+#include "runtime/board/assets_regions.h"
+#include "runtime/board/board.h"
+#include "runtime/board/program_exit.h"
+#include "runtime/board/program_tables.h"
 #include "sound/sound_board.h"
 #include "sound/sound_cpu.h"
 

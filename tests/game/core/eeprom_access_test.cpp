@@ -9,9 +9,9 @@
 #include "game/core/eeprom_layout.h"
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
-#include "runtime/src/board.h"
-#include "runtime/src/eeprom.h"
-#include "runtime/src/runtime.h"
+#include "runtime/board/board.h"
+#include "runtime/board/eeprom.h"
+#include "runtime/board/runtime.h"
 #include "tests/kit/fake_program.h"
 #include "tests/kit/game_bench.h"
 

@@ -9,7 +9,7 @@
 #include "game/core/main_commands.h"
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
-#include "runtime/src/board.h"
+#include "runtime/board/board.h"
 #include "tests/kit/fake_program.h"
 #include "tests/kit/game_bench.h"
 

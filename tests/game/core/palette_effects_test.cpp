@@ -7,7 +7,7 @@
 #include "game/core/palette_effects.h"
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
-#include "runtime/src/board.h"
+#include "runtime/board/board.h"
 #include "tests/kit/game_bench.h"
 
 namespace {

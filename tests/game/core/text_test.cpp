@@ -6,7 +6,7 @@
 #include "game/core/ram_map.h"
 #include "game/core/text.h"
 #include "game/core/work_ram.h"
-#include "runtime/src/board.h"
+#include "runtime/board/board.h"
 #include "tests/kit/game_bench.h"
 
 namespace {

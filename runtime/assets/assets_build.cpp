@@ -1,0 +1,356 @@
+// Building the assets pack from a ROM set, and taking a 7z set out into the
+// temporary folder that the ROM set reader can read (libarchive does the 7z
+// decoding: LZMA, LZMA2 and the branch filters).
+#include "runtime/assets/assets_build.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "runtime/assets/assets_find.h"
+#include "runtime/assets/assets_pack.h"
+#include "runtime/assets/crc32.h"
+#include "runtime/board/program_exit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const cannot_open = "the 7z archive cannot be opened";
+const char* const cannot_write = "the 7z archive's files cannot be written";
+const char* const too_many = "the 7z archive has too many files for a ROM set";
+
+constexpr size_t look_ahead_size = 0x40000;
+constexpr size_t signature_header_size = 32;
+const uint8_t seven_zip_signature[6] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C};
+
+uint64_t get_u64(const uint8_t* p)
+{
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) value = value << 8 | p[i];
+    return value;
+}
+
+uint32_t get_u32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The checks the 7z format's own reader makes before it reads the archive's
+// database: the signature header, its CRC, the database's place within the
+// file and the database's CRC. libarchive passes over some of these (a
+// cut-short archive gives it no message), so they are made here first.
+int check_signature_header(std::FILE* file)
+{
+    uint8_t header[signature_header_size];
+    if (std::fread(header, 1, sizeof header, file) != sizeof header) return seven_zip_no_archive;
+    if (std::memcmp(header, seven_zip_signature, sizeof seven_zip_signature) != 0) return seven_zip_no_archive;
+    if (crc32(header + 12, 20) != get_u32(header + 8)) return seven_zip_crc_error;
+    const uint64_t next_offset = get_u64(header + 12);
+    const uint64_t next_size = get_u64(header + 20);
+    const uint32_t next_crc = get_u32(header + 28);
+    if (std::fseek(file, 0, SEEK_END) != 0) return seven_zip_damaged_data;
+    const long file_size = std::ftell(file);
+    if (file_size < 0) return seven_zip_damaged_data;
+    const uint64_t after_header = uint64_t(file_size) - signature_header_size;
+    if (next_offset > after_header || next_size > after_header - next_offset) return seven_zip_input_ends;
+    if (next_size == 0) return seven_zip_ok;  // an empty archive
+    if (std::fseek(file, long(signature_header_size + next_offset), SEEK_SET) != 0) return seven_zip_damaged_data;
+    uint8_t block[4096];
+    uint32_t crc = 0;
+    for (uint64_t left = next_size; left > 0;) {
+        const size_t want = left < sizeof block ? size_t(left) : sizeof block;
+        if (std::fread(block, 1, want, file) != want) return seven_zip_input_ends;
+        crc = crc32_update(crc, block, want);
+        left -= want;
+    }
+    return crc == next_crc ? seven_zip_ok : seven_zip_crc_error;
+}
+
+// libarchive's failures mapped onto the result codes.
+int seven_zip_result_of(struct archive* archive)
+{
+    if (archive_errno(archive) == ENOMEM) return seven_zip_no_memory;
+    const char* text = archive_error_string(archive);
+    if (!text) return seven_zip_damaged_data;
+    if (std::strstr(text, "CRC")) return seven_zip_crc_error;
+    if (std::strstr(text, "ot supported") || std::strstr(text, "nsupported") || std::strstr(text, "codec") ||
+        std::strstr(text, "ncrypt"))
+        return seven_zip_unsupported;
+    if (std::strstr(text, "runcated") || std::strstr(text, "remature")) return seven_zip_input_ends;
+    if (std::strstr(text, "Unrecognized archive format")) return seven_zip_no_archive;
+    if (std::strstr(text, "memory")) return seven_zip_no_memory;
+    return seven_zip_damaged_data;
+}
+
+// UTF-16 code units of a UTF-8 text (a 4-byte sequence is two).
+size_t utf16_units(const char* text)
+{
+    size_t units = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        if ((*p & 0xC0) == 0x80) continue;
+        units += *p >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+// The member's own name when it is usable, else null.
+const char* usable_own_name(const char* path)
+{
+    if (!path || utf16_units(path) + 1 > 256) return nullptr;
+    const char* name = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '/' || *p == '\\') name = p + 1;
+    const size_t length = std::strlen(name);
+    if (length == 0 || length > extracted_name_max) return nullptr;
+    for (const char* p = name; *p; ++p)
+        if (*p < 32 || *p > 126 || *p == ':') return nullptr;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return nullptr;
+    return name;
+}
+
+// The folder path without its trailing separators.
+std::string folder_without_separator(const char* folder)
+{
+    std::string path(folder);
+    while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+    return path;
+}
+
+// Creates the temporary folder. A folder of that name left by an interrupted
+// build is the program's own: its files are removed first, so that nothing
+// stale is read as part of the set.
+bool make_temporary_folder(const char* folder)
+{
+    const fs::path path(folder_without_separator(folder));
+    std::error_code error;
+    if (fs::create_directory(path, error)) return true;
+    if (error || !fs::is_directory(fs::symlink_status(path, error))) return false;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path, error)) {
+        std::error_code ignored;
+        if (!entry.is_directory(ignored)) fs::remove(entry.path(), ignored);
+    }
+    return !error;
+}
+
+// Writes the current member's data to path: true when it was written whole.
+bool write_member(struct archive* archive, const char* path, const char** error)
+{
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file) {
+        *error = cannot_write;
+        return false;
+    }
+    static char buffer[1 << 16];
+    uint64_t total = 0;
+    for (;;) {
+        const la_ssize_t got = archive_read_data(archive, buffer, sizeof buffer);
+        if (got == 0) break;
+        if (got < 0) {
+            *error = seven_zip_error_text(seven_zip_result_of(archive));
+            std::fclose(file);
+            return false;
+        }
+        total += uint64_t(got);
+        // Bounded by what the member declared: a member that unpacks to more
+        // than a ROM file could be is refused.
+        if (total > extracted_member_size_max) {
+            *error = seven_zip_error_text(seven_zip_damaged_data);
+            std::fclose(file);
+            return false;
+        }
+        if (std::fwrite(buffer, 1, size_t(got), file) != size_t(got)) {
+            *error = cannot_write;
+            std::fclose(file);
+            return false;
+        }
+    }
+    if (std::fclose(file) != 0) {
+        *error = cannot_write;
+        return false;
+    }
+    return true;
+}
+
+// Reads a passed-over member's data to its end. libarchive's own skip of a
+// member inside a solid block leaves the next member unreadable ("Truncated
+// 7-Zip file body"), so the data is read and dropped instead.
+const char* drain_member(struct archive* archive)
+{
+    static char buffer[1 << 16];
+    for (;;) {
+        const la_ssize_t got = archive_read_data(archive, buffer, sizeof buffer);
+        if (got == 0) return nullptr;
+        if (got < 0) return seven_zip_error_text(seven_zip_result_of(archive));
+    }
+}
+
+// Copies at most size - 1 characters and a NUL.
+void copy_text(char* out, size_t size, const char* text)
+{
+    if (size == 0) return;
+    std::snprintf(out, size, "%s", text);
+}
+
+}  // namespace
+
+const char* seven_zip_error_text(int code)
+{
+    switch (code) {
+    case seven_zip_no_memory: return "no memory for the 7z archive";
+    case seven_zip_crc_error: return "the 7z archive is damaged (a CRC differs)";
+    case seven_zip_unsupported: return "the 7z archive's method is not one the game reads (LZMA, LZMA2)";
+    case seven_zip_input_ends: return "the 7z archive is not whole";
+    case seven_zip_no_archive: return "not a 7z archive";
+    default: return "the 7z archive cannot be read";
+    }
+}
+
+bool is_7z_path(const char* path)
+{
+    const size_t length = std::strlen(path);
+    if (length <= 3) return false;
+    const char* end = path + length - 3;
+    return end[0] == '.' && end[1] == '7' && (end[2] == 'z' || end[2] == 'Z');
+}
+
+void seven_zip_folder_of(const char* pack_path, char* folder, size_t folder_size)
+{
+    size_t folder_length = 0;
+    for (size_t i = 0; pack_path[i]; ++i)
+        if (pack_path[i] == '/' || pack_path[i] == '\\') folder_length = i + 1;
+    std::snprintf(folder, folder_size, "%.*s%s", int(folder_length), pack_path, "quorbles-7z/");
+}
+
+void remove_extracted_files(const ExtractedFiles* list)
+{
+    for (int i = 0; i < list->count; ++i) {
+        std::string path = std::string(list->folder) + list->names[i];
+        std::remove(path.c_str());
+    }
+    std::error_code ignored;
+    fs::remove(fs::path(folder_without_separator(list->folder)), ignored);
+}
+
+const char* extract_7z_rom_set(const char* archive_path, const char* folder, ExtractedFiles* list)
+{
+    list->count = 0;
+    list->folder[0] = 0;
+    if (std::strlen(folder) >= sizeof list->folder) return cannot_write;
+    copy_text(list->folder, sizeof list->folder, folder);
+
+    std::FILE* file = std::fopen(archive_path, "rb");
+    if (!file) return cannot_open;
+    const int checked = check_signature_header(file);
+    std::fclose(file);
+    if (checked != seven_zip_ok) return seven_zip_error_text(checked);
+
+    struct archive* archive = archive_read_new();
+    if (!archive) return seven_zip_error_text(seven_zip_no_memory);
+    archive_read_support_format_7zip(archive);
+    if (archive_read_open_filename(archive, archive_path, look_ahead_size) != ARCHIVE_OK) {
+        const char* error = archive_errno(archive) == ENOENT || archive_errno(archive) == EACCES
+                                ? cannot_open
+                                : seven_zip_error_text(seven_zip_result_of(archive));
+        archive_read_free(archive);
+        return error;
+    }
+
+    // The archive's database is read with the first header.
+    struct archive_entry* entry = nullptr;
+    int status = archive_read_next_header(archive, &entry);
+    if (status != ARCHIVE_OK && status != ARCHIVE_WARN && status != ARCHIVE_EOF) {
+        const char* error = seven_zip_error_text(seven_zip_result_of(archive));
+        archive_read_free(archive);
+        return error;
+    }
+    if (!make_temporary_folder(folder)) {
+        archive_read_free(archive);
+        return cannot_write;
+    }
+
+    const char* error = nullptr;
+    for (; status != ARCHIVE_EOF; status = archive_read_next_header(archive, &entry)) {
+        if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
+            error = seven_zip_error_text(seven_zip_result_of(archive));
+            break;
+        }
+        if (archive_entry_filetype(entry) != AE_IFREG) {
+            if ((error = drain_member(archive))) break;
+            continue;
+        }
+        const char* path = archive_entry_pathname_utf8(entry);
+        if (!path) path = archive_entry_pathname(entry);
+        const char* name = usable_own_name(path);
+        if (!name ||
+            (archive_entry_size_is_set(entry) && uint64_t(archive_entry_size(entry)) > extracted_member_size_max)) {
+            if ((error = drain_member(archive))) break;
+            continue;
+        }
+        if (list->count == extracted_files_max) {
+            error = too_many;
+            break;
+        }
+        // Listed before it is written, so that a failed write is removed too.
+        copy_text(list->names[list->count], sizeof list->names[0], name);
+        ++list->count;
+        const std::string target = std::string(folder) + name;
+        if (!write_member(archive, target.c_str(), &error)) break;
+    }
+    archive_read_free(archive);
+    if (error) {
+        remove_extracted_files(list);
+        list->count = 0;
+        return error;
+    }
+    return nullptr;
+}
+
+void format_not_the_set_message(const char* error, const char* path, char* message, size_t message_size)
+{
+    if (message_size == 0) return;
+    const char* prefix = std::strncmp(error, "no ", 3) == 0 ? "Not the set: " : "";
+    if (path)
+        std::snprintf(message, message_size, "%s%s: %s", prefix, error, path);
+    else
+        std::snprintf(message, message_size, "%s%s", prefix, error);
+    if (message[0] >= 'a' && message[0] <= 'z') message[0] = char(message[0] - 'a' + 'A');
+    log_printf("%s\n", message);
+}
+
+bool build_assets_from_rom_set(const char* rom_set_path, const char* pack_path, char* message, size_t message_size)
+{
+    log_printf("The assets out of the ROM set %s into %s\n", rom_set_path, pack_path);
+    const char* error = nullptr;
+    if (is_7z_path(rom_set_path)) {
+        char folder[extracted_folder_max];
+        seven_zip_folder_of(pack_path, folder, sizeof folder);
+        static ExtractedFiles list;
+        if (const char* extract_error = extract_7z_rom_set(rom_set_path, folder, &list)) {
+            format_not_the_set_message(extract_error, rom_set_path, message, message_size);
+            return false;
+        }
+        const std::string set_folder = folder_without_separator(folder);
+        error = load_assets_from_rom_set(set_folder.c_str());
+        remove_extracted_files(&list);
+    } else {
+        error = load_assets_from_rom_set(rom_set_path);
+    }
+    if (error) {
+        format_not_the_set_message(error, nullptr, message, message_size);
+        return false;
+    }
+    if (const char* write_error = write_assets_pack(pack_path)) {
+        format_not_the_set_message(write_error, pack_path, message, message_size);
+        return false;
+    }
+    log_printf("The assets pack written (version %08X)\n", assets_layout_hash());
+    return true;
+}

@@ -1,0 +1,228 @@
+// Finding and loading the assets at start-up, and --prepare.
+#include "runtime/assets/assets_find.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#include "runtime/assets/assets_build.h"
+#include "runtime/assets/assets_folder.h"
+#include "runtime/assets/assets_pack.h"
+#include "runtime/board/assets_regions.h"
+#include "runtime/board/program_exit.h"
+#include "runtime/assets/romset.h"
+
+namespace {
+
+bool file_opens(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+}
+
+// A line on the standard output, flushed at once for the launcher.
+void progress_line(const char* text)
+{
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+void copy_text(char* out, size_t size, const char* text)
+{
+    if (size > 0) std::snprintf(out, size, "%s", text);
+}
+
+#if defined(__GLIBC__) && defined(__linux__) && defined(MADV_HUGEPAGE)
+// Asks for large pages over the 2 MiB-aligned part of [start, start + size):
+// advice only, which the system may ignore.
+void advise_large_pages(void* start, size_t size)
+{
+    if (!start) return;
+    constexpr uintptr_t large_page = uintptr_t(2) << 20;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(start) + large_page - 1) & ~(large_page - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(start) + size) & ~(large_page - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+#endif
+
+}  // namespace
+
+const char* load_assets_from_path(const char* path)
+{
+    const AssetsTarget target = assets_running_target();
+    if (is_assets_pack_file(path)) return read_assets_pack(path, &target);
+    return assets_load_folder(path, &target);
+}
+
+const char* load_assets_from_rom_set(const char* path)
+{
+    const AssetsTarget target = assets_running_target();
+    return load_assets_pack_from_rom_set(path, &target);
+}
+
+bool try_rom_set_candidates(const char* folder, const char* pack_path, char* message, size_t message_size)
+{
+    const std::string base(folder);
+    std::string set;
+    if (file_opens(base + "quorbles.zip")) {
+        set = base + "quorbles.zip";
+    } else if (file_opens(base + "quorbles.7z")) {
+        set = base + "quorbles.7z";
+    } else {
+        const std::string rom = base + "rom";
+        if (!file_opens(rom + "/quorbles.zip") && !romset_folder_has_first_program_rom(rom.c_str())) return false;
+        set = rom;
+    }
+    return build_assets_from_rom_set(set.c_str(), pack_path, message, message_size);
+}
+
+bool find_rom_set(const char* game, const char* program_folder, const char* pack_path, char* message,
+                  size_t message_size)
+{
+    if (game && game[0]) {
+        const std::string value(game);
+        std::string set = value;
+        if (file_opens(value + "/quorbles.zip"))
+            set = value + "/quorbles.zip";
+        else if (file_opens(value + "/quorbles.7z"))
+            set = value + "/quorbles.7z";
+        if (build_assets_from_rom_set(set.c_str(), pack_path, message, message_size)) return true;
+    }
+    return try_rom_set_candidates(program_folder, pack_path, message, message_size);
+}
+
+int prepare_assets_pack(const char* game, const char* program_folder)
+{
+#if defined(__GLIBC__)
+    // The build passes the set through several buffers of megabytes (the
+    // archive, its files, the regions, the pack, the pack read back), each
+    // freed before the next is taken. Served from the heap and kept there
+    // after a release, they reuse pages already touched instead of mapping
+    // fresh ones each time, which takes about as long as the unpacking
+    // itself. The process ends right after --prepare.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Each first touch of a 4 KiB page costs a fault, and the build touches
+    // some 20 MiB (the heap's buffers and the regions). The heap is grown once
+    // to more than the build needs and, with the regions, advised for large
+    // pages, so that where the system has them one fault maps 2 MiB. The
+    // block goes back to the heap's top, which the trim threshold keeps.
+    constexpr size_t heap_reach = size_t(40) << 20;
+    if (void* block = std::malloc(heap_reach)) {
+        advise_large_pages(block, heap_reach);
+        std::free(block);
+    }
+    advise_large_pages(program_region, program_region_size);
+    advise_large_pages(sound_region, sound_region_size);
+    advise_large_pages(tiles_region, tiles_region_size);
+    advise_large_pages(sprites_region, sprites_region_size);
+    advise_large_pages(samples_region, samples_region_size);
+#endif
+#endif
+    const std::string pack = std::string(program_folder) + assets_pack_name;
+    progress_line("progress 0.1 Reading the ROM set\n");
+    char message[rom_set_message_max] = "";
+    if (!find_rom_set(game, program_folder, pack.c_str(), message, sizeof message)) {
+        if (message[0]) {
+            std::printf("%s\n", message);
+            std::fflush(stdout);
+            return 2;
+        }
+        if (!file_opens(pack)) {
+            const char* none = "No ROM set: name quorbles.zip (the standard quorbles set, 4 Players World) with "
+                               "--game, or put it beside the game.";
+            log_printf("%s\n", none);
+            std::printf("%s\n", none);
+            std::fflush(stdout);
+            return 2;
+        }
+        // No set, but a pack made earlier: it is checked instead.
+    }
+    progress_line("progress 0.8 Checking the game's assets\n");
+    if (const char* error = load_assets_from_path(pack.c_str())) {
+        log_printf("%s: %s\n", pack.c_str(), error);
+        std::printf("%s: %s\n", pack.c_str(), error);
+        std::fflush(stdout);
+        return 2;
+    }
+    log_printf("Assets: %s\n", pack.c_str());
+    progress_line("progress 1 The game's assets are ready\n");
+    return 0;
+}
+
+void parent_folder(char* folder)
+{
+    size_t length = std::strlen(folder);
+    if (length > 0 && (folder[length - 1] == '/' || folder[length - 1] == '\\')) --length;
+    while (length > 0 && folder[length - 1] != '/' && folder[length - 1] != '\\') --length;
+    folder[length] = 0;
+}
+
+bool assets_folder_qualifies(const char* folder)
+{
+    const std::string base = std::string(folder) + "assets/";
+    return file_opens(base + "data/layout.txt") && file_opens(base + "data/structures.txt") &&
+           file_opens(base + "sound_data/layout.txt") && file_opens(base + "eeprom.txt");
+}
+
+bool find_assets(const AssetsSearch* search, char* path, size_t path_size, const char** error, int* give_up_code)
+{
+    static char last_error[assets_last_error_max];
+    last_error[0] = 0;
+    *error = nullptr;
+    *give_up_code = 0;
+    const std::string folder(search->program_folder ? search->program_folder : "");
+    const std::string pack = folder + assets_pack_name;
+
+    // 1. The pack in the program's folder.
+    if (file_opens(pack)) {
+        copy_text(path, path_size, pack.c_str());
+        const char* load_error = load_assets_from_path(pack.c_str());
+        if (!load_error) {
+            log_printf("Assets: %s\n", path);
+            return true;
+        }
+        log_printf("%s: %s\n", pack.c_str(), load_error);
+        copy_text(last_error, sizeof last_error, load_error);
+    }
+
+    // 2. An assets folder: beside the program, up to three folders above it,
+    // and last in the current directory.
+    char place[assets_path_max];
+    copy_text(place, sizeof place, folder.c_str());
+    for (int turn = 0; turn < 5; ++turn) {
+        if (turn == 4) place[0] = 0;
+        if (assets_folder_qualifies(place)) {
+            std::snprintf(path, path_size, "%sassets", place);
+            *error = load_assets_from_path(path);
+            if (!*error) log_printf("Assets: %s\n", path);
+            return true;
+        }
+        if (place[0] == 0) break;
+        parent_folder(place);
+    }
+
+    // 3. A ROM set, found or asked for.
+    copy_text(path, path_size, pack.c_str());
+    const RomSetAnswer answer = search->ask(search->title, folder.c_str(), pack.c_str(),
+                                            last_error[0] ? last_error : nullptr, search->game);
+    if (answer != rom_set_built) {
+        *give_up_code = answer == rom_set_not_asked ? 2 : 0;
+        return false;
+    }
+    *error = load_assets_from_path(pack.c_str());
+    if (!*error) log_printf("Assets: %s\n", path);
+    return true;
+}

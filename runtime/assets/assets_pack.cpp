@@ -1,0 +1,353 @@
+// The assets pack: building, writing, checking and loading it, and the
+// assets layout hash.
+#include "runtime/assets/assets_pack.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/board/fnv.h"
+#include "runtime/files/file_replace.h"
+#include "runtime/assets/romset.h"
+
+namespace {
+
+const char pack_magic[4] = {'Q', 'A', 'P', 'K'};
+
+// The formatted error texts share this buffer until the next such error.
+char pack_error_buffer[256];
+
+const char* pack_error(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+const char* pack_error(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(pack_error_buffer, sizeof pack_error_buffer, format, args);
+    va_end(args);
+    return pack_error_buffer;
+}
+
+uint32_t read_u32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void write_u32(uint8_t* p, uint32_t value)
+{
+    p[0] = uint8_t(value);
+    p[1] = uint8_t(value >> 8);
+    p[2] = uint8_t(value >> 16);
+    p[3] = uint8_t(value >> 24);
+}
+
+uint32_t hash_u32(uint32_t hash, uint32_t value)
+{
+    uint8_t bytes[4];
+    write_u32(bytes, value);
+    return fnv32_add(hash, bytes, 4);
+}
+
+uint64_t round_up_4(uint64_t value) { return (value + 3) & ~uint64_t(3); }
+
+// The pieces' total length of one layout region.
+uint64_t layout_data_length(const AssetsLayoutRegion& region)
+{
+    uint64_t total = 0;
+    for (uint32_t i = 0; i < region.count; ++i) total += region.pieces[i].length;
+    return total;
+}
+
+uint8_t* region_buffer_of_rom_set(int region)
+{
+    switch (region) {
+    case region_program: return program_region;
+    case region_sound: return sound_region;
+    case region_tiles: return tiles_region;
+    case region_sprites: return sprites_region;
+    case region_samples: return samples_region;
+    case region_eeprom: return eeprom_region;
+    default: return nullptr;
+    }
+}
+
+const AssetsLayout* hashed_layout = nullptr;
+uint32_t cached_layout_hash = 0;
+
+}  // namespace
+
+uint32_t assets_layout_hash_of(const AssetsLayout* layout, const ProgramTable* tables, size_t table_count,
+                               const SoundProgramTable* sound_tables, size_t sound_table_count)
+{
+    uint32_t hash = fnv32_basis;
+    for (int region = 0; region < region_count; ++region) {
+        const AssetsLayoutRegion& pieces = layout->regions[region];
+        hash = hash_u32(hash, pieces.count);
+        for (uint32_t i = 0; i < pieces.count; ++i) {
+            hash = hash_u32(hash, pieces.pieces[i].offset);
+            hash = hash_u32(hash, pieces.pieces[i].length);
+        }
+    }
+    for (size_t i = 0; i < table_count; ++i) {
+        hash = fnv32_add(hash, tables[i].name, std::strlen(tables[i].name) + 1);
+        hash = hash_u32(hash, tables[i].offset);
+    }
+    for (size_t i = 0; i < sound_table_count; ++i) {
+        hash = fnv32_add(hash, sound_tables[i].name, std::strlen(sound_tables[i].name) + 1);
+        hash = hash_u32(hash, sound_tables[i].offset);
+    }
+    return hash;
+}
+
+uint32_t assets_layout_hash()
+{
+    if (hashed_layout != assets_layout) {
+        cached_layout_hash = assets_layout_hash_of(assets_layout, program_table_catalogue, program_table_count,
+                                                   sound_program_table_catalogue, sound_program_table_count);
+        hashed_layout = assets_layout;
+    }
+    return cached_layout_hash;
+}
+
+bool is_assets_pack_file(const char* path)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return false;
+    char magic[4];
+    const bool read = std::fread(magic, 1, 4, file) == 4;
+    std::fclose(file);
+    return read && std::memcmp(magic, pack_magic, 4) == 0;
+}
+
+const char* check_assets_pack_bytes(const uint8_t* bytes, size_t length, size_t data_start[region_count])
+{
+    if (length < assets_pack_header_size || std::memcmp(bytes, pack_magic, 4) != 0)
+        return "the file is not an assets pack";
+    const uint32_t format = read_u32(bytes + 4);
+    if (format != assets_pack_format)
+        return pack_error("the assets pack is of another format (%u; this game reads %u): it is to be made again",
+                          format, assets_pack_format);
+    const uint32_t hash = read_u32(bytes + 8);
+    if (hash != assets_layout_hash())
+        return pack_error("the assets pack is of another version of the game (%08X; this one reads %08X): it is "
+                          "to be made again from the ROM set",
+                          hash, assets_layout_hash());
+
+    size_t position = assets_pack_header_size;
+    for (int region = 0; region < region_count; ++region) {
+        const AssetsLayoutRegion& pieces = assets_layout->regions[region];
+        size_t left = length - position;
+        if (left < 4 || read_u32(bytes + position) != pieces.count)
+            return "the assets pack does not hold this game's layout";
+        position += 4;
+        left -= 4;
+        if (left / 8 < pieces.count) return "the assets pack does not hold this game's layout";
+        for (uint32_t i = 0; i < pieces.count; ++i) {
+            const uint8_t* pair = bytes + position + size_t(i) * 8;
+            if (read_u32(pair) != pieces.pieces[i].offset || read_u32(pair + 4) != pieces.pieces[i].length)
+                return "the assets pack does not hold this game's layout";
+        }
+        position += size_t(pieces.count) * 8;
+        left -= size_t(pieces.count) * 8;
+        const uint64_t data_length = round_up_4(layout_data_length(pieces));
+        if (left < data_length) return "the assets pack is cut short";
+        data_start[region] = position;
+        position += size_t(data_length);
+    }
+    if (position != length) return "the assets pack holds more than this game's layout";
+    return nullptr;
+}
+
+const char* load_assets_pack_bytes(const uint8_t* bytes, size_t length, const AssetsTarget* target)
+{
+    // The whole pack is checked before anything reaches the regions.
+    size_t data_start[region_count];
+    if (const char* error = check_assets_pack_bytes(bytes, length, data_start)) return error;
+
+    if (const char* error = assets_clear_regions(target)) return error;
+    for (int region = 0; region < region_count; ++region) {
+        const AssetsLayoutRegion& pieces = assets_layout->regions[region];
+        size_t at = data_start[region];
+        for (uint32_t i = 0; i < pieces.count; ++i) {
+            const AssetsLayoutPiece& piece = pieces.pieces[i];
+            if (!assets_put_piece(target, region, piece.offset, bytes + at, piece.length))
+                return assets_error_text();
+            at += piece.length;
+        }
+    }
+    return assets_finish();
+}
+
+const char* read_assets_pack(const char* path, const AssetsTarget* target)
+{
+    const char* const cannot = "the assets pack cannot be read";
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return cannot;
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+    const long two_gib_less_one = 0x7FFFFFFFL;
+    if (size <= 0 || size >= two_gib_less_one || std::fseek(file, 0, SEEK_SET) != 0) {
+        std::fclose(file);
+        return cannot;
+    }
+    uint8_t* bytes = static_cast<uint8_t*>(std::malloc(size_t(size)));
+    if (!bytes) {
+        std::fclose(file);
+        return cannot;
+    }
+    const bool read = std::fread(bytes, 1, size_t(size), file) == size_t(size);
+    std::fclose(file);
+    const char* result = read ? load_assets_pack_bytes(bytes, size_t(size), target) : cannot;
+    std::free(bytes);
+    return result;
+}
+
+uint8_t* build_assets_pack(AssetsByteSource source, size_t* length, const char** error)
+{
+    *length = 0;
+    *error = nullptr;
+    uint64_t total = assets_pack_header_size;
+    for (int region = 0; region < region_count; ++region) {
+        const AssetsLayoutRegion& pieces = assets_layout->regions[region];
+        const uint32_t size = assets_region_size(region);
+        for (uint32_t i = 0; i < pieces.count; ++i) {
+            const AssetsLayoutPiece& piece = pieces.pieces[i];
+            if (piece.offset > size || piece.length > size - piece.offset) {
+                *error = pack_error("the assets' layout is past the %s region's end (%X)",
+                                    assets_region_name(region), piece.offset);
+                return nullptr;
+            }
+        }
+        total += 4 + 8 * uint64_t(pieces.count) + round_up_4(layout_data_length(pieces));
+    }
+    if (total > SIZE_MAX) {
+        *error = "no memory for the assets pack";
+        return nullptr;
+    }
+    uint8_t* pack = static_cast<uint8_t*>(std::calloc(size_t(total), 1));
+    if (!pack) {
+        *error = "no memory for the assets pack";
+        return nullptr;
+    }
+    std::memcpy(pack, pack_magic, 4);
+    write_u32(pack + 4, assets_pack_format);
+    write_u32(pack + 8, assets_layout_hash());
+    size_t position = assets_pack_header_size;
+    for (int region = 0; region < region_count; ++region) {
+        const AssetsLayoutRegion& pieces = assets_layout->regions[region];
+        write_u32(pack + position, pieces.count);
+        position += 4;
+        for (uint32_t i = 0; i < pieces.count; ++i) {
+            write_u32(pack + position, pieces.pieces[i].offset);
+            write_u32(pack + position + 4, pieces.pieces[i].length);
+            position += 8;
+        }
+        const size_t data_start = position;
+        for (uint32_t i = 0; i < pieces.count; ++i) {
+            const AssetsLayoutPiece& piece = pieces.pieces[i];
+            if (piece.length == 0) continue;
+            const uint8_t* piece_bytes = source(region, i, &piece);
+            if (!piece_bytes) {
+                std::free(pack);
+                *error = pack_error("the %s region's bytes at %X are not there to pack", assets_region_name(region),
+                                    piece.offset);
+                return nullptr;
+            }
+            std::memcpy(pack + position, piece_bytes, piece.length);
+            position += piece.length;
+        }
+        position = data_start + size_t(round_up_4(position - data_start));
+    }
+    *length = size_t(total);
+    return pack;
+}
+
+const uint8_t* loaded_piece_bytes(int region, uint32_t index, const AssetsLayoutPiece* piece)
+{
+    if (!assets_loaded || region < 0 || region >= region_count) return nullptr;
+    if (region == region_program || region == region_sound) {
+        const AssetsPieceList& list = region == region_program ? program_pieces : sound_pieces;
+        if (index >= list.count || list.items[index].length < piece->length) return nullptr;
+        return list.items[index].bytes;
+    }
+    const AssetsSpanList& spans = region_spans[region];
+    if (index >= spans.count || !region_buffers[region] || spans.items[index].length < piece->length) return nullptr;
+    return region_buffers[region] + spans.items[index].offset;
+}
+
+const uint8_t* rom_region_piece_bytes(int region, uint32_t, const AssetsLayoutPiece* piece)
+{
+    uint8_t* buffer = region_buffer_of_rom_set(region);
+    const uint32_t size = assets_region_size(region);
+    if (!buffer || piece->offset > size || piece->length > size - piece->offset) return nullptr;
+    return buffer + piece->offset;
+}
+
+// True when the loaded pieces (program, sound) or spans (the others) of a
+// region are exactly the layout's.
+static bool loaded_region_matches_layout(int region)
+{
+    const AssetsLayoutRegion& pieces = assets_layout->regions[region];
+    size_t count = 0;
+    if (region == region_program || region == region_sound) {
+        const AssetsPieceList& list = region == region_program ? program_pieces : sound_pieces;
+        if (list.count != pieces.count) return false;
+        for (uint32_t i = 0; i < pieces.count; ++i)
+            if (list.items[i].offset != pieces.pieces[i].offset || list.items[i].length != pieces.pieces[i].length)
+                return false;
+        return true;
+    }
+    const AssetsSpan* spans = assets_region_spans(region, &count);
+    if (count != pieces.count) return false;
+    for (uint32_t i = 0; i < pieces.count; ++i)
+        if (spans[i].offset != pieces.pieces[i].offset || spans[i].length != pieces.pieces[i].length) return false;
+    return true;
+}
+
+const char* write_assets_pack(const char* path)
+{
+    // Only a finished load counts: the lists of a load that failed half way
+    // are not assets.
+    bool any = false;
+    if (assets_loaded) {
+        any = program_pieces.count > 0 || sound_pieces.count > 0;
+        for (int region = 0; region < region_count; ++region) any = any || region_spans[region].count > 0;
+    }
+    if (!any) return "no assets have been loaded to pack";
+    for (int region = 0; region < region_count; ++region)
+        if (!loaded_region_matches_layout(region))
+            return pack_error("the assets loaded do not have this build's layout (their %s region differs): "
+                              "runtime/assets/assets_layout is to be written again from them (quorbles_assets_check "
+                              "--write-layout) and the game built again",
+                              assets_region_name(region));
+    size_t length = 0;
+    const char* error = nullptr;
+    uint8_t* pack = build_assets_pack(loaded_piece_bytes, &length, &error);
+    if (!pack) return error;
+    const bool written = write_file_replacing(path, pack, length);
+    std::free(pack);
+    return written ? nullptr : "the assets pack cannot be written";
+}
+
+const char* load_assets_pack_from_rom_set(const char* path, const AssetsTarget* target)
+{
+    if (const char* error = romset_read(path)) return error;
+    size_t length = 0;
+    const char* error = nullptr;
+    uint8_t* pack = build_assets_pack(rom_region_piece_bytes, &length, &error);
+    for (int region = 0; region < region_count; ++region) {
+        uint8_t* buffer = region_buffer_of_rom_set(region);
+        bool own = false;
+        for (int r = 0; r < region_count; ++r) own = own || target->data[r] == buffer;
+        if (buffer && !own) std::memset(buffer, 0, assets_region_size(region));
+    }
+    if (!pack) return error;
+    const char* result = load_assets_pack_bytes(pack, length, target);
+    std::free(pack);
+    return result;
+}

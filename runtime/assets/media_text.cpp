@@ -1,0 +1,102 @@
+#include "runtime/assets/media_text.h"
+
+#include <cstdio>
+
+bool media_read_file(const std::string& path, std::vector<uint8_t>* bytes, size_t max_bytes) {
+    bytes->clear();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    bool ok = true;
+    uint8_t chunk[65536];
+    try {
+        for (;;) {
+            size_t got = std::fread(chunk, 1, sizeof chunk, file);
+            if (got > 0) {
+                if (bytes->size() + got > max_bytes) {
+                    ok = false;
+                    break;
+                }
+                bytes->insert(bytes->end(), chunk, chunk + got);
+            }
+            if (got < sizeof chunk) {
+                if (std::ferror(file)) ok = false;
+                break;
+            }
+        }
+    } catch (...) {
+        ok = false;
+    }
+    std::fclose(file);
+    if (!ok) bytes->clear();
+    return ok;
+}
+
+std::vector<std::string> media_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+static bool is_separator(unsigned char c) {
+    return c == ' ' || (c >= 0x09 && c <= 0x0D);
+}
+
+std::vector<std::string> media_tokens(const std::string& line) {
+    std::vector<std::string> tokens;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && is_separator(static_cast<unsigned char>(line[i]))) i++;
+        size_t start = i;
+        while (i < line.size() && !is_separator(static_cast<unsigned char>(line[i]))) i++;
+        if (i > start) tokens.push_back(line.substr(start, i - start));
+    }
+    return tokens;
+}
+
+static int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool media_hex(const std::string& token, uint32_t* value) {
+    size_t i = 0;
+    if (token.size() >= 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) i = 2;
+    if (i >= token.size()) return false;
+    uint64_t v = 0;
+    for (; i < token.size(); i++) {
+        int d = hex_digit(token[i]);
+        if (d < 0) return false;
+        v = v * 16 + uint64_t(d);
+        if (v > 0xFFFFFFFFu) return false;
+    }
+    *value = uint32_t(v);
+    return true;
+}
+
+bool media_decimal(const std::string& token, int64_t* value) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < token.size() && (token[i] == '-' || token[i] == '+')) {
+        negative = token[i] == '-';
+        i++;
+    }
+    if (i >= token.size()) return false;
+    uint64_t v = 0;
+    for (; i < token.size(); i++) {
+        if (token[i] < '0' || token[i] > '9') return false;
+        v = v * 10 + uint64_t(token[i] - '0');
+        if (v > (uint64_t(1) << 62)) return false;
+    }
+    *value = negative ? -int64_t(v) : int64_t(v);
+    return true;
+}

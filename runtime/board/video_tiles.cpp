@@ -1,0 +1,535 @@
+// The tile chip's three layers: tracking tile RAM, decoding cells, the row
+// and column scroll tables, and drawing a layer into the line buffer.
+#include <array>
+#include <cstring>
+
+#include "runtime/board/assets_regions.h"
+#include "runtime/board/board.h"
+#include "runtime/board/video_renderer.h"
+
+uint8_t video_tile_ram[tile_ram_copy_size];
+uint8_t video_reg_1c00;
+uint8_t video_reg_1c80;
+uint8_t video_reg_1e80;
+uint8_t video_bank_nibbles[4];
+TileLayerState tile_layers[3];
+uint16_t tile_override_bits[3][2048];
+
+namespace {
+
+// The pens of each cached cell's eight rows as drawn (its vertical flip
+// applied), made whenever the cell is decoded, so that drawing reads a row in
+// one step. Beside them the same rows by source line (0-255) and cell column
+// (0-63), as the codes they draw (the cell's colour and the pen) with a byte
+// whose bit i tells that pixel i from the left is not transparent. The tiles
+// region does not change while the program runs; a new region (or cells read
+// back from a state) makes them again from the cells.
+uint64_t cell_rows[3][2048][8];
+uint16_t line_cell_codes[3][256][64][8];
+uint8_t line_cell_opaque[3][256][64];
+const uint8_t* cell_rows_region;
+bool cell_rows_stale = true;
+
+void make_cell_rows(int layer, int cell)
+{
+    const uint32_t d = tile_layers[layer].cells[cell];
+    const bool flip = (d & (1u << 24)) != 0;
+    const uint16_t base = uint16_t(((d >> 16) & 0xFF) * 16);
+    for (int row = 0; row < 8; ++row) {
+        const uint64_t pens = tile_row_pens(d & 0xFFFF, flip ? 7 - row : row);
+        cell_rows[layer][cell][row] = pens;
+        const int line = (cell >> 6) * 8 + row;
+        uint8_t opaque = 0;
+        for (int i = 0; i < 8; ++i) {
+            const unsigned pen = unsigned(pens >> (8 * i)) & 0xFF;
+            line_cell_codes[layer][line][cell & 63][i] = uint16_t(base + pen);
+            if (pen) opaque = uint8_t(opaque | (1u << i));
+        }
+        line_cell_opaque[layer][line][cell & 63] = opaque;
+    }
+}
+
+} // namespace
+
+void refresh_tile_cell_rows()
+{
+    cell_rows_stale = true;
+}
+
+namespace {
+
+constexpr int32_t layer_x_offsets[3] = {-96, -90, -90};
+constexpr uint32_t cell_vertical_flip = 1u << 24;
+
+// Byte i of an entry holds bit (7 - i) of the index: one bit plane of a tile
+// row spread into eight pixel bytes.
+constexpr std::array<uint64_t, 256> make_plane_spread()
+{
+    std::array<uint64_t, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        for (int i = 0; i < 8; ++i)
+            if ((b >> (7 - i)) & 1) table[b] |= 1ull << (8 * i);
+    return table;
+}
+constexpr std::array<uint64_t, 256> plane_spread = make_plane_spread();
+
+void mark_bank_nibble_cells(unsigned changed_nibbles)
+{
+    for (int layer = 0; layer < 3; ++layer) {
+        TileLayerState& t = tile_layers[layer];
+        const uint8_t* attributes = &video_tile_ram[layer * 0x800];
+        for (int cell = 0; cell < 2048; ++cell)
+            if ((changed_nibbles >> ((attributes[cell] >> 2) & 3)) & 1) t.dirty[cell] = 1;
+    }
+}
+
+void bank_register_changed(int first_nibble, uint8_t byte)
+{
+    uint8_t low = byte & 0x0F;
+    uint8_t high = byte >> 4;
+    unsigned changed = 0;
+    if (video_bank_nibbles[first_nibble] != low) changed |= 1u << first_nibble;
+    if (video_bank_nibbles[first_nibble + 1] != high) changed |= 1u << (first_nibble + 1);
+    video_bank_nibbles[first_nibble] = low;
+    video_bank_nibbles[first_nibble + 1] = high;
+    if (changed) mark_bank_nibble_cells(changed);
+}
+
+void flip_register_changed(uint8_t value)
+{
+    uint8_t changed = value ^ video_reg_1e80;
+    video_reg_1e80 = value;
+    if (changed & 6)
+        for (TileLayerState& t : tile_layers) t.redraw_all = 1;
+    if (changed & 1)
+        for (TileLayerState& t : tile_layers) {
+            t.screen_flip = value & 1;
+            t.redraw_all = 1;
+        }
+}
+
+void tile_ram_byte_changed(uint32_t offset, uint8_t byte)
+{
+    if ((offset & 0x1FFF) < 0x1800) {
+        tile_layers[(offset >> 11) & 3].dirty[offset & 0x7FF] = 1;
+        return;
+    }
+    switch (offset) {
+    case 0x1C00: video_reg_1c00 = byte; break;
+    case 0x1C80: video_reg_1c80 = byte; break;
+    case 0x1D80: bank_register_changed(0, byte); break;
+    case 0x1F00: bank_register_changed(2, byte); break;
+    case 0x1E80: flip_register_changed(byte & 7); break;
+    default: break;
+    }
+}
+
+inline int32_t scroll_pair(uint32_t at)
+{
+    return video_tile_ram[at] | (video_tile_ram[at + 1] << 8);
+}
+
+void read_layer_scroll_table(int layer)
+{
+    TileLayerState& t = tile_layers[layer];
+    int m = (layer == 1 ? video_reg_1c80 : video_reg_1c80 >> 3) & 7;
+    static constexpr int row_counts[4] = {1, 1, 32, 256};
+    int n = row_counts[m & 3];
+    bool column = (m & 4) != 0;
+    uint32_t s = layer == 1 ? 0x1800 : 0x3800;
+    uint32_t p = s + 0x200;
+    if (n == 1) {
+        t.x_count = 1;
+        t.x_table[0] = scroll_pair(p);
+        if (!column) {
+            t.y_count = 1;
+            t.y_table[0] = video_tile_ram[s + 12];
+        } else {
+            t.y_count = 64;
+            for (int k = 0; k < 64; ++k) t.y_table[((t.x_table[0] >> 3) + k) & 63] = video_tile_ram[s + k];
+        }
+    } else if (column) {
+        uint32_t stride = n == 32 ? 16 : 2;
+        t.x_count = n;
+        for (int k = 0; k < n; ++k) t.x_table[k] = scroll_pair(p + k * stride);
+        t.y_count = 64;
+        for (int k = 0; k < 64; ++k) t.y_table[k] = video_tile_ram[s + k];
+    } else {
+        int y0 = video_tile_ram[s + 12];
+        t.x_count = 256;
+        for (int j = 0; j < 256; ++j)
+            t.x_table[(y0 + j) & 255] = scroll_pair(p + 2 * (n == 256 ? j : (j & 0xF8)));
+        t.y_count = 1;
+        t.y_table[0] = y0;
+    }
+}
+
+void apply_override_rects(int layer)
+{
+    uint16_t* bits = tile_override_bits[layer];
+    std::memset(bits, 0, sizeof(tile_override_bits[layer]));
+    const TileLayerState& t = tile_layers[layer];
+    for (uint32_t i = 0; i < installed_override.tile_rect_count; ++i) {
+        const GraphicOverrideRect& r = installed_override.tile_rects[i];
+        if (r.layer != layer) continue;
+        for (int row = r.first_row; row <= r.last_row && row < 32; ++row)
+            for (int column = r.first_column; column <= r.last_column && column < 64; ++column) {
+                int cell = row * 64 + column;
+                uint32_t code = t.cells[cell] & 0xFFFF;
+                if (code >= r.lowest_code && code <= r.highest_code) bits[cell] |= r.bits;
+            }
+    }
+}
+
+// What drawing a layer's lines needs: its tables prepared for the screen
+// flip, the source shift, the drawn range, its mask bit and override bits.
+struct LayerLines {
+    const TileLayerState* t;
+    int layer;
+    const int32_t* xs;
+    const int32_t* ys;
+    int rn;
+    int lines_per_row;
+    int32_t g_mod;
+    int32_t lo;
+    int32_t hi;
+    uint8_t mask_bit;
+    const uint16_t* override_bits;
+};
+
+// Eight pixels of a layer line from a cell row's pens (in screen order):
+// codes on the cell's colour and the layer's mark in the priority bytes where
+// the pen is not 0.
+inline void draw_layer_eight(uint16_t* out, uint8_t* pri, uint64_t p, uint16_t base, uint8_t mask_bit)
+{
+    uint64_t opaque = (p | (p >> 1) | (p >> 2) | (p >> 3)) & 0x0101010101010101ull;
+    uint64_t base4 = base * 0x0001000100010001ull;
+    uint64_t low = bytes_to_lanes(uint32_t(p)) + base4;
+    uint64_t high = bytes_to_lanes(uint32_t(p >> 32)) + base4;
+    if (opaque != 0x0101010101010101ull) {
+        uint64_t keep_low = bytes_to_lanes(uint32_t(opaque)) * 0xFFFF;
+        uint64_t keep_high = bytes_to_lanes(uint32_t(opaque >> 32)) * 0xFFFF;
+        uint64_t old_low, old_high;
+        std::memcpy(&old_low, out, 8);
+        std::memcpy(&old_high, out + 4, 8);
+        low = (low & keep_low) | (old_low & ~keep_low);
+        high = (high & keep_high) | (old_high & ~keep_high);
+    }
+    std::memcpy(out, &low, 8);
+    std::memcpy(out + 4, &high, 8);
+    uint64_t marks;
+    std::memcpy(&marks, pri, 8);
+    marks |= opaque * mask_bit;
+    std::memcpy(pri, &marks, 8);
+}
+
+// The lines of a layer for one way of finding the source (Mode 1: rows by
+// screen line and columns; 2: rows by source line; 3: columns only) and the
+// screen flip.
+template <int Mode, bool Flip>
+void draw_layer_lines(const LayerLines& l)
+{
+    for (int y = video_first_line; y <= video_last_line; ++y) {
+        int32_t k_shift;   // sx = (x - k_shift) mod 512
+        int32_t e = 0;
+        int sy_line = 0;
+        if (Mode == 1) {
+            int r = y / l.lines_per_row;
+            k_shift = l.xs[r] + l.g_mod;
+            e = Flip ? (l.t->x_table[l.rn - 1 - r] & ~7) : -(l.t->x_table[r] & ~7);
+        } else if (Mode == 2) {
+            sy_line = (y - l.ys[0]) & 255;
+            k_shift = l.xs[sy_line / l.lines_per_row] + l.g_mod;
+        } else {
+            k_shift = l.xs[0] + l.g_mod;
+        }
+        uint16_t* codes = line_code_at(y, 0);
+        uint8_t* priorities = line_priority_at(y, 0);
+        int32_t x = l.lo;
+        const int32_t x_last = l.hi;
+        while (x <= x_last) {
+            int sx = (x - k_shift) & 511;
+            int run = 8 - (sx & 7);
+            if (run > x_last - x + 1) run = x_last - x + 1;
+            int sy;
+            if (Mode == 1) sy = (y - l.ys[((((sx & ~7) + e) >> 3) & 63)]) & 255;
+            else if (Mode == 2) sy = sy_line;
+            else sy = (y - l.ys[sx >> 3]) & 255;
+            int mx = Flip ? 511 - sx : sx;
+            int my = Flip ? 255 - sy : sy;
+            int cell = (my >> 3) * 64 + (mx >> 3);
+            uint32_t d = l.t->cells[cell];
+            uint64_t pens = cell_rows[l.layer][cell][my & 7];
+            if (pens != 0) {
+                uint16_t base = uint16_t(((d >> 16) & 0xFF) * 16);
+                uint16_t bits = l.override_bits ? l.override_bits[cell] : 0;
+                uint16_t* out = codes + x;
+                uint8_t* pri = priorities + x;
+                if (run == 8 && bits == 0) {
+                    // A whole row (flipped, the row's pixels come in reverse order).
+                    draw_layer_eight(out, pri, Flip ? reverse_bytes(pens) : pens, base, l.mask_bit);
+                } else {
+                    int px = mx & 7;
+                    int dir = Flip ? -1 : 1;
+                    for (int k = 0; k < run; ++k, px += dir) {
+                        unsigned pen = unsigned(pens >> (8 * px)) & 0xFF;
+                        if (!pen) continue;
+                        uint16_t value = uint16_t(base + pen);
+                        if ((bits >> pen) & 1) value |= code_override_flag;
+                        out[k] = value;
+                        pri[k] |= l.mask_bit;
+                    }
+                }
+            }
+            x += run;
+        }
+    }
+}
+
+// Four 16-bit codes in reverse order.
+inline uint64_t reverse_lanes(uint64_t v)
+{
+    v = ((v & 0x0000FFFF0000FFFFull) << 16) | ((v >> 16) & 0x0000FFFF0000FFFFull);
+    return (v << 32) | (v >> 32);
+}
+
+// `run` pixels of a layer line from the codes of a cell row, from pixel `px`
+// onwards (backwards when flipped).
+template <bool Flip>
+inline void draw_layer_part(uint16_t* out, uint8_t* pri, int run, const uint16_t* source, unsigned opaque, int px,
+                            uint8_t mask_bit)
+{
+    for (int k = 0; k < run; ++k, px += Flip ? -1 : 1) {
+        if (!((opaque >> px) & 1)) continue;
+        out[k] = source[px];
+        pri[k] |= mask_bit;
+    }
+}
+
+// The same lines as draw_layer_lines for a layer without override bits, with
+// the source found once a line: after a first part-cell run, the source
+// column moves on by one cell a run, so whole cells are drawn eight pixels at
+// a time from the cell rows' codes with only the column scroll looked up for
+// each.
+template <int Mode, bool Flip>
+void draw_layer_lines_fast(const LayerLines& l)
+{
+    const uint16_t(*row_codes)[8] = &line_cell_codes[l.layer][0][0];
+    const uint8_t* row_opaque = &line_cell_opaque[l.layer][0][0];
+    const uint64_t marks = l.mask_bit * 0x0101010101010101ull;
+    const int32_t* ys = l.ys;
+    const int32_t x_last = l.hi;
+    for (int y = video_first_line; y <= video_last_line; ++y) {
+        int32_t k_shift;
+        int e8 = 0;   // column scroll entry of source column 0 (Mode 1)
+        int sy_line = 0;
+        if (Mode == 1) {
+            int r = y / l.lines_per_row;
+            k_shift = l.xs[r] + l.g_mod;
+            e8 = (Flip ? (l.t->x_table[l.rn - 1 - r] & ~7) : -(l.t->x_table[r] & ~7)) >> 3;
+        } else if (Mode == 2) {
+            sy_line = (y - l.ys[0]) & 255;
+            k_shift = l.xs[sy_line / l.lines_per_row] + l.g_mod;
+        } else {
+            k_shift = l.xs[0] + l.g_mod;
+        }
+        // Entry of a source column's cell row: source line by 64 plus the
+        // cell column (the map's mirror image when flipped).
+        auto entry = [&](int col) {
+            int sy = Mode == 2 ? sy_line : ((y - ys[(col + e8) & 63]) & 255);
+            return Flip ? (255 - sy) * 64 + (63 - col) : sy * 64 + col;
+        };
+        uint16_t* codes = line_code_at(y, 0);
+        uint8_t* priorities = line_priority_at(y, 0);
+        int32_t x = l.lo;
+        const int sx = (x - k_shift) & 511;
+        int col = sx >> 3;
+        if (sx & 7) {
+            // The first run, part of a cell.
+            const int lead = sx & 7;
+            int run = 8 - lead;
+            if (run > x_last - x + 1) run = x_last - x + 1;
+            const int at = entry(col);
+            draw_layer_part<Flip>(codes + x, priorities + x, run, row_codes[at], row_opaque[at], Flip ? 7 - lead : lead,
+                                  l.mask_bit);
+            x += run;
+            col = (col + 1) & 63;
+        }
+        for (; x + 7 <= x_last; x += 8, col = (col + 1) & 63) {
+            const int at = entry(col);
+            unsigned opaque = row_opaque[at];
+            if (opaque == 0) continue;
+            uint64_t low, high;
+            std::memcpy(&low, row_codes[at], 8);
+            std::memcpy(&high, row_codes[at] + 4, 8);
+            if (Flip) {
+                const uint64_t held = low;
+                low = reverse_lanes(high);
+                high = reverse_lanes(held);
+                opaque = pixel_masks.reversed[opaque];
+            }
+            uint16_t* out = codes + x;
+            if (opaque != 0xFF) {
+                uint64_t old_low, old_high;
+                std::memcpy(&old_low, out, 8);
+                std::memcpy(&old_high, out + 4, 8);
+                const uint64_t keep_low = pixel_masks.lanes[opaque][0];
+                const uint64_t keep_high = pixel_masks.lanes[opaque][1];
+                low = (low & keep_low) | (old_low & ~keep_low);
+                high = (high & keep_high) | (old_high & ~keep_high);
+            }
+            std::memcpy(out, &low, 8);
+            std::memcpy(out + 4, &high, 8);
+            uint64_t p;
+            std::memcpy(&p, priorities + x, 8);
+            p |= marks & pixel_masks.bytes[opaque];
+            std::memcpy(priorities + x, &p, 8);
+        }
+        if (x <= x_last) {
+            // The last run, part of a cell.
+            const int at = entry(col);
+            draw_layer_part<Flip>(codes + x, priorities + x, x_last - x + 1, row_codes[at], row_opaque[at],
+                                  Flip ? 7 : 0, l.mask_bit);
+        }
+    }
+}
+
+} // namespace
+
+uint64_t tile_row_pens(uint32_t code, int row)
+{
+    if (!tiles_region) return 0;
+    const uint8_t* p = tiles_region + (code & 0x7FFF) * 32u + (row & 7) * 4u;
+    return plane_spread[p[0]] | (plane_spread[p[1]] << 1) | (plane_spread[p[2]] << 2) |
+           (plane_spread[p[3]] << 3);
+}
+
+uint32_t decode_tile_cell(int layer, int cell)
+{
+    uint32_t at = layer * 0x800u + cell;
+    uint32_t a = video_tile_ram[at];
+    uint32_t c0 = video_tile_ram[0x2000 + at];
+    uint32_t c1 = video_tile_ram[0x4000 + at];
+    uint32_t n = video_bank_nibbles[(a >> 2) & 3];
+    uint32_t v = (video_reg_1c00 & 0x40) ? a : ((a & 0xF3) | ((n & 3) << 2));
+    uint32_t code = (((c1 * 256 + c0) | ((n >> 2) << 14)) & 0x7FFF) | ((v & 0x3F) << 8);
+    uint32_t colour = ((v >> 6) + layer_colour_bases[layer]) & 0x7F;
+    bool vertical_flip = (v & 2) && (video_reg_1e80 & 4);
+    return code | (colour << 16) | (vertical_flip ? cell_vertical_flip : 0);
+}
+
+void reset_tile_layers()
+{
+    std::memset(video_tile_ram, 0, sizeof(video_tile_ram));
+    video_reg_1c00 = 0;
+    video_reg_1c80 = 0;
+    video_reg_1e80 = 0;
+    std::memset(video_bank_nibbles, 0, sizeof(video_bank_nibbles));
+    std::memset(tile_layers, 0, sizeof(tile_layers));
+    std::memset(tile_override_bits, 0, sizeof(tile_override_bits));
+    for (int layer = 0; layer < 3; ++layer) {
+        TileLayerState& t = tile_layers[layer];
+        t.x_offset = layer_x_offsets[layer];
+        t.x_count = 1;
+        t.y_count = 1;
+        t.redraw_all = 1;
+    }
+}
+
+void track_video_ram()
+{
+    const uint8_t* ram = board.tile_ram;
+    for (uint32_t block = 0; block < tile_ram_copy_size; block += 64) {
+        if (std::memcmp(ram + block, video_tile_ram + block, 64) == 0) continue;
+        for (uint32_t offset = block; offset < block + 64; ++offset) {
+            uint8_t byte = ram[offset];
+            if (byte == video_tile_ram[offset]) continue;
+            video_tile_ram[offset] = byte;
+            tile_ram_byte_changed(offset, byte);
+        }
+    }
+    for (int i = 0; i < 2048; ++i)
+        video_sprite_list[i] = uint16_t((board.sprite_list[2 * i] << 8) | board.sprite_list[2 * i + 1]);
+    std::memcpy(video_sprite_regs, board.sprite_regs, sizeof(video_sprite_regs));
+}
+
+void read_scroll_tables()
+{
+    read_layer_scroll_table(1);
+    read_layer_scroll_table(2);
+}
+
+void render_tilemap_layer(int layer, uint8_t mask_bit)
+{
+    TileLayerState& t = tile_layers[layer];
+    if (cell_rows_stale || cell_rows_region != tiles_region) {
+        for (int l = 0; l < 3; ++l)
+            for (int cell = 0; cell < 2048; ++cell) make_cell_rows(l, cell);
+        cell_rows_stale = false;
+        cell_rows_region = tiles_region;
+    }
+    if (t.redraw_all) {
+        std::memset(t.dirty, 1, sizeof(t.dirty));
+        t.redraw_all = 0;
+    }
+    for (int cell = 0; cell < 2048; ++cell)
+        if (t.dirty[cell]) {
+            t.cells[cell] = decode_tile_cell(layer, cell);
+            make_cell_rows(layer, cell);
+            t.dirty[cell] = 0;
+        }
+
+    const uint16_t* override_bits = nullptr;
+    if (override_installed() && installed_override.tile_rects && installed_override.tile_rect_count) {
+        apply_override_rects(layer);
+        override_bits = tile_override_bits[layer];
+    }
+
+    const int32_t left = video_wide.applied_left;
+    const int32_t right = video_wide.applied_right;
+    const int64_t g = layer == 0 ? video_wide.shift : 0;
+    int64_t lo = -left;
+    if (video_wide.limit_lo[layer] > lo) lo = video_wide.limit_lo[layer];
+    int64_t hi = 319 + right;
+    if (video_wide.limit_hi[layer] < hi) hi = video_wide.limit_hi[layer];
+    if (layer == 0) {
+        if (video_wide.fixed_lo + g > lo) lo = video_wide.fixed_lo + g;
+        if (video_wide.fixed_hi + g < hi) hi = video_wide.fixed_hi + g;
+    }
+    if (hi < lo) return;
+    const int32_t g_mod = int32_t(g & 511);   // only the shift mod 512 moves the source
+
+    const bool flip = t.screen_flip != 0;
+    const int rn = t.x_count < 1 ? 1 : (t.x_count > 256 ? 256 : t.x_count);
+    const int cn = t.y_count < 1 ? 1 : (t.y_count > 64 ? 64 : t.y_count);
+    int32_t xs[256];
+    int32_t ys[64];
+    for (int j = 0; j < rn; ++j)
+        xs[j] = flip ? ((t.x_table[rn - 1 - j] - t.x_offset - 192) & 511) : ((t.x_offset - t.x_table[j]) & 511);
+    for (int j = 0; j < cn; ++j) ys[j] = flip ? (t.y_table[cn - 1 - j] & 255) : ((-t.y_table[j]) & 255);
+    const int mode = (rn >= 2 && cn >= 2) ? 1 : (cn == 1 ? 2 : 3);
+    const int lines_per_row = 256 / rn;
+
+    void (*draw_lines)(const LayerLines&) = nullptr;
+    if (video_fast_paths && !override_bits) {
+        switch (mode * 2 + (flip ? 1 : 0)) {
+        case 2: draw_lines = draw_layer_lines_fast<1, false>; break;
+        case 3: draw_lines = draw_layer_lines_fast<1, true>; break;
+        case 4: draw_lines = draw_layer_lines_fast<2, false>; break;
+        case 5: draw_lines = draw_layer_lines_fast<2, true>; break;
+        case 6: draw_lines = draw_layer_lines_fast<3, false>; break;
+        default: draw_lines = draw_layer_lines_fast<3, true>; break;
+        }
+    } else {
+        switch (mode * 2 + (flip ? 1 : 0)) {
+        case 2: draw_lines = draw_layer_lines<1, false>; break;
+        case 3: draw_lines = draw_layer_lines<1, true>; break;
+        case 4: draw_lines = draw_layer_lines<2, false>; break;
+        case 5: draw_lines = draw_layer_lines<2, true>; break;
+        case 6: draw_lines = draw_layer_lines<3, false>; break;
+        default: draw_lines = draw_layer_lines<3, true>; break;
+        }
+    }
+    const LayerLines lines = {&t, layer, xs, ys, rn, lines_per_row, g_mod, int32_t(lo), int32_t(hi), mask_bit, override_bits};
+    draw_lines(lines);
+}

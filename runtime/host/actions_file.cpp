@@ -1,0 +1,147 @@
+// The actions file: reading it and playing its entries frame by frame.
+#include "runtime/host/actions_file.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include "runtime/host/line_pieces.h"
+
+const char* const action_names[action_name_count] = {"up",   "down",  "left",  "right", "accept",
+                                                     "back", "start", "pause", "dump"};
+const uint8_t action_input_bits[6] = {0x04, 0x08, 0x01, 0x02, 0x10, 0x20};
+
+ActionsFile actions;
+
+namespace {
+
+const char cannot_be_read[] = "The actions file cannot be read.";
+const char bad_action[] = "An action is not one of up, down, left, right, accept, back, start, pause, dump.";
+
+
+
+// The fields of "%llu %31s %d": the frame (decimal digits, an optional "+",
+// 64 bits), the action word and an optional player number. Returns how many
+// were read, as the scanning would count them.
+int scan_fields(const char* line, uint64_t* frame, char word[32], long long* player)
+{
+    const char* p = line;
+    while (is_c_space(*p)) ++p;
+    if (*p == '+') ++p;
+    if (*p < '0' || *p > '9') return 0;
+    uint64_t v = 0;
+    while (*p >= '0' && *p <= '9') {
+        unsigned digit = static_cast<unsigned>(*p - '0');
+        if (v > (UINT64_MAX - digit) / 10) return 0;
+        v = v * 10 + digit;
+        ++p;
+    }
+    *frame = v;
+    while (is_c_space(*p)) ++p;
+    if (!*p) return 1;
+    size_t n = 0;
+    while (*p && !is_c_space(*p) && n < 31) word[n++] = *p++;
+    word[n] = 0;
+    // The number follows at once or after white space; a sign is allowed.
+    while (is_c_space(*p)) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (*p < '0' || *p > '9') return 2;
+    long long number = 0;
+    while (*p >= '0' && *p <= '9') {
+        if (number < 1000000000000LL) number = number * 10 + (*p - '0');
+        ++p;
+    }
+    *player = negative ? -number : number;
+    return 3;
+}
+
+}  // namespace
+
+const char* read_actions_text(const char* text, size_t length, ActionsFile* into)
+{
+    into->count = 0;
+    into->next = 0;
+    size_t position = 0;
+    char line[line_capacity];
+    while (into->count < max_action_entries && next_line_piece(text, length, &position, line)) {
+        if (line[0] == '#') continue;
+        uint64_t frame = 0;
+        char word[32] = {};
+        long long player = 0;
+        int fields = scan_fields(line, &frame, word, &player);
+        if (fields < 2) continue;
+        int action = -1;
+        for (int a = 0; a < action_name_count; ++a)
+            if (std::strcmp(word, action_names[a]) == 0) action = a;
+        if (action < 0) return bad_action;
+        ActionEntry& entry = into->entries[into->count++];
+        entry.frame = frame;
+        entry.action = action;
+        entry.has_player = fields == 3;
+        entry.player = fields == 3 && player >= 1 && player <= 4 ? static_cast<int32_t>(player - 1) : 0;
+    }
+    return nullptr;
+}
+
+const char* read_actions_file(const char* path, ActionsFile* into)
+{
+    into->count = 0;
+    into->next = 0;
+    FILE* file = path ? std::fopen(path, "rb") : nullptr;
+    if (!file) return cannot_be_read;
+    size_t capacity = 4096;
+    size_t used = 0;
+    char* text = static_cast<char*>(std::malloc(capacity));
+    bool failed = !text;
+    while (text) {
+        used += std::fread(text + used, 1, capacity - used, file);
+        if (used < capacity) break;
+        char* bigger = capacity <= SIZE_MAX / 2 ? static_cast<char*>(std::realloc(text, capacity * 2)) : nullptr;
+        if (!bigger) {
+            failed = true;
+            break;
+        }
+        text = bigger;
+        capacity *= 2;
+    }
+    if (std::ferror(file)) failed = true;
+    std::fclose(file);
+    const char* result = failed ? cannot_be_read : read_actions_text(text, used, into);
+    std::free(text);
+    return result;
+}
+
+void play_actions_at(ActionsFile* file, uint64_t frame, const ActionAnswers& answers, uint8_t bytes[4],
+                     uint8_t* start_presses, int32_t* menu_presses, bool* pause)
+{
+    while (file->next < file->count && file->entries[file->next].frame < frame) ++file->next;
+    while (file->next < file->count && file->entries[file->next].frame == frame) {
+        const ActionEntry& entry = file->entries[file->next++];
+        switch (entry.action) {
+        case action_pause:
+            if (answers.can_pause && answers.can_pause()) {
+                *pause = true;
+                return;
+            }
+            break;
+        case action_dump: break;
+        case action_start: {
+            int player = entry.has_player ? entry.player : 0;
+            *start_presses |= static_cast<uint8_t>(1u << player);
+            if (answers.start_press_pauses && answers.start_press_pauses(player)) return;
+            break;
+        }
+        default:
+            if (entry.action < 0 || entry.action > action_back) break;
+            if (entry.has_player) bytes[entry.player] |= action_input_bits[entry.action];
+            else *menu_presses |= 1 << entry.action;
+            break;
+        }
+    }
+}
+
+int32_t take_pause_menu_action(ActionsFile* file, uint64_t frame)
+{
+    if (file->next < file->count && file->entries[file->next].frame == frame) return file->entries[file->next++].action;
+    return -1;
+}

@@ -1,0 +1,104 @@
+#include "runtime/host/frame_dump.h"
+
+#include <cstdio>
+#include <string>
+
+#include "runtime/files/file_replace.h"
+#include "runtime/board/program_exit.h"
+#include "runtime/host/state_line.h"
+
+uint64_t video_dump_frames[video_dump_capacity];
+int video_dump_count;
+const char* video_dir = ".";
+
+uint32_t frame_bmp_width(const HostFrame& frame)
+{
+    int64_t lo, hi;
+    host_frame_columns(frame, &lo, &hi);
+    return static_cast<uint32_t>(hi - lo);
+}
+
+uint32_t frame_bmp_row_size(uint32_t width)
+{
+    return (3 * width + 3) & ~3u;
+}
+
+static void put_u16(uint8_t* p, uint32_t value)
+{
+    p[0] = static_cast<uint8_t>(value);
+    p[1] = static_cast<uint8_t>(value >> 8);
+}
+
+static void put_u32(uint8_t* p, uint32_t value)
+{
+    put_u16(p, value);
+    put_u16(p + 2, value >> 16);
+}
+
+void encode_frame_bmp(const HostFrame& frame, std::vector<uint8_t>* out)
+{
+    int64_t lo, hi;
+    host_frame_columns(frame, &lo, &hi);
+    uint32_t width = static_cast<uint32_t>(hi - lo);
+    uint32_t row_size = frame_bmp_row_size(width);
+    uint32_t data_size = row_size * host_frame_rows;
+    out->assign(54 + static_cast<size_t>(data_size), 0);
+    uint8_t* h = out->data();
+    h[0] = 'B';
+    h[1] = 'M';
+    put_u32(h + 2, data_size + 54);
+    put_u32(h + 10, 54);
+    put_u32(h + 14, 40);
+    put_u32(h + 18, width);
+    put_u32(h + 22, host_frame_rows);
+    put_u16(h + 26, 1);
+    put_u16(h + 28, 24);
+    put_u32(h + 34, data_size);
+    uint8_t* p = h + 54;
+    for (int y = host_frame_rows - 1; y >= 0; --y, p += row_size) {
+        const uint32_t* line = frame.pixels + static_cast<size_t>(y) * host_frame_stride + frame.left;
+        uint8_t* q = p;
+        for (int64_t x = lo; x < hi; ++x) {
+            uint32_t pixel = line[x];
+            *q++ = static_cast<uint8_t>(pixel);
+            *q++ = static_cast<uint8_t>(pixel >> 8);
+            *q++ = static_cast<uint8_t>(pixel >> 16);
+        }
+    }
+}
+
+const char* write_frame_bmp(const HostFrame& frame, const char* path)
+{
+    std::vector<uint8_t> bytes;
+    encode_frame_bmp(frame, &bytes);
+    return write_file_replacing(path, bytes.data(), bytes.size()) ? nullptr : "cannot be written";
+}
+
+bool dump_frame_bmp(const HostFrame& frame, const char* dir, const char* name)
+{
+    std::string path = std::string(dir ? dir : ".") + "/" + name + ".bmp";
+    if (const char* error = write_frame_bmp(frame, path.c_str())) {
+        log_printf("%s: %s\n", path.c_str(), error);
+        return false;
+    }
+    char line[1024];
+    format_state_line(line, sizeof line);
+    std::printf("%s: %s\n", name, line);
+    std::fflush(stdout);
+    return true;
+}
+
+void dump_video_frame_bmp(uint64_t frame)
+{
+    for (int i = 0; i < video_dump_count && i < video_dump_capacity; ++i) {
+        if (video_dump_frames[i] != frame) continue;
+        char name[40];
+        std::snprintf(name, sizeof name, "frame_%llu", static_cast<unsigned long long>(frame));
+        dump_frame_bmp(host_picture, video_dir, name);
+    }
+}
+
+void dump_pause_frame_bmp(const char* name)
+{
+    dump_frame_bmp(host_picture, video_dir, name);
+}

@@ -1,0 +1,36 @@
+// BMP dumps of the host's picture for regression runs, each announced on the
+// standard output with the frame's state line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "runtime/host/host_frame.h"
+
+constexpr int video_dump_capacity = 64;
+
+// --video-dump FRAME ... and --video-dir DIR (default "."), filled by the
+// start-up.
+extern uint64_t video_dump_frames[video_dump_capacity];
+extern int video_dump_count;
+extern const char* video_dir;
+
+// The 24-bit BMP of a picture: left + 320 + right pixels wide, 224 rows
+// stored bottom-up, each row blue, green, red a pixel padded to 4 bytes.
+uint32_t frame_bmp_width(const HostFrame& frame);
+uint32_t frame_bmp_row_size(uint32_t width);
+void encode_frame_bmp(const HostFrame& frame, std::vector<uint8_t>* out);
+// Writes the BMP to a path (through a temporary file beside it); none
+// (nullptr) or the reason it failed.
+const char* write_frame_bmp(const HostFrame& frame, const char* path);
+
+// Writes "<dir>/<name>.bmp" from the picture and prints "<name>: <state
+// line>" on the standard output; when the file cannot be written the log
+// says so and nothing is printed. False on failure.
+bool dump_frame_bmp(const HostFrame& frame, const char* dir, const char* name);
+
+// Dumps host_picture as "frame_<F>" once for every listed frame equal to F.
+void dump_video_frame_bmp(uint64_t frame);
+// Dumps host_picture under a given name (the pause menu's dumps).
+void dump_pause_frame_bmp(const char* name);

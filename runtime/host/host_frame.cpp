@@ -1,0 +1,3 @@
+#include "runtime/host/host_frame.h"
+
+HostFrame host_picture;

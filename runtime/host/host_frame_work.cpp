@@ -1,0 +1,291 @@
+#include "runtime/host/host_frame_work.h"
+
+#include <cstdio>
+
+#include "edition/edition_frame.h"
+#include "runtime/board/state_serializer.h"
+#include "runtime/board/board.h"
+#include "runtime/host/frame_dump.h"
+#include "runtime/host/hash_lines.h"
+#include "runtime/host/host_frame.h"
+#include "runtime/host/host_options.h"
+#include "runtime/host/controls.h"
+#include "runtime/host/input_script.h"
+#include "runtime/host/pacing.h"
+#include "runtime/board/program_exit.h"
+#include "runtime/board/runtime.h"
+#include "runtime/host/settings.h"
+
+uint8_t present_next_frame = 1;
+uint64_t frames_before_restart;
+uint8_t lan_hash_due;
+int32_t host_menu_presses;
+uint8_t pause_requested;
+
+static void nothing() {}
+static void no_inputs(uint8_t bits[4], uint8_t* start_presses)
+{
+    for (int n = 0; n < 4; ++n) bits[n] = 0;
+    *start_presses = 0;
+}
+static void no_actions(uint8_t*, uint8_t*) {}
+static bool no_lan_game()
+{
+    return false;
+}
+static bool exchange_alone(uint8_t, bool)
+{
+    return true;
+}
+static uint32_t no_lan_frame()
+{
+    return 0;
+}
+static void hash_lines_of_options(uint64_t frame)
+{
+    write_hash_lines(host_options.hashes_file, host_options.video_hashes_file, host_options.sound_hashes_file, frame);
+}
+[[noreturn]] static void quit_core()
+{
+    leave_program(program_leave_exit, 0);
+}
+[[noreturn]] static void restart_core()
+{
+    leave_program(program_leave_restart, 0);
+}
+[[noreturn]] static void fatal_core(const char* message)
+{
+    log_printf("%s\n", message);
+    leave_program(program_leave_exit, 1);
+}
+
+const HostFrameServices core_host_services = {
+    nothing,
+    script_apply_frame,
+    no_inputs,
+    no_actions,
+    reset_player_controls,
+    no_lan_game,
+    exchange_alone,
+    nothing,
+    no_lan_frame,
+    no_lan_game,
+    fast_forward_now,
+    take_controls_defaults,
+    controls_player,
+    controls_capture_index,
+    start_press_pauses,
+    add_menu_presses,
+    apply_player_inputs,
+    wide_frame,
+    sync_high_scores,
+    wide_check_sides,
+    wide_check_sight,
+    can_pause,
+    pause_menu,
+    can_take_game_state,
+    save_game_state,
+    load_game_state,
+    state_result_text,
+    quit_requested,
+    run_sound_to_frame_time,
+    queue_frame_audio,
+    hash_lines_of_options,
+    nothing,
+    dump_video_frame_bmp,
+    settings_write_step,
+    nothing,
+    pace_frame,
+    set_draw_this_frame,
+    quit_core,
+    restart_core,
+    fatal_core,
+};
+
+HostFrameServices host_services = core_host_services;
+
+uint64_t printed_frame_number()
+{
+    return board.board_frame + frames_before_restart;
+}
+
+bool frame_in_video_dumps(uint64_t frame)
+{
+    for (int i = 0; i < video_dump_count && i < video_dump_capacity; ++i)
+        if (video_dump_frames[i] == frame) return true;
+    return false;
+}
+
+// Step 5: the players' bytes from the LAN exchange, or from the script,
+// the controllers and the actions file, written to the board's ports.
+static void take_inputs()
+{
+    const HostFrameServices& s = host_services;
+    uint8_t bits[4] = {0, 0, 0, 0};
+    uint8_t start_presses = 0;
+    if (s.is_multiplayer_game()) {
+        s.read_player_inputs(bits, &start_presses);
+        start_presses = 0;
+        s.play_actions_for_frame(bits, &start_presses);
+        host_menu_presses = 0;
+        while (!s.multiplayer_exchange_inputs(bits[0], (start_presses & 1) != 0)) {
+            s.pump_events();
+            host_menu_presses = 0;
+            if (pause_requested) {
+                pause_requested = 0;
+                s.multiplayer_quit_game();
+                break;
+            }
+            s.show_frame();
+            s.pace_frame();
+        }
+        lan_hash_due = s.is_multiplayer_game() ? 1 : 0;
+        return;
+    }
+    if (s.take_controls_defaults()) s.reset_player_controls(s.controls_player());
+    if (host_options.active_script) {
+        for (int n = 0; n < 4; ++n) bits[n] = static_cast<uint8_t>(~board.player_ports[n]);
+        start_presses = 0;
+    } else {
+        s.read_player_inputs(bits, &start_presses);
+    }
+    s.play_actions_for_frame(bits, &start_presses);
+    for (int n = 0; n < 4; ++n) {
+        if ((start_presses & (1u << n)) && s.start_press_pauses(n)) {
+            pause_requested = 1;
+            start_presses = static_cast<uint8_t>(start_presses & ~(1u << n));
+        }
+    }
+    s.add_menu_presses(s.controls_capture_index() >= 0 ? 0 : host_menu_presses);
+    s.apply_player_inputs(bits, start_presses);
+    host_menu_presses = 0;
+}
+
+uint8_t run_host_frame()
+{
+    const HostFrameServices& s = host_services;
+    const uint64_t frame = printed_frame_number();
+    const bool fast_forward = s.fast_forward_now();
+
+    // 1-4: slow motion, events, the LAN hash line, the script.
+    slow_motion_step(host_options.slow_ms, present_next_frame != 0, frame);
+    s.pump_events();
+    if (lan_hash_due && host_options.lan_hashes_file)
+        write_lan_hash_line(host_options.lan_hashes_file, s.multiplayer_hash_frame());
+    lan_hash_due = 0;
+    if (host_options.active_script) s.script_apply_frame(host_options.active_script, board.board_frame);
+
+    // 5-7: inputs and the edition's per-frame steps.
+    take_inputs();
+    s.wide_frame();
+    s.sync_high_scores();
+    if (host_options.wide_check) {
+        char text[512];
+        if (s.wide_check_sides(text, sizeof text))
+            std::printf("frame %llu: WIDE's sides not their map's: %s\n", static_cast<unsigned long long>(frame),
+                        text);
+        if (s.wide_check_sight(text, sizeof text))
+            std::printf("frame %llu: put in in WIDE's sides' sight: %s\n", static_cast<unsigned long long>(frame),
+                        text);
+    }
+
+    // 8-12: sound, hash lines, the picture and its dumps.
+    s.run_sound_to_frame_time();
+    s.queue_frame_audio();
+    s.write_hash_lines(frame);
+    if (fast_forward) pacing.pacing_deadline = host_clock.counter();
+    if (present_next_frame && (!fast_forward || frame % 16 == 0 || frame_in_video_dumps(frame))) s.show_frame();
+    s.dump_video_frame_bmp(frame);
+
+    // 13: pause.
+    if (pause_requested) {
+        if (s.is_multiplayer_game()) {
+            s.multiplayer_quit_game();
+            lan_hash_due = 0;
+        } else if (s.can_pause()) {
+            s.pause_menu();
+        }
+        pause_requested = 0;
+    }
+
+    // 14-15: saved states.
+    const unsigned long long state_frame = board.board_frame;
+    if (host_options.state_save_frame != 0 && host_options.state_save_frame == board.board_frame) {
+        host_options.state_save_frame = 0;
+        const int result = s.save_game_state(host_options.state_path, serialize_host_sections);
+        if (result == 0) {
+            log_printf("State: saved in %s at frame %llu\n", host_options.state_path, state_frame);
+        } else {
+            log_printf("State: %s %s at frame %llu: %s\n", "not saved in", host_options.state_path, state_frame,
+                       s.state_result_text(result));
+            s.fatal_error("--state-save: the state cannot be saved at that frame.");
+            return present_next_frame;
+        }
+    }
+    if (host_options.state_load_requested && s.can_take_game_state()) {
+        host_options.state_load_requested = 0;
+        const int result = s.load_game_state(host_options.state_path, serialize_host_sections);
+        if (result != 0) {
+            log_printf("State: %s %s at frame %llu: %s\n", "not loaded from", host_options.state_path, state_frame,
+                       s.state_result_text(result));
+            s.fatal_error("--state-load: the state cannot be loaded.");
+            return present_next_frame;
+        }
+        log_printf("State: loaded from %s at frame %llu: the game at its frame %llu\n", host_options.state_path,
+                   state_frame, static_cast<unsigned long long>(board.board_frame));
+        s.clear_queued_audio();
+        pacing.pacing_deadline = 0;
+    }
+
+    // 16-18: settings, quitting, the LAN restart.
+    s.settings_write_step(s.is_multiplayer_game());
+    if (s.quit_requested()) {
+        s.quit_program();
+        return present_next_frame;
+    }
+    if (s.restart_requested()) {
+        frames_before_restart += board.board_frame;
+        s.restart_program();
+        return present_next_frame;
+    }
+
+    // 19: the script's end.
+    pacing.frame_late = 0;
+    if (host_options.active_script && host_options.script_end_frame != 0 && frame >= host_options.script_end_frame) {
+        s.quit_program();
+        return present_next_frame;
+    }
+
+    // 20: pacing and the next frame's drawing.
+    const uint64_t next = frame + 1;
+    const bool paced = !host_options.fast_mode && !fast_forward;
+    if (paced) s.pace_frame();
+    const NextFrame decision = decide_next_frame(paced, pacing.frame_late != 0, host_options.fast_mode != 0,
+                                                 fast_forward, next, frame_in_video_dumps(next),
+                                                 host_options.video_hashes_file != nullptr);
+    present_next_frame = decision.present;
+    s.set_draw_this_frame(decision.draw);
+    return present_next_frame;
+}
+
+void host_frame()
+{
+    run_host_frame();
+}
+
+void serialize_host_sections(StateSerializer* serializer)
+{
+    edition_console_sections(serializer);
+    state_section(serializer, "window");
+    state_field(serializer, &host_picture.left, 4);
+    state_field(serializer, &host_picture.right, 4);
+    state_field(serializer, host_picture.pixels, sizeof host_picture.pixels);
+    if (state_is_reading(serializer)) {
+        // Keep the widths to what the picture can hold.
+        if (host_picture.left < 0 || host_picture.left > host_frame_stride - host_frame_centre_width)
+            host_picture.left = 0;
+        if (host_picture.right < 0 || host_picture.left + host_frame_centre_width + host_picture.right > host_frame_stride)
+            host_picture.right = 0;
+    }
+    script_state_section(host_options.active_script, serializer);
+}

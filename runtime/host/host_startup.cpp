@@ -1,0 +1,325 @@
+#include "runtime/host/host_startup.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "edition/edition_frame.h"
+#include "game/core/game_program.h"
+#include "lan/multiplayer.h"
+#include "runtime/host/actions_file.h"
+#include "runtime/assets/assets_find.h"
+#include "runtime/host/font_bmp.h"
+#include "runtime/host/frame_dump.h"
+#include "runtime/host/host_command_line.h"
+#include "runtime/host/host_frame_work.h"
+#include "runtime/host/host_input.h"
+#include "runtime/host/host_options.h"
+#include "runtime/host/host_romset_window.h"
+#include "runtime/host/host_startup_common.h"
+#include "runtime/host/host_window.h"
+#include "runtime/host/input_script.h"
+#include "runtime/host/pacing.h"
+#include "runtime/board/program_exit.h"
+#include "runtime/board/runtime.h"
+#include "runtime/host/settings.h"
+#include "sound/sound_board.h"
+
+static const char* const program_title = "The Quorbles Vexton Edition";
+
+const char* const builtin_controller_mappings = "";
+
+// The command line, kept for the whole run: its texts point into argv.
+static QuorblesCommandLine command_line;
+static char program_folder[host_path_size];
+static char video_dir_text[host_path_size] = ".";
+
+static bool driver_is_headless(const char* driver)
+{
+    return driver && (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0);
+}
+
+bool headless_video_driver()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return driver_is_headless(SDL_GetCurrentVideoDriver());
+    return driver_is_headless(SDL_getenv("SDL_VIDEODRIVER"));
+}
+
+void quorbles_fatal_error(const char* message)
+{
+    log_printf("%s\n", message);
+    if (!headless_video_driver())
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, program_title, message, host_window);
+    leave_program(program_leave_exit, 1);
+}
+
+// fatal_error with a formatted message.
+[[noreturn]] static void fatal_format(const char* format, const char* a, const char* b = nullptr)
+{
+    char message[2600];
+    std::snprintf(message, sizeof message, format, a, b);
+    quorbles_fatal_error(message);
+}
+
+// folder + name into a path buffer; a path that does not fit is logged and
+// left empty (no such file).
+static void program_path(char* out, size_t size, const char* name)
+{
+    if (!join_path(out, size, program_folder, name))
+        log_printf("%s%s: the path is too long; the file is not used\n", program_folder, name);
+}
+
+std::string controller_mapping_text(const char* folder)
+{
+    std::string text = builtin_controller_mappings;
+    const char* environment = SDL_getenv("SDL_GAMECONTROLLERCONFIG");
+    if (environment && environment[0]) {
+        text += environment;
+        text += '\n';
+        log_printf("Game controllers: the environment's SDL_GAMECONTROLLERCONFIG too\n");
+    }
+    char path[host_path_size];
+    if (!join_path(path, sizeof path, folder, "gamecontrollerdb.txt")) return text;
+    const char* platform = SDL_GetPlatform();
+    const int count = append_controller_mappings(path, platform, &text);
+    if (count >= 0) log_printf("Game controllers: %s, %d mappings for %s\n", path, count, platform);
+    return text;
+}
+
+const char* open_host_window(const char* title)
+{
+    if (const char* error = create_host_window(title, settings.window_scale * picture_width(),
+                                               settings.window_scale * host_frame_rows, host_frame_stride))
+        return error;
+    update_wide_auto_from_screen();
+    SDL_RaiseWindow(host_window);
+    return nullptr;
+}
+
+// Step 2: the files named by options, in the order they stood, then the
+// error that stopped the reading.
+static void apply_option_files()
+{
+    for (const OptionFile& file : command_line.files) {
+        if (file.kind == option_file_actions) {
+            if (const char* error = read_actions_file(file.path, &actions)) quorbles_fatal_error(error);
+            continue;
+        }
+        std::FILE* opened = std::fopen(file.path, "w");
+        if (!opened) {
+            if (file.kind == option_file_lan_hashes) quorbles_fatal_error("The LAN hashes' file cannot be written.");
+            log_printf("%s: cannot be written\n", file.path);
+            leave_program(program_leave_exit, 1);
+        }
+        std::FILE** slot = file.kind == option_file_hashes         ? &host_options.hashes_file
+                           : file.kind == option_file_video_hashes ? &host_options.video_hashes_file
+                           : file.kind == option_file_sound_hashes ? &host_options.sound_hashes_file
+                                                                   : &host_options.lan_hashes_file;
+        // A file named twice: the later one is written.
+        if (*slot) std::fclose(*slot);
+        *slot = opened;
+    }
+    if (command_line.error) quorbles_fatal_error(command_line.error);
+}
+
+static void take_command_line_state()
+{
+    const QuorblesCommandLine& line = command_line;
+    host_options.fast_mode = line.fast_mode;
+    host_options.slow_ms = line.slow_ms;
+    host_options.no_vsync = line.no_vsync;
+    host_options.wide_check = line.wide_check;
+    host_options.state_save_frame = line.state_save_frame;
+    host_options.state_load_requested = line.state_load_requested;
+    host_options.scripted_run = command_line_is_scripted(line) ? 1 : 0;
+    video_dump_count = line.video_dump_count;
+    for (int i = 0; i < line.video_dump_count; ++i) video_dump_frames[i] = line.video_dump_frames[i];
+    if (line.video_dir) std::snprintf(video_dir_text, sizeof video_dir_text, "%s", line.video_dir);
+    video_dir = video_dir_text;
+}
+
+// Steps 9-12: controls, settings, the score and state files, and the
+// settings that options give.
+static void read_user_files()
+{
+    const bool scripted = host_options.scripted_run != 0;
+    char path[host_path_size] = "";
+    if (!scripted) program_path(path, controls_path_size, "controls.ini");
+    read_controls_file(path);
+
+    settings_path[0] = 0;
+    host_options.scores_path[0] = 0;
+    host_options.state_path[0] = 0;
+    if (scripted) {
+        settings_file_writable = command_line.settings_path != nullptr;
+        if (command_line.settings_path) {
+            if (!join_path(settings_path, sizeof settings_path, command_line.settings_path, ""))
+                log_printf("%s: the path is too long; the file is not used\n", command_line.settings_path);
+            else
+                read_settings_file();
+        }
+    } else {
+        program_path(settings_path, sizeof settings_path, "quorbles.ini");
+        if (settings_path[0]) read_settings_file();
+        const char* mode = SDL_getenv("OMBRELLE_MODE");
+        if (mode && std::strcmp(mode, "bigpicture") == 0 && settings.full_screen == 0) {
+            settings.full_screen = 1;
+            launcher_full_screen = true;
+        }
+        program_path(host_options.scores_path, host_path_size, "quorbles.scores");
+        program_path(host_options.state_path, host_path_size, "quorbles.state");
+    }
+    if (command_line.scores_path) join_path(host_options.scores_path, host_path_size, command_line.scores_path, "");
+    if (command_line.state_path) join_path(host_options.state_path, host_path_size, command_line.state_path, "");
+    if ((command_line.state_save_frame != 0 || command_line.state_load_requested) && !host_options.state_path[0])
+        quorbles_fatal_error("--state-save and --state-load need --state FILE.");
+
+    if (command_line.wide >= 0) settings.wide = command_line.wide;
+    if (command_line.stereo) settings.sound = 1;
+    if (command_line.lan_name) {
+        std::strncpy(settings.name, command_line.lan_name, settings_name_length);
+        settings.name[settings_name_length] = 0;
+    }
+    set_stereo_output(settings.sound == 1);
+}
+
+// Step 13; false when the search was given up (its exit code in *code).
+static bool load_the_assets(int* code)
+{
+    char found[assets_path_max] = "";
+    const char* error = nullptr;
+    if (command_line.assets_path) {
+        std::snprintf(found, sizeof found, "%s", command_line.assets_path);
+        error = load_assets_from_path(command_line.assets_path);
+    } else {
+        const AssetsSearch search = {program_title, program_folder, command_line.game, ask_for_rom_set};
+        if (!find_assets(&search, found, sizeof found, &error, code)) {
+            SDL_Quit();
+            return false;
+        }
+    }
+    if (error) fatal_format("The game's assets in %s cannot be read: %s", found, error);
+    return true;
+}
+
+// Step 20.
+static void load_prompt_icons()
+{
+    char path[host_path_size];
+    program_path(path, sizeof path, "input_prompts.bmp");
+    SDL_Surface* loaded = path[0] ? SDL_LoadBMP_RW(SDL_RWFromFile(path, "rb"), 1) : nullptr;
+    if (loaded) {
+        prompt_icons = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+    }
+    if (!prompt_icons) log_printf("%s cannot be read: CONTROLS shows the names alone\n", path);
+}
+
+void run_program_with_restarts()
+{
+    bool restarting = false;
+    for (;;) {
+        try {
+            if (restarting) {
+                if (const char* error = start_program(false, true)) quorbles_fatal_error(error);
+                start_multiplayer_game();
+                if (audio_device) SDL_ClearQueuedAudio(audio_device);
+                pacing.pacing_deadline = 0;
+                pause_requested = 0;
+            }
+            run_program();
+        } catch (const ProgramLeave& leave) {
+            if (leave.kind == program_leave_restart) {
+                restarting = true;
+                continue;
+            }
+            throw;
+        }
+    }
+}
+
+static int start_quorbles(int argc, char** argv)
+{
+    // 1. The log.
+    if (char* base = SDL_GetBasePath()) {
+        if (!join_path(program_folder, sizeof program_folder, base, "")) program_folder[0] = 0;
+        SDL_free(base);
+    }
+    start_log_file(program_folder, "quorbles");
+
+    // 2-4. Options; --prepare ends here.
+    read_quorbles_command_line(argc, argv, &command_line);
+    apply_option_files();
+    take_command_line_state();
+    if (command_line.prepare) return prepare_assets_pack(command_line.game, program_folder);
+
+    // 5-8. Hints, controller mappings, SDL.
+#if defined(_WIN32)
+    SDL_SetHint("SDL_RENDER_DRIVER", "direct3d11");
+    SDL_SetHint("SDL_WINDOWS_DPI_SCALING", "1");
+#endif
+    SDL_SetHint("SDL_RENDER_BATCHING", "1");
+    {
+        const std::string mappings = controller_mapping_text(program_folder);
+        SDL_SetHintWithPriority("SDL_GAMECONTROLLERCONFIG", mappings.c_str(), SDL_HINT_OVERRIDE);
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+        fatal_format("The window cannot be opened: %s", SDL_GetError());
+    log_printf("Game controllers: %d mappings\n", SDL_GameControllerNumMappings());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    host_options.dummy_video = host_options.fast_mode && driver && std::strcmp(driver, "dummy") == 0 ? 1 : 0;
+
+    // 9-12. Controls, settings, options into the settings.
+    read_user_files();
+
+    // 13-14. Assets and script.
+    int give_up_code = 0;
+    if (!load_the_assets(&give_up_code)) return give_up_code;
+    if (command_line.script_path) {
+        char error[script_error_size] = "";
+        host_options.active_script = script_load(command_line.script_path, error, sizeof error);
+        if (!host_options.active_script) quorbles_fatal_error(error);
+        host_options.script_end_frame = script_end_frame(host_options.active_script);
+    }
+
+    // 15-17. Window, renderer, texture.
+    if (const char* error = open_host_window(program_title)) quorbles_fatal_error(error);
+
+    // 18. The board, running the game program.
+    if (game_program_is_stand_in)
+        log_printf("%s: the game program is not built yet; the board idles with a blank screen.\n", program_title);
+    program_entries = game_program;
+    if (const char* error = start_program(command_line.service != 0, true))
+        fatal_format("The game does not start: %s", error);
+
+    // 19-21. The font, the prompt icons, the window settings. The edition's
+    // own start (its pages, --arcade-start and the high-score file) joins
+    // here once the edition is built; until then the font is checked alone.
+    if (!load_font_bmp(program_folder)) log_printf("%sfont.bmp cannot be read\n", program_folder);
+    load_prompt_icons();
+    apply_window_settings();
+
+    // 22-24. Audio, the host's services, the script's frame 0.
+    open_audio_device();
+    install_host_services();
+    install_lan_services();
+    host_services.fatal_error = quorbles_fatal_error;
+    if (host_options.active_script) script_apply_frame(host_options.active_script, 0);
+    host_frame_hook = host_frame;
+
+    run_program_with_restarts();
+}
+
+int run_quorbles(int argc, char** argv)
+{
+    try {
+        return start_quorbles(argc, argv);
+    } catch (const ProgramLeave& leave) {
+        SDL_Quit();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        return leave.exit_code;
+    }
+}

@@ -1,0 +1,135 @@
+#include "runtime/host/host_startup_common.h"
+
+#include <cstdio>
+#include <cstring>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+const char* take_option_value(int argc, char* const* argv, int* index)
+{
+    if (*index + 1 >= argc) return nullptr;
+    *index += 1;
+    return argv[*index];
+}
+
+static const char* skip_blanks(const char* text)
+{
+    while (*text == ' ' || (*text >= 0x09 && *text <= 0x0D)) ++text;
+    return text;
+}
+
+uint64_t read_decimal_u64(const char* text)
+{
+    if (!text) return 0;
+    text = skip_blanks(text);
+    if (*text == '+') ++text;
+    uint64_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        const uint64_t digit = static_cast<uint64_t>(*text - '0');
+        if (value > (UINT64_MAX - digit) / 10) return UINT64_MAX;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+int32_t read_decimal_i32(const char* text)
+{
+    if (!text) return 0;
+    text = skip_blanks(text);
+    bool negative = false;
+    if (*text == '+' || *text == '-') negative = *text++ == '-';
+    int64_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        value = value * 10 + (*text - '0');
+        if (value > INT32_MAX) value = static_cast<int64_t>(INT32_MAX) + 1;
+    }
+    if (negative) return value > INT32_MAX ? INT32_MIN : static_cast<int32_t>(-value);
+    return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+}
+
+bool join_path(char* out, size_t size, const char* folder, const char* name)
+{
+    if (!out || size == 0) return false;
+    const int length = std::snprintf(out, size, "%s%s", folder ? folder : "", name ? name : "");
+    if (length < 0 || static_cast<size_t>(length) >= size) {
+        out[0] = 0;
+        return false;
+    }
+    return true;
+}
+
+bool standard_error_has_descriptor()
+{
+#if defined(_WIN32)
+    return _fileno(stderr) >= 0;
+#else
+    const int descriptor = fileno(stderr);
+    return descriptor >= 0 && fcntl(descriptor, F_GETFD) != -1;
+#endif
+}
+
+static bool log_name(char* out, size_t size, const char* folder, const char* stem, int n)
+{
+    int length = n == 0 ? std::snprintf(out, size, "%s%s.log", folder, stem)
+                        : std::snprintf(out, size, "%s%s.%d.log", folder, stem, n);
+    if (length < 0 || static_cast<size_t>(length) >= size) {
+        out[0] = 0;
+        return false;
+    }
+    return true;
+}
+
+void rotate_log_files(const char* folder, const char* stem)
+{
+    char to[1100];
+    char from[1100];
+    for (int n = 2; n >= 1; --n) {
+        if (!log_name(to, sizeof to, folder, stem, n) || !log_name(from, sizeof from, folder, stem, n - 1)) continue;
+        std::remove(to);
+        std::rename(from, to);
+    }
+}
+
+bool start_log_file(const char* folder, const char* stem)
+{
+    if (standard_error_has_descriptor()) return false;
+    rotate_log_files(folder, stem);
+    char path[1100];
+    if (!log_name(path, sizeof path, folder, stem, 0)) return false;
+    if (!std::freopen(path, "w", stderr)) return false;
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+    return true;
+}
+
+bool mapping_line_is_taken(const char* line, const char* platform)
+{
+    const char* field = std::strstr(line, "platform:");
+    if (!field) return true;
+    field += 9;
+    const size_t length = std::strlen(platform);
+    return std::strncmp(field, platform, length) == 0 && field[length] == ',';
+}
+
+int append_controller_mappings(const char* path, const char* platform, std::string* text)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return -1;
+    char line[2048];
+    int count = 0;
+    while (std::fgets(line, sizeof line, file)) {
+        size_t length = std::strlen(line);
+        while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) line[--length] = 0;
+        if (length == 0 || line[0] == '#') continue;
+        if (!mapping_line_is_taken(line, platform)) continue;
+        text->append(line, length);
+        text->push_back('\n');
+        ++count;
+    }
+    std::fclose(file);
+    return count;
+}

@@ -1,3 +1,0 @@
-#include "runtime/src/host_frame.h"
-
-HostFrame host_picture;

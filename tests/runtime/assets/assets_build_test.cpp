@@ -1,0 +1,477 @@
+// Building the assets pack from a ROM set: --prepare end to end for a zip,
+// two kinds of 7z and a folder; a set without one file; and every message
+// of the build by a table of damaged inputs, each leaving neither a pack
+// nor the temporary folder behind.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/assets/assets_build.h"
+#include "runtime/assets/assets_find.h"
+#include "runtime/assets/assets_pack.h"
+#include "runtime/board/assets_regions.h"
+#include "runtime/assets/crc32.h"
+#include "tests/kit/assets_set_support.h"
+
+using namespace assets_support;
+
+namespace {
+
+Bytes junk(size_t size, uint8_t seed) { return Bytes(size, seed); }
+
+// The regions of a loaded pack hold the stand-in set's bytes where the
+// whole-region pieces are: the samples (rows 11 and 12) and the EEPROM
+// (row 13).
+void expect_stand_in_set_loaded()
+{
+    ASSERT_TRUE(assets_loaded);
+    const Bytes& eeprom = stand_in_rom_file(13);
+    EXPECT_EQ(0, std::memcmp(eeprom_region, eeprom.data(), eeprom.size()));
+    const Bytes& samples_1 = stand_in_rom_file(11);
+    const Bytes& samples_2 = stand_in_rom_file(12);
+    EXPECT_EQ(0, std::memcmp(samples_region, samples_1.data(), samples_1.size()));
+    EXPECT_EQ(0, std::memcmp(samples_region + 0x100000, samples_2.data(), samples_2.size()));
+}
+
+void expect_no_leftovers(const TempFolder& temp, const std::string& pack_folder)
+{
+    EXPECT_FALSE(fs::exists(pack_folder + "/quorbles-7z"));
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(temp.path)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.find("quorbles-7z"), std::string::npos) << entry.path();
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << entry.path();
+    }
+}
+
+// --- --prepare, end to end --------------------------------------------
+
+struct SetKind {
+    const char* name;
+    const char* switches;   // 7z switches; null: a folder of loose files
+    const char* file_name;  // the archive's name
+};
+
+class PrepareTest : public ::testing::TestWithParam<SetKind> {};
+
+TEST_P(PrepareTest, BuildsThePackAndItLoads)
+{
+    const SetKind kind = GetParam();
+    if (kind.switches && !have_7z()) GTEST_SKIP() << "Debian's 7z is not installed";
+    TempFolder temp;
+    const std::string program = make_program_folder(temp);
+    std::string set = temp / "set";
+    write_set_files(set);
+    if (kind.switches) {
+        const std::string archive = temp / kind.file_name;
+        pack_folder(set, archive, kind.switches);
+        fs::remove_all(set);
+        set = archive;
+    }
+    const ProgramRun run = run_program(temp, program, "--prepare --game " + shell_quoted(set));
+    EXPECT_EQ(run.code, 0) << run.log;
+    EXPECT_EQ(run.out, progress_lines);
+    EXPECT_NE(run.log.find("Assets: " + program + "/quorbles.assets\n"), std::string::npos) << run.log;
+    expect_no_leftovers(temp, program);
+
+    const AssetsTarget target = assets_running_target();
+    ASSERT_EQ(read_assets_pack((program + "/quorbles.assets").c_str(), &target), nullptr);
+    expect_stand_in_set_loaded();
+}
+
+INSTANTIATE_TEST_SUITE_P(SetKinds, PrepareTest,
+                         ::testing::Values(SetKind{"Zip", "-tzip -mm=Deflate", "set.zip"},
+                                           SetKind{"SevenZipLzma2", "-t7z -m0=LZMA2", "set.7z"},
+                                           SetKind{"SevenZipLzmaX86", "-t7z -m0=BCJ -m1=LZMA", "set.7Z"},
+                                           SetKind{"Folder", nullptr, nullptr}),
+                         [](const ::testing::TestParamInfo<SetKind>& info) { return std::string(info.param.name); });
+
+TEST(PrepareMissingFile, NamesTheFirstMissingFileAndExits2)
+{
+    TempFolder temp;
+    const std::string program = make_program_folder(temp);
+    const std::string set = temp / "set";
+    write_set_files(set, 5);
+    struct Case {
+        std::string path;
+        const char* switches;
+    } cases[] = {{set, nullptr}, {temp / "set.zip", "-tzip"}, {temp / "set.7z", "-t7z -m0=LZMA2"}};
+    for (const Case& c : cases) {
+        if (c.switches) {
+            if (!have_7z()) continue;
+            pack_folder(set, c.path, c.switches);
+        }
+        const ProgramRun run = run_program(temp, program, "--prepare --game " + shell_quoted(c.path));
+        EXPECT_EQ(run.code, 2) << c.path;
+        EXPECT_EQ(run.out, "progress 0.1 Reading the ROM set\n"
+                           "Not the set: no tile ROM 1 of 2 (or not this version of it)\n")
+            << c.path;
+        EXPECT_FALSE(fs::exists(program + "/quorbles.assets"));
+        expect_no_leftovers(temp, program);
+    }
+}
+
+// --- Every message of the build --------------------------------------
+
+// Puts the 32-byte signature header's CRC right after a change to it.
+void fix_start_header_crc(Bytes& archive)
+{
+    const uint32_t crc = crc32(archive.data() + 12, 20);
+    for (int i = 0; i < 4; ++i) archive[8 + i] = uint8_t(crc >> (8 * i));
+}
+
+uint64_t get_u64(const Bytes& b, size_t at)
+{
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) value = value << 8 | b[at + size_t(i)];
+    return value;
+}
+
+struct DamagedCase {
+    const char* name;
+    // Makes the set at temp (returns its path) and says where the pack goes.
+    std::string (*make)(const TempFolder& temp, std::string* pack_folder);
+    // The expected message; "%s" stands for the set's path, "%p" for the
+    // pack's path.
+    const char* message;
+};
+
+std::string set_7z(const TempFolder& temp, std::vector<Member> members, const char* compression = "lzma2")
+{
+    const std::string path = temp / "set.7z";
+    write_7z(path, members, compression);
+    return path;
+}
+
+std::vector<Member> with_junk(std::vector<Member> members, int count)
+{
+    for (int i = 0; i < count; ++i) members.push_back({"junk_" + std::to_string(i) + ".bin", junk(10 + i, uint8_t(i))});
+    return members;
+}
+
+const DamagedCase damaged_cases[] = {
+    {"SixtyFiveUsableMembers",
+     [](const TempFolder& t, std::string*) { return set_7z(t, with_junk(set_members(), 51), "copy"); },
+     "The 7z archive has too many files for a ROM set: %s"},
+    {"SixtyFiveMembersOfNoUse",
+     [](const TempFolder& t, std::string*) { return set_7z(t, with_junk({}, 65), "copy"); },
+     "The 7z archive has too many files for a ROM set: %s"},
+    {"ColonInTheName",
+     [](const TempFolder& t, std::string*) {
+         std::vector<Member> members = set_members();
+         members[0].name = "a:b";
+         return set_7z(t, members);
+     },
+     "Not the set: no main program ROM 1 of 4 (or not this version of it)"},
+    {"NameOf64Characters",
+     [](const TempFolder& t, std::string*) {
+         std::vector<Member> members = set_members();
+         members[2].name = std::string(64, 'n');
+         return set_7z(t, members);
+     },
+     "Not the set: no main program ROM 3 of 4 (or not this version of it)"},
+    {"NameNotPrintable",
+     [](const TempFolder& t, std::string*) {
+         std::vector<Member> members = set_members();
+         members[4].name = "sound\xc3\xa9.bin";
+         return set_7z(t, members);
+     },
+     "Not the set: no sound program ROM (or not this version of it)"},
+    {"PathOver256Units",
+     [](const TempFolder& t, std::string*) {
+         std::vector<Member> members = set_members();
+         members[5].name = std::string(250, 'd') + "/x.bin";
+         return set_7z(t, members);
+     },
+     "Not the set: no tile ROM 1 of 2 (or not this version of it)"},
+    {"DotDotName",
+     [](const TempFolder& t, std::string*) {
+         std::vector<Member> members = set_members();
+         members[6].name = "sub/..";
+         return set_7z(t, members);
+     },
+     "Not the set: no tile ROM 2 of 2 (or not this version of it)"},
+    {"SameOwnNameTheLaterJunk",
+     [](const TempFolder& t, std::string*) {
+         std::vector<Member> members = set_members("one/");
+         members.push_back({"two/" + stand_in_rom_name(7), junk(0x100000, 0x33)});
+         return set_7z(t, members);
+     },
+     "Not the set: no sprite ROM 1 of 4 (or not this version of it)"},
+    {"NotA7z",
+     [](const TempFolder& t, std::string*) {
+         const std::string path = t / "set.7z";
+         write_whole_file(path, Bytes(100, 'x'));
+         return path;
+     },
+     "Not a 7z archive: %s"},
+    {"Empty",
+     [](const TempFolder& t, std::string*) {
+         const std::string path = t / "set.7z";
+         write_empty_file(path);
+         return path;
+     },
+     "Not a 7z archive: %s"},
+    {"CutShort",
+     [](const TempFolder& t, std::string*) {
+         const std::string path = set_7z(t, set_members(), "copy");
+         std::error_code ignored;
+         fs::resize_file(path, fs::file_size(path) / 2, ignored);
+         return path;
+     },
+     "The 7z archive is not whole: %s"},
+    {"SignatureHeaderChanged",
+     [](const TempFolder& t, std::string*) {
+         const std::string path = set_7z(t, set_members(), "copy");
+         Bytes bytes = read_file(path);
+         bytes[20] ^= 0x01;
+         write_whole_file(path, bytes);
+         return path;
+     },
+     "The 7z archive is damaged (a CRC differs): %s"},
+    {"MemberBytesChanged",
+     [](const TempFolder& t, std::string*) {
+         const std::string path = set_7z(t, set_members(), "copy");
+         Bytes bytes = read_file(path);
+         bytes[32 + 1000] ^= 0xFF;
+         write_whole_file(path, bytes);
+         return path;
+     },
+     "The 7z archive is damaged (a CRC differs): %s"},
+    {"DatabaseNotUnderstood",
+     [](const TempFolder& t, std::string*) {
+         const std::string path = set_7z(t, set_members());
+         Bytes bytes = read_file(path);
+         const size_t header = size_t(32 + get_u64(bytes, 12));
+         const size_t header_size = size_t(get_u64(bytes, 20));
+         bytes[header] = 0x55;  // no property has this number
+         const uint32_t crc = crc32(bytes.data() + header, header_size);
+         for (int i = 0; i < 4; ++i) bytes[28 + i] = uint8_t(crc >> (8 * i));
+         fix_start_header_crc(bytes);
+         write_whole_file(path, bytes);
+         return path;
+     },
+     "The 7z archive cannot be read: %s"},
+    {"Missing",
+     [](const TempFolder& t, std::string*) { return t / "nowhere.7z"; },
+     "The 7z archive cannot be opened: %s"},
+    {"TemporaryFolderCannotBeMade",
+     [](const TempFolder& t, std::string* pack_folder) {
+         *pack_folder = t / "no/such/folder";
+         return set_7z(t, set_members(), "copy");
+     },
+     "The 7z archive's files cannot be written: %s"},
+    {"ZipNotTheSet",
+     [](const TempFolder& t, std::string*) {
+         const std::string folder = t / "loose";
+         write_set_files(folder, 0);
+         const std::string path = t / "set.zip";
+         if (have_7z()) pack_folder(folder, path, "-tzip");
+         return path;
+     },
+     "Not the set: no main program ROM 1 of 4 (or not this version of it)"},
+    {"NotAZip",
+     [](const TempFolder& t, std::string*) {
+         const std::string path = t / "set.zip";
+         write_whole_file(path, Bytes(100, 'x'));
+         return path;
+     },
+     "Not a .zip"},
+    {"PackCannotBeWritten",
+     [](const TempFolder& t, std::string* pack_folder) {
+         *pack_folder = t / "no/such/folder";
+         const std::string folder = t / "loose";
+         write_set_files(folder);
+         return folder;
+     },
+     "The assets pack cannot be written: %p"},
+};
+
+class DamagedSetTest : public ::testing::TestWithParam<DamagedCase> {};
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST_P(DamagedSetTest, GivesItsMessageAndLeavesNothing)
+{
+    const DamagedCase c = GetParam();
+    if (std::strcmp(c.name, "ZipNotTheSet") == 0 && !have_7z()) GTEST_SKIP() << "Debian's 7z is not installed";
+    TempFolder temp;
+    std::string pack_folder = temp / "program";
+    fs::create_directories(pack_folder);
+    const std::string set = c.make(temp, &pack_folder);
+    const std::string pack = pack_folder + "/quorbles.assets";
+    char message[rom_set_message_max];
+    std::strcpy(message, "untouched");
+    EXPECT_FALSE(build_assets_from_rom_set(set.c_str(), pack.c_str(), message, sizeof message));
+    const std::string expected = replace_all(replace_all(c.message, "%s", set), "%p", pack);
+    EXPECT_EQ(std::string(message), expected);
+    EXPECT_FALSE(fs::exists(pack));
+    expect_no_leftovers(temp, pack_folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, DamagedSetTest, ::testing::ValuesIn(damaged_cases),
+                         [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+
+// --- Sets that are taken -------------------------------------------------
+
+struct TakenCase {
+    const char* name;
+    std::vector<Member> (*members)();
+    const char* compression;
+};
+
+const TakenCase taken_cases[] = {
+    // 64 usable members is the most a set may have; members passed over do
+    // not count.
+    {"SixtyFourUsableMembersAndSomePassedOver",
+     [] {
+         std::vector<Member> members = with_junk(set_members(), 50);
+         members.push_back({"dir", {}, true});
+         members.push_back({"a:b", junk(5, 1)});
+         members.push_back({"..", junk(5, 2)});
+         members.push_back({std::string(64, 'x'), junk(5, 3)});
+         members.push_back({"", junk(5, 4)});
+         return members;
+     },
+     "lzma2"},
+    {"MembersInSubFolders",
+     [] {
+         std::vector<Member> members = set_members("a/b/");
+         for (int row = 0; row < 14; row += 2) members[size_t(row)].name = "c\\d\\" + stand_in_rom_name(row);
+         return members;
+     },
+     "copy"},
+    {"SameOwnNameTheLaterIsKept",
+     [] {
+         std::vector<Member> members = {{"two/" + stand_in_rom_name(7), junk(0x100000, 0x33)}};
+         for (const Member& member : set_members("one/")) members.push_back(member);
+         return members;
+     },
+     "lzma1"},
+    {"NameOf63Characters",
+     [] {
+         std::vector<Member> members = set_members();
+         members[0].name = std::string(63, 'n');
+         return members;
+     },
+     "copy"},
+};
+
+class TakenSetTest : public ::testing::TestWithParam<TakenCase> {};
+
+TEST_P(TakenSetTest, BuildsThePack)
+{
+    const TakenCase c = GetParam();
+    TempFolder temp;
+    const std::string pack_folder = temp / "program";
+    fs::create_directories(pack_folder);
+    const std::string set = set_7z(temp, c.members(), c.compression);
+    const std::string pack = pack_folder + "/quorbles.assets";
+    char message[rom_set_message_max] = "";
+    EXPECT_TRUE(build_assets_from_rom_set(set.c_str(), pack.c_str(), message, sizeof message)) << message;
+    expect_no_leftovers(temp, pack_folder);
+    const AssetsTarget target = assets_running_target();
+    ASSERT_EQ(read_assets_pack(pack.c_str(), &target), nullptr);
+    expect_stand_in_set_loaded();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, TakenSetTest, ::testing::ValuesIn(taken_cases),
+                         [](const ::testing::TestParamInfo<TakenCase>& info) { return std::string(info.param.name); });
+
+// A temporary folder left by an interrupted build (with a stray file that
+// would otherwise be read as part of the set) does not spoil the next one
+// and does not outlive it.
+TEST(TemporaryFolder, LeftoverOfAnInterruptedBuildIsCleared)
+{
+    TempFolder temp;
+    const std::string pack_folder = temp / "program";
+    fs::create_directories(pack_folder + "/quorbles-7z");
+    // A stray copy of row 0 with other bytes: the set's own row 0 is missing
+    // from the archive, so the build must fail on it, not take the stray.
+    ASSERT_TRUE(write_whole_file(pack_folder + "/quorbles-7z/stray.bin", stand_in_rom_file(0)));
+    std::vector<Member> members = set_members();
+    members.erase(members.begin());
+    const std::string set = set_7z(temp, members, "copy");
+    const std::string pack = pack_folder + "/quorbles.assets";
+    char message[rom_set_message_max] = "";
+    EXPECT_FALSE(build_assets_from_rom_set(set.c_str(), pack.c_str(), message, sizeof message));
+    EXPECT_STREQ(message, "Not the set: no main program ROM 1 of 4 (or not this version of it)");
+    expect_no_leftovers(temp, pack_folder);
+}
+
+// A pack that is written replaces the previous one only when the new one is
+// whole: a failed build keeps the old pack.
+TEST(PackFile, FailedBuildKeepsThePreviousPack)
+{
+    TempFolder temp;
+    const std::string pack_folder = temp / "program";
+    fs::create_directories(pack_folder);
+    const std::string pack = pack_folder + "/quorbles.assets";
+    ASSERT_TRUE(write_whole_file(pack, Bytes{'Q', 'A', 'P', 'K', 1, 0, 0, 0}));
+    const std::string folder = temp / "loose";
+    write_set_files(folder, 13);
+    char message[rom_set_message_max] = "";
+    EXPECT_FALSE(build_assets_from_rom_set(folder.c_str(), pack.c_str(), message, sizeof message));
+    EXPECT_STREQ(message, "Not the set: no EEPROM default image (or not this version of it)");
+    EXPECT_EQ(read_file(pack), (Bytes{'Q', 'A', 'P', 'K', 1, 0, 0, 0}));
+}
+
+TEST(SevenZipPath, EndsInPoint7ZInEitherCase)
+{
+    struct Case {
+        const char* path;
+        bool is_7z;
+    } cases[] = {{"set.7z", true}, {"set.7Z", true},  {"a.7z", true},      {".7z", false}, {"set.z7", false},
+                 {"set.7zip", false}, {"set7z", false}, {"dir.7z/x", false}, {"", false}};
+    for (const Case& c : cases) EXPECT_EQ(is_7z_path(c.path), c.is_7z) << c.path;
+}
+
+TEST(SevenZipPath, TemporaryFolderBesideThePack)
+{
+    struct Case {
+        const char* pack;
+        const char* folder;
+    } cases[] = {{"/a/b/quorbles.assets", "/a/b/quorbles-7z/"},
+                 {"C:\\games\\q\\quorbles.assets", "C:\\games\\q\\quorbles-7z/"},
+                 {"c:\\x/y\\quorbles.assets", "c:\\x/y\\quorbles-7z/"},
+                 {"quorbles.assets", "quorbles-7z/"}};
+    for (const Case& c : cases) {
+        char folder[extracted_folder_max];
+        seven_zip_folder_of(c.pack, folder, sizeof folder);
+        EXPECT_STREQ(folder, c.folder);
+    }
+}
+
+TEST(NotTheSetMessage, PrefixAndCapital)
+{
+    struct Case {
+        const char* error;
+        const char* path;
+        const char* message;
+    } cases[] = {
+        {"no sound program ROM (or not this version of it)", nullptr,
+         "Not the set: no sound program ROM (or not this version of it)"},
+        {"no memory for the 7z archive", "/x/set.7z", "Not the set: no memory for the 7z archive: /x/set.7z"},
+        {"not a .zip", nullptr, "Not a .zip"},
+        {"the assets pack cannot be written", "/p/quorbles.assets",
+         "The assets pack cannot be written: /p/quorbles.assets"},
+        {"Already capital", nullptr, "Already capital"},
+    };
+    for (const Case& c : cases) {
+        char message[rom_set_message_max];
+        format_not_the_set_message(c.error, c.path, message, sizeof message);
+        EXPECT_STREQ(message, c.message);
+    }
+    // A small buffer cuts the message and stays terminated.
+    char small[8];
+    format_not_the_set_message("no x", "/path", small, sizeof small);
+    EXPECT_STREQ(small, "Not the");
+}
+
+}  // namespace

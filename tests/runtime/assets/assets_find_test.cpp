@@ -1,0 +1,353 @@
+// Finding the assets: the order of the search (pack, assets folders up to
+// three above the program, the ROM set), the ROM set candidates, --prepare
+// without a set, and the window's text layout.
+#include <gtest/gtest.h>
+
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/assets/assets_build.h"
+#include "runtime/assets/assets_find.h"
+#include "runtime/assets/assets_pack.h"
+#include "runtime/board/assets_regions.h"
+#include "runtime/host/host_romset_window.h"
+#include "tests/kit/assets_set_support.h"
+
+using namespace assets_support;
+
+namespace {
+
+// --- The search ----------------------------------------------------------
+
+TEST(ParentFolder, DropsOneSeparatorThenBackToThePrevious)
+{
+    struct Case {
+        const char* folder;
+        const char* parent;
+    } cases[] = {{"C:\\a\\b\\c\\", "C:\\a\\b\\"}, {"C:\\a\\", "C:\\"}, {"C:\\", ""},      {"/x/y/", "/x/"},
+                 {"/x/y", "/x/"},             {"/x/", "/"},        {"/", ""},           {"rel", ""},
+                 {"a/b\\c/", "a/b\\"},        {"", ""}};
+    for (const Case& c : cases) {
+        char folder[64];
+        std::strcpy(folder, c.folder);
+        parent_folder(folder);
+        EXPECT_STREQ(folder, c.parent) << c.folder;
+    }
+}
+
+// The asker stand-in: records what it was given and answers as told.
+struct AskerRecord {
+    int calls = 0;
+    std::string program_folder, pack_path, last_error, game, title;
+    RomSetAnswer answer = rom_set_closed;
+    std::string build_from;  // when set, builds the pack from this set first
+};
+AskerRecord asker;
+
+RomSetAnswer recording_asker(const char* title, const char* program_folder, const char* pack_path,
+                             const char* last_error, const char* game)
+{
+    ++asker.calls;
+    asker.title = title;
+    asker.program_folder = program_folder;
+    asker.pack_path = pack_path;
+    asker.last_error = last_error ? last_error : "(none)";
+    asker.game = game ? game : "(none)";
+    if (!asker.build_from.empty()) {
+        char message[rom_set_message_max] = "";
+        if (!build_assets_from_rom_set(asker.build_from.c_str(), pack_path, message, sizeof message))
+            return rom_set_closed;
+    }
+    return asker.answer;
+}
+
+class SearchTest : public ::testing::Test {
+protected:
+    TempFolder temp;
+    std::string program;  // with its trailing separator
+    void SetUp() override
+    {
+        asker = AskerRecord();
+        program = temp / "a/b/c/";
+        fs::create_directories(program);
+    }
+    bool search(char* path, const char** error, int* code, const char* game = nullptr)
+    {
+        const AssetsSearch s = {"Title", program.c_str(), game, recording_asker};
+        return find_assets(&s, path, assets_path_max, error, code);
+    }
+    // An assets folder whose four files exist (empty: it qualifies but does
+    // not load).
+    void make_assets_folder(const std::string& folder, bool with_eeprom)
+    {
+        for (const char* file : {"data/layout.txt", "data/structures.txt", "sound_data/layout.txt", "eeprom.txt"}) {
+            if (!with_eeprom && std::strcmp(file, "eeprom.txt") == 0) continue;
+            const std::string path = folder + "/" + file;
+            fs::create_directories(fs::path(path).parent_path());
+            ASSERT_TRUE(write_empty_file(path));
+        }
+    }
+};
+
+TEST_F(SearchTest, PackBesideTheProgramLoads)
+{
+    const std::string set = temp / "set";
+    write_set_files(set);
+    char message[rom_set_message_max] = "";
+    ASSERT_TRUE(build_assets_from_rom_set(set.c_str(), (program + "quorbles.assets").c_str(), message, 600));
+    // An assets folder above would qualify too: the pack comes first.
+    make_assets_folder(temp / "a/b/assets", true);
+    char path[assets_path_max];
+    const char* error = "unset";
+    int code = -1;
+    EXPECT_TRUE(search(path, &error, &code));
+    EXPECT_EQ(error, nullptr);
+    EXPECT_EQ(std::string(path), program + "quorbles.assets");
+    EXPECT_EQ(asker.calls, 0);
+}
+
+TEST_F(SearchTest, AssetsFolderTwoAboveIsTakenAndItsErrorEndsTheSearch)
+{
+    make_assets_folder(temp / "a/assets", true);
+    char path[assets_path_max];
+    const char* error = nullptr;
+    int code = -1;
+    EXPECT_TRUE(search(path, &error, &code));
+    EXPECT_EQ(std::string(path), temp / "a/assets");
+    EXPECT_NE(error, nullptr);  // empty files do not load
+    EXPECT_EQ(asker.calls, 0);
+}
+
+TEST_F(SearchTest, AssetsFolderWithoutEepromIsPassedOver)
+{
+    make_assets_folder(program + "assets", false);
+    char path[assets_path_max];
+    const char* error = nullptr;
+    int code = -1;
+    EXPECT_FALSE(search(path, &error, &code, "/some/set.zip"));
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(asker.calls, 1);
+    EXPECT_EQ(asker.title, "Title");
+    EXPECT_EQ(asker.program_folder, program);
+    EXPECT_EQ(asker.pack_path, program + "quorbles.assets");
+    EXPECT_EQ(asker.game, "/some/set.zip");
+    EXPECT_EQ(asker.last_error, "(none)");
+}
+
+TEST_F(SearchTest, DamagedPackGoesToTheAskerAndNobodyToAskGives2)
+{
+    ASSERT_TRUE(write_whole_file(program + "quorbles.assets", {'Q', 'A', 'P', 'K', 2, 0, 0, 0, 0, 0, 0, 0}));
+    asker.answer = rom_set_not_asked;
+    char path[assets_path_max];
+    const char* error = nullptr;
+    int code = -1;
+    EXPECT_FALSE(search(path, &error, &code));
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(asker.last_error, "the assets pack is of another format (2; this game reads 1): it is to be made again");
+}
+
+TEST_F(SearchTest, PackBuiltByTheAskerIsLoadedAndAnEarlierFailureIsForgotten)
+{
+    ASSERT_TRUE(write_whole_file(program + "quorbles.assets", {'Q', 'A', 'P', 'K', 2, 0, 0, 0, 0, 0, 0, 0}));
+    const std::string set = temp / "set";
+    write_set_files(set);
+    asker.build_from = set;
+    asker.answer = rom_set_built;
+    char path[assets_path_max];
+    const char* error = "unset";
+    int code = -1;
+    EXPECT_TRUE(search(path, &error, &code));
+    EXPECT_EQ(error, nullptr);
+    EXPECT_EQ(std::string(path), program + "quorbles.assets");
+    EXPECT_TRUE(is_assets_pack_file(path));
+    EXPECT_EQ(0, std::memcmp(eeprom_region, stand_in_rom_file(13).data(), 128));
+}
+
+// --- The ROM set candidates --------------------------------------------
+
+TEST_F(SearchTest, RomFolderWithoutTheFirstProgramRomIsNotTaken)
+{
+    write_set_files(program + "rom", 0);
+    char message[rom_set_message_max] = "kept";
+    EXPECT_FALSE(try_rom_set_candidates(program.c_str(), (program + "quorbles.assets").c_str(), message, 600));
+    EXPECT_STREQ(message, "kept");
+    EXPECT_FALSE(fs::exists(program + "quorbles.assets"));
+}
+
+TEST_F(SearchTest, RomFolderWithTheFirstProgramRomIsTaken)
+{
+    write_set_files(program + "rom", -1, "renamed_");
+    char message[rom_set_message_max] = "";
+    EXPECT_TRUE(try_rom_set_candidates(program.c_str(), (program + "quorbles.assets").c_str(), message, 600));
+    EXPECT_TRUE(is_assets_pack_file((program + "quorbles.assets").c_str()));
+}
+
+TEST_F(SearchTest, RomFolderHoldingTheZipIsTaken)
+{
+    if (!have_7z()) GTEST_SKIP() << "Debian's 7z is not installed";
+    write_set_files(temp / "loose");
+    fs::create_directories(program + "rom");
+    pack_folder(temp / "loose", program + "rom/quorbles.zip", "-tzip");
+    char message[rom_set_message_max] = "";
+    EXPECT_TRUE(try_rom_set_candidates(program.c_str(), (program + "quorbles.assets").c_str(), message, 600));
+}
+
+TEST_F(SearchTest, GameFolderHolding7zButNoZipBuildsFromThe7z)
+{
+    const std::string game = temp / "game";
+    fs::create_directories(game);
+    write_7z(game + "/quorbles.7z", set_members(), "copy");
+    char message[rom_set_message_max] = "";
+    EXPECT_TRUE(find_rom_set(game.c_str(), program.c_str(), (program + "quorbles.assets").c_str(), message, 600));
+    EXPECT_TRUE(is_assets_pack_file((program + "quorbles.assets").c_str()));
+    EXPECT_FALSE(fs::exists(program + "quorbles-7z"));
+}
+
+TEST_F(SearchTest, GameThatFailsGoesOnBesideTheProgram)
+{
+    write_set_files(program + "rom");
+    const std::string game = temp / "not-a-set";
+    fs::create_directories(game);
+    char message[rom_set_message_max] = "";
+    EXPECT_TRUE(find_rom_set(game.c_str(), program.c_str(), (program + "quorbles.assets").c_str(), message, 600));
+    EXPECT_TRUE(is_assets_pack_file((program + "quorbles.assets").c_str()));
+}
+
+TEST_F(SearchTest, GameThatFailsWithNothingBesideKeepsItsMessage)
+{
+    const std::string game = temp / "not-a-set";
+    fs::create_directories(game);
+    char message[rom_set_message_max] = "";
+    EXPECT_FALSE(find_rom_set(game.c_str(), program.c_str(), (program + "quorbles.assets").c_str(), message, 600));
+    EXPECT_STREQ(message, "Not the set: no main program ROM 1 of 4 (or not this version of it)");
+}
+
+// --- The program, with SDL's dummy video ---------------------------------
+
+TEST(PrepareWithoutSet, NoSetAndNoPackExits2)
+{
+    TempFolder temp;
+    const std::string program = make_program_folder(temp);
+    const ProgramRun run = run_program(temp, program, "--prepare");
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.out, "progress 0.1 Reading the ROM set\n"
+                       "No ROM set: name quorbles.zip (the standard quorbles set, 4 Players World) with --game, or "
+                       "put it beside the game.\n");
+}
+
+TEST(PrepareWithoutSet, PackMadeEarlierIsChecked)
+{
+    TempFolder temp;
+    const std::string program = make_program_folder(temp);
+    write_set_files(temp / "set");
+    ASSERT_EQ(run_program(temp, program, "--prepare --game=" + shell_quoted(temp / "set")).code, 0);
+    const ProgramRun run = run_program(temp, program, "--prepare");
+    EXPECT_EQ(run.code, 0) << run.log;
+    EXPECT_EQ(run.out, progress_lines);
+}
+
+TEST(PrepareWithoutSet, DamagedPackMadeEarlierExits2)
+{
+    TempFolder temp;
+    const std::string program = make_program_folder(temp);
+    ASSERT_TRUE(write_whole_file(program + "/quorbles.assets", {'Q', 'A', 'P', 'K', 1, 0, 0, 0}));
+    const ProgramRun run = run_program(temp, program, "--prepare");
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.out, "progress 0.1 Reading the ROM set\nprogress 0.8 Checking the game's assets\n" + program +
+                           "/quorbles.assets: the file is not an assets pack\n");
+}
+
+TEST(StartWithoutAssets, VideoWithoutDisplayLogsTheWindowsMessageAndExits2)
+{
+    TempFolder temp;
+    const std::string program = make_program_folder(temp, true);
+    for (const char* driver : {"dummy", "offscreen"}) {
+        const ProgramRun run = run_program(temp, program, "", driver);
+        EXPECT_EQ(run.code, 2) << driver;
+        EXPECT_NE(run.log.find("The window asks for the ROM set (quorbles.zip, quorbles.7z, or the folder rom, beside "
+                               "the game or dropped on it)\n"),
+                  std::string::npos)
+            << driver << ": " << run.log;
+    }
+    // A --game that is not the set: its message follows.
+    const std::string game = temp / "not-a-set";
+    fs::create_directories(game);
+    const ProgramRun run = run_program(temp, program, "--game " + shell_quoted(game));
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.log.find("The window asks for the ROM set (quorbles.zip, quorbles.7z, or the folder rom, beside the "
+                           "game or dropped on it). Not the set: no main program ROM 1 of 4 (or not this version of "
+                           "it)\n"),
+              std::string::npos)
+        << run.log;
+}
+
+TEST(StartWithoutAssets, UnknownArgumentGivesTheUsage)
+{
+    TempFolder temp;
+    const std::string program = make_program_folder(temp);
+    EXPECT_EQ(run_program(temp, program, "--nothing").code, 1);
+    EXPECT_EQ(run_program(temp, program, "--game=").code, 1);
+    EXPECT_EQ(run_program(temp, program, "--game").code, 1);
+}
+
+TEST(StartWithoutAssets, AssetsThatDoNotLoadEndTheStart)
+{
+    TempFolder temp;
+    const std::string program = make_program_folder(temp);
+    const ProgramRun run = run_program(temp, program, "--assets " + shell_quoted(temp / "nowhere"));
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.log.find("The game's assets in " + (temp / "nowhere") + " cannot be read: "), std::string::npos)
+        << run.log;
+}
+
+// --- The window's text ---------------------------------------------------
+
+TEST(WindowText, WidthIsScaledAdvancesLessTheLastGap)
+{
+    uint8_t widths[95];
+    for (uint8_t& w : widths) w = 6;
+    widths['i' - 32] = 2;
+    EXPECT_EQ(window_text_width(widths, "ab", 2, 2), 28);      // 2 x 2 x (6 + 2) - 4
+    EXPECT_EQ(window_text_width(widths, "ai", 2, 1), 10);      // 8 + 4 - 2
+    EXPECT_EQ(window_text_width(widths, "a\tb\x7f", 4, 1), 14);  // the tab and DEL do not count
+    EXPECT_EQ(window_text_width(widths, "", 0, 3), 0);
+    EXPECT_EQ(window_text_width(widths, "\n", 1, 3), 0);
+}
+
+TEST(WindowText, ThousandCharacterMessageShowsFourLinesBrokenAfterSpaces)
+{
+    uint8_t widths[95];
+    for (uint8_t& w : widths) w = 6;  // 8 pixels a character: 74 fit in 592
+    std::string message;
+    while (message.size() < 1000) message += "abcdefg ";
+    message.resize(1000);
+    size_t starts[4], lengths[4];
+    ASSERT_EQ(wrap_window_message(widths, message.c_str(), starts, lengths), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(lengths[i], 72u);  // nine words of eight characters
+        EXPECT_EQ(starts[i], size_t(72 * i));
+    }
+}
+
+TEST(WindowText, BreaksAfterSlashesAndCutsTextWithoutBreaks)
+{
+    uint8_t widths[95];
+    for (uint8_t& w : widths) w = 6;
+    const std::string path = std::string(70, 'x') + "/" + std::string(10, 'y') + "\\zz";
+    size_t starts[4], lengths[4];
+    ASSERT_EQ(wrap_window_message(widths, path.c_str(), starts, lengths), 2);
+    EXPECT_EQ(lengths[0], 71u);
+    EXPECT_EQ(lengths[1], 13u);
+    const std::string solid(200, 'q');
+    ASSERT_EQ(wrap_window_message(widths, solid.c_str(), starts, lengths), 3);
+    EXPECT_EQ(lengths[0], 74u);
+    EXPECT_EQ(lengths[1], 74u);
+    EXPECT_EQ(lengths[2], 52u);
+    // A short message is one line.
+    ASSERT_EQ(wrap_window_message(widths, "Not a .zip", starts, lengths), 1);
+    EXPECT_EQ(lengths[0], 10u);
+}
+
+}  // namespace

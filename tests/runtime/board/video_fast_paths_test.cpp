@@ -1,0 +1,191 @@
+// The renderer's fast paths (tile layer lines a cell at a time, sprite lines
+// eight pixels at a time) against the plain per-pixel paths: busy scenes in
+// every scroll mode, flip, zoom, mirror and side-column setting must come out
+// the same, pixel for pixel, in the picture, the wide picture and the line
+// and priority buffers.
+#include <algorithm>
+
+#include "tests/runtime/board/video_fixture.h"
+
+namespace {
+
+uint32_t next_random(uint32_t& state)
+{
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+}
+
+struct SceneVariant {
+    const char* name;
+    uint8_t scroll_modes;    // register 1C80
+    uint8_t flips;           // register 1E80
+    uint8_t sprite_control;  // sprite register 5
+    int left, right;         // side columns
+    uint16_t zoom;           // sprite zoom (64: full size)
+    uint16_t w6_extra;       // mirror bits of every sprite
+    bool opaque_tiles;       // the scene's tiles have no transparent pixel
+    bool shadows;
+};
+
+// What a composed frame leaves behind.
+struct FrameResult {
+    std::vector<uint32_t> picture;
+    std::vector<uint32_t> wide;
+    std::vector<uint16_t> codes;
+    std::vector<uint8_t> priorities;
+    int wide_width = 0;
+};
+
+struct VideoFastPaths : VideoFixture {
+    void TearDown() override
+    {
+        video_fast_paths = true;
+        VideoFixture::TearDown();
+    }
+
+    // The benchmark's kind of scene: three layers of random cells, both
+    // scrolling layers with random row and column scroll, 128 zoomed 2 x 2
+    // sprites over the picture at every layer priority.
+    void build_scene(const SceneVariant& v)
+    {
+        uint32_t seed = 12345;
+        for (uint8_t& b : tiles) b = uint8_t(next_random(seed));
+        if (v.opaque_tiles)
+            for (uint32_t code = 0; code < 512; ++code)
+                for (int row = 0; row < 8; ++row) tiles[code * 32 + row * 4 + 3] = 0xFF;
+        for (uint8_t& b : sprites) b = uint8_t(next_random(seed));
+        // Some transparent sprite rows and tiles too.
+        for (int k = 0; k < 64; ++k) std::memset(&sprites[(next_random(seed) & 0x7FFF) * 128], 0, 40);
+        for (int layer = 0; layer < 3; ++layer)
+            for (int c = 0; c < 2048; ++c) {
+                board.tile_ram[layer * 0x800 + c] = uint8_t(next_random(seed) & 0xC2);
+                board.tile_ram[0x2000 + layer * 0x800 + c] = uint8_t(next_random(seed));
+                board.tile_ram[0x4000 + layer * 0x800 + c] = uint8_t(next_random(seed) & 1);
+            }
+        board.tile_ram[0x1C80] = v.scroll_modes;
+        board.tile_ram[0x1E80] = v.flips;
+        for (uint32_t s : {0x1800u, 0x3800u}) {
+            for (uint32_t k = 0; k < 64; ++k) board.tile_ram[s + k] = uint8_t(next_random(seed));
+            for (uint32_t k = 0; k < 512; ++k) board.tile_ram[s + 0x200 + k] = uint8_t(next_random(seed));
+        }
+        board.mixer_regs[2] = 10;
+        board.mixer_regs[3] = 20;
+        board.mixer_regs[4] = 30;
+        board.mixer_regs[9] = 0x15;
+        board.mixer_regs[10] = 0x0B;
+        for (int i = 0; i < 4096; ++i) board.palette_ram[i] = uint8_t(next_random(seed));
+        board.sprite_regs[5] = v.sprite_control;
+        for (int n = 0; n < 128; ++n) {
+            const uint16_t w0 = uint16_t(0x8500 | (n & 0x7F) | ((n % 3) << 12));
+            const uint16_t w1 = uint16_t(next_random(seed) & 0x7FFF);
+            const uint16_t w2 = uint16_t((-(int(next_random(seed) % 300) - 20)) & 0x3FF);
+            const uint16_t w3 = uint16_t(next_random(seed) % 420);
+            const uint16_t w6 =
+                uint16_t(v.w6_extra | (v.shadows ? 0x0400 : 0) | ((n % 32) << 6) | (n & 0x1F));
+            sprite(n, w0, w1, w2, w3, v.zoom, v.zoom, w6);
+        }
+        set_wide_side_widths(v.left, v.right);
+    }
+
+    FrameResult compose(bool fast, int frames)
+    {
+        video_fast_paths = fast;
+        reset_video();
+        for (int f = 0; f < frames; ++f) {
+            // The scroll moves between frames as in play.
+            board.tile_ram[0x1A00] = uint8_t(f * 5);
+            board.tile_ram[0x3A00] = uint8_t(f * 3);
+            board.tile_ram[0x1805] = uint8_t(f * 7);
+            render();
+        }
+        FrameResult r;
+        r.picture = picture;
+        const uint32_t* wide = board_wide_frame(&r.wide_width);
+        if (r.wide_width != board_picture_width)
+            for (int row = 0; row < board_picture_height; ++row)
+                r.wide.insert(r.wide.end(), wide + row * wide_picture_stride,
+                              wide + row * wide_picture_stride + r.wide_width);
+        r.codes.assign(&video_line_codes[0][0], &video_line_codes[0][0] + video_line_count * video_line_width);
+        r.priorities.assign(&video_line_priority[0][0],
+                            &video_line_priority[0][0] + video_line_count * video_line_width);
+        return r;
+    }
+};
+
+std::size_t first_difference(const auto& a, const auto& b)
+{
+    return std::size_t(std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin());
+}
+
+TEST_F(VideoFastPaths, BusyScenesComposeAsThePlainPathsDo)
+{
+    const SceneVariant variants[] = {
+        {"benchmark's worst case", 0x3F, 0, 0, 0, 0, 48, 0, true, true},
+        {"transparent tiles", 0x3F, 0, 0, 0, 0, 48, 0, false, true},
+        {"row scroll only", 0x1B, 0, 0, 0, 0, 48, 0, false, true},
+        {"column scroll only", 0x24, 0, 0, 0, 0, 48, 0, false, false},
+        {"32 row values and columns", 0x36, 0, 0, 0, 0, 48, 0, false, true},
+        {"whole layer scroll", 0x00, 0, 0, 0, 0, 64, 0, false, true},
+        {"screen flip", 0x3F, 0x07, 0x03, 0, 0, 48, 0, false, true},
+        {"screen flip, row scroll", 0x1B, 0x05, 0x01, 0, 0, 64, 0, false, true},
+        {"screen flip, column scroll", 0x24, 0x01, 0x02, 0, 0, 100, 0, false, true},
+        {"enlarged and mirrored", 0x3F, 0, 0, 0, 0, 100, 0xC000, false, true},
+        {"half-width sprites", 0x3F, 0, 0x08, 0, 0, 30, 0x4000, false, true},
+        {"side columns", 0x3F, 0, 0, 48, 40, 48, 0, false, true},
+        {"widest sides", 0x3F, 0x04, 0, 208, -32, 64, 0x8000, false, true},
+        {"right side only", 0x1B, 0, 0, -32, 208, 48, 0, true, true},
+    };
+    for (const SceneVariant& v : variants) {
+        SCOPED_TRACE(v.name);
+        build_scene(v);
+        const FrameResult fast = compose(true, 3);
+        const FrameResult plain = compose(false, 3);
+        EXPECT_EQ(fast.wide_width, plain.wide_width);
+        EXPECT_EQ(first_difference(fast.codes, plain.codes), fast.codes.size());
+        EXPECT_EQ(first_difference(fast.priorities, plain.priorities), fast.priorities.size());
+        EXPECT_EQ(first_difference(fast.picture, plain.picture), fast.picture.size());
+        EXPECT_EQ(first_difference(fast.wide, plain.wide), fast.wide.size());
+        EXPECT_EQ(video_frame_hash(fast.picture.data()), video_frame_hash(plain.picture.data()));
+        neutral_wide();
+    }
+}
+
+TEST_F(VideoFastPaths, SpriteOverUnusualPriorityBytesDrawsAsThePlainPath)
+{
+    // Priority bytes the mixer never makes (marks of layer bits 8 to 64,
+    // claimed and shadowed at once) among ordinary ones, under a 2 x 2 sprite
+    // at zoom 48 with shadow pens, for each mask the sprite list makes and a
+    // few it does not.
+    uint32_t seed = 99;
+    for (uint8_t& b : sprites) b = uint8_t(next_random(seed));
+    static const uint8_t kinds[] = {0x00, 0x01, 0x02, 0x04, 0x07, 0x81, 0x87, 0x1F, 0x9F, 0x08, 0x10,
+                                    0x18, 0x88, 0x20, 0x61, 0x3F, 0x09, 0x0E, 0x13, 0x1E, 0x8B};
+    const std::size_t ordinary_kinds = 9;
+    sprite(0, 0x8500, 0x0040, uint16_t((-100) & 0x3FF), 150, 48, 48, 0x0400);
+    std::vector<uint16_t> codes_before(video_line_count * video_line_width);
+    std::vector<uint8_t> priorities_before(video_line_count * video_line_width);
+    for (std::size_t i = 0; i < codes_before.size(); ++i) {
+        codes_before[i] = uint16_t(next_random(seed) & 0x3FFF);
+        priorities_before[i] = kinds[next_random(seed) % (i % 5 == 0 ? sizeof(kinds) : ordinary_kinds)];
+    }
+    track_video_ram();
+    for (uint32_t mask :
+         {0x80000000u, 0x800000F0u, 0x800000FCu, 0x800000FEu, 0x800000AAu, 0x000000FEu, 0x800201F0u, 0x80000011u}) {
+        SCOPED_TRACE(mask);
+        std::vector<uint16_t> codes[2];
+        std::vector<uint8_t> priorities[2];
+        for (int fast = 0; fast < 2; ++fast) {
+            video_fast_paths = fast != 0;
+            std::copy(codes_before.begin(), codes_before.end(), &video_line_codes[0][0]);
+            std::copy(priorities_before.begin(), priorities_before.end(), &video_line_priority[0][0]);
+            draw_sprite_entry(video_sprite_list, mask, 3, 1);
+            codes[fast].assign(&video_line_codes[0][0], &video_line_codes[0][0] + codes_before.size());
+            priorities[fast].assign(&video_line_priority[0][0], &video_line_priority[0][0] + codes_before.size());
+        }
+        EXPECT_NE(codes[1], codes_before);
+        EXPECT_EQ(first_difference(codes[0], codes[1]), codes[0].size());
+        EXPECT_EQ(first_difference(priorities[0], priorities[1]), priorities[0].size());
+    }
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+// The actions file: its lines and messages, the 4096-entry limit, and the
+// entries of a frame played into the players' bytes, the start presses, the
+// menu presses and the pause, with what is left for the pause menu.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "runtime/host/actions_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char bad_action[] = "An action is not one of up, down, left, right, accept, back, start, pause, dump.";
+
+std::unique_ptr<ActionsFile> read_text(const std::string& text, const char** error = nullptr)
+{
+    auto file = std::make_unique<ActionsFile>();
+    const char* e = read_actions_text(text.data(), text.size(), file.get());
+    if (error) *error = e;
+    else EXPECT_EQ(e, nullptr) << text;
+    return file;
+}
+
+TEST(ActionsFile, Lines)
+{
+    struct Case {
+        const char* line;
+        uint64_t frame;
+        int32_t action, player;
+        uint8_t has_player;
+    };
+    const Case cases[] = {
+        {"5 up\n", 5, action_up, 0, 0},
+        {"5 up 2\n", 5, action_up, 1, 1},
+        {"5 up 9\n", 5, action_up, 0, 1},     // a player outside 1-4 is player 1
+        {"5 up 0\n", 5, action_up, 0, 1},
+        {"5 up -3\n", 5, action_up, 0, 1},
+        {"7 down 4\n", 7, action_down, 3, 1},
+        {"8 left 3", 8, action_left, 2, 1},  // no line feed at the end
+        {"9 right x\n", 9, action_right, 0, 0},   // no number: no player
+        {"10 accept 2x\n", 10, action_accept, 1, 1},
+        {"11 back\r\n", 11, action_back, 0, 0},
+        {"12 start 3\n", 12, action_start, 2, 1},
+        {"13 pause\n", 13, action_pause, 0, 0},
+        {"14 dump\n", 14, action_dump, 0, 0},
+        {"  \t15   up   2  \n", 15, action_up, 1, 1},
+        {"16up\n", 16, action_up, 0, 0},
+        {"18446744073709551615 up\n", UINT64_MAX, action_up, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto file = read_text(c.line);
+        ASSERT_EQ(file->count, 1) << c.line;
+        const ActionEntry& e = file->entries[0];
+        EXPECT_EQ(e.frame, c.frame) << c.line;
+        EXPECT_EQ(e.action, c.action) << c.line;
+        EXPECT_EQ(e.player, c.player) << c.line;
+        EXPECT_EQ(e.has_player, c.has_player) << c.line;
+    }
+    // Skipped: comments, lines of fewer than two fields, frames that are no
+    // number.
+    auto skipped = read_text("#5 up\n5\n\n   \nup 5\n-5 up\n18446744073709551616 up\nx y\n");
+    EXPECT_EQ(skipped->count, 0);
+    // Entries stay in file order.
+    auto order = read_text("9 up\n3 down\n3 left\n");
+    ASSERT_EQ(order->count, 3);
+    EXPECT_EQ(order->entries[0].frame, 9u);
+    EXPECT_EQ(order->entries[2].action, action_left);
+}
+
+TEST(ActionsFile, Messages)
+{
+    const char* error = nullptr;
+    for (const char* text : {"5 jump\n", "5 Up\n", "1 up\n5 wiggle 2\n", "5 upupupupupupupupupupupupupupupupup\n"}) {
+        read_text(text, &error);
+        ASSERT_NE(error, nullptr) << text;
+        EXPECT_STREQ(error, bad_action) << text;
+    }
+    auto file = std::make_unique<ActionsFile>();
+    fs::path missing = fs::temp_directory_path() / "actions_test_no_such_folder" / "actions.txt";
+    EXPECT_STREQ(read_actions_file(missing.string().c_str(), file.get()), "The actions file cannot be read.");
+    EXPECT_STREQ(read_actions_file(nullptr, file.get()), "The actions file cannot be read.");
+
+    fs::path folder = fs::temp_directory_path() / ("actions_test_" +
+                      std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::create_directories(folder);
+    fs::path path = folder / "actions.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "# start a game\n60 start\n61 accept 1\n";
+    }
+    EXPECT_EQ(read_actions_file(path.string().c_str(), file.get()), nullptr);
+    EXPECT_EQ(file->count, 2);
+    EXPECT_EQ(file->entries[1].action, action_accept);
+    fs::remove_all(folder);
+}
+
+TEST(ActionsFile, KeepsTheFirst4096Entries)
+{
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += std::to_string(i) + " up\n";
+    // A bad line after the 4096th is never read.
+    text += "6000 wiggle\n";
+    auto file = read_text(text);
+    EXPECT_EQ(file->count, 4096);
+    EXPECT_EQ(file->entries[4095].frame, 4095u);
+}
+
+TEST(ActionsFile, LinesLongerThan255CharactersAreTakenInPieces)
+{
+    // The first 255 characters are one line (a comment here); the rest is
+    // read as a line of its own.
+    std::string text = "#" + std::string(254, ' ') + "5 up 3\n";
+    auto file = read_text(text);
+    ASSERT_EQ(file->count, 1);
+    EXPECT_EQ(file->entries[0].frame, 5u);
+    EXPECT_EQ(file->entries[0].player, 2);
+}
+
+bool pause_allowed;
+bool start_pauses_player[4];
+bool can_pause_answer() { return pause_allowed; }
+bool start_pauses_answer(int player) { return start_pauses_player[player]; }
+
+struct Played {
+    uint8_t bytes[4] = {};
+    uint8_t starts = 0;
+    int32_t menu = 0;
+    bool pause = false;
+};
+
+Played play(ActionsFile* file, uint64_t frame)
+{
+    Played p;
+    play_actions_at(file, frame, {can_pause_answer, start_pauses_answer}, p.bytes, &p.starts, &p.menu, &p.pause);
+    return p;
+}
+
+class ActionsPlay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pause_allowed = false;
+        std::memset(start_pauses_player, 0, sizeof start_pauses_player);
+    }
+};
+
+TEST_F(ActionsPlay, DirectionsAndButtons)
+{
+    auto file = read_text("5 up\n5 up 2\n5 up 9\n5 right 4\n5 accept 3\n5 back 3\n5 down\n5 left\n5 right\n"
+                          "5 accept\n5 back\n5 dump\n6 left 1\n");
+    Played p = play(file.get(), 5);
+    EXPECT_EQ(p.menu, 0x3F);
+    EXPECT_EQ(p.bytes[0], 0x04);   // up 9: player 1
+    EXPECT_EQ(p.bytes[1], 0x04);
+    EXPECT_EQ(p.bytes[2], 0x30);   // attack and jump
+    EXPECT_EQ(p.bytes[3], 0x02);
+    EXPECT_EQ(p.starts, 0);
+    EXPECT_FALSE(p.pause);
+    EXPECT_EQ(file->next, 12);
+    p = play(file.get(), 6);
+    EXPECT_EQ(p.bytes[0], 0x01);
+    EXPECT_EQ(p.menu, 0);
+}
+
+TEST_F(ActionsPlay, EarlierEntriesArePassedOverAndLaterOnesWait)
+{
+    auto file = read_text("3 up\n5 down\n9 left\n");
+    Played p = play(file.get(), 5);
+    EXPECT_EQ(p.menu, 0x02);
+    EXPECT_EQ(file->next, 2);
+    p = play(file.get(), 8);
+    EXPECT_EQ(p.menu, 0);
+    EXPECT_EQ(file->next, 2);
+    p = play(file.get(), 9);
+    EXPECT_EQ(p.menu, 0x04);
+    EXPECT_EQ(file->next, 3);
+    p = play(file.get(), 10);
+    EXPECT_EQ(p.menu, 0);
+}
+
+TEST_F(ActionsPlay, StartPresses)
+{
+    auto file = read_text("4 start\n4 start 3\n4 start 9\n");
+    Played p = play(file.get(), 4);
+    EXPECT_EQ(p.starts, 0x05);
+    // A start press that pauses ends the frame's entries.
+    file = read_text("4 start 2\n4 up 1\n5 down 1\n");
+    start_pauses_player[1] = true;
+    p = play(file.get(), 4);
+    EXPECT_EQ(p.starts, 0x02);
+    EXPECT_EQ(p.bytes[0], 0);
+    EXPECT_EQ(file->next, 1);
+    // What the pause menu does not take is passed over at the next frame.
+    p = play(file.get(), 5);
+    EXPECT_EQ(p.bytes[0], 0x08);
+}
+
+TEST_F(ActionsPlay, PauseAndThePauseMenusEntries)
+{
+    auto file = read_text("7 pause\n7 down\n7 dump\n7 accept\n8 up\n");
+    // Not allowed: the pause is ignored and the frame goes on.
+    Played p = play(file.get(), 7);
+    EXPECT_FALSE(p.pause);
+    EXPECT_EQ(p.menu, 0x12);
+    file = read_text("7 pause\n7 down\n7 dump\n7 accept\n8 up\n");
+    pause_allowed = true;
+    p = play(file.get(), 7);
+    EXPECT_TRUE(p.pause);
+    EXPECT_EQ(p.menu, 0);
+    // The pause menu takes the rest of frame 7, one at a time.
+    EXPECT_EQ(take_pause_menu_action(file.get(), 7), action_down);
+    EXPECT_EQ(take_pause_menu_action(file.get(), 7), action_dump);
+    EXPECT_EQ(take_pause_menu_action(file.get(), 7), action_accept);
+    EXPECT_EQ(take_pause_menu_action(file.get(), 7), -1);
+    EXPECT_EQ(file->next, 4);
+    p = play(file.get(), 8);
+    EXPECT_EQ(p.menu, 0x01);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// Hash lines: their formats, the video hash over the 320 central columns
+// (red, green, blue a pixel), and the lines going into their own files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/board/board.h"
+#include "runtime/host/hash_lines.h"
+#include "runtime/board/runtime.h"
+#include "runtime/board/video.h"
+#include "sound/sound_board.h"
+
+namespace {
+
+// FNV-1a 64, written out here for the checks.
+uint64_t reference_fnv(const std::vector<uint8_t>& bytes)
+{
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (uint8_t b : bytes) {
+        hash ^= b;
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+TEST(HashLines, ReferenceHashMatchesThePublishedVectors)
+{
+    EXPECT_EQ(reference_fnv({}), 0xcbf29ce484222325ull);
+    EXPECT_EQ(reference_fnv({'a'}), 0xaf63dc4c8601ec8cull);
+    EXPECT_EQ(reference_fnv({'f', 'o', 'o', 'b', 'a', 'r'}), 0x85944171f73967e8ull);
+}
+
+TEST(HashLines, Formats)
+{
+    char line[80];
+    struct Case {
+        uint64_t frame, hash;
+        const char* expected;
+    } cases[] = {
+        {0, 1, "0 0000000000000001\n"},
+        {600, 0xcbf29ce484222325ull, "600 cbf29ce484222325\n"},
+        {18446744073709551615ull, 0xfedcba9876543210ull, "18446744073709551615 fedcba9876543210\n"},
+    };
+    for (const Case& c : cases) {
+        int length = format_hash_line(line, sizeof line, c.frame, c.hash);
+        EXPECT_STREQ(line, c.expected);
+        EXPECT_EQ(length, static_cast<int>(std::strlen(c.expected)));
+    }
+    format_sound_hash_line(line, sizeof line, 42, 0xA, 0xB00000000000000Cull);
+    EXPECT_STREQ(line, "42 000000000000000a b00000000000000c\n");
+    format_lan_hash_line(line, sizeof line, 4294967295u, 0x10);
+    EXPECT_STREQ(line, "4294967295 0000000000000010\n");
+    format_lan_hash_line(line, sizeof line, 7, 0);
+    EXPECT_STREQ(line, "7 0000000000000000\n");
+}
+
+TEST(VideoFrameHash, CoversRedGreenBlueOfThe320By224Picture)
+{
+    const size_t count = 320 * 224;
+    std::vector<uint32_t> picture(count, 0);
+    // All black: the hash of 215040 zero bytes.
+    EXPECT_EQ(video_frame_hash(picture.data()), reference_fnv(std::vector<uint8_t>(count * 3, 0)));
+
+    std::vector<uint8_t> bytes(count * 3, 0);
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t r = i & 0xFF, g = (i >> 8) & 0xFF, b = (i * 7) & 0xFF;
+        picture[i] = 0xAB000000u | r << 16 | g << 8 | b;   // the top byte is not hashed
+        bytes[i * 3] = static_cast<uint8_t>(r);
+        bytes[i * 3 + 1] = static_cast<uint8_t>(g);
+        bytes[i * 3 + 2] = static_cast<uint8_t>(b);
+    }
+    EXPECT_EQ(video_frame_hash(picture.data()), reference_fnv(bytes));
+    // Blue, green, red order would give another hash.
+    std::vector<uint8_t> swapped = bytes;
+    for (size_t i = 0; i < count; ++i) std::swap(swapped[i * 3], swapped[i * 3 + 2]);
+    EXPECT_NE(video_frame_hash(picture.data()), reference_fnv(swapped));
+    // One pixel's change changes the hash.
+    uint64_t before = video_frame_hash(picture.data());
+    picture[count - 1] ^= 1;
+    EXPECT_NE(video_frame_hash(picture.data()), before);
+}
+
+std::string file_text(std::FILE* file)
+{
+    std::string text;
+    std::rewind(file);
+    char buffer[256];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+    return text;
+}
+
+TEST(HashLines, EachLineGoesToItsOwnFile)
+{
+    board_reset();
+    // A known picture in the runtime's frame.
+    uint32_t* frame = const_cast<uint32_t*>(board_frame_pixels());
+    std::vector<uint8_t> bytes(320 * 224 * 3, 0);
+    for (int i = 0; i < 320 * 224; ++i) {
+        frame[i] = 0x00102030u + static_cast<uint32_t>(i % 5);
+        bytes[i * 3] = 0x10;
+        bytes[i * 3 + 1] = 0x20;
+        bytes[i * 3 + 2] = static_cast<uint8_t>(0x30 + i % 5);
+    }
+    std::FILE* hashes = std::tmpfile();
+    std::FILE* video = std::tmpfile();
+    std::FILE* sound = std::tmpfile();
+    ASSERT_TRUE(hashes && video && sound);
+    write_hash_lines(hashes, video, sound, 12);
+    write_hash_lines(nullptr, video, nullptr, 13);
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "12 %016llx\n", static_cast<unsigned long long>(board_state_hash()));
+    EXPECT_EQ(file_text(hashes), expected);
+    unsigned long long v = reference_fnv(bytes);
+    std::snprintf(expected, sizeof expected, "12 %016llx\n13 %016llx\n", v, v);
+    EXPECT_EQ(file_text(video), expected);
+    std::snprintf(expected, sizeof expected, "12 %016llx %016llx\n",
+                  static_cast<unsigned long long>(sound_stream_hash()),
+                  static_cast<unsigned long long>(sound_ram_hash()));
+    EXPECT_EQ(file_text(sound), expected);
+
+    std::FILE* lan = std::tmpfile();
+    ASSERT_TRUE(lan);
+    write_lan_hash_line(lan, 77);
+    write_lan_hash_line(nullptr, 78);
+    std::snprintf(expected, sizeof expected, "77 %016llx\n", static_cast<unsigned long long>(board_state_hash()));
+    EXPECT_EQ(file_text(lan), expected);
+    for (std::FILE* f : {hashes, video, sound, lan}) std::fclose(f);
+}
+
+}  // namespace

@@ -1,0 +1,331 @@
+// The window that asks for the ROM set. Drawn by SDL's software renderer:
+// a title too wide for scale 3 moves every line up by 16 pixels, and a long
+// message shows at most four lines. In a real X server (Xvfb, skipped when
+// none can be started): its picture, read back and saved as a BMP, shows the
+// guidance lines; a dropped set builds the pack and the start goes on;
+// closing it ends the start with 0.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if defined(__linux__)
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "runtime/assets/assets_pack.h"
+#include "runtime/board/assets_regions.h"
+#include "runtime/host/font_bmp.h"
+#include "runtime/host/host_romset_window.h"
+#include "tests/kit/minimal_host.h"
+#include "tests/kit/x_server.h"
+#include "tests/kit/assets_set_support.h"
+
+
+using namespace assets_support;
+
+namespace {
+
+// --- The window in a real X server ---------------------------------------
+
+// An Xvfb of its own on a free display, stopped by its process id.
+// Sets an environment variable for the test's span.
+struct EnvironmentValue {
+    std::string name;
+    std::string old;
+    bool had;
+    EnvironmentValue(const char* n, const std::string& value) : name(n)
+    {
+        const char* o = std::getenv(n);
+        had = o != nullptr;
+        if (had) old = o;
+        setenv(n, value.c_str(), 1);
+    }
+    ~EnvironmentValue()
+    {
+        if (had)
+            setenv(name.c_str(), old.c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+};
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB
+    uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF; }
+};
+
+// A surface's pixels as a picture.
+Picture picture_of(SDL_Surface* any)
+{
+    Picture picture;
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(any, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!surface) return picture;
+    picture.width = surface->w;
+    picture.height = surface->h;
+    for (int y = 0; y < surface->h; ++y) {
+        const uint32_t* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+        picture.pixels.insert(picture.pixels.end(), row, row + surface->w);
+    }
+    SDL_FreeSurface(surface);
+    return picture;
+}
+
+// What the window hook does on each drawing.
+struct WindowScript {
+    std::string screenshot;                    // the guidance picture's BMP
+    std::vector<std::string> drops;            // dropped in turn, one a drawing
+    bool quit_after_drops = false;
+    int guidance_drawings = 0;
+    int building_drawings = 0;
+    bool message_seen = false;                 // red pixels at the message's place
+} script;
+
+void push_drop(const std::string& path)
+{
+    SDL_Event event = {};
+    event.type = SDL_DROPFILE;
+    event.drop.file = SDL_strdup(path.c_str());
+    event.drop.windowID = 0;
+    SDL_PushEvent(&event);
+}
+
+void push_quit()
+{
+    SDL_Event event = {};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+Picture read_back(SDL_Renderer* renderer)
+{
+    Picture picture;
+    SDL_GetRendererOutputSize(renderer, &picture.width, &picture.height);
+    picture.pixels.resize(size_t(picture.width) * size_t(picture.height));
+    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, picture.pixels.data(), picture.width * 4);
+    return picture;
+}
+
+bool has_colour_in_rows(const Picture& p, int top, int bottom, uint32_t colour)
+{
+    for (int y = top; y < bottom && y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (p.at(x, y) == colour) return true;
+    return false;
+}
+
+void window_drawn(SDL_Renderer* renderer, bool building)
+{
+    if (building) {
+        ++script.building_drawings;
+        return;
+    }
+    ++script.guidance_drawings;
+    const Picture picture = read_back(renderer);
+    if (script.guidance_drawings == 1 && !script.screenshot.empty()) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t*>(picture.pixels.data()), picture.width, picture.height, 32, picture.width * 4,
+            SDL_PIXELFORMAT_ARGB8888);
+        SDL_SaveBMP(surface, script.screenshot.c_str());
+        SDL_FreeSurface(surface);
+    }
+    if (has_colour_in_rows(picture, 308, 308 + 80, 0xFF6E5A)) script.message_seen = true;
+    const size_t drop = size_t(script.guidance_drawings - 1);
+    if (drop < script.drops.size()) push_drop(script.drops[drop]);
+    if (drop + 1 == script.drops.size() && script.quit_after_drops) push_quit();
+    if (script.drops.empty()) push_quit();
+}
+
+// The width of a line worked out from the font's character widths.
+int line_width(const FontBlock& font, const char* text, int scale)
+{
+    int width = 0;
+    for (const char* p = text; *p; ++p) width += scale * (font.widths[*p - 32] + 2);
+    return width - 2 * scale;
+}
+
+// The white pixels in rows [top, top + 16 x scale) lie within the line's
+// centred span, and there are some.
+void expect_line(const Picture& p, const FontBlock& font, const char* text, int top, int scale, uint32_t colour)
+{
+    const int width = line_width(font, text, scale);
+    const int left = (640 - width) / 2;
+    int first = -1, last = -1;
+    for (int y = top; y < top + 16 * scale; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (p.at(x, y) == colour) {
+                if (first < 0 || x < first) first = x;
+                if (x > last) last = x;
+            }
+    ASSERT_GE(first, 0) << text;
+    EXPECT_GE(first, left) << text;
+    EXPECT_LT(first, left + 16 * scale) << text;
+    EXPECT_LT(last, left + width) << text;
+    EXPECT_GT(last, left + width - 16 * scale) << text;
+}
+
+// --- Drawn by SDL's software renderer ------------------------------------
+
+constexpr uint32_t yellow = 0xFFD90F, white = 0xFFFFFF, message_red = 0xFF6E5A;
+
+class WindowDrawingTest : public ::testing::Test {
+protected:
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    WindowFont window_font = {};
+    FontBlock* font = nullptr;
+    void SetUp() override
+    {
+        const std::string folder = std::string(QUORBLES_BINARY_DIR) + "/";
+        if (!fs::exists(folder + "font.bmp")) GTEST_SKIP() << "font.bmp is not built";
+        static FontBlock block;
+        const Bytes font_file = read_file(folder + "font.bmp");
+        ASSERT_EQ(read_font_bmp(font_file.data(), font_file.size(), &block), nullptr);
+        font = &block;
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 448, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(surface, nullptr);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr);
+        ASSERT_TRUE(load_window_font(renderer, folder.c_str(), &window_font));
+    }
+    void TearDown() override
+    {
+        if (window_font.texture) SDL_DestroyTexture(window_font.texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    Picture draw(const char* title, bool building, const char* message)
+    {
+        draw_rom_set_window(renderer, &window_font, title, building, message);
+        SDL_RenderPresent(renderer);
+        return picture_of(surface);
+    }
+};
+
+TEST_F(WindowDrawingTest, TitleTooWideForScale3MovesEveryLineUp16)
+{
+    const char* title = "The Quorbles Vexton Edition: A Longer Title";
+    ASSERT_GT(line_width(*font, title, 3), 592);
+    const Picture p = draw(title, false, "Not a .zip");
+    expect_line(p, *font, title, 100, 2, yellow);
+    expect_line(p, *font, "Drop the arcade ROM set here", 164, 2, white);
+    expect_line(p, *font, "quorbles.zip or .7z: the standard set, 4 Players World (set 1)", 204, 1, white);
+    expect_line(p, *font, "The game takes its graphics and sounds from it, once.", 228, 1, white);
+    expect_line(p, *font, "Or put it beside the game, and start the game again.", 252, 1, white);
+    expect_line(p, *font, "Not a .zip", 292, 1, message_red);
+    EXPECT_FALSE(has_colour_in_rows(p, 268, 448, white));
+    EXPECT_FALSE(has_colour_in_rows(p, 308, 448, message_red));
+}
+
+TEST_F(WindowDrawingTest, LongMessageShowsFourLines)
+{
+    std::string message;
+    while (message.size() < 1000) message += "word/";
+    message.resize(1000);
+    const Picture p = draw("The Quorbles Vexton Edition", false, message.c_str());
+    for (int line = 0; line < 4; ++line)
+        EXPECT_TRUE(has_colour_in_rows(p, 308 + 20 * line, 324 + 20 * line, message_red)) << line;
+    EXPECT_FALSE(has_colour_in_rows(p, 388, 448, message_red));
+}
+
+TEST_F(WindowDrawingTest, BuildingShowsOnlyTheTitleAndOneLine)
+{
+    const Picture p = draw("The Quorbles Vexton Edition", true, "a message that is not shown");
+    EXPECT_EQ(p.at(2, 2), 0x1E4078u);
+    expect_line(p, *font, "The Quorbles Vexton Edition", 100, 3, yellow);
+    expect_line(p, *font, "Taking the graphics and sounds out of the ROM set...", 180, 1, white);
+    EXPECT_FALSE(has_colour_in_rows(p, 196, 448, white));
+    EXPECT_FALSE(has_colour_in_rows(p, 0, 448, message_red));
+}
+
+// --- The X server's window ---------------------------------------------
+
+class RomSetWindowTest : public ::testing::Test {
+protected:
+    XServer x;
+    TempFolder temp;
+    std::string program;
+    void SetUp() override
+    {
+        if (!fs::exists(fs::path(QUORBLES_BINARY_DIR) / "font.bmp")) GTEST_SKIP() << "font.bmp is not built";
+        if (const char* why = start_x_server(&x, "800x600x24")) GTEST_SKIP() << why;
+        program = temp / "program/";
+        fs::create_directories(program);
+        fs::copy_file(fs::path(QUORBLES_BINARY_DIR) / "font.bmp", program + "font.bmp");
+        script = WindowScript();
+        rom_set_window_drawn = window_drawn;
+    }
+    void TearDown() override
+    {
+        rom_set_window_drawn = nullptr;
+        stop_x_server(&x);
+    }
+    int run_start()
+    {
+        EnvironmentValue display("DISPLAY", ":" + std::to_string(x.display));
+        EnvironmentValue driver("SDL_VIDEODRIVER", "x11");
+        const HostAssetsOptions options = {nullptr, nullptr, false, program.c_str()};
+        return run_minimal_host("The Quorbles Vexton Edition", &options);
+    }
+};
+
+TEST_F(RomSetWindowTest, ShowsTheGuidanceThenADroppedSetBuildsThePackAndTheStartGoesOn)
+{
+    const std::string set = temp / "set";
+    write_set_files(set);
+    script.screenshot = temp / "window.bmp";
+    // The first drop is no set: its message is shown and the window waits
+    // for another.
+    script.drops = {temp / "nothing-here", set};
+    script.quit_after_drops = true;  // the game's window then closes at once
+    EXPECT_EQ(run_start(), 0);
+    EXPECT_EQ(script.building_drawings, 2);
+    EXPECT_TRUE(script.message_seen);
+    EXPECT_TRUE(is_assets_pack_file((program + "quorbles.assets").c_str()));
+    EXPECT_FALSE(fs::exists(program + "quorbles-7z"));
+    EXPECT_EQ(0, std::memcmp(eeprom_region, stand_in_rom_file(13).data(), 128));
+
+    // The screenshot.
+    SDL_Surface* loaded = SDL_LoadBMP(script.screenshot.c_str());
+    ASSERT_NE(loaded, nullptr);
+    const Picture shot = picture_of(loaded);
+    SDL_FreeSurface(loaded);
+    ASSERT_EQ(shot.width, 640);
+    ASSERT_EQ(shot.height, 448);
+
+    static FontBlock font;
+    const Bytes font_file = read_file(program + "font.bmp");
+    ASSERT_EQ(read_font_bmp(font_file.data(), font_file.size(), &font), nullptr);
+    EXPECT_EQ(shot.at(2, 2), 0x1E4078u);  // red 30, green 64, blue 120
+    expect_line(shot, font, "The Quorbles Vexton Edition", 100, 3, 0xFFD90F);
+    expect_line(shot, font, "Drop the arcade ROM set here", 180, 2, 0xFFFFFF);
+    expect_line(shot, font, "quorbles.zip or .7z: the standard set, 4 Players World (set 1)", 220, 1, 0xFFFFFF);
+    expect_line(shot, font, "The game takes its graphics and sounds from it, once.", 244, 1, 0xFFFFFF);
+    expect_line(shot, font, "Or put it beside the game, and start the game again.", 268, 1, 0xFFFFFF);
+    // No message yet: nothing in the message's colour, and nothing white
+    // between the lines.
+    EXPECT_FALSE(has_colour_in_rows(shot, 290, 448, 0xFF6E5A));
+    EXPECT_FALSE(has_colour_in_rows(shot, 150, 180, 0xFFFFFF));
+    EXPECT_FALSE(has_colour_in_rows(shot, 212, 220, 0xFFFFFF));
+}
+
+TEST_F(RomSetWindowTest, ClosingTheWindowEndsTheStartWith0)
+{
+    EXPECT_EQ(run_start(), 0);
+    EXPECT_EQ(script.guidance_drawings >= 1, true);
+    EXPECT_EQ(script.building_drawings, 0);
+    EXPECT_FALSE(fs::exists(program + "quorbles.assets"));
+}
+
+}  // namespace

@@ -1,0 +1,354 @@
+// The built quorbles, run headless (SDL's dummy video and audio drivers)
+// from a copy in a program folder of its own, with a pack built from the
+// stand-in ROM set by --prepare: two scripted runs give the same hash lines,
+// one line a frame, and end at the script's end with exit code 0; a
+// scripted run neither reads nor creates controls.ini or quorbles.ini;
+// --video-dump writes its pictures and prints their state lines; and the
+// start-up's failures end the run with their messages and exit codes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/kit/assets_set_support.h"
+
+using namespace assets_support;
+
+namespace {
+
+// The program folder with the pack, shared by the tests of this program
+// (the pack takes a moment to build).
+struct Program {
+    TempFolder temp;
+    std::string folder;
+    bool ready = false;
+};
+
+Program* program;
+
+class StartupTest : public ::testing::Test {
+public:
+    static void SetUpTestSuite()
+    {
+        program = new Program;
+        program->folder = make_program_folder(program->temp, true);
+        for (const char* name : {"input_prompts.bmp"})
+            if (fs::exists(fs::path(QUORBLES_BINARY_DIR) / name))
+                fs::copy_file(fs::path(QUORBLES_BINARY_DIR) / name, fs::path(program->folder) / name,
+                              fs::copy_options::overwrite_existing);
+        write_set_files(program->temp / "set");
+        const ProgramRun run =
+            run_program(program->temp, program->folder, "--prepare --game " + shell_quoted(program->temp / "set"));
+        fs::remove_all(program->temp / "set");
+        program->ready = run.code == 0 && fs::exists(program->folder + "/quorbles.assets");
+    }
+    static void TearDownTestSuite()
+    {
+        delete program;
+        program = nullptr;
+    }
+
+protected:
+    TempFolder temp;  // this test's own files
+    void SetUp() override
+    {
+        if (!program->ready) GTEST_SKIP() << "the pack could not be built from the stand-in set";
+    }
+    std::string pack() const { return program->folder + "/quorbles.assets"; }
+    std::string write(const std::string& name, const std::string& text)
+    {
+        const std::string path = temp / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    ProgramRun run(const std::string& arguments) { return run_program(temp, program->folder, arguments); }
+};
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The frame number at the start of a hash line.
+unsigned long long frame_of(const std::string& line)
+{
+    return std::stoull(line.substr(0, line.find(' ')));
+}
+
+TEST_F(StartupTest, TwoHeadlessRunsGiveTheSameLinesAndEndAtTheScriptsEnd)
+{
+    const std::string script = write("run.script", "# coins and a start\n"
+                                                   "30 press coin1\n"
+                                                   "60 press start1 8\n"
+                                                   "+20 hold right1\n"
+                                                   "+40 release right1\n"
+                                                   "150 end\n");
+    std::string outputs[2][3];
+    for (int n = 0; n < 2; ++n) {
+        const std::string tag = std::to_string(n);
+        const ProgramRun result =
+            run("--fast --wide off --script " + shell_quoted(script) + " --hashes " +
+                shell_quoted(temp / ("h" + tag)) + " --video-hashes " + shell_quoted(temp / ("v" + tag)) +
+                " --sound-hashes " + shell_quoted(temp / ("s" + tag)) + " --assets " + shell_quoted(pack()));
+        ASSERT_EQ(result.code, 0) << result.log;
+        outputs[n][0] = read_text(temp / ("h" + tag));
+        outputs[n][1] = read_text(temp / ("v" + tag));
+        outputs[n][2] = read_text(temp / ("s" + tag));
+    }
+    for (int kind = 0; kind < 3; ++kind) {
+        EXPECT_EQ(outputs[0][kind], outputs[1][kind]) << kind;
+        // One line a frame, the frames one after another, up to the end
+        // line's frame and the one after it (the script ends after it).
+        const std::vector<std::string> lines = lines_of(outputs[0][kind]);
+        ASSERT_GE(lines.size(), 150u) << kind;
+        for (size_t i = 1; i < lines.size(); ++i) ASSERT_EQ(frame_of(lines[i]), frame_of(lines[i - 1]) + 1) << kind;
+        EXPECT_EQ(frame_of(lines.back()), 151u) << kind;
+    }
+}
+
+TEST_F(StartupTest, ScriptedRunNeitherReadsNorCreatesTheUsersFiles)
+{
+    const std::string script = write("end.script", "10 end\n");
+    const std::string controls = program->folder + "/controls.ini";
+    const std::string settings = program->folder + "/quorbles.ini";
+    // Without the files: none is made, in the program's folder or here.
+    ProgramRun result = run("--script " + shell_quoted(script) + " --fast --assets " + shell_quoted(pack()));
+    ASSERT_EQ(result.code, 0) << result.log;
+    EXPECT_FALSE(fs::exists(controls));
+    EXPECT_FALSE(fs::exists(settings));
+    EXPECT_FALSE(fs::exists(temp / "controls.ini"));
+    EXPECT_FALSE(fs::exists(temp / "quorbles.ini"));
+    // With the files: a window of scale 5 in quorbles.ini is not taken (the
+    // default scale 3 is), and neither file is changed.
+    const std::string settings_text = "window_scale=5\n";
+    const std::string controls_text = "[player1]\nup=Q\n";
+    std::ofstream(settings, std::ios::binary) << settings_text;
+    std::ofstream(controls, std::ios::binary) << controls_text;
+    result = run("--hashes " + shell_quoted(temp / "h") + " --script " + shell_quoted(script) + " --fast --assets " +
+                 shell_quoted(pack()));
+    EXPECT_EQ(result.code, 0) << result.log;
+    EXPECT_NE(result.log.find("Window: 960x672,"), std::string::npos) << result.log;
+    EXPECT_EQ(read_text(settings), settings_text);
+    EXPECT_EQ(read_text(controls), controls_text);
+    // --settings in a scripted run is read: scale 2.
+    const std::string own = write("own.ini", "window_scale=2\n");
+    result = run("--settings " + shell_quoted(own) + " --script " + shell_quoted(script) + " --fast --assets " +
+                 shell_quoted(pack()));
+    EXPECT_EQ(result.code, 0) << result.log;
+    EXPECT_NE(result.log.find("Window: 640x448,"), std::string::npos) << result.log;
+    fs::remove(settings);
+    fs::remove(controls);
+}
+
+TEST_F(StartupTest, VideoDumpWritesPicturesWithTheirStateLines)
+{
+    const std::string script = write("dump.script", "40 end\n");
+    const std::string dir = temp / "dumps";
+    fs::create_directories(dir);
+    const ProgramRun result = run("--video-dump 5 12 --video-dir " + shell_quoted(dir) + " --script " +
+                                  shell_quoted(script) + " --fast --wide off --assets " + shell_quoted(pack()));
+    ASSERT_EQ(result.code, 0) << result.log;
+    const std::vector<std::string> lines = lines_of(result.out);
+    ASSERT_EQ(lines.size(), 2u) << result.out;
+    EXPECT_EQ(lines[0].rfind("frame_5: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("frame_12: ", 0), 0u) << lines[1];
+    EXPECT_GT(lines[0].size(), std::string("frame_5: ").size());
+    for (const char* name : {"frame_5.bmp", "frame_12.bmp"}) {
+        const std::vector<uint8_t> bmp = read_file(dir + "/" + name);
+        // A 24-bit BMP of 320 x 224: 54 bytes of header and 960-byte rows.
+        ASSERT_EQ(bmp.size(), 54u + 960u * 224u) << name;
+        EXPECT_EQ(bmp[0], 'B');
+        EXPECT_EQ(bmp[1], 'M');
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
+TEST_F(StartupTest, ControllerMappingsBesideTheProgramAndInTheEnvironment)
+{
+    const std::string script = write("end.script", "2 end\n");
+    const std::string db = program->folder + "/gamecontrollerdb.txt";
+    std::ofstream(db, std::ios::binary) << "# mappings\n"
+                                           "03000000aaaa0000bbbb000000000000,Test Pad,a:b0,b:b1,platform:Linux,\n"
+                                           "03000000aaaa0000cccc000000000000,Other Pad,a:b0,b:b1,platform:Windows,\n"
+                                           "03000000aaaa0000dddd000000000000,Any Pad,a:b0,b:b1,\n";
+    const std::string command = "cd " + shell_quoted(temp.path.string()) +
+                                " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_GAMECONTROLLERCONFIG="
+                                "'03000000aaaa0000eeee000000000000,Env Pad,a:b0,' " +
+                                shell_quoted(program->folder + "/quorbles") + " --fast --script " +
+                                shell_quoted(script) + " --assets " + shell_quoted(pack()) + " 2> " +
+                                shell_quoted(temp / "log");
+    EXPECT_EQ(run_shell(command), 0);
+    const std::string log = read_text(temp / "log");
+    fs::remove(db);
+    EXPECT_NE(log.find("Game controllers: the environment's SDL_GAMECONTROLLERCONFIG too\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Game controllers: " + db + ", 2 mappings for Linux\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" mappings\n"), std::string::npos) << log;
+}
+
+TEST_F(StartupTest, WithoutAConsoleTheLogGoesBesideTheProgramAndRotates)
+{
+    // The standard error stream closed: the log is quorbles.log in the
+    // program's folder, and the one before becomes quorbles.1.log.
+    const std::string command = "cd " + shell_quoted(temp.path.string()) +
+                                " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                                shell_quoted(program->folder + "/quorbles") + " --nothing 2>&-";
+    EXPECT_EQ(run_shell(command), 1);
+    EXPECT_EQ(read_text(program->folder + "/quorbles.log").rfind("Usage: ", 0), 0u);
+    EXPECT_EQ(run_shell(command + " --wide 7"), 1);  // the usage again: --nothing comes first
+    std::ofstream(program->folder + "/quorbles.log", std::ios::binary | std::ios::app) << "marked";
+    EXPECT_EQ(run_shell("cd " + shell_quoted(temp.path.string()) + " && SDL_VIDEODRIVER=dummy " +
+                        shell_quoted(program->folder + "/quorbles") + " --wide 7 2>&-"),
+              1);
+    EXPECT_EQ(read_text(program->folder + "/quorbles.log"), "WIDE is one of off, 16:10, 16:9, 20:9, auto (or 0-4).\n");
+    EXPECT_NE(read_text(program->folder + "/quorbles.1.log").find("marked"), std::string::npos);
+    EXPECT_EQ(read_text(program->folder + "/quorbles.2.log").rfind("Usage: ", 0), 0u);
+    for (const char* name : {"quorbles.log", "quorbles.1.log", "quorbles.2.log"}) fs::remove(program->folder + "/" + name);
+}
+
+TEST_F(StartupTest, FailuresEndTheRunWithTheirMessages)
+{
+    const std::string usage =
+        "Usage: \"The Quorbles Vexton Edition\" [--game ROMSET] [--prepare] [--assets FOLDER|PACK] [--script FILE] "
+        "[--fast] [--actions FILE] [--video-dump FRAME ... --video-dir DIR] [--wide KIND] [--wide-check] "
+        "[--arcade-start] [--stereo] [--scores FILE] [--state FILE [--state-save FRAME] [--state-load]] "
+        "[--lan-name NAME] [--lan-hashes FILE] [--settings FILE] [--slow MS] [--no-vsync]\n";
+    const std::string nowhere = shell_quoted(temp / "no/such/folder/file");
+    const std::string bad_actions = write("bad.actions", "5 jump 1\n");
+    const std::string bad_script = write("bad.script", "10 wiggle\n");
+    const std::string script = write("end.script", "3 end\n");
+    const std::string assets = " --assets " + shell_quoted(pack());
+    const struct {
+        std::string arguments;
+        std::string message;
+    } cases[] = {
+        {"--nothing", usage},
+        {"--fast --script", usage},
+        {"--video-dump --fast", usage},
+        {"--game=", usage},
+        {"--wide 5", "WIDE is one of off, 16:10, 16:9, 20:9, auto (or 0-4).\n"},
+        {"--hashes " + nowhere, (temp / "no/such/folder/file") + ": cannot be written\n"},
+        {"--video-hashes " + nowhere, (temp / "no/such/folder/file") + ": cannot be written\n"},
+        {"--sound-hashes " + nowhere, (temp / "no/such/folder/file") + ": cannot be written\n"},
+        {"--lan-hashes " + nowhere, "The LAN hashes' file cannot be written.\n"},
+        {"--actions " + nowhere, "The actions file cannot be read.\n"},
+        {"--actions " + shell_quoted(bad_actions),
+         "An action is not one of up, down, left, right, accept, back, start, pause, dump.\n"},
+        {"--script " + shell_quoted(script) + " --state-save 5" + assets,
+         "--state-save and --state-load need --state FILE.\n"},
+        {"--script " + shell_quoted(script) + " --state-load" + assets,
+         "--state-save and --state-load need --state FILE.\n"},
+        {"--script " + shell_quoted(script) + " --assets " + nowhere,
+         "The game's assets in " + (temp / "no/such/folder/file") + " cannot be read: "},
+        {"--fast --script " + shell_quoted(bad_script) + assets, bad_script},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun result = run(c.arguments);
+        EXPECT_EQ(result.code, 1) << c.arguments << "\n" << result.log;
+        EXPECT_NE(result.log.find(c.message), std::string::npos) << c.arguments << "\n" << result.log;
+    }
+    // The first of two errors is the one reported.
+    const ProgramRun first = run("--hashes " + nowhere + " --nothing");
+    EXPECT_EQ(first.code, 1);
+    EXPECT_EQ(first.log.find("Usage"), std::string::npos) << first.log;
+}
+
+}  // namespace
+
+// --- The restart point, in this process ---------------------------------
+
+#include "runtime/assets/blank_assets.h"
+#include "runtime/board/board.h"
+#include "runtime/host/host_frame_work.h"
+#include "runtime/host/host_startup.h"
+#include "runtime/host/pacing.h"
+#include "runtime/board/runtime.h"
+#include "tests/kit/fake_program.h"
+
+namespace {
+
+// A program that only idles at the main wait point with its interrupts
+// acknowledged.
+void idle_reset()
+{
+    *ram_byte_pointer(0x4942) = 0x4A;
+    *ram_byte_pointer(0x4943) = 0x00;
+    *ram_byte_pointer(0x4A00) = 0x80;
+    board_write(0x1D00, 0x04);
+    board_write(0x1FA5, 0x10);
+    board_write(0x1FC2, 0x04);
+    unmask_firq();
+    unmask_irq();
+    for (;;) {
+        wait_point(wait_main_loop);
+        deliver_interrupts();
+    }
+}
+void idle_firq()
+{
+    board_write(0x1FC2, 0x00);
+}
+void idle_irq()
+{
+    board_write(0x1D00, 0x00);
+    board_write(0x1FC2, 0x04);
+    release_deferred_firq();
+    board_write(0x1D00, 0x04);
+}
+
+struct RestartSeen {
+    int runs = 0;
+    uint64_t first_run_frames = 0;
+    uint64_t deadline_after = 1;
+    uint8_t pause_after = 1;
+    uint64_t board_frame_after = 0;
+} seen;
+
+// Leaves for a restart at frame 6 of the first run, with a pacing deadline
+// and a pause request pending; ends the second run at its first frame.
+void restarting_host_frame()
+{
+    if (seen.runs == 0) {
+        if (board.board_frame < 6) return;
+        seen.first_run_frames = board.board_frame;
+        seen.runs = 1;
+        pacing.pacing_deadline = 123456;
+        pause_requested = 1;
+        leave_program(program_leave_restart, 0);
+    }
+    seen.runs = 2;
+    seen.deadline_after = pacing.pacing_deadline;
+    seen.pause_after = pause_requested;
+    seen.board_frame_after = board.board_frame;
+    leave_program(program_leave_exit, 5);
+}
+
+TEST(RestartPoint, RestartStartsTheBoardAgainWithPacingAndPauseCleared)
+{
+    seen = RestartSeen{};
+    const int code = exit_code_of([] {
+        program_entries = {idle_reset, idle_firq, idle_irq};
+        host_frame_hook = restarting_host_frame;
+        if (load_blank_assets() || start_program(false, false)) leave_program(program_leave_exit, 1);
+        run_program_with_restarts();
+    });
+    host_frame_hook = nullptr;
+    EXPECT_EQ(code, 5);
+    EXPECT_EQ(seen.runs, 2);
+    EXPECT_EQ(seen.first_run_frames, 6u);
+    EXPECT_EQ(seen.deadline_after, 0u);
+    EXPECT_EQ(seen.pause_after, 0);
+    // The board started again: its frame count began anew.
+    EXPECT_LT(seen.board_frame_after, seen.first_run_frames);
+    pause_requested = 0;
+    pacing.pacing_deadline = 0;
+}
+
+}  // namespace
