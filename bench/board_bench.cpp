@@ -126,3 +126,37 @@ static void fake_program_frames(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 600);
 }
 BENCHMARK(fake_program_frames)->Unit(benchmark::kMillisecond);
+
+// Reads of the named program tables: a word element and a byte element of
+// tables loaded through the real loader.
+#include "game/core/work_ram.h"
+#include "runtime/board/program_tables.h"
+
+static void load_tables_for_bench()
+{
+    reset_for_bench();
+    for (uint32_t i = 0; i < sizeof rom; ++i) rom[i] = static_cast<uint8_t>(1 + i % 251);
+    load_program_tables();
+}
+
+static void table_word_read(benchmark::State& state)
+{
+    load_tables_for_bench();
+    int32_t index = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(table_word(player_walk_velocities, index));
+        index = (index + 5) & 63;
+    }
+}
+BENCHMARK(table_word_read);
+
+static void table_byte_read(benchmark::State& state)
+{
+    load_tables_for_bench();
+    int32_t index = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(table_byte(coinages, index));
+        index = (index + 3) & 15;
+    }
+}
+BENCHMARK(table_byte_read);

@@ -64,17 +64,17 @@ static void write_signal_list(uint16_t list)
 // Clocks the bits of `value` into the chip, the bit `top_bit` first, from a
 // list of a first base value and then per bit a clock value and the next
 // base value, ending where a base value is 0xFF.
-static void send_signal_bits(const uint8_t* list, uint16_t list_at, uint8_t value, uint8_t top_bit)
+static void send_signal_bits(const LoadedTable& list, uint16_t list_at, uint8_t value, uint8_t top_bit)
 {
     uint32_t length = bank_window_end - list_at;
-    uint8_t base = list[0];
+    uint8_t base = table_byte(list, 0);
     uint32_t next = 1;
     do {
         if (next + 1 >= length) stop_program("an EEPROM signal list runs past its bank at", list_at);
         uint8_t level = static_cast<uint8_t>(base | ((value & top_bit) ? 0x80 : 0));
         send_signal(level);
-        send_signal(static_cast<uint8_t>(level | list[next]));
-        base = list[next + 1];
+        send_signal(static_cast<uint8_t>(level | table_byte(list, static_cast<int32_t>(next))));
+        base = table_byte(list, static_cast<int32_t>(next + 1));
         next += 2;
         value = static_cast<uint8_t>(value << 1);
     } while (base != signals_end);
@@ -130,7 +130,7 @@ void eeprom_write_byte(uint16_t word)
     // The board waits on the ready line without limit; the chip is ready
     // after its write time, so a chip that stays busy this long means the
     // board's time stands still, and the run stops instead of hanging.
-    uint8_t wait = eeprom_wait_signal[0];
+    uint8_t wait = table_byte(eeprom_wait_signal, 0);
     for (uint32_t polls = 0;; ++polls) {
         if (polls == 0x100000) stop_program("the EEPROM stayed busy after writing address", word >> 8);
         write_control(wait);
@@ -221,7 +221,7 @@ uint16_t eeprom_pattern_test()
 
 void apply_settings_record()
 {
-    uint8_t coinage = coinages[ram_byte(ram::settings_coinage)];
+    uint8_t coinage = table_byte(coinages, ram_byte(ram::settings_coinage));
     ram_byte(ram::slot_1_coins_per_credit) = coinage >> 4;
     ram_byte(ram::slot_2_coins_per_credit) = coinage >> 4;
     ram_byte(ram::slot_1_credits_per_coinage) = coinage & 0x0F;

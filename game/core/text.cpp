@@ -72,7 +72,7 @@ uint16_t print_game_text(uint16_t word)
 
 static uint8_t hex_digit_tile(uint8_t digit)
 {
-    return hex_digit_tiles[digit & 0x0F];
+    return table_byte(hex_digit_tiles, digit & 0x0F);
 }
 
 uint16_t print_hex_byte(uint16_t cell, uint16_t value_and_attribute)

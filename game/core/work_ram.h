@@ -84,11 +84,3 @@ inline uint16_t record_word(const uint8_t* record, uint32_t size, uint32_t offse
     return value;
 }
 
-// Element i of a loaded program table of element width w: big-endian fields
-// read natively from the reversed copy.
-inline uint16_t table_word(const uint8_t* table, int32_t index)
-{
-    uint16_t value;
-    std::memcpy(&value, table + index * 2, 2);
-    return value;
-}

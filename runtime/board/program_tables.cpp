@@ -2,6 +2,8 @@
 // the sound program's tables out of the sound region.
 #include "runtime/board/program_tables.h"
 
+#include "runtime/board/runtime.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,9 +107,26 @@ const char* load_program_tables()
         if (const char* error = copy_program_table(&table, hook, &copy)) return error;
         std::free(loaded_tables[i].buffer);
         loaded_tables[i] = copy;
-        *table.target = copy.buffer + copy.bytes_before;
+        *table.target = {copy.buffer + copy.bytes_before, copy.bytes_before, copy.bytes_from + 4, table.name};
     }
     return nullptr;
+}
+
+void stop_table_read(const LoadedTable& table, int64_t at, uint32_t width)
+{
+    // Where the read would have been in the program region, when the table
+    // is one of the catalogue's.
+    int64_t offset = 0;
+    for (size_t i = 0; i < program_table_count; ++i) {
+        if (program_table_catalogue[i].target == &table) offset = program_table_catalogue[i].offset;
+    }
+    const int64_t element = width ? (at >= 0 ? at / width : -((-at + width - 1) / width)) : at;
+    static char text[200];
+    std::snprintf(text, sizeof text,
+                  "the program read its table %s at element %lld of width %u, outside its copy (bytes -%u to %lld), at",
+                  table.name ? table.name : "?", static_cast<long long>(element), width, table.bytes_before,
+                  static_cast<long long>(table.bytes_from) - 1);
+    stop_program(text, static_cast<uint32_t>((offset + at) & 0xFFFFFF));
 }
 
 bool program_table_extent(size_t index, uint32_t* bytes_before, uint32_t* bytes_from)

@@ -6,6 +6,7 @@
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/assets_regions.h"
 #include "runtime/board/board.h"
+#include "runtime/board/loop_guard.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/board/program_tables.h"
 #include "runtime/board/video.h"
@@ -249,6 +250,14 @@ void stop_program(const char* text, uint32_t value)
     print_trace();
     stop_run(3, "Varkon stopped: %s %06X (frame %llu)\n", text, value,
              static_cast<unsigned long long>(board.board_frame));
+}
+
+void stop_endless_loop(const char* routine, uint32_t limit)
+{
+    static char text[160];
+    std::snprintf(text, sizeof text, "the routine %s went round more often than the game's data allows, limit",
+                  routine ? routine : "a routine");
+    stop_program(text, limit);
 }
 
 void stop_untracked_call(uint32_t address)

@@ -6,11 +6,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 
 #include "runtime/board/board.h"
+#include "tests/kit/fake_program.h"
 #include "tests/kit/program_image.h"
 
 namespace {
@@ -35,7 +37,7 @@ TEST(ProgramTableCatalogue, CountsWidthsAndOrderAreTheGamesOwn)
 TEST(ProgramTableCatalogue, NamesAndGlobalsAreOnePerTable)
 {
     std::set<std::string> names;
-    std::set<const uint8_t**> targets;
+    std::set<const void*> targets;
     for (size_t i = 0; i < program_table_count; ++i) {
         const ProgramTable& table = program_table_catalogue[i];
         ASSERT_NE(table.name, nullptr);
@@ -58,7 +60,7 @@ struct CatalogueRow {
     const char* name;
     uint32_t offset;
     uint32_t width;
-    const uint8_t** global;
+    LoadedTable* global;
 };
 
 TEST(ProgramTableCatalogue, RowsStandWhereTheyBelong)
@@ -198,8 +200,8 @@ TEST_F(ProgramTablesTest, EveryTableLoadsFromAWholeProgramRegion)
         ASSERT_TRUE(program_table_extent(i, &bytes_before, &bytes_from));
         EXPECT_EQ(bytes_before, whole_before);
         EXPECT_EQ(bytes_from, bank_end - table.offset);
-        ASSERT_NE(*table.target, nullptr);
-        expect_table_bytes(*table.target, table.offset, table.element_width,
+        ASSERT_NE(table.target->first, nullptr);
+        expect_table_bytes(table.target->first, table.offset, table.element_width,
                            -int(whole_before / table.element_width), bank_end - table.offset);
     }
 }
@@ -224,24 +226,24 @@ TEST_F(ProgramTablesTest, BigEndianFieldsReadNatively)
     ASSERT_EQ(load_program_tables(), nullptr);
 
     uint16_t word;
-    std::memcpy(&word, player_records, 2);
+    std::memcpy(&word, player_records.first, 2);
     EXPECT_EQ(word, 0x1234);
-    std::memcpy(&word, player_records + 2, 2);
+    std::memcpy(&word, player_records.first + 2, 2);
     EXPECT_EQ(word, 0x5678);
 
-    EXPECT_EQ(layers[17], 1);   // element 0, byte 0
-    EXPECT_EQ(layers[0], 18);   // element 0, byte 17
-    EXPECT_EQ(layers[18 + 17], 19);
-    EXPECT_EQ(layers[18], 36);
-    std::memcpy(&word, layers + 18 - 2 - 1, 2);   // big-endian field at byte 1 of element 0
+    EXPECT_EQ(layers.first[17], 1);   // element 0, byte 0
+    EXPECT_EQ(layers.first[0], 18);   // element 0, byte 17
+    EXPECT_EQ(layers.first[18 + 17], 19);
+    EXPECT_EQ(layers.first[18], 36);
+    std::memcpy(&word, layers.first + 18 - 2 - 1, 2);   // big-endian field at byte 1 of element 0
     EXPECT_EQ(word, 0x0203);
 
     const uint8_t slots_loaded[] = {0xC3, 0xB2, 0xA1, 0xF6, 0xE5, 0xD4};
-    EXPECT_EQ(std::memcmp(stage_slots, slots_loaded, 6), 0);
+    EXPECT_EQ(std::memcmp(stage_slots.first, slots_loaded, 6), 0);
 
-    EXPECT_EQ(stage_7_boss_speeds_by_rank[0], 9);
-    EXPECT_EQ(stage_7_boss_speeds_by_rank[1], 8);
-    EXPECT_EQ(stage_7_boss_speeds_by_rank[2], 7);
+    EXPECT_EQ(stage_7_boss_speeds_by_rank.first[0], 9);
+    EXPECT_EQ(stage_7_boss_speeds_by_rank.first[1], 8);
+    EXPECT_EQ(stage_7_boss_speeds_by_rank.first[2], 7);
 }
 
 TEST_F(ProgramTablesTest, ResetVectorEndsTheRegion)
@@ -252,7 +254,7 @@ TEST_F(ProgramTablesTest, ResetVectorEndsTheRegion)
     ASSERT_EQ(load_program_tables(), nullptr);
 
     uint16_t word;
-    std::memcpy(&word, reset_vector, 2);
+    std::memcpy(&word, reset_vector.first, 2);
     EXPECT_EQ(word, 0x8042);
     uint32_t before = 0, from = 0;
     ASSERT_TRUE(program_table_extent(catalogue_index("reset_vector"), &before, &from));
@@ -260,12 +262,12 @@ TEST_F(ProgramTablesTest, ResetVectorEndsTheRegion)
     EXPECT_EQ(from, 2u);
     // The 64 words before it, each reversed: the one just before is ROM
     // 0x7FFFC-0x7FFFD.
-    std::memcpy(&word, reset_vector - 2, 2);
+    std::memcpy(&word, reset_vector.first - 2, 2);
     EXPECT_EQ(word, uint16_t(image_pattern_byte(0x7FFFC) << 8 | image_pattern_byte(0x7FFFD)));
-    std::memcpy(&word, reset_vector - 128, 2);
+    std::memcpy(&word, reset_vector.first - 128, 2);
     EXPECT_EQ(word, uint16_t(image_pattern_byte(0x7FF7E) << 8 | image_pattern_byte(0x7FF7F)));
-    EXPECT_EQ(reset_vector[2], 0);
-    EXPECT_EQ(reset_vector[5], 0);
+    EXPECT_EQ(reset_vector.first[2], 0);
+    EXPECT_EQ(reset_vector.first[5], 0);
 }
 
 // What a table's copy holds: the bytes before it, as many as the assets
@@ -344,10 +346,10 @@ TEST_F(ProgramTablesTest, OnlyTheTablesBytesAreNeeded)
         ASSERT_TRUE(program_table_extent(i, &before, &from)) << table.name;
         EXPECT_EQ(before, codes ? 1u : 0u) << table.name;
         EXPECT_EQ(from, high ? 2u : 1u) << table.name;
-        EXPECT_EQ((*table.target)[0], uint8_t(i)) << table.name;
-        EXPECT_EQ((*table.target)[1], high ? uint8_t(i + 1) : 0) << table.name;
+        EXPECT_EQ(table.target->first[0], uint8_t(i)) << table.name;
+        EXPECT_EQ(table.target->first[1], high ? uint8_t(i + 1) : 0) << table.name;
         if (codes) {
-            EXPECT_EQ((*table.target)[-1], uint8_t(i - 1));
+            EXPECT_EQ(table.target->first[-1], uint8_t(i - 1));
         }
     }
 }
@@ -359,11 +361,11 @@ TEST_F(ProgramTablesTest, OverlappingTablesHaveCopiesOfTheirOwn)
     // wrestler_animations (width 2, 0x21E79) runs over wrestler_hit_boxes
     // (width 8, 0x21E99): the same ROM byte stands reversed by each width.
     const uint32_t distance = 0x21E99 - 0x21E79;
-    EXPECT_NE(wrestler_animations + distance, wrestler_hit_boxes);
-    EXPECT_EQ(wrestler_animations[distance + 1], image_pattern_byte(0x21E99));
-    EXPECT_EQ(wrestler_hit_boxes[7], image_pattern_byte(0x21E99));
-    EXPECT_EQ(wrestler_animations[distance], image_pattern_byte(0x21E9A));
-    EXPECT_EQ(wrestler_hit_boxes[6], image_pattern_byte(0x21E9A));
+    EXPECT_NE(wrestler_animations.first + distance, wrestler_hit_boxes.first);
+    EXPECT_EQ(wrestler_animations.first[distance + 1], image_pattern_byte(0x21E99));
+    EXPECT_EQ(wrestler_hit_boxes.first[7], image_pattern_byte(0x21E99));
+    EXPECT_EQ(wrestler_animations.first[distance], image_pattern_byte(0x21E9A));
+    EXPECT_EQ(wrestler_hit_boxes.first[6], image_pattern_byte(0x21E9A));
 }
 
 TEST_F(ProgramTablesTest, LoadingAgainGivesTheNewBytes)
@@ -373,7 +375,7 @@ TEST_F(ProgramTablesTest, LoadingAgainGivesTheNewBytes)
     const uint8_t marker = 0x5A;
     ASSERT_TRUE(region_image_place(&program_image, 0x23AA9, &marker, 1));
     ASSERT_EQ(load_program_tables(), nullptr);
-    EXPECT_EQ(stage_7_boss_speeds_by_rank[0], 0x5A);
+    EXPECT_EQ(stage_7_boss_speeds_by_rank.first[0], 0x5A);
 }
 
 TEST_F(ProgramTablesTest, ATableTheAssetsDoNotGive)
@@ -386,9 +388,9 @@ TEST_F(ProgramTablesTest, ATableTheAssetsDoNotGive)
     program_image_install();
     fill_program_region();
     ASSERT_TRUE(region_image_remove(&program_image, 0x23AA9, 1));
-    bonus_intro_sounds = nullptr;
+    bonus_intro_sounds.first = nullptr;
     EXPECT_STREQ(load_program_tables(), "the program's table stage_7_boss_speeds_by_rank is in no asset");
-    EXPECT_NE(bonus_intro_sounds, nullptr);
+    EXPECT_NE(bonus_intro_sounds.first, nullptr);
 
     // An offset at or past the end of the region.
     const ProgramTable past = {"past_the_end", 0x80000, nullptr, 1};
@@ -499,3 +501,77 @@ TEST_F(ProgramTablesTest, SoundTablesWithoutAHookPointIntoTheRegion)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Reads of a loaded table stay inside its copy.
+
+struct TableReadCase {
+    const char* what;
+    std::function<uint32_t()> read;   // the value read (for reads inside)
+    const char* stop;                 // the log of the stop, or none
+    uint32_t value;                   // the value read when there is no stop
+};
+
+TEST_F(ProgramTablesTest, ReadsOutsideACopyStopNamingTheTable)
+{
+    fill_program_region();
+    ASSERT_EQ(load_program_tables(), nullptr);
+    board.board_frame = 7;
+    // coinages: fixed ROM 0x7E3EB, width 1: 128 bytes before it, 0x1C15 from
+    // it to 0x80000, then the 4 zero bytes (copy bytes -128 to 7192).
+    // palette_effects: 0x5C000, the first byte of its bank, width 2: nothing
+    // before, 0x2000 bytes + 4 (bytes 0 to 8195).
+    // stage_slots: bank 0x13 0x600C, width 3: 12 bytes before, 0x1FF4 + 4
+    // bytes from it (bytes -12 to 8183).
+    const TableReadCase cases[] = {
+        {"the byte before a byte table's copy", [] { return uint32_t(table_byte(coinages, -128)); }, nullptr,
+         image_pattern_byte(0x7E3EB - 128)},
+        {"a byte table's last zero byte", [] { return uint32_t(table_byte(coinages, 7192)); }, nullptr, 0},
+        {"one past a byte table's copy", [] { return uint32_t(table_byte(coinages, 7193)); },
+         "Varkon stopped: the program read its table coinages at element 7193 of width 1, outside its copy "
+         "(bytes -128 to 7192), at 080004 (frame 7)\n", 0},
+        {"one before a byte table's copy", [] { return uint32_t(table_byte(coinages, -129)); },
+         "Varkon stopped: the program read its table coinages at element -129 of width 1, outside its copy "
+         "(bytes -128 to 7192), at 07E36A (frame 7)\n", 0},
+        {"a word table's last word", [] { return uint32_t(table_word(palette_effects, 4097)); }, nullptr, 0},
+        {"one word past a word table's copy", [] { return uint32_t(table_word(palette_effects, 4098)); },
+         "Varkon stopped: the program read its table palette_effects at element 4098 of width 2, outside its "
+         "copy (bytes -0 to 8195), at 05E004 (frame 7)\n", 0},
+        {"one word before a word table that starts its bank", [] { return uint32_t(table_word(palette_effects, -1)); },
+         "Varkon stopped: the program read its table palette_effects at element -1 of width 2, outside its "
+         "copy (bytes -0 to 8195), at 05BFFE (frame 7)\n", 0},
+        {"a 3-byte table's first element before it", [] { return uint32_t(table_element(stage_slots, -4, 3)[2]); },
+         nullptr, image_pattern_byte(0x2600C - 12)},
+        {"one element past a 3-byte table's copy", [] { return uint32_t(table_element(stage_slots, 2728, 3)[0]); },
+         "Varkon stopped: the program read its table stage_slots at element 2728 of width 3, outside its copy "
+         "(bytes -12 to 8183), at 028004 (frame 7)\n", 0},
+        {"one element before a 3-byte table's copy", [] { return uint32_t(table_element(stage_slots, -5, 3)[0]); },
+         "Varkon stopped: the program read its table stage_slots at element -5 of width 3, outside its copy "
+         "(bytes -12 to 8183), at 025FFD (frame 7)\n", 0},
+    };
+    for (const TableReadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint32_t value = 0xDEAD;
+        testing::internal::CaptureStderr();
+        const int code = exit_code_of([&] { value = c.read(); });
+        const std::string log = testing::internal::GetCapturedStderr();
+        if (c.stop) {
+            EXPECT_EQ(code, 3);
+            EXPECT_EQ(log, c.stop);
+        } else {
+            EXPECT_EQ(code, -1);
+            EXPECT_EQ(value, c.value);
+        }
+    }
+}
+
+TEST_F(ProgramTablesTest, ATableNotLoadedStopsAtItsFirstRead)
+{
+    LoadedTable never_loaded = {nullptr, 0, 0, "never_loaded"};
+    board.board_frame = 2;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(exit_code_of([&] { table_byte(never_loaded, 0); }), 3);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Varkon stopped: the program read its table never_loaded at element 0 of width 1, outside its copy "
+              "(bytes -0 to -1), at 000000 (frame 2)\n");
+}
