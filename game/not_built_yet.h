@@ -19,16 +19,23 @@ extern const int not_built_yet_count;
 void run_attract_frame(uint16_t argument);
 void run_play_frame(uint16_t argument);
 uint8_t check_skip_buttons(uint16_t argument);
-void insert_ranking_entry(uint16_t argument);
 uint16_t step_object_animation(uint16_t object, uint16_t argument);
 void draw_gauge_picture(uint16_t picture_word);
 void draw_name_entry_picture(uint16_t picture_word);
 uint16_t tilemap_fill_layer(uint16_t argument);
 uint16_t tilemap_fill_both_layers(uint16_t argument);
 uint8_t free_when_offscreen(uint16_t object, uint16_t value);
-uint16_t release_offscreen(uint16_t object, uint16_t value);
-void stop_at_screen_edge(uint16_t object);
-uint8_t within_wide_screen(uint16_t object);
 uint16_t list_1_28_entry(uint16_t object, uint8_t state);
 void action_34_bounce(uint16_t object);
 void free_left_of_mark(uint16_t object);
+
+// Object engine neighbours: attack links (release_target marks the enemy
+// beaten, the _no_points form does not), the player's hit spark, and the
+// object-list walkers.
+void release_target(uint16_t object);
+void release_target_no_points(uint16_t object);
+void show_hit_spark(uint16_t player);
+void walk_enemy_objects();
+void walk_object_list_1();
+void walk_child_objects();
+void walk_stage_event();

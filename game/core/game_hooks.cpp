@@ -1,6 +1,9 @@
 #include "game/core/game_hooks.h"
 
 #include "game/not_built_yet.h"
+#include "game/objects/floor_map.h"
+#include "game/objects/object_records.h"
+#include "game/objects/object_utilities.h"
 
 const GameHooks game_routines = {
     run_attract_frame,
@@ -19,6 +22,9 @@ const GameHooks game_routines = {
     list_1_28_entry,
     action_34_bounce,
     free_left_of_mark,
+    // Object engine.
+    spawn_scene_objects,
+    request_player_palette,
 };
 
 GameHooks game_hooks = game_routines;
