@@ -11,7 +11,7 @@ void stop_not_built(const char* routine)
 
 const char* const not_built_yet_routines[] = {
     "run_attract_frame",      "run_play_frame",          "check_skip_buttons",
-    "step_object_animation",  "draw_gauge_picture",      "draw_name_entry_picture", "tilemap_fill_layer",
+    "draw_gauge_picture",      "draw_name_entry_picture", "tilemap_fill_layer",
     "tilemap_fill_both_layers", "free_when_offscreen",
     "list_1_28_entry",         "action_34_bounce",        "free_left_of_mark",
     // Object engine neighbours.
@@ -23,7 +23,6 @@ const int not_built_yet_count = sizeof not_built_yet_routines / sizeof not_built
 void run_attract_frame(uint16_t) { stop_not_built("run_attract_frame"); }
 void run_play_frame(uint16_t) { stop_not_built("run_play_frame"); }
 uint8_t check_skip_buttons(uint16_t) { stop_not_built("check_skip_buttons"); }
-uint16_t step_object_animation(uint16_t, uint16_t) { stop_not_built("step_object_animation"); }
 void draw_gauge_picture(uint16_t) { stop_not_built("draw_gauge_picture"); }
 void draw_name_entry_picture(uint16_t) { stop_not_built("draw_name_entry_picture"); }
 uint16_t tilemap_fill_layer(uint16_t) { stop_not_built("tilemap_fill_layer"); }

@@ -19,7 +19,6 @@ extern const int not_built_yet_count;
 void run_attract_frame(uint16_t argument);
 void run_play_frame(uint16_t argument);
 uint8_t check_skip_buttons(uint16_t argument);
-uint16_t step_object_animation(uint16_t object, uint16_t argument);
 void draw_gauge_picture(uint16_t picture_word);
 void draw_name_entry_picture(uint16_t picture_word);
 uint16_t tilemap_fill_layer(uint16_t argument);

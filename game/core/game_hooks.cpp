@@ -4,6 +4,7 @@
 #include "game/objects/floor_map.h"
 #include "game/objects/object_records.h"
 #include "game/objects/object_utilities.h"
+#include "game/objects/sprite_list.h"
 
 const GameHooks game_routines = {
     run_attract_frame,

@@ -57,37 +57,11 @@ static uint16_t find_free_slot()
     return 0;
 }
 
-static void select_bank(uint8_t bank)
-{
-    ram_byte(ram::rom_bank_shadow) = bank;
-    set_rom_bank(bank);
-}
-
-static void switch_palette_in()
-{
-    uint8_t& shadow = ram_byte(ram::video_control_shadow);
-    shadow |= 1;
-    board_write(board_address::control_port, shadow);
-}
-
-static void switch_palette_out()
-{
-    uint8_t& shadow = ram_byte(ram::video_control_shadow);
-    shadow &= 0xFC;
-    board_write(board_address::control_port, shadow);
-}
-
-static uint16_t rom_word_at(uint16_t address)
-{
-    uint8_t high = *data_byte_at(address);
-    return static_cast<uint16_t>(high << 8 | *data_byte_at(static_cast<uint16_t>(address + 1)));
-}
-
 static void fill_palette(uint16_t first, uint16_t last, uint8_t byte)
 {
-    switch_palette_in();
+    video_bank_in(1);
     for (uint32_t address = first; address <= last; ++address) board_write(static_cast<uint16_t>(address), byte);
-    switch_palette_out();
+    video_banks_out();
 }
 
 // ---- Requests ------------------------------------------------------------
@@ -130,7 +104,7 @@ static uint16_t make_argument_slot(uint8_t kind, uint16_t argument, bool with_lo
     board_write(slot, kind);
     board_write(slot_field(slot, 1), static_cast<uint8_t>(argument >> 8));
     if (with_low_byte) board_write(slot_field(slot, 2), static_cast<uint8_t>(argument));
-    select_bank(kept_bank);
+    select_rom_bank(kept_bank);
     return slot;
 }
 
@@ -153,7 +127,7 @@ uint16_t palette_clear_request(uint16_t argument)
 static void set_up_palette_program(uint16_t slot, uint16_t n)
 {
     uint8_t kept_bank = ram_byte(ram::rom_bank_shadow);
-    select_bank(palette_program_bank);
+    select_rom_bank(palette_program_bank);
     // Programs 0-4095 are the index's own words; a larger n reads where
     // 0x6000 + 2n falls, as the board's bus does.
     uint16_t program = n < 0x1000 ? table_word(palette_effects, n)
@@ -167,7 +141,7 @@ static void set_up_palette_program(uint16_t slot, uint16_t n)
     board_write(slot_field(slot, 4), frames_per_step);
     board_write(slot_field(slot, 5), frames_per_step);
     board_write_word(slot_field(slot, 2), static_cast<uint16_t>(program + 4));
-    select_bank(kept_bank);
+    select_rom_bank(kept_bank);
 }
 
 uint16_t start_palette_program(uint16_t argument)
@@ -238,7 +212,7 @@ void copy_palette_from_rom(uint16_t destination, uint16_t source, uint16_t count
     uint8_t& shadow = ram_byte(ram::video_control_shadow);
     shadow |= 1;
     board_write(board_address::control_port, shadow);
-    select_bank(palette_set_bank);
+    select_rom_bank(palette_set_bank);
     uint32_t words = (count_word >> 8) * 16u;
     for (uint32_t i = 0; i < words; ++i) {
         board_write_word(destination, rom_word_at(source));
@@ -252,7 +226,7 @@ void copy_palette_from_rom(uint16_t destination, uint16_t source, uint16_t count
 // Kind 1: the records 0-3 of the set whose bits are set in +1 are copied.
 static void load_palette_set(uint16_t slot)
 {
-    select_bank(palette_set_bank);
+    select_rom_bank(palette_set_bank);
     free_slot(slot);
     uint8_t records = board_read(slot_field(slot, 1));
     uint8_t set = board_read(slot_field(slot, 2));
@@ -274,9 +248,9 @@ static void load_palette_set(uint16_t slot)
 static void set_backdrop_colour(uint16_t slot)
 {
     uint16_t colour = board_read_word(slot_field(slot, 1));
-    switch_palette_in();
+    video_bank_in(1);
     board_write_word(backdrop_colour, colour);
-    switch_palette_out();
+    video_banks_out();
     free_slot(slot);
 }
 
@@ -285,7 +259,7 @@ static void clear_palette_regions(uint16_t slot)
 {
     free_slot(slot);
     uint8_t regions = board_read(slot_field(slot, 1));
-    switch_palette_in();
+    video_bank_in(1);
     for (int r = 0; r < 4; ++r) {
         if (!(regions & (1 << r))) continue;
         uint16_t entry = static_cast<uint16_t>(clear_regions + 4 * r);
@@ -293,7 +267,7 @@ static void clear_palette_regions(uint16_t slot)
         uint16_t start = rom_word_at(static_cast<uint16_t>(entry + 2));
         for (uint32_t i = 0; i < count; ++i) board_write(static_cast<uint16_t>(start + i), 0);
     }
-    switch_palette_out();
+    video_banks_out();
 }
 
 void update_palette_effects()
@@ -333,9 +307,9 @@ void step_palette_fade(uint16_t slot, ColourStepRoutine step)
         uint16_t block = static_cast<uint16_t>(fade_blocks + 4 * index);
         uint8_t count = *data_byte_at(block);
         uint16_t colour = rom_word_at(static_cast<uint16_t>(block + 1));
-        switch_palette_in();
+        video_bank_in(1);
         for (uint8_t i = 0; i < count; ++i) step(static_cast<uint16_t>(colour + 2 * i));
-        switch_palette_out();
+        video_banks_out();
     }
     board_write_word(slot_field(slot, 5), static_cast<uint16_t>(current >> 1));
     board_write(slot_field(slot, 7), static_cast<uint8_t>(index + 1));
@@ -448,23 +422,23 @@ static void run_palette_action(uint16_t slot, uint8_t action)
 
 void step_palette_program(uint16_t slot)
 {
-    select_bank(palette_program_bank);
+    select_rom_bank(palette_program_bank);
     uint8_t counter = board_read(slot_field(slot, 4));
     if (counter != board_read(slot_field(slot, 5))) {
         board_write(slot_field(slot, 4), static_cast<uint8_t>(counter + 1));
         return;
     }
     board_write(slot_field(slot, 4), 0);
-    switch_palette_in();
+    video_bank_in(1);
     uint8_t command = *data_byte_at(board_read_word(slot_field(slot, 2)));
     if (command & 0x80) {
         if (command == 0x80) {
             free_slot(slot);
-            switch_palette_out();
+            video_banks_out();
             return;
         }
         run_palette_action(slot, static_cast<uint8_t>((command + 2) & 0x7F));
     }
     run_palette_action(slot, board_read(slot_field(slot, 1)));
-    switch_palette_out();
+    video_banks_out();
 }

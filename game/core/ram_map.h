@@ -131,6 +131,44 @@ constexpr uint16_t ranking_entry = 0x48F0;      // 6 bytes: the top_scores entry
 constexpr uint16_t fine_offset_x = 0x48F8;      // 8.8 offsets of floor_cell_at_fine_offset
 constexpr uint16_t fine_offset_y = 0x48FA;
 
+// The sprite list and the tilemap streaming: the scene's map set, the
+// streaming switches and pending strips, the previous frame's camera and
+// the two layers' scroll records (16.8 axis records, each followed by the
+// previous frame's word and an offset word), and the sprite build's
+// scratch bytes.
+constexpr uint16_t scene_map = 0x4875;          // word: map set (high byte), variant (low byte)
+constexpr uint16_t sprites_frozen = 0x4879;
+constexpr uint16_t tile_stream_burst = 0x4899;
+constexpr uint16_t column_strips_pending = 0x489A;  // bit 0 layer B, bit 1 layer A, bit 2 the floor map
+constexpr uint16_t row_strips_pending = 0x489B;
+constexpr uint16_t stream_columns = 0x489C;
+constexpr uint16_t stream_rows = 0x489D;
+constexpr uint16_t map_bank = 0x489E;
+constexpr uint16_t main_layer = 0x48A6;         // 0: layer A carries the floor map
+constexpr uint16_t stream_layer_a = 0x48A9;
+constexpr uint16_t stream_layer_b = 0x48AA;
+constexpr uint16_t camera_x_before = 0x48AF;
+constexpr uint16_t camera_y_before = 0x48B5;
+constexpr uint16_t layer_a_scroll_x = 0x48BE;
+constexpr uint16_t layer_a_scroll_x_before = 0x48C1;
+constexpr uint16_t layer_a_column_offset = 0x48C3;
+constexpr uint16_t layer_a_scroll_y = 0x48C5;
+constexpr uint16_t layer_a_scroll_y_before = 0x48C8;
+constexpr uint16_t layer_a_row_offset = 0x48CA;
+constexpr uint16_t layer_b_scroll_x = 0x48CE;
+constexpr uint16_t layer_b_scroll_x_before = 0x48D1;
+constexpr uint16_t layer_b_column_offset = 0x48D3;
+constexpr uint16_t layer_b_scroll_y = 0x48D5;
+constexpr uint16_t layer_b_scroll_y_before = 0x48D8;
+constexpr uint16_t layer_b_row_offset = 0x48DA;
+constexpr uint16_t sprite_pieces_left = 0x48F2;
+constexpr uint16_t sprite_block_entries = 0x48F3;   // entries used in the current block
+constexpr uint16_t sprite_attribute_base = 0x48F4;  // 0xC0, | 0x10 facing left
+constexpr uint16_t sprite_flags_before = 0x48F6;    // animation_flags before the step
+constexpr uint16_t sprite_shadow_wanted = 0x48F7;
+constexpr uint16_t step_sprite_priority = 0x48FA;
+constexpr uint16_t object_sprite_priority = 0x48FB;
+
 }  // namespace ram
 
 // Board addresses the game reaches through the bus.
@@ -163,5 +201,11 @@ constexpr uint16_t live_enemy_count = 0x1876;
 constexpr uint16_t enemies_allowed = 0x1885;
 constexpr uint16_t enemy_speed = 0x1886;         // word
 constexpr uint16_t spawn_hold_189c = 0x189C;     // nonzero: the enemy limit locks the camera instead
+
+// The sprite RAM's drawing buckets and the shared reaction countdown.
+constexpr uint16_t drawing_buckets = 0x3000;     // 192 words, extra RAM while video bank bit 1 is set
+constexpr uint16_t grab_reaction_counter = 0x187B;
+constexpr uint16_t tile_bank_registers_a = 0x1D80;   // tile ROM banks 0 and 1
+constexpr uint16_t tile_bank_registers_b = 0x1F00;   // tile ROM banks 2 and 3
 
 }  // namespace board_address

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/core/ram_map.h"
 #include "runtime/board/board.h"
+#include "runtime/board/runtime.h"
 
 // The byte at a work-RAM address, as a reference to read or write.
 inline uint8_t& ram_byte(uint16_t address)
@@ -84,3 +86,46 @@ inline uint16_t record_word(const uint8_t* record, uint32_t size, uint32_t offse
     return value;
 }
 
+
+// Byte k of a reversed record copy of n bytes.
+inline uint8_t record_byte(const uint8_t* record, uint32_t size, uint32_t offset)
+{
+    return record[size - 1 - offset];
+}
+
+// ROM data by address, in the bank the game selected (data_byte_at's rules).
+inline uint8_t rom_byte_at(uint16_t address)
+{
+    return *data_byte_at(address);
+}
+
+inline uint16_t rom_word_at(uint16_t address)
+{
+    uint8_t high = *data_byte_at(address);
+    return static_cast<uint16_t>(high << 8 | *data_byte_at(static_cast<uint16_t>(address + 1)));
+}
+
+// Selects a ROM bank as the game does: rom_bank_shadow first, then the
+// bank window.
+inline void select_rom_bank(uint8_t bank)
+{
+    ram_byte(ram::rom_bank_shadow) = bank;
+    set_rom_bank(bank);
+}
+
+// Palette RAM (bit 0) or sprite and extra RAM (bit 1) onto the bus: the
+// bits set in video_control_shadow and written to port 0x1FC2; and both
+// taken off again.
+inline void video_bank_in(uint8_t bits)
+{
+    uint8_t& shadow = ram_byte(ram::video_control_shadow);
+    shadow = static_cast<uint8_t>(shadow | bits);
+    board_write(board_address::control_port, shadow);
+}
+
+inline void video_banks_out()
+{
+    uint8_t& shadow = ram_byte(ram::video_control_shadow);
+    shadow &= 0xFC;
+    board_write(board_address::control_port, shadow);
+}

@@ -16,18 +16,6 @@ namespace {
 constexpr uint16_t standard_spawn_record = 0xF296;
 constexpr uint8_t spawn_list_bank = 0x1B;
 
-// Byte k and the big-endian word at k of a reversed ROM record of n bytes.
-uint8_t record_byte(const uint8_t* record, uint32_t size, uint32_t offset)
-{
-    return record[size - 1 - offset];
-}
-
-void select_bank(uint8_t bank)
-{
-    ram_byte(ram::rom_bank_shadow) = bank;
-    set_rom_bank(bank);
-}
-
 }  // namespace
 
 RoutineResult allocate_object(uint8_t list)
@@ -136,7 +124,7 @@ void update_object_lists()
 {
     board_write_word(board_address::nearest_player, object_slots::players);
     board_write(board_address::live_enemy_count, 0);
-    select_bank(spawn_list_bank);
+    select_rom_bank(spawn_list_bank);
     uint16_t place = table_word(spawn_list_places, signed_state_index(ram_byte(ram::scene_number)));
     set_ram_word(ram::spawn_list_position, record_word(data_record_at(place, 2), 2, 0));
     game_hooks.spawn_scene_objects();
@@ -176,7 +164,7 @@ void spawn_scene_objects()
     board_write(board_address::enemy_player_count, ram_byte(ram::players));
     bool rising = ram_byte(ram::rise_spawning) != 0;
     if (!rising && enemy_limit_reached(0).flag) return;
-    select_bank(spawn_list_bank);
+    select_rom_bank(spawn_list_bank);
 
     // The list runs to its end mark; at most the entries that fit between
     // the first one and the end of its bank (or of the fixed ROM).
