@@ -12,11 +12,19 @@ void stop_not_built(const char* routine)
 const char* const not_built_yet_routines[] = {
     "run_attract_frame",      "run_play_frame",          "check_skip_buttons",
     "draw_gauge_picture",      "draw_name_entry_picture", "tilemap_fill_layer",
-    "tilemap_fill_both_layers", "free_when_offscreen",
+    "tilemap_fill_both_layers",
     "list_1_28_entry",         "action_34_bounce",        "free_left_of_mark",
     // Object engine neighbours.
-    "release_target",         "release_target_no_points", "show_hit_spark",
+    "show_hit_spark",
     "walk_enemy_objects",     "walk_object_list_1",      "walk_child_objects",      "walk_stage_event",
+    // The enemy engine's reaction classes and hurt steps.
+    "run_enemy_reaction_flinch", "run_enemy_reaction_flinch_2", "run_enemy_reaction_knockdown_forward",
+    "run_enemy_reaction_knockdown_backward", "run_enemy_reaction_get_up", "run_enemy_reaction_die",
+    "run_enemy_reaction_fall", "run_enemy_reaction_slide_forward", "run_enemy_reaction_slide_backward",
+    "run_enemy_reaction_flinch_3", "run_enemy_reaction_fly_off_forward", "run_enemy_reaction_fly_off_backward",
+    "run_enemy_reaction_drop_dead", "enemy_hurt_hit", "enemy_hurt_recover",
+    "enemy_hurt_fall_dead", "enemy_hurt_lie", "enemy_hurt_blink_out",
+    "enemy_hurt_land", "enemy_hurt_get_up",
 };
 const int not_built_yet_count = sizeof not_built_yet_routines / sizeof not_built_yet_routines[0];
 
@@ -27,16 +35,35 @@ void draw_gauge_picture(uint16_t) { stop_not_built("draw_gauge_picture"); }
 void draw_name_entry_picture(uint16_t) { stop_not_built("draw_name_entry_picture"); }
 uint16_t tilemap_fill_layer(uint16_t) { stop_not_built("tilemap_fill_layer"); }
 uint16_t tilemap_fill_both_layers(uint16_t) { stop_not_built("tilemap_fill_both_layers"); }
-uint8_t free_when_offscreen(uint16_t, uint16_t) { stop_not_built("free_when_offscreen"); }
 uint16_t list_1_28_entry(uint16_t, uint8_t) { stop_not_built("list_1_28_entry"); }
 void action_34_bounce(uint16_t) { stop_not_built("action_34_bounce"); }
 void free_left_of_mark(uint16_t) { stop_not_built("free_left_of_mark"); }
 
 // Object engine neighbours.
-void release_target(uint16_t) { stop_not_built("release_target"); }
-void release_target_no_points(uint16_t) { stop_not_built("release_target_no_points"); }
 void show_hit_spark(uint16_t) { stop_not_built("show_hit_spark"); }
 void walk_enemy_objects() { stop_not_built("walk_enemy_objects"); }
 void walk_object_list_1() { stop_not_built("walk_object_list_1"); }
 void walk_child_objects() { stop_not_built("walk_child_objects"); }
 void walk_stage_event() { stop_not_built("walk_stage_event"); }
+
+// The enemy engine's reaction classes and hurt steps.
+RoutineResult run_enemy_reaction_flinch(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_flinch"); }
+RoutineResult run_enemy_reaction_flinch_2(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_flinch_2"); }
+RoutineResult run_enemy_reaction_knockdown_forward(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_knockdown_forward"); }
+RoutineResult run_enemy_reaction_knockdown_backward(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_knockdown_backward"); }
+RoutineResult run_enemy_reaction_get_up(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_get_up"); }
+RoutineResult run_enemy_reaction_die(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_die"); }
+RoutineResult run_enemy_reaction_fall(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_fall"); }
+RoutineResult run_enemy_reaction_slide_forward(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_slide_forward"); }
+RoutineResult run_enemy_reaction_slide_backward(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_slide_backward"); }
+RoutineResult run_enemy_reaction_flinch_3(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_flinch_3"); }
+RoutineResult run_enemy_reaction_fly_off_forward(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_fly_off_forward"); }
+RoutineResult run_enemy_reaction_fly_off_backward(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_fly_off_backward"); }
+RoutineResult run_enemy_reaction_drop_dead(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_drop_dead"); }
+uint16_t enemy_hurt_hit(uint16_t) { stop_not_built("enemy_hurt_hit"); }
+uint16_t enemy_hurt_recover(uint16_t) { stop_not_built("enemy_hurt_recover"); }
+uint16_t enemy_hurt_fall_dead(uint16_t) { stop_not_built("enemy_hurt_fall_dead"); }
+uint16_t enemy_hurt_lie(uint16_t) { stop_not_built("enemy_hurt_lie"); }
+uint16_t enemy_hurt_blink_out(uint16_t) { stop_not_built("enemy_hurt_blink_out"); }
+uint16_t enemy_hurt_land(uint16_t) { stop_not_built("enemy_hurt_land"); }
+uint16_t enemy_hurt_get_up(uint16_t) { stop_not_built("enemy_hurt_get_up"); }

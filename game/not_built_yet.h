@@ -23,18 +23,38 @@ void draw_gauge_picture(uint16_t picture_word);
 void draw_name_entry_picture(uint16_t picture_word);
 uint16_t tilemap_fill_layer(uint16_t argument);
 uint16_t tilemap_fill_both_layers(uint16_t argument);
-uint8_t free_when_offscreen(uint16_t object, uint16_t value);
 uint16_t list_1_28_entry(uint16_t object, uint8_t state);
 void action_34_bounce(uint16_t object);
 void free_left_of_mark(uint16_t object);
 
-// Object engine neighbours: attack links (release_target marks the enemy
-// beaten, the _no_points form does not), the player's hit spark, and the
-// object-list walkers.
-void release_target(uint16_t object);
-void release_target_no_points(uint16_t object);
+// Object engine neighbours: the player's hit spark and the object-list
+// walkers.
 void show_hit_spark(uint16_t player);
 void walk_enemy_objects();
 void walk_object_list_1();
 void walk_child_objects();
 void walk_stage_event();
+
+// The enemy engine's reaction classes 0-12 (the enemy and its step; value:
+// handed on to the floor move; flag: the class freed the object this frame)
+// and hurt steps 0-6 (value: handed on to the floor move).
+RoutineResult run_enemy_reaction_flinch(uint16_t enemy, uint8_t step);
+RoutineResult run_enemy_reaction_flinch_2(uint16_t enemy, uint8_t step);
+RoutineResult run_enemy_reaction_knockdown_forward(uint16_t enemy, uint8_t step);
+RoutineResult run_enemy_reaction_knockdown_backward(uint16_t enemy, uint8_t step);
+RoutineResult run_enemy_reaction_get_up(uint16_t enemy, uint8_t step);
+RoutineResult run_enemy_reaction_die(uint16_t enemy, uint8_t step);
+RoutineResult run_enemy_reaction_fall(uint16_t enemy, uint8_t step);
+RoutineResult run_enemy_reaction_slide_forward(uint16_t enemy, uint8_t step);
+RoutineResult run_enemy_reaction_slide_backward(uint16_t enemy, uint8_t step);
+RoutineResult run_enemy_reaction_flinch_3(uint16_t enemy, uint8_t step);
+RoutineResult run_enemy_reaction_fly_off_forward(uint16_t enemy, uint8_t step);
+RoutineResult run_enemy_reaction_fly_off_backward(uint16_t enemy, uint8_t step);
+RoutineResult run_enemy_reaction_drop_dead(uint16_t enemy, uint8_t step);
+uint16_t enemy_hurt_hit(uint16_t enemy);
+uint16_t enemy_hurt_recover(uint16_t enemy);
+uint16_t enemy_hurt_fall_dead(uint16_t enemy);
+uint16_t enemy_hurt_lie(uint16_t enemy);
+uint16_t enemy_hurt_blink_out(uint16_t enemy);
+uint16_t enemy_hurt_land(uint16_t enemy);
+uint16_t enemy_hurt_get_up(uint16_t enemy);

@@ -3,6 +3,7 @@
 #include "game/not_built_yet.h"
 #include "game/objects/floor_map.h"
 #include "game/objects/object_records.h"
+#include "game/objects/object_routines.h"
 #include "game/objects/object_utilities.h"
 #include "game/objects/sprite_list.h"
 

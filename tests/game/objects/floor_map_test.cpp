@@ -252,11 +252,26 @@ TEST_F(FloorMap, ScreenEdges)
 
 TEST_F(FloorMap, AnEnemyReleasedOffscreenGivesBackItsTarget)
 {
-    // The enemy's links are given back by release_target or its no-points
-    // form, which are not built yet: reaching them stops the run.
-    uint16_t enemy = place_object(enemy_slot(7), {{object::flags, 0xC0}, {object::x, 500}, {object::vitality, 3}});
-    EXPECT_EQ(exit_code_of([enemy] { release_offscreen(enemy, 0); }), 3);
+    // With vitality left it leaves without the beaten mark; without, it is
+    // marked beaten. Either way its target has one attacker less and the
+    // attack place is free again.
+    uint16_t player = place_object(player_slot(0), {{object::flags, 0xC0}, {object::height_ahead, 2},
+                                                    {object::cell_under, 0xC0}});
+    uint16_t enemy = place_object(enemy_slot(7), {{object::flags, 0xC0}, {object::x, 500}, {object::vitality, 3},
+                                                  {object::target, player}, {object::variant, 1},
+                                                  {object::second_place, 0x80}});
+    release_offscreen(enemy, 0);
     EXPECT_EQ(field_byte(enemy, object::flags), 0);
+    EXPECT_EQ(field_byte(enemy, object::points), 0);
+    EXPECT_EQ(field_byte(player, object::height_ahead), 1);
+    EXPECT_EQ(field_byte(player, object::cell_under), 0x80);
+    EXPECT_EQ(field_byte(enemy, object::variant), 0);
+
+    set_object_fields(enemy, {{object::flags, 0xC0}, {object::vitality, 0}});
+    release_offscreen(enemy, 0);
+    EXPECT_EQ(field_byte(enemy, object::points), 0x80);
+    EXPECT_EQ(field_byte(player, object::height_ahead), 0);
+    EXPECT_EQ(field_byte(player, object::cell_under), 0x00);
 }
 
 }  // namespace
