@@ -11,8 +11,7 @@ void stop_not_built(const char* routine)
 
 const char* const not_built_yet_routines[] = {
     "run_attract_frame",      "run_play_frame",          "check_skip_buttons",
-    "draw_gauge_picture",      "draw_name_entry_picture", "tilemap_fill_layer",
-    "tilemap_fill_both_layers",
+    "draw_gauge_picture",      "draw_name_entry_picture",
     "list_1_28_entry",         "action_34_bounce",        "free_left_of_mark",
     // Object engine neighbours.
     "show_hit_spark",
@@ -33,8 +32,6 @@ void run_play_frame(uint16_t) { stop_not_built("run_play_frame"); }
 uint8_t check_skip_buttons(uint16_t) { stop_not_built("check_skip_buttons"); }
 void draw_gauge_picture(uint16_t) { stop_not_built("draw_gauge_picture"); }
 void draw_name_entry_picture(uint16_t) { stop_not_built("draw_name_entry_picture"); }
-uint16_t tilemap_fill_layer(uint16_t) { stop_not_built("tilemap_fill_layer"); }
-uint16_t tilemap_fill_both_layers(uint16_t) { stop_not_built("tilemap_fill_both_layers"); }
 uint16_t list_1_28_entry(uint16_t, uint8_t) { stop_not_built("list_1_28_entry"); }
 void action_34_bounce(uint16_t) { stop_not_built("action_34_bounce"); }
 void free_left_of_mark(uint16_t) { stop_not_built("free_left_of_mark"); }

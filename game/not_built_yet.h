@@ -21,8 +21,6 @@ void run_play_frame(uint16_t argument);
 uint8_t check_skip_buttons(uint16_t argument);
 void draw_gauge_picture(uint16_t picture_word);
 void draw_name_entry_picture(uint16_t picture_word);
-uint16_t tilemap_fill_layer(uint16_t argument);
-uint16_t tilemap_fill_both_layers(uint16_t argument);
 uint16_t list_1_28_entry(uint16_t object, uint8_t state);
 void action_34_bounce(uint16_t object);
 void free_left_of_mark(uint16_t object);

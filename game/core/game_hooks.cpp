@@ -1,5 +1,6 @@
 #include "game/core/game_hooks.h"
 
+#include "game/core/tilemap_streaming.h"
 #include "game/not_built_yet.h"
 #include "game/objects/floor_map.h"
 #include "game/objects/object_records.h"
