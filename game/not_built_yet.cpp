@@ -24,6 +24,13 @@ const char* const not_built_yet_routines[] = {
     "run_enemy_reaction_drop_dead", "enemy_hurt_hit", "enemy_hurt_recover",
     "enemy_hurt_fall_dead", "enemy_hurt_lie", "enemy_hurt_blink_out",
     "enemy_hurt_land", "enemy_hurt_get_up",
+    // The enemy engine's routines and the stage flow routines that the common routines reach.
+    "target_nearest_player", "enemy_turn_pose", "run_enemy_action",
+    "run_enemy_floor_move", "enemy_start_get_up", "run_enemy_reaction",
+    "run_enemy_approach", "enemy_flip_by_direction", "enemy_start_approach",
+    "init_generic_enemy", "aim_at_object", "next_rotation_value",
+    "clear_object_list_1_records", "clear_all_objects", "play_scene_music",
+    "set_scroll_x", "set_scroll_y",
 };
 const int not_built_yet_count = sizeof not_built_yet_routines / sizeof not_built_yet_routines[0];
 
@@ -64,3 +71,22 @@ uint16_t enemy_hurt_lie(uint16_t) { stop_not_built("enemy_hurt_lie"); }
 uint16_t enemy_hurt_blink_out(uint16_t) { stop_not_built("enemy_hurt_blink_out"); }
 uint16_t enemy_hurt_land(uint16_t) { stop_not_built("enemy_hurt_land"); }
 uint16_t enemy_hurt_get_up(uint16_t) { stop_not_built("enemy_hurt_get_up"); }
+
+// The enemy engine's routines and the stage flow routines that the common routines reach.
+uint16_t target_nearest_player(uint16_t) { stop_not_built("target_nearest_player"); }
+void enemy_turn_pose(uint16_t) { stop_not_built("enemy_turn_pose"); }
+uint16_t run_enemy_action(uint16_t) { stop_not_built("run_enemy_action"); }
+uint16_t run_enemy_floor_move(uint16_t) { stop_not_built("run_enemy_floor_move"); }
+void enemy_start_get_up(uint16_t) { stop_not_built("enemy_start_get_up"); }
+uint16_t run_enemy_reaction(uint16_t) { stop_not_built("run_enemy_reaction"); }
+uint16_t run_enemy_approach(uint16_t) { stop_not_built("run_enemy_approach"); }
+void enemy_flip_by_direction(uint16_t) { stop_not_built("enemy_flip_by_direction"); }
+void enemy_start_approach(uint16_t) { stop_not_built("enemy_start_approach"); }
+void init_generic_enemy(uint16_t) { stop_not_built("init_generic_enemy"); }
+uint16_t aim_at_object(uint16_t, uint16_t) { stop_not_built("aim_at_object"); }
+uint16_t next_rotation_value(uint16_t) { stop_not_built("next_rotation_value"); }
+void clear_object_list_1_records() { stop_not_built("clear_object_list_1_records"); }
+void clear_all_objects() { stop_not_built("clear_all_objects"); }
+void play_scene_music() { stop_not_built("play_scene_music"); }
+void set_scroll_x(uint16_t) { stop_not_built("set_scroll_x"); }
+void set_scroll_y(uint16_t) { stop_not_built("set_scroll_y"); }

@@ -56,3 +56,25 @@ uint16_t enemy_hurt_lie(uint16_t enemy);
 uint16_t enemy_hurt_blink_out(uint16_t enemy);
 uint16_t enemy_hurt_land(uint16_t enemy);
 uint16_t enemy_hurt_get_up(uint16_t enemy);
+
+// The enemy engine's routines that banked code reaches through the common
+// routine vector (each on the enemy record it is given; the run_enemy_
+// states return the first result value, 0), and the stage flow routines
+// the vector reaches.
+uint16_t target_nearest_player(uint16_t enemy);
+void enemy_turn_pose(uint16_t enemy);
+uint16_t run_enemy_action(uint16_t enemy);
+uint16_t run_enemy_floor_move(uint16_t enemy);
+void enemy_start_get_up(uint16_t enemy);
+uint16_t run_enemy_reaction(uint16_t enemy);
+uint16_t run_enemy_approach(uint16_t enemy);
+void enemy_flip_by_direction(uint16_t enemy);
+void enemy_start_approach(uint16_t enemy);
+void init_generic_enemy(uint16_t enemy);
+uint16_t aim_at_object(uint16_t enemy, uint16_t other);
+uint16_t next_rotation_value(uint16_t enemy);
+void clear_object_list_1_records();
+void clear_all_objects();
+void play_scene_music();
+void set_scroll_x(uint16_t value);
+void set_scroll_y(uint16_t value);
