@@ -1,0 +1,236 @@
+// A scripted bench run of the streaming and the sprite list together: the
+// stand-in two-layer map scrolls 2 pixels a frame (layer B 1 pixel) for 128
+// frames while an animated stand-in object walks on it. The frame interrupt
+// does what the game's does for this: scroll registers, the previous
+// values, the scroll and the camera, tilemap_stream_layers and
+// build_sprite_list. Two runs give the same board and video hashes, and the
+// last frame (dumped as a BMP) shows the object's sprite whole, over the
+// map.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/core/ram_map.h"
+#include "game/core/tilemap_streaming.h"
+#include "game/core/work_ram.h"
+#include "game/objects/game_object.h"
+#include "game/objects/sprite_list.h"
+#include "runtime/assets/blank_assets.h"
+#include "runtime/board/assets_regions.h"
+#include "runtime/board/board.h"
+#include "runtime/board/program_exit.h"
+#include "runtime/board/program_tables.h"
+#include "runtime/board/runtime.h"
+#include "runtime/board/video.h"
+#include "runtime/host/frame_dump.h"
+#include "tests/kit/fake_program.h"
+#include "tests/kit/game_bench.h"
+#include "tests/kit/object_bench.h"
+#include "tests/kit/program_image.h"
+#include "tests/kit/tilemap_bench.h"
+
+namespace {
+
+constexpr uint64_t run_frames = 128;
+constexpr uint8_t walker_kind = 3;
+constexpr uint8_t walker_colour = 2;
+constexpr uint8_t sprite_colour_base = 32;   // mixer register 9 bits 2-3 = 1
+constexpr uint16_t walker = object_slots::enemy_objects;
+
+struct RunRecord {
+    std::vector<uint64_t> board_hashes;
+    std::vector<uint64_t> video_hashes;
+    std::vector<uint32_t> picture;
+    uint16_t walker_x = 0;
+};
+
+RunRecord* recording = nullptr;
+
+uint16_t palette_colour(uint32_t index)
+{
+    return static_cast<uint16_t>((index * 0x2F1B + 0x0421) & 0x7FFF);
+}
+
+// Tiles: the left half of a cell shows its cell number, the right half its
+// block's low bits; code 0 is transparent. Sprite tiles 0x100 and 0x101 are
+// solid pens 5 and 6.
+void place_graphics()
+{
+    for (uint32_t code = 1; code < tiles_region_size / 32; ++code)
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                int pen = x < 4 ? 1 + static_cast<int>(code & 7) : 9 + static_cast<int>((code >> 4) & 7);
+                uint8_t* row = &tiles_region[code * 32 + y * 4];
+                for (int k = 0; k < 4; ++k)
+                    if ((pen >> k) & 1) row[k] = static_cast<uint8_t>(row[k] | (0x80 >> x));
+            }
+    static const int byte_of[8] = {1, 0, 3, 2, 5, 4, 7, 6};
+    for (uint32_t code : {0x100u, 0x101u})
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; x += 2)
+                sprites_region[code * 128 + y * 8 + byte_of[x / 2]] = code == 0x100 ? 0x55 : 0x66;
+    for (int i = 0; i < 2048; ++i) {
+        board.palette_ram[2 * i] = static_cast<uint8_t>(palette_colour(i) >> 8);
+        board.palette_ram[2 * i + 1] = static_cast<uint8_t>(palette_colour(i));
+    }
+}
+
+// The walker's animation (kind 3, bank 5): frames of sprite 0x100 and 0x101,
+// 8 frames each, looping; one piece 8 left of and 16 above its position.
+void place_walker_animation()
+{
+    place_fixed(static_cast<uint16_t>(0xE591 + 2 * walker_kind), {5, 0x10});
+    place_banked(5, 0x6010, {0x61, 0x00});
+    place_banked(5, 0x6100, {0x62, 0x00});
+    place_banked(5, 0x6200, {0x00, 8, 0x64, 0x00, 0x00, 8, 0x64, 0x10, 0x81, 0, 0x62, 0x40});
+    place_banked(5, 0x6240, {0x00, 8, 0x64, 0x00});
+    place_banked(5, 0x6400, {0x01, 0x00, walker_colour, 0x00, 0xF8, 0xF0});
+    place_banked(5, 0x6410, {0x01, 0x01, walker_colour, 0x00, 0xF8, 0xF0});
+}
+
+void add_to_position(uint16_t address, int32_t delta)
+{
+    set_ram_position(address, ram_position(address) + delta);
+}
+
+void scene_reset()
+{
+    // An empty command ring: the main loop idles at its wait point.
+    set_ram_word(ram::command_ring_read, ram::command_ring_first_slot);
+    ram_byte(ram::command_ring_first_slot) = 0x80;
+    board_write(0x1D00, 0x04);
+    board_write(board_address::sprite_control_port, 0x10);
+    ram_byte(ram::video_control_shadow) = 0x04;
+    board_write(board_address::control_port, 0x04);
+    for (auto [port, value] : {std::pair{0x1FB2, 0x3F}, {0x1FB3, 0x3E}, {0x1FB4, 0x3D}, {0x1FB9, 0x04}, {0x1FBA, 0x11}})
+        board_write(static_cast<uint16_t>(port), static_cast<uint8_t>(value));
+    // The sprite chip's y origin: y 134 shows on line 135.
+    board_write(0x1FA2, 0x02);
+    board_write(0x1FA3, 0xD4);
+    set_scene_tile_banks();
+    tilemap_fill_both_layers(0x002C);
+    tilemap_fill_layer(0x012C);
+    // Streaming draws the column that enters at the right: 43 columns on.
+    set_ram_word(ram::layer_a_column_offset, 344);
+    set_ram_word(ram::layer_b_column_offset, 344);
+    ram_byte(ram::stream_layer_a) = 1;
+    ram_byte(ram::stream_layer_b) = 1;
+    ram_byte(ram::stream_columns) = 1;
+    place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::kind, walker_kind}, {object::animation, 0x80},
+                                 {object::x, 200}, {object::y, 150}, {object::x_speed, 0x0180}});
+    unmask_firq();
+    unmask_irq();
+    for (;;) {
+        wait_point(wait_main_loop);
+        deliver_interrupts();
+    }
+}
+
+void scene_firq()
+{
+    board_write(board_address::control_port, 0x00);
+}
+
+void scene_irq()
+{
+    board_write(0x1D00, 0x00);
+    uint16_t a = static_cast<uint16_t>(ram_word(ram::layer_a_scroll_x) - 90);
+    board_write(0x1A00, static_cast<uint8_t>(a));
+    board_write(0x1A01, static_cast<uint8_t>(a >> 8 & 1));
+    uint16_t b = static_cast<uint16_t>(ram_word(ram::layer_b_scroll_x) - 90);
+    board_write(0x3A00, static_cast<uint8_t>(b));
+    board_write(0x3A01, static_cast<uint8_t>(b >> 8 & 1));
+    set_ram_word(ram::layer_a_scroll_x_before, ram_word(ram::layer_a_scroll_x));
+    set_ram_word(ram::layer_b_scroll_x_before, ram_word(ram::layer_b_scroll_x));
+    for (uint16_t i = 0; i < 3; ++i) ram_byte(static_cast<uint16_t>(ram::camera_x_before + i)) = ram_byte(static_cast<uint16_t>(ram::camera_x + i));
+    add_to_position(ram::layer_a_scroll_x, 0x200);
+    add_to_position(ram::layer_b_scroll_x, 0x100);
+    add_to_position(ram::camera_x, 0x200);
+    tilemap_stream_layers();
+    build_sprite_list();
+    ram_byte(ram::video_control_shadow) = 0x04;
+    board_write(board_address::control_port, 0x04);
+    release_deferred_firq();
+    board_write(0x1D00, 0x04);
+}
+
+void scene_host_frame()
+{
+    recording->board_hashes.push_back(board_state_hash());
+    recording->video_hashes.push_back(video_frame_hash(board_frame_pixels()));
+    set_draw_this_frame(1);
+    if (recording->board_hashes.size() >= run_frames) {
+        recording->picture.assign(board_frame_pixels(), board_frame_pixels() + board_picture_width * board_picture_height);
+        recording->walker_x = field_word(walker, object::x);
+        leave_program(program_leave_exit, 0);
+    }
+}
+
+RunRecord run_scene()
+{
+    RunRecord record;
+    recording = &record;
+    program_entries = {scene_reset, scene_firq, scene_irq};
+    host_frame_hook = scene_host_frame;
+    int code = exit_code_of([] {
+        if (load_blank_assets() || start_program(false, true)) leave_program(program_leave_exit, 1);
+        region_image_clear(&program_image);
+        std::vector<uint8_t> zeros(program_image.size, 0);
+        region_image_place(&program_image, 0, zeros.data(), zeros.size());
+        place_stand_in_tilemap();
+        place_walker_animation();
+        program_image_install();
+        game_bench_load_tables();
+        place_graphics();
+        run_program();
+    });
+    EXPECT_EQ(code, 0);
+    host_frame_hook = nullptr;
+    program_entries = {};
+    recording = nullptr;
+    return record;
+}
+
+TEST(ScrollingSceneRun, TwoRunsAgreeAndTheObjectShowsOverTheMap)
+{
+    RunRecord first = run_scene();
+    RunRecord second = run_scene();
+    ASSERT_EQ(first.board_hashes.size(), run_frames);
+    EXPECT_EQ(first.board_hashes, second.board_hashes);
+    EXPECT_EQ(first.video_hashes, second.video_hashes);
+    EXPECT_NE(first.video_hashes[10], first.video_hashes[run_frames - 1]);
+
+    // 1.5 pixels a frame against a camera that moves 2: half a pixel a
+    // frame to the left on the screen.
+    EXPECT_EQ(first.walker_x, 200 - 64);
+
+    // The sprite: 256 pixels of one of its two colours, unhidden.
+    uint32_t sprite_pixels = 0;
+    std::set<uint32_t> sprite_colours;
+    for (int pen : {5, 6}) {
+        uint16_t word = palette_colour((sprite_colour_base + walker_colour) * 16 + pen);
+        auto channel = [](uint32_t v) { return (v << 3) | (v >> 2); };
+        sprite_colours.insert(channel(word & 31) << 16 | channel(word >> 5 & 31) << 8 | channel(word >> 10 & 31));
+    }
+    std::set<uint32_t> map_colours;
+    for (uint32_t pixel : first.picture) {
+        if (sprite_colours.count(pixel)) ++sprite_pixels;
+        else map_colours.insert(pixel);
+    }
+    EXPECT_EQ(sprite_pixels, 256u);
+    EXPECT_GT(map_colours.size(), 8u);
+
+    // The frame dump.
+    static HostFrame frame;
+    std::memset(&frame, 0, sizeof frame);
+    for (int y = 0; y < board_picture_height; ++y)
+        for (int x = 0; x < board_picture_width; ++x)
+            frame.pixels[host_frame_index(frame, x, y)] = first.picture[y * board_picture_width + x];
+    std::string path = testing::TempDir() + "scrolling_scene_run.bmp";
+    EXPECT_EQ(write_frame_bmp(frame, path.c_str()), nullptr);
+}
+
+}  // namespace
