@@ -127,6 +127,48 @@ void next_block_across(uint16_t& counter, uint16_t& at, uint16_t& cell, uint16_t
     if ((old_page ^ new_page) & 2) cell = static_cast<uint16_t>(cell - row_cells);
 }
 
+// Walks a column strip: `blocks` blocks down from `cell`, each block's 4
+// cells of the strip's column 64 apart; put(block, n, cell) writes cell n
+// (0-3) of the block.
+template <typename Put>
+void walk_column(const TileStrip& strip, uint16_t cell, uint16_t blocks, Put put)
+{
+    uint16_t at = strip.block_words;
+    uint16_t counter = strip.counter;
+    for (uint16_t n = 0; n < blocks; ++n) {
+        uint16_t block = map_block_at(strip.layer, at);
+        for (uint16_t row = 0; row < 4; ++row) {
+            put(block, row, cell);
+            cell = static_cast<uint16_t>(cell + row_cells);
+        }
+        cell = next_block_down(counter, cell);
+        at = static_cast<uint16_t>(at + 16);
+    }
+}
+
+// Walks a row strip: `blocks` blocks across from `cell`, each block's 4
+// cells of the strip's row side by side.
+template <typename Put>
+void walk_row(const TileStrip& strip, uint16_t cell, uint16_t blocks, Put put)
+{
+    uint16_t at = strip.block_words;
+    uint16_t counter = strip.counter;
+    for (uint16_t n = 0; n < blocks; ++n) {
+        uint16_t block = map_block_at(strip.layer, at);
+        for (uint16_t column = 0; column < 4; ++column) {
+            put(block, column, cell);
+            cell = static_cast<uint16_t>(cell + 1);
+        }
+        next_block_across(counter, at, cell, strip.page_step);
+    }
+}
+
+void put_tile(uint16_t block, uint16_t index, uint16_t cell)
+{
+    set_tile_cell(cell, rom_byte_at(static_cast<uint16_t>(block + block_tiles + index)),
+                  rom_byte_at(static_cast<uint16_t>(block + block_attribute)));
+}
+
 uint8_t floor_pattern(uint16_t block, uint16_t index)
 {
     return table_byte(block_tile_flags, 16 * rom_byte_at(static_cast<uint16_t>(block + block_floor_kind)) + index);
@@ -209,19 +251,9 @@ TileStrip set_up_column_strip(uint16_t layer)
 
 void draw_column_strip(const TileStrip& strip)
 {
-    uint16_t cell = strip.cell;
-    uint16_t at = strip.block_words;
-    uint16_t counter = strip.counter;
-    for (uint16_t n = 0; n < column_blocks; ++n) {
-        uint16_t block = map_block_at(strip.layer, at);
-        uint8_t attribute = rom_byte_at(static_cast<uint16_t>(block + block_attribute));
-        for (uint16_t row = 0; row < 4; ++row) {
-            set_tile_cell(cell, rom_byte_at(static_cast<uint16_t>(block + block_tiles + 4 * row + strip.block_part)), attribute);
-            cell = static_cast<uint16_t>(cell + row_cells);
-        }
-        cell = next_block_down(counter, cell);
-        at = static_cast<uint16_t>(at + 16);
-    }
+    walk_column(strip, strip.cell, column_blocks, [&](uint16_t block, uint16_t row, uint16_t cell) {
+        put_tile(block, static_cast<uint16_t>(4 * row + strip.block_part), cell);
+    });
 }
 
 TileStrip set_up_row_strip(uint16_t layer)
@@ -247,52 +279,26 @@ TileStrip set_up_row_strip(uint16_t layer)
 
 void draw_row_strip(const TileStrip& strip)
 {
-    uint16_t cell = strip.cell;
-    uint16_t at = strip.block_words;
-    uint16_t counter = strip.counter;
-    for (uint16_t n = 0; n < row_blocks; ++n) {
-        uint16_t block = map_block_at(strip.layer, at);
-        uint8_t attribute = rom_byte_at(static_cast<uint16_t>(block + block_attribute));
-        for (uint16_t column = 0; column < 4; ++column) {
-            set_tile_cell(cell, rom_byte_at(static_cast<uint16_t>(block + block_tiles + strip.block_part + column)), attribute);
-            cell = static_cast<uint16_t>(cell + 1);
-        }
-        next_block_across(counter, at, cell, strip.page_step);
-    }
+    walk_row(strip, strip.cell, row_blocks, [&](uint16_t block, uint16_t column, uint16_t cell) {
+        put_tile(block, static_cast<uint16_t>(strip.block_part + column), cell);
+    });
 }
 
 void draw_floor_column(const TileStrip& strip)
 {
     video_bank_in(2);
-    uint16_t cell = strip.floor_cell;
-    uint16_t at = strip.block_words;
-    uint16_t counter = strip.counter;
-    for (uint16_t n = 0; n < column_blocks; ++n) {
-        uint16_t block = map_block_at(strip.layer, at);
-        for (uint16_t row = 0; row < 4; ++row) {
-            set_link_byte(cell, 0, floor_pattern(block, static_cast<uint16_t>(4 * row + strip.block_part)));
-            cell = static_cast<uint16_t>(cell + row_cells);
-        }
-        cell = next_block_down(counter, cell);
-        at = static_cast<uint16_t>(at + 16);
-    }
+    walk_column(strip, strip.floor_cell, column_blocks, [&](uint16_t block, uint16_t row, uint16_t cell) {
+        set_link_byte(cell, 0, floor_pattern(block, static_cast<uint16_t>(4 * row + strip.block_part)));
+    });
     video_banks_out();
 }
 
 void draw_floor_row(const TileStrip& strip)
 {
     video_bank_in(2);
-    uint16_t cell = strip.floor_cell;
-    uint16_t at = strip.block_words;
-    uint16_t counter = strip.counter;
-    for (uint16_t n = 0; n < floor_row_blocks; ++n) {
-        uint16_t block = map_block_at(strip.layer, at);
-        for (uint16_t column = 0; column < 4; ++column) {
-            set_link_byte(cell, 0, floor_pattern(block, static_cast<uint16_t>(strip.block_part + column)));
-            cell = static_cast<uint16_t>(cell + 1);
-        }
-        next_block_across(counter, at, cell, strip.page_step);
-    }
+    walk_row(strip, strip.floor_cell, floor_row_blocks, [&](uint16_t block, uint16_t column, uint16_t cell) {
+        set_link_byte(cell, 0, floor_pattern(block, static_cast<uint16_t>(strip.block_part + column)));
+    });
     video_banks_out();
 }
 
