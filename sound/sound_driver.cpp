@@ -20,6 +20,7 @@ namespace sa = sound_address;
 // plain instruction timings (a fixed-address load or store 13, INC or DEC 4,
 // a conditional jump 7 and 5 more when taken).
 namespace {
+constexpr uint32_t reset_entry_cycles = 20;        // DI, the stack, the reply word's clear (not given)
 constexpr uint32_t ram_test_byte_cycles = 56;      // per byte and pass (not given)
 constexpr uint32_t fade_test_cycles = 13 + 7;      // load fade_state, jump
 constexpr uint32_t fade_count_cycles = 13 + 4 + 13 + 7;   // load, DEC, store, jump
@@ -139,7 +140,7 @@ void own_channel(uint16_t channel, uint8_t code, uint8_t priority, uint16_t step
 void sound_program_reset()
 {
     z80_disable_interrupts();
-    z80_add_cycles(20);
+    z80_add_cycles(reset_entry_cycles);
     z80_write16(sa::reply_latch, 0);
     sound_error_flags = 0;
     for (uint8_t pattern : {uint8_t{0x55}, uint8_t{0xAA}}) {

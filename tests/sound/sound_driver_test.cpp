@@ -462,6 +462,66 @@ TEST_F(SoundDriverTest, SongRequestDuringALateFadeNeverStarts)
     EXPECT_EQ(sound_variable(sa::queued_song), 0);
 }
 
+// ---- The sample-chip release slide ----
+
+TEST_F(SoundDriverTest, ReleaseSlideAddsItsStepInEightBitsOnceEvery16Ticks)
+{
+    struct Case {
+        uint8_t release, step, after;
+    };
+    const Case cases[] = {
+        {0x10, 0x20, 0x30},
+        {0x70, 0x20, 127},    // bit 7: capped
+        {0x70, 0x95, 0x05},   // 0x105 wraps to 0x05: loud again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.step));
+        sound_bench_reset();
+        sound_bench_start();
+        sound_bench_boot();
+        run_driver_ticks(1);
+        while ((driver_tick_count() & 0x0F) != 9) run_driver_ticks(1);
+        set_channel_field(9, sc::release_attenuation, c.release);
+        set_channel_field(9, sc::release_step, c.step);
+        clear_sound_writes();
+        run_driver_ticks(1);
+        EXPECT_EQ(channel_field(9, sc::release_attenuation), c.after);
+        uint8_t volume = c.after >= 124 ? 0 : static_cast<uint8_t>(127 - c.after);
+        EXPECT_EQ(sound_writes_to(0xFC17), (std::vector<uint8_t>{volume}));
+        // Not again until tick 9 of the next 16, and never while keyed.
+        run_driver_ticks(15);
+        EXPECT_EQ(channel_field(9, sc::release_attenuation), c.after);
+        set_sound_variable(sa::pcm_keyed_voices, 0x02);
+        run_driver_ticks(1);
+        EXPECT_EQ(channel_field(9, sc::release_attenuation), c.after);
+    }
+}
+
+// ---- The error loop ----
+
+TEST_F(SoundDriverTest, AfterAFailedRamTestTheErrorLoopStillAnswers)
+{
+    sound_bench_effect(0x02, 0x0C39, 0x10);
+    sound_bench_start();
+    sound_bench_boot();
+    run_driver_ticks(1);
+    sound_error_flags = 1;   // emulated RAM never fails its test
+    const uint64_t before = sound_cycle;
+    run_sound_cycles(1);
+    EXPECT_EQ(sound_cycle - before, 20u + 4096 * 24 + 8 + 26) << "one round of the loop a pass";
+    sound_bench_request(0xF1, 0x81);
+    run_sound_cycles(100000);
+    EXPECT_EQ(reply_word(), 0x0181);
+    sound_bench_request(0x02, 0);
+    run_sound_cycles(100000);
+    EXPECT_EQ(channel_field(7, sc::owner), 0) << "no sound starts";
+    sound_bench_request(0xF8, 0);
+    run_sound_cycles(100000);
+    EXPECT_EQ(sound_variable(sa::command_f8_count), 0) << "back into the loop before 0xF8 acts";
+    EXPECT_EQ(driver_tick_count(), 1) << "no driver pass runs";
+    sound_error_flags = 0;
+}
+
 // ---- Steps not built yet ----
 
 TEST_F(SoundDriverTest, AStepRoutineNotBuiltYetStopsTheRunNamingIt)
