@@ -194,22 +194,26 @@ void note_start(uint16_t channel, uint8_t note)
     sound_set_step(sound_step::pitch_envelope_1, channel);
 }
 
-// A byte operand into a field (tempo, gate, detune, vibrato delay).
-void set_field_command(StreamReader* reader, uint8_t field)
+// A byte operand into a field: 17, the read, then the handler's charge.
+uint8_t operand_into_field(StreamReader* reader, uint8_t field, uint32_t charge)
 {
     z80_add_cycles(17);
     uint8_t value = next_byte(reader);
-    z80_add_cycles(29);
+    z80_add_cycles(charge);
     set_channel_byte(reader->channel, field, value);
+    return value;
+}
+
+// Tempo, gate, detune, vibrato delay.
+void set_field_command(StreamReader* reader, uint8_t field)
+{
+    operand_into_field(reader, field, 29);
 }
 
 void drum_kit_command(StreamReader* reader)
 {
     uint16_t channel = reader->channel;
-    z80_add_cycles(17);
-    uint8_t kit = next_byte(reader);
-    z80_add_cycles(33);
-    set_channel_byte(channel, sc::drum_kit, kit);
+    uint8_t kit = operand_into_field(reader, sc::drum_kit, 33);
     if (kit == 0) return;
     bool pcm = pcm_channel(channel);
     z80_add_cycles(pcm ? 56 : 46);
@@ -246,10 +250,7 @@ void instrument_command(StreamReader* reader)
 void volume_command(StreamReader* reader)
 {
     uint16_t channel = reader->channel;
-    z80_add_cycles(17);
-    uint8_t volume = next_byte(reader);
-    z80_add_cycles(49);
-    set_channel_byte(channel, sc::music_volume, volume);
+    uint8_t volume = operand_into_field(reader, sc::music_volume, 49);
     if (owned_by_music(channel)) {
         z80_add_cycles_fast(7);
         uint32_t capped_charge = 0;
@@ -315,10 +316,7 @@ void lfo_command(StreamReader* reader)
 void pan_command(StreamReader* reader)
 {
     uint16_t channel = reader->channel;
-    z80_add_cycles(17);
-    uint8_t pan = next_byte(reader);
-    z80_add_cycles(49);
-    set_channel_byte(channel, sc::music_pan, pan);
+    uint8_t pan = operand_into_field(reader, sc::music_pan, 49);
     if (owned_by_music(channel)) {
         z80_add_cycles_fast(7);
         sound_set_pan(channel, pan);
@@ -408,10 +406,7 @@ void repeat_end_command(StreamReader* reader)
 void priority_command(StreamReader* reader)
 {
     uint16_t channel = reader->channel;
-    z80_add_cycles(17);
-    uint8_t q = next_byte(reader);
-    z80_add_cycles(49);
-    set_channel_byte(channel, sc::music_priority, q);
+    uint8_t q = operand_into_field(reader, sc::music_priority, 49);
     if (!owned_by_music(channel)) return;
     z80_add_cycles(29);
     set_channel_byte(channel, sc::priority, q);

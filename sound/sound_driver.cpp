@@ -452,14 +452,20 @@ void system_command(uint8_t code, uint8_t parameter)
     z80_add_cycles(10);
 }
 
+// A sample-chip channel made ready for an effect: key off, volume 0.
+void prepare_sample_effect_channel(uint16_t channel, uint32_t charge)
+{
+    sound_key_off(channel);
+    z80_add_cycles(charge);
+    sound_set_volume(channel, 0);
+}
+
 // A channel taken for a sample-chip effect: silent until its first step.
 void take_sample_channel(uint16_t channel, uint8_t code, uint8_t priority, uint16_t step)
 {
     z80_add_cycles(149);
     own_channel(channel, code, priority, step);
-    sound_key_off(channel);
-    z80_add_cycles(14);
-    sound_set_volume(channel, 0);
+    prepare_sample_effect_channel(channel, 14);
 }
 
 // Code 0x3F: effect p of the second set on a sample-chip channel, which it
@@ -514,9 +520,7 @@ void start_parameter_effect()
     }
     z80_add_cycles(149);
     own_channel(channel, 0x7F, priority, table_word(effect_handlers_40_by_sound, 0x7F));
-    sound_key_off(channel);
-    z80_add_cycles(21);
-    sound_set_volume(channel, 0);
+    prepare_sample_effect_channel(channel, 21);
     z80_add_cycles(42);
     set_channel_byte(channel, sc::work, z80_read8(sa::command_latch + 1));
 }
@@ -586,12 +590,10 @@ uint16_t effect_channel(int first, int last, uint8_t code, uint8_t priority)
     return channel;
 }
 
-void start_fm_effect(uint8_t code)
+// An FM channel made ready for an effect's first step: volume 0, no LFO
+// sensitivity, key off and fast release, for 0x01-0x38 also the noise off.
+void prepare_fm_effect_channel(uint16_t channel, bool noise_off)
 {
-    uint16_t channel = effect_channel(0, 7, code, effect_priorities[code - 1]);
-    if (!channel) return;
-    z80_add_cycles(134);
-    set_channel_word(channel, sc::step, table_word(effect_handlers, code - 1u));
     set_channel_byte(channel, sc::volume, 0);
     sound_set_ams(channel, 0);
     z80_add_cycles(21);
@@ -600,10 +602,21 @@ void start_fm_effect(uint8_t code)
     sound_key_off(channel);
     z80_add_cycles(17);
     sound_fast_release(channel);
-    z80_add_cycles(17);
-    sound_noise_off(channel);
+    if (noise_off) {
+        z80_add_cycles(17);
+        sound_noise_off(channel);
+    }
     z80_add_cycles(14);
     sound_set_volume(channel, 0);
+}
+
+void start_fm_effect(uint8_t code)
+{
+    uint16_t channel = effect_channel(0, 7, code, effect_priorities[code - 1]);
+    if (!channel) return;
+    z80_add_cycles(134);
+    set_channel_word(channel, sc::step, table_word(effect_handlers, code - 1u));
+    prepare_fm_effect_channel(channel, true);
 }
 
 void start_sample_effect(uint8_t code)
@@ -612,9 +625,7 @@ void start_sample_effect(uint8_t code)
     if (!channel) return;
     z80_add_cycles(111);
     set_channel_word(channel, sc::step, table_word(effect_handlers_40_by_sound, code));
-    sound_key_off(channel);
-    z80_add_cycles(14);
-    sound_set_volume(channel, 0);
+    prepare_sample_effect_channel(channel, 14);
 }
 
 // 0x3C-0x3F: FM channel 7 only, at twice the table's priority (8-bit).
@@ -629,16 +640,7 @@ void start_channel_7_effect(uint8_t code)
     }
     z80_add_cycles(172);
     own_channel(channel, code, priority, table_word(unused_effect_handlers_by_sound, code));
-    set_channel_byte(channel, sc::volume, 0);
-    sound_set_ams(channel, 0);
-    z80_add_cycles(21);
-    sound_set_pms(channel, 0);
-    z80_add_cycles(17);
-    sound_key_off(channel);
-    z80_add_cycles(17);
-    sound_fast_release(channel);
-    z80_add_cycles(14);
-    sound_set_volume(channel, 0);
+    prepare_fm_effect_channel(channel, false);
 }
 
 // 0xC0-0xFF: the song code - 0x40 at once when no music plays, else after

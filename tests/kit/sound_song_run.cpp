@@ -45,6 +45,18 @@ constexpr uint16_t fm_voice_at = 0x6000;
 constexpr uint16_t pcm_voice_at = 0x6100;
 constexpr uint32_t sample_length = 8000;
 
+// Tempo 32 (a driver tick of music per sequencer read), instrument 0, the
+// volume, both sides, octave 4, the gate.
+void channel_setup(MidiWriterTrack& t, uint8_t volume, uint8_t gate)
+{
+    t.command(0, {0xE1, 0x20});
+    t.command(0, {0xE2, 0x00});
+    t.command(0, {0xE3, volume});
+    t.command(0, {0xEF, 0x03});
+    t.command(0, {0x04});
+    t.command(0, {0xE4, gate});
+}
+
 // Channel 0 (FM): tempo 32 (a driver tick of music per sequencer read),
 // instrument 0, volume 8, both sides, octave 4; a quarter A at gate 0x80;
 // a loop of two quarters B, C played twice; then gate 0: D, and E legato.
@@ -52,12 +64,7 @@ MidiWriterTrack fm_track()
 {
     MidiWriterTrack t;
     t.start(0, "demo_fm");
-    t.command(0, {0xE1, 0x20});
-    t.command(0, {0xE2, 0x00});
-    t.command(0, {0xE3, 0x08});
-    t.command(0, {0xEF, 0x03});
-    t.command(0, {0x04});
-    t.command(0, {0xE4, 0x80});
+    channel_setup(t, 0x08, 0x80);
     t.note(0, 48, 60);                 // A: cut by half, off 12 driver ticks in
     t.command(96, {0xF2, 0x02});
     t.note(96, 144, 62);               // B
@@ -78,12 +85,7 @@ MidiWriterTrack sample_track()
 {
     MidiWriterTrack t;
     t.start(0, "demo_samples");
-    t.command(0, {0xE1, 0x20});
-    t.command(0, {0xE2, 0x00});
-    t.command(0, {0xE3, 0x00});
-    t.command(0, {0xEF, 0x03});
-    t.command(0, {0x04});
-    t.command(0, {0xE4, 0x00});
+    channel_setup(t, 0x00, 0x00);
     t.note(0, 192, 60);
     t.note(192, 288, 64);
     t.command(288, {0xFF});
