@@ -220,6 +220,7 @@ KeyWatch key_watch;
 void watch_keys(uint16_t address, uint8_t value, uint64_t)
 {
     KeyWatch& w = key_watch;
+    if (!w.run) return;
     // Each pass ends by writing its tick + 1 (the RAM test's and the
     // setup's writes there are not counted).
     if (address == sound_address::driver_tick) {
@@ -258,32 +259,46 @@ std::string prepare_demo_song()
     return "";
 }
 
+void demo_song_run_begin(SongRun* run)
+{
+    key_watch = KeyWatch{0, 0, 0, 0, run};
+    request_sound(static_cast<uint16_t>(demo_song << 8));
+}
+
+void demo_song_run_frame(SongRun* run, bool keep_samples)
+{
+    // The frame interrupt's sound step: one request a frame.
+    uint16_t read = ram_word(ram::sound_queue_read);
+    if (read != ram_word(ram::sound_queue_write)) {
+        board_write(0x1FC6, ram_byte(read));
+        board_write(0x1FC7, ram_byte(static_cast<uint16_t>(read + 1)));
+        board_read(0x1FC4);
+        uint16_t next = static_cast<uint16_t>(read + 2);
+        if (next > ram::sound_queue_last_byte) next = ram::sound_queue_first_slot;
+        set_ram_word(ram::sound_queue_read, next);
+    }
+    board.main_cycle_time = (board.board_frame + 1) * 0xC600;
+    sound_end_frame(board.main_cycle_time);
+    board.board_frame += 1;
+    run->frames.push_back({sound_stream_hash(), sound_ram_hash()});
+    if (keep_samples) {
+        uint32_t count = 0;
+        const int16_t* values = sound_get_mixed(&count);
+        run->samples.insert(run->samples.end(), values, values + count);
+    }
+}
+
+void demo_song_run_end()
+{
+    sound_write_watch = nullptr;
+    key_watch.run = nullptr;
+}
+
 SongRun run_demo_song(int frames, bool keep_samples)
 {
     SongRun run;
-    key_watch = KeyWatch{0, 0, 0, 0, &run};
-    request_sound(static_cast<uint16_t>(demo_song << 8));
-    for (int f = 0; f < frames; ++f) {
-        // The frame interrupt's sound step: one request a frame.
-        uint16_t read = ram_word(ram::sound_queue_read);
-        if (read != ram_word(ram::sound_queue_write)) {
-            board_write(0x1FC6, ram_byte(read));
-            board_write(0x1FC7, ram_byte(static_cast<uint16_t>(read + 1)));
-            board_read(0x1FC4);
-            uint16_t next = static_cast<uint16_t>(read + 2);
-            if (next > ram::sound_queue_last_byte) next = ram::sound_queue_first_slot;
-            set_ram_word(ram::sound_queue_read, next);
-        }
-        board.main_cycle_time = (board.board_frame + 1) * 0xC600;
-        sound_end_frame(board.main_cycle_time);
-        board.board_frame += 1;
-        run.frames.push_back({sound_stream_hash(), sound_ram_hash()});
-        if (keep_samples) {
-            uint32_t count = 0;
-            const int16_t* values = sound_get_mixed(&count);
-            run.samples.insert(run.samples.end(), values, values + count);
-        }
-    }
-    sound_write_watch = nullptr;
+    demo_song_run_begin(&run);
+    for (int f = 0; f < frames; ++f) demo_song_run_frame(&run, keep_samples);
+    demo_song_run_end();
     return run;
 }

@@ -40,3 +40,9 @@ struct SongRun {
 // Requests the song (request_sound) before frame 1 and runs `frames` frames.
 // The bench must have been prepared.
 SongRun run_demo_song(int frames, bool keep_samples);
+
+// The same run frame by frame: the request, then one frame a call. The run
+// must outlive the calls; demo_song_run_end stops watching the key-ons.
+void demo_song_run_begin(SongRun* run);
+void demo_song_run_frame(SongRun* run, bool keep_samples);
+void demo_song_run_end();
