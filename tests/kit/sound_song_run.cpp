@@ -234,8 +234,10 @@ void watch_keys(uint16_t address, uint8_t value, uint64_t)
     }
     if (address == 0xF800) w.fm_register = value;
     bool started = w.run->song_start_tick >= 0;
-    if (address == 0xF801 && w.fm_register == 0x08 && (value & 0x78) && started)
-        w.run->key_ons.push_back({value & 7, w.ticks});
+    if (address == 0xF801 && w.fm_register == 0x08 && started) {
+        if (value & 0x78) w.run->key_ons.push_back({value & 7, w.ticks});
+        else w.run->fm_key_offs.push_back({value & 7, w.ticks});
+    }
     if (address == 0xFC28) {
         uint8_t rising = static_cast<uint8_t>(value & ~w.pcm_keys);
         for (int v = 0; v < 4; ++v)

@@ -32,6 +32,7 @@ struct SongRunFrame {
 struct SongRun {
     std::vector<SongRunFrame> frames;
     std::vector<SongKeyOn> key_ons;        // FM and sample-chip key-ons after the song's start
+    std::vector<SongKeyOn> fm_key_offs;    // FM key-offs after the song's start
     int64_t song_start_tick = -1;          // the tick whose window started the song
     uint64_t song_start_frame = 0;         // the frame in which that happened (1-based)
     std::vector<int16_t> samples;          // the mixed output, left and right interleaved

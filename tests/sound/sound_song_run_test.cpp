@@ -43,6 +43,15 @@ TEST(SoundSongRunTest, KeyOnsFallOnTheirTicksAndRunsRepeat)
     const std::vector<KeyOn> expected = {{0, 8},   {8, 8},   {0, 200}, {0, 392},
                                          {0, 584}, {0, 776}, {0, 968}};
     EXPECT_EQ(key_ons, expected);
+    // A's gate: 768 units at 0x80 keep 0x180 of the accumulator, which
+    // stands at 0xFD00 after the note and gains 32 a read (ticks 16, 24,
+    // ...): 0xFE80 is passed at tick 104, and channel 0's 16-tick check
+    // keys off at tick 112, and again at each check until B, whose
+    // retrigger keys off once more at 200.
+    std::vector<uint64_t> channel_0_offs;
+    for (const SongKeyOn& k : run.fm_key_offs)
+        if (k.channel == 0 && k.tick > 8 && k.tick <= 200) channel_0_offs.push_back(k.tick);
+    EXPECT_EQ(channel_0_offs, (std::vector<uint64_t>{112, 128, 144, 160, 176, 192, 200}));
 
     ASSERT_EQ(prepare_demo_song(), "");
     SongRun again = run_demo_song(frames, false);
