@@ -404,6 +404,20 @@ TEST_F(SoundDriverTest, CodeStopAllKeepsHighPrioritySounds)
     EXPECT_EQ(channel_field(0, sc::song), 0);
 }
 
+TEST_F(SoundDriverTest, SongCodesB0ToBFDoNothing)
+{
+    resting_song(0x81, 0x7000);
+    sound_bench_start();
+    sound_bench_boot();
+    run_driver_ticks(1);
+    request_and_tick(0xB5, 0);
+    for (int k = 0; k < 12; ++k) EXPECT_EQ(channel_field(k, sc::song), 0) << k;
+    request_and_tick(0x81, 0);
+    request_and_tick(0xBF, 0);
+    EXPECT_EQ(channel_field(0, sc::song), 0x81) << "the playing song goes on";
+    EXPECT_EQ(sound_board_block.sound_bank, 2) << "no bank chosen for it";
+}
+
 // ---- The fade ----
 
 TEST_F(SoundDriverTest, CodeFDEndsAllMusicOnThe4064thTick)
