@@ -1,34 +1,30 @@
 #include "runtime/assets/media_text.h"
 
 #include <cstdio>
+#include <cstdlib>
 
-bool media_read_file(const std::string& path, std::vector<uint8_t>* bytes, size_t max_bytes) {
+bool media_read_file(const std::string& path, std::vector<uint8_t>* bytes, OutsideFileProblem* problem)
+{
     bytes->clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    bool ok = true;
-    uint8_t chunk[65536];
-    try {
-        for (;;) {
-            size_t got = std::fread(chunk, 1, sizeof chunk, file);
-            if (got > 0) {
-                if (bytes->size() + got > max_bytes) {
-                    ok = false;
-                    break;
-                }
-                bytes->insert(bytes->end(), chunk, chunk + got);
-            }
-            if (got < sizeof chunk) {
-                if (std::ferror(file)) ok = false;
-                break;
-            }
+    OutsideFileProblem found = outside_file_ok;
+    size_t length = 0;
+    char* read = read_outside_file(path.c_str(), assets_media_file_max, &length, &found);
+    if (read) {
+        try {
+            bytes->assign(read, read + length);
+        } catch (...) {
+            found = outside_file_no_memory;
         }
-    } catch (...) {
-        ok = false;
+        std::free(read);
     }
-    std::fclose(file);
-    if (!ok) bytes->clear();
-    return ok;
+    if (problem) *problem = found;
+    return found == outside_file_ok;
+}
+
+const char* media_refusal(OutsideFileProblem problem)
+{
+    return problem == outside_file_missing || problem == outside_file_unreadable ? nullptr
+                                                                                   : outside_file_problem_text(problem);
 }
 
 std::vector<std::string> media_lines(const std::string& text) {

@@ -24,6 +24,7 @@
 #include "runtime/host/pacing.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/board/runtime.h"
+#include "runtime/files/file_read.h"
 #include "runtime/host/settings.h"
 #include "sound/sound_board.h"
 
@@ -209,7 +210,14 @@ static void load_prompt_icons()
 {
     char path[host_path_size];
     program_path(path, sizeof path, "input_prompts.bmp");
-    SDL_Surface* loaded = path[0] ? SDL_LoadBMP_RW(SDL_RWFromFile(path, "rb"), 1) : nullptr;
+    // Read through the bounded reader: SDL would open a FIFO or a device too.
+    size_t length = 0;
+    OutsideFileProblem problem = outside_file_missing;
+    char* bytes = path[0] ? read_outside_file(path, picture_file_max, &length, &problem) : nullptr;
+    if (problem == outside_file_not_regular || problem == outside_file_too_large)
+        log_printf("%s: %s\n", path, outside_file_problem_text(problem));
+    SDL_Surface* loaded = bytes ? SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes, int(length)), 1) : nullptr;
+    std::free(bytes);
     if (loaded) {
         prompt_icons = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(loaded);
