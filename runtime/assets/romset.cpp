@@ -244,6 +244,7 @@ const char* romset_read(const char* path)
     uint8_t* slots[romset_row_count] = {};
     size_t length = 0;
     OutsideFileProblem problem = outside_file_ok;
+    std::error_code ignored_error;
     if (uint8_t* zip = read_file_bytes(path, &length, rom_set_file_max, &problem)) {
         const bool is_zip = romset_scan_zip(zip, length, romset_rows, romset_row_count, slots);
         std::free(zip);
@@ -253,6 +254,8 @@ const char* romset_read(const char* path)
         }
     } else if (problem == outside_file_too_large) {
         return "the ROM set's file is too large";
+    } else if (problem == outside_file_not_regular && !fs::is_directory(fs::path(path), ignored_error)) {
+        return "the ROM set is neither a folder nor a regular file";
     } else {
         const fs::path folder(path);
         read_loose_files(folder, slots);

@@ -27,8 +27,8 @@ extern const RomSetRow romset_rows[romset_row_count];
 // Fills program_region, sound_region, tiles_region, sprites_region,
 // samples_region and eeprom_region from the set at path (a zip archive or
 // a folder). Null on success; else "not a .zip", "the ROM set's file is too
-// large" or "no %s (or not this version of it)" naming the first missing
-// file by its role. On failure the
+// large", "the ROM set is neither a folder nor a regular file" or "no %s (or
+// not this version of it)" naming the first missing file by its role. On failure the
 // region buffers are left untouched.
 const char* romset_read(const char* path);
 

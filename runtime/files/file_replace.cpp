@@ -22,9 +22,6 @@
 
 namespace {
 
-// How many names are tried when the one made is taken already.
-constexpr int name_tries = 64;
-
 uint64_t mix_bits(uint64_t x)
 {
     x ^= x >> 30;
@@ -45,7 +42,7 @@ uint64_t process_number()
 
 // Different in every process and for every call, so that writers in other
 // processes and threads seldom try the same name.
-uint64_t unique_number()
+uint64_t process_unique_number()
 {
     static const uint64_t seed = [] {
         uint64_t bits = process_number() << 32;
@@ -146,15 +143,22 @@ bool rename_over(const std::string& from, const char* to)
 
 }  // namespace
 
+uint64_t (*replace_file_unique_number)() = process_unique_number;
+
+std::string replace_file_temporary_name(const char* path, uint64_t unique)
+{
+    char part[24];
+    std::snprintf(part, sizeof part, ".%016llx", static_cast<unsigned long long>(unique));
+    return std::string(path) + part + replace_file_suffix;
+}
+
 bool write_file_replacing(const char* path, const void* bytes, size_t length)
 {
     if (!path || !path[0]) return false;
     std::string temporary;
     int file = -1;
-    for (int attempt = 0; attempt < name_tries && file < 0; ++attempt) {
-        char unique[24];
-        std::snprintf(unique, sizeof unique, ".%016llx", static_cast<unsigned long long>(unique_number()));
-        temporary = std::string(path) + unique + replace_file_suffix;
+    for (int attempt = 0; attempt < replace_file_name_tries && file < 0; ++attempt) {
+        temporary = replace_file_temporary_name(path, replace_file_unique_number());
         file = create_new_file(temporary);
         if (file < 0 && !name_is_taken()) return false;
     }

@@ -8,9 +8,21 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 // The temporary names end with this: path + "." + a unique part + ".tmp".
 constexpr const char* replace_file_suffix = ".tmp";
+// How many temporary names are tried before the write gives up: a name
+// that is taken (by anything: a file, a link, a folder) is passed over.
+constexpr int replace_file_name_tries = 64;
+
+// Where the unique part of each temporary name comes from: a number that
+// differs between processes and between calls. A test may put its own here
+// to know the names the writer tries.
+extern uint64_t (*replace_file_unique_number)();
+// The temporary name for path with the unique part: path + ".%016x.tmp".
+std::string replace_file_temporary_name(const char* path, uint64_t unique);
 
 // Writes length bytes to path through a temporary file. False when any step
 // fails; the temporary file is then removed and path is untouched.

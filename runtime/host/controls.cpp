@@ -252,7 +252,7 @@ void read_controls_file_named(const char* path, const ControlNameSource& names)
         // A missing file is written with the defaults; one that is there but
         // refused is left as it is and said on the log.
         if (problem == outside_file_missing) write_controls_file();
-        else log_printf("%s: %s; the default controls are used\n", controls_path, outside_file_problem_text(problem));
+        else log_printf("%s %s; the default controls are used\n", controls_path, outside_file_problem_text(problem));
         return;
     }
     read_controls_text(text, used, names);

@@ -215,7 +215,7 @@ static void load_prompt_icons()
     OutsideFileProblem problem = outside_file_missing;
     char* bytes = path[0] ? read_outside_file(path, picture_file_max, &length, &problem) : nullptr;
     if (problem == outside_file_not_regular || problem == outside_file_too_large)
-        log_printf("%s: %s\n", path, outside_file_problem_text(problem));
+        log_printf("%s %s\n", path, outside_file_problem_text(problem));
     SDL_Surface* loaded = bytes ? SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes, int(length)), 1) : nullptr;
     std::free(bytes);
     if (loaded) {

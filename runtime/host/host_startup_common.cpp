@@ -123,7 +123,7 @@ int append_controller_mappings(const char* path, const char* platform, std::stri
     OutsideFileProblem problem = outside_file_ok;
     std::FILE* file = open_outside_file(path, controller_mappings_file_max, &problem);
     if (!file) {
-        if (problem != outside_file_missing) log_printf("%s: %s\n", path, outside_file_problem_text(problem));
+        if (problem != outside_file_missing) log_printf("%s %s\n", path, outside_file_problem_text(problem));
         return -1;
     }
     char line[2048];

@@ -220,7 +220,7 @@ bool read_settings_path(const char* path, Settings* into)
     char* text = read_outside_file(path, settings_file_max, &length, &problem);
     if (!text) {
         // A missing file is no news; one that is there and refused is.
-        if (problem != outside_file_missing) log_printf("%s: %s\n", path, outside_file_problem_text(problem));
+        if (problem != outside_file_missing) log_printf("%s %s\n", path, outside_file_problem_text(problem));
         return false;
     }
     read_settings_text(text, length, into);
