@@ -57,7 +57,9 @@ uint64_t process_unique_number()
         return mix_bits(bits);
     }();
     static std::atomic<uint64_t> calls{0};
-    return mix_bits(seed + 0x9E3779B97F4A7C15ull * (calls.fetch_add(1) + 1));
+    // The process number again: a child forked after the seed was made
+    // shares it and the count of calls.
+    return mix_bits(seed + 0x9E3779B97F4A7C15ull * (calls.fetch_add(1) + 1) + (process_number() << 40));
 }
 
 #if defined(_WIN32)
