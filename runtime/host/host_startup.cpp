@@ -13,6 +13,7 @@
 #include "runtime/assets/assets_find.h"
 #include "runtime/host/font_bmp.h"
 #include "runtime/host/frame_dump.h"
+#include "runtime/host/hash_lines.h"
 #include "runtime/host/host_command_line.h"
 #include "runtime/host/host_frame_work.h"
 #include "runtime/host/host_input.h"
@@ -121,6 +122,7 @@ static void apply_option_files()
         // A file named twice: the later one is written.
         if (*slot) std::fclose(*slot);
         *slot = opened;
+        name_hash_file(opened, file.path);
     }
     if (command_line.error) quorbles_fatal_error(command_line.error);
 }
@@ -326,8 +328,9 @@ int run_quorbles(int argc, char** argv)
         return start_quorbles(argc, argv);
     } catch (const ProgramLeave& leave) {
         SDL_Quit();
+        const int exit_code = close_hash_files(leave.exit_code);
         std::fflush(stdout);
         std::fflush(stderr);
-        return leave.exit_code;
+        return exit_code;
     }
 }

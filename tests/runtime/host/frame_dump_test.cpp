@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/board/board.h"
+#include "runtime/board/program_exit.h"
 #include "runtime/host/frame_dump.h"
 
 namespace {
@@ -190,7 +191,7 @@ TEST_F(FrameDumpTest, PauseDumpsTakeTheGivenName)
     EXPECT_EQ(read("pause_12_3.bmp").size(), 1224u * 224 + 54);
 }
 
-TEST_F(FrameDumpTest, AnUnwritableFolderIsLoggedAndNothingIsPrinted)
+TEST_F(FrameDumpTest, AnUnwritableDumpIsLoggedNothingIsPrintedAndTheRunEndsWithExitCode1)
 {
     std::string missing = folder_text + "/no_such_folder";
     video_dir = missing.c_str();
@@ -198,11 +199,23 @@ TEST_F(FrameDumpTest, AnUnwritableFolderIsLoggedAndNothingIsPrinted)
     video_dump_count = 1;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    dump_video_frame_bmp(9);
+    int exit_code = -1;
+    try {
+        dump_video_frame_bmp(9);
+    } catch (const ProgramLeave& leave) {
+        EXPECT_EQ(leave.kind, program_leave_exit);
+        exit_code = leave.exit_code;
+    }
     std::string err = ::testing::internal::GetCapturedStderr();
     std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(exit_code, 1);
     EXPECT_EQ(out, "");
     EXPECT_EQ(err, missing + "/frame_9.bmp: cannot be written\n");
+
+    // A pause dump is the player's: said on the log, and the game goes on.
+    ::testing::internal::CaptureStderr();
+    dump_pause_frame_bmp("pause_1_2");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), missing + "/pause_1_2.bmp: cannot be written\n");
 }
 
 TEST_F(FrameDumpTest, AnExistingDumpIsReplaced)
