@@ -24,6 +24,13 @@ char* assets_path(const char* folder, const char* relative)
     return path;
 }
 
+size_t assets_line_of(const char* text, const char* at)
+{
+    size_t line = 1;
+    for (const char* p = text; p < at; ++p) line += *p == '\n';
+    return line;
+}
+
 bool assets_blank(char c)
 {
     return c == ' ' || (c >= 0x09 && c <= 0x0D);
@@ -157,6 +164,7 @@ static char* copy_text(const char* text, size_t length)
 }
 
 // Reads FOLDER/RELATIVE whole; "no RELATIVE in the assets" when it cannot,
+// "RELATIVE, line N: the line holds a NUL byte" for a text with one,
 // "RELATIVE is not a regular file" or "RELATIVE is too large" when it is no
 // text file of the assets.
 static char* read_assets_text(const char* folder, const char* relative)
@@ -170,7 +178,15 @@ static char* read_assets_text(const char* folder, const char* relative)
     OutsideFileProblem problem = outside_file_ok;
     char* text = read_outside_file(path, assets_text_file_max, &length, &problem);
     std::free(path);
-    if (text) return text;
+    if (text) {
+        // A NUL would end the line early and leave a wrong word to blame.
+        if (const char* nul = static_cast<const char*>(std::memchr(text, 0, length))) {
+            assets_error("%s, line %zu: the line holds a NUL byte", relative, assets_line_of(text, nul));
+            std::free(text);
+            return nullptr;
+        }
+        return text;
+    }
     if (problem == outside_file_not_regular || problem == outside_file_too_large || problem == outside_file_no_memory)
         assets_error("%s %s", relative, outside_file_problem_text(problem));
     else

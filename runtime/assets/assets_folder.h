@@ -66,6 +66,9 @@ struct RecordStructures {
 // memory runs out.
 char* assets_path(const char* folder, const char* relative);
 
+// The line number (1 for the first) of the byte at `at` of text.
+size_t assets_line_of(const char* text, const char* at);
+
 // True for a blank: ' ' and the characters 0x09-0x0D.
 bool assets_blank(char c);
 

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "runtime/assets/assets_folder.h"
 
 bool media_read_file(const std::string& path, std::vector<uint8_t>* bytes, OutsideFileProblem* problem)
 {
@@ -19,6 +22,14 @@ bool media_read_file(const std::string& path, std::vector<uint8_t>* bytes, Outsi
     }
     if (problem) *problem = found;
     return found == outside_file_ok;
+}
+
+size_t media_nul_line(const std::vector<uint8_t>& text)
+{
+    const void* nul = text.empty() ? nullptr : std::memchr(text.data(), 0, text.size());
+    if (!nul) return 0;
+    const char* start = reinterpret_cast<const char*>(text.data());
+    return assets_line_of(start, static_cast<const char*>(nul));
 }
 
 const char* media_refusal(OutsideFileProblem problem)

@@ -16,6 +16,10 @@ bool media_read_file(const std::string& path, std::vector<uint8_t>* bytes, Outsi
 // "is too large"), to follow its name; null for a missing or unreadable one.
 const char* media_refusal(OutsideFileProblem problem);
 
+// The line number of a list's first NUL byte, 0 when it has none: a list
+// with one is refused, for the NUL would cut a word short.
+size_t media_nul_line(const std::vector<uint8_t>& text);
+
 // The text's lines: split at "\n", one trailing "\r" removed.
 std::vector<std::string> media_lines(const std::string& text);
 // The line's tokens, separated by blanks and the characters 0x09-0x0D.

@@ -799,6 +799,10 @@ const char* music_convert_files(const std::string& music_folder, MusicConverter*
         }
         return "there is no music.txt";
     }
+    if (size_t line = media_nul_line(list)) {
+        music_fail(c, "music.txt, line %zu: the line holds a NUL byte", line);
+        return c->message;
+    }
     std::vector<std::string> lines = media_lines(std::string(reinterpret_cast<const char*>(list.data()), list.size()));
     for (size_t number = 0; number < lines.size(); number++) {
         const std::string& line = lines[number];

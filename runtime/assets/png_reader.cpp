@@ -191,6 +191,8 @@ int assets_load_pictures(const char* folder, const char* kind, int region, uint3
                 return assets_error("%s/%s.txt %s", kind, kind, refusal);
             return assets_error("no %s/%s.txt in the assets", kind, kind);
         }
+        if (size_t line = media_nul_line(list))
+            return assets_error("%s/%s.txt, line %zu: the line holds a NUL byte", kind, kind, line);
         std::vector<std::string> lines =
             media_lines(std::string(reinterpret_cast<const char*>(list.data()), list.size()));
         std::vector<uint8_t> cell_out(cell_bytes);

@@ -200,6 +200,8 @@ int assets_load_samples(const char* folder, const AssetsTarget* target) {
             if (const char* refusal = media_refusal(problem)) return assets_error("sounds/samples.txt %s", refusal);
             return assets_error("no %s in the assets", "sounds/samples.txt");
         }
+        if (size_t line = media_nul_line(list))
+            return assets_error("sounds/samples.txt, line %zu: the line holds a NUL byte", line);
         std::vector<std::string> lines =
             media_lines(std::string(reinterpret_cast<const char*>(list.data()), list.size()));
         for (size_t number = 0; number < lines.size(); number++) {

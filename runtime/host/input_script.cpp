@@ -216,6 +216,12 @@ Script* script_load_text(const char* path, const char* text, size_t length, char
     char message[256];
     while (next_line_piece(text, length, &position, piece)) {
         ++line_number;
+        // A piece that stops short of its line's end: the line is over the
+        // bound, and its rest would be read as a line of its own.
+        const size_t at = position;
+        if (at < length && text[at - 1] != '\n' && text[at] != '\n' &&
+            !(text[at] == '\r' && at + 1 < length && text[at + 1] == '\n') && !(text[at] == '\r' && at + 1 == length))
+            return fail_at_line(script, error, error_size, path, line_number, "the line is too long (over 255 characters)");
         if (char* hash = std::strchr(piece, '#')) *hash = 0;
         bool blank = true;
         for (const char* p = piece; *p; ++p)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/assets/assets_find.h"
 #include "runtime/assets/assets_layout.h"
 #include "runtime/assets/assets_pack.h"
 #include "runtime/board/assets_regions.h"
@@ -404,6 +405,27 @@ TEST_F(PackTest, FilesThatCannotBeRead)
     EXPECT_TRUE(is_assets_pack_file(path("magic").c_str()));
     write_file(folder / "zip", {'P', 'K', 3, 4, 0});
     EXPECT_FALSE(is_assets_pack_file(path("zip").c_str()));
+}
+
+// A file given as the assets is a pack, and what is wrong with it is said;
+// it is never taken for an assets folder.
+TEST_F(PackTest, AFileGivenAsTheAssetsIsToldWhatIsWrongWithIt)
+{
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* message;
+    } cases[] = {
+        {"empty", {}, "the assets pack is empty"},
+        {"magic cut", {'Q', 'A'}, "the assets pack is cut short"},
+        {"header cut", {'Q', 'A', 'P', 'K', 1, 0, 0, 0}, "the assets pack is cut short"},
+        {"no pack", {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "the file is not an assets pack"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(folder / "given", c.bytes);
+        EXPECT_STREQ(load_assets_from_path(path("given").c_str()), c.message);
+    }
 }
 
 TEST_F(PackTest, WriteRefusals)
