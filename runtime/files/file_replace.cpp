@@ -70,6 +70,9 @@ int create_new_file(const std::string& name)
 
 bool name_is_taken() { return errno == EEXIST; }
 
+// Folders cannot be renamed over anyway.
+bool target_is_replaceable(const char*) { return true; }
+
 bool write_bytes(int file, const uint8_t* bytes, size_t length)
 {
     while (length > 0) {
@@ -109,6 +112,16 @@ int create_new_file(const std::string& name)
 }
 
 bool name_is_taken() { return errno == EEXIST; }
+
+// Only a file (or a link, which the rename replaces, not what it points to)
+// is replaced: never a FIFO, a device or a socket that a path given on the
+// command line may name.
+bool target_is_replaceable(const char* path)
+{
+    struct stat status;
+    if (lstat(path, &status) != 0) return errno == ENOENT;
+    return S_ISREG(status.st_mode) || S_ISLNK(status.st_mode);
+}
 
 bool write_bytes(int file, const uint8_t* bytes, size_t length)
 {
@@ -156,7 +169,7 @@ std::string replace_file_temporary_name(const char* path, uint64_t unique)
 
 bool write_file_replacing(const char* path, const void* bytes, size_t length)
 {
-    if (!path || !path[0]) return false;
+    if (!path || !path[0] || !target_is_replaceable(path)) return false;
     std::string temporary;
     int file = -1;
     for (int attempt = 0; attempt < replace_file_name_tries && file < 0; ++attempt) {

@@ -25,5 +25,7 @@ extern uint64_t (*replace_file_unique_number)();
 std::string replace_file_temporary_name(const char* path, uint64_t unique);
 
 // Writes length bytes to path through a temporary file. False when any step
-// fails; the temporary file is then removed and path is untouched.
+// fails, or when path names something other than a file or a link (a
+// folder, FIFO or device is never replaced); the temporary file is then
+// removed and path is untouched.
 bool write_file_replacing(const char* path, const void* bytes, size_t length);

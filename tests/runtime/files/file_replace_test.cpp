@@ -118,15 +118,20 @@ TEST(FileReplace, FailuresLeaveNoTemporaryFile)
     } cases[] = {
         {"no such folder", temp / "missing/x.bin"},
         {"a folder at the target", temp / "taken"},
+        {"a FIFO at the target", temp / "fifo"},
+        {"a device at the target", "/dev/null"},
         {"an empty path", ""},
     };
     fs::create_directory(temp / "taken");
+    ASSERT_EQ(mkfifo((temp / "fifo").c_str(), 0600), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(write_file_replacing(c.path.c_str(), "abc", 3));
-        EXPECT_EQ(names_in(temp.path), std::vector<std::string>{"taken"});
+        EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"fifo", "taken"}));
         EXPECT_TRUE(fs::is_empty(temp / "taken"));
+        EXPECT_TRUE(fs::is_fifo(temp / "fifo"));
     }
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
     EXPECT_FALSE(write_file_replacing(nullptr, "abc", 3));
 }
 
