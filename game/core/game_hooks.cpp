@@ -1,5 +1,7 @@
 #include "game/core/game_hooks.h"
 
+#include "game/core/hud.h"
+#include "game/core/sequencing.h"
 #include "game/not_built_yet.h"
 
 const GameHooks game_routines = {
@@ -19,6 +21,10 @@ const GameHooks game_routines = {
     list_1_28_entry,
     action_34_bounce,
     free_left_of_mark,
+    count_active_players,
+    update_player_slots,
+    update_player_companions,
+    spawn_scene_objects,
 };
 
 GameHooks game_hooks = game_routines;
