@@ -275,38 +275,38 @@ void reset_and_main_loop()
     for (;;) run_main_loop_turn();
 }
 
-uint16_t test_word_ram(uint16_t count, uint16_t start)
+// Writes each pattern to `count` places 2 bytes apart (a word, or the byte
+// at the place), then reads them back: the first pattern that does not read
+// back, or none (-1).
+static int32_t first_failing_pattern(uint16_t count, uint16_t start, const uint16_t (&patterns)[4], bool words)
 {
-    static const uint16_t patterns[4] = {0xFFFF, 0xAAAA, 0x5555, 0x0000};
     for (uint16_t pattern : patterns) {
         for (uint32_t i = 0; i < count; ++i) {
-            board_write_word(static_cast<uint16_t>(start + 2 * i), pattern);
+            uint16_t at = static_cast<uint16_t>(start + 2 * i);
+            words ? board_write_word(at, pattern) : board_write(at, static_cast<uint8_t>(pattern));
             watchdog();
         }
         watchdogs(4096);
         for (uint32_t i = 0; i < count; ++i) {
             watchdog();
-            if (board_read_word(static_cast<uint16_t>(start + 2 * i)) != pattern) return 3;
+            uint16_t at = static_cast<uint16_t>(start + 2 * i);
+            if ((words ? board_read_word(at) : board_read(at)) != pattern) return pattern;
         }
     }
-    return 0;
+    return -1;
+}
+
+uint16_t test_word_ram(uint16_t count, uint16_t start)
+{
+    static const uint16_t patterns[4] = {0xFFFF, 0xAAAA, 0x5555, 0x0000};
+    return first_failing_pattern(count, start, patterns, true) < 0 ? 0 : 3;
 }
 
 uint16_t test_byte_ram(uint16_t count, uint16_t start)
 {
-    static const uint8_t patterns[4] = {0xFF, 0xAA, 0x55, 0x00};
-    for (uint8_t pattern : patterns) {
-        for (uint32_t i = 0; i < count; ++i) {
-            board_write(static_cast<uint16_t>(start + 2 * i), pattern);
-            watchdog();
-        }
-        watchdogs(4096);
-        for (uint32_t i = 0; i < count; ++i) {
-            watchdog();
-            if (board_read(static_cast<uint16_t>(start + 2 * i)) != pattern) return static_cast<uint16_t>(pattern << 8 | 3);
-        }
-    }
-    return 0xAB00;
+    static const uint16_t patterns[4] = {0xFF, 0xAA, 0x55, 0x00};
+    int32_t failed = first_failing_pattern(count, start, patterns, false);
+    return failed < 0 ? 0xAB00 : static_cast<uint16_t>(failed << 8 | 3);
 }
 
 uint16_t print_test_result(uint16_t address, uint8_t code)

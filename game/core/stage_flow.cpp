@@ -197,22 +197,27 @@ void play_scene_music_on_continue()
     play_music_from_scene_table(scene_continue_music);
 }
 
+// One axis of both layers and the camera: the six position words and the
+// two offset words; the fraction bytes are left as they are.
+static void set_scroll_axis(const uint16_t (&words)[6], uint16_t offset_a, uint16_t offset_b, uint16_t value)
+{
+    for (uint16_t word : words) set_ram_word(word, value);
+    set_ram_word(offset_a, 0);
+    set_ram_word(offset_b, 0);
+}
+
 void set_scroll_x(uint16_t value)
 {
-    for (uint16_t word : {ram::layer_a_scroll_x, ram::layer_b_scroll_x, ram::layer_a_scroll_x_before,
-                          ram::layer_b_scroll_x_before, ram::camera_x, ram::camera_x_before})
-        set_ram_word(word, value);
-    set_ram_word(ram::layer_a_column_offset, 0);
-    set_ram_word(ram::layer_b_column_offset, 0);
+    static const uint16_t words[6] = {ram::layer_a_scroll_x,        ram::layer_b_scroll_x, ram::layer_a_scroll_x_before,
+                                      ram::layer_b_scroll_x_before, ram::camera_x,         ram::camera_x_before};
+    set_scroll_axis(words, ram::layer_a_column_offset, ram::layer_b_column_offset, value);
 }
 
 void set_scroll_y(uint16_t value)
 {
-    for (uint16_t word : {ram::layer_a_scroll_y, ram::layer_b_scroll_y, ram::layer_a_scroll_y_before,
-                          ram::layer_b_scroll_y_before, ram::camera_y, ram::camera_y_before})
-        set_ram_word(word, value);
-    set_ram_word(ram::layer_a_row_offset, 0);
-    set_ram_word(ram::layer_b_row_offset, 0);
+    static const uint16_t words[6] = {ram::layer_a_scroll_y,        ram::layer_b_scroll_y, ram::layer_a_scroll_y_before,
+                                      ram::layer_b_scroll_y_before, ram::camera_y,         ram::camera_y_before};
+    set_scroll_axis(words, ram::layer_a_row_offset, ram::layer_b_row_offset, value);
 }
 
 void set_scene_of_step()

@@ -3,12 +3,14 @@
 // with the service switch held, the rings and the main loop's commands.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "game/core/ram_map.h"
 #include "game/core/reset.h"
 #include "game/core/work_ram.h"
 #include "runtime/board/board.h"
+#include "runtime/board/eeprom.h"
 #include "runtime/board/runtime.h"
 #include "tests/kit/boot_data.h"
 #include "tests/kit/game_bench.h"
@@ -180,6 +182,25 @@ TEST_F(Reset, TheServiceSwitchHeldWritesTheFactorySettingsAndWaitsForItsRelease)
     for (int n : {6, 7, 9, 10}) EXPECT_TRUE(wrote_text(n)) << n;
     EXPECT_FALSE(wrote_text(8));
     EXPECT_EQ(ram_byte(ram::game_mode), 1);
+}
+
+void stuck_cell_77() { board.eeprom[77] = 0x5D; }   // bit 4 of cell 77 stuck at 1
+
+TEST_F(Reset, AnEepromThatFailsItsPatternTestStopsTheResetAfterText8)
+{
+    board.test_port &= 0xFE;
+    eeprom_write_hook = stuck_cell_77;
+    GameBenchRun run;
+    run.frames = 5;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run_game_reset(run), 3);
+    std::string log = testing::internal::GetCapturedStderr();
+    eeprom_write_hook = nullptr;
+    EXPECT_NE(log.find("pattern test"), std::string::npos) << log;
+    EXPECT_TRUE(wrote_text(6));
+    EXPECT_TRUE(wrote_text(8));
+    EXPECT_FALSE(wrote_text(7));
+    EXPECT_EQ(run.frame_hashes.size(), 1u) << "no frame after the first";
 }
 
 TEST_F(Reset, TheMainLoopTakesOneCommandATurnAndItsReadPointerWraps)
