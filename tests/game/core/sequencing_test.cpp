@@ -219,4 +219,22 @@ TEST_F(Sequencing, SkipButtonsCountTheirMinimumFramesFirst)
     EXPECT_EQ(check_skip_buttons(0), 0);
 }
 
+TEST_F(Sequencing, TheAttractPictureWaitsForTheLayerClears)
+{
+    ram_byte(ram::layer_clears_pending) = 1;
+    set_ram_bytes(ram::mode_phase, {4});
+    set_up_attract_picture();
+    EXPECT_TRUE(recorded_writes.empty());
+    EXPECT_EQ(ram_byte(ram::mode_phase), 4);
+    // Without pending clears it sets the scrolls, then asks for the scene's
+    // tile banks (not built yet).
+    ram_byte(ram::layer_clears_pending) = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(exit_code_of(set_up_attract_picture), 3);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("set_scene_tile_banks"), std::string::npos);
+    EXPECT_EQ(ram_word(ram::layer_a_scroll_x), 16);
+    EXPECT_EQ(ram_word(ram::camera_x), 16);
+    EXPECT_EQ(ram_word(ram::scene_map), 0);
+}
+
 }  // namespace

@@ -174,4 +174,16 @@ TEST_F(StageFlow, ClearingEnemiesSetsTheScriptEventAndMovesOn)
     EXPECT_EQ(ram_byte(ram::step_phase), 1);
 }
 
+TEST_F(StageFlow, TheDemoPassesTheSceneSetUpAtOnce)
+{
+    ram_byte(ram::demo_running) = 1;
+    ram_byte(ram::step_phase) = 3;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(exit_code_of([] { run_scene_setup(); }), 3);
+    // Then the players' and enemies' collisions, not built yet.
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("collide_players_enemies"), std::string::npos);
+    EXPECT_EQ(ram_byte(ram::step_phase), 4);
+    EXPECT_EQ(ram_byte(ram::step_busy), 0);
+}
+
 }  // namespace
