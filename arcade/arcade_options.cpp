@@ -61,9 +61,10 @@ ArcadeParseResult parse_arcade_options(int argc, char** argv, ArcadeOptions* opt
             options->assets_path = v;
         } else if (is("--video-dir") && (v = value())) {
             options->video_dir = v;
-        } else if (is("--video-dump")) {
+        } else if (is("--video-dump") && i + 1 < argc) {
             // The frame numbers up to the next option; once 64 are stored a
             // further number is read as an option (and ends in the usage).
+            // Like every valued option it needs an argument after it.
             while (i + 1 < argc && argv[i + 1][0] != '-' && options->video_dump_count < video_dump_capacity) {
                 options->video_dump_frames[options->video_dump_count++] = read_decimal_u64(argv[++i]);
                 options->scripted_run = 1;

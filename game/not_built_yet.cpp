@@ -10,37 +10,37 @@ void stop_not_built(const char* routine)
 }
 
 const char* const not_built_yet_routines[] = {
-    "insert_ranking_entry",   "step_object_animation",   "draw_name_entry_picture", "tilemap_fill_layer",
-    "tilemap_fill_both_layers", "free_when_offscreen",   "release_offscreen",       "stop_at_screen_edge",
-    "within_wide_screen",     "list_1_28_entry",         "action_34_bounce",        "free_left_of_mark",
-
-    // the reset, frame interrupts, sequencing, stage flow and HUD neighbours
+    "step_object_animation",  "draw_name_entry_picture", "tilemap_fill_layer",
+    "tilemap_fill_both_layers", "free_when_offscreen",
+    "list_1_28_entry",         "action_34_bounce",        "free_left_of_mark",
+    // Object engine neighbours.
+    "release_target",         "release_target_no_points", "show_hit_spark",
+    "walk_enemy_objects",     "walk_object_list_1",      "walk_child_objects",      "walk_stage_event",
+    // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
     "tilemap_stream_layers", "build_sprite_list", "run_test_mode", "set_scene_tile_banks",
     "flush_enemy_point_events", "count_active_players", "update_player_slots", "update_player_companions",
-    "spawn_scene_objects", "walk_object_list_1", "walk_enemy_objects", "walk_child_objects", "walk_stage_event",
     "update_scroll_mode", "scene_00_event_script", "scene_01_event_script", "scene_03_event_script",
     "scene_04_event_script", "scene_05_event_script", "scene_06_event_script", "scene_08_event_script",
     "scene_11_event_script", "run_title_page_step", "scroll_story_page", "end_story_page", "start_demo",
     "run_demo_frame", "clear_for_ranking", "draw_ranking_backdrop", "run_ranking_pages", "end_ranking_part",
     "restart_attract", "show_text_page", "swap_text_page", "end_text_page", "clear_layers_next_phase",
-    "set_up_coin_page", "blink_coin_text", "collide_players_enemies", "run_player_records", "check_game_over",
-    "allocate_object", "run_continue_phase", "run_game_over_steps", "run_step_program_4", "run_player_entry_steps",
-    "run_opening_steps", "run_stage_1_steps", "run_bonus_1_steps", "run_stage_2_steps", "skip_game_step",
-    "run_stage_3_steps", "run_stage_3_part_2_steps", "run_stage_4_steps", "run_stage_5_steps",
-    "skip_game_step_line_scroll_off", "run_stage_6_steps", "run_bonus_2_steps", "run_stage_7_steps",
-    "run_stage_8_steps", "run_ending_steps", "start_player_entry", "player_entry_frame", "player_entry_countdown",
-    "clear_for_opening", "wait_layer_clears", "run_opening", "start_stage_1", "step_story_scene",
-    "start_stage_1_scene", "step_scene_setup", "step_gameplay_frame", "step_clear_enemies",
-    "step_frame_without_enemies", "stage_1_closing_scene", "start_bonus_1", "start_bonus_1_layers", "bonus_1_intro",
-    "bonus_1_play", "end_bonus_step", "start_stage_2", "start_stage_2_scene", "stage_2_scroll_setup",
-    "stage_2_scene_script", "stage_2_cutscene", "start_stage_3", "start_stage_3_scene",
-    "stage_3_gameplay_until_over", "stage_3_fight_frame", "stage_3_clear_enemies", "reduced_frame_with_collisions",
-    "stage_3_closing_frame", "start_stage_3_part_2", "start_stage_3_part_2_scene", "stage_3_part_2_scene_script",
-    "start_stage_4", "start_stage_4_scene", "stage_4_scene_script", "start_stage_5", "start_stage_5_scene",
-    "stage_5_advance_camera", "stage_5_scene_script", "stage_5_cutscene", "start_stage_6", "start_stage_6_scene",
-    "scene_setup_with_camera", "clear_enemies_with_camera", "reduced_frame_with_camera", "stage_6_cutscene",
-    "stage_6_closing_cutscene", "start_bonus_2", "start_bonus_2_layers", "bonus_2_intro", "bonus_2_play",
-    "wait_bonus_2_results", "bonus_2_cutscene", "start_stage_7", "start_stage_7_scene",
+    "set_up_coin_page", "blink_coin_text", "run_player_records", "check_game_over", "run_continue_phase",
+    "run_game_over_steps", "run_step_program_4", "run_player_entry_steps", "run_opening_steps", "run_stage_1_steps",
+    "run_bonus_1_steps", "run_stage_2_steps", "skip_game_step", "run_stage_3_steps", "run_stage_3_part_2_steps",
+    "run_stage_4_steps", "run_stage_5_steps", "skip_game_step_line_scroll_off", "run_stage_6_steps",
+    "run_bonus_2_steps", "run_stage_7_steps", "run_stage_8_steps", "run_ending_steps", "start_player_entry",
+    "player_entry_frame", "player_entry_countdown", "clear_for_opening", "wait_layer_clears", "run_opening",
+    "start_stage_1", "step_story_scene", "start_stage_1_scene", "step_scene_setup", "step_gameplay_frame",
+    "step_clear_enemies", "step_frame_without_enemies", "stage_1_closing_scene", "start_bonus_1",
+    "start_bonus_1_layers", "bonus_1_intro", "bonus_1_play", "end_bonus_step", "start_stage_2",
+    "start_stage_2_scene", "stage_2_scroll_setup", "stage_2_scene_script", "stage_2_cutscene", "start_stage_3",
+    "start_stage_3_scene", "stage_3_gameplay_until_over", "stage_3_fight_frame", "stage_3_clear_enemies",
+    "reduced_frame_with_collisions", "stage_3_closing_frame", "start_stage_3_part_2", "start_stage_3_part_2_scene",
+    "stage_3_part_2_scene_script", "start_stage_4", "start_stage_4_scene", "stage_4_scene_script", "start_stage_5",
+    "start_stage_5_scene", "stage_5_advance_camera", "stage_5_scene_script", "stage_5_cutscene", "start_stage_6",
+    "start_stage_6_scene", "scene_setup_with_camera", "clear_enemies_with_camera", "reduced_frame_with_camera",
+    "stage_6_cutscene", "stage_6_closing_cutscene", "start_bonus_2", "start_bonus_2_layers", "bonus_2_intro",
+    "bonus_2_play", "wait_bonus_2_results", "bonus_2_cutscene", "start_stage_7", "start_stage_7_scene",
     "advance_camera_when_all_in", "stage_7_cutscene", "stage_7_closing_cutscene", "start_stage_8",
     "stage_8_cutscene", "start_stage_8_scene", "stage_8_scene_setup", "reduced_frame_with_event_flag",
     "stage_8_carry_players", "stage_8_fight_frame", "stage_8_ride", "object_lists_frame",
@@ -49,19 +49,25 @@ const char* const not_built_yet_routines[] = {
 };
 const int not_built_yet_count = sizeof not_built_yet_routines / sizeof not_built_yet_routines[0];
 
-void insert_ranking_entry(uint16_t) { stop_not_built("insert_ranking_entry"); }
 uint16_t step_object_animation(uint16_t, uint16_t) { stop_not_built("step_object_animation"); }
 void draw_name_entry_picture(uint16_t) { stop_not_built("draw_name_entry_picture"); }
 uint16_t tilemap_fill_layer(uint16_t) { stop_not_built("tilemap_fill_layer"); }
 uint16_t tilemap_fill_both_layers(uint16_t) { stop_not_built("tilemap_fill_both_layers"); }
 uint8_t free_when_offscreen(uint16_t, uint16_t) { stop_not_built("free_when_offscreen"); }
-uint16_t release_offscreen(uint16_t, uint16_t) { stop_not_built("release_offscreen"); }
-void stop_at_screen_edge(uint16_t) { stop_not_built("stop_at_screen_edge"); }
-uint8_t within_wide_screen(uint16_t) { stop_not_built("within_wide_screen"); }
 uint16_t list_1_28_entry(uint16_t, uint8_t) { stop_not_built("list_1_28_entry"); }
 void action_34_bounce(uint16_t) { stop_not_built("action_34_bounce"); }
 void free_left_of_mark(uint16_t) { stop_not_built("free_left_of_mark"); }
 
+// Object engine neighbours.
+void release_target(uint16_t) { stop_not_built("release_target"); }
+void release_target_no_points(uint16_t) { stop_not_built("release_target_no_points"); }
+void show_hit_spark(uint16_t) { stop_not_built("show_hit_spark"); }
+void walk_enemy_objects() { stop_not_built("walk_enemy_objects"); }
+void walk_object_list_1() { stop_not_built("walk_object_list_1"); }
+void walk_child_objects() { stop_not_built("walk_child_objects"); }
+void walk_stage_event() { stop_not_built("walk_stage_event"); }
+
+// Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
 void tilemap_stream_layers() { stop_not_built("tilemap_stream_layers"); }
 void build_sprite_list() { stop_not_built("build_sprite_list"); }
 void run_test_mode() { stop_not_built("run_test_mode"); }
@@ -70,11 +76,6 @@ void flush_enemy_point_events() { stop_not_built("flush_enemy_point_events"); }
 void count_active_players() { stop_not_built("count_active_players"); }
 void update_player_slots() { stop_not_built("update_player_slots"); }
 void update_player_companions() { stop_not_built("update_player_companions"); }
-void spawn_scene_objects() { stop_not_built("spawn_scene_objects"); }
-void walk_object_list_1() { stop_not_built("walk_object_list_1"); }
-void walk_enemy_objects() { stop_not_built("walk_enemy_objects"); }
-void walk_child_objects() { stop_not_built("walk_child_objects"); }
-void walk_stage_event() { stop_not_built("walk_stage_event"); }
 void update_scroll_mode() { stop_not_built("update_scroll_mode"); }
 void scene_00_event_script() { stop_not_built("scene_00_event_script"); }
 void scene_01_event_script() { stop_not_built("scene_01_event_script"); }
@@ -100,10 +101,8 @@ void end_text_page() { stop_not_built("end_text_page"); }
 void clear_layers_next_phase() { stop_not_built("clear_layers_next_phase"); }
 void set_up_coin_page() { stop_not_built("set_up_coin_page"); }
 void blink_coin_text() { stop_not_built("blink_coin_text"); }
-uint16_t collide_players_enemies() { stop_not_built("collide_players_enemies"); }
 uint16_t run_player_records() { stop_not_built("run_player_records"); }
 uint16_t check_game_over() { stop_not_built("check_game_over"); }
-RoutineResult allocate_object(uint8_t) { stop_not_built("allocate_object"); }
 uint16_t run_continue_phase() { stop_not_built("run_continue_phase"); }
 uint16_t run_game_over_steps() { stop_not_built("run_game_over_steps"); }
 uint16_t run_step_program_4() { stop_not_built("run_step_program_4"); }

@@ -16,18 +16,25 @@ extern const int not_built_yet_count;
 
 // Game routines that the edition hooks (their real forms come with their
 // own parts of the game).
-void insert_ranking_entry(uint16_t argument);
 uint16_t step_object_animation(uint16_t object, uint16_t argument);
 void draw_name_entry_picture(uint16_t picture_word);
 uint16_t tilemap_fill_layer(uint16_t argument);
 uint16_t tilemap_fill_both_layers(uint16_t argument);
 uint8_t free_when_offscreen(uint16_t object, uint16_t value);
-uint16_t release_offscreen(uint16_t object, uint16_t value);
-void stop_at_screen_edge(uint16_t object);
-uint8_t within_wide_screen(uint16_t object);
 uint16_t list_1_28_entry(uint16_t object, uint8_t state);
 void action_34_bounce(uint16_t object);
 void free_left_of_mark(uint16_t object);
+
+// Object engine neighbours: attack links (release_target marks the enemy
+// beaten, the _no_points form does not), the player's hit spark, and the
+// object-list walkers.
+void release_target(uint16_t object);
+void release_target_no_points(uint16_t object);
+void show_hit_spark(uint16_t player);
+void walk_enemy_objects();
+void walk_object_list_1();
+void walk_child_objects();
+void walk_stage_event();
 
 // Neighbours of the reset, the frame interrupts, the sequencing, the stage
 // flow and the HUD.
@@ -39,11 +46,6 @@ void flush_enemy_point_events();
 void count_active_players();
 void update_player_slots();
 void update_player_companions();
-void spawn_scene_objects();
-void walk_object_list_1();
-void walk_enemy_objects();
-void walk_child_objects();
-void walk_stage_event();
 void update_scroll_mode();
 void scene_00_event_script();
 void scene_01_event_script();
@@ -69,11 +71,8 @@ void end_text_page();
 void clear_layers_next_phase();
 void set_up_coin_page();
 void blink_coin_text();
-uint16_t collide_players_enemies();
 uint16_t run_player_records();
 uint16_t check_game_over();
-// value: the record found (cleared, flags 4); flag: found.
-RoutineResult allocate_object(uint8_t list);
 // game_sequence_table routines of the play sequence; each returns nonzero
 // when it ended the frame itself.
 uint16_t run_continue_phase();

@@ -3,6 +3,9 @@
 #include "game/core/hud.h"
 #include "game/core/sequencing.h"
 #include "game/not_built_yet.h"
+#include "game/objects/floor_map.h"
+#include "game/objects/object_records.h"
+#include "game/objects/object_utilities.h"
 
 const GameHooks game_routines = {
     run_attract_frame,
@@ -21,10 +24,13 @@ const GameHooks game_routines = {
     list_1_28_entry,
     action_34_bounce,
     free_left_of_mark,
+    // Object engine.
+    spawn_scene_objects,
+    request_player_palette,
+    // Game core.
     count_active_players,
     update_player_slots,
     update_player_companions,
-    spawn_scene_objects,
 };
 
 GameHooks game_hooks = game_routines;

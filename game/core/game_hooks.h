@@ -26,10 +26,13 @@ struct GameHooks {
     uint16_t (*list_1_28_entry)(uint16_t object, uint8_t state);
     void (*action_34_bounce)(uint16_t object);
     void (*free_left_of_mark)(uint16_t object);
+    // Object engine.
+    void (*spawn_scene_objects)();
+    uint16_t (*request_player_palette)(uint16_t player);
+    // Game core.
     void (*count_active_players)();
     void (*update_player_slots)();
     void (*update_player_companions)();
-    void (*spawn_scene_objects)();
 };
 
 // The table the game calls through, and the game's own routines.

@@ -107,6 +107,30 @@ constexpr uint16_t eeprom_address = 0x5A00;
 constexpr uint16_t eeprom_write_data = 0x5A01;
 constexpr uint16_t eeprom_bits_read = 0x5A02;
 
+// Objects: the floor map, spawning, the camera the objects read, the
+// top-score table and the object routines' scratch bytes.
+constexpr uint16_t floor_map = 0x4000;          // 32 rows of 64 cells, 0x4000-0x47FF
+constexpr uint16_t spawn_list_position = 0x4873;  // word: the next SpawnListEntry (bank 0x1B)
+constexpr uint16_t rise_spawning = 0x488D;
+constexpr uint16_t camera_locks = 0x48A7;       // nonzero: the camera's x push is ignored
+constexpr uint16_t camera_y_lock = 0x48A8;      // nonzero: the camera's y push is ignored
+constexpr uint16_t camera_x = 0x48AC;           // 16.8
+constexpr uint16_t camera_y = 0x48B2;           // 16.8
+constexpr uint16_t camera_rise = 0x48B8;        // 16.8
+constexpr uint16_t top_scores = 0x4980;         // 10 records of 8 bytes, best first
+constexpr uint16_t direction_dx = 0x48E8;       // word |dx| of a direction
+constexpr uint16_t direction_dy = 0x48EA;       // word |dy|
+constexpr uint16_t direction_dx_sign = 0x48EC;
+constexpr uint16_t direction_dy_sign = 0x48ED;
+constexpr uint16_t floor_offset_x = 0x48E9;     // 8.8 offsets a floor cell lookup adds
+constexpr uint16_t floor_offset_y = 0x48ED;
+constexpr uint16_t floor_move_cell_under = 0x48F0;
+constexpr uint16_t floor_move_cell_ahead = 0x48F1;
+constexpr uint16_t floor_move_probe = 0x48F2;
+constexpr uint16_t ranking_entry = 0x48F0;      // 6 bytes: the top_scores entry to insert
+constexpr uint16_t fine_offset_x = 0x48F8;      // 8.8 offsets of floor_cell_at_fine_offset
+constexpr uint16_t fine_offset_y = 0x48FA;
+
 // Reset, frame interrupts, coins, sequencing, stage flow and the HUD.
 constexpr uint16_t coin_slot_size = 8;          // coin_slots records, 8 bytes apart
 constexpr uint16_t slot_1_meter_pending = 0x481A;
@@ -123,13 +147,8 @@ constexpr uint16_t scene_players = 0x4885;
 constexpr uint16_t idle_object_active = 0x488F;
 constexpr uint16_t idle_object = 0x4890;        // word
 constexpr uint16_t camera_segment_kind = 0x4892;
-constexpr uint16_t camera_locks = 0x48A7;
-constexpr uint16_t camera_lock_48a8 = 0x48A8;
-constexpr uint16_t camera_x = 0x48AC;           // 16.8: word, fraction byte
 constexpr uint16_t camera_x_before = 0x48AF;
-constexpr uint16_t camera_y = 0x48B2;
 constexpr uint16_t camera_y_before = 0x48B5;
-constexpr uint16_t camera_rise = 0x48B8;
 constexpr uint16_t camera_rise_before = 0x48BB;
 constexpr uint16_t layer_a_scroll_x = 0x48BE;   // 16.8 axis records of the two layers
 constexpr uint16_t layer_a_scroll_x_before = 0x48C1;
@@ -145,16 +164,10 @@ constexpr uint16_t layer_b_scroll_y_before = 0x48D8;
 constexpr uint16_t layer_b_row_offset = 0x48DA;
 constexpr uint16_t scroll_speed_x = 0x48DE;     // word
 constexpr uint16_t rom_sum = 0x48FA;            // word: the self test's ROM sum
-constexpr uint16_t top_scores = 0x4980;         // 80 bytes
 constexpr uint16_t player_slot_states = 0x49F0; // one byte per player
 constexpr uint16_t hud_records = 0x4A00;        // four 7-byte HUD records
 constexpr uint16_t hud_record_size = 7;
 constexpr uint16_t continue_digit = 0x4A1C;     // BCD count of the continue screen
-constexpr uint16_t object_slots = 0x4A40;       // 33 records of 96 bytes
-constexpr uint16_t object_size = 0x60;
-constexpr uint16_t object_slot_count = 33;
-constexpr uint16_t enemy_records = 0x4F80;      // 8 records
-constexpr uint16_t object_list_1_records = 0x5280;  // 10 records
 constexpr uint16_t power_on_failure_flag = 0x5D02;
 constexpr uint16_t power_on_results = 0x5D03;   // seven result bytes
 constexpr uint16_t work_ram_first = 0x4000;
@@ -184,6 +197,14 @@ constexpr uint16_t mixer_register_10 = 0x1FBA;
 constexpr uint16_t backdrop_colour = 0x0C00;     // palette word of the backdrop colour
 constexpr uint16_t flash_block_first = 0x0C00;   // palette bytes 0x0C00-0x0DFF: the flash block
 constexpr uint16_t flash_block_last = 0x0DFF;
+
+// The object engine's work bytes in tile-chip RAM.
+constexpr uint16_t nearest_player = 0x1872;      // word
+constexpr uint16_t enemy_player_count = 0x1874;
+constexpr uint16_t live_enemy_count = 0x1876;
+constexpr uint16_t enemies_allowed = 0x1885;
+constexpr uint16_t enemy_speed = 0x1886;         // word
+constexpr uint16_t spawn_hold_189c = 0x189C;     // nonzero: the enemy limit locks the camera instead
 
 // Reset, frame interrupts and the HUD.
 constexpr uint16_t layer_a_codes = 0x2800;

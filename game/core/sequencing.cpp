@@ -12,6 +12,7 @@
 #include "game/core/text.h"
 #include "game/core/work_ram.h"
 #include "game/not_built_yet.h"
+#include "game/objects/game_object.h"
 #include "game/stages/game_sequence_table.h"
 #include "runtime/board/program_tables.h"
 
@@ -153,12 +154,12 @@ void set_up_attract_picture_now()
     board_write(board_address::mixer_register_9, 0x13);
     board_write(board_address::mixer_register_10, 0x2C);
     // The first enemy record becomes the page's picture object.
-    uint16_t picture = ram::enemy_records;
-    field_byte(picture, 0x00) = 0x80;
-    set_field_word(picture, 0x0C, 208);
-    set_field_word(picture, 0x05, 0x9F80);
-    set_field_word(picture, 0x11, 296);
-    field_byte(picture, 0x04) = 14;
+    uint16_t picture = object_slots::enemy_objects;
+    field_byte(picture, object::flags) = 0x80;
+    set_field_word(picture, object::x, 208);
+    set_field_word(picture, object::animation, 0x9F80);
+    set_field_word(picture, object::y, 296);
+    field_byte(picture, object::kind) = 14;
     for (uint16_t text : {0x0000, 0x0005, 0x0002, 0x0103, 0x7304}) print_game_text(text);
     request_palette(4, 0x1640);
     next_mode_phase();

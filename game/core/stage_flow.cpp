@@ -7,12 +7,14 @@
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
 #include "game/not_built_yet.h"
+#include "game/objects/game_object.h"
+#include "game/objects/hit_boxes.h"
+#include "game/objects/object_records.h"
 #include "runtime/board/program_tables.h"
 
 constexpr uint16_t rank_by_difficulty = 0x7782;    // bank 0x20, one byte by difficulty
 constexpr uint16_t scene_start_music = 0xE89D;
 constexpr uint16_t scene_continue_music = 0xE8B5;
-constexpr uint16_t sprite_block_field = 0x59;      // an object's sprite block word
 constexpr uint8_t child_list = 2;
 
 void advance_random_word()
@@ -25,7 +27,7 @@ static bool idle_count_restarts()
 {
     return ram_byte(ram::idle_object_active) != 0 || board_read(board_address::ordinary_enemy_count) != 0 ||
            ram_byte(ram::camera_segment_kind) == 0 || ram_byte(ram::camera_locks) != 0 ||
-           ram_byte(ram::camera_lock_48a8) != 0 || ram_word(ram::scroll_speed_x) != 0;
+           ram_byte(ram::camera_y_lock) != 0 || ram_word(ram::scroll_speed_x) != 0;
 }
 
 void update_rank()
@@ -50,8 +52,8 @@ void update_rank()
         // With the child list full nothing is sent and the count restarts.
         RoutineResult child = allocate_object(child_list);
         if (child.flag) {
-            field_byte(child.value, 0x01) = 8;
-            set_ram_word(ram::idle_object, child.value);
+            field_byte(child.second, object::type) = 8;
+            set_ram_word(ram::idle_object, child.second);
             ram_byte(ram::idle_object_active) = 1;
         }
         set_ram_word(ram::idle_frames, 0);
@@ -139,36 +141,36 @@ uint16_t clear_enemies_step()
 // Zeroes a record but its sprite block word.
 static void clear_record_keeping_sprites(uint16_t record)
 {
-    uint16_t sprites = field_word(record, sprite_block_field);
-    for (uint16_t i = 0; i < ram::object_size; ++i) field_byte(record, i) = 0;
-    set_field_word(record, sprite_block_field, sprites);
+    uint16_t sprites = field_word(record, object::sprite_block);
+    for (uint16_t i = 0; i < object::size; ++i) field_byte(record, i) = 0;
+    set_field_word(record, object::sprite_block, sprites);
 }
 
 // Every record of a list but the reserved ones (flags 1).
 static void clear_unreserved_records(uint16_t first, uint16_t count)
 {
     for (uint16_t n = 0; n < count; ++n) {
-        uint16_t record = static_cast<uint16_t>(first + ram::object_size * n);
-        if (field_byte(record, 0) != 1) clear_record_keeping_sprites(record);
+        uint16_t record = static_cast<uint16_t>(first + object::size * n);
+        if (field_byte(record, object::flags) != 1) clear_record_keeping_sprites(record);
     }
 }
 
 void clear_enemy_records()
 {
-    clear_unreserved_records(ram::enemy_records, 8);
+    clear_unreserved_records(object_slots::enemy_objects, object_slots::enemy_count);
 }
 
 void clear_object_list_1_records()
 {
-    clear_unreserved_records(ram::object_list_1_records, 10);
+    clear_unreserved_records(object_slots::object_list_1, object_slots::list_1_count);
 }
 
 void clear_all_objects()
 {
-    for (uint16_t n = 0; n < ram::object_slot_count; ++n) {
-        uint16_t record = static_cast<uint16_t>(ram::object_slots + ram::object_size * n);
-        for (uint16_t i = 0; i < ram::object_size; ++i) field_byte(record, i) = 0;
-        set_field_word(record, sprite_block_field, static_cast<uint16_t>(0x2000 + 0x80 * n));
+    for (uint16_t n = 0; n < object_slots::count; ++n) {
+        uint16_t record = object_at_slot(n);
+        for (uint16_t i = 0; i < object::size; ++i) field_byte(record, i) = 0;
+        set_field_word(record, object::sprite_block, sprite_block_of_slot(n));
     }
 }
 

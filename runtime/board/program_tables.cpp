@@ -99,7 +99,9 @@ const char* copy_program_table(const ProgramTable* table, RomByteHook hook, Prog
 
 const char* load_program_tables()
 {
-    const RomByteHook hook = board.rom_byte_hook;
+    // The bus's own lookup: through the ROM hook, or the region itself
+    // when no hook is set.
+    const RomByteHook hook = board_rom_byte;
     for (size_t i = 0; i < program_table_count; ++i) {
         if (!program_table_catalogue[i].name) continue;
         const ProgramTable& table = program_table_catalogue[i];

@@ -81,8 +81,9 @@ extern const size_t program_table_count;
 extern const SoundProgramTable sound_program_table_catalogue[];
 extern const size_t sound_program_table_count;
 
-// Loads every table of the catalogue through board.rom_byte_hook (no hook:
-// no byte is given). Each table gets a copy of its own: the bytes from its
+// Loads every table of the catalogue through the bus's ROM lookup
+// (board_rom_byte: board.rom_byte_hook, or the program region itself when no
+// hook is set). Each table gets a copy of its own: the bytes from its
 // offset to the end of its bank (the fixed ROM counts as one bank), with up
 // to 128 bytes before it cut to whole elements, each whole element
 // byte-reversed so that big-endian fields read natively, and 4 zero bytes

@@ -56,10 +56,9 @@ void encode_frame_bmp(const HostFrame& frame, std::vector<uint8_t>* out)
     put_u32(h + 34, data_size);
     uint8_t* p = h + 54;
     for (int y = host_frame_rows - 1; y >= 0; --y, p += row_size) {
-        const uint32_t* line = frame.pixels + static_cast<size_t>(y) * host_frame_stride + frame.left;
         uint8_t* q = p;
         for (int64_t x = lo; x < hi; ++x) {
-            uint32_t pixel = line[x];
+            uint32_t pixel = frame.pixels[host_frame_index(frame, x, y)];
             *q++ = static_cast<uint8_t>(pixel);
             *q++ = static_cast<uint8_t>(pixel >> 8);
             *q++ = static_cast<uint8_t>(pixel >> 16);

@@ -281,11 +281,11 @@ void serialize_host_sections(StateSerializer* serializer)
     state_field(serializer, &host_picture.right, 4);
     state_field(serializer, host_picture.pixels, sizeof host_picture.pixels);
     if (state_is_reading(serializer)) {
-        // Keep the widths to what the picture can hold.
-        if (host_picture.left < 0 || host_picture.left > host_frame_stride - host_frame_centre_width)
+        // Keep the widths to those the picture can hold.
+        if (!host_frame_widths_hold(host_picture.left, host_picture.right)) {
             host_picture.left = 0;
-        if (host_picture.right < 0 || host_picture.left + host_frame_centre_width + host_picture.right > host_frame_stride)
             host_picture.right = 0;
+        }
     }
     script_state_section(host_options.active_script, serializer);
 }

@@ -80,8 +80,7 @@ void show_frame()
 {
     int width = 0;
     const uint32_t* wide = board_wide_frame(&width);
-    fill_host_frame(&host_picture, board_frame_pixels(), width > board_picture_width ? wide : nullptr, width,
-                    board_left_side_width());
+    fill_host_frame(&host_picture, board_frame_pixels(), wide, width, board_left_side_width());
     draw_edition_overlay(&host_picture);
     if (prompt_icons && prompt_binding_source && prompt_icons->format->BytesPerPixel == 4 &&
         SDL_LockSurface(prompt_icons) == 0) {

@@ -14,10 +14,8 @@ static void fill_clipped(HostFrame* frame, int64_t x, int64_t y, int64_t w, int6
     int64_t x1 = x + w < hi ? x + w : hi;
     int64_t y0 = y > 0 ? y : 0;
     int64_t y1 = y + h < host_frame_rows ? y + h : host_frame_rows;
-    for (int64_t row = y0; row < y1; ++row) {
-        uint32_t* line = frame->pixels + row * host_frame_stride + frame->left;
-        for (int64_t column = x0; column < x1; ++column) line[column] = colour;
-    }
+    for (int64_t row = y0; row < y1; ++row)
+        for (int64_t column = x0; column < x1; ++column) frame->pixels[host_frame_index(*frame, column, row)] = colour;
 }
 
 static void put_pixel(HostFrame* frame, int64_t x, int64_t y, uint32_t colour)
@@ -63,11 +61,10 @@ void overlay_darken_rect(HostFrame* frame, int x, int y, int w, int h, int facto
     int64_t y0 = y > 0 ? y : 0;
     int64_t y1 = static_cast<int64_t>(y) + h < host_frame_rows ? static_cast<int64_t>(y) + h : host_frame_rows;
     for (int64_t row = y0; row < y1; ++row) {
-        uint32_t* line = frame->pixels + row * host_frame_stride + frame->left;
         for (int64_t column = x0; column < x1; ++column) {
-            uint32_t p = line[column];
-            line[column] = scale_channel((p >> 16) & 0xFF, factor) << 16 |
-                           scale_channel((p >> 8) & 0xFF, factor) << 8 | scale_channel(p & 0xFF, factor);
+            uint32_t& p = frame->pixels[host_frame_index(*frame, column, row)];
+            p = scale_channel((p >> 16) & 0xFF, factor) << 16 | scale_channel((p >> 8) & 0xFF, factor) << 8 |
+                scale_channel(p & 0xFF, factor);
         }
     }
 }

@@ -7,7 +7,8 @@
 
 void fill_host_frame(HostFrame* frame, const uint32_t* board320, const uint32_t* wide, int width, int left)
 {
-    if (width <= host_frame_centre_width || wide == nullptr) {
+    const int right = width - left - host_frame_centre_width;
+    if (wide == nullptr || (left == 0 && right == 0) || !host_frame_widths_hold(left, right)) {
         frame->left = 0;
         frame->right = 0;
         for (int row = 0; row < host_frame_rows; ++row)
@@ -15,11 +16,10 @@ void fill_host_frame(HostFrame* frame, const uint32_t* board320, const uint32_t*
                         host_frame_centre_width * sizeof(uint32_t));
         return;
     }
-    if (width > host_frame_stride) width = host_frame_stride;
-    if (left < 0) left = 0;
-    if (left > width - host_frame_centre_width) left = width - host_frame_centre_width;
+    // Any side width, a cropping one included, means the renderer composed
+    // the wide picture: it is shown as composed, even when only 320 wide.
     frame->left = left;
-    frame->right = width - left - host_frame_centre_width;
+    frame->right = right;
     for (int row = 0; row < host_frame_rows; ++row)
         std::memcpy(frame->pixels + row * host_frame_stride, wide + row * host_frame_stride,
                     static_cast<size_t>(width) * sizeof(uint32_t));
@@ -215,7 +215,7 @@ void draw_prompt_icon(HostFrame* frame, const IconPicture& icons, const IconCell
             if (source_column >= icons.width || target_x < lo || target_x >= hi) continue;
             const uint32_t colour = icons.pixels[source_row * icons.pitch_pixels + source_column] & 0xFFFFFFu;
             if (colour == 0xFF00FFu) continue;
-            frame->pixels[target_row * host_frame_stride + frame->left + target_x] = colour;
+            frame->pixels[host_frame_index(*frame, target_x, target_row)] = colour;
         }
     }
 }

@@ -13,9 +13,10 @@ struct PictureRect {
     int x, y, w, h;
 };
 
-// The host's picture from the board's frame: board320 (320 x 224) when the
-// used width is at most 320, else `width` pixels of each 496-pixel row of
-// wide with the left side columns `left` wide.
+// The host's picture from the board's frame: `width` pixels of each
+// 496-pixel row of wide, with the left side columns `left` wide (negative:
+// cropped), whenever a side width is not 0; board320 (320 x 224) when both
+// are 0, when wide is null, or when the widths are none the renderer makes.
 void fill_host_frame(HostFrame* frame, const uint32_t* board320, const uint32_t* wide, int width, int left);
 
 // The part of the texture shown: the used width, narrowed to the picture

@@ -33,11 +33,11 @@ static bool in_work_ram(uint32_t address)
     return address >= 0x4000 && address < 0x6000;
 }
 
-// A byte of the fixed ROM (0x8000-0xFFFF) as the assets give it; none when
-// they do not.
+// A byte of the fixed ROM (0x8000-0xFFFF) as the bus reads it; none when
+// the assets do not give it.
 static bool fixed_rom_byte(uint16_t address, unsigned* value)
 {
-    const uint8_t* byte = board.rom_byte_hook ? board.rom_byte_hook(address + 0x70000u) : nullptr;
+    const uint8_t* byte = board_rom_byte(static_cast<uint32_t>(board_rom_offset(address)));
     if (!byte) return false;
     *value = *byte;
     return true;

@@ -74,7 +74,7 @@ TEST(ArcadeOptions, EveryOption)
         {{"--assets", "pack.assets"}, "assets", "pack.assets", false},
         {{"--video-dir", "dumps"}, "video-dir", "dumps", false},
         {{"--video-dump", "100", "200"}, "dumps", "100 200", true},
-        {{"--video-dump"}, "dumps", "", false},
+        {{"--video-dump", "--fast"}, "dumps", "", false},   // followed by an argument: no frames
         {{"--video-dump", "18446744073709551615"}, "dumps", "18446744073709551615", true},
         {{"--game", "set.zip"}, "game", "set.zip", false},
         {{"--game=set.zip"}, "game", "set.zip", false},
@@ -130,7 +130,9 @@ TEST(ArcadeOptions, WrongCommandLinesEndInTheUsageText)
         {"--assets"},
         {"--video-dir"},
         {"--eeprom"},
+        {"--video-dump"},
         {"--no-vsync", "--eeprom"},
+        {"--video-dump", "7", "--video-dump"},
         {"-"},
         {""},
     };
@@ -191,7 +193,7 @@ TEST(ArcadeOptions, TheProgramEndsWithExitCodeOne)
     const std::string program = arcade_program_folder(temp);
     const std::string usage = arcade_usage_text;
     ASSERT_EQ(usage.substr(0, 33), "Usage: \"The Quorbles Arcade Game\"");
-    for (const char* arguments : {"--bogus", "--game=", "--eeprom", "--fast --slow"}) {
+    for (const char* arguments : {"--bogus", "--game=", "--eeprom", "--fast --slow", "--fast --video-dump"}) {
         const ArcadeRun run = run_arcade(temp, program, arguments);
         EXPECT_EQ(run.code, 1) << arguments;
         EXPECT_EQ(run.log, usage + "\n") << arguments;

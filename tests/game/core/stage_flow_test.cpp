@@ -13,6 +13,7 @@
 #include "tests/kit/boot_data.h"
 #include "tests/kit/fake_program.h"
 #include "tests/kit/game_bench.h"
+#include "tests/kit/object_bench.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ struct StageFlow : testing::Test {
     {
         game_bench_reset();
         place_boot_data();
+        place_standard_object_lists();
         game_bench_load_tables();
         set_ram_word(ram::sound_queue_write, 0x4904);
         set_rom_bank(0x20);
@@ -97,10 +99,25 @@ TEST_F(StageFlow, The256thIdleFrameAsksForTheIdleObject)
     update_rank();
     EXPECT_EQ(ram_word(ram::idle_frames), 0);
     set_ram_word(ram::scroll_speed_x, 0);
+    // The 256th frame: a child record of type 8 becomes the idle object.
     set_ram_word(ram::idle_frames, 255);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(exit_code_of(update_rank), 3);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("allocate_object"), std::string::npos);
+    update_rank();
+    EXPECT_EQ(ram_word(ram::idle_frames), 0);
+    EXPECT_EQ(ram_byte(ram::idle_object_active), 1);
+    EXPECT_EQ(ram_word(ram::idle_object), 0x4D40);
+    EXPECT_EQ(ram_bytes(0x4D40, 2), (Bytes{4, 8}));
+    // With the child list full nothing is written and the count restarts.
+    SetUp();
+    ram_byte(ram::players) = 1;
+    ram_byte(ram::camera_segment_kind) = 1;
+    for (uint16_t n = 0; n < 6; ++n) ram_byte(static_cast<uint16_t>(0x4D40 + 0x60 * n)) = 0x80;
+    set_ram_word(ram::idle_frames, 255);
+    std::vector<uint8_t> before = take_ram();
+    update_rank();
+    EXPECT_EQ(ram_word(ram::idle_frames), 0);
+    EXPECT_EQ(ram_byte(ram::idle_object_active), 0);
+    for (const RamChange& change : ram_changes(before, take_ram()))
+        EXPECT_TRUE(change.address >= 0x4858 && change.address < 0x48A0) << std::hex << change.address;
 }
 
 TEST_F(StageFlow, RecordClearsKeepSpriteBlocksAndReservedRecords)
@@ -180,8 +197,8 @@ TEST_F(StageFlow, TheDemoPassesTheSceneSetUpAtOnce)
     ram_byte(ram::step_phase) = 3;
     testing::internal::CaptureStderr();
     EXPECT_EQ(exit_code_of([] { run_scene_setup(); }), 3);
-    // Then the players' and enemies' collisions, not built yet.
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("collide_players_enemies"), std::string::npos);
+    // Then the collisions and the players' records (not built yet).
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("run_player_records"), std::string::npos);
     EXPECT_EQ(ram_byte(ram::step_phase), 4);
     EXPECT_EQ(ram_byte(ram::step_busy), 0);
 }

@@ -10,7 +10,9 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "runtime/board/assets_regions.h"
 #include "runtime/board/board.h"
 #include "tests/kit/fake_program.h"
 #include "tests/kit/program_image.h"
@@ -380,9 +382,12 @@ TEST_F(ProgramTablesTest, LoadingAgainGivesTheNewBytes)
 
 TEST_F(ProgramTablesTest, ATableTheAssetsDoNotGive)
 {
-    // No hook at all: no byte is given.
+    // No hook and no program region: no byte is given.
     board.rom_byte_hook = nullptr;
+    uint8_t* const kept_region = program_region;
+    program_region = nullptr;
     EXPECT_STREQ(load_program_tables(), "the program's table bonus_intro_sounds is in no asset");
+    program_region = kept_region;
 
     // The first byte of one table missing: the tables before it load.
     program_image_install();
@@ -574,4 +579,22 @@ TEST_F(ProgramTablesTest, ATableNotLoadedStopsAtItsFirstRead)
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Varkon stopped: the program read its table never_loaded at element 0 of width 1, outside its copy "
               "(bytes -0 to -1), at 000000 (frame 2)\n");
+}
+
+TEST_F(ProgramTablesTest, WithoutAHookTheRegionItselfIsRead)
+{
+    // A filled program region and no ROM hook: the tables come from the
+    // region, the reset vector at the end of the fixed ROM included.
+    std::vector<uint8_t> region(program_region_size);
+    for (uint32_t i = 0; i < program_region_size; ++i) region[i] = image_pattern_byte(i);
+    region[0x7FFFE] = 0x81;
+    region[0x7FFFF] = 0x23;
+    board.rom_byte_hook = nullptr;
+    uint8_t* const kept_region = program_region;
+    program_region = region.data();
+    const char* error = load_program_tables();
+    program_region = kept_region;
+    ASSERT_EQ(error, nullptr);
+    EXPECT_EQ(table_word(reset_vector, 0), 0x8123);
+    EXPECT_EQ(table_byte(coinages, 0), image_pattern_byte(0x7E3EB));
 }

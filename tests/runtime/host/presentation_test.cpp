@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/host/overlay.h"
 #include "runtime/host/presentation.h"
 
 namespace {
@@ -87,10 +88,66 @@ TEST(FillHostFrame, BoardFrameOrWideFrameRowByRow)
     EXPECT_EQ(frame->right, 39);
     EXPECT_EQ(frame->pixels[100 * 496 + 397], wide[100 * 496 + 397]);
     EXPECT_EQ(frame->pixels[223 * 496], wide[223 * 496]);
-    // A left width the used width cannot hold is kept inside it.
-    fill_host_frame(frame.get(), board.data(), wide.data(), 400, 200);
-    EXPECT_EQ(frame->left, 80);
-    EXPECT_EQ(frame->right, 0);
+    // Widths the renderer never makes (a right of -120, a row overrun, a
+    // crop past 32 columns) give the board frame.
+    const int damaged[][2] = {{400, 200}, {500, 0}, {300, -40}};   // width, left
+    for (const auto& c : damaged) {
+        frame->left = 9;
+        fill_host_frame(frame.get(), board.data(), wide.data(), c[0], c[1]);
+        EXPECT_EQ(frame->left, 0) << c[0] << " " << c[1];
+        EXPECT_EQ(frame->right, 0) << c[0] << " " << c[1];
+        EXPECT_EQ(frame->pixels[7 * 496 + 300], board[7 * 320 + 300]) << c[0] << " " << c[1];
+    }
+}
+
+// The host picture keeps the renderer's side widths, a cropping left one
+// included, so that places relative to the sides land on the pixels shown.
+// Wide row k holds screen x k - left (plus 1000); an overlay rectangle at
+// a side-relative place covers the expected stored column.
+TEST(FillHostFrame, OverlaysAtSideRelativePlacesLandOnTheShownPixels)
+{
+    struct Case {
+        int left, right;
+        int centre_x;   // overlay_centre_x for a width of 8: the middle of -left .. 319 + right
+    } cases[] = {
+        {-32, 40, 192},   // shown x 32-359
+        {48, 40, 152},    // shown x -48-359
+        {-32, 32, 188},   // 320 used pixels, still cropped: shown x 32-351
+        {32, -32, 124},   // shown x -32-287
+    };
+    auto frame = std::make_unique<HostFrame>();
+    std::vector<uint32_t> board(320 * 224, 0xFFFFFF), wide(496 * 224);
+    for (const Case& c : cases) {
+        const int width = c.left + 320 + c.right;
+        for (int y = 0; y < 224; ++y)
+            for (int k = 0; k < 496; ++k) wide[y * 496 + k] = static_cast<uint32_t>(1000 + k - c.left);
+        fill_host_frame(frame.get(), board.data(), wide.data(), width, c.left);
+        ASSERT_EQ(frame->left, c.left);
+        ASSERT_EQ(frame->right, c.right);
+        ASSERT_EQ(host_frame_width(*frame), width);
+        for (int x = -c.left; x < 320 + c.right; x += 7)
+            ASSERT_EQ(frame->pixels[host_frame_index(*frame, x, 100)], static_cast<uint32_t>(1000 + x)) << x;
+
+        // Four pixels in from each side, and the centre.
+        overlay_fill_rect(frame.get(), -c.left + 4, 10, 1, 1, 0xAA0000);
+        overlay_fill_rect(frame.get(), 319 + c.right - 4, 10, 1, 1, 0xBB0000);
+        const int centre = overlay_centre_x(frame.get(), 8);
+        EXPECT_EQ(centre, c.centre_x) << c.left;
+        overlay_fill_rect(frame.get(), centre, 20, 8, 1, 0xCC0000);
+        EXPECT_EQ(frame->pixels[10 * 496 + 4], 0xAA0000u) << c.left;
+        EXPECT_EQ(frame->pixels[10 * 496 + 3], static_cast<uint32_t>(1000 - c.left + 3)) << c.left;
+        EXPECT_EQ(frame->pixels[10 * 496 + width - 5], 0xBB0000u) << c.left;
+        EXPECT_EQ(frame->pixels[10 * 496 + width - 4], static_cast<uint32_t>(1000 + 320 + c.right - 4)) << c.left;
+        // The centred band leaves as many shown columns on its left as on its right.
+        const int first = c.centre_x + c.left;
+        EXPECT_EQ(frame->pixels[20 * 496 + first], 0xCC0000u) << c.left;
+        EXPECT_EQ(frame->pixels[20 * 496 + first + 7], 0xCC0000u) << c.left;
+        EXPECT_EQ(frame->pixels[20 * 496 + first - 1], static_cast<uint32_t>(1000 + c.centre_x - 1)) << c.left;
+        EXPECT_EQ(first, width - (first + 8)) << c.left;
+        // Nothing is drawn left of the first shown column.
+        overlay_fill_rect(frame.get(), -c.left - 10, 30, 10, 1, 0xDD0000);
+        for (int k = 0; k < 496; ++k) ASSERT_NE(frame->pixels[30 * 496 + k], 0xDD0000u) << k;
+    }
 }
 
 TEST(CrtMask, PixelsWorkedOutByHand)

@@ -232,6 +232,7 @@ TEST_F(StartupTest, FailuresEndTheRunWithTheirMessages)
         {"--nothing", usage},
         {"--fast --script", usage},
         {"--video-dump --fast", usage},
+        {"--fast --video-dump", usage},
         {"--game=", usage},
         {"--wide 5", "WIDE is one of off, 16:10, 16:9, 20:9, auto (or 0-4).\n"},
         {"--hashes " + nowhere, (temp / "no/such/folder/file") + ": cannot be written\n"},

@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "edition/edition_fields.h"
+#include "runtime/board/assets_regions.h"
 #include "runtime/board/board.h"
 #include "runtime/host/state_line.h"
 
@@ -103,12 +105,23 @@ TEST_F(StateLineTest, EveryFieldOfTheBoard)
                  "table ABC12 ???0 ???0 ???0 ?Z 255");
 }
 
-TEST_F(StateLineTest, WithoutTheAssetsTheLivesReadZero)
+// With no ROM hook the lives come from the program region itself, as the
+// bus reads it: the descriptors at E83C (player 2: 49D1) and E872 (player 4:
+// 49E9) sit at region offsets 0x7E83C and 0x7E872.
+TEST_F(StateLineTest, WithoutAHookTheLivesComeFromTheProgramRegion)
 {
+    std::vector<uint8_t> region(program_region_size, 0);
+    region[0x7E83C + 4] = 0x49;
+    region[0x7E83C + 5] = 0xD1;
+    region[0x7E872 + 4] = 0x49;
+    region[0x7E872 + 5] = 0xE9;
+    uint8_t* saved = program_region;
+    program_region = region.data();
     board.rom_byte_hook = nullptr;
     char line[1024];
     format_state_line(line, sizeof line);
-    EXPECT_NE(std::strstr(line, ", lives 0 0 0 0, "), nullptr) << line;
+    program_region = saved;
+    EXPECT_NE(std::strstr(line, ", lives 0 3 0 2, "), nullptr) << line;
 }
 
 TEST_F(StateLineTest, TheEditionsFieldsAndTexts)

@@ -1,0 +1,83 @@
+#include "tests/kit/object_bench.h"
+
+#include "game/core/ram_map.h"
+#include "game/core/work_ram.h"
+#include "game/objects/game_object.h"
+#include "tests/kit/game_bench.h"
+
+uint32_t object_field_width(uint16_t offset)
+{
+    switch (offset) {
+    case object::x: case object::y: case object::z:
+    case object::x_speed: case object::y_speed: case object::z_speed:
+    case object::attacker: case object::behaviour: case object::target: case object::held_thing:
+    case object::parent: case object::hit_box: case object::sprite_block: case object::ground:
+    case object::draw_link:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+void set_object_fields(uint16_t record, std::initializer_list<ObjectField> fields)
+{
+    for (const ObjectField& field : fields) {
+        if (object_field_width(field.offset) == 2)
+            set_field_word(record, field.offset, static_cast<uint16_t>(field.value));
+        else
+            field_byte(record, field.offset) = static_cast<uint8_t>(field.value);
+    }
+}
+
+uint16_t place_object(uint16_t slot, std::initializer_list<ObjectField> fields)
+{
+    uint16_t record = object_at_slot(slot);
+    for (uint16_t i = 0; i < object::size; ++i) field_byte(record, i) = 0;
+    set_field_word(record, object::sprite_block, sprite_block_of_slot(slot));
+    set_object_fields(record, fields);
+    return record;
+}
+
+uint16_t player_slot(uint16_t player)
+{
+    return static_cast<uint16_t>(2 * player);
+}
+
+uint16_t child_slot(uint16_t index)
+{
+    return static_cast<uint16_t>(8 + index);
+}
+
+uint16_t enemy_slot(uint16_t index)
+{
+    return static_cast<uint16_t>(14 + index);
+}
+
+uint16_t list_1_slot(uint16_t index)
+{
+    return static_cast<uint16_t>(22 + index);
+}
+
+uint16_t floor_cell_address(uint16_t row, uint16_t column)
+{
+    return static_cast<uint16_t>(ram::floor_map + 64 * row + column);
+}
+
+void place_floor_rows(uint16_t row, uint16_t column, std::initializer_list<std::initializer_list<uint8_t>> rows)
+{
+    for (const auto& cells : rows) {
+        uint16_t at = floor_cell_address(row++, column);
+        for (uint8_t cell : cells) ram_byte(at++) = cell;
+    }
+}
+
+void fill_floor_map(uint8_t cell)
+{
+    for (uint16_t at = ram::floor_map; at < ram::floor_map + 0x800; ++at) ram_byte(at) = cell;
+}
+
+void place_standard_object_lists()
+{
+    place_fixed(0xEFF4, {8, 10, 6, 1});
+    place_fixed(0xEFF8, {0x4F, 0x80, 0x52, 0x80, 0x4D, 0x40, 0x56, 0x40});
+}
