@@ -39,7 +39,7 @@ bool pcm_channel(uint16_t channel)
 
 uint16_t length_of(uint8_t index)
 {
-    return static_cast<uint16_t>(note_lengths[2 * index] | note_lengths[2 * index + 1] << 8);
+    return table_word(note_lengths, index);
 }
 
 // accumulator += the length; true when that carries out of 16 bits.
@@ -230,9 +230,11 @@ void instrument_command(StreamReader* reader)
     bool pcm = pcm_channel(channel);
     z80_add_cycles(pcm ? 61 + 89 : 61);
     uint8_t c = static_cast<uint8_t>(instrument << 1 | instrument >> 7);
-    if (pcm)
+    if (pcm) {
+        const uint8_t* transposition = table_bytes(music_pcm_transpositions, c, 2, 1);
         set_channel_word(channel, sc::pitch_table_offset,
-                         static_cast<uint16_t>(music_pcm_transpositions[c] | music_pcm_transpositions[c + 1] << 8));
+                         static_cast<uint16_t>(transposition[0] | transposition[1] << 8));
+    }
     z80_add_cycles(99);
     const uint8_t* window =
         sound_data_window(static_cast<uint16_t>((pcm ? sound_rom::music_pcm_voices : sound_rom::music_fm_voices) + c));

@@ -277,7 +277,7 @@ void sound_set_pitch(uint16_t pitch, uint16_t channel)
     z80_add_cycles(27);
     write_fm(static_cast<uint8_t>(0x30 + n), static_cast<uint8_t>(pitch << 2));
     z80_add_cycles(56);
-    uint8_t key_code = note_codes[4 * half_step + ((pitch >> 6) & 3)];
+    uint8_t key_code = table_byte(note_codes, 4 * half_step + ((pitch >> 6) & 3));
     z80_add_cycles(27);
     write_fm(static_cast<uint8_t>(0x28 + n), key_code);
 }
@@ -314,7 +314,7 @@ void sound_apply_volume(uint16_t channel)
     z80_add_cycles(36);
     if (is_fm(channel_number(channel))) {
         z80_add_cycles(108);
-        uint8_t mask = carrier_masks[channel_byte(channel, sc::connection) & 7];
+        uint8_t mask = table_byte(carrier_masks, channel_byte(channel, sc::connection) & 7);
         mask = sound_write_total_level(0x60, mask, channel, channel_byte(channel, sc::total_level_m1));
         z80_add_cycles(43);
         mask = sound_write_total_level(0x68, mask, channel, channel_byte(channel, sc::total_level_m2));

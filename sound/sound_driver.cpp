@@ -55,11 +55,6 @@ void set_ram_byte(uint16_t address, uint8_t value)
     z80_write8(address, value);
 }
 
-// Entry i of a sound table of little-endian words.
-uint16_t table_word(const uint8_t* table, uint32_t i)
-{
-    return static_cast<uint16_t>(table[2 * i] | table[2 * i + 1] << 8);
-}
 
 void clear_fade()
 {
@@ -478,7 +473,7 @@ void start_second_set_effect(uint8_t p)
         return;
     }
     z80_add_cycles(35);
-    uint8_t priority = effect_priorities_2[p];
+    uint8_t priority = table_byte(effect_priorities_2, p);
     uint16_t channel = channel_owned_by(8, 11, p);
     if (!channel) {
         z80_add_cycles(38);
@@ -513,7 +508,7 @@ void start_parameter_effect()
     z80_add_cycles(38);
     uint16_t channel = lowest_priority_channel(8, 11);
     z80_add_cycles(88);
-    uint8_t priority = effect_priorities_40_by_sound[0x7F];
+    uint8_t priority = table_byte(effect_priorities_40_by_sound, 0x7F);
     if (priority < channel_byte(channel, sc::priority)) {
         z80_add_cycles_fast(6);
         return;
@@ -612,7 +607,7 @@ void prepare_fm_effect_channel(uint16_t channel, bool noise_off)
 
 void start_fm_effect(uint8_t code)
 {
-    uint16_t channel = effect_channel(0, 7, code, effect_priorities[code - 1]);
+    uint16_t channel = effect_channel(0, 7, code, table_byte(effect_priorities, code - 1));
     if (!channel) return;
     z80_add_cycles(134);
     set_channel_word(channel, sc::step, table_word(effect_handlers, code - 1u));
@@ -621,7 +616,7 @@ void start_fm_effect(uint8_t code)
 
 void start_sample_effect(uint8_t code)
 {
-    uint16_t channel = effect_channel(8, 11, code, effect_priorities_40_by_sound[code]);
+    uint16_t channel = effect_channel(8, 11, code, table_byte(effect_priorities_40_by_sound, code));
     if (!channel) return;
     z80_add_cycles(111);
     set_channel_word(channel, sc::step, table_word(effect_handlers_40_by_sound, code));
@@ -632,7 +627,7 @@ void start_sample_effect(uint8_t code)
 void start_channel_7_effect(uint8_t code)
 {
     uint16_t channel = sound_channel_record(7);
-    uint8_t priority = static_cast<uint8_t>(2 * unused_effect_priorities_by_sound[code]);
+    uint8_t priority = static_cast<uint8_t>(2 * table_byte(unused_effect_priorities_by_sound, code));
     z80_add_cycles(89);
     if (priority < channel_byte(channel, sc::priority)) {
         z80_add_cycles_fast(6);
@@ -715,7 +710,7 @@ void sound_start_song(uint8_t song)
         return;
     }
     z80_add_cycles(171);
-    z80_write8(sa::bank, song_banks_by_sound[song]);
+    z80_write8(sa::bank, table_byte(song_banks_by_sound, song));
     uint16_t entry = z80_read16(static_cast<uint16_t>(sound_rom::song_header_pointers + 2 * song));
     for (int k = 0; k < sa::channel_count; ++k) {
         if (k) z80_add_cycles(31);
