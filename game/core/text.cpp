@@ -15,12 +15,6 @@ void set_tile_cell(uint16_t code_address, uint8_t code, uint8_t attribute)
     board_write(static_cast<uint16_t>(code_address - 0x2000), attribute);
 }
 
-static uint16_t rom_word_at(uint16_t address)
-{
-    uint8_t high = *data_byte_at(address);
-    return static_cast<uint16_t>(high << 8 | *data_byte_at(static_cast<uint16_t>(address + 1)));
-}
-
 // Walks a text: an address word, then characters to consecutive cells, "/"
 // for the next line's address word, "#" for the end. Each character's cells
 // are written by `draw` (the character, the cell address); `cell_step` is
@@ -28,14 +22,14 @@ static uint16_t rom_word_at(uint16_t address)
 template <typename Draw>
 static RoutineResult walk_text(uint16_t text, uint16_t cell_step, Draw draw)
 {
-    uint16_t cell = rom_word_at(text);
+    uint16_t cell = data_word_at(text);
     text = static_cast<uint16_t>(text + 2);
     for (;;) {
         uint8_t character = *data_byte_at(text);
         text = static_cast<uint16_t>(text + 1);
         if (character == text_end) return {text, cell, 0};
         if (character == text_end_of_line) {
-            cell = rom_word_at(text);
+            cell = data_word_at(text);
             text = static_cast<uint16_t>(text + 2);
             continue;
         }
@@ -60,13 +54,11 @@ uint16_t erase_text_at(uint16_t text)
 uint16_t print_game_text(uint16_t word)
 {
     uint8_t kept_bank = ram_byte(ram::rom_bank_shadow);
-    ram_byte(ram::rom_bank_shadow) = 0x12;
-    set_rom_bank(0x12);
+    select_rom_bank(0x12);
     uint16_t text_table = table_word(game_texts_address, 0);
-    uint16_t text = rom_word_at(static_cast<uint16_t>(text_table + 2 * (word & 0x3F)));
+    uint16_t text = data_word_at(static_cast<uint16_t>(text_table + 2 * (word & 0x3F)));
     uint16_t after = (word & 0x80) ? erase_text_at(text) : print_text_at(word, text).value;
-    ram_byte(ram::rom_bank_shadow) = kept_bank;
-    set_rom_bank(kept_bank);
+    select_rom_bank(kept_bank);
     return after;
 }
 

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/core/ram_map.h"
 #include "runtime/board/board.h"
+#include "runtime/board/runtime.h"
 
 // The byte at a work-RAM address, as a reference to read or write.
 inline uint8_t& ram_byte(uint16_t address)
@@ -84,3 +86,18 @@ inline uint16_t record_word(const uint8_t* record, uint32_t size, uint32_t offse
     return value;
 }
 
+// A big-endian word of readable data (work RAM, the bank window or the
+// fixed ROM), through data_byte_at: the high byte first.
+inline uint16_t data_word_at(uint16_t address)
+{
+    uint8_t high = *data_byte_at(address);
+    return static_cast<uint16_t>(high << 8 | *data_byte_at(static_cast<uint16_t>(address + 1)));
+}
+
+// Selects a ROM bank as the game does: the bank into rom_bank_shadow (RAM
+// 0x480E), then into the bank register.
+inline void select_rom_bank(uint8_t bank)
+{
+    ram_byte(ram::rom_bank_shadow) = bank;
+    set_rom_bank(bank);
+}

@@ -50,9 +50,11 @@ TEST(SoundArcadeRunTest, SoundHashesRepeatAndTheRamMovesOnceTheBootEnds)
     const std::vector<SoundLine> lines = sound_lines(first);
     ASSERT_GE(lines.size(), 200u);
     // The boot runs whole at the first catch-up and ends about 7,630,000
-    // sound cycles in: 6,395,000 main cycles, frame 126 of 50,688 cycles.
-    // Until then no driver pass runs; from then on timer B gives about
-    // eight driver ticks a frame.
+    // sound cycles in: 6,395,000 main cycles. The game's power-on test
+    // polls the sound latches (each poll moves the board's time on by 1024
+    // main cycles, up to 8191 polls in a handshake), so that time has
+    // passed by the end of the second frame. Until then no driver pass
+    // runs; from then on timer B gives driver ticks every frame.
     size_t first_move = 0;
     for (size_t i = 1; i < lines.size(); ++i) {
         if (lines[i].ram != lines[i - 1].ram) {
@@ -61,8 +63,7 @@ TEST(SoundArcadeRunTest, SoundHashesRepeatAndTheRamMovesOnceTheBootEnds)
         }
     }
     ASSERT_NE(first_move, 0u);
-    EXPECT_GE(lines[first_move].frame, 125u);
-    EXPECT_LE(lines[first_move].frame, 128u);
+    EXPECT_EQ(lines[first_move].frame, 2u);
     for (size_t i = first_move + 1; i < lines.size(); ++i)
         EXPECT_NE(lines[i].ram, lines[i - 1].ram) << "frame " << lines[i].frame;
 }
