@@ -2,6 +2,8 @@
 // pictures, the dump list, the standard-output line and unwritable paths.
 #include <gtest/gtest.h>
 
+#include "tests/kit/test_folder.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -126,10 +128,8 @@ class FrameDumpTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = std::filesystem::temp_directory_path() /
-                 (std::string("quorbles_dump_test_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = make_test_folder("quorbles_dump_test_");
+        ASSERT_FALSE(folder.empty());
         folder_text = folder.string();
         saved_dir = video_dir;
         video_dir = folder_text.c_str();

@@ -4,6 +4,8 @@
 // the board's ports.
 #include <gtest/gtest.h>
 
+#include "tests/kit/test_folder.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -101,9 +103,8 @@ TEST(InputScript, UnreadableFile)
 
 TEST(InputScript, LoadsAFileWithItsPathInMessages)
 {
-    fs::path folder = fs::temp_directory_path() / ("input_script_test_" +
-                      std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::create_directories(folder);
+    fs::path folder = make_test_folder("input_script_test_");
+    ASSERT_FALSE(folder.empty());
     fs::path path = folder / "run.txt";
     {
         std::ofstream out(path, std::ios::binary);
