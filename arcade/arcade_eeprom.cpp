@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/board/board.h"
+#include "runtime/files/file_read.h"
 #include "runtime/files/file_replace.h"
 #include "runtime/board/program_exit.h"
 
@@ -24,7 +25,16 @@ const char* set_eeprom_path(const char* path)
 void load_eeprom_file()
 {
     if (!eeprom_path[0]) return;
-    std::FILE* file = std::fopen(eeprom_path, "rb");
+    OutsideFileProblem problem = outside_file_ok;
+    std::FILE* file = open_outside_file(eeprom_path, sizeof board.eeprom, &problem);
+    if (problem == outside_file_not_regular) {
+        log_printf("EEPROM: %s is not a regular file, the factory's taken\n", eeprom_path);
+        return;
+    }
+    if (problem == outside_file_too_large) {
+        log_printf("EEPROM: %s is not 128 bytes, the factory's taken\n", eeprom_path);
+        return;
+    }
     if (!file) {
         log_printf("EEPROM: the factory's (no %s)\n", eeprom_path);
         return;

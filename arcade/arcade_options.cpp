@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runtime/host/hash_lines.h"
 #include "runtime/host/host_startup_common.h"
 #include "runtime/board/program_exit.h"
 
@@ -16,6 +17,7 @@ static bool open_hash_file(const char* path, std::FILE** file)
 {
     if (*file) std::fclose(*file);
     *file = std::fopen(path, "w");
+    name_hash_file(*file, path);
     if (*file) return true;
     log_printf("%s: cannot be written\n", path);
     return false;

@@ -24,6 +24,7 @@ void arcade_dump_video_frame_bmp(uint64_t frame)
         if (video_dump_frames[i] != frame) continue;
         const std::string path =
             std::string(video_dir ? video_dir : ".") + "/frame_" + std::to_string(frame) + ".bmp";
-        if (write_frame_bmp(frame_upload_buffer, path.c_str())) log_printf("%s: cannot be written\n", path.c_str());
+        // A dump asked for that cannot be written ends the run.
+        if (write_frame_bmp(frame_upload_buffer, path.c_str())) stop_run(1, "%s: cannot be written\n", path.c_str());
     }
 }

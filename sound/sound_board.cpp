@@ -279,8 +279,11 @@ uint8_t sound_bus_read(uint16_t address)
     return 0;
 }
 
+void (*sound_write_watch)(uint16_t address, uint8_t value, uint64_t cycle);
+
 void sound_bus_write(uint16_t address, uint8_t value)
 {
+    if (sound_write_watch) sound_write_watch(address, value, sound_device_cycle());
     if (address >= 0xF000 && address < 0xF800) {
         sound_board_block.ram[address - 0xF000] = value;
     } else if (address == 0xF800 || address == 0xF801) {

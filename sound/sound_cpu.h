@@ -142,6 +142,11 @@ const uint8_t* sound_data_window(uint16_t address);
 void sound_program_restart();
 void z80_set_clock(uint64_t c);
 
+// A watcher of the program's bus writes for tests and tools: the address,
+// the value and the cycle the write lands on (the chips' device time).
+// Host-side and never saved; null unless someone watches.
+extern void (*sound_write_watch)(uint16_t address, uint8_t value, uint64_t cycle);
+
 // The bus.
 uint8_t sound_bus_read(uint16_t address);
 void sound_bus_write(uint16_t address, uint8_t value);

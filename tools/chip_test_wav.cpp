@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/files/file_replace.h"
 #include "sound/fm_chip.h"
 #include "sound/sample_chip.h"
 
@@ -100,16 +101,7 @@ const char* write_wav(const std::string& path, const std::vector<int16_t>& sampl
     put_u32(bytes, data_size);
     for (int16_t s : samples) put_u16(bytes, static_cast<uint16_t>(s));
 
-    std::string temporary = path + ".new";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return "The WAV file cannot be written.";
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written = std::fclose(file) == 0 && written;
-    if (written) {
-        std::remove(path.c_str());
-        if (std::rename(temporary.c_str(), path.c_str()) == 0) return nullptr;
-    }
-    std::remove(temporary.c_str());
+    if (write_file_replacing(path.c_str(), bytes.data(), bytes.size())) return nullptr;
     return "The WAV file cannot be written.";
 }
 

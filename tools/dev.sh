@@ -4,7 +4,8 @@
 #   bash tools/dev.sh run [ARGUMENTS...]   install what is missing, build, start quorbles
 #   bash tools/dev.sh test                 install what is missing, build, run all tests
 #                                          (a normal build and an AddressSanitizer +
-#                                          UndefinedBehaviorSanitizer build)
+#                                          UndefinedBehaviorSanitizer build, both with
+#                                          compiler warnings as errors)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -43,7 +44,8 @@ case "${1:-}" in
   run)
     shift
     install_missing
-    configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    # Warnings stay warnings for a player's build.
+    configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORBLES_WERROR=OFF
     cmake --build "$root/build" --target quorbles -j "$jobs"
     exec "$root/build/quorbles" "$@"
     ;;
@@ -52,10 +54,11 @@ case "${1:-}" in
     # X server.
     export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
     install_missing
-    configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORBLES_WERROR=ON
     cmake --build "$root/build" -j "$jobs"
     (cd "$root/build" && ctest -j "$jobs" --timeout 600 --output-on-failure)
-    configure build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQUORBLES_SANITIZE=ON -DQUORBLES_BENCH=OFF
+    configure build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQUORBLES_SANITIZE=ON -DQUORBLES_BENCH=OFF \
+      -DQUORBLES_WERROR=ON
     cmake --build "$root/build-asan" -j "$jobs"
     (cd "$root/build-asan" &&
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -3,6 +3,7 @@
 #include "game/core/game_hooks.h"
 #include "game/core/main_commands.h"
 #include "game/core/palette_effects.h"
+#include "game/core/stage_flow.h"
 #include "game/core/text.h"
 #include "game/core/tilemap_streaming.h"
 #include "game/not_built_yet.h"

@@ -1,5 +1,7 @@
 #include "game/core/game_hooks.h"
 
+#include "game/core/hud.h"
+#include "game/core/sequencing.h"
 #include "game/core/tilemap_streaming.h"
 #include "game/not_built_yet.h"
 #include "game/objects/floor_map.h"
@@ -28,6 +30,10 @@ const GameHooks game_routines = {
     // Object engine.
     spawn_scene_objects,
     request_player_palette,
+    // Game core.
+    count_active_players,
+    update_player_slots,
+    update_player_companions,
 };
 
 GameHooks game_hooks = game_routines;

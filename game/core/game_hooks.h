@@ -29,6 +29,10 @@ struct GameHooks {
     // Object engine.
     void (*spawn_scene_objects)();
     uint16_t (*request_player_palette)(uint16_t player);
+    // Game core.
+    void (*count_active_players)();
+    void (*update_player_slots)();
+    void (*update_player_companions)();
 };
 
 // The table the game calls through, and the game's own routines.

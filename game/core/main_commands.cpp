@@ -55,18 +55,21 @@ void add_points_bcd(uint16_t score, uint8_t index)
     uint16_t points = table_word(score_additions, offset / 2);
     uint8_t& high = ram_byte(score);
     uint8_t& low = ram_byte(static_cast<uint16_t>(score + 1));
-    // Low bytes first; each sum is decimal-adjusted with the half carry of
-    // its low nibbles. The carry out of the high byte is dropped.
-    uint32_t low_sum = low + (points & 0xFF);
-    int low_half = ((low & 0x0F) + (points & 0x0F)) > 0x0F;
-    int low_carry = low_sum > 0xFF;
-    uint8_t low_result = decimal_adjust(static_cast<uint8_t>(low_sum), low_half, low_carry);
-    int carry = decimal_adjust_carry(static_cast<uint8_t>(low_sum), low_half, low_carry);
-    uint32_t high_sum = high + (points >> 8) + carry;
-    int high_half = ((high & 0x0F) + ((points >> 8) & 0x0F) + carry) > 0x0F;
-    int high_carry = high_sum > 0xFF;
-    low = low_result;
-    high = decimal_adjust(static_cast<uint8_t>(high_sum), high_half, high_carry);
+    // Low bytes first; the carry out of the high byte is dropped.
+    BcdSum low_sum = bcd_add(low, static_cast<uint8_t>(points), 0);
+    BcdSum high_sum = bcd_add(high, static_cast<uint8_t>(points >> 8), low_sum.carry);
+    low = low_sum.value;
+    high = high_sum.value;
+}
+
+BcdSum bcd_add(uint8_t a, uint8_t b, uint8_t carry_in)
+{
+    // Decimal-adjusted with the half carry of the low nibbles.
+    uint32_t sum = a + b + carry_in;
+    int half = ((a & 0x0F) + (b & 0x0F) + carry_in) > 0x0F;
+    int carry = sum > 0xFF;
+    return {decimal_adjust(static_cast<uint8_t>(sum), half, carry),
+            static_cast<uint8_t>(decimal_adjust_carry(static_cast<uint8_t>(sum), half, carry))};
 }
 
 void run_main_command_0(uint8_t argument)

@@ -25,6 +25,14 @@ void request_sound(uint16_t word);
 void request_sound_in_play(uint16_t word);
 void queue_sound_request(uint16_t word);
 
+// A BCD byte addition as the CPU does it (add, then decimal adjust): the
+// two-digit sum and the decimal carry out of the byte.
+struct BcdSum {
+    uint8_t value;
+    uint8_t carry;
+};
+BcdSum bcd_add(uint8_t a, uint8_t b, uint8_t carry_in);
+
 // Adds entry `index` of score_additions to the BCD score word at `score`.
 void add_points_bcd(uint16_t score, uint8_t index);
 

@@ -131,7 +131,7 @@ static void set_up_palette_program(uint16_t slot, uint16_t n)
     // Programs 0-4095 are the index's own words; a larger n reads where
     // 0x6000 + 2n falls, as the board's bus does.
     uint16_t program = n < 0x1000 ? table_word(palette_effects, n)
-                                  : rom_word_at(static_cast<uint16_t>(palette_program_index + 2 * n));
+                                  : data_word_at(static_cast<uint16_t>(palette_program_index + 2 * n));
     uint8_t colours_per_step = *data_byte_at(static_cast<uint16_t>(program + 2));
     uint8_t frames_per_step = *data_byte_at(static_cast<uint16_t>(program + 3));
     board_write(slot, 2);
@@ -215,7 +215,7 @@ void copy_palette_from_rom(uint16_t destination, uint16_t source, uint16_t count
     select_rom_bank(palette_set_bank);
     uint32_t words = (count_word >> 8) * 16u;
     for (uint32_t i = 0; i < words; ++i) {
-        board_write_word(destination, rom_word_at(source));
+        board_write_word(destination, data_word_at(source));
         destination = static_cast<uint16_t>(destination + 2);
         source = static_cast<uint16_t>(source + 2);
     }
@@ -232,11 +232,11 @@ static void load_palette_set(uint16_t slot)
     uint8_t set = board_read(slot_field(slot, 2));
     uint16_t word_at = set < 0x80 ? static_cast<uint16_t>(palette_sets + 2 * set)
                                   : static_cast<uint16_t>(palette_sets_high + 2 * (set - 0x80));
-    uint16_t record = rom_word_at(word_at);
+    uint16_t record = data_word_at(word_at);
     for (int r = 0; r < 4; ++r) {
         if (records & (1 << r)) {
-            uint16_t source = rom_word_at(record);
-            uint16_t destination = rom_word_at(static_cast<uint16_t>(record + 2));
+            uint16_t source = data_word_at(record);
+            uint16_t destination = data_word_at(static_cast<uint16_t>(record + 2));
             uint8_t blocks = *data_byte_at(static_cast<uint16_t>(record + 4));
             copy_palette_from_rom(destination, source, static_cast<uint16_t>(blocks << 8));
         }
@@ -263,8 +263,8 @@ static void clear_palette_regions(uint16_t slot)
     for (int r = 0; r < 4; ++r) {
         if (!(regions & (1 << r))) continue;
         uint16_t entry = static_cast<uint16_t>(clear_regions + 4 * r);
-        uint32_t count = rom_word_at(entry) + 1u;
-        uint16_t start = rom_word_at(static_cast<uint16_t>(entry + 2));
+        uint32_t count = data_word_at(entry) + 1u;
+        uint16_t start = data_word_at(static_cast<uint16_t>(entry + 2));
         for (uint32_t i = 0; i < count; ++i) board_write(static_cast<uint16_t>(start + i), 0);
     }
     video_banks_out();
@@ -306,7 +306,7 @@ void step_palette_fade(uint16_t slot, ColourStepRoutine step)
     if (current & 1) {
         uint16_t block = static_cast<uint16_t>(fade_blocks + 4 * index);
         uint8_t count = *data_byte_at(block);
-        uint16_t colour = rom_word_at(static_cast<uint16_t>(block + 1));
+        uint16_t colour = data_word_at(static_cast<uint16_t>(block + 1));
         video_bank_in(1);
         for (uint8_t i = 0; i < count; ++i) step(static_cast<uint16_t>(colour + 2 * i));
         video_banks_out();
@@ -358,7 +358,7 @@ void palette_write_forward(uint16_t slot)
     uint32_t records = board_read(slot_field(slot, 6)) + 1u;
     uint16_t pointer = board_read_word(slot_field(slot, 2));
     for (uint32_t i = 0; i < records; ++i) {
-        board_write_word(rom_word_at(pointer), rom_word_at(static_cast<uint16_t>(pointer + 2)));
+        board_write_word(data_word_at(pointer), data_word_at(static_cast<uint16_t>(pointer + 2)));
         pointer = static_cast<uint16_t>(pointer + 4);
     }
     board_write_word(slot_field(slot, 2), pointer);
@@ -369,7 +369,7 @@ void palette_write_backward(uint16_t slot)
     uint32_t records = board_read(slot_field(slot, 6)) + 1u;
     uint16_t pointer = board_read_word(slot_field(slot, 2));
     for (uint32_t i = 0; i < records; ++i) {
-        board_write_word(rom_word_at(pointer), rom_word_at(static_cast<uint16_t>(pointer + 2)));
+        board_write_word(data_word_at(pointer), data_word_at(static_cast<uint16_t>(pointer + 2)));
         pointer = static_cast<uint16_t>(pointer - 4);
     }
     // The record before the new position starts with a command byte: the
@@ -387,7 +387,7 @@ static void run_palette_loop(uint16_t slot)
 {
     uint16_t pointer = board_read_word(slot_field(slot, 2));
     uint8_t count = *data_byte_at(static_cast<uint16_t>(pointer + 1));
-    uint16_t target = static_cast<uint16_t>(rom_word_at(static_cast<uint16_t>(pointer + 2)) + 4);
+    uint16_t target = static_cast<uint16_t>(data_word_at(static_cast<uint16_t>(pointer + 2)) + 4);
     if (count != 0xFF) {
         uint8_t loops = board_read(slot_field(slot, 7));
         if (count == loops) {

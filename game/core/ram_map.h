@@ -136,7 +136,6 @@ constexpr uint16_t fine_offset_y = 0x48FA;
 // the two layers' scroll records (16.8 axis records, each followed by the
 // previous frame's word and an offset word), and the sprite build's
 // scratch bytes.
-constexpr uint16_t scene_map = 0x4875;          // word: map set (high byte), variant (low byte)
 constexpr uint16_t sprites_frozen = 0x4879;
 constexpr uint16_t tile_stream_burst = 0x4899;
 constexpr uint16_t column_strips_pending = 0x489A;  // bit 0 layer B, bit 1 layer A, bit 2 the floor map
@@ -147,9 +146,27 @@ constexpr uint16_t map_bank = 0x489E;
 constexpr uint16_t main_layer = 0x48A6;         // 0: layer A carries the floor map
 constexpr uint16_t stream_layer_a = 0x48A9;
 constexpr uint16_t stream_layer_b = 0x48AA;
+
+// Reset, frame interrupts, coins, sequencing, stage flow and the HUD.
+constexpr uint16_t coin_slot_size = 8;          // coin_slots records, 8 bytes apart
+constexpr uint16_t slot_1_meter_pending = 0x481A;
+constexpr uint16_t slot_1_meter_timer = 0x481B;
+constexpr uint16_t slot_2_meter_pending = 0x4822;
+constexpr uint16_t slot_2_meter_timer = 0x4823;
+constexpr uint16_t coin_switches = 0x483D;      // active-high coin bits of this frame
+constexpr uint16_t coin_switches_before = 0x483E;      // of the frame before
+constexpr uint16_t coin_switches_two_before = 0x483F;  // of two frames before
+constexpr uint16_t player_input_size = 4;       // player_inputs records, 4 bytes apart
+constexpr uint16_t boss_beaten = 0x487D;
+constexpr uint16_t scene_map = 0x4875;          // word
+constexpr uint16_t scene_players = 0x4885;
+constexpr uint16_t idle_object_active = 0x488F;
+constexpr uint16_t idle_object = 0x4890;        // word
+constexpr uint16_t camera_segment_kind = 0x4892;
 constexpr uint16_t camera_x_before = 0x48AF;
 constexpr uint16_t camera_y_before = 0x48B5;
-constexpr uint16_t layer_a_scroll_x = 0x48BE;
+constexpr uint16_t camera_rise_before = 0x48BB;
+constexpr uint16_t layer_a_scroll_x = 0x48BE;   // 16.8 axis records of the two layers
 constexpr uint16_t layer_a_scroll_x_before = 0x48C1;
 constexpr uint16_t layer_a_column_offset = 0x48C3;
 constexpr uint16_t layer_a_scroll_y = 0x48C5;
@@ -168,6 +185,16 @@ constexpr uint16_t sprite_flags_before = 0x48F6;    // animation_flags before th
 constexpr uint16_t sprite_shadow_wanted = 0x48F7;
 constexpr uint16_t step_sprite_priority = 0x48FA;
 constexpr uint16_t object_sprite_priority = 0x48FB;
+constexpr uint16_t scroll_speed_x = 0x48DE;     // word
+constexpr uint16_t rom_sum = 0x48FA;            // word: the self test's ROM sum
+constexpr uint16_t player_slot_states = 0x49F0; // one byte per player
+constexpr uint16_t hud_records = 0x4A00;        // four 7-byte HUD records
+constexpr uint16_t hud_record_size = 7;
+constexpr uint16_t continue_digit = 0x4A1C;     // BCD count of the continue screen
+constexpr uint16_t power_on_failure_flag = 0x5D02;
+constexpr uint16_t power_on_results = 0x5D03;   // seven result bytes
+constexpr uint16_t work_ram_first = 0x4000;
+constexpr uint16_t work_ram_last = 0x5FFF;
 
 }  // namespace ram
 
@@ -207,5 +234,15 @@ constexpr uint16_t drawing_buckets = 0x3000;     // 192 words, extra RAM while v
 constexpr uint16_t grab_reaction_counter = 0x187B;
 constexpr uint16_t tile_bank_registers_a = 0x1D80;   // tile ROM banks 0 and 1
 constexpr uint16_t tile_bank_registers_b = 0x1F00;   // tile ROM banks 2 and 3
+
+// Reset, frame interrupts and the HUD.
+constexpr uint16_t layer_a_codes = 0x2800;
+constexpr uint16_t layer_b_codes = 0x3000;
+constexpr uint16_t tile_chip_control = 0x1D00;   // bit 2 frame interrupt enable
+constexpr uint16_t line_scroll_control = 0x1C80;
+constexpr uint16_t player_ports = 0x1F90;        // four, active low
+constexpr uint16_t script_event_flag = 0x184B;
+constexpr uint16_t players_ready = 0x184E;
+constexpr uint16_t ordinary_enemy_count = 0x1883;
 
 }  // namespace board_address

@@ -22,14 +22,14 @@ void set_tile_cell(uint16_t code_address, uint8_t code, uint8_t attribute)
 template <typename Draw>
 static RoutineResult walk_text(uint16_t text, uint16_t cell_step, Draw draw)
 {
-    uint16_t cell = rom_word_at(text);
+    uint16_t cell = data_word_at(text);
     text = static_cast<uint16_t>(text + 2);
     for (;;) {
         uint8_t character = *data_byte_at(text);
         text = static_cast<uint16_t>(text + 1);
         if (character == text_end) return {text, cell, 0};
         if (character == text_end_of_line) {
-            cell = rom_word_at(text);
+            cell = data_word_at(text);
             text = static_cast<uint16_t>(text + 2);
             continue;
         }
@@ -56,7 +56,7 @@ uint16_t print_game_text(uint16_t word)
     uint8_t kept_bank = ram_byte(ram::rom_bank_shadow);
     select_rom_bank(0x12);
     uint16_t text_table = table_word(game_texts_address, 0);
-    uint16_t text = rom_word_at(static_cast<uint16_t>(text_table + 2 * (word & 0x3F)));
+    uint16_t text = data_word_at(static_cast<uint16_t>(text_table + 2 * (word & 0x3F)));
     uint16_t after = (word & 0x80) ? erase_text_at(text) : print_text_at(word, text).value;
     select_rom_bank(kept_bank);
     return after;

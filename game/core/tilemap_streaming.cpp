@@ -50,7 +50,7 @@ uint16_t descriptor_of(uint16_t layer)
 // A RAM word that the layer's descriptor names.
 uint16_t layer_word_at(uint16_t layer, uint16_t field)
 {
-    return rom_word_at(static_cast<uint16_t>(descriptor_of(layer) + field));
+    return data_word_at(static_cast<uint16_t>(descriptor_of(layer) + field));
 }
 
 uint16_t layer_word(uint16_t layer, uint16_t field)
@@ -68,7 +68,7 @@ struct SceneRecord {
 SceneRecord scene_record(uint16_t list)
 {
     uint16_t record = static_cast<uint16_t>(list + 4 * (ram_word(ram::scene_map) & 0xFF));
-    return {rom_word_at(record), rom_byte_at(static_cast<uint16_t>(record + 2))};
+    return {data_word_at(record), rom_byte_at(static_cast<uint16_t>(record + 2))};
 }
 
 // The layer's page list for the scene; map_bank := its bank, selected.
@@ -76,7 +76,7 @@ uint16_t page_list(uint16_t layer)
 {
     uint8_t map_set = static_cast<uint8_t>(ram_word(ram::scene_map) >> 8);
     uint16_t table = layer_word_at(layer, (map_set & 0x80) ? descriptor::pages_high : descriptor::pages);
-    SceneRecord pages = scene_record(rom_word_at(static_cast<uint16_t>(table + 2 * (map_set & 0x7F))));
+    SceneRecord pages = scene_record(data_word_at(static_cast<uint16_t>(table + 2 * (map_set & 0x7F))));
     ram_byte(ram::map_bank) = pages.bank;
     select_rom_bank(pages.bank);
     return pages.base;
@@ -86,7 +86,7 @@ uint16_t page_list(uint16_t layer)
 uint16_t page_of(uint16_t pages, uint16_t x)
 {
     int8_t offset = static_cast<int8_t>(static_cast<uint8_t>((x >> 8) * 2));
-    return rom_word_at(static_cast<uint16_t>(pages + offset));
+    return data_word_at(static_cast<uint16_t>(pages + offset));
 }
 
 uint16_t block_word_address(uint16_t page, uint16_t x, uint16_t map_y)
@@ -99,7 +99,7 @@ uint16_t block_word_address(uint16_t page, uint16_t x, uint16_t map_y)
 uint16_t map_block_at(uint16_t layer, uint16_t at)
 {
     select_rom_bank(ram_byte(ram::map_bank));
-    return block_record_address(layer, rom_word_at(at));
+    return block_record_address(layer, data_word_at(at));
 }
 
 // The y counter's low byte moves on a block; a carry wraps the column to
@@ -358,8 +358,8 @@ void draw_listed_tile_picture(uint16_t word)
     bool erase = (word & 0x8000) != 0;
     uint16_t record = table_word(tile_pictures, erase ? 0 : (word >> 8) & 0x7F);
     select_rom_bank(rom_byte_at(record));
-    uint16_t cell = rom_word_at(static_cast<uint16_t>(record + 1));
-    uint16_t data = rom_word_at(static_cast<uint16_t>(record + 3));
+    uint16_t cell = data_word_at(static_cast<uint16_t>(record + 1));
+    uint16_t data = data_word_at(static_cast<uint16_t>(record + 3));
     uint8_t columns = rom_byte_at(data);
     uint8_t rows = rom_byte_at(static_cast<uint16_t>(data + 1));
     uint8_t attribute = rom_byte_at(static_cast<uint16_t>(data + 2));

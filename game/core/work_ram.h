@@ -99,14 +99,16 @@ inline uint8_t rom_byte_at(uint16_t address)
     return *data_byte_at(address);
 }
 
-inline uint16_t rom_word_at(uint16_t address)
+// A big-endian word of readable data (work RAM, the bank window or the
+// fixed ROM), through data_byte_at: the high byte first.
+inline uint16_t data_word_at(uint16_t address)
 {
     uint8_t high = *data_byte_at(address);
     return static_cast<uint16_t>(high << 8 | *data_byte_at(static_cast<uint16_t>(address + 1)));
 }
 
-// Selects a ROM bank as the game does: rom_bank_shadow first, then the
-// bank window.
+// Selects a ROM bank as the game does: the bank into rom_bank_shadow (RAM
+// 0x480E), then into the bank register.
 inline void select_rom_bank(uint8_t bank)
 {
     ram_byte(ram::rom_bank_shadow) = bank;

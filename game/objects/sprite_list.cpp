@@ -109,7 +109,7 @@ uint16_t zoomed_position(uint16_t position, int8_t offset, uint8_t zoom, bool ad
     uint8_t kept_bank = ram_byte(ram::rom_bank_shadow);
     select_rom_bank(zoom_steps_bank);
     uint16_t steps = table_word(zoom_steps_address, 0);
-    uint32_t step = rom_word_at(static_cast<uint16_t>(steps + 2 * (zoom - 16)));
+    uint32_t step = data_word_at(static_cast<uint16_t>(steps + 2 * (zoom - 16)));
     select_rom_bank(kept_bank);
     uint32_t magnitude = offset < 0 ? static_cast<uint32_t>(-offset) : static_cast<uint32_t>(offset);
     uint16_t scaled = static_cast<uint16_t>((step * magnitude) >> 8);
@@ -213,14 +213,14 @@ uint16_t step_object_animation(uint16_t object, uint16_t block)
     uint8_t& frame_timer = field_byte(object, object::frame_timer);
     uint8_t& animation = field_byte(object, object::animation);
     if (frame_timer == 0) frame_index = static_cast<uint8_t>(frame_index + 1);
-    uint16_t table = rom_word_at(static_cast<uint16_t>(0x6000 + low));
+    uint16_t table = data_word_at(static_cast<uint16_t>(0x6000 + low));
     ram_byte(ram::sprite_attribute_base) = (field_byte(object, object::facing) & 0x40) ? 0xD0 : 0xC0;
     if (animation & 0x80) {
         frame_timer = 0;
         frame_index = 0;
         animation &= 0x7F;
     }
-    uint16_t list = rom_word_at(static_cast<uint16_t>(table + 2 * animation));
+    uint16_t list = data_word_at(static_cast<uint16_t>(table + 2 * animation));
     uint16_t entry = static_cast<uint16_t>(list + 4 * static_cast<int8_t>(frame_index));
     uint8_t frame_flags = rom_byte_at(entry);
     uint16_t pieces;
@@ -233,13 +233,13 @@ uint16_t step_object_animation(uint16_t object, uint16_t block)
             frame_index = 0;
             animation = target;
         }
-        uint16_t shown = rom_word_at(static_cast<uint16_t>(entry + 2));
+        uint16_t shown = data_word_at(static_cast<uint16_t>(entry + 2));
         frame_flags = rom_byte_at(shown);
         frame_timer = rom_byte_at(static_cast<uint16_t>(shown + 1));
-        pieces = rom_word_at(static_cast<uint16_t>(shown + 2));
+        pieces = data_word_at(static_cast<uint16_t>(shown + 2));
     } else {
         if (frame_timer == 0) frame_timer = rom_byte_at(static_cast<uint16_t>(entry + 1));
-        pieces = rom_word_at(static_cast<uint16_t>(entry + 2));
+        pieces = data_word_at(static_cast<uint16_t>(entry + 2));
     }
     if (frame_flags & 0x10) field_byte(object, object::animation_flags) |= 2;
 

@@ -12,12 +12,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <system_error>
+#include <vector>
 
 #include "runtime/assets/assets_find.h"
 #include "runtime/assets/assets_pack.h"
 #include "runtime/assets/crc32.h"
 #include "runtime/board/program_exit.h"
+#include "runtime/files/file_read.h"
+#include "runtime/files/file_replace.h"
 
 namespace fs = std::filesystem;
 
@@ -141,38 +145,34 @@ bool make_temporary_folder(const char* folder)
 }
 
 // Writes the current member's data to path: true when it was written whole.
+// The data is taken whole first (a member is at most a ROM file's size) and
+// then written through a temporary name, so that nothing already at path,
+// a link least of all, is written through.
 bool write_member(struct archive* archive, const char* path, const char** error)
 {
-    std::FILE* file = std::fopen(path, "wb");
-    if (!file) {
-        *error = cannot_write;
-        return false;
-    }
+    std::vector<uint8_t> data;
     static char buffer[1 << 16];
-    uint64_t total = 0;
     for (;;) {
         const la_ssize_t got = archive_read_data(archive, buffer, sizeof buffer);
         if (got == 0) break;
         if (got < 0) {
             *error = seven_zip_error_text(seven_zip_result_of(archive));
-            std::fclose(file);
             return false;
         }
-        total += uint64_t(got);
         // Bounded by what the member declared: a member that unpacks to more
         // than a ROM file could be is refused.
-        if (total > extracted_member_size_max) {
+        if (data.size() + uint64_t(got) > extracted_member_size_max) {
             *error = seven_zip_error_text(seven_zip_damaged_data);
-            std::fclose(file);
             return false;
         }
-        if (std::fwrite(buffer, 1, size_t(got), file) != size_t(got)) {
-            *error = cannot_write;
-            std::fclose(file);
+        try {
+            data.insert(data.end(), buffer, buffer + got);
+        } catch (const std::bad_alloc&) {
+            *error = seven_zip_error_text(seven_zip_no_memory);
             return false;
         }
     }
-    if (std::fclose(file) != 0) {
+    if (!write_file_replacing(path, data.data(), data.size())) {
         *error = cannot_write;
         return false;
     }
@@ -246,7 +246,10 @@ const char* extract_7z_rom_set(const char* archive_path, const char* folder, Ext
     if (std::strlen(folder) >= sizeof list->folder) return cannot_write;
     copy_text(list->folder, sizeof list->folder, folder);
 
-    std::FILE* file = std::fopen(archive_path, "rb");
+    OutsideFileProblem problem = outside_file_ok;
+    std::FILE* file = open_outside_file(archive_path, rom_set_file_max, &problem);
+    if (problem == outside_file_not_regular) return "the 7z archive is not a regular file";
+    if (problem == outside_file_too_large) return "the 7z archive is too large";
     if (!file) return cannot_open;
     const int checked = check_signature_header(file);
     std::fclose(file);

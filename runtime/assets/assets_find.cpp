@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #if defined(__GLIBC__)
@@ -19,16 +20,21 @@
 #include "runtime/assets/assets_pack.h"
 #include "runtime/board/assets_regions.h"
 #include "runtime/board/program_exit.h"
+#include "runtime/files/file_read.h"
 #include "runtime/assets/romset.h"
 
 namespace {
 
+// True when something other than a folder is there under the name: a file
+// that is refused (a FIFO, one too large) is then named by its reader.
 bool file_opens(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    std::fclose(file);
-    return true;
+    OutsideFileProblem problem = outside_file_ok;
+    std::FILE* file = open_outside_file(path.c_str(), UINT64_MAX, &problem);
+    if (file) std::fclose(file);
+    if (problem != outside_file_not_regular) return file != nullptr;
+    std::error_code error;
+    return !std::filesystem::is_directory(path, error);
 }
 
 // A line on the standard output, flushed at once for the launcher.
@@ -61,7 +67,13 @@ void advise_large_pages(void* start, size_t size)
 const char* load_assets_from_path(const char* path)
 {
     const AssetsTarget target = assets_running_target();
-    if (is_assets_pack_file(path)) return read_assets_pack(path, &target);
+    // A file given is a pack, whatever it holds, and the pack's reader says
+    // what is wrong with it; anything else is taken as an assets folder.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::is_regular_file(status)) return read_assets_pack(path, &target);
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+        return "it is neither a folder nor a regular file";
     return assets_load_folder(path, &target);
 }
 

@@ -8,40 +8,9 @@
 #include <cstring>
 
 #include "runtime/assets/data_lines.h"
+#include "runtime/files/file_read.h"
 
 // --- Text files ------------------------------------------------------------
-
-char* read_whole_file(const char* path, size_t* length)
-{
-    *length = 0;
-    FILE* file = std::fopen(path, "rb");
-    if (!file) return nullptr;
-    char* bytes = nullptr;
-    size_t count = 0;
-    size_t capacity = 0;
-    for (;;) {
-        if (capacity - count < 4096 + 1) {
-            if (capacity > (SIZE_MAX - 4096) / 2) break;
-            size_t grown = capacity * 2 + 4096 + 1;
-            char* larger = static_cast<char*>(std::realloc(bytes, grown));
-            if (!larger) break;
-            bytes = larger;
-            capacity = grown;
-        }
-        size_t got = std::fread(bytes + count, 1, capacity - count - 1, file);
-        count += got;
-        if (got == 0) {
-            if (std::ferror(file) || !std::feof(file)) break;
-            std::fclose(file);
-            bytes[count] = '\0';
-            *length = count;
-            return bytes;
-        }
-    }
-    std::fclose(file);
-    std::free(bytes);
-    return nullptr;
-}
 
 char* assets_path(const char* folder, const char* relative)
 {
@@ -53,6 +22,13 @@ char* assets_path(const char* folder, const char* relative)
     path[a] = '/';
     std::memcpy(path + a + 1, relative, b + 1);
     return path;
+}
+
+size_t assets_line_of(const char* text, const char* at)
+{
+    size_t line = 1;
+    for (const char* p = text; p < at; ++p) line += *p == '\n';
+    return line;
 }
 
 bool assets_blank(char c)
@@ -187,7 +163,10 @@ static char* copy_text(const char* text, size_t length)
     return copy;
 }
 
-// Reads FOLDER/RELATIVE whole; "no RELATIVE in the assets" when it cannot.
+// Reads FOLDER/RELATIVE whole; "no RELATIVE in the assets" when it cannot,
+// "RELATIVE, line N: the line holds a NUL byte" for a text with one,
+// "RELATIVE is not a regular file" or "RELATIVE is too large" when it is no
+// text file of the assets.
 static char* read_assets_text(const char* folder, const char* relative)
 {
     char* path = assets_path(folder, relative);
@@ -196,10 +175,23 @@ static char* read_assets_text(const char* folder, const char* relative)
         return nullptr;
     }
     size_t length = 0;
-    char* text = read_whole_file(path, &length);
+    OutsideFileProblem problem = outside_file_ok;
+    char* text = read_outside_file(path, assets_text_file_max, &length, &problem);
     std::free(path);
-    if (!text) assets_error("no %s in the assets", relative);
-    return text;
+    if (text) {
+        // A NUL would end the line early and leave a wrong word to blame.
+        if (const char* nul = static_cast<const char*>(std::memchr(text, 0, length))) {
+            assets_error("%s, line %zu: the line holds a NUL byte", relative, assets_line_of(text, nul));
+            std::free(text);
+            return nullptr;
+        }
+        return text;
+    }
+    if (problem == outside_file_not_regular || problem == outside_file_too_large || problem == outside_file_no_memory)
+        assets_error("%s %s", relative, outside_file_problem_text(problem));
+    else
+        assets_error("no %s in the assets", relative);
+    return nullptr;
 }
 
 // --- Layouts ---------------------------------------------------------------

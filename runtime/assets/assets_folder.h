@@ -62,14 +62,12 @@ struct RecordStructures {
 
 // --- Text files of the folder --------------------------------------------
 
-// Reads a file whole: its bytes followed by a terminating NUL (released
-// with free), and their count without the NUL; null when the file cannot
-// be opened or read whole.
-char* read_whole_file(const char* path, size_t* length);
-
 // FOLDER + "/" + relative path, in a buffer released with free; null when
 // memory runs out.
 char* assets_path(const char* folder, const char* relative);
+
+// The line number (1 for the first) of the byte at `at` of text.
+size_t assets_line_of(const char* text, const char* at);
 
 // True for a blank: ' ' and the characters 0x09-0x0D.
 bool assets_blank(char c);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "runtime/board/fnv.h"
+#include "runtime/files/file_read.h"
 #include "runtime/files/file_replace.h"
 #include "runtime/assets/romset.h"
 
@@ -116,7 +117,7 @@ uint32_t assets_layout_hash()
 
 bool is_assets_pack_file(const char* path)
 {
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = open_outside_file(path, assets_pack_file_max, nullptr);
     if (!file) return false;
     char magic[4];
     const bool read = std::fread(magic, 1, 4, file) == 4;
@@ -126,6 +127,10 @@ bool is_assets_pack_file(const char* path)
 
 const char* check_assets_pack_bytes(const uint8_t* bytes, size_t length, size_t data_start[region_count])
 {
+    if (length == 0) return "the assets pack is empty";
+    // A start of the magic too short for the header is a pack cut short.
+    if (length < assets_pack_header_size && std::memcmp(bytes, pack_magic, length < 4 ? length : 4) == 0)
+        return "the assets pack is cut short";
     if (length < assets_pack_header_size || std::memcmp(bytes, pack_magic, 4) != 0)
         return "the file is not an assets pack";
     const uint32_t format = read_u32(bytes + 4);
@@ -185,24 +190,17 @@ const char* load_assets_pack_bytes(const uint8_t* bytes, size_t length, const As
 
 const char* read_assets_pack(const char* path, const AssetsTarget* target)
 {
-    const char* const cannot = "the assets pack cannot be read";
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return cannot;
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-    const long two_gib_less_one = 0x7FFFFFFFL;
-    if (size <= 0 || size >= two_gib_less_one || std::fseek(file, 0, SEEK_SET) != 0) {
-        std::fclose(file);
-        return cannot;
-    }
-    uint8_t* bytes = static_cast<uint8_t*>(std::malloc(size_t(size)));
+    size_t length = 0;
+    OutsideFileProblem problem = outside_file_ok;
+    char* bytes = read_outside_file(path, assets_pack_file_max, &length, &problem);
     if (!bytes) {
-        std::fclose(file);
-        return cannot;
+        switch (problem) {
+        case outside_file_not_regular: return "the assets pack is not a regular file";
+        case outside_file_too_large: return "the assets pack is too large";
+        default: return "the assets pack cannot be read";
+        }
     }
-    const bool read = std::fread(bytes, 1, size_t(size), file) == size_t(size);
-    std::fclose(file);
-    const char* result = read ? load_assets_pack_bytes(bytes, size_t(size), target) : cannot;
+    const char* result = load_assets_pack_bytes(reinterpret_cast<const uint8_t*>(bytes), length, target);
     std::free(bytes);
     return result;
 }

@@ -23,10 +23,11 @@
 constexpr uint32_t assets_pack_format = 1;
 constexpr size_t assets_pack_header_size = 12;
 
-// True when the file opens and its first 4 bytes are "QAPK".
+// True when the file is a regular one that opens and its first 4 bytes are
+// "QAPK".
 bool is_assets_pack_file(const char* path);
 
-// Reads a pack file whole (above 0 and below 2 GiB) and loads it into the
+// Reads a pack file whole (a regular file below 2 GiB) and loads it into the
 // target. None (nullptr) or an error text.
 const char* read_assets_pack(const char* path, const AssetsTarget* target);
 

@@ -1,34 +1,41 @@
 #include "runtime/assets/media_text.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
-bool media_read_file(const std::string& path, std::vector<uint8_t>* bytes, size_t max_bytes) {
+#include "runtime/assets/assets_folder.h"
+
+bool media_read_file(const std::string& path, std::vector<uint8_t>* bytes, OutsideFileProblem* problem)
+{
     bytes->clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    bool ok = true;
-    uint8_t chunk[65536];
-    try {
-        for (;;) {
-            size_t got = std::fread(chunk, 1, sizeof chunk, file);
-            if (got > 0) {
-                if (bytes->size() + got > max_bytes) {
-                    ok = false;
-                    break;
-                }
-                bytes->insert(bytes->end(), chunk, chunk + got);
-            }
-            if (got < sizeof chunk) {
-                if (std::ferror(file)) ok = false;
-                break;
-            }
+    OutsideFileProblem found = outside_file_ok;
+    size_t length = 0;
+    char* read = read_outside_file(path.c_str(), assets_media_file_max, &length, &found);
+    if (read) {
+        try {
+            bytes->assign(read, read + length);
+        } catch (...) {
+            found = outside_file_no_memory;
         }
-    } catch (...) {
-        ok = false;
+        std::free(read);
     }
-    std::fclose(file);
-    if (!ok) bytes->clear();
-    return ok;
+    if (problem) *problem = found;
+    return found == outside_file_ok;
+}
+
+size_t media_nul_line(const std::vector<uint8_t>& text)
+{
+    const void* nul = text.empty() ? nullptr : std::memchr(text.data(), 0, text.size());
+    if (!nul) return 0;
+    const char* start = reinterpret_cast<const char*>(text.data());
+    return assets_line_of(start, static_cast<const char*>(nul));
+}
+
+const char* media_refusal(OutsideFileProblem problem)
+{
+    return problem == outside_file_missing || problem == outside_file_unreadable ? nullptr
+                                                                                   : outside_file_problem_text(problem);
 }
 
 std::vector<std::string> media_lines(const std::string& text) {

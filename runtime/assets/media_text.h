@@ -7,10 +7,18 @@
 #include <string>
 #include <vector>
 
-// The file's bytes; false when it cannot be opened or read whole (or is
-// larger than max_bytes).
-bool media_read_file(const std::string& path, std::vector<uint8_t>* bytes,
-                     size_t max_bytes = size_t(1) << 30);
+#include "runtime/files/file_read.h"
+
+// The file's bytes; false when it cannot be opened or read whole, is no
+// regular file or is over assets_media_file_max (the problem in *problem).
+bool media_read_file(const std::string& path, std::vector<uint8_t>* bytes, OutsideFileProblem* problem = nullptr);
+// The words for a file that is there but refused ("is not a regular file",
+// "is too large"), to follow its name; null for a missing or unreadable one.
+const char* media_refusal(OutsideFileProblem problem);
+
+// The line number of a list's first NUL byte, 0 when it has none: a list
+// with one is refused, for the NUL would cut a word short.
+size_t media_nul_line(const std::vector<uint8_t>& text);
 
 // The text's lines: split at "\n", one trailing "\r" removed.
 std::vector<std::string> media_lines(const std::string& text);

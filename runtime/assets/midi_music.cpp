@@ -791,7 +791,18 @@ bool music_convert_one(MusicConverter* c, const std::string& file, const uint8_t
 // Converts every song that music.txt names. Null, or the converter's message.
 const char* music_convert_files(const std::string& music_folder, MusicConverter* c) {
     std::vector<uint8_t> list;
-    if (!media_read_file(music_folder + "/music.txt", &list)) return "there is no music.txt";
+    OutsideFileProblem problem = outside_file_ok;
+    if (!media_read_file(music_folder + "/music.txt", &list, &problem)) {
+        if (const char* refusal = media_refusal(problem)) {
+            music_fail(c, "music.txt %s", refusal);
+            return c->message;
+        }
+        return "there is no music.txt";
+    }
+    if (size_t line = media_nul_line(list)) {
+        music_fail(c, "music.txt, line %zu: the line holds a NUL byte", line);
+        return c->message;
+    }
     std::vector<std::string> lines = media_lines(std::string(reinterpret_cast<const char*>(list.data()), list.size()));
     for (size_t number = 0; number < lines.size(); number++) {
         const std::string& line = lines[number];
@@ -806,8 +817,11 @@ const char* music_convert_files(const std::string& music_folder, MusicConverter*
         }
         std::string file = name + ".mid";
         std::vector<uint8_t> data;
-        if (!media_read_file(music_folder + "/" + file, &data)) {
-            music_fail(c, "music.txt names %s, and there is no %s", name.c_str(), file.c_str());
+        if (!media_read_file(music_folder + "/" + file, &data, &problem)) {
+            if (const char* refusal = media_refusal(problem))
+                music_fail(c, "music.txt names %s, and %s %s", name.c_str(), file.c_str(), refusal);
+            else
+                music_fail(c, "music.txt names %s, and there is no %s", name.c_str(), file.c_str());
             return c->message;
         }
         if (c->files.size() >= 0xFFFF) return "no memory for the music";

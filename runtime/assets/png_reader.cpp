@@ -141,7 +141,8 @@ const char* png_read_indexed(const char* path, Picture* picture) {
     picture->pixels = nullptr;
     std::vector<uint8_t> bytes;
     try {
-        if (!media_read_file(path, &bytes)) return "cannot be read";
+        OutsideFileProblem problem = outside_file_ok;
+        if (!media_read_file(path, &bytes, &problem)) return outside_file_problem_text(problem);
     } catch (const std::bad_alloc&) {
         return "is too large";
     }
@@ -184,8 +185,14 @@ int assets_load_pictures(const char* folder, const char* kind, int region, uint3
     try {
         std::string base = std::string(folder) + "/" + kind + "/";
         std::vector<uint8_t> list;
-        if (!media_read_file(base + kind + ".txt", &list))
+        OutsideFileProblem problem = outside_file_ok;
+        if (!media_read_file(base + kind + ".txt", &list, &problem)) {
+            if (const char* refusal = media_refusal(problem))
+                return assets_error("%s/%s.txt %s", kind, kind, refusal);
             return assets_error("no %s/%s.txt in the assets", kind, kind);
+        }
+        if (size_t line = media_nul_line(list))
+            return assets_error("%s/%s.txt, line %zu: the line holds a NUL byte", kind, kind, line);
         std::vector<std::string> lines =
             media_lines(std::string(reinterpret_cast<const char*>(list.data()), list.size()));
         std::vector<uint8_t> cell_out(cell_bytes);
@@ -198,8 +205,8 @@ int assets_load_pictures(const char* folder, const char* kind, int region, uint3
             std::vector<uint8_t> file;
             Picture picture{0, 0, nullptr};
             const char* failure = nullptr;
-            if (!media_read_file(base + name + ".png", &file))
-                failure = "cannot be read";
+            if (!media_read_file(base + name + ".png", &file, &problem))
+                failure = outside_file_problem_text(problem);
             else
                 failure = png_decode_indexed(file.data(), file.size(), &picture, max_pixels);
             if (failure) return assets_error("%s/%s.png %s", kind, name.c_str(), failure);

@@ -189,28 +189,17 @@ void assemble_regions(uint8_t* const* slots)
 
 }  // namespace
 
-uint8_t* read_file_bytes(const char* path, size_t* length, size_t max_length)
+uint8_t* read_file_bytes(const char* path, size_t* length, size_t max_length, OutsideFileProblem* problem)
 {
-    *length = 0;
-    std::error_code error;
-    const fs::path file(path);
-    if (!fs::is_regular_file(file, error) || error) return nullptr;
-    const uintmax_t size = fs::file_size(file, error);
-    if (error || size == 0 || size > max_length) return nullptr;
-    std::FILE* in = std::fopen(path, "rb");
-    if (!in) return nullptr;
-    uint8_t* bytes = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size)));
-    // One byte more is asked for, so a file that grew since is not taken cut short.
-    uint8_t extra;
-    const bool whole = bytes && std::fread(bytes, 1, static_cast<size_t>(size), in) == size &&
-                       std::fread(&extra, 1, 1, in) == 0;
-    std::fclose(in);
-    if (!whole) {
+    OutsideFileProblem found = outside_file_ok;
+    char* bytes = read_outside_file(path, max_length, length, &found);
+    if (bytes && *length == 0) {
         std::free(bytes);
-        return nullptr;
+        bytes = nullptr;
+        found = outside_file_unreadable;
     }
-    *length = static_cast<size_t>(size);
-    return bytes;
+    if (problem) *problem = found;
+    return reinterpret_cast<uint8_t*>(bytes);
 }
 
 bool romset_folder_has_first_program_rom(const char* folder)
@@ -254,13 +243,19 @@ const char* romset_read(const char* path)
 {
     uint8_t* slots[romset_row_count] = {};
     size_t length = 0;
-    if (uint8_t* zip = read_file_bytes(path, &length)) {
+    OutsideFileProblem problem = outside_file_ok;
+    std::error_code ignored_error;
+    if (uint8_t* zip = read_file_bytes(path, &length, rom_set_file_max, &problem)) {
         const bool is_zip = romset_scan_zip(zip, length, romset_rows, romset_row_count, slots);
         std::free(zip);
         if (!is_zip) {
             free_slots(slots);
             return "not a .zip";
         }
+    } else if (problem == outside_file_too_large) {
+        return "the ROM set's file is too large";
+    } else if (problem == outside_file_not_regular && !fs::is_directory(fs::path(path), ignored_error)) {
+        return "the ROM set is neither a folder nor a regular file";
     } else {
         const fs::path folder(path);
         read_loose_files(folder, slots);

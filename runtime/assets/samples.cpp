@@ -75,8 +75,11 @@ int wav_read(const char* folder, const char* name, WavSamples* out) {
     out->count = 0;
     std::vector<uint8_t> bytes;
     try {
-        if (!media_read_file(std::string(folder) + "/sounds/" + name + ".wav", &bytes))
+        OutsideFileProblem problem = outside_file_ok;
+        if (!media_read_file(std::string(folder) + "/sounds/" + name + ".wav", &bytes, &problem)) {
+            if (const char* refusal = media_refusal(problem)) return assets_error("sounds/%s.wav %s", name, refusal);
             return assets_error("no sounds/%s.wav in the assets", name);
+        }
     } catch (const std::bad_alloc&) {
         return assets_error("no memory for sounds/%s.wav", name);
     }
@@ -192,8 +195,13 @@ static int load_sample_line(const char* folder, const std::vector<std::string>& 
 int assets_load_samples(const char* folder, const AssetsTarget* target) {
     try {
         std::vector<uint8_t> list;
-        if (!media_read_file(std::string(folder) + "/sounds/samples.txt", &list))
+        OutsideFileProblem problem = outside_file_ok;
+        if (!media_read_file(std::string(folder) + "/sounds/samples.txt", &list, &problem)) {
+            if (const char* refusal = media_refusal(problem)) return assets_error("sounds/samples.txt %s", refusal);
             return assets_error("no %s in the assets", "sounds/samples.txt");
+        }
+        if (size_t line = media_nul_line(list))
+            return assets_error("sounds/samples.txt, line %zu: the line holds a NUL byte", line);
         std::vector<std::string> lines =
             media_lines(std::string(reinterpret_cast<const char*>(list.data()), list.size()));
         for (size_t number = 0; number < lines.size(); number++) {

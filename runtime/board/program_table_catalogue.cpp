@@ -300,19 +300,19 @@ LoadedTable block_tile_flags = {nullptr, 0, 0, "block_tile_flags"};
 LoadedTable reset_vector = {nullptr, 0, 0, "reset_vector"};
 
 // The sound program's tables.
-const uint8_t* carrier_masks = nullptr;
-const uint8_t* note_codes = nullptr;
-const uint8_t* effect_handlers = nullptr;
-const uint8_t* effect_priorities = nullptr;
-const uint8_t* unused_effect_handlers_by_sound = nullptr;
-const uint8_t* unused_effect_priorities_by_sound = nullptr;
-const uint8_t* effect_handlers_2 = nullptr;
-const uint8_t* effect_priorities_2 = nullptr;
-const uint8_t* effect_handlers_40_by_sound = nullptr;
-const uint8_t* effect_priorities_40_by_sound = nullptr;
-const uint8_t* note_lengths = nullptr;
-const uint8_t* song_banks_by_sound = nullptr;
-const uint8_t* music_pcm_transpositions = nullptr;
+LoadedTable carrier_masks = {nullptr, 0, 0, "carrier_masks"};
+LoadedTable note_codes = {nullptr, 0, 0, "note_codes"};
+LoadedTable effect_handlers = {nullptr, 0, 0, "effect_handlers"};
+LoadedTable effect_priorities = {nullptr, 0, 0, "effect_priorities"};
+LoadedTable unused_effect_handlers_by_sound = {nullptr, 0, 0, "unused_effect_handlers_by_sound"};
+LoadedTable unused_effect_priorities_by_sound = {nullptr, 0, 0, "unused_effect_priorities_by_sound"};
+LoadedTable effect_handlers_2 = {nullptr, 0, 0, "effect_handlers_2"};
+LoadedTable effect_priorities_2 = {nullptr, 0, 0, "effect_priorities_2"};
+LoadedTable effect_handlers_40_by_sound = {nullptr, 0, 0, "effect_handlers_40_by_sound"};
+LoadedTable effect_priorities_40_by_sound = {nullptr, 0, 0, "effect_priorities_40_by_sound"};
+LoadedTable note_lengths = {nullptr, 0, 0, "note_lengths"};
+LoadedTable song_banks_by_sound = {nullptr, 0, 0, "song_banks_by_sound"};
+LoadedTable music_pcm_transpositions = {nullptr, 0, 0, "music_pcm_transpositions"};
 
 // Name, program-region offset, receiving global, element width.
 const ProgramTable program_table_catalogue[] = {

@@ -2,6 +2,7 @@
 // the sound program's tables out of the sound region.
 #include "runtime/board/program_tables.h"
 
+#include "runtime/board/program_exit.h"
 #include "runtime/board/runtime.h"
 
 #include <cstdio>
@@ -116,19 +117,32 @@ const char* load_program_tables()
 
 void stop_table_read(const LoadedTable& table, int64_t at, uint32_t width)
 {
-    // Where the read would have been in the program region, when the table
-    // is one of the catalogue's.
+    // Where the read would have been in its region, when the table is one
+    // of the catalogues'.
     int64_t offset = 0;
+    bool sound_table = false;
     for (size_t i = 0; i < program_table_count; ++i) {
         if (program_table_catalogue[i].target == &table) offset = program_table_catalogue[i].offset;
     }
+    for (size_t i = 0; i < sound_program_table_count; ++i) {
+        if (sound_program_table_catalogue[i].target == &table) {
+            offset = sound_program_table_catalogue[i].offset;
+            sound_table = true;
+        }
+    }
     const int64_t element = width ? (at >= 0 ? at / width : -((-at + width - 1) / width)) : at;
     static char text[200];
-    std::snprintf(text, sizeof text,
-                  "the program read its table %s at element %lld of width %u, outside its copy (bytes -%u to %lld), at",
+    std::snprintf(text, sizeof text, "its table %s at element %lld of width %u, outside its copy (bytes -%u to %lld)",
                   table.name ? table.name : "?", static_cast<long long>(element), width, table.bytes_before,
                   static_cast<long long>(table.bytes_from) - 1);
-    stop_program(text, static_cast<uint32_t>((offset + at) & 0xFFFFFF));
+    const uint32_t address = static_cast<uint32_t>((offset + at) & 0xFFFFFF);
+    if (sound_table) {
+        stop_run(3, "The sound program stopped: it read %s, at %05X (frame %llu)\n", text, address,
+                 static_cast<unsigned long long>(board.board_frame));
+    }
+    static char program_text[256];
+    std::snprintf(program_text, sizeof program_text, "the program read %s, at", text);
+    stop_program(program_text, address);
 }
 
 bool program_table_extent(size_t index, uint32_t* bytes_before, uint32_t* bytes_from)
@@ -166,7 +180,7 @@ static const char* load_sound_table(size_t index, RomByteHook hook, const uint8_
         if (!sound_region) return "a sound table is in no asset";
         std::free(loaded_sound_tables[index]);
         loaded_sound_tables[index] = nullptr;
-        *table.target = sound_region + offset;
+        *table.target = {sound_region + offset, 0, end - offset, table.name};
         return nullptr;
     }
 
@@ -189,7 +203,7 @@ static const char* load_sound_table(size_t index, RomByteHook hook, const uint8_
 
     std::free(loaded_sound_tables[index]);
     loaded_sound_tables[index] = buffer;
-    *table.target = buffer;
+    *table.target = {buffer, 0, length + 4, table.name};
     return nullptr;
 }
 

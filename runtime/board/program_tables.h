@@ -65,11 +65,13 @@ inline const uint8_t* table_element(const LoadedTable& table, int32_t index, uin
     return table_bytes(table, static_cast<int64_t>(index) * width, width, width);
 }
 
-// One of the sound program's tables: read by the sound program as raw bytes.
+// One of the sound program's tables: raw bytes of the sound region (its
+// words little-endian, as the sound CPU reads them), read through the same
+// accessors as the main program's tables.
 struct SoundProgramTable {
     const char* name;
     uint32_t offset;            // sound-region offset of the first byte
-    const uint8_t** target;     // the global that receives the table
+    LoadedTable* target;        // the global that receives the table
 };
 
 // The catalogue, in ascending order of offset: 290 tables. The loader and
@@ -110,7 +112,8 @@ const char* copy_program_table(const ProgramTable* table, RomByteHook hook, Prog
 // for the fixed part, else the end of its 16 KiB bank page), a byte the hook
 // does not give reading 0, and 4 zero bytes after; the first byte that the
 // hook gives must lie at most 256 bytes after the offset. Without a hook each
-// pointer points straight into sound_region (which then must be given).
+// table is read straight from sound_region (which then must be given) up to
+// the end of its span.
 // Returns none (nullptr), "a sound table is in no asset" or "no memory for
 // the sound program's tables". Called by the sound board's reset.
 const char* load_sound_tables(RomByteHook hook, const uint8_t* sound_region);
@@ -417,16 +420,16 @@ extern LoadedTable block_tile_flags;
 extern LoadedTable reset_vector;
 
 // The sound program's tables.
-extern const uint8_t* carrier_masks;
-extern const uint8_t* note_codes;
-extern const uint8_t* effect_handlers;
-extern const uint8_t* effect_priorities;
-extern const uint8_t* unused_effect_handlers_by_sound;
-extern const uint8_t* unused_effect_priorities_by_sound;
-extern const uint8_t* effect_handlers_2;
-extern const uint8_t* effect_priorities_2;
-extern const uint8_t* effect_handlers_40_by_sound;
-extern const uint8_t* effect_priorities_40_by_sound;
-extern const uint8_t* note_lengths;
-extern const uint8_t* song_banks_by_sound;
-extern const uint8_t* music_pcm_transpositions;
+extern LoadedTable carrier_masks;
+extern LoadedTable note_codes;
+extern LoadedTable effect_handlers;
+extern LoadedTable effect_priorities;
+extern LoadedTable unused_effect_handlers_by_sound;
+extern LoadedTable unused_effect_priorities_by_sound;
+extern LoadedTable effect_handlers_2;
+extern LoadedTable effect_priorities_2;
+extern LoadedTable effect_handlers_40_by_sound;
+extern LoadedTable effect_priorities_40_by_sound;
+extern LoadedTable note_lengths;
+extern LoadedTable song_banks_by_sound;
+extern LoadedTable music_pcm_transpositions;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "runtime/files/file_read.h"
 #include "runtime/host/line_pieces.h"
 
 const char* const action_names[action_name_count] = {"up",   "down",  "left",  "right", "accept",
@@ -87,26 +89,16 @@ const char* read_actions_file(const char* path, ActionsFile* into)
 {
     into->count = 0;
     into->next = 0;
-    FILE* file = path ? std::fopen(path, "rb") : nullptr;
-    if (!file) return cannot_be_read;
-    size_t capacity = 4096;
     size_t used = 0;
-    char* text = static_cast<char*>(std::malloc(capacity));
-    bool failed = !text;
-    while (text) {
-        used += std::fread(text + used, 1, capacity - used, file);
-        if (used < capacity) break;
-        char* bigger = capacity <= SIZE_MAX / 2 ? static_cast<char*>(std::realloc(text, capacity * 2)) : nullptr;
-        if (!bigger) {
-            failed = true;
-            break;
-        }
-        text = bigger;
-        capacity *= 2;
+    OutsideFileProblem problem = outside_file_missing;
+    char* text = path ? read_outside_file(path, actions_file_max, &used, &problem) : nullptr;
+    if (!text) {
+        if (problem != outside_file_not_regular && problem != outside_file_too_large) return cannot_be_read;
+        static char refused[1200];
+        std::snprintf(refused, sizeof refused, "The actions file %s %s.", path, outside_file_problem_text(problem));
+        return refused;
     }
-    if (std::ferror(file)) failed = true;
-    std::fclose(file);
-    const char* result = failed ? cannot_be_read : read_actions_text(text, used, into);
+    const char* result = read_actions_text(text, used, into);
     std::free(text);
     return result;
 }

@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "runtime/host/line_pieces.h"
+#include "runtime/board/program_exit.h"
+#include "runtime/files/file_read.h"
 #include "runtime/files/file_replace.h"
 
 const char* const control_names[control_count] = {"up", "down", "left", "right", "attack", "jump", "start"};
@@ -243,27 +245,17 @@ void read_controls_file_named(const char* path, const ControlNameSource& names)
     names_given = true;
     std::snprintf(controls_path, sizeof controls_path, "%s", path ? path : "");
     if (!controls_path[0]) return;
-    FILE* file = std::fopen(controls_path, "rb");
-    if (!file) {
-        write_controls_file();
+    size_t used = 0;
+    OutsideFileProblem problem = outside_file_ok;
+    char* text = read_outside_file(controls_path, controls_file_max, &used, &problem);
+    if (!text) {
+        // A missing file is written with the defaults; one that is there but
+        // refused is left as it is and said on the log.
+        if (problem == outside_file_missing) write_controls_file();
+        else log_printf("%s %s; the default controls are used\n", controls_path, outside_file_problem_text(problem));
         return;
     }
-    // The file is taken whole: it is the program's own and small; its text
-    // is read only up to what was given.
-    size_t capacity = 4096;
-    size_t used = 0;
-    char* text = static_cast<char*>(std::malloc(capacity));
-    while (text) {
-        size_t n = std::fread(text + used, 1, capacity - used, file);
-        used += n;
-        if (used < capacity) break;
-        char* bigger = static_cast<char*>(std::realloc(text, capacity * 2));
-        if (!bigger) break;
-        text = bigger;
-        capacity *= 2;
-    }
-    std::fclose(file);
-    if (text) read_controls_text(text, used, names);
+    read_controls_text(text, used, names);
     std::free(text);
 }
 

@@ -74,7 +74,8 @@ extern char controls_path[controls_path_size];
 
 // Resets all bindings to the defaults, remembers the path and the names,
 // and reads the file; a file that does not open is written with the
-// defaults. An empty path reads and writes nothing.
+// defaults, one that is no regular file or over controls_file_max is said on
+// the log and left alone. An empty path reads and writes nothing.
 void read_controls_file_named(const char* path, const ControlNameSource& names);
 // Resets all bindings to the defaults and reads a file's text from memory
 // (lines as the file reader takes them).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/board/program_exit.h"
+#include "runtime/files/file_read.h"
 
 FontBlock font_block;
 
@@ -97,7 +98,10 @@ const char* read_font_bmp(const uint8_t* data, size_t size, FontBlock* block)
 
 static const char* read_font_file(const std::string& path, FontBlock* block)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    OutsideFileProblem problem = outside_file_ok;
+    std::FILE* file = open_outside_file(path.c_str(), picture_file_max, &problem);
+    if (problem == outside_file_not_regular) return "it is not a regular file";
+    if (problem == outside_file_too_large) return "it is too large";
     if (!file) return "it cannot be opened";
     uint8_t header[font_bmp_header_size];
     size_t got = std::fread(header, 1, sizeof header, file);

@@ -93,7 +93,9 @@ void dump_video_frame_bmp(uint64_t frame)
         if (video_dump_frames[i] != frame) continue;
         char name[40];
         std::snprintf(name, sizeof name, "frame_%llu", static_cast<unsigned long long>(frame));
-        dump_frame_bmp(host_picture, video_dir, name);
+        // A dump the command line asked for that cannot be written ends the
+        // run: its output would be incomplete.
+        if (!dump_frame_bmp(host_picture, video_dir, name)) leave_program(program_leave_exit, 1);
     }
 }
 

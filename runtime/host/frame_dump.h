@@ -30,7 +30,10 @@ const char* write_frame_bmp(const HostFrame& frame, const char* path);
 // says so and nothing is printed. False on failure.
 bool dump_frame_bmp(const HostFrame& frame, const char* dir, const char* name);
 
-// Dumps host_picture as "frame_<F>" once for every listed frame equal to F.
+// Dumps host_picture as "frame_<F>" once for every listed frame equal to F;
+// one that cannot be written ends the run with exit code 1 after the log's
+// "PATH: cannot be written".
 void dump_video_frame_bmp(uint64_t frame);
-// Dumps host_picture under a given name (the pause menu's dumps).
+// Dumps host_picture under a given name (the pause menu's dumps); one that
+// cannot be written is only said on the log.
 void dump_pause_frame_bmp(const char* name);

@@ -1,6 +1,10 @@
 #include "runtime/host/hash_lines.h"
 
+#include <cstring>
+
 #include "runtime/board/board.h"
+#include "runtime/board/program_exit.h"
+#include "runtime/host/host_options.h"
 #include "runtime/board/runtime.h"
 #include "runtime/board/video.h"
 #include "sound/sound_board.h"
@@ -23,28 +27,80 @@ int format_lan_hash_line(char* buffer, size_t size, uint32_t lan_frame, uint64_t
                          static_cast<unsigned long long>(hash));
 }
 
+namespace {
+
+// The paths the hash files were opened with, the latest last.
+struct NamedHashFile {
+    std::FILE* file;
+    char path[host_path_size];
+};
+constexpr int named_hash_file_capacity = 16;
+NamedHashFile named_hash_files[named_hash_file_capacity];
+int named_hash_file_count;
+
+const char* hash_file_name(std::FILE* file)
+{
+    for (int i = named_hash_file_count - 1; i >= 0; --i)
+        if (named_hash_files[i].file == file) return named_hash_files[i].path;
+    return "a hash file";
+}
+
+void write_checked(std::FILE* file, const char* line, int length)
+{
+    if (std::fwrite(line, 1, static_cast<size_t>(length), file) != static_cast<size_t>(length) || std::ferror(file))
+        stop_run(1, "%s: cannot be written\n", hash_file_name(file));
+}
+
+// Flushes and closes the file: false when any of its lines did not reach it.
+bool close_checked(std::FILE** file)
+{
+    if (!*file) return true;
+    bool written = std::fflush(*file) == 0 && !std::ferror(*file);
+    written = std::fclose(*file) == 0 && written;
+    if (!written) log_printf("%s: cannot be written\n", hash_file_name(*file));
+    *file = nullptr;
+    return written;
+}
+
+}  // namespace
+
+void name_hash_file(std::FILE* file, const char* path)
+{
+    if (!file || !path) return;
+    if (named_hash_file_count == named_hash_file_capacity) {
+        std::memmove(named_hash_files, named_hash_files + 1, sizeof named_hash_files - sizeof named_hash_files[0]);
+        --named_hash_file_count;
+    }
+    NamedHashFile& named = named_hash_files[named_hash_file_count++];
+    named.file = file;
+    std::snprintf(named.path, sizeof named.path, "%s", path);
+}
+
+int close_hash_files(int exit_code)
+{
+    bool written = close_checked(&host_options.hashes_file);
+    written = close_checked(&host_options.video_hashes_file) && written;
+    written = close_checked(&host_options.sound_hashes_file) && written;
+    written = close_checked(&host_options.lan_hashes_file) && written;
+    return !written && exit_code == 0 ? 1 : exit_code;
+}
+
 void write_hash_lines(std::FILE* hashes, std::FILE* video_hashes, std::FILE* sound_hashes, uint64_t frame)
 {
     char line[80];
-    if (hashes) {
-        int length = format_hash_line(line, sizeof line, frame, board_state_hash());
-        std::fwrite(line, 1, static_cast<size_t>(length), hashes);
-    }
-    if (video_hashes) {
-        int length = format_hash_line(line, sizeof line, frame, video_frame_hash(board_frame_pixels()));
-        std::fwrite(line, 1, static_cast<size_t>(length), video_hashes);
-    }
-    if (sound_hashes) {
-        int length = format_sound_hash_line(line, sizeof line, frame, sound_stream_hash(), sound_ram_hash());
-        std::fwrite(line, 1, static_cast<size_t>(length), sound_hashes);
-    }
+    if (hashes) write_checked(hashes, line, format_hash_line(line, sizeof line, frame, board_state_hash()));
+    if (video_hashes)
+        write_checked(video_hashes, line,
+                      format_hash_line(line, sizeof line, frame, video_frame_hash(board_frame_pixels())));
+    if (sound_hashes)
+        write_checked(sound_hashes, line,
+                      format_sound_hash_line(line, sizeof line, frame, sound_stream_hash(), sound_ram_hash()));
 }
 
 void write_lan_hash_line(std::FILE* lan_hashes, uint32_t lan_frame)
 {
     if (!lan_hashes) return;
     char line[64];
-    int length = format_lan_hash_line(line, sizeof line, lan_frame, board_state_hash());
-    std::fwrite(line, 1, static_cast<size_t>(length), lan_hashes);
-    std::fflush(lan_hashes);
+    write_checked(lan_hashes, line, format_lan_hash_line(line, sizeof line, lan_frame, board_state_hash()));
+    if (std::fflush(lan_hashes) != 0) stop_run(1, "%s: cannot be written\n", hash_file_name(lan_hashes));
 }

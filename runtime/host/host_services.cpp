@@ -6,6 +6,7 @@
 #include "runtime/host/controls.h"
 #include "runtime/host/host_frame_work.h"
 #include "runtime/host/host_input.h"
+#include "runtime/host/hash_lines.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/host_window.h"
 #include "runtime/host/input_script.h"
@@ -78,17 +79,9 @@ void install_host_services()
     host_frame_hook = host_frame;
 }
 
-static void close_file(std::FILE** file)
-{
-    if (*file) std::fclose(*file);
-    *file = nullptr;
-}
-
 void quit_program()
 {
-    close_file(&host_options.hashes_file);
-    close_file(&host_options.video_hashes_file);
-    close_file(&host_options.sound_hashes_file);
+    const int exit_code = close_hash_files(0);
     script_free(host_options.active_script);
     host_options.active_script = nullptr;
     if (audio_device) SDL_CloseAudioDevice(audio_device);
@@ -105,5 +98,5 @@ void quit_program()
     SDL_Quit();
     // The program's call stack is left through the restart point in main,
     // which ends the process with this code.
-    leave_program(program_leave_exit, 0);
+    leave_program(program_leave_exit, exit_code);
 }

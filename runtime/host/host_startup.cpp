@@ -13,6 +13,7 @@
 #include "runtime/assets/assets_find.h"
 #include "runtime/host/font_bmp.h"
 #include "runtime/host/frame_dump.h"
+#include "runtime/host/hash_lines.h"
 #include "runtime/host/host_command_line.h"
 #include "runtime/host/host_frame_work.h"
 #include "runtime/host/host_input.h"
@@ -24,6 +25,7 @@
 #include "runtime/host/pacing.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/board/runtime.h"
+#include "runtime/files/file_read.h"
 #include "runtime/host/settings.h"
 #include "sound/sound_board.h"
 
@@ -120,6 +122,7 @@ static void apply_option_files()
         // A file named twice: the later one is written.
         if (*slot) std::fclose(*slot);
         *slot = opened;
+        name_hash_file(opened, file.path);
     }
     if (command_line.error) quorbles_fatal_error(command_line.error);
 }
@@ -209,7 +212,14 @@ static void load_prompt_icons()
 {
     char path[host_path_size];
     program_path(path, sizeof path, "input_prompts.bmp");
-    SDL_Surface* loaded = path[0] ? SDL_LoadBMP_RW(SDL_RWFromFile(path, "rb"), 1) : nullptr;
+    // Read through the bounded reader: SDL would open a FIFO or a device too.
+    size_t length = 0;
+    OutsideFileProblem problem = outside_file_missing;
+    char* bytes = path[0] ? read_outside_file(path, picture_file_max, &length, &problem) : nullptr;
+    if (problem == outside_file_not_regular || problem == outside_file_too_large)
+        log_printf("%s %s\n", path, outside_file_problem_text(problem));
+    SDL_Surface* loaded = bytes ? SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes, int(length)), 1) : nullptr;
+    std::free(bytes);
     if (loaded) {
         prompt_icons = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(loaded);
@@ -318,8 +328,9 @@ int run_quorbles(int argc, char** argv)
         return start_quorbles(argc, argv);
     } catch (const ProgramLeave& leave) {
         SDL_Quit();
+        const int exit_code = close_hash_files(leave.exit_code);
         std::fflush(stdout);
         std::fflush(stderr);
-        return leave.exit_code;
+        return exit_code;
     }
 }

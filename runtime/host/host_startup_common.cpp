@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/board/program_exit.h"
+#include "runtime/files/file_read.h"
+
 #if defined(_WIN32)
 #include <io.h>
 #else
@@ -117,8 +120,12 @@ bool mapping_line_is_taken(const char* line, const char* platform)
 
 int append_controller_mappings(const char* path, const char* platform, std::string* text)
 {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return -1;
+    OutsideFileProblem problem = outside_file_ok;
+    std::FILE* file = open_outside_file(path, controller_mappings_file_max, &problem);
+    if (!file) {
+        if (problem != outside_file_missing) log_printf("%s %s\n", path, outside_file_problem_text(problem));
+        return -1;
+    }
     char line[2048];
     int count = 0;
     while (std::fgets(line, sizeof line, file)) {

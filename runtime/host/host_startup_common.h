@@ -47,5 +47,6 @@ bool mapping_line_is_taken(const char* line, const char* platform);
 // Appends the taken lines of the file at path to text, each with a line
 // feed: lines (up to 2047 characters) lose their trailing line feeds and
 // carriage returns; empty lines and lines beginning with "#" are skipped.
-// The count of lines taken, or -1 when the file does not open.
+// The count of lines taken, or -1 when the file does not open (or is no
+// regular file or over controller_mappings_file_max, said on the log).
 int append_controller_mappings(const char* path, const char* platform, std::string* text);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "runtime/board/state_serializer.h"
+#include "runtime/files/file_read.h"
 #include "runtime/host/line_pieces.h"
 #include "runtime/board/board.h"
 
@@ -215,6 +216,12 @@ Script* script_load_text(const char* path, const char* text, size_t length, char
     char message[256];
     while (next_line_piece(text, length, &position, piece)) {
         ++line_number;
+        // A piece that stops short of its line's end: the line is over the
+        // bound, and its rest would be read as a line of its own.
+        const size_t at = position;
+        if (at < length && text[at - 1] != '\n' && text[at] != '\n' &&
+            !(text[at] == '\r' && at + 1 < length && text[at + 1] == '\n') && !(text[at] == '\r' && at + 1 == length))
+            return fail_at_line(script, error, error_size, path, line_number, "the line is too long (over 255 characters)");
         if (char* hash = std::strchr(piece, '#')) *hash = 0;
         bool blank = true;
         for (const char* p = piece; *p; ++p)
@@ -250,32 +257,13 @@ Script* script_load_text(const char* path, const char* text, size_t length, char
 Script* script_load(const char* path, char* error, size_t error_size)
 {
     if (!path) path = "";
-    FILE* file = std::fopen(path, "rb");
-    if (!file) {
-        if (error && error_size) std::snprintf(error, error_size, "%s: cannot be read", path);
-        return nullptr;
-    }
-    size_t capacity = 4096;
     size_t used = 0;
-    char* text = static_cast<char*>(std::malloc(capacity));
-    bool out_of_memory = !text;
-    while (text) {
-        used += std::fread(text + used, 1, capacity - used, file);
-        if (used < capacity) break;
-        char* bigger = capacity <= SIZE_MAX / 2 ? static_cast<char*>(std::realloc(text, capacity * 2)) : nullptr;
-        if (!bigger) {
-            out_of_memory = true;
-            break;
-        }
-        text = bigger;
-        capacity *= 2;
-    }
-    bool read_error = std::ferror(file) != 0;
-    std::fclose(file);
-    if (out_of_memory || read_error) {
-        std::free(text);
+    OutsideFileProblem problem = outside_file_ok;
+    char* text = read_outside_file(path, script_file_max, &used, &problem);
+    if (!text) {
         if (error && error_size)
-            std::snprintf(error, error_size, out_of_memory ? "%s: out of memory" : "%s: cannot be read", path);
+            std::snprintf(error, error_size, "%s: %s", path,
+                          problem == outside_file_no_memory ? "out of memory" : outside_file_problem_text(problem));
         return nullptr;
     }
     Script* script = script_load_text(path, text, used, error, error_size);

@@ -5,7 +5,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 
+#include "runtime/board/program_exit.h"
+#include "runtime/files/file_read.h"
 #include "runtime/files/file_replace.h"
 
 Settings settings = default_settings();
@@ -212,11 +215,16 @@ void read_settings_text(const char* text, size_t length, Settings* into)
 bool read_settings_path(const char* path, Settings* into)
 {
     if (!path || !path[0]) return false;
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return false;
-    char piece[line_piece_length + 1];
-    while (std::fgets(piece, sizeof piece, file)) read_settings_line(piece, into);
-    std::fclose(file);
+    size_t length = 0;
+    OutsideFileProblem problem = outside_file_ok;
+    char* text = read_outside_file(path, settings_file_max, &length, &problem);
+    if (!text) {
+        // A missing file is no news; one that is there and refused is.
+        if (problem != outside_file_missing) log_printf("%s %s\n", path, outside_file_problem_text(problem));
+        return false;
+    }
+    read_settings_text(text, length, into);
+    std::free(text);
     return true;
 }
 

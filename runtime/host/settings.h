@@ -58,7 +58,8 @@ const char* difficulty_name(int difficulty);  // "easy", "normal", "difficult", 
 // Reads settings_path into settings; a missing file changes nothing.
 void read_settings_file();
 // Reads a file into a record; false (the record unchanged) when it does not
-// open.
+// open, or is no regular file or over settings_file_max (said on the log
+// with its name).
 bool read_settings_path(const char* path, Settings* into);
 // Reads the text of a settings file from memory, line by line as the file
 // reader does (lines of at most 127 characters, longer ones in pieces; a

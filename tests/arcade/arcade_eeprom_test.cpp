@@ -14,6 +14,8 @@
 #include "runtime/board/board.h"
 #include "runtime/board/eeprom.h"
 #include "tests/arcade/arcade_run_support.h"
+#include "tests/kit/odd_files.h"
+#include "tests/kit/taken_temporary_names.h"
 
 using namespace arcade_support;
 
@@ -151,6 +153,25 @@ TEST_F(EepromFile, OnlyAWholeImageIsTaken)
     }
 }
 
+TEST_F(EepromFile, WhatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    // A FIFO would keep the load waiting for a writer that never comes.
+    alarm(60);
+    for (OddFile odd : {odd_fifo, odd_dev_zero_link, odd_folder}) {
+        SCOPED_TRACE(odd_file_name(odd));
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        ASSERT_TRUE(make_odd_file(odd, path, 128));
+        board_reset();
+        testing::internal::CaptureStderr();
+        load_eeprom_file();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "EEPROM: " + path + " is not a regular file, the factory's taken\n");
+        EXPECT_EQ(memory(), factory());
+    }
+    alarm(0);
+}
+
 TEST_F(EepromFile, AMissingFileGivesTheFactoryImageAndIsMadeAtTheFirstWrite)
 {
     testing::internal::CaptureStderr();
@@ -220,16 +241,17 @@ TEST_F(EepromFile, AFailedSaveKeepsTheFileAndIsTriedAgain)
     std::vector<uint8_t> image(128, 0x44);
     ASSERT_TRUE(write_whole_file(path, image));
     load_eeprom_file();
-    // The temporary file's name taken by a folder: the save cannot start.
-    fs::create_directories(path + ".tmp");
-    write_byte(9, 0x99);
-    testing::internal::CaptureStderr();
-    save_eeprom_file();
-    save_eeprom_file();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "EEPROM: " + path + " cannot be written\n");
-    EXPECT_EQ(eeprom_changed, 1);
-    EXPECT_EQ(read_file(path), image);
-    fs::remove(path + ".tmp");
+    {
+        // Every temporary name taken: the save cannot start.
+        const TakenTemporaryNames taken(path);
+        write_byte(9, 0x99);
+        testing::internal::CaptureStderr();
+        save_eeprom_file();
+        save_eeprom_file();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "EEPROM: " + path + " cannot be written\n");
+        EXPECT_EQ(eeprom_changed, 1);
+        EXPECT_EQ(read_file(path), image);
+    }
     save_eeprom_file();   // the next frame's end, with no new write
     EXPECT_EQ(eeprom_changed, 0);
     image[9] = 0x99;

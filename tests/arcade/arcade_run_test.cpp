@@ -8,6 +8,7 @@
 
 #include "runtime/assets/assets_pack.h"
 #include "tests/arcade/arcade_run_support.h"
+#include "tests/kit/full_folder.h"
 
 using namespace arcade_support;
 
@@ -106,13 +107,37 @@ TEST_F(ArcadeRunTest, DumpsAreWholeBmpFilesAndTheScriptEndsAfterItsFrame)
     EXPECT_EQ(read_file(temp / "dumps/frame_41.bmp"), before);
 }
 
-TEST_F(ArcadeRunTest, ADumpThatCannotBeWrittenIsLoggedOncePerListedFrame)
+// A dump asked for that cannot be written ends the run at once with exit
+// code 1, the file named on the log.
+TEST_F(ArcadeRunTest, ADumpThatCannotBeWrittenEndsTheRunWithExitCode1)
 {
-    const ArcadeRun r = run("--script script.txt --fast --video-dir missing --video-dump 10 10 12");
-    ASSERT_EQ(r.code, 0);
-    const std::string line10 = "missing/frame_10.bmp: cannot be written\n";
-    const std::string line12 = "missing/frame_12.bmp: cannot be written\n";
-    EXPECT_NE(r.log.find(line10 + line10 + line12), std::string::npos) << r.log;
+    fs::create_directories(temp / "taken/frame_10.bmp");
+    const FullFolder full(temp / "full");
+    struct Case {
+        const char* name;
+        const char* folder;
+        bool ready;
+    } cases[] = {
+        {"a missing folder", "missing", true},
+        {"a folder at the dump's name", "taken", true},
+        {"a full folder", "full", full.ready},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.ready) {
+            std::printf("No full folder could be made here (no tmpfs mount): that case is left out.\n");
+            continue;
+        }
+        const ArcadeRun r =
+            run("--script script.txt --fast --hashes h.txt --video-dir " + std::string(c.folder) + " --video-dump 10 10 12");
+        EXPECT_EQ(r.code, 1) << r.log;
+        const std::string line10 = std::string(c.folder) + "/frame_10.bmp: cannot be written\n";
+        const size_t at = r.log.find(line10);
+        EXPECT_NE(at, std::string::npos) << r.log;
+        EXPECT_EQ(r.log.find(line10, at + 1), std::string::npos) << "the run ended at the first: " << r.log;
+        EXPECT_EQ(r.log.find("frame_12"), std::string::npos) << r.log;
+        EXPECT_EQ(lines_of(read_text(temp / "h.txt")).size(), 10u) << "the lines up to the dump's frame";
+    }
 }
 
 TEST_F(ArcadeRunTest, AScriptedRunWithoutEepromTouchesNoFile)

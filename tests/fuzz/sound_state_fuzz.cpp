@@ -9,6 +9,7 @@
 
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/board.h"
+#include "runtime/board/program_exit.h"
 #include "sound/sound_board.h"
 #include "sound/sound_cpu.h"
 
@@ -41,13 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     uint64_t t = sound_cycle_to_main_time(sound_cycle);
     if (t > ~0ull - 3 * board_frame_cycles) return 0;
-    for (int frame = 1; frame <= 2; ++frame) {
-        board.main_cycle_time = t + frame * board_frame_cycles;
-        sound_end_frame(board.main_cycle_time);
-        uint32_t count = 0;
-        const int16_t* samples = sound_get_mixed(&count);
-        volatile int32_t sum = 0;
-        for (uint32_t i = 0; i < count; ++i) sum = sum + samples[i];
+    // The sound program may stop on what a state gives it (a step routine
+    // it does not have, a stream that never waits): a stop is a clean end.
+    try {
+        for (int frame = 1; frame <= 2; ++frame) {
+            board.main_cycle_time = t + frame * board_frame_cycles;
+            sound_end_frame(board.main_cycle_time);
+            uint32_t count = 0;
+            const int16_t* samples = sound_get_mixed(&count);
+            volatile int32_t sum = 0;
+            for (uint32_t i = 0; i < count; ++i) sum = sum + samples[i];
+        }
+    } catch (const ProgramLeave&) {
     }
     return 0;
 }

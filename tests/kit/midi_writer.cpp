@@ -1,5 +1,7 @@
 #include "tests/kit/midi_writer.h"
 
+#include <algorithm>
+
 void midi_append_vlq(std::vector<uint8_t>& out, uint32_t value) {
     uint8_t bytes[5];
     int n = 0;
@@ -53,10 +55,13 @@ std::vector<uint8_t> midi_track_chunk(const MidiWriterTrack& track) {
         body.insert(body.end(), event.bytes.begin(), event.bytes.end());
     }
     if (track.end_of_track) body.insert(body.end(), {0x00, 0xFF, 0x2F, 0x00});
-    std::vector<uint8_t> out = {'M', 'T', 'r', 'k'};
-    uint32_t n = uint32_t(body.size());
-    out.insert(out.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
-    out.insert(out.end(), body.begin(), body.end());
+    const uint32_t n = uint32_t(body.size());
+    const uint8_t header[8] = {'M', 'T', 'r', 'k', uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)};
+    // Sized first and filled: GCC 12 at -O3 warns falsely of a copy out of
+    // bounds when a range is inserted after the header.
+    std::vector<uint8_t> out(8 + body.size());
+    std::copy(header, header + 8, out.begin());
+    std::copy(body.begin(), body.end(), out.begin() + 8);
     return out;
 }
 

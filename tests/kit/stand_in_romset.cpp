@@ -1,10 +1,12 @@
 #include "tests/kit/stand_in_romset.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "runtime/assets/romset.h"
+#include "tests/kit/boot_data.h"
 #include "tests/kit/crc_steering.h"
 
 namespace {
@@ -86,6 +88,16 @@ void fill_samples(std::vector<uint8_t>& out, Random& random)
     }
 }
 
+// The main program rows hold the data the game's reset reads, so that the
+// reset runs over the stand-in set as it would over the real one.
+void lay_boot_data(std::vector<uint8_t>& out, int row)
+{
+    const uint32_t row_start = static_cast<uint32_t>(row) * 0x20000;
+    for (const ProgramBytes& piece : boot_program_data())
+        if (piece.offset >= row_start && piece.offset - row_start + piece.bytes.size() <= out.size())
+            std::copy(piece.bytes.begin(), piece.bytes.end(), out.begin() + (piece.offset - row_start));
+}
+
 std::vector<uint8_t> make_file(int row)
 {
     const RomSetRow& r = romset_rows[row];
@@ -93,6 +105,7 @@ std::vector<uint8_t> make_file(int row)
     Random random{0x9E3779B97F4A7C15ull ^ (uint64_t(row + 1) * 0xD1B54A32D192ED03ull)};
     for (int i = 0; i < 4; ++i) random.next();
     if (row <= 4) fill_program(bytes, random);
+    if (row <= 3) lay_boot_data(bytes, row);
     else if (row <= 10) fill_pixels(bytes, random);
     else if (row <= 12) fill_samples(bytes, random);
     else

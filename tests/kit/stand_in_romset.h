@@ -1,6 +1,7 @@
 // Test helper: stand-in files for the arcade ROM set, which is never on the
 // machine. Each has its row's size, made-up content shaped like its kind
-// (program bytes, tile and sprite pixels, sample waves) and its last four
+// (program bytes with the data the game's reset reads, tile and sprite
+// pixels, sample waves) and its last four
 // bytes steered so that its CRC-32 is the row's.
 #pragma once
 

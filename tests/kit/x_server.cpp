@@ -35,7 +35,10 @@ const char* start_x_server(XServer* server, const char* screen)
         const int display = 91 + (start + i) % 64;
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
         if (path_exists(socket) || path_exists("/tmp/.X" + std::to_string(display) + "-lock")) continue;
-        const std::string name = ":" + std::to_string(display);
+        // Appended rather than "a" + b: GCC 12 at -O3 warns falsely of an
+        // overlapping copy in the latter.
+        std::string name = ":";
+        name += std::to_string(display);
         const pid_t pid = fork();
         if (pid < 0) return "Xvfb cannot be started";
         if (pid == 0) {

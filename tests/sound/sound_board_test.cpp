@@ -218,10 +218,10 @@ TEST_F(SoundBoardTest, ResetLoadsTheSoundProgramTables)
     fake_rom[0x0DB9] = 0x5B;
     fake_rom[0x642C] = 0xC3;
     ASSERT_EQ(sound_reset(), nullptr);
-    ASSERT_NE(carrier_masks, nullptr);
-    EXPECT_EQ(carrier_masks[0], 0x5A);
-    EXPECT_EQ(carrier_masks[1], 0x5B);
-    EXPECT_EQ(music_pcm_transpositions[0], 0xC3);
+    ASSERT_NE(carrier_masks.first, nullptr);
+    EXPECT_EQ(table_byte(carrier_masks, 0), 0x5A);
+    EXPECT_EQ(table_byte(carrier_masks, 1), 0x5B);
+    EXPECT_EQ(table_byte(music_pcm_transpositions, 0), 0xC3);
 }
 
 TEST_F(SoundBoardTest, ResetFailsWhenATableIsInNoAsset)

@@ -99,7 +99,6 @@ TEST_F(CommonRoutineVector, EntriesForwardToTheirTargets)
 
     // The enemy engine's own entries stop the run while it is not built.
     EXPECT_EQ(exit_code_of([enemy] { vec_run_enemy_approach(enemy); }), 3);
-    EXPECT_EQ(exit_code_of([] { vec_clear_all_objects(); }), 3);
 }
 
 }  // namespace

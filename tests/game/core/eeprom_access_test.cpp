@@ -12,6 +12,7 @@
 #include "runtime/board/board.h"
 #include "runtime/board/eeprom.h"
 #include "runtime/board/runtime.h"
+#include "tests/kit/boot_data.h"
 #include "tests/kit/fake_program.h"
 #include "tests/kit/game_bench.h"
 
@@ -19,67 +20,13 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr uint8_t settings_bank = 0x2F;
-
-// Port 0x1FC2 values: select bit 3, clock bit 4, data in bit 7.
-constexpr uint8_t s = 0x08;    // selected, clock low, data 0
-constexpr uint8_t sc = 0x18;   // clock high, data 0
-constexpr uint8_t s1 = 0x88;   // selected, clock low, data 1
-constexpr uint8_t sc1 = 0x98;  // clock high, data 1
-
-Bytes repeat(const Bytes& part, int times)
-{
-    Bytes out;
-    for (int i = 0; i < times; ++i) out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
+using namespace boot_data;
 
 Bytes join(std::initializer_list<Bytes> parts)
 {
     Bytes out;
     for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
     return out;
-}
-
-// The chip's commands as the signal lists clock them: the start bit, the
-// two opcode bits and the nine address bits, each bit as a value with the
-// clock low and the same value with the clock high (the chip samples the
-// data line of the earlier write on the rising edge).
-const Bytes one_bit = {s1, sc1};
-const Bytes zero_bit = {s, sc};
-const Bytes write_enable_list =   // 1 00 11 0000000, deselect
-    join({{s}, one_bit, zero_bit, zero_bit, one_bit, one_bit, repeat(zero_bit, 7), {0x00, 0xFF}});
-const Bytes write_start_list =    // 1 01 00, the 7 address bits follow
-    join({{s}, one_bit, zero_bit, one_bit, zero_bit, zero_bit, {0xFF}});
-const Bytes read_start_list =     // 1 10 00
-    join({{s}, one_bit, one_bit, zero_bit, zero_bit, zero_bit, {0xFF}});
-const Bytes address_list =        // base, then per bit a clock and the next base
-    join({{s}, repeat({0x10, s}, 6), {0x10, 0xFF}});
-const Bytes data_list = join({{s}, repeat({0x10, s}, 7), {0x10, 0xFF}});
-const Bytes end_list = {s, 0x00, 0xFF};
-const uint8_t wait_value = 0x00;
-const Bytes after_write_list =    // 1 00 00 0000000, deselect
-    join({{s}, one_bit, repeat(zero_bit, 11), {0x00, 0xFF}});
-const Bytes read_out_pairs = repeat(zero_bit, 8);
-
-// 22 factory settings bytes (EEPROM 104-125): their sum is 0xB0.
-const Bytes factory_settings = {0x00, 0x02, 0x01, 0x00, 0x03, 0x02, 0x01, 0x00, 0x00, 0x01, 0x00,
-                                0x05, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x10, 0x20, 0x30, 0x40};
-
-void place_signal_lists(const Bytes& factory)
-{
-    place_banked_bytes(settings_bank, 0x7C7C, write_enable_list);
-    place_banked_bytes(settings_bank, 0x7C9A, write_start_list);
-    place_banked_bytes(settings_bank, 0x7CA7, address_list);
-    place_banked_bytes(settings_bank, 0x7CB6, data_list);
-    place_banked_bytes(settings_bank, 0x7CC7, end_list);
-    place_banked(settings_bank, 0x7CCB, {wait_value});
-    place_banked_bytes(settings_bank, 0x7CCC, after_write_list);
-    place_banked_bytes(settings_bank, 0x7D08, read_start_list);
-    place_banked_bytes(settings_bank, 0x7D23, read_out_pairs);
-    Bytes factory_list = factory;
-    factory_list.push_back(0xFF);
-    place_banked_bytes(settings_bank, 0x7D36, factory_list);
 }
 
 // Address bits as eeprom_send_address clocks them, bit 6 first.

@@ -256,7 +256,7 @@ TEST(PrepareWithoutSet, DamagedPackMadeEarlierExits2)
     const ProgramRun run = run_program(temp, program, "--prepare");
     EXPECT_EQ(run.code, 2);
     EXPECT_EQ(run.out, "progress 0.1 Reading the ROM set\nprogress 0.8 Checking the game's assets\n" + program +
-                           "/quorbles.assets: the file is not an assets pack\n");
+                           "/quorbles.assets: the assets pack is cut short\n");
 }
 
 TEST(StartWithoutAssets, VideoWithoutDisplayLogsTheWindowsMessageAndExits2)

@@ -418,6 +418,34 @@ TEST_F(FolderFixture, EveryBadFileStopsTheLoadWithItsMessage)
     }
 }
 
+// A NUL byte would cut a line's word short and the load would blame the
+// wrong word: the line with it is named instead, in every list and text.
+TEST_F(FolderFixture, ALineWithANulByteIsRefusedByItsNumber)
+{
+    using namespace std::string_literals;
+    const struct {
+        const char* file;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"data/layout.txt", "table_a 1A000 4 things\nfixed 7F000 3 mo\0re\n"s,
+         "data/layout.txt, line 2: the line holds a NUL byte"},
+        {"eeprom.txt", "u8 00\0\n"s, "eeprom.txt, line 1: the line holds a NUL byte"},
+        {"tiles/tiles.txt", "# two cells\nlet\0ters 0 7fff\n"s, "tiles/tiles.txt, line 2: the line holds a NUL byte"},
+        {"sounds/samples.txt", "beep 100 2 tadpcm\n\nbytes 200 0A0B\0\n"s,
+         "sounds/samples.txt, line 3: the line holds a NUL byte"},
+        {"sound_data/music/music.txt", "# songs\nso\0ng\n"s, "music.txt, line 2: the line holds a NUL byte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        write_complete_folder();
+        write(c.file, c.text);
+        const std::string message = load();
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        EXPECT_FALSE(assets_loaded);
+    }
+}
+
 TEST_F(FolderFixture, EepromCountsAreExact)
 {
     write("eeprom.txt", eeprom_text(127));

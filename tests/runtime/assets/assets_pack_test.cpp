@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "runtime/assets/assets_find.h"
 #include "runtime/assets/assets_layout.h"
 #include "runtime/assets/assets_pack.h"
 #include "runtime/board/assets_regions.h"
 #include "runtime/board/program_tables.h"
 #include "runtime/assets/romset.h"
 #include "tests/kit/stand_in_romset.h"
+#include "tests/kit/taken_temporary_names.h"
 
 namespace fs = std::filesystem;
 
@@ -328,8 +330,10 @@ TEST_F(PackTest, EveryRefusalOfADamagedPack)
     const std::string cut = "the assets pack is cut short";
     const std::string more = "the assets pack holds more than this game's layout";
     const Damage cases[] = {
-        {"empty", [](Bytes& p) { p.clear(); }, not_pack},
-        {"header cut to 11 bytes", [](Bytes& p) { p.resize(11); }, not_pack},
+        {"empty", [](Bytes& p) { p.clear(); }, "the assets pack is empty"},
+        {"header cut to 11 bytes", [](Bytes& p) { p.resize(11); }, cut},
+        {"magic cut to 3 bytes", [](Bytes& p) { p.resize(3); }, cut},
+        {"3 bytes, not the magic", [](Bytes& p) { p.resize(3); p[2] = 'X'; }, not_pack},
         {"wrong magic", [](Bytes& p) { p[3] = 'L'; }, not_pack},
         {"lowercase magic", [](Bytes& p) { p[0] = 'q'; }, not_pack},
         {"format 2", [](Bytes& p) { p[4] = 2; },
@@ -379,7 +383,7 @@ TEST_F(PackTest, EveryRefusalOfADamagedPack)
         write_file(folder / "damaged.assets", pack);
         error = read_assets_pack(path("damaged.assets").c_str(), &target);
         ASSERT_NE(error, nullptr);
-        EXPECT_EQ(std::string(error), pack.empty() ? "the assets pack cannot be read" : c.message);
+        EXPECT_EQ(std::string(error), c.message);
     }
 }
 
@@ -388,9 +392,9 @@ TEST_F(PackTest, FilesThatCannotBeRead)
     const char* cannot = "the assets pack cannot be read";
     EXPECT_STREQ(read_assets_pack(path("missing.assets").c_str(), &target), cannot);
     write_file(folder / "empty.assets", {});
-    EXPECT_STREQ(read_assets_pack(path("empty.assets").c_str(), &target), cannot);
+    EXPECT_STREQ(read_assets_pack(path("empty.assets").c_str(), &target), "the assets pack is empty");
     fs::create_directories(folder / "folder.assets");
-    EXPECT_STREQ(read_assets_pack(path("folder.assets").c_str(), &target), cannot);
+    EXPECT_STREQ(read_assets_pack(path("folder.assets").c_str(), &target), "the assets pack is not a regular file");
     EXPECT_TRUE(target_untouched());
 
     EXPECT_FALSE(is_assets_pack_file(path("missing.assets").c_str()));
@@ -401,6 +405,27 @@ TEST_F(PackTest, FilesThatCannotBeRead)
     EXPECT_TRUE(is_assets_pack_file(path("magic").c_str()));
     write_file(folder / "zip", {'P', 'K', 3, 4, 0});
     EXPECT_FALSE(is_assets_pack_file(path("zip").c_str()));
+}
+
+// A file given as the assets is a pack, and what is wrong with it is said;
+// it is never taken for an assets folder.
+TEST_F(PackTest, AFileGivenAsTheAssetsIsToldWhatIsWrongWithIt)
+{
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* message;
+    } cases[] = {
+        {"empty", {}, "the assets pack is empty"},
+        {"magic cut", {'Q', 'A'}, "the assets pack is cut short"},
+        {"header cut", {'Q', 'A', 'P', 'K', 1, 0, 0, 0}, "the assets pack is cut short"},
+        {"no pack", {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "the file is not an assets pack"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(folder / "given", c.bytes);
+        EXPECT_STREQ(load_assets_from_path(path("given").c_str()), c.message);
+    }
 }
 
 TEST_F(PackTest, WriteRefusals)
@@ -450,16 +475,16 @@ TEST_F(PackTest, FailedWriteKeepsTheOldPackAndLeavesNoTemporaryFile)
     // An old pack stays whole when the temporary file cannot be made.
     const Bytes old = {'o', 'l', 'd'};
     write_file(folder / "quorbles.assets", old);
-    fs::create_directories(folder / "quorbles.assets.tmp");
-    EXPECT_STREQ(write_assets_pack(path("quorbles.assets").c_str()), cannot);
-    EXPECT_EQ(read_file(folder / "quorbles.assets"), old);
-    fs::remove(folder / "quorbles.assets.tmp");
+    {
+        const TakenTemporaryNames taken(path("quorbles.assets"));
+        EXPECT_STREQ(write_assets_pack(path("quorbles.assets").c_str()), cannot);
+        EXPECT_EQ(read_file(folder / "quorbles.assets"), old);
+    }
 
     // A folder in the pack's place cannot be replaced; the temporary file goes.
     fs::create_directories(folder / "taken.assets");
     EXPECT_STREQ(write_assets_pack(path("taken.assets").c_str()), cannot);
     EXPECT_TRUE(fs::is_directory(folder / "taken.assets"));
-    EXPECT_FALSE(fs::exists(folder / "taken.assets.tmp"));
 
     // A good write replaces the old pack whole.
     ASSERT_EQ(write_assets_pack(path("quorbles.assets").c_str()), nullptr);

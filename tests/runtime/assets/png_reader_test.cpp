@@ -295,7 +295,10 @@ TEST_F(PicturesTest, BadListsAndPicturesFailWithTheirMessage) {
     write("tiles/broken.png", Bytes{1, 2, 3});
     write("sprites/small.png", png_write(16, 15, Bytes(16 * 15, 1)));
     std::string all_cells = "narrow";
-    for (int k = 0; k < 32; k++) all_cells += " " + std::to_string(k);
+    for (int k = 0; k < 32; k++) {
+        all_cells += ' ';
+        all_cells += std::to_string(k);
+    }
     struct Case {
         const char* list;  // tiles/tiles.txt, or null for none
         bool sprites;

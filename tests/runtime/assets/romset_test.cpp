@@ -5,6 +5,8 @@
 // set's sizes and CRC-32s (their last four bytes are steered).
 #include <gtest/gtest.h>
 
+#include "tests/kit/test_folder.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -64,12 +66,8 @@ struct RomSetTest : ::testing::Test {
 
     void SetUp() override
     {
-        static int counter = 0;
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() /
-                 ("quorbles_romset_" + std::string(info->name()) + "_" + std::to_string(++counter));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = make_test_folder("quorbles_romset_");
+        ASSERT_FALSE(folder.empty());
     }
     void TearDown() override { fs::remove_all(folder); }
 

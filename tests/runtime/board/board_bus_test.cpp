@@ -14,23 +14,12 @@
 
 namespace {
 
-// Offsets of the board block's fields in its fixed layout.
+// Offsets of the board block's fields the tests look at, in its fixed
+// layout.
 constexpr size_t at_extra_ram = 0x2000;
 constexpr size_t at_palette_ram = 0x3000;
 constexpr size_t at_tile_ram = 0x4000;
-constexpr size_t at_tile_regs = 0xA000;
 constexpr size_t at_sprite_ram = 0xA00E;
-constexpr size_t at_sprite_list = 0xB00E;
-constexpr size_t at_sprite_regs = 0xC00E;
-constexpr size_t at_sprite_readback = 0xC016;
-constexpr size_t at_mixer_regs = 0xC017;
-constexpr size_t at_rom_bank = 0xC027;
-constexpr size_t at_video_bank = 0xC028;
-constexpr size_t at_firq_enable = 0xC029;
-constexpr size_t at_coin_latch = 0xC02C;
-constexpr size_t at_control_latch = 0xC02D;
-constexpr size_t at_command_latches = 0xC042;
-constexpr size_t at_reply_latches = 0xC044;
 constexpr size_t at_eeprom = 0xC878;
 constexpr size_t at_eeprom_protocol = 0xC8F8;
 constexpr size_t at_coin_port = 0xC948;

@@ -92,7 +92,7 @@ TEST(ProgramTableCatalogue, RowsStandWhereTheyBelong)
 struct SoundRow {
     const char* name;
     uint32_t offset;
-    const uint8_t** global;
+    LoadedTable* global;
 };
 
 const SoundRow sound_rows[] = {
@@ -456,7 +456,7 @@ TEST_F(ProgramTablesTest, EverySoundTableLoadsFromAWholeSoundRegion)
     ASSERT_EQ(load_sound_tables(sound_image_byte, nullptr), nullptr);
     for (const SoundRow& row : sound_rows) {
         SCOPED_TRACE(row.name);
-        const uint8_t* table = *row.global;
+        const uint8_t* table = row.global->first;
         ASSERT_NE(table, nullptr);
         // The fixed part's bytes to 0x8000, raw; the bytes from 0x8000 on
         // (given by the image, but no part of the fixed ROM) are not copied.
@@ -474,11 +474,11 @@ TEST_F(ProgramTablesTest, SoundTablesMissingBytesReadZero)
     ASSERT_TRUE(region_image_remove(&sound_image, 0x642C, 256));
     ASSERT_TRUE(region_image_remove(&sound_image, 0x7000, 1));
     ASSERT_EQ(load_sound_tables(sound_image_byte, nullptr), nullptr);
-    EXPECT_EQ(music_pcm_transpositions[0], 0);
-    EXPECT_EQ(music_pcm_transpositions[255], 0);
-    EXPECT_EQ(music_pcm_transpositions[256], image_pattern_byte(0x642C + 256));
-    EXPECT_EQ(music_pcm_transpositions[0x7000 - 0x642C], 0);
-    EXPECT_EQ(music_pcm_transpositions[0x7001 - 0x642C], image_pattern_byte(0x7001));
+    EXPECT_EQ(music_pcm_transpositions.first[0], 0);
+    EXPECT_EQ(music_pcm_transpositions.first[255], 0);
+    EXPECT_EQ(music_pcm_transpositions.first[256], image_pattern_byte(0x642C + 256));
+    EXPECT_EQ(music_pcm_transpositions.first[0x7000 - 0x642C], 0);
+    EXPECT_EQ(music_pcm_transpositions.first[0x7001 - 0x642C], image_pattern_byte(0x7001));
 
     // One byte more missing: the first given byte is 257 bytes on.
     ASSERT_TRUE(region_image_remove(&sound_image, 0x642C + 256, 1));
@@ -502,7 +502,7 @@ TEST_F(ProgramTablesTest, SoundTablesWithoutAHookPointIntoTheRegion)
 {
     fill_sound_region();
     ASSERT_EQ(load_sound_tables(nullptr, sound_image.bytes.data()), nullptr);
-    for (const SoundRow& row : sound_rows) EXPECT_EQ(*row.global, sound_image.bytes.data() + row.offset) << row.name;
+    for (const SoundRow& row : sound_rows) EXPECT_EQ(row.global->first, sound_image.bytes.data() + row.offset) << row.name;
 }
 
 }  // namespace
@@ -597,4 +597,20 @@ TEST_F(ProgramTablesTest, WithoutAHookTheRegionItselfIsRead)
     ASSERT_EQ(error, nullptr);
     EXPECT_EQ(table_word(reset_vector, 0), 0x8123);
     EXPECT_EQ(table_byte(coinages, 0), image_pattern_byte(0x7E3EB));
+}
+
+TEST_F(ProgramTablesTest, SoundTableReadsStayInsideTheirCopy)
+{
+    // note_codes at 0x0E10 of the fixed part: its copy runs to 0x8000 and
+    // the 4 zero bytes after (bytes 0 to 0x71F3).
+    fill_sound_region();
+    ASSERT_EQ(load_sound_tables(sound_image_byte, nullptr), nullptr);
+    board.board_frame = 9;
+    EXPECT_EQ(table_byte(note_codes, 0x71EF), image_pattern_byte(0x7FFF));
+    EXPECT_EQ(table_byte(note_codes, 0x71F3), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(exit_code_of([] { table_byte(note_codes, 0x71F4); }), 3);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "The sound program stopped: it read its table note_codes at element 29172 of width 1, outside its "
+              "copy (bytes -0 to 29171), at 08004 (frame 9)\n");
 }

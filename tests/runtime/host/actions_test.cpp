@@ -3,6 +3,8 @@
 // menu presses and the pause, with what is left for the pause menu.
 #include <gtest/gtest.h>
 
+#include "tests/kit/test_folder.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -85,9 +87,8 @@ TEST(ActionsFile, Messages)
     EXPECT_STREQ(read_actions_file(missing.string().c_str(), file.get()), "The actions file cannot be read.");
     EXPECT_STREQ(read_actions_file(nullptr, file.get()), "The actions file cannot be read.");
 
-    fs::path folder = fs::temp_directory_path() / ("actions_test_" +
-                      std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::create_directories(folder);
+    fs::path folder = make_test_folder("actions_test_");
+    ASSERT_FALSE(folder.empty());
     fs::path path = folder / "actions.txt";
     {
         std::ofstream out(path, std::ios::binary);

@@ -3,6 +3,8 @@
 // from key and controller state; the host's menu keys; controller order.
 #include <gtest/gtest.h>
 
+#include "tests/kit/test_folder.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -93,11 +95,8 @@ class ControlsFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = fs::temp_directory_path() /
-                 ("controls_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = make_test_folder("controls_test_");
+        ASSERT_FALSE(folder.empty());
         path = folder / "controls.ini";
     }
     void TearDown() override

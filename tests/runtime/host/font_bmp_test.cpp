@@ -2,6 +2,8 @@
 // capitals' top row, reading from a folder, and the picture the build makes.
 #include <gtest/gtest.h>
 
+#include "tests/kit/test_folder.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -138,11 +140,8 @@ class FontFolderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = std::filesystem::temp_directory_path() /
-                 ("quorbles_font_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = make_test_folder("quorbles_font_test_");
+        ASSERT_FALSE(folder.empty());
         saved = std::make_unique<FontBlock>(font_block);
     }
     void TearDown() override

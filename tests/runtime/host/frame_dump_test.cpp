@@ -2,6 +2,8 @@
 // pictures, the dump list, the standard-output line and unwritable paths.
 #include <gtest/gtest.h>
 
+#include "tests/kit/test_folder.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "runtime/board/board.h"
+#include "runtime/board/program_exit.h"
 #include "runtime/host/frame_dump.h"
 
 namespace {
@@ -125,10 +128,8 @@ class FrameDumpTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = std::filesystem::temp_directory_path() /
-                 (std::string("quorbles_dump_test_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = make_test_folder("quorbles_dump_test_");
+        ASSERT_FALSE(folder.empty());
         folder_text = folder.string();
         saved_dir = video_dir;
         video_dir = folder_text.c_str();
@@ -190,7 +191,7 @@ TEST_F(FrameDumpTest, PauseDumpsTakeTheGivenName)
     EXPECT_EQ(read("pause_12_3.bmp").size(), 1224u * 224 + 54);
 }
 
-TEST_F(FrameDumpTest, AnUnwritableFolderIsLoggedAndNothingIsPrinted)
+TEST_F(FrameDumpTest, AnUnwritableDumpIsLoggedNothingIsPrintedAndTheRunEndsWithExitCode1)
 {
     std::string missing = folder_text + "/no_such_folder";
     video_dir = missing.c_str();
@@ -198,11 +199,23 @@ TEST_F(FrameDumpTest, AnUnwritableFolderIsLoggedAndNothingIsPrinted)
     video_dump_count = 1;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    dump_video_frame_bmp(9);
+    int exit_code = -1;
+    try {
+        dump_video_frame_bmp(9);
+    } catch (const ProgramLeave& leave) {
+        EXPECT_EQ(leave.kind, program_leave_exit);
+        exit_code = leave.exit_code;
+    }
     std::string err = ::testing::internal::GetCapturedStderr();
     std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(exit_code, 1);
     EXPECT_EQ(out, "");
     EXPECT_EQ(err, missing + "/frame_9.bmp: cannot be written\n");
+
+    // A pause dump is the player's: said on the log, and the game goes on.
+    ::testing::internal::CaptureStderr();
+    dump_pause_frame_bmp("pause_1_2");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), missing + "/pause_1_2.bmp: cannot be written\n");
 }
 
 TEST_F(FrameDumpTest, AnExistingDumpIsReplaced)

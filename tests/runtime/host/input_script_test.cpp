@@ -4,6 +4,8 @@
 // the board's ports.
 #include <gtest/gtest.h>
 
+#include "tests/kit/test_folder.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -73,6 +75,12 @@ TEST(InputScript, EveryMessage)
         // Fewer than two words or more than five.
         {"1\n", "run.txt:1: expected 'FRAME ACTION [ARGUMENTS]'"},
         {"1 press start1 4 5 6\n", "run.txt:1: expected 'FRAME ACTION [ARGUMENTS]'"},
+        // A line over 255 characters is too long, not a wrong line; one of
+        // 255 is whole, with or without a carriage return.
+        {"1 end\n2 press start1" "                                                                                "
+         "                                                                                                    "
+         "                                                                             x\n",
+         "run.txt:2: the line is too long (over 255 characters)"},
         // Line numbers count every line: blank ones, comments, good ones.
         {"# begin\n\n \t\r\n0 hold coin1 # held\n2 bad\n", "run.txt:5: unknown action 'bad'"},
     };
@@ -95,9 +103,8 @@ TEST(InputScript, UnreadableFile)
 
 TEST(InputScript, LoadsAFileWithItsPathInMessages)
 {
-    fs::path folder = fs::temp_directory_path() / ("input_script_test_" +
-                      std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::create_directories(folder);
+    fs::path folder = make_test_folder("input_script_test_");
+    ASSERT_FALSE(folder.empty());
     fs::path path = folder / "run.txt";
     {
         std::ofstream out(path, std::ios::binary);
@@ -152,6 +159,18 @@ TEST(InputScript, EventsInFrameOrderThenLineOrder)
     script_free(script);
 }
 
+TEST(InputScript, ALineOf255CharactersIsWhole)
+{
+    const std::string line = "7 end" + std::string(250, ' ');
+    ASSERT_EQ(line.size(), 255u);
+    for (const std::string& text : {line + "\n1 press start1\n", line + "\r\n1 press start1\n", line}) {
+        Script* script = load(text);
+        ASSERT_NE(script, nullptr) << text.size();
+        EXPECT_EQ(script_end_frame(script), 8u);
+        script_free(script);
+    }
+}
+
 TEST(InputScript, EndFrames)
 {
     struct Case {
@@ -164,6 +183,10 @@ TEST(InputScript, EndFrames)
         {"100 end\n50 end\n", 51},
         {"50 end\n100 end\n", 51},
         {"0 end\n", 1},
+        // The last frame there is has no frame after it: the end stays there
+        // and never wraps to 0, which would mean no end.
+        {"18446744073709551615 end\n", UINT64_MAX},
+        {"18446744073709551614 end\n", UINT64_MAX},
         {"", 0},
         {"# only a comment\n", 0},
     };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/host/settings.h"
+#include "tests/kit/taken_temporary_names.h"
 
 namespace fs = std::filesystem;
 
@@ -410,11 +411,12 @@ TEST_F(SettingsTest, FailedWriteKeepsTheOldFile)
 {
     use_ini();
     write_text(ini(), "window_scale=6\n");
-    fs::create_directories(folder / "quorbles.ini.tmp");
-    settings.settings_changed = 1;
-    settings_write_step(false);
-    EXPECT_EQ(read_text(ini()), "window_scale=6\n");
-    fs::remove(folder / "quorbles.ini.tmp");
+    {
+        const TakenTemporaryNames taken(ini().string());
+        settings.settings_changed = 1;
+        settings_write_step(false);
+        EXPECT_EQ(read_text(ini()), "window_scale=6\n");
+    }
 
     EXPECT_FALSE(write_settings_path((folder / "missing" / "quorbles.ini").string().c_str(), settings));
     fs::create_directories(folder / "taken.ini");

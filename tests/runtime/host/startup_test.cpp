@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/kit/assets_set_support.h"
+#include "tests/kit/full_folder.h"
 
 using namespace assets_support;
 
@@ -169,6 +170,42 @@ TEST_F(StartupTest, VideoDumpWritesPicturesWithTheirStateLines)
         EXPECT_EQ(bmp[1], 'M');
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
+// Requested outputs that cannot be written end the run with exit code 1 and
+// the file's name: a dump in a folder that is full or where a folder has the
+// dump's name, and hash lines in a full folder (found when the lines are
+// flushed at the run's end).
+TEST_F(StartupTest, OutputsThatCannotBeWrittenEndTheRunWithExitCode1)
+{
+    const std::string script = write("dump.script", "20 end\n");
+    const std::string run_script = " --script " + shell_quoted(script) + " --fast --wide off --assets " + shell_quoted(pack());
+    fs::create_directories(temp / "taken/frame_5.bmp");
+    const FullFolder full(temp / "full");
+    const struct {
+        const char* name;
+        std::string arguments;
+        std::string file;
+        bool ready;
+    } cases[] = {
+        {"a dump where a folder has its name", "--video-dump 5 --video-dir " + shell_quoted(temp / "taken"),
+         temp / "taken/frame_5.bmp", true},
+        {"a dump into a full folder", "--video-dump 5 --video-dir " + shell_quoted(temp / "full"),
+         temp / "full/frame_5.bmp", full.ready},
+        {"hash lines into a full folder", "--hashes " + shell_quoted(temp / "full/h.txt"), temp / "full/h.txt",
+         full.ready},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.ready) {
+            std::printf("No full folder could be made here (no tmpfs mount): that case is left out.\n");
+            continue;
+        }
+        const ProgramRun result = run(c.arguments + run_script);
+        EXPECT_EQ(result.code, 1) << result.log;
+        EXPECT_NE(result.log.find(c.file + ": cannot be written\n"), std::string::npos) << result.log;
+        EXPECT_EQ(result.out.find("frame_5: "), std::string::npos) << "no state line for a dump not written";
+    }
 }
 
 TEST_F(StartupTest, ControllerMappingsBesideTheProgramAndInTheEnvironment)

@@ -163,7 +163,9 @@ TEST_F(StartupWindowTest, KeyPressReachesPlayerOnesInputPort)
     read_controls_file("");  // the defaults: player 1's right is the right arrow, jump the X key
     install_host_services();
     SDL_SetWindowInputFocus(host_window);
-    void* connection = x.open_display((":" + std::to_string(x_server.display)).c_str());
+    std::string display = ":";
+    display += std::to_string(x_server.display);
+    void* connection = x.open_display(display.c_str());
     ASSERT_NE(connection, nullptr);
 
     // The ports hold the complement of the bits: a pressed input reads 0.

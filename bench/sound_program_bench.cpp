@@ -1,0 +1,55 @@
+// The translated sound program's speed: its boot (7.6 million sound-CPU
+// cycles of delays and RAM test) and a board frame of driver passes while
+// the demo song plays.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "sound/sound_cpu.h"
+#include "tests/kit/sound_bench.h"
+#include "tests/kit/sound_song_run.h"
+
+namespace {
+
+void BM_SoundBoot(benchmark::State& state)
+{
+    uint64_t cycles = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sound_bench_reset();
+        sound_bench_start();
+        sound_write_watch = nullptr;
+        uint64_t before = sound_cycle;
+        state.ResumeTiming();
+        sound_bench_boot();
+        cycles += sound_cycle - before;
+    }
+    state.counters["sound cycles/s"] = benchmark::Counter(static_cast<double>(cycles), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SoundBoot)->Unit(benchmark::kMillisecond);
+
+// Frames from the song's start: the song's notes last about 160 frames.
+void BM_SongFrame(benchmark::State& state)
+{
+    SongRun run;
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame == 0 || frame >= 280) {
+            state.PauseTiming();
+            if (!prepare_demo_song().empty()) {
+                state.SkipWithError("the song cannot be made");
+                break;
+            }
+            run = SongRun{};
+            demo_song_run_begin(&run);
+            for (frame = 0; run.song_start_tick < 0 && frame < 200; ++frame) demo_song_run_frame(&run, false);
+            state.ResumeTiming();
+        }
+        demo_song_run_frame(&run, false);
+        ++frame;
+    }
+    demo_song_run_end();
+}
+BENCHMARK(BM_SongFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

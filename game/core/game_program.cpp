@@ -1,0 +1,7 @@
+#include "game/core/game_program.h"
+
+#include "game/core/frame_interrupts.h"
+#include "game/core/reset.h"
+
+const ProgramEntries game_program = {reset_and_main_loop, firq_interrupt, vblank_interrupt};
+const bool game_program_is_stand_in = false;

@@ -1,0 +1,178 @@
+#include "runtime/files/file_read.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#if defined(_WIN32)
+#include <sys/stat.h>
+#include <sys/types.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+#if defined(_WIN32)
+// No FIFOs to wait on here: the name is looked at, then a regular file is
+// opened and looked at again.
+std::FILE* open_regular(const char* path, uint64_t max_bytes, OutsideFileProblem* problem, uint64_t* size)
+{
+    struct _stat64 status;
+    if (_stat64(path, &status) != 0) {
+        *problem = outside_file_missing;
+        return nullptr;
+    }
+    if ((status.st_mode & _S_IFMT) != _S_IFREG) {
+        *problem = outside_file_not_regular;
+        return nullptr;
+    }
+    if (uint64_t(status.st_size) > max_bytes) {
+        *problem = outside_file_too_large;
+        return nullptr;
+    }
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        *problem = outside_file_missing;
+        return nullptr;
+    }
+    if (_fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
+        std::fclose(file);
+        *problem = outside_file_not_regular;
+        return nullptr;
+    }
+    *size = uint64_t(status.st_size);
+    return file;
+}
+#else
+std::FILE* open_regular(const char* path, uint64_t max_bytes, OutsideFileProblem* problem, uint64_t* size)
+{
+    // What the name is, before anything is opened: a FIFO's or a device's
+    // open may wait or act.
+    struct stat status;
+    if (stat(path, &status) != 0) {
+        *problem = outside_file_missing;
+        return nullptr;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        *problem = outside_file_not_regular;
+        return nullptr;
+    }
+    if (uint64_t(status.st_size) > max_bytes) {
+        *problem = outside_file_too_large;
+        return nullptr;
+    }
+    // The name may have changed since: the open does not wait, and what it
+    // opened is looked at again.
+    int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY;
+#if defined(O_CLOEXEC)
+    flags |= O_CLOEXEC;
+#endif
+    int descriptor;
+    do descriptor = open(path, flags);
+    while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) {
+        *problem = outside_file_missing;
+        return nullptr;
+    }
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(descriptor);
+        *problem = outside_file_not_regular;
+        return nullptr;
+    }
+    const int status_flags = fcntl(descriptor, F_GETFL);
+    if (status_flags != -1) fcntl(descriptor, F_SETFL, status_flags & ~O_NONBLOCK);
+    std::FILE* file = fdopen(descriptor, "rb");
+    if (!file) {
+        close(descriptor);
+        *problem = outside_file_no_memory;
+        return nullptr;
+    }
+    *size = uint64_t(status.st_size);
+    return file;
+}
+#endif
+
+}  // namespace
+
+std::FILE* open_outside_file(const char* path, uint64_t max_bytes, OutsideFileProblem* problem, uint64_t* size)
+{
+    OutsideFileProblem ignored;
+    if (!problem) problem = &ignored;
+    *problem = outside_file_ok;
+    uint64_t found = 0;
+    if (size) *size = 0;
+    if (!path || !path[0]) {
+        *problem = outside_file_missing;
+        return nullptr;
+    }
+    std::FILE* file = open_regular(path, max_bytes, problem, &found);
+    if (file && found > max_bytes) {
+        std::fclose(file);
+        *problem = outside_file_too_large;
+        return nullptr;
+    }
+    if (file && size) *size = found;
+    return file;
+}
+
+char* read_outside_file(const char* path, uint64_t max_bytes, size_t* length, OutsideFileProblem* problem)
+{
+    OutsideFileProblem ignored;
+    if (!problem) problem = &ignored;
+    *length = 0;
+    uint64_t size = 0;
+    std::FILE* file = open_outside_file(path, max_bytes, problem, &size);
+    if (!file) return nullptr;
+    // The size found is where the reading starts; a file that changes
+    // meanwhile is read to its end, within the bound.
+    const uint64_t limit = max_bytes < uint64_t(SIZE_MAX) - 2 ? max_bytes : uint64_t(SIZE_MAX) - 2;
+    size_t capacity = static_cast<size_t>((size < limit ? size : limit) + 1 + 1);
+    size_t used = 0;
+    char* bytes = static_cast<char*>(std::malloc(capacity));
+    if (!bytes) *problem = outside_file_no_memory;
+    while (bytes) {
+        if (used == capacity - 1) {
+            if (used > limit) {
+                *problem = outside_file_too_large;
+                break;
+            }
+            const uint64_t wanted = uint64_t(capacity) * 2 < limit + 2 ? uint64_t(capacity) * 2 : limit + 2;
+            char* larger = static_cast<char*>(std::realloc(bytes, static_cast<size_t>(wanted)));
+            if (!larger) {
+                *problem = outside_file_no_memory;
+                break;
+            }
+            bytes = larger;
+            capacity = static_cast<size_t>(wanted);
+        }
+        const size_t got = std::fread(bytes + used, 1, capacity - 1 - used, file);
+        used += got;
+        if (got > 0) continue;
+        if (std::ferror(file)) *problem = outside_file_unreadable;
+        break;
+    }
+    std::fclose(file);
+    if (*problem == outside_file_ok && used > limit) *problem = outside_file_too_large;
+    if (*problem != outside_file_ok) {
+        std::free(bytes);
+        return nullptr;
+    }
+    bytes[used] = 0;
+    *length = used;
+    return bytes;
+}
+
+const char* outside_file_problem_text(OutsideFileProblem problem)
+{
+    switch (problem) {
+    case outside_file_ok: return "";
+    case outside_file_not_regular: return "is not a regular file";
+    case outside_file_too_large:
+    case outside_file_no_memory: return "is too large";
+    case outside_file_missing:
+    case outside_file_unreadable: break;
+    }
+    return "cannot be read";
+}

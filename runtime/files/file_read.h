@@ -1,0 +1,48 @@
+// Reading a file the program is given from outside (the assets, the ROM set,
+// the player's settings, controls, scripts and pictures): only a regular
+// file (a link to one is fine) is opened, never a FIFO, a device or a
+// folder, and never one larger than a bound well above any real file of its
+// kind. Nothing waits on a FIFO and nothing reads without end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+enum OutsideFileProblem : int {
+    outside_file_ok = 0,
+    outside_file_missing = 1,      // it does not exist or cannot be opened
+    outside_file_not_regular = 2,  // a folder, FIFO, device or socket
+    outside_file_too_large = 3,    // over the bound of its kind
+    outside_file_unreadable = 4,   // a read failed
+    outside_file_no_memory = 5,
+};
+
+// The bounds of each kind, comfortably above any real file of it.
+constexpr uint64_t assets_text_file_max = uint64_t(256) << 20;   // text files of an assets folder
+constexpr uint64_t assets_media_file_max = uint64_t(256) << 20;  // its pictures, sounds and music
+constexpr uint64_t assets_pack_file_max = 0x7FFFFFFEu;           // the assets pack: below 2 GiB
+constexpr uint64_t rom_set_file_max = uint64_t(1) << 30;         // a ROM set's archive or ROM file
+constexpr uint64_t settings_file_max = uint64_t(1) << 20;        // quorbles.ini or --settings
+constexpr uint64_t controls_file_max = uint64_t(1) << 20;        // controls.ini
+constexpr uint64_t controller_mappings_file_max = uint64_t(16) << 20;
+constexpr uint64_t script_file_max = uint64_t(256) << 20;        // --script
+constexpr uint64_t actions_file_max = uint64_t(64) << 20;        // --actions
+constexpr uint64_t picture_file_max = uint64_t(16) << 20;        // font.bmp, input_prompts.bmp
+
+// Opens path for reading when it is a regular file of at most max_bytes
+// (its size in *size when size is not null); otherwise null with the
+// problem. A FIFO or device is refused without being opened for long enough
+// to wait on it.
+std::FILE* open_outside_file(const char* path, uint64_t max_bytes, OutsideFileProblem* problem,
+                             uint64_t* size = nullptr);
+
+// Reads path whole through open_outside_file into a fresh buffer (std::free
+// it) with a 0 byte after its *length bytes; null with the problem
+// otherwise. A file that grows past max_bytes while it is read is too large.
+char* read_outside_file(const char* path, uint64_t max_bytes, size_t* length, OutsideFileProblem* problem);
+
+// The problem in words, to follow the file's name: "cannot be read" (missing
+// or unreadable), "is not a regular file", "is too large" (over the bound or
+// for the memory); empty for outside_file_ok.
+const char* outside_file_problem_text(OutsideFileProblem problem);

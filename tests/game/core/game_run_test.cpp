@@ -1,0 +1,74 @@
+// The game's reset run on the bench from power-on into the attract mode, as
+// far as the routines built so far reach: the same frame hashes on every
+// run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/core/ram_map.h"
+#include "game/core/work_ram.h"
+#include "runtime/board/board.h"
+#include "runtime/board/runtime.h"
+#include "tests/kit/boot_data.h"
+#include "tests/kit/game_bench.h"
+
+namespace {
+
+struct BenchRun {
+    int code;
+    std::vector<uint64_t> hashes;
+    std::string log;
+};
+
+// Power-on with a passing self test, then the first attract frame with a
+// coin put in at its start; the frame interrupt goes as far as the tile
+// streaming, which is not built yet.
+BenchRun power_on_into_attract()
+{
+    game_bench_reset();
+    place_boot_data();
+    game_bench_load_tables();
+    for (int i = 0; i < 128; ++i) board.eeprom[i] = 0;
+    for (size_t i = 0; i < boot_data::factory_settings.size(); ++i)
+        board.eeprom[104 + i] = boot_data::factory_settings[i];
+    board.eeprom[127] = 0xB0;
+    answer_sound_board(0x00);
+    GameBenchRun run;
+    run.frames = 10;
+    run.before_frame = [](uint64_t frame) { board.coin_port = frame == 3 ? 0xFE : 0xFF; };
+    testing::internal::CaptureStderr();
+    BenchRun result;
+    result.code = run_game_reset(run);
+    result.log = testing::internal::GetCapturedStderr();
+    result.hashes = run.frame_hashes;
+    answer_sound_board(-1);
+    return result;
+}
+
+TEST(GameBenchRun, PowerOnReachesTheAttractModeTheSameWayEveryTime)
+{
+    BenchRun first = power_on_into_attract();
+    // The stand-in boot data hold no scene tile-bank table: the attract
+    // picture's set-up reads its pointer 0 in the third frame and stops there.
+    EXPECT_EQ(first.code, 3);
+    EXPECT_NE(first.log.find("the program read data at 000000 (frame 3)"), std::string::npos) << first.log;
+    ASSERT_EQ(first.hashes.size(), 3u) << "the first fast interrupt's frame and the main loop's first two";
+    // Two attract frames ran: part 0's first step queued a clear of all
+    // layers, which the main loop took from the ring (its slot marked empty
+    // again); the coin pulse of the frame before has moved on to the
+    // switches of the frame before.
+    EXPECT_EQ(ram_byte(ram::game_mode), 1);
+    EXPECT_EQ(ram_byte(ram::demo_running), 1);
+    EXPECT_EQ(ram_byte(ram::mode_phase), 1);
+    EXPECT_EQ(ram_word(0x4944), 0xFFFF);
+    EXPECT_EQ(ram_byte(ram::coin_switches), 0x00);
+    EXPECT_EQ(ram_byte(ram::coin_switches_before), 0x01);
+    EXPECT_EQ(ram_word(ram::frame_counter), 2);
+
+    BenchRun second = power_on_into_attract();
+    EXPECT_EQ(second.code, first.code);
+    EXPECT_EQ(second.hashes, first.hashes);
+}
+
+}  // namespace

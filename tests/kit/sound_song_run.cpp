@@ -1,0 +1,306 @@
+#include "tests/kit/sound_song_run.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "game/core/main_commands.h"
+#include "game/core/ram_map.h"
+#include "game/core/work_ram.h"
+#include "runtime/assets/midi_music.h"
+#include "runtime/board/assets_regions.h"
+#include "runtime/board/board.h"
+#include "sound/sound_board.h"
+#include "sound/sound_cpu.h"
+#include "tests/kit/midi_writer.h"
+#include "tests/kit/sound_bench.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Lengths in units (32 a driver tick, 24 driver ticks a quarter note):
+// index 1 a quarter, 2 a half, 3 an eighth; the others 5 units, unused.
+const uint32_t unit_lengths[16] = {5, 768, 1536, 384, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
+
+// Where the conversion writes the song (sound-region offsets: bank 3's
+// window from 0x14000).
+struct SongItem {
+    const char* name;
+    uint32_t offset;
+    uint32_t size;
+};
+const SongItem song_items[] = {
+    {"demo_header", 0x14000, 24},
+    {"demo_fm", 0x14100, 22},
+    {"demo_samples", 0x14200, 14},
+    {"demo_silence", 0x14300, 1},
+};
+constexpr uint8_t song_bank = 3;
+
+constexpr uint16_t fm_voice_at = 0x6000;
+constexpr uint16_t pcm_voice_at = 0x6100;
+constexpr uint32_t sample_length = 8000;
+
+// Tempo 32 (a driver tick of music per sequencer read), instrument 0, the
+// volume, both sides, octave 4, the gate.
+void channel_setup(MidiWriterTrack& t, uint8_t volume, uint8_t gate)
+{
+    t.command(0, {0xE1, 0x20});
+    t.command(0, {0xE2, 0x00});
+    t.command(0, {0xE3, volume});
+    t.command(0, {0xEF, 0x03});
+    t.command(0, {0x04});
+    t.command(0, {0xE4, gate});
+}
+
+// Channel 0 (FM): tempo 32 (a driver tick of music per sequencer read),
+// instrument 0, volume 8, both sides, octave 4; a quarter A at gate 0x80;
+// a loop of two quarters B, C played twice; then gate 0: D, and E legato.
+MidiWriterTrack fm_track()
+{
+    MidiWriterTrack t;
+    t.start(0, "demo_fm");
+    channel_setup(t, 0x08, 0x80);
+    t.note(0, 48, 60);                 // A: cut by half, off 12 driver ticks in
+    t.command(96, {0xF2, 0x02});
+    t.note(96, 144, 62);               // B
+    t.note(192, 240, 64);              // C
+    t.command(288, {0xF3});
+    t.note(288, 336, 62);              // B again
+    t.note(384, 432, 64);              // C again
+    t.command(480, {0xF3});
+    t.command(480, {0xE4, 0x00});
+    t.note(480, 576, 65);              // D
+    t.note(576, 672, 67);              // E, legato
+    t.command(672, {0xFF});
+    return t;
+}
+
+// Channel 8 (sample chip): a half note G, then H legato.
+MidiWriterTrack sample_track()
+{
+    MidiWriterTrack t;
+    t.start(0, "demo_samples");
+    channel_setup(t, 0x00, 0x00);
+    t.note(0, 192, 60);
+    t.note(192, 288, 64);
+    t.command(288, {0xFF});
+    return t;
+}
+
+std::vector<uint8_t> song_file()
+{
+    std::vector<MidiWriterTrack> tracks(1);
+    tracks[0].header(0, "demo_header");
+    bool silenced = false;
+    for (int d = 0; d < 12; ++d) {
+        if (d == 0) {
+            tracks.push_back(fm_track());
+            continue;
+        }
+        if (d == 8) {
+            tracks.push_back(sample_track());
+            continue;
+        }
+        MidiWriterTrack s;
+        s.start(0, "demo_silence");
+        if (!silenced) s.command(0, {0xFF});
+        silenced = true;
+        tracks.push_back(s);
+    }
+    return midi_file(96, tracks);
+}
+
+bool write_bytes(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bool(file);
+}
+
+// The music conversion of the song; the converted items' bytes go into the
+// sound image.
+std::string convert_song()
+{
+    std::vector<uint8_t> lengths_bytes;
+    for (uint32_t length : unit_lengths) {
+        uint32_t entry = 0x10000 - length;
+        lengths_bytes.push_back(static_cast<uint8_t>(entry));
+        lengths_bytes.push_back(static_cast<uint8_t>(entry >> 8));
+    }
+    const std::vector<uint8_t> transpositions = {0x00, 0x00};
+    std::vector<MusicSoundItem> items;
+    items.push_back({"note_lengths", 0x48FA, 32, "tables", lengths_bytes.data(), lengths_bytes.size(), true});
+    items.push_back({"music_pcm_transpositions", 0x642C, 2, "tables", transpositions.data(), transpositions.size(), true});
+    for (const SongItem& item : song_items) items.push_back({item.name, item.offset, item.size, "music", nullptr, 0, false});
+
+    const fs::path folder = fs::temp_directory_path() /
+                            ("quorbles_demo_song_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::create_directories(folder / "sound_data/music");
+    std::string error;
+    std::vector<std::vector<uint8_t>> buffers;
+    AssetsTarget target{};
+    for (int r = 0; r < region_count; ++r) {
+        buffers.emplace_back(r != region_program ? assets_region_size(r) : 0, 0);
+        target.data[r] = r != region_program ? buffers.back().data() : nullptr;
+    }
+    if (!write_bytes(folder / "sound_data/music/demo.mid", song_file()) ||
+        !write_bytes(folder / "sound_data/music/music.txt", {'d', 'e', 'm', 'o', '\n'})) {
+        error = "the song's files cannot be written";
+    } else if (const char* cleared = assets_clear_regions(&target)) {
+        error = cleared;
+    } else if (!assets_load_music(folder.string().c_str(), items.data(), items.size(), &target)) {
+        error = assets_error_buffer;
+    }
+    fs::remove_all(folder);
+    AssetsTarget running = assets_running_target();
+    assets_clear_regions(&running);
+    if (!error.empty()) return error;
+
+    for (const SongItem& item : song_items) {
+        const uint8_t* bytes = buffers[region_sound].data() + item.offset;
+        uint16_t address = static_cast<uint16_t>(0x8000 | (item.offset & 0x3FFF));
+        sound_place(song_bank, address, std::vector<uint8_t>(bytes, bytes + item.size));
+    }
+    sound_bench_table_bytes("note_lengths", 0, lengths_bytes);
+    sound_bench_table_bytes("music_pcm_transpositions", 0, transpositions);
+    sound_bench_table_bytes("song_banks_by_sound", demo_song, {song_bank});
+    sound_place_word(0, static_cast<uint16_t>(0x5CB2 + 2 * demo_song), 0x8000);
+    return "";
+}
+
+// Voices, pitches and the sample.
+void place_sounds()
+{
+    sound_bench_table_bytes("carrier_masks", 0, {0x10, 0x10, 0x10, 0x10, 0x30, 0x70, 0x70, 0xF0});
+    // Key codes: half step h (0-23) of a pitch word plays octave 3 + h / 12.
+    const uint8_t note_in_octave[12] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14};
+    std::vector<uint8_t> codes;
+    for (int h = 0; h < 24; ++h)
+        for (int q = 0; q < 4; ++q) codes.push_back(static_cast<uint8_t>((3 + h / 12) << 4 | note_in_octave[h % 12]));
+    sound_bench_table_bytes("note_codes", 0, codes);
+    // Pitch words: FM byte index i plays half step 12 + (i / 2) mod 12; the
+    // sample chip steps through its sample at semitone ratios from 0x4CC.
+    for (int i = 0; i < 168; i += 2) {
+        sound_place_word(0, static_cast<uint16_t>(0x448B + i), static_cast<uint16_t>((12 + (i / 2) % 12) << 8));
+        double ratio = std::pow(2.0, ((i / 2) % 12) / 12.0);
+        sound_place_word(0, static_cast<uint16_t>(0x4533 + i), static_cast<uint16_t>(0x4CC * ratio));
+    }
+    // Instrument 0: an FM voice of algorithm 4 and a sample-chip voice.
+    sound_place_word(0, 0x5E42, fm_voice_at);
+    sound_place_word(0, 0x63F4, pcm_voice_at);
+    sound_place(0, fm_voice_at, {0xEC,                                  // both sides, feedback 5, algorithm 4
+                                 0x02, 0x20, 0x1F, 0x08, 0x04, 0x48,    // M1
+                                 0x01, 0x00, 0x1F, 0x08, 0x04, 0x48,    // C1
+                                 0x02, 0x20, 0x1F, 0x08, 0x04, 0x48,    // M2
+                                 0x01, 0x00, 0x1F, 0x08, 0x04, 0x48});  // C2
+    sound_place(0, pcm_voice_at, {0x00, 0x00, 0x04});
+    sound_place(0, 0x28E9, {0x00, 0x04, static_cast<uint8_t>(sample_length), static_cast<uint8_t>(sample_length >> 8),
+                            0x00, 0x00, 0x00, 0x00});
+    for (uint32_t i = 0; i < sample_length; ++i) {
+        double decay = 1.0 - static_cast<double>(i) / sample_length;
+        samples_region[i] = static_cast<uint8_t>(static_cast<int8_t>(std::lround(100.0 * decay * std::sin(i * 6.2831853 / 64))));
+    }
+}
+
+// Key-ons as the chips see them, by the pass's driver tick.
+struct KeyWatch {
+    uint8_t last_tick;
+    uint64_t ticks;
+    uint8_t fm_register;
+    uint8_t pcm_keys;
+    SongRun* run;
+};
+KeyWatch key_watch;
+
+void watch_keys(uint16_t address, uint8_t value, uint64_t)
+{
+    KeyWatch& w = key_watch;
+    if (!w.run) return;
+    // Each pass ends by writing its tick + 1 (the RAM test's and the
+    // setup's writes there are not counted).
+    if (address == sound_address::driver_tick) {
+        if (value == static_cast<uint8_t>(w.last_tick + 1)) w.ticks += 1;
+        w.last_tick = value;
+    }
+    uint16_t song_field = static_cast<uint16_t>(channel_record(0) + sound_channel::song);
+    if (address == song_field && value == demo_song && w.run->song_start_tick < 0) {
+        w.run->song_start_tick = static_cast<int64_t>(w.ticks);
+        w.run->song_start_frame = board.board_frame + 1;
+    }
+    if (address == 0xF800) w.fm_register = value;
+    bool started = w.run->song_start_tick >= 0;
+    if (address == 0xF801 && w.fm_register == 0x08 && started) {
+        if (value & 0x78) w.run->key_ons.push_back({value & 7, w.ticks});
+        else w.run->fm_key_offs.push_back({value & 7, w.ticks});
+    }
+    if (address == 0xFC28) {
+        uint8_t rising = static_cast<uint8_t>(value & ~w.pcm_keys);
+        for (int v = 0; v < 4; ++v)
+            if ((rising >> v & 1) && started) w.run->key_ons.push_back({8 + v, w.ticks});
+        w.pcm_keys = value;
+    }
+}
+
+}  // namespace
+
+std::string prepare_demo_song()
+{
+    sound_bench_reset();
+    std::string error = convert_song();
+    if (!error.empty()) return error;
+    place_sounds();
+    sound_bench_start();
+    sound_write_watch = watch_keys;
+    set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
+    set_ram_word(ram::sound_queue_read, ram::sound_queue_first_slot);
+    return "";
+}
+
+void demo_song_run_begin(SongRun* run)
+{
+    key_watch = KeyWatch{0, 0, 0, 0, run};
+    request_sound(static_cast<uint16_t>(demo_song << 8));
+}
+
+void demo_song_run_frame(SongRun* run, bool keep_samples)
+{
+    // The frame interrupt's sound step: one request a frame.
+    uint16_t read = ram_word(ram::sound_queue_read);
+    if (read != ram_word(ram::sound_queue_write)) {
+        board_write(0x1FC6, ram_byte(read));
+        board_write(0x1FC7, ram_byte(static_cast<uint16_t>(read + 1)));
+        board_read(0x1FC4);
+        uint16_t next = static_cast<uint16_t>(read + 2);
+        if (next > ram::sound_queue_last_byte) next = ram::sound_queue_first_slot;
+        set_ram_word(ram::sound_queue_read, next);
+    }
+    board.main_cycle_time = (board.board_frame + 1) * 0xC600;
+    sound_end_frame(board.main_cycle_time);
+    board.board_frame += 1;
+    run->frames.push_back({sound_stream_hash(), sound_ram_hash()});
+    if (keep_samples) {
+        uint32_t count = 0;
+        const int16_t* values = sound_get_mixed(&count);
+        run->samples.insert(run->samples.end(), values, values + count);
+    }
+}
+
+void demo_song_run_end()
+{
+    sound_write_watch = nullptr;
+    key_watch.run = nullptr;
+}
+
+SongRun run_demo_song(int frames, bool keep_samples)
+{
+    SongRun run;
+    demo_song_run_begin(&run);
+    for (int f = 0; f < frames; ++f) demo_song_run_frame(&run, keep_samples);
+    demo_song_run_end();
+    return run;
+}

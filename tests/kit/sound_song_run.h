@@ -1,0 +1,49 @@
+// A scripted run of the sound board with a song made through the MIDI road:
+// a Standard MIDI File of the song goes through the real music conversion
+// into a sound-ROM image with an FM voice, a sample-chip voice and its
+// sample; the game's sound request for the song goes into the request
+// queue in work RAM, and each frame hands at most one request to the
+// latches as the frame interrupt does; each frame ends with the sound
+// board's frame end. Used by the sound tests and by the song_test_wav tool.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The song's code and the channels it plays on.
+constexpr uint8_t demo_song = 0x81;
+
+// Builds the sound image with the demo song (sound_bench_reset, the MIDI
+// file through assets_load_music in a scratch folder, the voices, pitch
+// tables and sample) and starts the bench. Returns "" or what went wrong.
+std::string prepare_demo_song();
+
+struct SongKeyOn {
+    int channel;          // 0-11
+    uint64_t tick;        // the driver tick of the pass that keyed on, counted from the boot
+};
+
+struct SongRunFrame {
+    uint64_t stream_hash;
+    uint64_t ram_hash;
+};
+
+struct SongRun {
+    std::vector<SongRunFrame> frames;
+    std::vector<SongKeyOn> key_ons;        // FM and sample-chip key-ons after the song's start
+    std::vector<SongKeyOn> fm_key_offs;    // FM key-offs after the song's start
+    int64_t song_start_tick = -1;          // the tick whose window started the song
+    uint64_t song_start_frame = 0;         // the frame in which that happened (1-based)
+    std::vector<int16_t> samples;          // the mixed output, left and right interleaved
+};
+
+// Requests the song (request_sound) before frame 1 and runs `frames` frames.
+// The bench must have been prepared.
+SongRun run_demo_song(int frames, bool keep_samples);
+
+// The same run frame by frame: the request, then one frame a call. The run
+// must outlive the calls; demo_song_run_end stops watching the key-ons.
+void demo_song_run_begin(SongRun* run);
+void demo_song_run_frame(SongRun* run, bool keep_samples);
+void demo_song_run_end();

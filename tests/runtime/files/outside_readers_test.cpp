@@ -1,0 +1,212 @@
+// Every reader of a file given from outside, against what is no file of its
+// kind: a FIFO (no writer ever opens it), /dev/zero through a link, a
+// folder, and a file one byte over the reader's bound. Each refuses with a
+// message that names the file, without waiting and without reading on.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/assets/assets_build.h"
+#include "runtime/assets/assets_find.h"
+#include "runtime/assets/assets_folder.h"
+#include "runtime/assets/assets_pack.h"
+#include "runtime/assets/png_reader.h"
+#include "runtime/assets/romset.h"
+#include "runtime/board/assets_regions.h"
+#include "runtime/files/file_read.h"
+#include "runtime/host/actions_file.h"
+#include "runtime/host/controls.h"
+#include "runtime/host/font_bmp.h"
+#include "runtime/host/host_startup_common.h"
+#include "runtime/host/input_script.h"
+#include "runtime/host/settings.h"
+#include "tests/kit/assets_set_support.h"
+#include "tests/kit/odd_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using assets_support::TempFolder;
+
+// What one reader says of the file it reads at path, the log's lines included.
+struct Reader {
+    const char* name;
+    const char* file;   // the file's name under the test's folder
+    uint64_t bound;
+    std::function<std::string(const std::string& folder, const std::string& path)> read;
+    // The words expected for a refused file of each kind, and how the
+    // message names the file (null: by its whole path).
+    const char* not_regular;
+    const char* too_large;
+    const char* named;
+    // A folder is what the reader reads too (a ROM set of loose files).
+    bool reads_folders;
+};
+
+std::string logged(const std::function<void()>& run)
+{
+    testing::internal::CaptureStderr();
+    run();
+    return testing::internal::GetCapturedStderr();
+}
+
+std::string text_or_none(const char* text) { return text ? text : "(none)"; }
+
+const ControlNameSource no_names{};
+
+std::vector<Reader> readers()
+{
+    return {
+        {"assets folder text", "assets/data/layout.txt", assets_text_file_max,
+         [](const std::string& folder, const std::string&) {
+             FolderLayout layout{};
+             const int ok = assets_load_layout((folder + "/assets").c_str(), "data", &layout);
+             folder_layout_free(&layout);
+             return ok ? std::string("(read)") : std::string(assets_error_text());
+         },
+         "data/layout.txt is not a regular file", "data/layout.txt is too large", "data/layout.txt", false},
+        {"assets folder picture", "tiles/a.png", assets_media_file_max,
+         [](const std::string&, const std::string& path) {
+             Picture picture{0, 0, nullptr};
+             const std::string result = path + " " + text_or_none(png_read_indexed(path.c_str(), &picture));
+             picture_free(&picture);
+             return result;
+         },
+         "is not a regular file", "is too large", nullptr, false},
+        {"assets pack", "quorbles.assets", assets_pack_file_max,
+         [](const std::string&, const std::string& path) {
+             const AssetsTarget target = assets_running_target();
+             return path + ": " + text_or_none(read_assets_pack(path.c_str(), &target));
+         },
+         "the assets pack is not a regular file", "the assets pack is too large", nullptr, false},
+        {"ROM set", "set.zip", rom_set_file_max,
+         [](const std::string&, const std::string& path) {
+             return path + ": " + text_or_none(romset_read(path.c_str()));
+         },
+         "the ROM set is neither a folder nor a regular file", "the ROM set's file is too large", nullptr, true},
+        {"7z ROM set", "set.7z", rom_set_file_max,
+         [](const std::string& folder, const std::string& path) {
+             static ExtractedFiles list;
+             return path + ": " + text_or_none(extract_7z_rom_set(path.c_str(), (folder + "/out/").c_str(), &list));
+         },
+         "the 7z archive is not a regular file", "the 7z archive is too large", nullptr, false},
+        {"settings", "quorbles.ini", settings_file_max,
+         [](const std::string&, const std::string& path) {
+             Settings read = default_settings();
+             return logged([&] { read_settings_path(path.c_str(), &read); });
+         },
+         "is not a regular file", "is too large", nullptr, false},
+        {"controls", "controls.ini", controls_file_max,
+         [](const std::string&, const std::string& path) {
+             const std::string log = logged([&] { read_controls_file_named(path.c_str(), no_names); });
+             read_controls_file_named("", no_names);
+             return log;
+         },
+         "is not a regular file; the default controls are used", "is too large; the default controls are used",
+         nullptr, false},
+        {"controller mappings", "gamecontrollerdb.txt", controller_mappings_file_max,
+         [](const std::string&, const std::string& path) {
+             std::string text;
+             return logged([&] { append_controller_mappings(path.c_str(), "Linux", &text); });
+         },
+         "is not a regular file", "is too large", nullptr, false},
+        {"input script", "run.script", script_file_max,
+         [](const std::string&, const std::string& path) {
+             char error[script_error_size] = "";
+             Script* script = script_load(path.c_str(), error, sizeof error);
+             script_free(script);
+             return std::string(error);
+         },
+         ": is not a regular file", ": is too large", nullptr, false},
+        {"actions file", "run.actions", actions_file_max,
+         [](const std::string&, const std::string& path) {
+             static ActionsFile actions;
+             return text_or_none(read_actions_file(path.c_str(), &actions));
+         },
+         "is not a regular file.", "is too large.", nullptr, false},
+        {"font.bmp", "font.bmp", picture_file_max,
+         [](const std::string& folder, const std::string&) {
+             return logged([&] { load_font_bmp((folder + "/").c_str()); });
+         },
+         ": it is not a regular file", ": it is too large", nullptr, false},
+    };
+}
+
+TEST(OutsideReaders, RefuseWhatIsNoRegularFileOfTheirKindNamingIt)
+{
+    // A reader that waited on the FIFO would never return: the test then
+    // ends here instead of at ctest's time-out.
+    alarm(120);
+    for (const Reader& reader : readers()) {
+        for (OddFile thing : odd_files) {
+            if (thing == odd_folder && reader.reads_folders) continue;
+            SCOPED_TRACE(std::string(reader.name) + ", " + odd_file_name(thing));
+            TempFolder temp;
+            const std::string base = temp.path.string();
+            const std::string path = base + "/" + reader.file;
+            ASSERT_TRUE(make_odd_file(thing, path, reader.bound));
+            const std::string message = reader.read(base, path);
+            EXPECT_NE(message.find(reader.named ? reader.named : path), std::string::npos) << message;
+            const char* words = thing == odd_over_bound ? reader.too_large : reader.not_regular;
+            EXPECT_NE(message.find(words), std::string::npos) << message;
+        }
+    }
+    alarm(0);
+}
+
+// The shared reader itself: what it gives for each kind of name, and a file
+// at its bound read whole.
+TEST(OutsideFileRead, ProblemsAndAFileAtItsBound)
+{
+    TempFolder temp;
+    const std::string at_bound = temp / "four";
+    std::FILE* file = std::fopen(at_bound.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("abcd", file);
+    std::fclose(file);
+    const std::string link = temp / "link";
+    ASSERT_EQ(symlink(at_bound.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(make_odd_file(odd_fifo, temp / "fifo", 0));
+
+    struct Case {
+        std::string path;
+        uint64_t bound;
+        OutsideFileProblem problem;
+        const char* text;
+    } cases[] = {
+        {at_bound, 4, outside_file_ok, ""},
+        {link, 4, outside_file_ok, ""},
+        {at_bound, 3, outside_file_too_large, "is too large"},
+        {temp / "none", 4, outside_file_missing, "cannot be read"},
+        {temp.path.string(), 4, outside_file_not_regular, "is not a regular file"},
+        {temp / "fifo", 4, outside_file_not_regular, "is not a regular file"},
+        {"/dev/null", 4, outside_file_not_regular, "is not a regular file"},
+        {"", 4, outside_file_missing, "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        size_t length = 99;
+        OutsideFileProblem problem = outside_file_unreadable;
+        char* bytes = read_outside_file(c.path.c_str(), c.bound, &length, &problem);
+        EXPECT_EQ(problem, c.problem);
+        EXPECT_STREQ(outside_file_problem_text(problem), c.text);
+        if (c.problem == outside_file_ok) {
+            ASSERT_NE(bytes, nullptr);
+            EXPECT_EQ(std::string(bytes, length), "abcd");
+            EXPECT_EQ(bytes[length], 0);
+        } else {
+            EXPECT_EQ(bytes, nullptr);
+            EXPECT_EQ(length, 0u);
+        }
+        std::free(bytes);
+    }
+}
+
+}  // namespace

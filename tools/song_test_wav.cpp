@@ -1,0 +1,60 @@
+// Renders the sound program playing a short song to a WAV file, so that a
+// person can listen to the whole road: a song written as a Standard MIDI
+// File goes through the music conversion, the game's request for it reaches
+// the sound board through the latches, the translated sound program boots
+// and plays it on the FM chip and the sample chip, and each frame's mixed
+// 16-bit stereo output is kept from the frame the song starts.
+//
+//   song_test_wav OUT.wav [FRAMES]
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "runtime/files/file_replace.h"
+#include "sound/sound_board.h"
+#include "tests/kit/sound_song_run.h"
+#include "tests/kit/wav_writer.h"
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: %s OUT.wav [FRAMES]\n", argv[0]);
+        return 2;
+    }
+    long frames = argc == 3 ? std::strtol(argv[2], nullptr, 10) : 330;
+    if (frames < 1 || frames > 100000) {
+        std::fprintf(stderr, "FRAMES is a count of frames from 1 to 100000.\n");
+        return 2;
+    }
+    std::string error = prepare_demo_song();
+    if (!error.empty()) {
+        std::fprintf(stderr, "The song cannot be made: %s\n", error.c_str());
+        return 1;
+    }
+    SongRun run = run_demo_song(static_cast<int>(frames), true);
+    if (run.song_start_tick < 0) {
+        std::fprintf(stderr, "The song did not start within %ld frames (the boot takes about 127).\n", frames);
+        return 1;
+    }
+    // Frames before the song's are the boot's silence: skip them.
+    size_t skip = 0;
+    uint64_t frame_pairs = (0xC600ull * 3579545 / 3000000 + 63) / 64;
+    if (run.song_start_frame > 1) skip = static_cast<size_t>((run.song_start_frame - 1) * frame_pairs * 2);
+    if (skip > run.samples.size()) skip = run.samples.size();
+    std::vector<uint8_t> data;
+    for (size_t i = skip; i < run.samples.size(); ++i) {
+        uint16_t v = static_cast<uint16_t>(run.samples[i]);
+        data.push_back(static_cast<uint8_t>(v));
+        data.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    std::vector<uint8_t> wav = wav_file({wav_format_chunk(1, 2, 16, sound_output_rate()), wav_data_chunk(data)});
+    if (!write_file_replacing(argv[1], wav.data(), wav.size())) {
+        std::fprintf(stderr, "The WAV file cannot be written.\n");
+        return 1;
+    }
+    std::printf("%s: %zu stereo samples at %u Hz from frame %llu\n", argv[1], data.size() / 4, sound_output_rate(),
+                static_cast<unsigned long long>(run.song_start_frame));
+    return 0;
+}
