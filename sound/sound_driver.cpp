@@ -206,21 +206,6 @@ void sound_ram_error_loop()
 
 namespace {
 
-struct StepRoutineEntry {
-    uint16_t address;
-    SoundStepRoutine routine;
-};
-
-// The step routines by their Z80 addresses.
-const StepRoutineEntry step_routines[] = {
-    {sound_step::idle, sound_idle_step},
-    {sound_step::pitch_envelope_1, music_pitch_envelope_1},
-    {sound_step::pitch_envelope_2, music_pitch_envelope_2},
-    {sound_step::pitch_envelope_3, music_pitch_envelope_3},
-    {sound_step::pitch_envelope_4, music_pitch_envelope_4},
-    {sound_step::note, music_note_step},
-};
-
 void run_fade()
 {
     z80_add_cycles(fade_test_cycles);
@@ -249,13 +234,6 @@ void run_fade()
 }
 
 }  // namespace
-
-SoundStepRoutine sound_step_routine(uint16_t address)
-{
-    for (const StepRoutineEntry& entry : step_routines)
-        if (entry.address == address) return entry.routine;
-    return nullptr;
-}
 
 void sound_driver_pass()
 {

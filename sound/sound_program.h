@@ -5,6 +5,7 @@
 // program does; channel k's record is at sound_channel_record(k).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "sound/sound_cpu.h"
@@ -23,8 +24,17 @@ constexpr uint16_t note = 0x4458;
 }  // namespace sound_step
 
 // The routine at a step address, or null when the program has none there
-// (yet).
+// (yet): a lookup by the exact 16-bit address.
 SoundStepRoutine sound_step_routine(uint16_t address);
+
+// Every step address the program has, in ascending order, with its routine
+// (one routine serves the addresses where the program has the same code).
+struct SoundStepEntry {
+    uint16_t address;
+    SoundStepRoutine routine;
+};
+extern const SoundStepEntry sound_step_table[];
+extern const size_t sound_step_table_size;
 
 // ---- Driver core ----
 
