@@ -1,0 +1,429 @@
+// The step routines of the FM effects and of the channel-7 noise effects on
+// the sound bench: whole chains turn by turn (when the channel is freed, the
+// pitches, key-ons and noise frequencies sent), the counts of 0, a replaced
+// sound's work bytes, addresses that share one routine, the T-states the
+// steps charge, and the table that finds every step by its exact address.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sound/sound_board.h"
+#include "sound/sound_cpu.h"
+#include "sound/sound_program.h"
+#include "tests/kit/sound_bench.h"
+
+namespace {
+
+namespace sc = sound_channel;
+namespace sa = sound_address;
+
+struct SoundStepRoutinesTest : ::testing::Test {
+    void SetUp() override
+    {
+        sound_bench_reset();
+        sound_bench_table_bytes("carrier_masks", 0, {0x10, 0x10, 0x10, 0x10, 0x30, 0x70, 0x70, 0xF0});
+        // Key code i for note code i, so a sent pitch word reads back whole
+        // but for its octave's folding (bits 8-12 mod 24) and bits 13-15.
+        std::vector<uint8_t> codes(96);
+        for (int i = 0; i < 96; ++i) codes[i] = static_cast<uint8_t>(i);
+        sound_bench_table_bytes("note_codes", 0, codes);
+    }
+    void TearDown() override { sound_write_watch = nullptr; }
+
+    void start()
+    {
+        sound_bench_start();
+        sound_booted = 1;   // the driver set up without the boot's delays
+        sound_driver_init();
+        clear_sound_writes();
+    }
+};
+
+// What a pitch word turns into on the FM chip: key code and fraction.
+uint16_t sent_form(uint16_t pitch)
+{
+    uint8_t half_step = static_cast<uint8_t>(((pitch >> 8) & 0x1F) % 24);
+    uint8_t key_code = static_cast<uint8_t>(4 * half_step + ((pitch >> 6) & 3));
+    return static_cast<uint16_t>(key_code << 8 | static_cast<uint8_t>(pitch << 2));
+}
+
+void set_work(int k, const std::vector<std::pair<int, uint8_t>>& bytes)
+{
+    for (const auto& [index, value] : bytes) set_channel_field(k, static_cast<uint8_t>(index), value);
+}
+
+// One turn of channel k: the routine of its step address, as the dispatcher
+// calls it. False when the channel holds an address with no routine.
+bool run_turn(int k)
+{
+    SoundStepRoutine routine = sound_step_routine(channel_field_word(k, sc::step));
+    if (!routine) return false;
+    routine(channel_record(k));
+    return true;
+}
+
+struct TurnWrites {
+    std::vector<uint16_t> pitches;   // sent forms, in order
+    bool key_on = false;
+    bool key_off = false;
+    std::vector<uint8_t> noise;      // noise frequencies
+};
+
+TurnWrites turn_writes(int k)
+{
+    TurnWrites out;
+    uint8_t fraction = 0;
+    for (const FmRegisterWrite& w : fm_register_writes()) {
+        if (w.reg == 0x30 + k) fraction = w.value;
+        if (w.reg == 0x28 + k) out.pitches.push_back(static_cast<uint16_t>(w.value << 8 | fraction));
+        if (w.reg == 0x08 && (w.value & 7) == k) (w.value & 0x78 ? out.key_on : out.key_off) = true;
+        if (w.reg == 0x0F && (w.value & 0x80)) out.noise.push_back(static_cast<uint8_t>(w.value & 0x7F));
+    }
+    return out;
+}
+
+struct ChainRun {
+    int freed_turn = 0;                      // 0: still playing after the bound
+    std::map<int, TurnWrites> turns;         // only turns that sent something
+    std::vector<int> key_on_turns;
+    std::set<uint16_t> steps;                // every step address the channel held
+    uint16_t unknown_step = 0;               // a stored address with no routine
+};
+
+// Starts `first` on channel k as an effect of code 1, priority 1, and runs
+// its turns until the channel is free or `bound` turns have run. `each`
+// runs after every turn.
+template <typename Each>
+ChainRun run_chain(int k, uint16_t first, int bound, Each each)
+{
+    ChainRun run;
+    set_channel_field(k, sc::owner, 1);
+    set_channel_field(k, sc::priority, 1);
+    set_channel_field_word(k, sc::step, first);
+    for (int t = 1; t <= bound; ++t) {
+        run.steps.insert(channel_field_word(k, sc::step));
+        clear_sound_writes();
+        if (!run_turn(k)) {
+            run.unknown_step = channel_field_word(k, sc::step);
+            return run;
+        }
+        TurnWrites writes = turn_writes(k);
+        if (writes.key_on) run.key_on_turns.push_back(t);
+        if (!writes.pitches.empty() || writes.key_on || writes.key_off || !writes.noise.empty()) run.turns[t] = writes;
+        each(t);
+        if (channel_field(k, sc::owner) == 0 && channel_field_word(k, sc::step) == sound_step::idle) {
+            run.freed_turn = t;
+            return run;
+        }
+    }
+    return run;
+}
+ChainRun run_chain(int k, uint16_t first, int bound)
+{
+    return run_chain(k, first, bound, [](int) {});
+}
+
+// ---- The chains ----
+
+struct PitchCheck {
+    int turn;
+    std::vector<uint16_t> pitches;   // pitch words sent in that turn, in order
+};
+struct NoiseCheck {
+    int turn;
+    std::vector<uint8_t> frequencies;
+};
+struct WordCheck {
+    int turn;
+    int index;                       // wN after the turn
+    uint16_t value;
+};
+
+struct ChainCase {
+    const char* name;
+    int channel;
+    uint16_t first;
+    std::vector<std::pair<int, uint8_t>> inherited;   // work bytes the channel holds
+    int freed_turn;
+    std::vector<PitchCheck> pitches;
+    std::vector<int> key_on_turns;                    // all of them; empty: none checked
+    std::vector<NoiseCheck> noise;
+    std::vector<WordCheck> words;
+};
+
+// The values are worked out from the chains' rows by hand.
+const std::vector<ChainCase> chain_cases = {
+    // 42 rounds of 32 turns on 1108 (up 8 a turn, down 208 at each round's
+    // end: 48 a round), then key off and on and 42 rounds on 1131.
+    {"10E5", 0, 0x10E5, {}, 1 + 42 * 32 + 42 * 32,
+     {{1, {0x0600}}, {2, {0x0608}}, {33, {0x0700, 0x0630}}, {1345, {0x0EB0, 0x0DE0}}, {1346, {0x0DD8}},
+      {2689, {0x0530, 0x0600}}},
+     {1, 1345}, {}, {}},
+    // The same 48 turns later.
+    {"10D7", 0, 0x10D7, {}, 48 + 1 + 42 * 32 + 42 * 32, {{1, {}}, {49, {0x0600}}, {2737, {0x0530, 0x0600}}},
+     {49, 1393}, {}, {}},
+    // Eight notes of 32 turns rising by 320, then 256 turns of silence.
+    {"1E73", 3, 0x1E73, {}, 1 + 8 * 32 + 256,
+     {{1, {0x0B00}}, {33, {0x0C40}}, {225, {0x13C0}}, {257, {}}},
+     {1, 33, 65, 97, 129, 161, 193, 225}, {}, {}},
+    // 48 turns down by 72 (to 0680), then three rounds on 2118 of 64 turns
+    // up by 32 with a drop of 1536 after each (not sent until the next turn).
+    {"20E4", 1, 0x20E4, {}, 1 + 48 + 3 * 64,
+     {{1, {0x1400}}, {49, {0x0680}}, {50, {0x06A0}}, {113, {0x0E80}}, {114, {0x08A0}}, {241, {0x1280}}},
+     {1}, {}, {{241, 2, 0x0C80}}},
+    // A list pitch every 24 turns from turn 2; the 0xFFxx mark at turn 74;
+    // then 256 turns.
+    {"12FF", 2, 0x12FF, {}, 2 + 3 * 24 + 256,
+     {{2, {0x0900}}, {26, {0x0A00}}, {50, {0x0B00}}, {74, {}}},
+     {2, 26, 50}, {}, {}},
+    {"12F1", 2, 0x12F1, {}, 12 + 2 + 3 * 24 + 256, {{14, {0x0900}}, {86, {}}}, {14, 38, 62}, {}, {}},
+    // A trill: 0100 more is sent while b0 & 0x02 (b0 is the low byte of
+    // the 512-turn count); the stored word goes down by 8 all the same.
+    {"159F", 4, 0x159F, {}, 1 + 512,
+     {{1, {0x1700}}, {2, {0x16F8}}, {3, {0x17F0}}, {4, {0x17E8}}, {5, {0x16E0}}},
+     {1}, {}, {{3, 2, 0x16F0}}},
+    // The glide: b2:b1:b0 from 070000 up 480 a turn for 256 turns; b1
+    // carries into b2 at turn 138; 320 turns held, 192 turns down by 6.
+    {"1698", 5, 0x1698, {}, 1 + 256 + 320 + 192,
+     {{2, {0x0701}}, {3, {0x0903}}, {137, {0x09FF}}, {138, {0x0800}}},
+     {1}, {}, {{138, 1, 0x0800}, {138, 0, 0x00E0}, {257, 1, 0x08E0}}},
+    // Inherited b0 = 0: 256 turns before the first noise step; b1 goes up
+    // by 1 every 16 turns and the sound ends when it becomes 32.
+    {"27C0", 7, 0x27C0, {{0, 0}, {1, 28}, {2, 0x00}, {3, 0x10}}, 256 + 3 * 16,
+     {{1, {0x1004}}, {2, {0x1008}}}, {}, {{255, {}}, {256, {29}}, {272, {30}}, {288, {31}}, {304, {}}}, {}},
+    // An inherited b1 above 31 counts on through the wrap.
+    {"27C0 wraps", 7, 0x27C0, {{0, 1}, {1, 40}}, 1 + 247 * 16, {}, {},
+     {{1, {41}}, {17, {42}}, {3937, {31}}}, {}},
+    // 2829 ends when b1 reaches 0.
+    {"2829", 7, 0x2829, {{0, 5}, {1, 3}}, 5 + 2 * 16, {}, {}, {{5, {2}}, {21, {1}}, {37, {}}}, {}},
+    // A 16-bit count of 0 lasts 65536 turns.
+    {"2873", 7, 0x2873, {{0, 0}, {1, 0}}, 65536, {}, {}, {}, {}},
+    {"28BC", 7, 0x28BC, {{0, 3}, {1, 0}}, 3 + 512, {}, {}, {}, {}},
+};
+
+TEST_F(SoundStepRoutinesTest, ChainsFreeTheirChannelOnTheirTurnWithTheirPitches)
+{
+    // The pitch list of 12FF.
+    sound_place(0, 0x12E1, {0x00, 0x09, 0x00, 0x0A, 0x00, 0x0B, 0x00, 0xFF});
+    for (const ChainCase& c : chain_cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        set_work(c.channel, c.inherited);
+        std::map<int, std::map<int, uint16_t>> words;
+        ChainRun run = run_chain(c.channel, c.first, 70000, [&](int t) {
+            for (const WordCheck& check : c.words)
+                if (check.turn == t)
+                    words[t][check.index] = channel_field_word(c.channel, static_cast<uint8_t>(check.index));
+        });
+        EXPECT_EQ(run.unknown_step, 0);
+        EXPECT_EQ(run.freed_turn, c.freed_turn);
+        for (const PitchCheck& check : c.pitches) {
+            std::vector<uint16_t> expected;
+            for (uint16_t p : check.pitches) expected.push_back(sent_form(p));
+            auto found = run.turns.find(check.turn);
+            std::vector<uint16_t> sent = found == run.turns.end() ? std::vector<uint16_t>{} : found->second.pitches;
+            EXPECT_EQ(sent, expected) << "turn " << check.turn;
+        }
+        if (!c.key_on_turns.empty()) {
+            EXPECT_EQ(run.key_on_turns, c.key_on_turns);
+        }
+        for (const NoiseCheck& check : c.noise) {
+            auto found = run.turns.find(check.turn);
+            std::vector<uint8_t> sent = found == run.turns.end() ? std::vector<uint8_t>{} : found->second.noise;
+            EXPECT_EQ(sent, check.frequencies) << "turn " << check.turn;
+        }
+        for (const WordCheck& check : c.words)
+            EXPECT_EQ(words[check.turn][check.index], check.value) << "turn " << check.turn << " w" << check.index;
+    }
+}
+
+// ---- The table ----
+
+// The first steps of the FM effect chains and of the channel-7 chains.
+const uint16_t first_steps[] = {
+    0x10D7, 0x10E5, 0x1176, 0x1184, 0x11EF, 0x1208, 0x127E, 0x12F1, 0x12FF, 0x136A, 0x1378, 0x1405,
+    0x14A5, 0x1522, 0x159F, 0x1610, 0x1698, 0x1787, 0x184C, 0x18D8, 0x18EB, 0x1956, 0x19B2, 0x1A28,
+    0x1A8F, 0x1B01, 0x1BA1, 0x1C29, 0x1C85, 0x1CE9, 0x1D5B, 0x1DA5, 0x1E0C, 0x1E73, 0x1EE7, 0x1F69,
+    0x1FF7, 0x206B, 0x20E4, 0x2165, 0x2173, 0x2200, 0x22A1, 0x2350, 0x23FF, 0x2475, 0x2483, 0x2491,
+    0x2501, 0x2571, 0x25DA, 0x2651, 0x26AD, 0x2717, 0x27C0, 0x2829, 0x2873, 0x28BC,
+};
+
+TEST_F(SoundStepRoutinesTest, EveryChainEndsThroughStepsTheTableKnowsAndReachesThemAll)
+{
+    sound_place(0, 0x12E1, {0x00, 0x09, 0xFF, 0xFF});
+    std::set<uint16_t> reached;
+    for (uint16_t first : first_steps) {
+        SCOPED_TRACE(testing::Message() << std::hex << first);
+        start();
+        // The channel-7 chains run on what the last sound left: short counts.
+        set_work(7, {{0, 3}, {1, 30}, {2, 0}, {3, 0x10}});
+        ChainRun run = run_chain(7, first, 20000);
+        EXPECT_EQ(run.unknown_step, 0);
+        EXPECT_GT(run.freed_turn, 0);
+        reached.insert(run.steps.begin(), run.steps.end());
+    }
+    std::set<uint16_t> fm_effect_steps;
+    int effects = 0;
+    int noise = 0;
+    for (size_t i = 0; i < sound_step_table_size; ++i) {
+        uint16_t a = sound_step_table[i].address;
+        if (i > 0) {
+            EXPECT_LT(sound_step_table[i - 1].address, a);
+        }
+        if (a >= 0x10D7 && a <= 0x273E) ++effects;
+        if (a >= 0x27C0 && a <= 0x28D2) ++noise;
+        if (a >= 0x10D7 && a <= 0x28D2) fm_effect_steps.insert(a);
+    }
+    EXPECT_EQ(effects, 139);
+    EXPECT_EQ(noise, 5);
+    EXPECT_EQ(reached, fm_effect_steps);
+    // The lookup is by the exact address: its neighbours have nothing.
+    EXPECT_NE(sound_step_routine(0x1108), nullptr);
+    EXPECT_EQ(sound_step_routine(0x1107), nullptr);
+    EXPECT_EQ(sound_step_routine(0x1109), nullptr);
+    EXPECT_EQ(sound_step_routine(0x0C39), sound_idle_step);
+}
+
+// ---- Edge cases of the family ----
+
+TEST_F(SoundStepRoutinesTest, AddressesOfOneRoutineBehaveAlikeAndStayAsWritten)
+{
+    // wait w0; end at four addresses.
+    const uint16_t twins[] = {0x1CBD, 0x1D79, 0x2873, 0x28D2};
+    std::vector<uint64_t> first_cycles;
+    for (uint16_t a : twins) {
+        SCOPED_TRACE(testing::Message() << std::hex << a);
+        start();
+        set_work(6, {{0, 3}, {1, 0}});
+        std::vector<uint16_t> held;
+        uint64_t before = sound_cycle;
+        ChainRun run = run_chain(6, a, 10, [&](int t) {
+            if (t == 1) first_cycles.push_back(sound_cycle - before);
+            held.push_back(channel_field_word(6, sc::step));
+        });
+        EXPECT_EQ(run.freed_turn, 3);
+        EXPECT_EQ(held, (std::vector<uint16_t>{a, a, sound_step::idle}));
+    }
+    for (uint64_t c : first_cycles) EXPECT_EQ(c, first_cycles[0]);
+    EXPECT_EQ(sound_step_routine(0x1D79), sound_step_routine(0x1CBD));
+}
+
+TEST_F(SoundStepRoutinesTest, AReplacedSoundLeavesItsWorkBytesToTheNextFirstStep)
+{
+    // Effect 0x01 (10E5) plays on FM channel 7, the last of equal
+    // priorities; effect 0x3C (2829, channel 7 only) replaces it and runs on
+    // the b0 and b1 that 10E5 left (1108 steps once more in the pass whose
+    // window takes the request).
+    sound_bench_effect(0x01, 0x10E5, 0x01);
+    sound_bench_effect(0x3C, 0x2829, 0x10);
+    start();
+    sound_bench_request(0x01, 0);
+    run_driver_ticks(1);   // taken in the window
+    run_driver_ticks(5);   // 10E5, then four turns of 1108
+    ASSERT_EQ(channel_field_word(7, sc::step), 0x1108);
+    EXPECT_EQ(channel_field(7, 0), 42);
+    EXPECT_EQ(channel_field(7, 1), 28);
+    sound_bench_request(0x3C, 0);
+    run_driver_ticks(1);
+    ASSERT_EQ(channel_field(7, sc::owner), 0x3C);
+    ASSERT_EQ(channel_field_word(7, sc::step), 0x2829);
+    EXPECT_EQ(channel_field(7, 0), 42);
+    EXPECT_EQ(channel_field(7, 1), 27);
+    // 2829 waits out b0 = 42 and then sends b1 − 1 = 26.
+    clear_sound_writes();
+    run_driver_ticks(41);
+    for (const FmRegisterWrite& w : fm_register_writes()) EXPECT_NE(w.reg, 0x0F);
+    EXPECT_EQ(channel_field(7, 0), 1);
+    run_driver_ticks(1);
+    std::vector<uint8_t> noise;
+    for (const FmRegisterWrite& w : fm_register_writes())
+        if (w.reg == 0x0F) noise.push_back(w.value);
+    EXPECT_EQ(noise, (std::vector<uint8_t>{0x80 | 26}));
+}
+
+// ---- Charges ----
+
+// The T-states of one turn on sample-chip channel 8, whose operations
+// charge fixed amounts: pitch 36 + 72, key on of a keyed voice 36 + 37 + 6,
+// key off of a keyed voice 36 + 37 + 55, the end 17, key off, 17, fast
+// release 36 + 29, 48, 38, 10 (323), the noise on a channel other than 7
+// 42 + 6, sound_set_step 38 + 10.
+struct ChargeCase {
+    const char* name;
+    uint16_t step;
+    std::vector<std::pair<int, uint8_t>> work;
+    uint64_t cycles;
+};
+
+constexpr uint64_t pcm_pitch = 36 + 72;
+constexpr uint64_t keyed_key_on = 36 + 37 + 6;
+constexpr uint64_t keyed_key_off = 36 + 37 + 55;
+constexpr uint64_t pcm_end = 17 + keyed_key_off + 17 + 36 + 29 + 48 + 38 + 10;
+constexpr uint64_t set_step = 38 + 10;
+
+const std::vector<ChargeCase> charge_cases = {
+    // delay: bK = N; next A: 39.
+    {"10D7 delay", 0x10D7, {}, 19 + 20 + set_step},
+    // wait: wait bK; end: 28, then +6 or 10.
+    {"1EC7 waits", 0x1EC7, {{0, 5}}, 28 + 6},
+    {"1EC7 ends", 0x1EC7, {{0, 1}}, 28 + 10 + pcm_end},
+    {"1CBD waits", 0x1CBD, {{0, 5}, {1, 0}}, 95 + 6},
+    // slide through a common part: do [A] (17; w2 +8 and pitch 114; b1 −1
+    // 23; 10), then the reached test 5, +6 as the turn ends.
+    {"1108 slides", 0x1108, {{1, 5}}, 17 + 114 + pcm_pitch + 23 + 10 + 5 + 6},
+    // slide: w2 −1; pitch w2 114; wait w0 95 +6.
+    {"12A2 slides", 0x12A2, {{0, 5}, {1, 0}}, 114 + pcm_pitch + 95 + 6},
+    // trill: the bit test 26 + 7, then the add 21 or the jump over it +5.
+    {"15C3 trill set", 0x15C3, {{0, 0x02}, {1, 1}}, 114 + 33 + 21 + pcm_pitch + 95 + 6},
+    {"15C3 trill clear", 0x15C3, {{0, 0x01}, {1, 1}}, 114 + 33 + 5 + pcm_pitch + 95 + 6},
+    // glide: 109 with no carry into b2, 127 with; pitch w1 55; the trill;
+    // wait w3 ends: w3 = 0140 48; next 20.
+    {"16BF glide", 0x16BF, {{0, 0x40}, {1, 0x07}, {2, 0x07}, {3, 0x01}, {4, 0x00}},
+     109 + 55 + 33 + 21 + pcm_pitch + 95 + 48 + 20 + set_step},
+    {"16BF glide carries", 0x16BF, {{0, 0x40}, {1, 0xFF}, {2, 0x07}, {3, 0x01}, {4, 0x00}},
+     127 + 55 + 33 + 21 + pcm_pitch + 95 + 48 + 20 + set_step},
+    // start: voice 27 and its load (measured apart); w2 = 1500 48; pitch
+    // 1500 27; key on 17; w0 = 0A18 (two counts) 38; next 20.
+    {"1DA5 start", 0x1DA5, {}, 27 + 48 + 27 + pcm_pitch + 17 + keyed_key_on + 38 + 20 + set_step},
+    // volume, waiting: w2 +16 and pitch with its trill (b1 & 0x20 clear);
+    // wait b1 28 +6.
+    {"122F volume", 0x122F, {{1, 5}}, 114 + 33 + 5 + pcm_pitch + 28 + 6},
+    // list at its end mark: wait b2 28; key off 17; b2 = 24 19; the read 97;
+    // the mark test 26 + 7; b2 = 0 19; next 20.
+    {"1318 list", 0x1318, {{0, 0xE1}, {1, 0x12}, {2, 1}}, 28 + 17 + keyed_key_off + 19 + 97 + 33 + 19 + 20 + set_step},
+    // noise: wait b0 28; b0 = 16 19; b1 −1 30 +5; noise from b1 36.
+    {"2829 noise", 0x2829, {{0, 1}, {1, 5}}, 28 + 19 + 30 + 5 + 36 + 42 + 6},
+    // counts: bK −1 at 0 with its test 30; end.
+    {"1975 ends", 0x1975, {{0, 1}}, 30 + 10 + pcm_end},
+};
+
+TEST_F(SoundStepRoutinesTest, StepsChargeByTheRule)
+{
+    sound_place(0, 0x12E1, {0x00, 0xFF});
+    sound_place(0, 0x1D8C, {0x00, 0x10, 0x04});
+    for (const ChargeCase& c : charge_cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        set_sound_variable(sa::pcm_keyed_voices, 0x03);
+        uint64_t voice_cycles = 0;
+        if (c.step == 0x1DA5) {
+            // The voice load on channel 9, set up as channel 8.
+            uint64_t before = sound_cycle;
+            sound_load_voice(0x1D8C, channel_record(9));
+            voice_cycles = sound_cycle - before;
+        }
+        set_work(8, c.work);
+        set_channel_field(8, sc::owner, 1);
+        set_channel_field_word(8, sc::step, c.step);
+        uint64_t before = sound_cycle;
+        ASSERT_TRUE(run_turn(8));
+        EXPECT_EQ(sound_cycle - before, c.cycles + voice_cycles);
+    }
+}
+
+}  // namespace
