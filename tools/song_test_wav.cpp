@@ -3,9 +3,12 @@
 // File goes through the music conversion, the game's request for it reaches
 // the sound board through the latches, the translated sound program boots
 // and plays it on the FM chip and the sample chip, and each frame's mixed
-// 16-bit stereo output is kept from the frame the song starts.
+// 16-bit stereo output is kept from the frame the song starts. With
+// --effect the song's FM part plays on FM channel 7 and the game requests an
+// FM effect 26 frames into the song: the effect takes that channel, ends,
+// and the music takes it back at its next note.
 //
-//   song_test_wav OUT.wav [FRAMES]
+//   song_test_wav [--effect] OUT.wav [FRAMES]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +22,13 @@
 
 int main(int argc, char** argv)
 {
+    bool effect = argc > 1 && std::string(argv[1]) == "--effect";
+    if (effect) {
+        argv += 1;
+        argc -= 1;
+    }
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: %s OUT.wav [FRAMES]\n", argv[0]);
+        std::fprintf(stderr, "usage: song_test_wav [--effect] OUT.wav [FRAMES]\n");
         return 2;
     }
     long frames = argc == 3 ? std::strtol(argv[2], nullptr, 10) : 330;
@@ -28,12 +36,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "FRAMES is a count of frames from 1 to 100000.\n");
         return 2;
     }
-    std::string error = prepare_demo_song();
+    std::string error = prepare_demo_song(effect ? 7 : 0);
     if (!error.empty()) {
         std::fprintf(stderr, "The song cannot be made: %s\n", error.c_str());
         return 1;
     }
-    SongRun run = run_demo_song(static_cast<int>(frames), true);
+    SongRun run = run_demo_song(static_cast<int>(frames), true, effect ? 26 : -1);
     if (run.song_start_tick < 0) {
         std::fprintf(stderr, "The song did not start within %ld frames (the boot takes about 127).\n", frames);
         return 1;

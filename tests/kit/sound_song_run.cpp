@@ -43,6 +43,8 @@ constexpr uint8_t song_bank = 3;
 
 constexpr uint16_t fm_voice_at = 0x6000;
 constexpr uint16_t pcm_voice_at = 0x6100;
+constexpr uint16_t effect_first_step = 0x1E73;
+constexpr uint16_t effect_voice_at = 0x1E5A;   // the voice 1E73 loads
 constexpr uint32_t sample_length = 8000;
 
 // Tempo 32 (a driver tick of music per sequencer read), instrument 0, the
@@ -92,13 +94,15 @@ MidiWriterTrack sample_track()
     return t;
 }
 
+int song_fm_channel = 0;
+
 std::vector<uint8_t> song_file()
 {
     std::vector<MidiWriterTrack> tracks(1);
     tracks[0].header(0, "demo_header");
     bool silenced = false;
     for (int d = 0; d < 12; ++d) {
-        if (d == 0) {
+        if (d == song_fm_channel) {
             tracks.push_back(fm_track());
             continue;
         }
@@ -193,11 +197,15 @@ void place_sounds()
     // Instrument 0: an FM voice of algorithm 4 and a sample-chip voice.
     sound_place_word(0, 0x5E42, fm_voice_at);
     sound_place_word(0, 0x63F4, pcm_voice_at);
-    sound_place(0, fm_voice_at, {0xEC,                                  // both sides, feedback 5, algorithm 4
-                                 0x02, 0x20, 0x1F, 0x08, 0x04, 0x48,    // M1
-                                 0x01, 0x00, 0x1F, 0x08, 0x04, 0x48,    // C1
-                                 0x02, 0x20, 0x1F, 0x08, 0x04, 0x48,    // M2
-                                 0x01, 0x00, 0x1F, 0x08, 0x04, 0x48});  // C2
+    // Both sides, feedback 5, algorithm 4; the operators M1, C1, M2, C2.
+    const std::vector<uint8_t> fm_voice = {0xEC,
+                                           0x02, 0x20, 0x1F, 0x08, 0x04, 0x48,
+                                           0x01, 0x00, 0x1F, 0x08, 0x04, 0x48,
+                                           0x02, 0x20, 0x1F, 0x08, 0x04, 0x48,
+                                           0x01, 0x00, 0x1F, 0x08, 0x04, 0x48};
+    sound_place(0, fm_voice_at, fm_voice);
+    sound_place(0, effect_voice_at, fm_voice);
+    sound_bench_effect(demo_effect, effect_first_step, 1);
     sound_place(0, pcm_voice_at, {0x00, 0x00, 0x04});
     sound_place(0, 0x28E9, {0x00, 0x04, static_cast<uint8_t>(sample_length), static_cast<uint8_t>(sample_length >> 8),
                             0x00, 0x00, 0x00, 0x00});
@@ -234,6 +242,8 @@ void watch_keys(uint16_t address, uint8_t value, uint64_t)
     }
     if (address == 0xF800) w.fm_register = value;
     bool started = w.run->song_start_tick >= 0;
+    for (int k = 0; k < 8 && started; ++k)
+        if (address == channel_record(k) + sound_channel::owner) w.run->owner_changes.push_back({k, w.ticks, value});
     if (address == 0xF801 && w.fm_register == 0x08 && started) {
         if (value & 0x78) w.run->key_ons.push_back({value & 7, w.ticks});
         else w.run->fm_key_offs.push_back({value & 7, w.ticks});
@@ -248,8 +258,10 @@ void watch_keys(uint16_t address, uint8_t value, uint64_t)
 
 }  // namespace
 
-std::string prepare_demo_song()
+std::string prepare_demo_song(int fm_channel)
 {
+    if (fm_channel < 0 || fm_channel > 7) return "the FM part plays on an FM channel, 0-7";
+    song_fm_channel = fm_channel;
     sound_bench_reset();
     std::string error = convert_song();
     if (!error.empty()) return error;
@@ -269,6 +281,9 @@ void demo_song_run_begin(SongRun* run)
 
 void demo_song_run_frame(SongRun* run, bool keep_samples)
 {
+    if (run->effect_delay >= 0 && run->song_start_tick >= 0 &&
+        board.board_frame + 1 == run->song_start_frame + static_cast<uint64_t>(run->effect_delay))
+        request_sound(static_cast<uint16_t>(demo_effect << 8));
     // The frame interrupt's sound step: one request a frame.
     uint16_t read = ram_word(ram::sound_queue_read);
     if (read != ram_word(ram::sound_queue_write)) {
@@ -296,9 +311,10 @@ void demo_song_run_end()
     key_watch.run = nullptr;
 }
 
-SongRun run_demo_song(int frames, bool keep_samples)
+SongRun run_demo_song(int frames, bool keep_samples, int effect_delay)
 {
     SongRun run;
+    run.effect_delay = effect_delay;
     demo_song_run_begin(&run);
     for (int f = 0; f < frames; ++f) demo_song_run_frame(&run, keep_samples);
     demo_song_run_end();

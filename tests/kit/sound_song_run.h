@@ -13,15 +13,27 @@
 
 // The song's code and the channels it plays on.
 constexpr uint8_t demo_song = 0x81;
+// An FM effect of the image: eight rising notes of 32 driver ticks and 256
+// ticks of silence (first step 1E73, with the song's FM voice), priority 1.
+constexpr uint8_t demo_effect = 0x01;
 
 // Builds the sound image with the demo song (sound_bench_reset, the MIDI
 // file through assets_load_music in a scratch folder, the voices, pitch
-// tables and sample) and starts the bench. Returns "" or what went wrong.
-std::string prepare_demo_song();
+// tables and sample) and starts the bench. The song's FM part plays on FM
+// channel `fm_channel` (0-7), its sample part on channel 8. Returns "" or
+// what went wrong.
+std::string prepare_demo_song(int fm_channel = 0);
 
 struct SongKeyOn {
     int channel;          // 0-11
     uint64_t tick;        // the driver tick of the pass that keyed on, counted from the boot
+};
+
+// A change of an FM channel's owner (+0x41) after the song's start.
+struct SongOwnerChange {
+    int channel;
+    uint64_t tick;
+    uint8_t owner;
 };
 
 struct SongRunFrame {
@@ -35,12 +47,17 @@ struct SongRun {
     std::vector<SongKeyOn> fm_key_offs;    // FM key-offs after the song's start
     int64_t song_start_tick = -1;          // the tick whose window started the song
     uint64_t song_start_frame = 0;         // the frame in which that happened (1-based)
+    std::vector<SongOwnerChange> owner_changes;
     std::vector<int16_t> samples;          // the mixed output, left and right interleaved
+    // When not negative: demo_effect is requested (request_sound) before the
+    // frame this many frames after song_start_frame.
+    int effect_delay = -1;
 };
 
-// Requests the song (request_sound) before frame 1 and runs `frames` frames.
-// The bench must have been prepared.
-SongRun run_demo_song(int frames, bool keep_samples);
+// Requests the song (request_sound) before frame 1 and runs `frames` frames;
+// with an effect delay, demo_effect too (SongRun::effect_delay). The bench
+// must have been prepared.
+SongRun run_demo_song(int frames, bool keep_samples, int effect_delay = -1);
 
 // The same run frame by frame: the request, then one frame a call. The run
 // must outlive the calls; demo_song_run_end stops watching the key-ons.

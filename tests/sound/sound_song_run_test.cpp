@@ -1,9 +1,12 @@
 // A song made through the MIDI road, requested as the game requests sounds
 // and handed to the latches one request a frame: its key-ons fall on the
 // driver ticks worked out from its notes, and two runs give the same
-// per-frame stream and RAM hashes.
+// per-frame stream and RAM hashes; with its FM part on channel 7, an FM
+// effect requested meanwhile takes that channel, ends, and gives it back to
+// the music at its next note.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "tests/kit/sound_song_run.h"
@@ -62,6 +65,68 @@ TEST(SoundSongRunTest, KeyOnsFallOnTheirTicksAndRunsRepeat)
     }
     // The song is heard: the stream hashes change frame by frame once it plays.
     EXPECT_NE(run.frames[frames - 100].stream_hash, run.frames[frames - 99].stream_hash);
+}
+
+}  // namespace
+
+namespace {
+
+// The song's FM part on FM channel 7; effect 0x01 (eight rising notes of 32
+// ticks from 1E73, then 256 ticks of silence; priority 1) requested 26
+// frames after the song's start, while the song's second note sounds.
+constexpr int effect_frames = 300;
+
+SongRun run_with_effect()
+{
+    return run_demo_song(effect_frames, false, 26);
+}
+
+TEST(SoundSongRunTest, AnFmEffectTakesTheSongsChannelAndTheMusicTakesItBack)
+{
+    ASSERT_EQ(prepare_demo_song(7), "");
+    SongRun run = run_with_effect();
+    ASSERT_EQ(run.song_start_tick, 0);
+    // The effect takes channel 7 in a pass's window (all FM channels at
+    // priority 0: the last of equals) and its first step runs at the next
+    // tick, E; it ends at its 513th turn. The music's notes fall every 192
+    // ticks from tick 7 (channel 7's slot); those while the effect plays
+    // (391, 583) stay silent, and the first after its end takes the channel
+    // back.
+    const std::vector<SongOwnerChange>& changes = run.owner_changes;
+    ASSERT_GE(changes.size(), 4u);
+    EXPECT_EQ(changes[2].owner, demo_effect);
+    uint64_t e = changes[2].tick + 1;
+    EXPECT_GT(e, 199u);
+    EXPECT_LT(e + 512, 775u);
+    std::vector<uint64_t> expected_ons = {7, 199};
+    for (int note = 0; note < 8; ++note) expected_ons.push_back(e + 32 * note);
+    expected_ons.push_back(775);
+    expected_ons.push_back(967);
+    std::vector<uint64_t> channel_7_ons;
+    for (const SongKeyOn& k : run.key_ons)
+        if (k.channel == 7) channel_7_ons.push_back(k.tick);
+    EXPECT_EQ(channel_7_ons, expected_ons);
+    std::vector<std::pair<int, uint64_t>> owners;
+    std::vector<uint8_t> owner_values;
+    for (const SongOwnerChange& c : changes) {
+        owners.push_back({c.channel, c.tick});
+        owner_values.push_back(c.owner);
+    }
+    // The music writes its owner at each note it plays, the legato E at
+    // 1159 too; the stream's end at 1351 frees the channel. No other FM
+    // channel changes hands.
+    const std::vector<std::pair<int, uint64_t>> expected_owners = {
+        {7, 7}, {7, 199}, {7, e - 1}, {7, e + 512}, {7, 775}, {7, 967}, {7, 1159}, {7, 1351}};
+    EXPECT_EQ(owners, expected_owners);
+    EXPECT_EQ(owner_values, (std::vector<uint8_t>{0x81, 0x81, demo_effect, 0x00, 0x81, 0x81, 0x81, 0x00}));
+
+    ASSERT_EQ(prepare_demo_song(7), "");
+    SongRun again = run_with_effect();
+    ASSERT_EQ(again.frames.size(), run.frames.size());
+    for (size_t f = 0; f < run.frames.size(); ++f) {
+        EXPECT_EQ(again.frames[f].stream_hash, run.frames[f].stream_hash) << "frame " << f + 1;
+        EXPECT_EQ(again.frames[f].ram_hash, run.frames[f].ram_hash) << "frame " << f + 1;
+    }
 }
 
 }  // namespace
