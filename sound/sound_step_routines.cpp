@@ -494,6 +494,41 @@ bool wobble(uint16_t channel, int d, int r)
     return count_b(channel, 0);
 }
 
+// A phrase that slides through a common part and counts b1: when it
+// reaches 0 the chain goes on with the next phrase; otherwise the turn ends.
+void slide_then_phrase(uint16_t channel, int d, const Trill& t, void (*phrase)(uint16_t))
+{
+    if (!reached(do_slide_count(channel, 2, d, t, 1))) return;
+    then();
+    phrase(channel);
+}
+// The same for the last phrase of a repeat: b0 −1: at 0 end, else then the
+// phrase again.
+void slide_repeat_phrase(uint16_t channel, int d, const Trill& t, void (*phrase)(uint16_t))
+{
+    if (!reached(do_slide_count(channel, 2, d, t, 1))) return;
+    if (count_b(channel, 0)) {
+        end(channel);
+        return;
+    }
+    then();
+    phrase(channel);
+}
+// do [X]; unless b1 reached 0 the turn ends; b1 = N; next A.
+void slide_then_reload(uint16_t channel, int d, const Trill& t, uint8_t n, uint16_t next_at)
+{
+    if (!reached(do_slide_count(channel, 2, d, t, 1))) return;
+    set_b(channel, 1, n);
+    next(channel, next_at);
+}
+// [E], [J]: w2 +D; pitch w2; b1 = 64; next A.
+void drop_phrase(uint16_t channel, int d, uint16_t next_at)
+{
+    slide(channel, 2, d);
+    set_b(channel, 1, 64);
+    next(channel, next_at);
+}
+
 }  // namespace
 
 // ---- The FM effects ----
@@ -661,9 +696,7 @@ constexpr Trill trill_b1_40_0700 = {1, 0x40, 0x0700, false};
 // [E]: w2 −1536; pitch w2; b1 = 64; next 145D.
 void part_1405_phrase(uint16_t channel)
 {
-    slide(channel, 2, -1536);
-    set_b(channel, 1, 64);
-    next(channel, 0x145D);
+    drop_phrase(channel, -1536, 0x145D);
 }
 }  // namespace
 void sound_step_1405(uint16_t channel)
@@ -672,25 +705,15 @@ void sound_step_1405(uint16_t channel)
 }
 void sound_step_1428(uint16_t channel)
 {
-    if (!reached(do_slide_count(channel, 2, -64, trill_b1_40_0700, 1))) return;
-    set_b(channel, 1, 96);
-    next(channel, 0x1439);
+    slide_then_reload(channel, -64, trill_b1_40_0700, 96, 0x1439);
 }
 void sound_step_1439(uint16_t channel)
 {
-    if (!reached(do_slide_count(channel, 2, +24, trill_b1_40_0700, 1))) return;
-    then();
-    part_1405_phrase(channel);
+    slide_then_phrase(channel, +24, trill_b1_40_0700, part_1405_phrase);
 }
 void sound_step_145D(uint16_t channel)
 {
-    if (!reached(do_slide_count(channel, 2, +24, trill_b1_40_0700, 1))) return;
-    if (count_b(channel, 0)) {
-        end(channel);
-        return;
-    }
-    then();
-    part_1405_phrase(channel);
+    slide_repeat_phrase(channel, +24, trill_b1_40_0700, part_1405_phrase);
 }
 
 void sound_step_14A5(uint16_t channel)
@@ -912,9 +935,7 @@ void sound_step_1A8F(uint16_t channel)
 }
 void sound_step_1AAE(uint16_t channel)
 {
-    if (!reached(do_slide_count(channel, 2, -56, trill_b1_20_clear_0300, 1))) return;
-    set_b(channel, 1, 224);
-    next(channel, 0x1ABF);
+    slide_then_reload(channel, -56, trill_b1_20_clear_0300, 224, 0x1ABF);
 }
 void sound_step_1ABF(uint16_t channel)
 {
@@ -926,9 +947,7 @@ constexpr Trill trill_b1_10_0700 = {1, 0x10, 0x0700, false};
 // [J]: w2 −512; pitch w2; b1 = 64; next 1B59.
 void part_1B01_phrase(uint16_t channel)
 {
-    slide(channel, 2, -512);
-    set_b(channel, 1, 64);
-    next(channel, 0x1B59);
+    drop_phrase(channel, -512, 0x1B59);
 }
 }  // namespace
 void sound_step_1B01(uint16_t channel)
@@ -937,25 +956,15 @@ void sound_step_1B01(uint16_t channel)
 }
 void sound_step_1B24(uint16_t channel)
 {
-    if (!reached(do_slide_count(channel, 2, -80, trill_b1_10_0700, 1))) return;
-    set_b(channel, 1, 64);
-    next(channel, 0x1B35);
+    slide_then_reload(channel, -80, trill_b1_10_0700, 64, 0x1B35);
 }
 void sound_step_1B35(uint16_t channel)
 {
-    if (!reached(do_slide_count(channel, 2, +32, trill_b1_10_0700, 1))) return;
-    then();
-    part_1B01_phrase(channel);
+    slide_then_phrase(channel, +32, trill_b1_10_0700, part_1B01_phrase);
 }
 void sound_step_1B59(uint16_t channel)
 {
-    if (!reached(do_slide_count(channel, 2, +8, trill_b1_10_0700, 1))) return;
-    if (count_b(channel, 0)) {
-        end(channel);
-        return;
-    }
-    then();
-    part_1B01_phrase(channel);
+    slide_repeat_phrase(channel, +8, trill_b1_10_0700, part_1B01_phrase);
 }
 
 namespace {
@@ -987,13 +996,7 @@ void sound_step_1BC0(uint16_t channel)
 }
 void sound_step_1BE1(uint16_t channel)
 {
-    if (!reached(do_slide_count(channel, 2, -16, trill_b1_20_0100, 1))) return;
-    if (count_b(channel, 0)) {
-        end(channel);
-        return;
-    }
-    then();
-    part_1BA1_phrase(channel);
+    slide_repeat_phrase(channel, -16, trill_b1_20_0100, part_1BA1_phrase);
 }
 
 void sound_step_1C29(uint16_t channel)

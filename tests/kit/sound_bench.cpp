@@ -152,6 +152,23 @@ void sound_bench_boot()
     sound_run_to(board.main_cycle_time);
 }
 
+void sound_bench_start_set_up()
+{
+    sound_bench_start();
+    sound_booted = 1;
+    sound_driver_init();
+    sound_writes.clear();
+}
+
+void sound_bench_plain_fm_tables()
+{
+    // Bit 7 M1, 6 M2, 5 C1, 4 C2.
+    sound_bench_table_bytes("carrier_masks", 0, {0x10, 0x10, 0x10, 0x10, 0x30, 0x70, 0x70, 0xF0});
+    std::vector<uint8_t> codes(96);
+    for (int i = 0; i < 96; ++i) codes[i] = static_cast<uint8_t>(i);
+    sound_bench_table_bytes("note_codes", 0, codes);
+}
+
 void sound_bench_request(uint8_t code, uint8_t parameter)
 {
     board_write(0x1FC6, code);

@@ -43,6 +43,14 @@ void sound_bench_table_bytes(const char* table, uint32_t index, const std::vecto
 void sound_bench_start();
 // Runs the sound program's reset (the boot and the driver setup) now.
 void sound_bench_boot();
+// sound_bench_start, then the driver setup without the boot's delays; the
+// writes so far are cleared.
+void sound_bench_start_set_up();
+// The FM tables as the channel tests want them: the carriers of the eight
+// algorithms (C2; C2; C2; C2; C1, C2; M2, C1, C2 twice; all four) and key
+// code i for note code i, so that a sent pitch word reads back from the
+// chip's registers.
+void sound_bench_plain_fm_tables();
 
 // A request through the main bus: code to 0x1FC6, parameter to 0x1FC7, a
 // read of 0x1FC4.

@@ -21,22 +21,11 @@ struct SoundChannelOpsTest : ::testing::Test {
     void SetUp() override
     {
         sound_bench_reset();
-        // The carriers of the eight algorithms: C2; C2; C2; C2; C1, C2;
-        // M2, C1, C2 twice; all four (bit 7 M1, 6 M2, 5 C1, 4 C2).
-        sound_bench_table_bytes("carrier_masks", 0, {0x10, 0x10, 0x10, 0x10, 0x30, 0x70, 0x70, 0xF0});
-        std::vector<uint8_t> codes(96);
-        for (int i = 0; i < 96; ++i) codes[i] = static_cast<uint8_t>(i);
-        sound_bench_table_bytes("note_codes", 0, codes);
+        sound_bench_plain_fm_tables();
     }
     void TearDown() override { sound_write_watch = nullptr; }
 
-    void start()
-    {
-        sound_bench_start();
-        sound_booted = 1;   // the driver set up without the boot's delays
-        sound_driver_init();
-        clear_sound_writes();
-    }
+    void start() { sound_bench_start_set_up(); }
 };
 
 struct Reg {

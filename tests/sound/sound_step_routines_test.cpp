@@ -26,22 +26,13 @@ struct SoundStepRoutinesTest : ::testing::Test {
     void SetUp() override
     {
         sound_bench_reset();
-        sound_bench_table_bytes("carrier_masks", 0, {0x10, 0x10, 0x10, 0x10, 0x30, 0x70, 0x70, 0xF0});
-        // Key code i for note code i, so a sent pitch word reads back whole
-        // but for its octave's folding (bits 8-12 mod 24) and bits 13-15.
-        std::vector<uint8_t> codes(96);
-        for (int i = 0; i < 96; ++i) codes[i] = static_cast<uint8_t>(i);
-        sound_bench_table_bytes("note_codes", 0, codes);
+        // Key code i for note code i: a sent pitch word reads back whole but
+        // for its octave's folding (bits 8-12 mod 24) and bits 13-15.
+        sound_bench_plain_fm_tables();
     }
     void TearDown() override { sound_write_watch = nullptr; }
 
-    void start()
-    {
-        sound_bench_start();
-        sound_booted = 1;   // the driver set up without the boot's delays
-        sound_driver_init();
-        clear_sound_writes();
-    }
+    void start() { sound_bench_start_set_up(); }
 };
 
 // What a pitch word turns into on the FM chip: key code and fraction.
