@@ -1,11 +1,12 @@
 // The translated sound program's speed: its boot (7.6 million sound-CPU
-// cycles of delays and RAM test) and a board frame of driver passes while
-// the demo song plays.
+// cycles of delays and RAM test), a board frame of driver passes while the
+// demo song plays, and the turns of an FM effect's step routines.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "sound/sound_cpu.h"
+#include "sound/sound_program.h"
 #include "tests/kit/sound_bench.h"
 #include "tests/kit/sound_song_run.h"
 
@@ -51,5 +52,28 @@ void BM_SongFrame(benchmark::State& state)
     demo_song_run_end();
 }
 BENCHMARK(BM_SongFrame)->Unit(benchmark::kMicrosecond);
+
+// The 2689 turns of the effect whose first step is 10E5 on FM channel 3, a
+// step routine called as the dispatcher calls it (a slide, a pitch and a
+// count each turn).
+void BM_FmEffectTurns(benchmark::State& state)
+{
+    sound_bench_reset();
+    sound_bench_plain_fm_tables();
+    sound_bench_start_set_up();
+    sound_write_watch = nullptr;
+    const uint16_t channel = channel_record(3);
+    uint64_t turns = 0;
+    for (auto _ : state) {
+        set_channel_field(3, sound_channel::owner, 1);
+        set_channel_field_word(3, sound_channel::step, 0x10E5);
+        while (channel_field(3, sound_channel::owner) != 0) {
+            sound_step_routine(channel_field_word(3, sound_channel::step))(channel);
+            ++turns;
+        }
+    }
+    state.counters["turns/s"] = benchmark::Counter(static_cast<double>(turns), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FmEffectTurns)->Unit(benchmark::kMillisecond);
 
 }  // namespace
