@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "edition/state_file.h"
+
 struct HostFrame;
 struct StateSerializer;
 
@@ -44,14 +46,10 @@ int wide_check_sides(char* text, size_t size);
 int wide_check_sight(char* text, size_t size);
 void draw_edition_overlay(HostFrame* frame);
 
-// Pause, states and quitting.
+// Pause, the edition's state sections and quitting (saving and loading
+// states: state_file.h).
 bool can_pause();
 void pause_menu();
-bool can_take_game_state();
-// 0 done, 1 not at the main wait point, other codes from the state file.
-int save_game_state(const char* path, void (*host_sections)(StateSerializer*));
-int load_game_state(const char* path, void (*host_sections)(StateSerializer*));
-const char* state_result_text(int result);
 // The edition's own sections of the host's part of a state file.
 void edition_console_sections(StateSerializer* serializer);
 bool quit_requested();

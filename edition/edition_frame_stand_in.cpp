@@ -1,8 +1,8 @@
 // The edition as the host frame sees it until the edition is built: no
 // WIDE, no pages or menus, no fast-forward, the volume of the settings,
-// nothing drawn over the picture, never a pause, never a quit, and saved
-// states not available. The players' bytes reach the board's input ports as
-// the arcade game takes them.
+// nothing drawn over the picture, never a pause, never a quit, and no
+// sections of its own in a saved state. The players' bytes reach the
+// board's input ports as the arcade game takes them.
 #include "edition/edition_frame.h"
 
 #include "runtime/board/board.h"
@@ -100,28 +100,6 @@ bool can_pause()
 }
 
 void pause_menu() {}
-
-bool can_take_game_state()
-{
-    return false;
-}
-
-int save_game_state(const char*, void (*)(StateSerializer*))
-{
-    return 1;
-}
-
-int load_game_state(const char*, void (*)(StateSerializer*))
-{
-    return 1;
-}
-
-const char* state_result_text(int result)
-{
-    if (result == 0) return "done";
-    if (result == 1) return "saved states are not built into this program yet";
-    return "?";
-}
 
 void edition_console_sections(StateSerializer*) {}
 

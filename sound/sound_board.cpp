@@ -647,6 +647,19 @@ static bool sound_state_fits(const SoundStateSeen& seen)
     return true;
 }
 
+// After a read, beside the board read just before it: the bank within its
+// three bits, and an attached sound CPU whose clock is within a second of
+// the main CPU's time (catch-up brings it there every frame), so that the
+// next catch-up has a frame's work to do, not days of it.
+static bool sound_state_meets_board()
+{
+    if (sound_board_block.sound_bank > 7) return false;
+    if (!sound_board_block.sound_attached) return true;
+    const uint64_t main_cycle = main_time_to_sound_cycle(board.main_cycle_time);
+    const uint64_t apart = main_cycle > sound_cycle ? main_cycle - sound_cycle : sound_cycle - main_cycle;
+    return apart <= sound_cpu_hz;
+}
+
 void sound_board_state(StateSerializer* serializer)
 {
     bool reading = state_is_reading(serializer);
@@ -696,4 +709,5 @@ void sound_board_state(StateSerializer* serializer)
 
     if (serializer->mode == state_mode_check && !serializer->failed && !sound_state_fits(seen))
         serializer->failed = 1;
+    if (reading && !serializer->failed && !sound_state_meets_board()) state_refuse(serializer);
 }

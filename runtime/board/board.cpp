@@ -338,7 +338,7 @@ void board_close_windows()
 
 void board_start_frame(bool irq_masked)
 {
-    uint64_t frame_end = board.board_frame * board_frame_cycles + 0xB400;
+    uint64_t frame_end = board.board_frame * board_frame_cycles + board_frame_active_cycles;
     if (board.main_cycle_time < frame_end) board.main_cycle_time = frame_end;
     board.firq_deferred = 0;
     board.firq_pending = 0;
@@ -411,6 +411,36 @@ uint64_t board_state_hash()
     return hash;
 }
 
+// True when a board block read from a state holds only what the board's
+// own code makes by a wait point: registers within the bits their ports
+// keep, flags of 0 or 1, an EEPROM chip in one of its states, no frame
+// interrupt still on its way, and clocks that fit the frame count.
+static bool board_values_possible(const BoardState& b)
+{
+    if (b.rom_bank > 0x3F || b.video_bank > 3 || b.firq_enable > 1 || b.irq_pending > 1 || b.firq_pending > 1 ||
+        b.firq_deferred > 1 || b.sprite_rom_readback > 1)
+        return false;
+    for (int i = tile_reg_bank_0; i <= tile_reg_upper_3; ++i)
+        if (b.tile_regs[i] > 0x0F) return false;
+    if (b.tile_regs[tile_reg_flip] > 7 || b.tile_regs[tile_reg_rom_readback] > 1) return false;
+    for (uint8_t value : b.mixer_regs)
+        if (value > 0x3F) return false;
+    const EepromProtocol& chip = b.eeprom_protocol;
+    if (chip.state > 5 || chip.command > 5 || chip.select_line > 1 || chip.clock_line > 1 || chip.data_in_line > 1 ||
+        chip.write_protected > 1 || chip.address > 0x1FF)
+        return false;
+    if ((chip.state == 2 && chip.bit_count >= 11) || (chip.state == 4 && chip.bit_count >= 8)) return false;
+    if (b.firq_time != 0 || b.sprite_copy_end_time != 0) return false;
+    if (b.board_frame > board_state_max_frame) return false;
+    const uint64_t frame_start = b.board_frame * board_frame_cycles;
+    if (b.board_frame != 0 && b.main_cycle_time < frame_start - board_frame_cycles + board_frame_active_cycles)
+        return false;
+    if (b.main_cycle_time > frame_start + board_state_max_lead) return false;
+    if (chip.select_time > b.main_cycle_time || chip.busy_until > b.main_cycle_time + eeprom_erase_busy_cycles)
+        return false;
+    return true;
+}
+
 void board_state_section(StateSerializer* serializer)
 {
     state_section(serializer, "board");
@@ -434,6 +464,7 @@ void board_state_section(StateSerializer* serializer)
     board.bus_write_hook = bus_write_hook;
     board.rom_byte_hook = rom_byte_hook;
     board.polling_advances_time = polling_advances_time;
+    if (!serializer->failed && !board_values_possible(board)) state_refuse(serializer);
     // Windows refer to the state before the read.
     for (RecordWindow& window : windows) window.open = 0;
     windows_may_hold_changes = false;

@@ -150,6 +150,13 @@ extern BoardState board;
 // One board frame in main-CPU cycles (59.1856 frames a second).
 constexpr uint64_t board_frame_cycles = 0xC600;
 constexpr uint32_t main_cpu_hz = 3000000;
+// The cycles into a frame at which the next frame starts at the earliest.
+constexpr uint64_t board_frame_active_cycles = 0xB400;
+// What a state's board may hold: at most 2^40 frames (centuries of play),
+// and a main-CPU time at most 2^32 cycles (about 24 minutes) past its
+// frame's start, however much the program's polling has charged.
+constexpr uint64_t board_state_max_frame = 1ull << 40;
+constexpr uint64_t board_state_max_lead = 1ull << 32;
 
 // Work RAM by CPU address: RAM(A) is board_ram[0x1FFF - (A - 0x4000)], so a
 // big-endian word at A is the native little-endian u16 at 0x1FFE - (A - 0x4000).

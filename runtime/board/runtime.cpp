@@ -272,6 +272,8 @@ void program_state_section(StateSerializer* serializer)
     state_field(serializer, &interrupt_count, sizeof interrupt_count);
     for (int i = 0; i < register_variable_count && i < register_variable_capacity; ++i)
         state_field(serializer, register_variables[i], sizeof(uint16_t));
+    // The condition codes are one byte of the CPU.
+    if (state_is_reading(serializer) && !serializer->failed && cpu_cc > 0xFF) state_refuse(serializer);
 }
 
 static uint32_t decimal_correction(uint8_t value, int half_carry, int carry)

@@ -122,3 +122,8 @@ bool state_is_reading(const StateSerializer* serializer)
 {
     return serializer->mode == state_mode_read;
 }
+
+void state_refuse(StateSerializer* serializer)
+{
+    serializer->failed = 1;
+}

@@ -37,4 +37,7 @@ void state_field(StateSerializer* serializer, void* place, uint64_t size);
 void state_raw(StateSerializer* serializer, void* place, uint64_t size);
 uint64_t state_count(StateSerializer* serializer, uint64_t count, uint64_t element_size);
 bool state_is_reading(const StateSerializer* serializer);
+// A section's owner refuses what the stream holds (a value its own code
+// never makes): the serializer fails, so the load is refused whole.
+void state_refuse(StateSerializer* serializer);
 void state_append(StateSerializer* serializer, const void* bytes, uint64_t length);

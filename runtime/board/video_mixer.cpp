@@ -2,6 +2,7 @@
 // frame composition, the wide-screen parameters, the graphic overrides, the
 // video hash and the renderer's saved state.
 #include <cstring>
+#include <initializer_list>
 
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/board.h"
@@ -121,26 +122,51 @@ void clamp_side_widths(int32_t* left, int32_t* right)
     }
 }
 
+// Holds a value read from a state to the renderer's own range; false when
+// it was outside.
+template <typename T>
+bool hold(T* value, T held)
+{
+    if (*value == held) return true;
+    *value = held;
+    return false;
+}
+
 // Values read from a state file are held to those the renderer itself makes,
-// so that no table is indexed past its end and no sum overflows.
-void hold_read_video_values()
+// so that no table is indexed past its end and no sum overflows. False when
+// any was not one of them: the state is then refused.
+bool hold_read_video_values()
 {
     static constexpr int32_t x_offsets[3] = {-96, -90, -90};
+    bool made = true;
     for (int layer = 0; layer < 3; ++layer) {
         TileLayerState& t = tile_layers[layer];
-        if (t.x_count != 1 && t.x_count != 32 && t.x_count != 256) t.x_count = 1;
-        if (t.y_count != 1 && t.y_count != 64) t.y_count = 1;
-        if (t.x_offset != x_offsets[layer]) t.x_offset = x_offsets[layer];
-        for (int32_t& x : t.x_table) x &= 0xFFFF;
-        for (int32_t& y : t.y_table) y &= 0xFF;
-        layer_colour_bases[layer] &= 0x7F;
+        made &= hold(&t.x_count, t.x_count == 1 || t.x_count == 32 || t.x_count == 256 ? t.x_count : 1);
+        made &= hold(&t.y_count, t.y_count == 1 || t.y_count == 64 ? t.y_count : 1);
+        made &= hold(&t.x_offset, x_offsets[layer]);
+        for (int32_t& x : t.x_table) made &= hold(&x, x & 0xFFFF);
+        for (int32_t& y : t.y_table) made &= hold(&y, y & 0xFF);
+        made &= hold(&t.screen_flip, uint8_t(t.screen_flip & 1));
+        made &= hold(&t.redraw_all, uint8_t(t.redraw_all & 1));
+        for (uint8_t& flag : t.dirty) made &= hold(&flag, uint8_t(flag & 1));
+        for (uint32_t& cell : t.cells) made &= hold(&cell, cell & 0x1FFFFFFu);
+        made &= hold(&layer_colour_bases[layer], layer_colour_bases[layer] & 0x7F);
     }
-    sprite_colour_base &= 0x7F;
+    made &= hold(&sprite_colour_base, sprite_colour_base & 0x7F);
+    for (int32_t* priority : {&layer_priority_back, &layer_priority_middle, &layer_priority_front})
+        made &= hold(priority, *priority & 0x3F);
+    for (uint8_t& nibble : video_bank_nibbles) made &= hold(&nibble, uint8_t(nibble & 0x0F));
     refresh_tile_cell_rows();
     // Side widths as the setter allows them, within the line buffer and the
     // wide picture.
-    clamp_side_widths(&video_wide.applied_left, &video_wide.applied_right);
-    clamp_side_widths(&video_wide.wanted_left, &video_wide.wanted_right);
+    auto hold_widths = [](int32_t* left, int32_t* right) {
+        int32_t l = *left, r = *right;
+        clamp_side_widths(&l, &r);
+        return hold(left, l) & hold(right, r);
+    };
+    made &= hold_widths(&video_wide.applied_left, &video_wide.applied_right);
+    made &= hold_widths(&video_wide.wanted_left, &video_wide.wanted_right);
+    return made;
 }
 
 } // namespace
@@ -422,5 +448,5 @@ void video_state_sections(StateSerializer* serializer)
     state_field(serializer, &w.pending_fixed_hi, 4);
     for (int line = video_first_line; line <= video_last_line; ++line)
         state_field(serializer, line_code_at(line, 0), board_picture_width * sizeof(uint16_t));
-    if (state_is_reading(serializer)) hold_read_video_values();
+    if (state_is_reading(serializer) && !hold_read_video_values()) state_refuse(serializer);
 }

@@ -281,10 +281,11 @@ void serialize_host_sections(StateSerializer* serializer)
     state_field(serializer, &host_picture.right, 4);
     state_field(serializer, host_picture.pixels, sizeof host_picture.pixels);
     if (state_is_reading(serializer)) {
-        // Keep the widths to those the picture can hold.
+        // Widths the picture cannot hold are refused (and kept out of it).
         if (!host_frame_widths_hold(host_picture.left, host_picture.right)) {
             host_picture.left = 0;
             host_picture.right = 0;
+            state_refuse(serializer);
         }
     }
     script_state_section(host_options.active_script, serializer);

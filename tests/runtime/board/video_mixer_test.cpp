@@ -455,7 +455,7 @@ TEST_F(VideoMixer, CellsReadBackFromAStateDrawTheirOwnGraphics)
     EXPECT_EQ(code_at(10, 29), 5);
 }
 
-TEST_F(VideoMixer, ReadSectionsAreHeldToValuesTheRendererMakes)
+TEST_F(VideoMixer, ReadSectionsWithValuesTheRendererNeverMakesAreRefusedAndHeld)
 {
     StateSerializer writer = state_serializer_for(state_mode_write);
     video_state_sections(&writer);
@@ -481,7 +481,9 @@ TEST_F(VideoMixer, ReadSectionsAreHeldToValuesTheRendererMakes)
 
     StateSerializer reader = state_serializer_for(state_mode_read, image.data(), image.size());
     video_state_sections(&reader);
-    ASSERT_FALSE(reader.failed);
+    // The load is refused; what was read is held to the renderer's ranges
+    // until the loader puts the running state back.
+    EXPECT_TRUE(reader.failed);
     EXPECT_EQ(tile_layers[0].x_offset, -96);
     EXPECT_EQ(tile_layers[0].x_count, 1);
     EXPECT_EQ(tile_layers[0].y_count, 1);

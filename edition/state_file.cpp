@@ -1,0 +1,190 @@
+#include "edition/state_file.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "runtime/assets/assets_pack.h"
+#include "runtime/board/board.h"
+#include "runtime/board/program_exit.h"
+#include "runtime/board/runtime.h"
+#include "runtime/board/state_serializer.h"
+#include "runtime/board/video.h"
+#include "runtime/files/file_replace.h"
+#include "sound/sound_board.h"
+
+namespace {
+
+// The host's sections for the save or load under way.
+StateSections host_state_sections;
+
+void put_u32(uint8_t* at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t get_u32(const uint8_t* at)
+{
+    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
+           static_cast<uint32_t>(at[3]) << 24;
+}
+
+// The sections' bytes of the running system, in write mode after a header's
+// room of zero bytes. The caller frees the writer; failed tells whether it
+// holds them whole.
+StateSerializer write_sections(StateSections sections)
+{
+    StateSerializer writer = state_serializer_for(state_mode_write);
+    const uint8_t header[state_header_size] = {};
+    state_append(&writer, header, sizeof header);
+    sections(&writer);
+    return writer;
+}
+
+enum class FileRead { done, missing, not_a_state };
+
+// The whole of a regular file of state_header_size to state_file_limit
+// bytes. Missing or unopenable: missing; anything else amiss (not a regular
+// file, a size that cannot be learned or is out of bounds, a short read):
+// not_a_state.
+FileRead read_state_bytes(const char* path, std::vector<uint8_t>* bytes)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status)) return FileRead::missing;
+    if (!std::filesystem::is_regular_file(status)) return FileRead::not_a_state;
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return FileRead::missing;
+    FileRead result = FileRead::not_a_state;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long end = std::ftell(file);
+        if (end >= static_cast<long>(state_header_size) && static_cast<uint64_t>(end) <= state_file_limit &&
+            std::fseek(file, 0, SEEK_SET) == 0) {
+            bytes->resize(static_cast<size_t>(end));
+            if (std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size()) result = FileRead::done;
+        }
+    }
+    std::fclose(file);
+    return result;
+}
+
+}  // namespace
+
+int write_state_file(const char* path, uint32_t game_id, StateSections sections)
+{
+    if (!path || !path[0]) return state_not_written;
+    StateSerializer writer = write_sections(sections);
+    int result = state_not_written;
+    if (!writer.failed) {
+        uint8_t* header = writer.buffer;
+        std::memcpy(header, "QBST", 4);
+        put_u32(header + 4, state_file_version);
+        put_u32(header + 8, state_byte_order_mark);
+        put_u32(header + 12, game_id);
+        put_u32(header + 16, writer.layout_hash);
+        put_u32(header + 20, static_cast<uint32_t>(board.board_frame));
+        put_u32(header + 24, static_cast<uint32_t>(board.board_frame >> 32));
+        if (write_file_replacing(path, writer.buffer, static_cast<size_t>(writer.size))) result = state_done;
+    }
+    state_serializer_free(&writer);
+    return result;
+}
+
+int read_state_image(const uint8_t* bytes, uint64_t size, uint32_t game_id, StateSections sections)
+{
+    if (size < state_header_size || size > state_file_limit || std::memcmp(bytes, "QBST", 4) != 0)
+        return state_not_a_state;
+    if (get_u32(bytes + 4) != state_file_version || get_u32(bytes + 8) != state_byte_order_mark ||
+        get_u32(bytes + 12) != game_id)
+        return state_other_version;
+    StateSerializer hasher = state_serializer_for(state_mode_hash);
+    sections(&hasher);
+    if (hasher.layout_hash != get_u32(bytes + 16)) return state_other_version;
+
+    // Every size of the file first, and the owners' checks that need no
+    // copy; nothing of the running system is touched.
+    StateSerializer checker = state_serializer_for(state_mode_check, bytes, size);
+    sections(&checker);
+    if (checker.failed || checker.position != size) return state_damaged;
+
+    // The owners check the rest of what they read as they read it; a value
+    // one of them refuses puts the whole running system back as it was.
+    StateSerializer kept = write_sections(sections);
+    if (kept.failed) {
+        state_serializer_free(&kept);
+        return state_damaged;
+    }
+    StateSerializer reader = state_serializer_for(state_mode_read, bytes, size);
+    sections(&reader);
+    int result = state_done;
+    if (reader.failed || reader.position != size) {
+        StateSerializer back = state_serializer_for(state_mode_read, kept.buffer, kept.size);
+        sections(&back);
+        if (back.failed || back.position != kept.size)
+            stop_run(3, "The game cannot go on: a refused saved state could not be undone (frame %llu)\n",
+                     static_cast<unsigned long long>(board.board_frame));
+        result = state_damaged;
+    }
+    state_serializer_free(&kept);
+    return result;
+}
+
+int read_state_file(const char* path, uint32_t game_id, StateSections sections)
+{
+    if (!path || !path[0]) return state_missing;
+    std::vector<uint8_t> bytes;
+    switch (read_state_bytes(path, &bytes)) {
+    case FileRead::missing: return state_missing;
+    case FileRead::not_a_state: return state_not_a_state;
+    case FileRead::done: break;
+    }
+    return read_state_image(bytes.data(), bytes.size(), game_id, sections);
+}
+
+void serialize_game_state(StateSerializer* serializer)
+{
+    board_state_section(serializer);
+    program_state_section(serializer);
+    video_state_sections(serializer);
+    sound_board_state(serializer);
+    if (host_state_sections) host_state_sections(serializer);
+}
+
+bool can_take_game_state()
+{
+    return current_wait_point() == wait_main_loop;
+}
+
+int save_game_state(const char* path, StateSections host_sections)
+{
+    if (!can_take_game_state()) return state_not_at_wait_point;
+    host_state_sections = host_sections;
+    const int result = write_state_file(path, assets_layout_hash(), serialize_game_state);
+    host_state_sections = nullptr;
+    return result;
+}
+
+int load_game_state(const char* path, StateSections host_sections)
+{
+    if (!can_take_game_state()) return state_not_at_wait_point;
+    host_state_sections = host_sections;
+    const int result = read_state_file(path, assets_layout_hash(), serialize_game_state);
+    host_state_sections = nullptr;
+    return result;
+}
+
+const char* state_result_text(int result)
+{
+    switch (result) {
+    case state_done: return "done";
+    case state_not_at_wait_point: return "the game is where no state can be taken or put back";
+    case state_missing: return "there is no saved state";
+    case state_not_a_state: return "the file is no saved state";
+    case state_other_version: return "the saved state is of another version of the game";
+    case state_damaged: return "the saved state is damaged";
+    case state_not_written: return "the saved state could not be written";
+    default: return "?";
+    }
+}
