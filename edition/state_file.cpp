@@ -20,6 +20,11 @@ namespace {
 // The host's sections for the save or load under way.
 StateSections host_state_sections;
 
+// The buffer of the running system's copy that a load takes before its read
+// pass, kept for the next load (states are all about the same size).
+uint8_t* kept_copy_buffer;
+uint64_t kept_copy_capacity;
+
 void put_u32(uint8_t* at, uint32_t value)
 {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
@@ -32,11 +37,13 @@ uint32_t get_u32(const uint8_t* at)
 }
 
 // The sections' bytes of the running system, in write mode after a header's
-// room of zero bytes. The caller frees the writer; failed tells whether it
-// holds them whole.
-StateSerializer write_sections(StateSections sections)
+// room of zero bytes, in the buffer given (grown when short) or a new one.
+// failed tells whether it holds them whole.
+StateSerializer write_sections(StateSections sections, uint8_t* buffer = nullptr, uint64_t capacity = 0)
 {
     StateSerializer writer = state_serializer_for(state_mode_write);
+    writer.buffer = buffer;
+    writer.capacity = capacity;
     const uint8_t header[state_header_size] = {};
     state_append(&writer, header, sizeof header);
     sections(&writer);
@@ -111,11 +118,10 @@ int read_state_image(const uint8_t* bytes, uint64_t size, uint32_t game_id, Stat
 
     // The owners check the rest of what they read as they read it; a value
     // one of them refuses puts the whole running system back as it was.
-    StateSerializer kept = write_sections(sections);
-    if (kept.failed) {
-        state_serializer_free(&kept);
-        return state_damaged;
-    }
+    const StateSerializer kept = write_sections(sections, kept_copy_buffer, kept_copy_capacity);
+    kept_copy_buffer = kept.buffer;
+    kept_copy_capacity = kept.capacity;
+    if (kept.failed) return state_damaged;
     StateSerializer reader = state_serializer_for(state_mode_read, bytes, size);
     sections(&reader);
     int result = state_done;
@@ -127,7 +133,6 @@ int read_state_image(const uint8_t* bytes, uint64_t size, uint32_t game_id, Stat
                      static_cast<unsigned long long>(board.board_frame));
         result = state_damaged;
     }
-    state_serializer_free(&kept);
     return result;
 }
 

@@ -162,7 +162,9 @@ bool hold_read_video_values()
     auto hold_widths = [](int32_t* left, int32_t* right) {
         int32_t l = *left, r = *right;
         clamp_side_widths(&l, &r);
-        return hold(left, l) & hold(right, r);
+        const bool left_held = hold(left, l);
+        const bool right_held = hold(right, r);
+        return left_held && right_held;
     };
     made &= hold_widths(&video_wide.applied_left, &video_wide.applied_right);
     made &= hold_widths(&video_wide.wanted_left, &video_wide.wanted_right);
