@@ -1,0 +1,478 @@
+// Saved states and the state file: the results of the file's edge cases, a
+// refused load leaving the running system exactly as it was (for a value
+// past its bound in every section), saving only at the main wait point, a
+// save that fails or is killed keeping the old state, and a state saved at
+// one frame and loaded at another giving the unbroken run's later lines.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "edition/state_file.h"
+#include "runtime/assets/assets_pack.h"
+#include "runtime/board/board.h"
+#include "runtime/board/runtime.h"
+#include "runtime/board/state_serializer.h"
+#include "runtime/board/video.h"
+#include "runtime/host/host_frame_work.h"
+#include "runtime/host/host_options.h"
+#include "runtime/host/input_script.h"
+#include "runtime/host/pacing.h"
+#include "sound/sound_board.h"
+#include "sound/sound_cpu.h"
+#include "tests/kit/assets_set_support.h"
+#include "tests/kit/fake_program.h"
+#include "tests/kit/saved_state_kit.h"
+
+using assets_support::read_file;
+using assets_support::TempFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The system after 30 frames of the fake program, and its state file.
+Bytes real_state;
+bool system_ready = false;
+
+void put_le(Bytes& bytes, size_t at, uint64_t value, int size)
+{
+    for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+int read_into_system(const std::string& path)
+{
+    return read_state_file(path.c_str(), assets_layout_hash(), all_state_sections);
+}
+
+class StateFileTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        system_ready = run_system_to_frame(30);
+        real_state = state_image_of_system("suite");
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(system_ready);
+        ASSERT_GT(real_state.size(), state_header_size);
+        // Every test starts from the real state.
+        ASSERT_EQ(read_state_image(real_state.data(), real_state.size(), assets_layout_hash(), all_state_sections),
+                  state_done);
+    }
+    TempFolder temp;
+    std::string path(const std::string& name = "game.state") const { return temp / name; }
+};
+
+// The header as the file format has it, worked out by hand.
+TEST_F(StateFileTest, HeaderHoldsMagicVersionMarkGameIdLayoutAndFrame)
+{
+    StateSerializer hasher = state_serializer_for(state_mode_hash);
+    all_state_sections(&hasher);
+    const Bytes& f = real_state;
+    EXPECT_EQ(std::string(f.begin(), f.begin() + 4), "QBST");
+    EXPECT_EQ(Bytes(f.begin() + 4, f.begin() + 12), (Bytes{1, 0, 0, 0, 4, 3, 2, 1}));
+    const uint32_t game_id = assets_layout_hash();
+    EXPECT_EQ(Bytes(f.begin() + 12, f.begin() + 16),
+              (Bytes{uint8_t(game_id), uint8_t(game_id >> 8), uint8_t(game_id >> 16), uint8_t(game_id >> 24)}));
+    const uint32_t layout = hasher.layout_hash;
+    EXPECT_EQ(Bytes(f.begin() + 16, f.begin() + 20),
+              (Bytes{uint8_t(layout), uint8_t(layout >> 8), uint8_t(layout >> 16), uint8_t(layout >> 24)}));
+    EXPECT_EQ(Bytes(f.begin() + 20, f.begin() + 28), (Bytes{30, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// Each case is a file made from the real state; a refused one leaves the
+// system as it was.
+TEST_F(StateFileTest, FilesGiveTheirResultsAndRefusedOnesChangeNothing)
+{
+    auto changed = [](std::function<void(Bytes&)> change) {
+        Bytes bytes = real_state;
+        change(bytes);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        Bytes file;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"the real state", real_state, state_done},
+        {"empty", Bytes{}, state_not_a_state},
+        {"27 bytes", Bytes(real_state.begin(), real_state.begin() + 27), state_not_a_state},
+        {"only its 28-byte header", Bytes(real_state.begin(), real_state.begin() + 28), state_damaged},
+        {"another magic", changed([](Bytes& b) { b[3] = 'X'; }), state_not_a_state},
+        {"version 2", changed([](Bytes& b) { put_le(b, 4, 2, 4); }), state_other_version},
+        {"big-endian byte-order mark", changed([](Bytes& b) { put_le(b, 8, 0x04030201, 4); }), state_other_version},
+        {"another game id", changed([](Bytes& b) { b[12] ^= 1; }), state_other_version},
+        {"another layout hash", changed([](Bytes& b) { b[16] ^= 1; }), state_other_version},
+        {"another saved frame (ignored)", changed([](Bytes& b) { put_le(b, 20, 99999, 8); }), state_done},
+        {"one byte more", changed([](Bytes& b) { b.push_back(0); }), state_damaged},
+        {"one byte less", changed([](Bytes& b) { b.pop_back(); }), state_damaged},
+        {"cut in half", Bytes(real_state.begin(), real_state.begin() + real_state.size() / 2), state_damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(write_whole_file(path(), c.file));
+        const Bytes before = system_sections_bytes();
+        EXPECT_EQ(read_into_system(path()), c.result);
+        if (c.result != state_done) {
+            EXPECT_TRUE(system_sections_equal(before));
+        }
+    }
+
+    // Files that are not there or are no file.
+    EXPECT_EQ(read_into_system(temp / "missing.state"), state_missing);
+    EXPECT_EQ(read_state_file("", assets_layout_hash(), all_state_sections), state_missing);
+    EXPECT_EQ(read_state_file(nullptr, assets_layout_hash(), all_state_sections), state_missing);
+    fs::create_directories(temp / "a folder");
+    EXPECT_EQ(read_into_system(temp / "a folder"), state_not_a_state);
+    // Past 64 MiB, without reading it.
+    ASSERT_TRUE(write_whole_file(path("huge.state"), real_state));
+    fs::resize_file(path("huge.state"), state_file_limit + 1);
+    EXPECT_EQ(read_into_system(path("huge.state")), state_not_a_state);
+    // A temporary file left by a killed save is never taken for the state.
+    ASSERT_TRUE(write_whole_file(path("left.state") + ".tmp", real_state));
+    EXPECT_EQ(read_into_system(path("left.state")), state_missing);
+}
+
+// A build whose sections differ in a name or a field size reads the file as
+// another version, even with the same assets.
+void sections_with_another_field(StateSerializer* s)
+{
+    all_state_sections(s);
+    uint32_t more = 0;
+    state_field(s, &more, sizeof more);
+}
+
+void sections_with_another_name(StateSerializer* s)
+{
+    state_section(s, "boards");
+    all_state_sections(s);
+}
+
+TEST_F(StateFileTest, SectionsOfAnotherBuildAreAnotherVersion)
+{
+    for (StateSections other : {sections_with_another_field, sections_with_another_name}) {
+        ASSERT_EQ(write_state_file(path().c_str(), assets_layout_hash(), other), state_done);
+        const Bytes before = system_sections_bytes();
+        EXPECT_EQ(read_into_system(path()), state_other_version);
+        EXPECT_TRUE(system_sections_equal(before));
+    }
+}
+
+// Offsets in the real state of the start of each section, from the sizes
+// the owners write.
+struct SectionPlaces {
+    size_t board, program, video, sound, sound_end, window;
+};
+
+SectionPlaces section_places()
+{
+    SectionPlaces places{};
+    StateSerializer w = state_serializer_for(state_mode_write);
+    places.board = state_header_size;
+    board_state_section(&w);
+    places.program = state_header_size + w.size;
+    program_state_section(&w);
+    places.video = state_header_size + w.size;
+    video_state_sections(&w);
+    places.sound = state_header_size + w.size;
+    sound_board_state(&w);
+    places.sound_end = state_header_size + w.size;
+    places.window = places.sound_end;   // the edition adds no sections yet
+    state_serializer_free(&w);
+    return places;
+}
+
+// A value that the section's owner never makes, one for each kind of field
+// a hand-changed file could use to steer a later read: each is refused
+// whole.
+TEST_F(StateFileTest, ValuesPastTheirBoundsAreRefusedAndChangeNothing)
+{
+    const SectionPlaces at = section_places();
+    const uint64_t frame_start = board.board_frame * board_frame_cycles;
+    const size_t layer_0 = at.video + 0x6000 + 7;   // tile RAM copy, 3 registers, 4 bank nibbles
+    const size_t fm_count = at.sound + 6192 + 16;    // after the block, the stream's taken and produced
+    uint64_t real_fm_count = 0;
+    std::memcpy(&real_fm_count, &real_state[fm_count], 8);
+    struct Case {
+        const char* name;
+        size_t offset;
+        int size;
+        uint64_t value;
+    };
+    const std::vector<Case> cases = {
+        {"ROM bank 0x40", at.board + offsetof(BoardState, rom_bank), 1, 0x40},
+        {"video bank 4", at.board + offsetof(BoardState, video_bank), 1, 4},
+        {"tile bank register 0x10", at.board + offsetof(BoardState, tile_regs), 1, 0x10},
+        {"mixer register 0x40", at.board + offsetof(BoardState, mixer_regs) + 3, 1, 0x40},
+        {"FIRQ pending 2", at.board + offsetof(BoardState, firq_pending), 1, 2},
+        {"EEPROM chip in state 6", at.board + offsetof(BoardState, eeprom_protocol), 1, 6},
+        {"EEPROM address 0x200", at.board + offsetof(BoardState, eeprom_protocol) + 16, 4, 0x200},
+        {"a frame interrupt on its way", at.board + offsetof(BoardState, firq_time), 8, 5},
+        {"frame count 2^41", at.board + offsetof(BoardState, board_frame), 8, 1ull << 41},
+        {"main time behind its frame", at.board + offsetof(BoardState, main_cycle_time), 8, 0},
+        {"main time 2^33 cycles ahead", at.board + offsetof(BoardState, main_cycle_time), 8, frame_start + (1ull << 33)},
+        {"condition codes 0x100", at.program, 4, 0x100},
+        {"bank nibble 0x10", at.video + 0x6003, 1, 0x10},
+        {"layer x scroll count 7", layer_0 + 4, 4, 7},
+        {"layer y scroll count 1000", layer_0 + 8, 4, 1000},
+        {"layer x offset", layer_0, 4, 0x7FFFFFF0},
+        {"x scroll value past 16 bits", layer_0 + 12, 4, 0x10000},
+        {"dirty mark 2", layer_0 + 12 + 1024 + 256 + 2, 1, 2},
+        {"decoded cell past 25 bits", layer_0 + 12 + 1024 + 256 + 2 + 2048, 4, 0x2000000},
+        {"layer colour base 0x80", layer_0 + 3 * 11536, 4, 0x80},
+        {"layer priority 0x40", layer_0 + 3 * 11536 + 16, 4, 0x40},
+        {"applied side width 500", at.video + 63323, 4, 500},
+        {"sound bank 8", at.sound + 0x800, 1, 8},
+        {"FM sample count past the file", fm_count, 8, 1ull << 40},
+        {"FM sample count not the pairs produced", fm_count, 8, real_fm_count + 2},
+        {"sound clock 10 seconds ahead", at.sound_end - 36, 8,
+         main_time_to_sound_cycle(board.main_cycle_time) + 10ull * 3579545},
+        {"window's left width 300", at.window, 4, 300},
+        {"window's right width past the row", at.window + 4, 4, 200},
+        {"window's left width -1", at.window, 4, 0xFFFFFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes file = real_state;
+        ASSERT_LE(c.offset + c.size, file.size());
+        put_le(file, c.offset, c.value, c.size);
+        ASSERT_NE(file, real_state);
+        ASSERT_TRUE(write_whole_file(path(), file));
+        const Bytes before = system_sections_bytes();
+        EXPECT_EQ(read_into_system(path()), state_damaged);
+        EXPECT_TRUE(system_sections_equal(before));
+    }
+    // The real state still loads.
+    ASSERT_TRUE(write_whole_file(path(), real_state));
+    EXPECT_EQ(read_into_system(path()), state_done);
+}
+
+TEST_F(StateFileTest, ResultTexts)
+{
+    const char* texts[] = {"done",
+                           "the game is where no state can be taken or put back",
+                           "there is no saved state",
+                           "the file is no saved state",
+                           "the saved state is of another version of the game",
+                           "the saved state is damaged",
+                           "the saved state could not be written"};
+    for (int result = 0; result <= 6; ++result) EXPECT_STREQ(state_result_text(result), texts[result]);
+    EXPECT_STREQ(state_result_text(7), "?");
+    EXPECT_STREQ(state_result_text(-1), "?");
+}
+
+// Away from the main wait point nothing is saved or loaded and no file is
+// touched.
+TEST_F(StateFileTest, AwayFromTheWaitPointNothingIsTouched)
+{
+    ASSERT_EQ(current_wait_point(), 0u);
+    EXPECT_FALSE(can_take_game_state());
+    EXPECT_EQ(save_game_state(path().c_str(), serialize_host_sections), state_not_at_wait_point);
+    EXPECT_FALSE(fs::exists(path()));
+    EXPECT_TRUE(fs::is_empty(temp.path));
+    Bytes other = real_state;
+    put_le(other, 28 + offsetof(BoardState, board_frame), 5, 8);
+    ASSERT_TRUE(write_whole_file(path(), other));
+    const Bytes before = system_sections_bytes();
+    EXPECT_EQ(load_game_state(path().c_str(), serialize_host_sections), state_not_at_wait_point);
+    EXPECT_TRUE(system_sections_equal(before));
+    EXPECT_EQ(read_file(path()), other);
+}
+
+TEST_F(StateFileTest, SaveThatCannotBeWrittenKeepsTheOldState)
+{
+    EXPECT_EQ(write_state_file("", assets_layout_hash(), all_state_sections), state_not_written);
+    EXPECT_EQ(write_state_file(nullptr, assets_layout_hash(), all_state_sections), state_not_written);
+    EXPECT_EQ(write_state_file((temp / "no/such/folder/game.state").c_str(), assets_layout_hash(), all_state_sections),
+              state_not_written);
+#if !defined(_WIN32)
+    // A folder that cannot be written, holding an old state: the save runs
+    // in a child process without the rights to write there (root's rights
+    // pass over folder permissions).
+    Bytes old = real_state;
+    put_le(old, 28 + offsetof(BoardState, board_frame), 7, 8);
+    const std::string folder = temp / "locked";
+    fs::create_directories(folder);
+    const std::string state = folder + "/game.state";
+    ASSERT_TRUE(write_whole_file(state, old));
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(temp.path, fs::perms::all);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        _exit(write_state_file(state.c_str(), assets_layout_hash(), all_state_sections));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(folder, fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), state_not_written);
+    EXPECT_EQ(read_file(state), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1);
+#endif
+}
+
+#if !defined(_WIN32)
+// A save killed while it writes leaves a state that loads: the old one or
+// the new one, never a part of one.
+TEST_F(StateFileTest, SaveKilledWhileWritingLeavesALoadableState)
+{
+    ASSERT_EQ(write_state_file(path().c_str(), assets_layout_hash(), all_state_sections), state_done);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves again and again, each state another than the last.
+            for (uint8_t n = 0;; ++n) {
+                *ram_byte_pointer(0x4800) = n;
+                write_state_file(path().c_str(), assets_layout_hash(), all_state_sections);
+            }
+        }
+        usleep(static_cast<useconds_t>(3000 + round * 2500));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(read_into_system(path()), state_done);
+    }
+}
+#endif
+
+// A run through the host frame with the core's services on the fake
+// program and a script: hash lines of every kind, a save at one frame and a
+// load requested at another.
+struct HostRun {
+    std::string hashes, video_hashes, sound_hashes;
+    uint64_t frame_after_load = 0;
+    int load_result = -1;
+    int exit_code = -1;
+};
+
+std::string whole_file(std::FILE* file)
+{
+    std::string text;
+    std::rewind(file);
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    std::fclose(file);
+    return text;
+}
+
+// A load at load_frame goes through the host frame's --state-load road
+// (fatal on failure) or, when direct_load is given, is made by calling
+// load_game_state after that frame's host frame.
+HostRun run_through_host_frames(const std::string& state_path, uint64_t save_frame, uint64_t load_frame,
+                                const std::string& direct_load = "")
+{
+    static const char text[] = "5 press start1 3\n+5 hold jump2\n800 poke 4800 07\n990 press right1 20\n"
+                               "1010 hold left3\n1040 release left3\n1100 end\n";
+    HostRun run;
+    const HostFrameServices saved = host_services;
+    host_services = core_host_services;
+    host_options = HostOptions{};
+    reset_pacing();
+    present_next_frame = 1;
+    frames_before_restart = 0;
+    char error[script_error_size] = {};
+    Script* script = script_load_text("run.script", text, sizeof text - 1, error, sizeof error);
+    EXPECT_NE(script, nullptr) << error;
+    if (!script) return run;
+    host_options.active_script = script;
+    host_options.script_end_frame = script_end_frame(script);
+    host_options.fast_mode = 1;
+    host_options.hashes_file = std::tmpfile();
+    host_options.video_hashes_file = std::tmpfile();
+    host_options.sound_hashes_file = std::tmpfile();
+    std::snprintf(host_options.state_path, sizeof host_options.state_path, "%s", state_path.c_str());
+    host_options.state_save_frame = save_frame;
+    FakeProgram program;
+    program.frames = 100000;
+    program.on_host_frame = [&] {
+        const uint64_t frame = board.board_frame;
+        const bool load_now = load_frame != 0 && frame == load_frame;
+        if (load_now && direct_load.empty()) host_options.state_load_requested = 1;
+        run_host_frame();
+        if (load_now && !direct_load.empty())
+            run.load_result = load_game_state(direct_load.c_str(), serialize_host_sections);
+        if (load_now) run.frame_after_load = board.board_frame;
+    };
+    run.exit_code = run_fake_program(program);
+    run.hashes = whole_file(host_options.hashes_file);
+    run.video_hashes = whole_file(host_options.video_hashes_file);
+    run.sound_hashes = whole_file(host_options.sound_hashes_file);
+    script_free(script);
+    host_options = HostOptions{};
+    host_services = saved;
+    return run;
+}
+
+// The lines of a hash file whose frame is above `after`.
+std::vector<std::string> lines_after(const std::string& text, uint64_t after)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        if (std::stoull(line.substr(0, line.find(' '))) > after) lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+TEST_F(StateFileTest, SavedAtOneFrameAndLoadedAtAnotherTheRunGoesOnAsTheUnbrokenOne)
+{
+    const std::string state = path();
+    const HostRun unbroken = run_through_host_frames(state, 1000, 0);
+    ASSERT_EQ(unbroken.exit_code, 0);
+    ASSERT_TRUE(fs::exists(state));
+    // Loaded at frame 50, the game goes on from frame 1000.
+    const HostRun loaded = run_through_host_frames(state, 0, 50);
+    ASSERT_EQ(loaded.exit_code, 0);
+    EXPECT_EQ(loaded.frame_after_load, 1000u);
+    const auto later = lines_after(unbroken.hashes, 1000);
+    ASSERT_EQ(later.size(), 101u);   // 1001 to 1101: the end line's frame and the one after
+    EXPECT_EQ(lines_after(loaded.hashes, 1000), later);
+    EXPECT_EQ(lines_after(loaded.video_hashes, 1000), lines_after(unbroken.video_hashes, 1000));
+    EXPECT_EQ(lines_after(loaded.sound_hashes, 1000), lines_after(unbroken.sound_hashes, 1000));
+    // Frames 1 to 50 came before the load.
+    EXPECT_EQ(lines_after(loaded.hashes, 0).size(), 50u + 101u);
+}
+
+// A load refused in the middle of a run (at the wait point) leaves the run
+// going on exactly as the unbroken one.
+TEST_F(StateFileTest, RefusedLoadInARunLeavesTheRunAsItWas)
+{
+    const SectionPlaces at = section_places();
+    Bytes bad = real_state;
+    put_le(bad, at.video + 0x6000 + 7 + 4, 7, 4);   // layer 0's x scroll count
+    const std::string bad_path = path("bad.state");
+    ASSERT_TRUE(write_whole_file(bad_path, bad));
+    const HostRun unbroken = run_through_host_frames(path("unused.state"), 0, 0);
+    const HostRun refused = run_through_host_frames(path("unused.state"), 0, 20, bad_path);
+    EXPECT_EQ(refused.load_result, state_damaged);
+    ASSERT_EQ(unbroken.exit_code, 0);
+    ASSERT_EQ(refused.exit_code, 0);
+    EXPECT_EQ(refused.hashes, unbroken.hashes);
+    EXPECT_EQ(refused.video_hashes, unbroken.video_hashes);
+    EXPECT_EQ(refused.sound_hashes, unbroken.sound_hashes);
+}
+
+}  // namespace
