@@ -2,7 +2,7 @@
 // system (the fake program after 40 frames), changed by the input's edits,
 // goes through the header checks, the check pass and the read pass. A
 // refused file must leave the running system exactly as it was; of the
-// files that load, one in eight is drawn and sounded for a frame; then the
+// files that load, one in 64 is drawn and sounded for a frame; then the
 // real state is put back.
 //
 // The input is a list of edits, each: an operation byte (0 overwrite,
@@ -107,12 +107,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (result == state_damaged && !system_sections_equal(real_sections)) std::abort();
         return 0;
     }
-    // One loaded file in eight (by a hash of the input) is drawn, when its
-    // video may have changed, and sounded for a frame; the reader is the
-    // target.
+    // One loaded file in 64 (by a hash of the input) is drawn, when its
+    // video may have changed, and sounded for a frame: a frame costs several
+    // loads, and the reader is the target.
     uint32_t pick = 2166136261u;
     for (size_t i = 0; i < size; ++i) pick = (pick ^ data[i]) * 16777619u;
-    if ((pick >> 29) == 0) {
+    if ((pick >> 26) == 0) {
         if (video_changed) render_board_frame(picture);
         sound_end_frame(board.main_cycle_time + board_frame_cycles);
     }
