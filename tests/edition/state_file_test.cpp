@@ -25,13 +25,12 @@
 #include "runtime/board/video.h"
 #include "runtime/host/host_frame_work.h"
 #include "runtime/host/host_options.h"
-#include "runtime/host/input_script.h"
-#include "runtime/host/pacing.h"
 #include "sound/sound_board.h"
 #include "sound/sound_cpu.h"
 #include "tests/kit/assets_set_support.h"
 #include "tests/kit/fake_program.h"
 #include "tests/kit/saved_state_kit.h"
+#include "tests/kit/scripted_host_run.h"
 
 using assets_support::read_file;
 using assets_support::TempFolder;
@@ -354,53 +353,20 @@ TEST_F(StateFileTest, SaveKilledWhileWritingLeavesALoadableState)
 #endif
 
 // A run through the host frame with the core's services on the fake
-// program and a script: hash lines of every kind, a save at one frame and a
-// load requested at another.
+// program and a script: hash lines of every kind, a save at save_frame and a
+// load at load_frame, through the host frame's --state-load road (fatal on
+// failure) or, when direct_load is given, by calling load_game_state after
+// that frame's host frame.
 struct HostRun {
-    std::string hashes, video_hashes, sound_hashes;
+    ScriptedHostRun lines;
     uint64_t frame_after_load = 0;
     int load_result = -1;
-    int exit_code = -1;
 };
 
-std::string whole_file(std::FILE* file)
-{
-    std::string text;
-    std::rewind(file);
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    std::fclose(file);
-    return text;
-}
-
-// A load at load_frame goes through the host frame's --state-load road
-// (fatal on failure) or, when direct_load is given, is made by calling
-// load_game_state after that frame's host frame.
 HostRun run_through_host_frames(const std::string& state_path, uint64_t save_frame, uint64_t load_frame,
                                 const std::string& direct_load = "")
 {
-    static const char text[] = "5 press start1 3\n+5 hold jump2\n800 poke 4800 07\n990 press right1 20\n"
-                               "1010 hold left3\n1040 release left3\n1100 end\n";
     HostRun run;
-    const HostFrameServices saved = host_services;
-    host_services = core_host_services;
-    host_options = HostOptions{};
-    reset_pacing();
-    present_next_frame = 1;
-    frames_before_restart = 0;
-    char error[script_error_size] = {};
-    Script* script = script_load_text("run.script", text, sizeof text - 1, error, sizeof error);
-    EXPECT_NE(script, nullptr) << error;
-    if (!script) return run;
-    host_options.active_script = script;
-    host_options.script_end_frame = script_end_frame(script);
-    host_options.fast_mode = 1;
-    host_options.hashes_file = std::tmpfile();
-    host_options.video_hashes_file = std::tmpfile();
-    host_options.sound_hashes_file = std::tmpfile();
-    std::snprintf(host_options.state_path, sizeof host_options.state_path, "%s", state_path.c_str());
-    host_options.state_save_frame = save_frame;
     FakeProgram program;
     program.frames = 100000;
     program.on_host_frame = [&] {
@@ -412,13 +378,14 @@ HostRun run_through_host_frames(const std::string& state_path, uint64_t save_fra
             run.load_result = load_game_state(direct_load.c_str(), serialize_host_sections);
         if (load_now) run.frame_after_load = board.board_frame;
     };
-    run.exit_code = run_fake_program(program);
-    run.hashes = whole_file(host_options.hashes_file);
-    run.video_hashes = whole_file(host_options.video_hashes_file);
-    run.sound_hashes = whole_file(host_options.sound_hashes_file);
-    script_free(script);
-    host_options = HostOptions{};
-    host_services = saved;
+    run.lines = run_scripted_host_frames("5 press start1 3\n+5 hold jump2\n800 poke 4800 07\n990 press right1 20\n"
+                                         "1010 hold left3\n1040 release left3\n1100 end\n",
+                                         program, [&] {
+                                             std::snprintf(host_options.state_path, sizeof host_options.state_path,
+                                                           "%s", state_path.c_str());
+                                             host_options.state_save_frame = save_frame;
+                                         });
+    EXPECT_EQ(run.lines.script_error, "");
     return run;
 }
 
@@ -441,19 +408,19 @@ TEST_F(StateFileTest, SavedAtOneFrameAndLoadedAtAnotherTheRunGoesOnAsTheUnbroken
 {
     const std::string state = path();
     const HostRun unbroken = run_through_host_frames(state, 1000, 0);
-    ASSERT_EQ(unbroken.exit_code, 0);
+    ASSERT_EQ(unbroken.lines.exit_code, 0);
     ASSERT_TRUE(fs::exists(state));
     // Loaded at frame 50, the game goes on from frame 1000.
     const HostRun loaded = run_through_host_frames(state, 0, 50);
-    ASSERT_EQ(loaded.exit_code, 0);
+    ASSERT_EQ(loaded.lines.exit_code, 0);
     EXPECT_EQ(loaded.frame_after_load, 1000u);
-    const auto later = lines_after(unbroken.hashes, 1000);
+    const auto later = lines_after(unbroken.lines.hashes, 1000);
     ASSERT_EQ(later.size(), 101u);   // 1001 to 1101: the end line's frame and the one after
-    EXPECT_EQ(lines_after(loaded.hashes, 1000), later);
-    EXPECT_EQ(lines_after(loaded.video_hashes, 1000), lines_after(unbroken.video_hashes, 1000));
-    EXPECT_EQ(lines_after(loaded.sound_hashes, 1000), lines_after(unbroken.sound_hashes, 1000));
+    EXPECT_EQ(lines_after(loaded.lines.hashes, 1000), later);
+    EXPECT_EQ(lines_after(loaded.lines.video_hashes, 1000), lines_after(unbroken.lines.video_hashes, 1000));
+    EXPECT_EQ(lines_after(loaded.lines.sound_hashes, 1000), lines_after(unbroken.lines.sound_hashes, 1000));
     // Frames 1 to 50 came before the load.
-    EXPECT_EQ(lines_after(loaded.hashes, 0).size(), 50u + 101u);
+    EXPECT_EQ(lines_after(loaded.lines.hashes, 0).size(), 50u + 101u);
 }
 
 // A load refused in the middle of a run (at the wait point) leaves the run
@@ -468,11 +435,11 @@ TEST_F(StateFileTest, RefusedLoadInARunLeavesTheRunAsItWas)
     const HostRun unbroken = run_through_host_frames(path("unused.state"), 0, 0);
     const HostRun refused = run_through_host_frames(path("unused.state"), 0, 20, bad_path);
     EXPECT_EQ(refused.load_result, state_damaged);
-    ASSERT_EQ(unbroken.exit_code, 0);
-    ASSERT_EQ(refused.exit_code, 0);
-    EXPECT_EQ(refused.hashes, unbroken.hashes);
-    EXPECT_EQ(refused.video_hashes, unbroken.video_hashes);
-    EXPECT_EQ(refused.sound_hashes, unbroken.sound_hashes);
+    ASSERT_EQ(unbroken.lines.exit_code, 0);
+    ASSERT_EQ(refused.lines.exit_code, 0);
+    EXPECT_EQ(refused.lines.hashes, unbroken.lines.hashes);
+    EXPECT_EQ(refused.lines.video_hashes, unbroken.lines.video_hashes);
+    EXPECT_EQ(refused.lines.sound_hashes, unbroken.lines.sound_hashes);
 }
 
 }  // namespace

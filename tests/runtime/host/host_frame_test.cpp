@@ -18,6 +18,7 @@
 #include "runtime/host/input_script.h"
 #include "runtime/host/pacing.h"
 #include "tests/kit/fake_program.h"
+#include "tests/kit/scripted_host_run.h"
 
 namespace {
 
@@ -550,44 +551,10 @@ TEST(HostSections, WindowRoundTripAndWidthsKeptToThePicture)
 // A scripted run with the core's own services on a fake program: the
 // script's presses reach the ports, its end line ends the run with exit 0
 // after the end frame's hash lines, and two runs write the same lines.
-struct ScriptedRun {
-    int exit_code = -1;
-    size_t host_frames = 0;
-    std::string hashes, video_hashes, sound_hashes;
-};
-
-std::string whole_file(std::FILE* file)
-{
-    std::string text;
-    std::rewind(file);
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    std::fclose(file);
-    return text;
-}
-
-ScriptedRun run_scripted()
+ScriptedHostRun run_scripted()
 {
     static const char text[] = "# two presses, a poke and the end\n5 press start1 3\n+5 hold jump2\n20 poke 4800 07\n"
                                "25 release jump2\n30 end\n";
-    ScriptedRun run;
-    const HostFrameServices saved = host_services;
-    host_services = core_host_services;
-    host_options = HostOptions{};
-    reset_pacing();
-    present_next_frame = 1;
-    frames_before_restart = 0;
-    char error[script_error_size] = {};
-    Script* script = script_load_text("run.script", text, sizeof text - 1, error, sizeof error);
-    EXPECT_NE(script, nullptr) << error;
-    if (!script) return run;
-    host_options.active_script = script;
-    host_options.script_end_frame = script_end_frame(script);
-    host_options.fast_mode = 1;
-    host_options.hashes_file = std::tmpfile();
-    host_options.video_hashes_file = std::tmpfile();
-    host_options.sound_hashes_file = std::tmpfile();
     FakeProgram program;
     program.frames = 1000;
     std::vector<uint8_t> player_2_port;
@@ -595,8 +562,8 @@ ScriptedRun run_scripted()
         run_host_frame();
         player_2_port.push_back(board.player_ports[1]);
     };
-    run.exit_code = run_fake_program(program);
-    run.host_frames = program.frame_hashes.size();
+    const ScriptedHostRun run = run_scripted_host_frames(text, program);
+    EXPECT_EQ(run.script_error, "");
     // Jump held on player 2's port (active low) from frame 10 to 24.
     EXPECT_EQ(player_2_port.size(), 30u);
     if (player_2_port.size() >= 30) {
@@ -605,12 +572,6 @@ ScriptedRun run_scripted()
         EXPECT_EQ(player_2_port[23], 0xDF);   // frame 24
         EXPECT_EQ(player_2_port[24], 0xFF);   // frame 25
     }
-    run.hashes = whole_file(host_options.hashes_file);
-    run.video_hashes = whole_file(host_options.video_hashes_file);
-    run.sound_hashes = whole_file(host_options.sound_hashes_file);
-    script_free(script);
-    host_options = HostOptions{};
-    host_services = saved;
     return run;
 }
 
@@ -621,8 +582,8 @@ size_t line_count(const std::string& text)
 
 TEST(ScriptedHostFrames, EndLineEndsTheRunAndRunsRepeatExactly)
 {
-    const ScriptedRun first = run_scripted();
-    const ScriptedRun second = run_scripted();
+    const ScriptedHostRun first = run_scripted();
+    const ScriptedHostRun second = run_scripted();
     EXPECT_EQ(first.exit_code, 0);
     // The end line at frame 30 ends the run in the host frame of frame 31.
     EXPECT_EQ(first.host_frames, 31u);
