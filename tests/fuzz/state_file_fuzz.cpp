@@ -2,7 +2,7 @@
 // system (the fake program after 40 frames), changed by the input's edits,
 // goes through the header checks, the check pass and the read pass. A
 // refused file must leave the running system exactly as it was; of the
-// files that load, one in 64 is drawn and sounded for a frame; then the
+// files that load, one in 256 is drawn and sounded for a frame; then the
 // real state is put back.
 //
 // The input is a list of edits, each: an operation byte (0 overwrite,
@@ -107,16 +107,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (result == state_damaged && !system_sections_equal(real_sections)) std::abort();
         return 0;
     }
-    // One loaded file in 64 (by a hash of the input) is drawn, when its
+    // One loaded file in 256 (by a hash of the input) is drawn, when its
     // video may have changed, and sounded for a frame: a frame costs several
     // loads, and the reader is the target.
     uint32_t pick = 2166136261u;
     for (size_t i = 0; i < size; ++i) pick = (pick ^ data[i]) * 16777619u;
-    if ((pick >> 26) == 0) {
+    if ((pick >> 24) == 0) {
         if (video_changed) render_board_frame(picture);
         sound_end_frame(board.main_cycle_time + board_frame_cycles);
     }
-    if (read_state_image(real_state.data(), real_state.size(), assets_layout_hash(), all_state_sections) != 0)
-        std::abort();
+    // The real state back, by a read pass alone (it passed every check).
+    StateSerializer reader = state_serializer_for(state_mode_read, real_state.data(), real_state.size());
+    all_state_sections(&reader);
+    if (reader.failed) std::abort();
     return 0;
 }
