@@ -240,7 +240,7 @@ TEST_F(StateFileTest, ValuesPastTheirBoundsAreRefusedAndChangeNothing)
          main_time_to_sound_cycle(board.main_cycle_time) + 10ull * 3579545},
         {"window's left width 300", at.window, 4, 300},
         {"window's right width past the row", at.window + 4, 4, 200},
-        {"window's left width -1", at.window, 4, 0xFFFFFFFF},
+        {"window's left width -33", at.window, 4, 0xFFFFFFDF},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -535,12 +535,14 @@ TEST(HostSections, WindowRoundTripAndWidthsKeptToThePicture)
 
     // A cropping left width comes back; widths the renderer never makes (a
     // left of 300 with a right that overruns the row, a crop past 32
-    // columns, a right crop wider than the left side) read as none.
+    // columns, a right crop wider than the left side) are refused and read as
+    // none.
     const int32_t widths[][4] = {{-32, 40, -32, 40}, {300, 500, 0, 0}, {-33, 40, 0, 0}, {10, -20, 0, 0}};
     for (const auto& w : widths) {
         std::memcpy(file.data() + state_header_size, w, 8);
         StateSerializer again = state_serializer_for(state_mode_read, file.data(), file.size());
         serialize_host_sections(&again);
+        EXPECT_EQ(again.failed != 0, w[0] != w[2] || w[1] != w[3]) << w[0] << " " << w[1];
         EXPECT_EQ(host_picture.left, w[2]) << w[0] << " " << w[1];
         EXPECT_EQ(host_picture.right, w[3]) << w[0] << " " << w[1];
     }
