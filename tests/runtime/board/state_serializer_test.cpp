@@ -162,7 +162,7 @@ TEST(BoardSection, ReadingKeepsTheHostsHooksAndTakesEverythingElse)
 {
     board_reset();
     board.board_frame = 1000;
-    board.main_cycle_time = 123456;
+    board.main_cycle_time = 1000 * board_frame_cycles + 123;   // a time of frame 1000
     *ram_byte_pointer(0x4321) = 0x42;
     board.eeprom[5] = 0x99;
     board.sound_catch_up_hook = fake_hook;   // written into the file too
@@ -181,7 +181,7 @@ TEST(BoardSection, ReadingKeepsTheHostsHooksAndTakesEverythingElse)
     board_state_section(&reader);
     EXPECT_FALSE(reader.failed);
     EXPECT_EQ(board.board_frame, 1000u);
-    EXPECT_EQ(board.main_cycle_time, 123456u);
+    EXPECT_EQ(board.main_cycle_time, 1000 * board_frame_cycles + 123);
     EXPECT_EQ(*ram_byte_pointer(0x4321), 0x42);
     EXPECT_EQ(board.eeprom[5], 0x99);
     EXPECT_EQ(board.sound_catch_up_hook, nullptr);
