@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "edition/state_file.h"
 #include "runtime/assets/assets_pack.h"
@@ -40,8 +41,11 @@ void all_state_sections(StateSerializer* serializer)
 
 std::vector<uint8_t> state_image_of_system(const std::string& tag)
 {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("quorbles-state-kit-" + tag + ".state");
+    // A name of its own, so that processes running at once (fuzz workers,
+    // test runs) never take each other's file.
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("quorbles-state-kit-" + tag + "-" + std::to_string(std::random_device{}()) +
+                                        ".state");
     std::vector<uint8_t> bytes;
     if (write_state_file(path.string().c_str(), assets_layout_hash(), all_state_sections) == state_done) {
         std::ifstream in(path, std::ios::binary);

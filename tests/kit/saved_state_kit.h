@@ -15,8 +15,9 @@ struct StateSerializer;
 bool run_system_to_frame(uint64_t frames);
 // Every section: the game's, then the host's (edition, window, script).
 void all_state_sections(StateSerializer* serializer);
-// The running system as one state file's bytes (written through a file in
-// the temporary folder, named by `tag`); empty on failure.
+// The running system as one state file's bytes (written through a file of
+// its own in the temporary folder, its name made from `tag`); empty on
+// failure.
 std::vector<uint8_t> state_image_of_system(const std::string& tag);
 // The running system's section bytes after the header: what a state of it
 // holds, for comparing the system before and after something.
