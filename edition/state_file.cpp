@@ -12,6 +12,7 @@
 #include "runtime/board/runtime.h"
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/video.h"
+#include "runtime/files/file_read.h"
 #include "runtime/files/file_replace.h"
 #include "sound/sound_board.h"
 
@@ -58,22 +59,16 @@ enum class FileRead { done, missing, not_a_state };
 // not_a_state.
 FileRead read_state_bytes(const char* path, std::vector<uint8_t>* bytes)
 {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::exists(status)) return FileRead::missing;
-    if (!std::filesystem::is_regular_file(status)) return FileRead::not_a_state;
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return FileRead::missing;
+    OutsideFileProblem problem = outside_file_ok;
+    size_t length = 0;
+    char* text = read_outside_file(path, state_file_limit, &length, &problem);
+    if (!text) return problem == outside_file_missing ? FileRead::missing : FileRead::not_a_state;
     FileRead result = FileRead::not_a_state;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long end = std::ftell(file);
-        if (end >= static_cast<long>(state_header_size) && static_cast<uint64_t>(end) <= state_file_limit &&
-            std::fseek(file, 0, SEEK_SET) == 0) {
-            bytes->resize(static_cast<size_t>(end));
-            if (std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size()) result = FileRead::done;
-        }
+    if (length >= state_header_size) {
+        bytes->assign(reinterpret_cast<const uint8_t*>(text), reinterpret_cast<const uint8_t*>(text) + length);
+        result = FileRead::done;
     }
-    std::fclose(file);
+    std::free(text);
     return result;
 }
 

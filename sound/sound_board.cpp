@@ -651,13 +651,19 @@ static bool sound_state_fits(const SoundStateSeen& seen)
 // three bits, and an attached sound CPU whose clock is within a second of
 // the main CPU's time (catch-up brings it there every frame), so that the
 // next catch-up has a frame's work to do, not days of it.
+// How far apart the sound CPU's clock and the main CPU's time may be in a
+// saved state: the sound program runs whole routines at once, so its clock
+// runs ahead by the longest of them (the boot's delays, about 7.3 million
+// cycles; summing the samples region, about 77 million), and never further.
+constexpr uint64_t sound_clock_apart_max = uint64_t(1) << 28;
+
 static bool sound_state_meets_board()
 {
     if (sound_board_block.sound_bank > 7) return false;
     if (!sound_board_block.sound_attached) return true;
     const uint64_t main_cycle = main_time_to_sound_cycle(board.main_cycle_time);
     const uint64_t apart = main_cycle > sound_cycle ? main_cycle - sound_cycle : sound_cycle - main_cycle;
-    return apart <= sound_cpu_hz;
+    return apart <= sound_clock_apart_max;
 }
 
 void sound_board_state(StateSerializer* serializer)

@@ -117,53 +117,33 @@ TEST_F(StartupTest, TwoHeadlessRunsGiveTheSameLinesAndEndAtTheScriptsEnd)
     }
 }
 
-// A state saved at frame 100 of a scripted run and loaded by another run
-// at its first frame: from frame 101 on, the board, video and sound hash
-// lines are the unbroken run's. A load of no state ends the run.
-TEST_F(StartupTest, StateSavedAtAFrameAndLoadedGivesTheUnbrokenRunsLines)
+// The state road of the program itself. A state is taken only at the game's
+// main-loop wait point; on the stand-in set the game's power-on finds the
+// EEPROM's sum wrong and starts again every frame, so it never gets there:
+// a save asked for ends the run with its message and nothing written. (The
+// save and load at a frame, and the unbroken run's lines after it, are run
+// through the same host frame with a program that reaches its main loop in
+// the state file's tests.)
+TEST_F(StartupTest, StateRoadEndsARunThatCannotSaveOrLoad)
 {
-    const std::string script = write("run.script", "30 press coin1\n60 press start1 8\n90 hold right1\n"
-                                                   "120 release right1\n130 press jump1 4\n200 end\n");
+    const std::string script = write("run.script", "200 end\n");
     const std::string state = temp / "game.state";
-    std::string lines[2][3];
-    for (int n = 0; n < 2; ++n) {
-        const std::string tag = std::to_string(n);
-        const std::string state_options = n == 0 ? " --state-save 100" : " --state-load";
-        const ProgramRun result =
-            run("--fast --wide off --script " + shell_quoted(script) + " --state " + shell_quoted(state) +
-                state_options + " --hashes " + shell_quoted(temp / ("h" + tag)) + " --video-hashes " +
-                shell_quoted(temp / ("v" + tag)) + " --sound-hashes " + shell_quoted(temp / ("s" + tag)) +
-                " --assets " + shell_quoted(pack()));
-        ASSERT_EQ(result.code, 0) << result.log;
-        if (n == 0) {
-            EXPECT_NE(result.log.find("State: saved in " + state + " at frame 100\n"), std::string::npos) << result.log;
-        } else {
-            EXPECT_NE(result.log.find("State: loaded from " + state + " at frame 1: the game at its frame 100\n"),
-                      std::string::npos)
-                << result.log;
-        }
-        lines[n][0] = read_text(temp / ("h" + tag));
-        lines[n][1] = read_text(temp / ("v" + tag));
-        lines[n][2] = read_text(temp / ("s" + tag));
-    }
-    for (int kind = 0; kind < 3; ++kind) {
-        SCOPED_TRACE(kind);
-        std::vector<std::string> later[2];
-        for (int n = 0; n < 2; ++n)
-            for (const std::string& line : lines_of(lines[n][kind]))
-                if (frame_of(line) > 100) later[n].push_back(line);
-        EXPECT_EQ(later[0].size(), 101u);   // 101 to 201
-        EXPECT_EQ(later[1], later[0]);
-        // The loading run wrote its first frame's line before the load.
-        EXPECT_EQ(lines_of(lines[1][kind]).size(), 1u + 101u);
-    }
-    const ProgramRun missing = run("--fast --script " + shell_quoted(script) + " --state " +
-                                   shell_quoted(temp / "none.state") + " --state-load --assets " + shell_quoted(pack()));
-    EXPECT_EQ(missing.code, 1);
-    EXPECT_NE(missing.log.find("State: not loaded from " + (temp / "none.state") +
-                               " at frame 1: there is no saved state\n--state-load: the state cannot be loaded.\n"),
+    const ProgramRun saving = run("--fast --wide off --script " + shell_quoted(script) + " --state " +
+                                  shell_quoted(state) + " --state-save 100 --assets " + shell_quoted(pack()));
+    EXPECT_EQ(saving.code, 1);
+    EXPECT_NE(saving.log.find("State: not saved in " + state +
+                              " at frame 100: the game is where no state can be taken or put back\n"
+                              "--state-save: the state cannot be saved at that frame.\n"),
               std::string::npos)
-        << missing.log;
+        << saving.log;
+    EXPECT_FALSE(std::filesystem::exists(state));
+
+    // A load waits for the first frame at that wait point: here none comes,
+    // so the run ends at its script's end with nothing loaded.
+    const ProgramRun waiting = run("--fast --script " + shell_quoted(script) + " --state " +
+                                   shell_quoted(temp / "none.state") + " --state-load --assets " + shell_quoted(pack()));
+    EXPECT_EQ(waiting.code, 0) << waiting.log;
+    EXPECT_EQ(waiting.log.find("State:"), std::string::npos) << waiting.log;
 }
 
 TEST_F(StartupTest, ScriptedRunNeitherReadsNorCreatesTheUsersFiles)
