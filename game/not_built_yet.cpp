@@ -14,7 +14,6 @@ const char* const not_built_yet_routines[] = {
     "list_1_28_entry",         "action_34_bounce",        "free_left_of_mark",
     // Object engine neighbours.
     "show_hit_spark",
-    "walk_enemy_objects",     "walk_object_list_1",      "walk_child_objects",      "walk_stage_event",
     // The enemy engine's reaction classes and hurt steps.
     "run_enemy_reaction_flinch", "run_enemy_reaction_flinch_2", "run_enemy_reaction_knockdown_forward",
     "run_enemy_reaction_knockdown_backward", "run_enemy_reaction_get_up", "run_enemy_reaction_die",
@@ -58,6 +57,50 @@ const char* const not_built_yet_routines[] = {
     "stage_8_carry_players", "stage_8_fight_frame", "stage_8_ride", "object_lists_frame",
     "stage_8_closing_cutscene", "step_clear_screen", "step_ending", "step_after_ending", "game_over_fade",
     "show_game_over", "wait_then_enter_ranking", "set_up_name_entry_screen", "run_name_entry", "finish_name_entry",
+    // The type entries of the object lists.
+    "bear_update", "chain_head_entry", "chain_segment_entry", "channel_6_door_update", "child_02_entry",
+    "child_09_entry", "child_0a_entry", "child_0b_entry", "child_0d_entry", "child_0e_entry",
+    "child_11_entry", "child_12_entry", "child_16_update", "child_17_entry", "child_18_entry",
+    "child_19_entry", "child_1a_entry", "child_1e_entry", "child_20_entry", "child_21_update",
+    "child_25_update", "child_26_update", "child_27_entry", "child_28_entry", "child_script_follower",
+    "child_script_object", "child_script_object_0c", "door_spawner_update", "enemy_02_entry",
+    "enemy_07_entry", "enemy_09_entry", "enemy_0e_entry", "enemy_0f_entry", "enemy_10_entry",
+    "enemy_11_entry", "enemy_12_entry", "enemy_13_entry", "enemy_14_entry", "enemy_1a_entry",
+    "enemy_21_entry", "enemy_22_entry", "enemy_23_entry", "enemy_24_entry", "enemy_28_entry",
+    "enemy_2c_entry", "enemy_2d_entry", "enemy_2f_entry", "enemy_30_entry", "enemy_31_entry",
+    "enemy_32_entry", "enemy_33_entry", "enemy_35_entry", "enemy_36_entry", "enemy_38_entry",
+    "enemy_3a_entry", "enemy_3d_entry", "enemy_65_entry", "enemy_66_entry", "enemy_69_entry",
+    "enemy_6a_follow_parent", "enemy_6f_entry", "enemy_70_entry", "enemy_72_entry", "enemy_75_entry",
+    "enemy_77_entry", "enemy_78_entry", "enemy_79_update", "enemy_7a_entry", "enemy_7b_entry",
+    "enemy_7c_entry", "enemy_7d_entry", "falling_object", "follower_child_update", "football_child_5_update",
+    "football_child_6_update", "football_player_update", "grist_robot_update", "idle_object_update",
+    "kind_0f_door_update", "list_1_00_entry", "list_1_01_entry", "list_1_02_entry", "list_1_03_entry",
+    "list_1_05_entry", "list_1_06_entry", "list_1_07_entry", "list_1_08_entry", "list_1_09_entry",
+    "list_1_0f_entry", "list_1_11_entry", "list_1_15_entry", "list_1_16_entry", "list_1_17_entry",
+    "list_1_18_entry", "list_1_1a_entry", "list_1_1b_entry", "list_1_1c_entry", "list_1_1d_entry",
+    "list_1_1f_entry", "list_1_20_entry", "list_1_21_entry", "list_1_22_entry", "list_1_23_entry",
+    "list_1_25_entry", "list_1_26_entry", "list_1_27_entry", "list_1_29_entry", "list_1_2a_door_update",
+    "list_1_2b_entry", "list_1_2c_entry", "list_1_2d_entry", "list_1_2e_entry", "list_1_2f_entry",
+    "list_1_30_entry", "list_1_32_entry", "list_1_33_entry", "list_1_34_entry", "list_1_35_update",
+    "list_1_36_update", "list_1_39_entry", "list_1_3a_entry", "list_1_3b_entry", "list_1_3c_entry",
+    "list_1_3d_entry", "list_1_3e_entry", "list_1_3f_entry", "list_1_5d_entry", "list_1_5e_entry",
+    "list_1_5f_entry", "list_1_60_entry", "list_1_61_entry", "list_1_62_update", "list_1_63_entry",
+    "list_1_64_update", "list_1_65_update", "list_1_67_update", "list_1_68_entry", "list_1_6a_entry",
+    "list_1_6b_entry", "list_1_6e_entry", "list_1_6f_entry", "list_1_70_entry", "list_1_72_entry",
+    "list_1_73_entry", "list_1_75_entry", "list_1_76_entry", "list_1_77_entry", "list_1_78_entry",
+    "list_1_79_entry", "list_1_7a_entry", "list_1_7b_entry", "list_1_7c_entry", "list_1_7d_entry",
+    "ludds_street_door_update", "run_generic_enemy", "run_goon_prop", "run_goon_type_01", "run_goon_type_03",
+    "run_goon_type_06", "run_goon_type_08", "run_goon_type_0a", "run_goon_type_0c", "run_goon_type_0d",
+    "run_goon_type_15", "run_goon_type_16", "run_goon_type_17", "run_goon_type_18", "run_goon_type_1b",
+    "run_goon_type_1c", "run_goon_type_1d", "run_goon_type_1e", "run_goon_type_25", "run_goon_type_26",
+    "run_goon_type_27", "run_goon_type_29", "run_goon_type_2a", "run_goon_type_2b", "run_goon_type_2e",
+    "run_goon_type_34", "run_goon_type_39", "run_goon_type_3b", "run_goon_type_3c", "run_goon_type_3f",
+    "run_goon_type_67", "run_goon_type_6b", "run_goon_type_6d", "run_goon_type_6e", "run_goon_type_71",
+    "run_goon_type_73", "run_goon_type_74", "scene_special_object_child_update",
+    "scene_special_object_update", "scripted_object_update", "stage_3_boss_update",
+    "stage_7_boss_helper_update", "stage_7_boss_update", "stage_8_boss_thrown_update", "stage_8_boss_update",
+    "stage_event_00_entry", "stage_event_01_entry", "stage_event_04_entry", "stage_event_kind_03",
+    "timed_effect_update", "wrestler_update", "zibbo_balloon_projectile_update", "zibbo_balloon_update",
 };
 const int not_built_yet_count = sizeof not_built_yet_routines / sizeof not_built_yet_routines[0];
 
@@ -68,10 +111,6 @@ void free_left_of_mark(uint16_t) { stop_not_built("free_left_of_mark"); }
 
 // Object engine neighbours.
 void show_hit_spark(uint16_t) { stop_not_built("show_hit_spark"); }
-void walk_enemy_objects() { stop_not_built("walk_enemy_objects"); }
-void walk_object_list_1() { stop_not_built("walk_object_list_1"); }
-void walk_child_objects() { stop_not_built("walk_child_objects"); }
-void walk_stage_event() { stop_not_built("walk_stage_event"); }
 
 // The enemy engine's reaction classes and hurt steps.
 RoutineResult run_enemy_reaction_flinch(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_flinch"); }
@@ -240,3 +279,211 @@ uint16_t wait_then_enter_ranking() { stop_not_built("wait_then_enter_ranking"); 
 uint16_t set_up_name_entry_screen() { stop_not_built("set_up_name_entry_screen"); }
 uint16_t run_name_entry() { stop_not_built("run_name_entry"); }
 uint16_t finish_name_entry() { stop_not_built("finish_name_entry"); }
+
+// The type entries of the object lists.
+void bear_update(uint16_t, uint8_t) { stop_not_built("bear_update"); }
+void chain_head_entry(uint16_t, uint8_t) { stop_not_built("chain_head_entry"); }
+void chain_segment_entry(uint16_t, uint8_t) { stop_not_built("chain_segment_entry"); }
+void channel_6_door_update(uint16_t, uint8_t) { stop_not_built("channel_6_door_update"); }
+void child_02_entry(uint16_t, uint8_t) { stop_not_built("child_02_entry"); }
+void child_09_entry(uint16_t, uint8_t) { stop_not_built("child_09_entry"); }
+void child_0a_entry(uint16_t, uint8_t) { stop_not_built("child_0a_entry"); }
+void child_0b_entry(uint16_t, uint8_t) { stop_not_built("child_0b_entry"); }
+void child_0d_entry(uint16_t, uint8_t) { stop_not_built("child_0d_entry"); }
+void child_0e_entry(uint16_t, uint8_t) { stop_not_built("child_0e_entry"); }
+void child_11_entry(uint16_t, uint8_t) { stop_not_built("child_11_entry"); }
+void child_12_entry(uint16_t, uint8_t) { stop_not_built("child_12_entry"); }
+void child_16_update(uint16_t, uint8_t) { stop_not_built("child_16_update"); }
+void child_17_entry(uint16_t, uint8_t) { stop_not_built("child_17_entry"); }
+void child_18_entry(uint16_t, uint8_t) { stop_not_built("child_18_entry"); }
+void child_19_entry(uint16_t, uint8_t) { stop_not_built("child_19_entry"); }
+void child_1a_entry(uint16_t, uint8_t) { stop_not_built("child_1a_entry"); }
+void child_1e_entry(uint16_t, uint8_t) { stop_not_built("child_1e_entry"); }
+void child_20_entry(uint16_t, uint8_t) { stop_not_built("child_20_entry"); }
+void child_21_update(uint16_t, uint8_t) { stop_not_built("child_21_update"); }
+void child_25_update(uint16_t, uint8_t) { stop_not_built("child_25_update"); }
+void child_26_update(uint16_t, uint8_t) { stop_not_built("child_26_update"); }
+void child_27_entry(uint16_t, uint8_t) { stop_not_built("child_27_entry"); }
+void child_28_entry(uint16_t, uint8_t) { stop_not_built("child_28_entry"); }
+void child_script_follower(uint16_t, uint8_t) { stop_not_built("child_script_follower"); }
+void child_script_object(uint16_t, uint8_t) { stop_not_built("child_script_object"); }
+void child_script_object_0c(uint16_t, uint8_t) { stop_not_built("child_script_object_0c"); }
+void door_spawner_update(uint16_t, uint8_t) { stop_not_built("door_spawner_update"); }
+void enemy_02_entry(uint16_t, uint8_t) { stop_not_built("enemy_02_entry"); }
+void enemy_07_entry(uint16_t, uint8_t) { stop_not_built("enemy_07_entry"); }
+void enemy_09_entry(uint16_t, uint8_t) { stop_not_built("enemy_09_entry"); }
+void enemy_0e_entry(uint16_t, uint8_t) { stop_not_built("enemy_0e_entry"); }
+void enemy_0f_entry(uint16_t, uint8_t) { stop_not_built("enemy_0f_entry"); }
+void enemy_10_entry(uint16_t, uint8_t) { stop_not_built("enemy_10_entry"); }
+void enemy_11_entry(uint16_t, uint8_t) { stop_not_built("enemy_11_entry"); }
+void enemy_12_entry(uint16_t, uint8_t) { stop_not_built("enemy_12_entry"); }
+void enemy_13_entry(uint16_t, uint8_t) { stop_not_built("enemy_13_entry"); }
+void enemy_14_entry(uint16_t, uint8_t) { stop_not_built("enemy_14_entry"); }
+void enemy_1a_entry(uint16_t, uint8_t) { stop_not_built("enemy_1a_entry"); }
+void enemy_21_entry(uint16_t, uint8_t) { stop_not_built("enemy_21_entry"); }
+void enemy_22_entry(uint16_t, uint8_t) { stop_not_built("enemy_22_entry"); }
+void enemy_23_entry(uint16_t, uint8_t) { stop_not_built("enemy_23_entry"); }
+void enemy_24_entry(uint16_t, uint8_t) { stop_not_built("enemy_24_entry"); }
+void enemy_28_entry(uint16_t, uint8_t) { stop_not_built("enemy_28_entry"); }
+void enemy_2c_entry(uint16_t, uint8_t) { stop_not_built("enemy_2c_entry"); }
+void enemy_2d_entry(uint16_t, uint8_t) { stop_not_built("enemy_2d_entry"); }
+void enemy_2f_entry(uint16_t, uint8_t) { stop_not_built("enemy_2f_entry"); }
+void enemy_30_entry(uint16_t, uint8_t) { stop_not_built("enemy_30_entry"); }
+void enemy_31_entry(uint16_t, uint8_t) { stop_not_built("enemy_31_entry"); }
+void enemy_32_entry(uint16_t, uint8_t) { stop_not_built("enemy_32_entry"); }
+void enemy_33_entry(uint16_t, uint8_t) { stop_not_built("enemy_33_entry"); }
+void enemy_35_entry(uint16_t, uint8_t) { stop_not_built("enemy_35_entry"); }
+void enemy_36_entry(uint16_t, uint8_t) { stop_not_built("enemy_36_entry"); }
+void enemy_38_entry(uint16_t, uint8_t) { stop_not_built("enemy_38_entry"); }
+void enemy_3a_entry(uint16_t, uint8_t) { stop_not_built("enemy_3a_entry"); }
+void enemy_3d_entry(uint16_t, uint8_t) { stop_not_built("enemy_3d_entry"); }
+void enemy_65_entry(uint16_t, uint8_t) { stop_not_built("enemy_65_entry"); }
+void enemy_66_entry(uint16_t, uint8_t) { stop_not_built("enemy_66_entry"); }
+void enemy_69_entry(uint16_t, uint8_t) { stop_not_built("enemy_69_entry"); }
+void enemy_6a_follow_parent(uint16_t, uint8_t) { stop_not_built("enemy_6a_follow_parent"); }
+void enemy_6f_entry(uint16_t, uint8_t) { stop_not_built("enemy_6f_entry"); }
+void enemy_70_entry(uint16_t, uint8_t) { stop_not_built("enemy_70_entry"); }
+void enemy_72_entry(uint16_t, uint8_t) { stop_not_built("enemy_72_entry"); }
+void enemy_75_entry(uint16_t, uint8_t) { stop_not_built("enemy_75_entry"); }
+void enemy_77_entry(uint16_t, uint8_t) { stop_not_built("enemy_77_entry"); }
+void enemy_78_entry(uint16_t, uint8_t) { stop_not_built("enemy_78_entry"); }
+void enemy_79_update(uint16_t, uint8_t) { stop_not_built("enemy_79_update"); }
+void enemy_7a_entry(uint16_t, uint8_t) { stop_not_built("enemy_7a_entry"); }
+void enemy_7b_entry(uint16_t, uint8_t) { stop_not_built("enemy_7b_entry"); }
+void enemy_7c_entry(uint16_t, uint8_t) { stop_not_built("enemy_7c_entry"); }
+void enemy_7d_entry(uint16_t, uint8_t) { stop_not_built("enemy_7d_entry"); }
+void falling_object(uint16_t, uint8_t) { stop_not_built("falling_object"); }
+void follower_child_update(uint16_t, uint8_t) { stop_not_built("follower_child_update"); }
+void football_child_5_update(uint16_t, uint8_t) { stop_not_built("football_child_5_update"); }
+void football_child_6_update(uint16_t, uint8_t) { stop_not_built("football_child_6_update"); }
+void football_player_update(uint16_t, uint8_t) { stop_not_built("football_player_update"); }
+void grist_robot_update(uint16_t, uint8_t) { stop_not_built("grist_robot_update"); }
+void idle_object_update(uint16_t, uint8_t) { stop_not_built("idle_object_update"); }
+void kind_0f_door_update(uint16_t, uint8_t) { stop_not_built("kind_0f_door_update"); }
+void list_1_00_entry(uint16_t, uint8_t) { stop_not_built("list_1_00_entry"); }
+void list_1_01_entry(uint16_t, uint8_t) { stop_not_built("list_1_01_entry"); }
+void list_1_02_entry(uint16_t, uint8_t) { stop_not_built("list_1_02_entry"); }
+void list_1_03_entry(uint16_t, uint8_t) { stop_not_built("list_1_03_entry"); }
+void list_1_05_entry(uint16_t, uint8_t) { stop_not_built("list_1_05_entry"); }
+void list_1_06_entry(uint16_t, uint8_t) { stop_not_built("list_1_06_entry"); }
+void list_1_07_entry(uint16_t, uint8_t) { stop_not_built("list_1_07_entry"); }
+void list_1_08_entry(uint16_t, uint8_t) { stop_not_built("list_1_08_entry"); }
+void list_1_09_entry(uint16_t, uint8_t) { stop_not_built("list_1_09_entry"); }
+void list_1_0f_entry(uint16_t, uint8_t) { stop_not_built("list_1_0f_entry"); }
+void list_1_11_entry(uint16_t, uint8_t) { stop_not_built("list_1_11_entry"); }
+void list_1_15_entry(uint16_t, uint8_t) { stop_not_built("list_1_15_entry"); }
+void list_1_16_entry(uint16_t, uint8_t) { stop_not_built("list_1_16_entry"); }
+void list_1_17_entry(uint16_t, uint8_t) { stop_not_built("list_1_17_entry"); }
+void list_1_18_entry(uint16_t, uint8_t) { stop_not_built("list_1_18_entry"); }
+void list_1_1a_entry(uint16_t, uint8_t) { stop_not_built("list_1_1a_entry"); }
+void list_1_1b_entry(uint16_t, uint8_t) { stop_not_built("list_1_1b_entry"); }
+void list_1_1c_entry(uint16_t, uint8_t) { stop_not_built("list_1_1c_entry"); }
+void list_1_1d_entry(uint16_t, uint8_t) { stop_not_built("list_1_1d_entry"); }
+void list_1_1f_entry(uint16_t, uint8_t) { stop_not_built("list_1_1f_entry"); }
+void list_1_20_entry(uint16_t, uint8_t) { stop_not_built("list_1_20_entry"); }
+void list_1_21_entry(uint16_t, uint8_t) { stop_not_built("list_1_21_entry"); }
+void list_1_22_entry(uint16_t, uint8_t) { stop_not_built("list_1_22_entry"); }
+void list_1_23_entry(uint16_t, uint8_t) { stop_not_built("list_1_23_entry"); }
+void list_1_25_entry(uint16_t, uint8_t) { stop_not_built("list_1_25_entry"); }
+void list_1_26_entry(uint16_t, uint8_t) { stop_not_built("list_1_26_entry"); }
+void list_1_27_entry(uint16_t, uint8_t) { stop_not_built("list_1_27_entry"); }
+void list_1_29_entry(uint16_t, uint8_t) { stop_not_built("list_1_29_entry"); }
+void list_1_2a_door_update(uint16_t, uint8_t) { stop_not_built("list_1_2a_door_update"); }
+void list_1_2b_entry(uint16_t, uint8_t) { stop_not_built("list_1_2b_entry"); }
+void list_1_2c_entry(uint16_t, uint8_t) { stop_not_built("list_1_2c_entry"); }
+void list_1_2d_entry(uint16_t, uint8_t) { stop_not_built("list_1_2d_entry"); }
+void list_1_2e_entry(uint16_t, uint8_t) { stop_not_built("list_1_2e_entry"); }
+void list_1_2f_entry(uint16_t, uint8_t) { stop_not_built("list_1_2f_entry"); }
+void list_1_30_entry(uint16_t, uint8_t) { stop_not_built("list_1_30_entry"); }
+void list_1_32_entry(uint16_t, uint8_t) { stop_not_built("list_1_32_entry"); }
+void list_1_33_entry(uint16_t, uint8_t) { stop_not_built("list_1_33_entry"); }
+void list_1_34_entry(uint16_t, uint8_t) { stop_not_built("list_1_34_entry"); }
+void list_1_35_update(uint16_t, uint8_t) { stop_not_built("list_1_35_update"); }
+void list_1_36_update(uint16_t, uint8_t) { stop_not_built("list_1_36_update"); }
+void list_1_39_entry(uint16_t, uint8_t) { stop_not_built("list_1_39_entry"); }
+void list_1_3a_entry(uint16_t, uint8_t) { stop_not_built("list_1_3a_entry"); }
+void list_1_3b_entry(uint16_t, uint8_t) { stop_not_built("list_1_3b_entry"); }
+void list_1_3c_entry(uint16_t, uint8_t) { stop_not_built("list_1_3c_entry"); }
+void list_1_3d_entry(uint16_t, uint8_t) { stop_not_built("list_1_3d_entry"); }
+void list_1_3e_entry(uint16_t, uint8_t) { stop_not_built("list_1_3e_entry"); }
+void list_1_3f_entry(uint16_t, uint8_t) { stop_not_built("list_1_3f_entry"); }
+void list_1_5d_entry(uint16_t, uint8_t) { stop_not_built("list_1_5d_entry"); }
+void list_1_5e_entry(uint16_t, uint8_t) { stop_not_built("list_1_5e_entry"); }
+void list_1_5f_entry(uint16_t, uint8_t) { stop_not_built("list_1_5f_entry"); }
+void list_1_60_entry(uint16_t, uint8_t) { stop_not_built("list_1_60_entry"); }
+void list_1_61_entry(uint16_t, uint8_t) { stop_not_built("list_1_61_entry"); }
+void list_1_62_update(uint16_t, uint8_t) { stop_not_built("list_1_62_update"); }
+void list_1_63_entry(uint16_t, uint8_t) { stop_not_built("list_1_63_entry"); }
+void list_1_64_update(uint16_t, uint8_t) { stop_not_built("list_1_64_update"); }
+void list_1_65_update(uint16_t, uint8_t) { stop_not_built("list_1_65_update"); }
+void list_1_67_update(uint16_t, uint8_t) { stop_not_built("list_1_67_update"); }
+void list_1_68_entry(uint16_t, uint8_t) { stop_not_built("list_1_68_entry"); }
+void list_1_6a_entry(uint16_t, uint8_t) { stop_not_built("list_1_6a_entry"); }
+void list_1_6b_entry(uint16_t, uint8_t) { stop_not_built("list_1_6b_entry"); }
+void list_1_6e_entry(uint16_t, uint8_t) { stop_not_built("list_1_6e_entry"); }
+void list_1_6f_entry(uint16_t, uint8_t) { stop_not_built("list_1_6f_entry"); }
+void list_1_70_entry(uint16_t, uint8_t) { stop_not_built("list_1_70_entry"); }
+void list_1_72_entry(uint16_t, uint8_t) { stop_not_built("list_1_72_entry"); }
+void list_1_73_entry(uint16_t, uint8_t) { stop_not_built("list_1_73_entry"); }
+void list_1_75_entry(uint16_t, uint8_t) { stop_not_built("list_1_75_entry"); }
+void list_1_76_entry(uint16_t, uint8_t) { stop_not_built("list_1_76_entry"); }
+void list_1_77_entry(uint16_t, uint8_t) { stop_not_built("list_1_77_entry"); }
+void list_1_78_entry(uint16_t, uint8_t) { stop_not_built("list_1_78_entry"); }
+void list_1_79_entry(uint16_t, uint8_t) { stop_not_built("list_1_79_entry"); }
+void list_1_7a_entry(uint16_t, uint8_t) { stop_not_built("list_1_7a_entry"); }
+void list_1_7b_entry(uint16_t, uint8_t) { stop_not_built("list_1_7b_entry"); }
+void list_1_7c_entry(uint16_t, uint8_t) { stop_not_built("list_1_7c_entry"); }
+void list_1_7d_entry(uint16_t, uint8_t) { stop_not_built("list_1_7d_entry"); }
+void ludds_street_door_update(uint16_t, uint8_t) { stop_not_built("ludds_street_door_update"); }
+void run_generic_enemy(uint16_t, uint8_t) { stop_not_built("run_generic_enemy"); }
+void run_goon_prop(uint16_t, uint8_t) { stop_not_built("run_goon_prop"); }
+void run_goon_type_01(uint16_t, uint8_t) { stop_not_built("run_goon_type_01"); }
+void run_goon_type_03(uint16_t, uint8_t) { stop_not_built("run_goon_type_03"); }
+void run_goon_type_06(uint16_t, uint8_t) { stop_not_built("run_goon_type_06"); }
+void run_goon_type_08(uint16_t, uint8_t) { stop_not_built("run_goon_type_08"); }
+void run_goon_type_0a(uint16_t, uint8_t) { stop_not_built("run_goon_type_0a"); }
+void run_goon_type_0c(uint16_t, uint8_t) { stop_not_built("run_goon_type_0c"); }
+void run_goon_type_0d(uint16_t, uint8_t) { stop_not_built("run_goon_type_0d"); }
+void run_goon_type_15(uint16_t, uint8_t) { stop_not_built("run_goon_type_15"); }
+void run_goon_type_16(uint16_t, uint8_t) { stop_not_built("run_goon_type_16"); }
+void run_goon_type_17(uint16_t, uint8_t) { stop_not_built("run_goon_type_17"); }
+void run_goon_type_18(uint16_t, uint8_t) { stop_not_built("run_goon_type_18"); }
+void run_goon_type_1b(uint16_t, uint8_t) { stop_not_built("run_goon_type_1b"); }
+void run_goon_type_1c(uint16_t, uint8_t) { stop_not_built("run_goon_type_1c"); }
+void run_goon_type_1d(uint16_t, uint8_t) { stop_not_built("run_goon_type_1d"); }
+void run_goon_type_1e(uint16_t, uint8_t) { stop_not_built("run_goon_type_1e"); }
+void run_goon_type_25(uint16_t, uint8_t) { stop_not_built("run_goon_type_25"); }
+void run_goon_type_26(uint16_t, uint8_t) { stop_not_built("run_goon_type_26"); }
+void run_goon_type_27(uint16_t, uint8_t) { stop_not_built("run_goon_type_27"); }
+void run_goon_type_29(uint16_t, uint8_t) { stop_not_built("run_goon_type_29"); }
+void run_goon_type_2a(uint16_t, uint8_t) { stop_not_built("run_goon_type_2a"); }
+void run_goon_type_2b(uint16_t, uint8_t) { stop_not_built("run_goon_type_2b"); }
+void run_goon_type_2e(uint16_t, uint8_t) { stop_not_built("run_goon_type_2e"); }
+void run_goon_type_34(uint16_t, uint8_t) { stop_not_built("run_goon_type_34"); }
+void run_goon_type_39(uint16_t, uint8_t) { stop_not_built("run_goon_type_39"); }
+void run_goon_type_3b(uint16_t, uint8_t) { stop_not_built("run_goon_type_3b"); }
+void run_goon_type_3c(uint16_t, uint8_t) { stop_not_built("run_goon_type_3c"); }
+void run_goon_type_3f(uint16_t, uint8_t) { stop_not_built("run_goon_type_3f"); }
+void run_goon_type_67(uint16_t, uint8_t) { stop_not_built("run_goon_type_67"); }
+void run_goon_type_6b(uint16_t, uint8_t) { stop_not_built("run_goon_type_6b"); }
+void run_goon_type_6d(uint16_t, uint8_t) { stop_not_built("run_goon_type_6d"); }
+void run_goon_type_6e(uint16_t, uint8_t) { stop_not_built("run_goon_type_6e"); }
+void run_goon_type_71(uint16_t, uint8_t) { stop_not_built("run_goon_type_71"); }
+void run_goon_type_73(uint16_t, uint8_t) { stop_not_built("run_goon_type_73"); }
+void run_goon_type_74(uint16_t, uint8_t) { stop_not_built("run_goon_type_74"); }
+void scene_special_object_child_update(uint16_t, uint8_t) { stop_not_built("scene_special_object_child_update"); }
+void scene_special_object_update(uint16_t, uint8_t) { stop_not_built("scene_special_object_update"); }
+void scripted_object_update(uint16_t, uint8_t) { stop_not_built("scripted_object_update"); }
+void stage_3_boss_update(uint16_t, uint8_t) { stop_not_built("stage_3_boss_update"); }
+void stage_7_boss_helper_update(uint16_t, uint8_t) { stop_not_built("stage_7_boss_helper_update"); }
+void stage_7_boss_update(uint16_t, uint8_t) { stop_not_built("stage_7_boss_update"); }
+void stage_8_boss_thrown_update(uint16_t, uint8_t) { stop_not_built("stage_8_boss_thrown_update"); }
+void stage_8_boss_update(uint16_t, uint8_t) { stop_not_built("stage_8_boss_update"); }
+void stage_event_00_entry(uint16_t, uint8_t) { stop_not_built("stage_event_00_entry"); }
+void stage_event_01_entry(uint16_t, uint8_t) { stop_not_built("stage_event_01_entry"); }
+void stage_event_04_entry(uint16_t, uint8_t) { stop_not_built("stage_event_04_entry"); }
+void stage_event_kind_03(uint16_t, uint8_t) { stop_not_built("stage_event_kind_03"); }
+void timed_effect_update(uint16_t, uint8_t) { stop_not_built("timed_effect_update"); }
+void wrestler_update(uint16_t, uint8_t) { stop_not_built("wrestler_update"); }
+void zibbo_balloon_projectile_update(uint16_t, uint8_t) { stop_not_built("zibbo_balloon_projectile_update"); }
+void zibbo_balloon_update(uint16_t, uint8_t) { stop_not_built("zibbo_balloon_update"); }

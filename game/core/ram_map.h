@@ -245,4 +245,12 @@ constexpr uint16_t script_event_flag = 0x184B;
 constexpr uint16_t players_ready = 0x184E;
 constexpr uint16_t ordinary_enemy_count = 0x1883;
 
+// The object list walkers' counters and the enemies' attack bookkeeping.
+constexpr uint16_t least_attacked_player = 0x1870;   // word: the player object with the fewest attackers
+constexpr uint16_t attackers_allowed_per_player = 0x1877;
+constexpr uint16_t enemy_wait_stagger = 0x1878;
+constexpr uint16_t list_1_objects_run = 0x1879;
+constexpr uint16_t child_objects_run = 0x187A;
+constexpr uint16_t previous_live_enemy_count = 0x1880;
+
 }  // namespace board_address

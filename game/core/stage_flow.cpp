@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "game/core/game_hooks.h"
+#include "game/core/object_walkers.h"
 #include "game/core/main_commands.h"
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"

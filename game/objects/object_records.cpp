@@ -2,6 +2,7 @@
 
 #include "game/core/dispatch.h"
 #include "game/core/game_hooks.h"
+#include "game/core/object_walkers.h"
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
 #include "game/not_built_yet.h"

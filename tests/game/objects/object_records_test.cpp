@@ -355,18 +355,20 @@ TEST_F(SceneSpawning, SceneStartTakesTheScenesListAndSpawnsBeforeTheWalkers)
     place_fixed(0xEFBC + 2 * 3, {0x60, 0x80});        // spawn_list_places[3]
     place_banked(0x1B, 0x6080, {0x61, 0x00});         // the word that addresses scene 3's list
     place_entries({{0x01, 0x00, 0, 0, 0x00, 0, 0, 0x30}});
+    place_fixed(0xF387 + 0x30, {0x1C});                // enemy_banks[0x30]
     game_bench_load_tables();
     ram_byte(ram::scene_number) = 0x83;               // bit 7 is not part of the index
     set_ram_word(ram::spawn_list_position, 0);
     board_write_word(board_address::nearest_player, 0x1234);
     board_write(board_address::live_enemy_count, 7);  // last scene's count would hold the spawns
 
-    // The walkers come after the spawn step; they are not built yet.
+    // The walkers come after the spawn step; the enemy walker reaches the
+    // spawned enemy's type entry, which is not built yet.
     EXPECT_EQ(exit_code_of([] { update_object_lists(); }), 3);
 
     EXPECT_EQ(board_read_word(board_address::nearest_player), 0x4A40);
     EXPECT_EQ(board_read(board_address::live_enemy_count), 0);
-    EXPECT_EQ(ram_byte(ram::rom_bank_shadow), 0x1B);
+    EXPECT_EQ(ram_byte(ram::rom_bank_shadow), 0x1C);   // the enemy walker ran the spawned enemy
     EXPECT_EQ(field_byte(0x4F80, object::type), 0x30);
     EXPECT_EQ(ram_word(ram::spawn_list_position), spawn_list_at + 8);
 }
