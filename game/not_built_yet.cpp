@@ -63,11 +63,11 @@ const char* const not_built_yet_routines[] = {
     "child_11_entry", "child_12_entry", "child_16_update", "child_17_entry", "child_18_entry",
     "child_19_entry", "child_1a_entry", "child_1e_entry", "child_20_entry", "child_21_update",
     "child_25_update", "child_26_update", "child_27_entry", "child_28_entry", "child_script_follower",
-    "child_script_object", "child_script_object_0c", "door_spawner_update", "enemy_02_entry",
+    "child_script_object", "child_script_object_0c", "door_spawner_update",
     "enemy_07_entry", "enemy_09_entry", "enemy_0e_entry", "enemy_0f_entry", "enemy_10_entry",
     "enemy_11_entry", "enemy_12_entry", "enemy_13_entry", "enemy_14_entry", "enemy_1a_entry",
     "enemy_21_entry", "enemy_22_entry", "enemy_23_entry", "enemy_24_entry", "enemy_28_entry",
-    "enemy_2c_entry", "enemy_2d_entry", "enemy_2f_entry", "enemy_30_entry", "enemy_31_entry",
+    "enemy_2c_entry", "enemy_2d_entry", "enemy_2f_entry", "enemy_31_entry",
     "enemy_32_entry", "enemy_33_entry", "enemy_35_entry", "enemy_36_entry", "enemy_38_entry",
     "enemy_3a_entry", "enemy_3d_entry", "enemy_65_entry", "enemy_66_entry", "enemy_69_entry",
     "enemy_6a_follow_parent", "enemy_6f_entry", "enemy_70_entry", "enemy_72_entry", "enemy_75_entry",
@@ -76,7 +76,7 @@ const char* const not_built_yet_routines[] = {
     "football_child_6_update", "football_player_update", "grist_robot_update", "idle_object_update",
     "kind_0f_door_update", "list_1_00_entry", "list_1_01_entry", "list_1_02_entry", "list_1_03_entry",
     "list_1_05_entry", "list_1_06_entry", "list_1_07_entry", "list_1_08_entry", "list_1_09_entry",
-    "list_1_0f_entry", "list_1_11_entry", "list_1_15_entry", "list_1_16_entry", "list_1_17_entry",
+    "list_1_0f_entry", "list_1_15_entry", "list_1_16_entry", "list_1_17_entry",
     "list_1_18_entry", "list_1_1a_entry", "list_1_1b_entry", "list_1_1c_entry", "list_1_1d_entry",
     "list_1_1f_entry", "list_1_20_entry", "list_1_21_entry", "list_1_22_entry", "list_1_23_entry",
     "list_1_25_entry", "list_1_26_entry", "list_1_27_entry", "list_1_29_entry", "list_1_2a_door_update",
@@ -101,6 +101,8 @@ const char* const not_built_yet_routines[] = {
     "stage_7_boss_helper_update", "stage_7_boss_update", "stage_8_boss_thrown_update", "stage_8_boss_update",
     "stage_event_00_entry", "stage_event_01_entry", "stage_event_04_entry", "stage_event_kind_03",
     "timed_effect_update", "wrestler_update", "zibbo_balloon_projectile_update", "zibbo_balloon_update",
+    // State routines that the type entries name.
+    "enemy_02_init", "run_enemy_02", "robot_init", "robot_main", "obstacle_lift", "obstacle_stop_with_crash", "free_object_when_animation_ended", "obstacle_push_away", "obstacle_fly",
 };
 const int not_built_yet_count = sizeof not_built_yet_routines / sizeof not_built_yet_routines[0];
 
@@ -309,7 +311,6 @@ void child_script_follower(uint16_t, uint8_t) { stop_not_built("child_script_fol
 void child_script_object(uint16_t, uint8_t) { stop_not_built("child_script_object"); }
 void child_script_object_0c(uint16_t, uint8_t) { stop_not_built("child_script_object_0c"); }
 void door_spawner_update(uint16_t, uint8_t) { stop_not_built("door_spawner_update"); }
-void enemy_02_entry(uint16_t, uint8_t) { stop_not_built("enemy_02_entry"); }
 void enemy_07_entry(uint16_t, uint8_t) { stop_not_built("enemy_07_entry"); }
 void enemy_09_entry(uint16_t, uint8_t) { stop_not_built("enemy_09_entry"); }
 void enemy_0e_entry(uint16_t, uint8_t) { stop_not_built("enemy_0e_entry"); }
@@ -328,7 +329,6 @@ void enemy_28_entry(uint16_t, uint8_t) { stop_not_built("enemy_28_entry"); }
 void enemy_2c_entry(uint16_t, uint8_t) { stop_not_built("enemy_2c_entry"); }
 void enemy_2d_entry(uint16_t, uint8_t) { stop_not_built("enemy_2d_entry"); }
 void enemy_2f_entry(uint16_t, uint8_t) { stop_not_built("enemy_2f_entry"); }
-void enemy_30_entry(uint16_t, uint8_t) { stop_not_built("enemy_30_entry"); }
 void enemy_31_entry(uint16_t, uint8_t) { stop_not_built("enemy_31_entry"); }
 void enemy_32_entry(uint16_t, uint8_t) { stop_not_built("enemy_32_entry"); }
 void enemy_33_entry(uint16_t, uint8_t) { stop_not_built("enemy_33_entry"); }
@@ -370,7 +370,6 @@ void list_1_07_entry(uint16_t, uint8_t) { stop_not_built("list_1_07_entry"); }
 void list_1_08_entry(uint16_t, uint8_t) { stop_not_built("list_1_08_entry"); }
 void list_1_09_entry(uint16_t, uint8_t) { stop_not_built("list_1_09_entry"); }
 void list_1_0f_entry(uint16_t, uint8_t) { stop_not_built("list_1_0f_entry"); }
-void list_1_11_entry(uint16_t, uint8_t) { stop_not_built("list_1_11_entry"); }
 void list_1_15_entry(uint16_t, uint8_t) { stop_not_built("list_1_15_entry"); }
 void list_1_16_entry(uint16_t, uint8_t) { stop_not_built("list_1_16_entry"); }
 void list_1_17_entry(uint16_t, uint8_t) { stop_not_built("list_1_17_entry"); }
@@ -487,3 +486,14 @@ void timed_effect_update(uint16_t, uint8_t) { stop_not_built("timed_effect_updat
 void wrestler_update(uint16_t, uint8_t) { stop_not_built("wrestler_update"); }
 void zibbo_balloon_projectile_update(uint16_t, uint8_t) { stop_not_built("zibbo_balloon_projectile_update"); }
 void zibbo_balloon_update(uint16_t, uint8_t) { stop_not_built("zibbo_balloon_update"); }
+
+// State routines that the type entries name.
+void enemy_02_init(uint16_t) { stop_not_built("enemy_02_init"); }
+void run_enemy_02(uint16_t) { stop_not_built("run_enemy_02"); }
+void robot_init(uint16_t) { stop_not_built("robot_init"); }
+void robot_main(uint16_t) { stop_not_built("robot_main"); }
+void obstacle_lift(uint16_t) { stop_not_built("obstacle_lift"); }
+void obstacle_stop_with_crash(uint16_t) { stop_not_built("obstacle_stop_with_crash"); }
+void free_object_when_animation_ended(uint16_t) { stop_not_built("free_object_when_animation_ended"); }
+void obstacle_push_away(uint16_t) { stop_not_built("obstacle_push_away"); }
+void obstacle_fly(uint16_t) { stop_not_built("obstacle_fly"); }

@@ -2,6 +2,8 @@
 
 #include "game/core/game_hooks.h"
 #include "game/not_built_yet.h"
+#include "game/objects/enemy_entries.h"
+#include "game/objects/list_entries.h"
 #include "game/objects/object_utilities.h"
 
 namespace {
