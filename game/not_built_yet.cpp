@@ -68,7 +68,7 @@ const char* const not_built_yet_routines[] = {
     "enemy_11_entry", "enemy_12_entry", "enemy_13_entry", "enemy_14_entry", "enemy_1a_entry",
     "enemy_21_entry", "enemy_22_entry", "enemy_23_entry", "enemy_24_entry", "enemy_28_entry",
     "enemy_2c_entry", "enemy_2d_entry", "enemy_2f_entry", "enemy_31_entry",
-    "enemy_32_entry", "enemy_33_entry", "enemy_35_entry", "enemy_36_entry", "enemy_38_entry",
+    "enemy_33_entry", "enemy_35_entry", "enemy_36_entry", "enemy_38_entry",
     "enemy_3a_entry", "enemy_3d_entry", "enemy_65_entry", "enemy_66_entry", "enemy_69_entry",
     "enemy_6a_follow_parent", "enemy_6f_entry", "enemy_70_entry", "enemy_72_entry", "enemy_75_entry",
     "enemy_77_entry", "enemy_78_entry", "enemy_79_update", "enemy_7a_entry", "enemy_7b_entry",
@@ -103,6 +103,7 @@ const char* const not_built_yet_routines[] = {
     "timed_effect_update", "wrestler_update", "zibbo_balloon_projectile_update", "zibbo_balloon_update",
     // State routines that the type entries name.
     "enemy_02_init", "run_enemy_02", "robot_init", "robot_main", "obstacle_lift", "obstacle_stop_with_crash", "free_object_when_animation_ended", "obstacle_push_away", "obstacle_fly",
+    "kind_a1_init_2", "run_kind_a1_entrance", "kind_a1_leave", "kind_a1_set_fall_pose",
 };
 const int not_built_yet_count = sizeof not_built_yet_routines / sizeof not_built_yet_routines[0];
 
@@ -330,7 +331,6 @@ void enemy_2c_entry(uint16_t, uint8_t) { stop_not_built("enemy_2c_entry"); }
 void enemy_2d_entry(uint16_t, uint8_t) { stop_not_built("enemy_2d_entry"); }
 void enemy_2f_entry(uint16_t, uint8_t) { stop_not_built("enemy_2f_entry"); }
 void enemy_31_entry(uint16_t, uint8_t) { stop_not_built("enemy_31_entry"); }
-void enemy_32_entry(uint16_t, uint8_t) { stop_not_built("enemy_32_entry"); }
 void enemy_33_entry(uint16_t, uint8_t) { stop_not_built("enemy_33_entry"); }
 void enemy_35_entry(uint16_t, uint8_t) { stop_not_built("enemy_35_entry"); }
 void enemy_36_entry(uint16_t, uint8_t) { stop_not_built("enemy_36_entry"); }
@@ -497,3 +497,7 @@ void obstacle_stop_with_crash(uint16_t) { stop_not_built("obstacle_stop_with_cra
 void free_object_when_animation_ended(uint16_t) { stop_not_built("free_object_when_animation_ended"); }
 void obstacle_push_away(uint16_t) { stop_not_built("obstacle_push_away"); }
 void obstacle_fly(uint16_t) { stop_not_built("obstacle_fly"); }
+void kind_a1_init_2(uint16_t) { stop_not_built("kind_a1_init_2"); }
+void run_kind_a1_entrance(uint16_t) { stop_not_built("run_kind_a1_entrance"); }
+void kind_a1_leave(uint16_t) { stop_not_built("kind_a1_leave"); }
+void kind_a1_set_fall_pose(uint16_t) { stop_not_built("kind_a1_set_fall_pose"); }

@@ -1,6 +1,8 @@
 #include "game/objects/enemy_entries.h"
 
+#include "game/core/work_ram.h"
 #include "game/not_built_yet.h"
+#include "game/objects/game_object.h"
 #include "game/objects/type_dispatch.h"
 
 namespace {
@@ -18,6 +20,16 @@ const StateRoutine enemy_30_states[] = {robot_init, nullptr, engine_approach, en
 const DispatchTable<StateRoutine> enemy_30_table = {"enemy_30_states", enemy_30_states, 0, 6,
                                                     dispatch_outside_does_nothing};
 
+const StateRoutine enemy_32_states[] = {kind_a1_init_2, run_kind_a1_entrance, engine_approach,
+                                        engine_action, engine_hurt_step, engine_floor_move,
+                                        kind_a1_leave, kind_a1_set_fall_pose, free_object_when_animation_ended};
+const DispatchTable<StateRoutine> enemy_32_table = {"enemy_32_states", enemy_32_states, 0, 9,
+                                                    dispatch_outside_does_nothing};
+
+// Set by the stage 7 boss when it is beaten: its helpers leave.
+constexpr uint16_t stage_7_boss_beaten = 0x187E;
+constexpr uint8_t enemy_32_leave_state = 6;
+
 }  // namespace
 
 void enemy_02_entry(uint16_t enemy, uint8_t state)
@@ -30,4 +42,20 @@ void enemy_30_entry(uint16_t enemy, uint8_t state)
 {
     run_selected_state(enemy_30_table, enemy, state);
     after_engine_end(enemy);
+}
+
+void enemy_32_entry(uint16_t enemy, uint8_t state)
+{
+    run_selected_state(enemy_32_table, enemy, state);
+    after_engine_end(enemy);
+    if (board_read(stage_7_boss_beaten) == 0 || field_byte(enemy, object::flags) <= 1 ||
+        field_byte(enemy, object::state) == enemy_32_leave_state)
+        return;
+    field_byte(enemy, object::state) = enemy_32_leave_state;
+    field_byte(enemy, object::action) = 0;
+    field_byte(enemy, object::step) = 0;
+    set_field_word(enemy, object::x_speed, 0);
+    set_field_word(enemy, object::y_speed, 0);
+    set_field_word(enemy, object::z_speed, 0);
+    field_byte(enemy, object::flags) = 0x80;
 }

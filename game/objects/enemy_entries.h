@@ -6,3 +6,4 @@
 
 void enemy_02_entry(uint16_t enemy, uint8_t state);
 void enemy_30_entry(uint16_t enemy, uint8_t state);
+void enemy_32_entry(uint16_t enemy, uint8_t state);

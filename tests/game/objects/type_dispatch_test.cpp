@@ -83,6 +83,32 @@ TEST_F(TypeDispatch, AnEngineEnemyWithoutARoutineForItsStateRunsOnlyTheEngineEnd
     }
 }
 
+TEST_F(TypeDispatch, Type32LeavesWhileTheStage7BossIsBeaten)
+{
+    game_hooks.release_offscreen = record_release;
+    const struct {
+        uint8_t beaten, state, flags;
+        uint8_t expected_state, expected_flags;
+        uint16_t expected_speed;
+    } cases[] = {
+        {0, 0x09, 0xC0, 0x09, 0xC0, 0x0123},   // not beaten: nothing changes
+        {1, 0x09, 0xC0, 6, 0x80, 0},           // beaten: state 6, stopped
+        {1, 0x09, 0x00, 0x09, 0x00, 0x0123},   // a freed record stays free
+    };
+    for (const auto& c : cases) {
+        board_write(0x187E, c.beaten);
+        uint16_t enemy = place_object(enemy_slot(4), {{object::flags, c.flags}, {object::type, 0x32},
+                                                      {object::state, c.state}, {object::action, 5},
+                                                      {object::step, 2}, {object::x_speed, 0x0123},
+                                                      {object::x, 200}});
+        enemy_32_entry(enemy, c.state);
+        EXPECT_EQ(field_byte(enemy, object::state), c.expected_state);
+        EXPECT_EQ(field_byte(enemy, object::flags), c.expected_flags);
+        EXPECT_EQ(field_word(enemy, object::x_speed), c.expected_speed);
+        EXPECT_EQ(field_byte(enemy, object::action), c.expected_flags == 0x80 ? 0 : 5);
+    }
+}
+
 TEST_F(TypeDispatch, TheEnemyTableLeavesType04AndTypes40To64WithoutAnEntry)
 {
     EXPECT_EQ(dispatch_entry(enemy_type_entries, signed_state_index(0x04)), nullptr);
