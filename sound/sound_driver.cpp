@@ -272,10 +272,9 @@ void sound_channel_step(uint16_t channel)
     z80_add_cycles(42);
     uint16_t step = channel_word(channel, sc::step);
     SoundStepRoutine routine = sound_step_routine(step);
-    if (!routine)
-        sound_program_stop("channel %u's step routine %04X is not built yet", channel_byte(channel, sc::number),
-                           step);
-    routine(channel);
+    // An address that names no step routine does nothing: the channel keeps
+    // it until a new sound or note replaces it.
+    if (routine) routine(channel);
 }
 
 void sound_pcm_channel_step(uint16_t channel)

@@ -21,7 +21,8 @@
 namespace step_charge {
 constexpr uint32_t voice = 27;                // load the voice address, call
 constexpr uint32_t pitch_constant = 27;
-constexpr uint32_t volume_constant = 24;      // vol N (pan N the same)
+constexpr uint32_t volume_constant = 24;      // vol N
+constexpr uint32_t pan_constant = 24;         // pan N
 constexpr uint32_t from_work_byte = 36;       // vol, pan or noise from bK
 constexpr uint32_t key = 17;                  // key on, key off
 constexpr uint32_t byte_store = 19;           // bK = N
@@ -49,6 +50,9 @@ constexpr uint32_t call = 17;                 // do [X]
 constexpr uint32_t list_read = 97;            // the list word at w0, w0 +2
 constexpr uint32_t list_mark_test = 26 + 7;   // its high byte against 0xFF
 constexpr uint32_t list_pitch = 55;           // pitch the list word
+constexpr uint32_t pair_read = 47;            // the pan and volume pair b0 & 7 picks, pan sent
+constexpr uint32_t page_read = 43;            // the page byte at 0200 + b0, b0 +1
+constexpr uint32_t word_negate = 52;          // w2 = -w2
 }  // namespace step_charge
 
 namespace {
@@ -1555,6 +1559,762 @@ void sound_step_28BC(uint16_t channel)
     next(channel, 0x28D2);
 }
 
+// ---- The sample-chip effects and the drum-kit notes ----
+
+namespace {
+void pan(uint16_t channel, uint8_t value)
+{
+    z80_add_cycles(ch::pan_constant);
+    sound_set_pan(channel, value);
+}
+void pan_b(uint16_t channel, int k)
+{
+    z80_add_cycles(ch::from_work_byte);
+    sound_set_pan(channel, b(channel, k));
+}
+void idle(uint16_t channel)
+{
+    z80_add_cycles(ch::jump);
+    sound_set_idle_step(channel);
+}
+// wait free: true when the voice has stopped and the step goes on.
+bool wait_free(uint16_t channel)
+{
+    z80_add_cycles(ch::key);
+    bool free = sound_pcm_voice_free(channel);
+    z80_add_cycles(ch::reached_test);
+    if (!free) z80_add_cycles_fast(ch::taken_return);
+    return free;
+}
+// "when the voice is free": the same test with a jump past the actions.
+bool voice_is_free(uint16_t channel)
+{
+    z80_add_cycles(ch::key);
+    bool free = sound_pcm_voice_free(channel);
+    z80_add_cycles(ch::reached_test);
+    if (!free) z80_add_cycles_fast(ch::taken_jump);
+    return free;
+}
+// A comparison of a work byte and its jump: true when the actions run.
+bool test_b(uint16_t channel, bool holds)
+{
+    (void)channel;
+    z80_add_cycles(ch::bit_test);
+    if (!holds) z80_add_cycles_fast(ch::taken_jump);
+    return holds;
+}
+void rekey(uint16_t channel)
+{
+    key_off(channel);
+    key_on(channel);
+}
+// [A] of the fades: when the voice is free, key off and key on (with "do").
+void do_restart_when_free(uint16_t channel)
+{
+    z80_add_cycles(ch::call);
+    if (voice_is_free(channel)) rekey(channel);
+    z80_add_cycles(ch::jump);
+}
+}  // namespace
+
+// The one-shots: load, pan (and pitch), key on, and the step that waits
+// until the voice has stopped.
+template <uint16_t voice_at, uint8_t pan_value, uint16_t next_at>
+void one_shot(uint16_t channel)
+{
+    voice(channel, voice_at);
+    pan(channel, pan_value);
+    key_on(channel);
+    next(channel, next_at);
+}
+template <uint16_t voice_at, uint16_t pitch_value, uint8_t pan_value, uint16_t next_at>
+void one_shot_pitch(uint16_t channel)
+{
+    voice(channel, voice_at);
+    pitch(channel, pitch_value);
+    pan(channel, pan_value);
+    key_on(channel);
+    next(channel, next_at);
+}
+template <uint8_t pan_value, uint16_t voice_at, uint16_t next_at>
+void one_shot_pan_first(uint16_t channel)
+{
+    pan(channel, pan_value);
+    voice(channel, voice_at);
+    key_on(channel);
+    next(channel, next_at);
+}
+void sound_step_wait_free_end(uint16_t channel)
+{
+    if (wait_free(channel)) end(channel);
+}
+// The drum notes that only start a sample and leave it to the music.
+template <uint16_t voice_at, uint8_t pan_value>
+void drum_note(uint16_t channel)
+{
+    voice(channel, voice_at);
+    pan(channel, pan_value);
+    key_on(channel);
+    idle(channel);
+}
+template <uint16_t voice_at, uint16_t pitch_value, uint8_t pan_value>
+void drum_note_pitch(uint16_t channel)
+{
+    voice(channel, voice_at);
+    pitch(channel, pitch_value);
+    pan(channel, pan_value);
+    key_on(channel);
+    idle(channel);
+}
+// 3449 and 3F7A: the request only silences the voice it takes.
+void sound_step_3449(uint16_t channel)
+{
+    end(channel);
+}
+// The silent drum notes.
+void sound_step_4C36(uint16_t channel)
+{
+    idle(channel);
+}
+
+// 3719, 372A, 373B: a note list of (pitch, ticks on, ticks off), ended by a
+// pitch of 0.
+namespace {
+void list_tune(uint16_t channel, uint16_t voice_at, uint16_t list)
+{
+    voice(channel, voice_at);
+    pan(channel, 4);
+    set_w(channel, 0, list);
+    set_w(channel, 2, 1);
+    next(channel, 0x375D);
+}
+// The list word at w0, w0 + D.
+uint16_t take_list_word(uint16_t channel, int d)
+{
+    z80_add_cycles(ch::list_read);
+    uint16_t list = w(channel, 0);
+    uint16_t word = z80_read16(list);
+    put_w(channel, 0, static_cast<uint16_t>(list + d));
+    return word;
+}
+}  // namespace
+void sound_step_3719(uint16_t channel)
+{
+    list_tune(channel, 0x36B6, 0x36F9);
+}
+void sound_step_372A(uint16_t channel)
+{
+    list_tune(channel, 0x36B3, 0x36D9);
+}
+void sound_step_373B(uint16_t channel)
+{
+    list_tune(channel, 0x36B0, 0x36B9);
+}
+void sound_step_375D(uint16_t channel)
+{
+    if (!wait_w(channel, 2)) return;
+    z80_add_cycles(ch::list_read);
+    uint16_t list = w(channel, 0);
+    uint16_t note = z80_read16(list);
+    z80_add_cycles(ch::list_mark_test);
+    if (note == 0) {
+        end(channel);
+        return;
+    }
+    z80_add_cycles_fast(ch::taken_jump);
+    z80_add_cycles(ch::list_pitch);
+    sound_set_pitch(note, channel);
+    z80_add_cycles(ch::word_store);
+    put_w(channel, 2, z80_read16(static_cast<uint16_t>(list + 2)));
+    add_w(channel, 0, 4);
+    key_on(channel);
+    next(channel, 0x378F);
+}
+void sound_step_378F(uint16_t channel)
+{
+    if (!wait_w(channel, 2)) return;
+    uint16_t rest = take_list_word(channel, 2);
+    z80_add_cycles(ch::word_store);
+    put_w(channel, 2, rest);
+    key_off(channel);
+    next(channel, 0x375D);
+}
+
+// 381F and 3B62: play the sample b0 times, restarting it when it stops.
+namespace {
+void repeated(uint16_t channel, uint16_t voice_at, uint16_t pitch_value, uint8_t plays, uint16_t next_at)
+{
+    voice(channel, voice_at);
+    if (pitch_value != 0) pitch(channel, pitch_value);
+    pan(channel, 4);
+    key_on(channel);
+    set_b(channel, 0, plays);
+    next(channel, next_at);
+}
+}  // namespace
+void sound_step_381F(uint16_t channel)
+{
+    repeated(channel, 0x381C, 0, 4, 0x3837);
+}
+void sound_step_3B62(uint16_t channel)
+{
+    repeated(channel, 0x3B5F, 0x0FA0, 5, 0x3B80);
+}
+void sound_step_3837(uint16_t channel)
+{
+    if (!wait_free(channel)) return;
+    if (count_b(channel, 0)) {
+        end(channel);
+        return;
+    }
+    rekey(channel);
+}
+
+// 3958: silent at first, one step louder a tick until volume 0.
+void sound_step_3958(uint16_t channel)
+{
+    voice(channel, 0x3955);
+    pitch(channel, 0x0F00);
+    pan(channel, 4);
+    set_b(channel, 0, 127);
+    vol(channel, 127);
+    key_on(channel);
+    set_b(channel, 1, 1);
+    next(channel, 0x397E);
+}
+void sound_step_397E(uint16_t channel)
+{
+    if (!count_b(channel, 1)) return;
+    set_b(channel, 1, 1);
+    add_b(channel, 0, -1);
+    vol_b(channel, 0);
+    if (test_b(channel, b(channel, 0) == 0)) next(channel, 0x399A);
+}
+
+// 39C8, 3BF0, 3C29, 3F4A: key off after b0 ticks, keep the voice 256 more.
+namespace {
+void held(uint16_t channel, uint16_t voice_at, uint16_t pitch_value, uint8_t ticks, uint16_t next_at)
+{
+    voice(channel, voice_at);
+    if (pitch_value != 0) pitch(channel, pitch_value);
+    pan(channel, 4);
+    key_on(channel);
+    set_b(channel, 0, ticks);
+    next(channel, next_at);
+}
+void release_then(uint16_t channel, uint16_t next_at)
+{
+    if (!wait_b(channel, 0)) return;
+    key_off(channel);
+    set_b(channel, 0, 0);
+    next(channel, next_at);
+}
+}  // namespace
+void sound_step_39C8(uint16_t channel)
+{
+    held(channel, 0x39C5, 0x0F00, 112, 0x39E6);
+}
+void sound_step_39E6(uint16_t channel)
+{
+    release_then(channel, 0x39F7);
+}
+void sound_step_3BF0(uint16_t channel)
+{
+    held(channel, 0x3BED, 0x0F40, 64, 0x3C0E);
+}
+void sound_step_3C0E(uint16_t channel)
+{
+    release_then(channel, 0x3C1F);
+}
+void sound_step_3C29(uint16_t channel)
+{
+    held(channel, 0x3C26, 0, 128, 0x3C41);
+}
+void sound_step_3C41(uint16_t channel)
+{
+    release_then(channel, 0x3C52);
+}
+void sound_step_3F4A(uint16_t channel)
+{
+    held(channel, 0x3F47, 0, 128, 0x3F62);
+}
+void sound_step_3F62(uint16_t channel)
+{
+    release_then(channel, 0x3F73);
+}
+
+// 3A1F: the pan from 6 to 2, a step every 144 ticks.
+void sound_step_3A1F(uint16_t channel)
+{
+    voice(channel, 0x3A1C);
+    set_b(channel, 1, 6);
+    pan(channel, 6);
+    key_on(channel);
+    set_b(channel, 0, 144);
+    next(channel, 0x3A3A);
+}
+void sound_step_3A3A(uint16_t channel)
+{
+    if (!count_b(channel, 0)) return;
+    set_b(channel, 0, 144);
+    add_b(channel, 1, -1);
+    pan_b(channel, 1);
+    if (test_b(channel, b(channel, 1) == 2)) next(channel, 0x3A57);
+}
+
+// 3A85: three plays, each quieter and further left.
+void sound_step_3A85(uint16_t channel)
+{
+    voice(channel, 0x3A82);
+    pitch(channel, 0x0E00);
+    vol(channel, 0);
+    pan(channel, 6);
+    key_on(channel);
+    next(channel, 0x3AA4);
+}
+namespace {
+void replay_quieter(uint16_t channel, uint8_t volume, uint8_t pan_value, uint16_t next_at)
+{
+    if (!wait_free(channel)) return;
+    key_off(channel);
+    vol(channel, volume);
+    pan(channel, pan_value);
+    key_on(channel);
+    next(channel, next_at);
+}
+}  // namespace
+void sound_step_3AA4(uint16_t channel)
+{
+    replay_quieter(channel, 96, 3, 0x3ABE);
+}
+void sound_step_3ABE(uint16_t channel)
+{
+    replay_quieter(channel, 112, 2, 0x3AD8);
+}
+
+// 3AE5: two notes of one voice, then a second voice.
+void sound_step_3AE5(uint16_t channel)
+{
+    voice(channel, 0x3ADF);
+    pitch(channel, 0x0F00);
+    pan(channel, 4);
+    key_on(channel);
+    set_w(channel, 0, 0x0200);
+    next(channel, 0x3B08);
+}
+void sound_step_3B08(uint16_t channel)
+{
+    if (!wait_w(channel, 0)) return;
+    key_off(channel);
+    pitch(channel, 0x0EC0);
+    key_on(channel);
+    key_off(channel);
+    set_w(channel, 0, 0x0280);
+    next(channel, 0x3B2A);
+}
+void sound_step_3B2A(uint16_t channel)
+{
+    if (!wait_w(channel, 0)) return;
+    voice(channel, 0x3AE2);
+    pitch(channel, 0x0F60);
+    pan(channel, 4);
+    key_on(channel);
+    next(channel, 0x3B48);
+}
+
+// 3BCF: keyed on and at once off.
+void sound_step_3BCF(uint16_t channel)
+{
+    voice(channel, 0x3BCC);
+    pan(channel, 4);
+    key_on(channel);
+    key_off(channel);
+    next(channel, 0x3BE6);
+}
+
+// 3F9E, 404F, 4100: fade in, hold, fade out, restarting the sample
+// whenever it stops.
+namespace {
+void fade_start(uint16_t channel, uint16_t voice_at, uint8_t volume, uint16_t next_at)
+{
+    voice(channel, voice_at);
+    pan(channel, 4);
+    set_b(channel, 0, volume);
+    vol(channel, volume);
+    key_on(channel);
+    set_b(channel, 1, 1);
+    next(channel, next_at);
+}
+// do [A]; b1 −1: at 0 (b1 = period; b0 −1; vol b0; when b0 is 0: w0 = hold
+// and next the hold).
+void fade_in(uint16_t channel, uint8_t period, uint16_t hold, uint16_t next_at)
+{
+    do_restart_when_free(channel);
+    if (!count_b(channel, 1)) return;
+    set_b(channel, 1, period);
+    add_b(channel, 0, -1);
+    vol_b(channel, 0);
+    if (!test_b(channel, b(channel, 0) == 0)) return;
+    set_counts(channel, 0, hold);
+    next(channel, next_at);
+}
+// do [A]; wait w0; w0 = 0100 (b0 = 0, b1 = 1); next the fade out.
+void fade_hold(uint16_t channel, uint16_t next_at)
+{
+    do_restart_when_free(channel);
+    if (!wait_w(channel, 0)) return;
+    set_counts(channel, 0, 0x0100);
+    next(channel, next_at);
+}
+}  // namespace
+// do [A]; b1 −1: at 0 (b1 = 8; b0 +1; vol b0; when b0 is 127 end).
+void sound_step_4007(uint16_t channel)
+{
+    do_restart_when_free(channel);
+    if (!count_b(channel, 1)) return;
+    set_b(channel, 1, 8);
+    add_b(channel, 0, +1);
+    vol_b(channel, 0);
+    if (test_b(channel, b(channel, 0) == 127)) end(channel);
+}
+void sound_step_3F9E(uint16_t channel)
+{
+    fade_start(channel, 0x3F9B, 96, 0x3FBE);
+}
+void sound_step_3FBE(uint16_t channel)
+{
+    fade_in(channel, 1, 0x0A00, 0x3FE6);
+}
+void sound_step_3FE6(uint16_t channel)
+{
+    fade_hold(channel, 0x4007);
+}
+void sound_step_404F(uint16_t channel)
+{
+    fade_start(channel, 0x404C, 64, 0x406F);
+}
+void sound_step_406F(uint16_t channel)
+{
+    fade_in(channel, 4, 0x1100, 0x4097);
+}
+void sound_step_4097(uint16_t channel)
+{
+    fade_hold(channel, 0x40B8);
+}
+void sound_step_4100(uint16_t channel)
+{
+    voice(channel, 0x40FD);
+    pan(channel, 4);
+    key_on(channel);
+    set_counts(channel, 0, 0x0600);
+    next(channel, 0x411D);
+}
+void sound_step_411D(uint16_t channel)
+{
+    fade_hold(channel, 0x413E);
+}
+
+// 4176: pan and volume from the pair b0 & 7 picks; b0 & 7 = 0 ends.
+namespace {
+constexpr uint16_t parameter_pairs = 0x4166;
+// [B]: false when it ended the sound.
+bool parameter_pan_volume(uint16_t channel)
+{
+    z80_add_cycles(ch::bit_test);
+    uint8_t k = b(channel, 0) & 7;
+    if (k == 0) {
+        end(channel);
+        return false;
+    }
+    z80_add_cycles_fast(ch::taken_jump);
+    z80_add_cycles(ch::pair_read);
+    uint16_t pair = static_cast<uint16_t>(parameter_pairs + 2 * k);
+    sound_set_pan(channel, z80_read8(pair));
+    z80_add_cycles(ch::from_work_byte);
+    sound_set_volume(channel, z80_read8(static_cast<uint16_t>(pair + 1)));
+    return true;
+}
+}  // namespace
+void sound_step_4176(uint16_t channel)
+{
+    voice(channel, 0x4165);
+    z80_add_cycles(ch::call);
+    if (!parameter_pan_volume(channel)) return;
+    z80_add_cycles(ch::jump);
+    key_on(channel);
+    next(channel, 0x4188);
+}
+void sound_step_4188(uint16_t channel)
+{
+    if (voice_is_free(channel)) rekey(channel);
+    then();
+    parameter_pan_volume(channel);
+}
+
+// ---- The drum notes with chains of their own ----
+
+void sound_step_49C5(uint16_t channel)
+{
+    voice(channel, 0x49AC);
+    set_w(channel, 1, 0x0D00);
+    pitch(channel, 0x0D00);
+    key_on(channel);
+    set_b(channel, 0, 80);
+    next(channel, 0x49E4);
+}
+void sound_step_49E4(uint16_t channel)
+{
+    if (count_b(channel, 0)) {
+        idle(channel);
+        return;
+    }
+    slide(channel, 1, -32);
+}
+// 4A18, 4A51, 4A8A: a held note, idle after b0 ticks.
+namespace {
+void held_drum(uint16_t channel, uint16_t voice_at, uint16_t pitch_value, uint8_t ticks, uint16_t next_at)
+{
+    voice(channel, voice_at);
+    pitch(channel, pitch_value);
+    key_on(channel);
+    set_b(channel, 0, ticks);
+    next(channel, next_at);
+}
+}  // namespace
+void sound_step_4A18(uint16_t channel)
+{
+    held_drum(channel, 0x49FF, 0x0C70, 255, 0x4A31);
+}
+void sound_step_4A31(uint16_t channel)
+{
+    if (wait_b(channel, 0)) idle(channel);
+}
+void sound_step_4A51(uint16_t channel)
+{
+    held_drum(channel, 0x4A38, 0x0E00, 128, 0x4A6A);
+}
+void sound_step_4A8A(uint16_t channel)
+{
+    held_drum(channel, 0x4A71, 0x0E00, 128, 0x4AA3);
+}
+// 4AC3, 4B26, 4B89, 4BEC: a falling note for 0300 ticks.
+void sound_step_4AC3(uint16_t channel)
+{
+    start_note(channel, 0x4AAA, 0x0E00, 0x0300, as_word, 0x4AE7);
+}
+void sound_step_4AE7(uint16_t channel)
+{
+    slide(channel, 2, -12);
+    if (wait_w(channel, 0)) idle(channel);
+}
+void sound_step_4B26(uint16_t channel)
+{
+    start_note(channel, 0x4B0D, 0x0D00, 0x0300, as_word, 0x4B4A);
+}
+void sound_step_4B89(uint16_t channel)
+{
+    start_note(channel, 0x4B70, 0x0C00, 0x0300, as_word, 0x4BAD);
+}
+void sound_step_4BEC(uint16_t channel)
+{
+    start_note(channel, 0x4BD3, 0x0900, 0x0300, as_word, 0x4C10);
+}
+void sound_step_4C10(uint16_t channel)
+{
+    slide(channel, 2, -2);
+    if (wait_w(channel, 0)) idle(channel);
+}
+// 4C52, 4CB1: a rising slide of 192 ticks from 0C00, again and again,
+// keyed off every tenth time.
+namespace {
+void rising_loop(uint16_t channel, uint16_t loop_at)
+{
+    slide(channel, 2, +2);
+    if (!wait_b(channel, 1)) return;
+    if (count_b(channel, 0)) {
+        key_off(channel);
+        set_b(channel, 0, 10);
+    }
+    then();
+    slow_rise_note(channel, loop_at);
+}
+void rising_loop_start(uint16_t channel, uint16_t voice_at, uint16_t loop_at)
+{
+    voice(channel, voice_at);
+    set_b(channel, 0, 10);
+    then();
+    slow_rise_note(channel, loop_at);
+}
+}  // namespace
+void sound_step_4C52(uint16_t channel)
+{
+    rising_loop_start(channel, 0x4C39, 0x4C75);
+}
+void sound_step_4C75(uint16_t channel)
+{
+    rising_loop(channel, 0x4C75);
+}
+void sound_step_4CB1(uint16_t channel)
+{
+    rising_loop_start(channel, 0x4C98, 0x4CD4);
+}
+void sound_step_4CD4(uint16_t channel)
+{
+    rising_loop(channel, 0x4CD4);
+}
+// 4D10: a rising slide of 128 ticks from 0600, again and again.
+void sound_step_4D10(uint16_t channel)
+{
+    voice(channel, 0x4CF7);
+    then();
+    part_note_b1(channel, 0x0600, 128, 0x4D2F);
+}
+void sound_step_4D2F(uint16_t channel)
+{
+    slide(channel, 2, +2);
+    if (!wait_b(channel, 1)) return;
+    then();
+    part_note_b1(channel, 0x0600, 128, 0x4D2F);
+}
+
+// 4D62: the random warble, its speeds and lengths from the page 0200-02FF.
+namespace {
+constexpr uint16_t warble_page = 0x0200;
+// The page byte at b0, b0 +1.
+uint8_t next_page_byte(uint16_t channel)
+{
+    z80_add_cycles(ch::page_read);
+    uint8_t at = b(channel, 0);
+    put_b(channel, 0, static_cast<uint8_t>(at + 1));
+    return z80_read8(static_cast<uint16_t>(warble_page + at));
+}
+void negate_w2(uint16_t channel)
+{
+    z80_add_cycles(ch::word_negate);
+    put_w(channel, 2, static_cast<uint16_t>(-w(channel, 2)));
+}
+// [E]: b1 = a run length, w2 = a speed of 0-31.
+void draw_run(uint16_t channel)
+{
+    put_b(channel, 1, next_page_byte(channel));
+    put_w(channel, 2, next_page_byte(channel) & 0x1F);
+}
+void do_draw_run(uint16_t channel)
+{
+    z80_add_cycles(ch::call);
+    draw_run(channel);
+    z80_add_cycles(ch::jump);
+}
+// [D]: [E] and a sign from one more byte's bit 0.
+void do_draw_signed_run(uint16_t channel)
+{
+    z80_add_cycles(ch::call);
+    do_draw_run(channel);
+    if (test_b(channel, (next_page_byte(channel) & 0x01) != 0)) negate_w2(channel);
+    z80_add_cycles(ch::jump);
+}
+}  // namespace
+void sound_step_4D62(uint16_t channel)
+{
+    set_b(channel, 0, 0);
+    voice(channel, 0x4D49);
+    set_w(channel, 4, 0x1700);
+    pitch(channel, 0x1700);
+    key_on(channel);
+    set_w(channel, 6, 0x1800);
+    do_draw_signed_run(channel);
+    next(channel, 0x4D8D);
+}
+void sound_step_4D8D(uint16_t channel)
+{
+    z80_add_cycles(ch::slide);
+    uint16_t p = static_cast<uint16_t>(w(channel, 4) + w(channel, 2));
+    put_w(channel, 4, p);
+    sound_set_pitch(p, channel);
+    if (test_b(channel, b(channel, 5) < 8)) do_draw_run(channel);
+    if (test_b(channel, b(channel, 5) > 22)) {
+        do_draw_run(channel);
+        negate_w2(channel);
+    }
+    if (count_b(channel, 1)) do_draw_signed_run(channel);
+    if (!wait_w(channel, 6)) return;
+    key_off(channel);
+    then();
+    key_on(channel);
+    set_w(channel, 6, 0x1800);
+    do_draw_signed_run(channel);
+    next(channel, 0x4D8D);
+}
+
+// 4E27: the pitch up 64 every 64 ticks, from 1500 again after 12 periods.
+void sound_step_4E27(uint16_t channel)
+{
+    voice(channel, 0x4E0E);
+    then();
+    part_note_w0(channel, 0x1500, 0x400C, 0x4E4A);
+}
+void sound_step_4E4A(uint16_t channel)
+{
+    if (!wait_b(channel, 1)) return;
+    set_b(channel, 1, 64);
+    if (count_b(channel, 0)) {
+        then();
+        part_note_w0(channel, 0x1500, 0x400C, 0x4E4A);
+        return;
+    }
+    slide(channel, 2, +64);
+}
+
+// 50B7 and 50F7: three voices, each keyed on once the last has stopped.
+namespace {
+void next_sample(uint16_t channel, uint16_t voice_at, uint16_t next_at)
+{
+    if (!wait_free(channel)) return;
+    voice(channel, voice_at);
+    key_on(channel);
+    if (next_at == sound_step::idle)
+        idle(channel);
+    else
+        next(channel, next_at);
+}
+}  // namespace
+void sound_step_50B7(uint16_t channel)
+{
+    voice(channel, 0x50AE);
+    pan(channel, 6);
+    key_on(channel);
+    next(channel, 0x50CB);
+}
+void sound_step_50CB(uint16_t channel)
+{
+    next_sample(channel, 0x50B1, 0x50DE);
+}
+void sound_step_50DE(uint16_t channel)
+{
+    next_sample(channel, 0x50B4, sound_step::idle);
+}
+void sound_step_50F7(uint16_t channel)
+{
+    set_b(channel, 0, 16);
+    next(channel, 0x5101);
+}
+void sound_step_5101(uint16_t channel)
+{
+    if (!wait_b(channel, 0)) return;
+    voice(channel, 0x50EE);
+    pan(channel, 2);
+    key_on(channel);
+    next(channel, 0x5119);
+}
+void sound_step_5119(uint16_t channel)
+{
+    next_sample(channel, 0x50F1, 0x512C);
+}
+void sound_step_512C(uint16_t channel)
+{
+    next_sample(channel, 0x50F4, sound_step::idle);
+}
+
 // ---- The table of step routines by Z80 address, in address order ----
 
 constexpr SoundStepEntry sound_step_table[] = {
@@ -1703,11 +2463,467 @@ constexpr SoundStepEntry sound_step_table[] = {
     {0x2873, sound_step_1CBD},
     {0x28BC, sound_step_28BC},
     {0x28D2, sound_step_1CBD},
+    {0x2EB8, one_shot<0x2EB5, 4, 0x2ECC>},
+    {0x2ECC, sound_step_wait_free_end},
+    {0x2ED6, one_shot<0x2ED3, 4, 0x2EEA>},
+    {0x2EEA, sound_step_wait_free_end},
+    {0x2EF4, one_shot<0x2EF1, 4, 0x2F08>},
+    {0x2F08, sound_step_wait_free_end},
+    {0x2F12, one_shot<0x2F0F, 4, 0x2F26>},
+    {0x2F26, sound_step_wait_free_end},
+    {0x2F30, one_shot<0x2F2D, 4, 0x2F44>},
+    {0x2F44, sound_step_wait_free_end},
+    {0x2F4E, one_shot<0x2F4B, 4, 0x2F62>},
+    {0x2F62, sound_step_wait_free_end},
+    {0x2F6C, one_shot<0x2F69, 4, 0x2F80>},
+    {0x2F80, sound_step_wait_free_end},
+    {0x2F8A, one_shot<0x2F87, 4, 0x2F9E>},
+    {0x2F9E, sound_step_wait_free_end},
+    {0x2FA8, one_shot<0x2FA5, 4, 0x2FBC>},
+    {0x2FBC, sound_step_wait_free_end},
+    {0x2FC6, one_shot<0x2FC3, 4, 0x2FDA>},
+    {0x2FDA, sound_step_wait_free_end},
+    {0x2FE4, one_shot<0x2FE1, 4, 0x2FF8>},
+    {0x2FF8, sound_step_wait_free_end},
+    {0x3002, one_shot<0x2FFF, 4, 0x3016>},
+    {0x3016, sound_step_wait_free_end},
+    {0x3020, one_shot<0x301D, 4, 0x3034>},
+    {0x3034, sound_step_wait_free_end},
+    {0x303E, one_shot<0x303B, 4, 0x3052>},
+    {0x3052, sound_step_wait_free_end},
+    {0x305C, one_shot<0x3059, 4, 0x3070>},
+    {0x3070, sound_step_wait_free_end},
+    {0x307A, one_shot<0x3077, 4, 0x308E>},
+    {0x308E, sound_step_wait_free_end},
+    {0x3098, one_shot<0x3095, 4, 0x30AC>},
+    {0x30AC, sound_step_wait_free_end},
+    {0x30B6, one_shot<0x30B3, 4, 0x30CA>},
+    {0x30CA, sound_step_wait_free_end},
+    {0x30D4, one_shot<0x30D1, 4, 0x30E8>},
+    {0x30E8, sound_step_wait_free_end},
+    {0x30F2, one_shot<0x30EF, 4, 0x3106>},
+    {0x3106, sound_step_wait_free_end},
+    {0x3110, one_shot<0x310D, 4, 0x3124>},
+    {0x3124, sound_step_wait_free_end},
+    {0x312E, one_shot<0x312B, 4, 0x3142>},
+    {0x3142, sound_step_wait_free_end},
+    {0x314C, one_shot<0x3149, 4, 0x3160>},
+    {0x3160, sound_step_wait_free_end},
+    {0x316A, one_shot<0x3167, 4, 0x317E>},
+    {0x317E, sound_step_wait_free_end},
+    {0x3188, one_shot<0x3185, 4, 0x319C>},
+    {0x319C, sound_step_wait_free_end},
+    {0x31A6, one_shot<0x31A3, 4, 0x31BA>},
+    {0x31BA, sound_step_wait_free_end},
+    {0x31C4, one_shot<0x31C1, 4, 0x31D8>},
+    {0x31D8, sound_step_wait_free_end},
+    {0x31E2, one_shot<0x31DF, 4, 0x31F6>},
+    {0x31F6, sound_step_wait_free_end},
+    {0x3200, one_shot<0x31FD, 4, 0x3214>},
+    {0x3214, sound_step_wait_free_end},
+    {0x321E, one_shot<0x321B, 4, 0x3232>},
+    {0x3232, sound_step_wait_free_end},
+    {0x323C, one_shot<0x3239, 4, 0x3250>},
+    {0x3250, sound_step_wait_free_end},
+    {0x325A, one_shot<0x3257, 4, 0x326E>},
+    {0x326E, sound_step_wait_free_end},
+    {0x3278, one_shot<0x3275, 2, 0x328C>},
+    {0x328C, sound_step_wait_free_end},
+    {0x3296, one_shot<0x3293, 3, 0x32AA>},
+    {0x32AA, sound_step_wait_free_end},
+    {0x32B4, one_shot<0x32B1, 5, 0x32C8>},
+    {0x32C8, sound_step_wait_free_end},
+    {0x32D2, one_shot<0x32CF, 6, 0x32E6>},
+    {0x32E6, sound_step_wait_free_end},
+    {0x32F0, one_shot<0x32ED, 2, 0x3304>},
+    {0x3304, sound_step_wait_free_end},
+    {0x330E, one_shot<0x330B, 3, 0x3322>},
+    {0x3322, sound_step_wait_free_end},
+    {0x332C, one_shot<0x3329, 5, 0x3340>},
+    {0x3340, sound_step_wait_free_end},
+    {0x334A, one_shot<0x3347, 6, 0x335E>},
+    {0x335E, sound_step_wait_free_end},
+    {0x3368, one_shot<0x3365, 4, 0x337C>},
+    {0x337C, sound_step_wait_free_end},
+    {0x3386, one_shot<0x3383, 4, 0x339A>},
+    {0x339A, sound_step_wait_free_end},
+    {0x33A4, one_shot<0x33A1, 4, 0x33B8>},
+    {0x33B8, sound_step_wait_free_end},
+    {0x33C2, one_shot<0x33BF, 4, 0x33D6>},
+    {0x33D6, sound_step_wait_free_end},
+    {0x33E0, one_shot_pitch<0x33DD, 0x0EA0, 4, 0x33FA>},
+    {0x33FA, sound_step_wait_free_end},
+    {0x3404, one_shot_pitch<0x3401, 0x0E40, 4, 0x341E>},
+    {0x341E, sound_step_wait_free_end},
+    {0x3428, one_shot_pitch<0x3425, 0x0EE0, 4, 0x3442>},
+    {0x3442, sound_step_wait_free_end},
+    {0x3449, sound_step_3449},
+    {0x344F, one_shot_pitch<0x344C, 0x0EE0, 4, 0x3469>},
+    {0x3469, sound_step_wait_free_end},
+    {0x3473, one_shot_pitch<0x3470, 0x0EE0, 4, 0x348D>},
+    {0x348D, sound_step_wait_free_end},
+    {0x3497, one_shot_pitch<0x3494, 0x0EE0, 4, 0x34B1>},
+    {0x34B1, sound_step_wait_free_end},
+    {0x34BB, one_shot_pitch<0x34B8, 0x0EE0, 4, 0x34D5>},
+    {0x34D5, sound_step_wait_free_end},
+    {0x34DF, one_shot_pitch<0x34DC, 0x0EF0, 4, 0x34F9>},
+    {0x34F9, sound_step_wait_free_end},
+    {0x3503, one_shot_pitch<0x3500, 0x0EF0, 4, 0x351D>},
+    {0x351D, sound_step_wait_free_end},
+    {0x3527, one_shot_pitch<0x3524, 0x0EF0, 4, 0x3541>},
+    {0x3541, sound_step_wait_free_end},
+    {0x354B, one_shot_pitch<0x3548, 0x0EF0, 4, 0x3565>},
+    {0x3565, sound_step_wait_free_end},
+    {0x356F, one_shot<0x356C, 4, 0x3583>},
+    {0x3583, sound_step_wait_free_end},
+    {0x3599, one_shot<0x3596, 4, 0x35AD>},
+    {0x35AD, sound_step_wait_free_end},
+    {0x35B7, one_shot_pan_first<4, 0x35B4, 0x35CB>},
+    {0x35CB, sound_step_wait_free_end},
+    {0x35D5, one_shot_pan_first<4, 0x35D2, 0x35E9>},
+    {0x35E9, sound_step_wait_free_end},
+    {0x3719, sound_step_3719},
+    {0x372A, sound_step_372A},
+    {0x373B, sound_step_373B},
+    {0x375D, sound_step_375D},
+    {0x378F, sound_step_378F},
+    {0x37C5, one_shot<0x37C2, 4, 0x37D9>},
+    {0x37D9, sound_step_wait_free_end},
+    {0x37E3, one_shot<0x37E0, 4, 0x37F7>},
+    {0x37F7, sound_step_wait_free_end},
+    {0x3801, one_shot<0x37FE, 4, 0x3815>},
+    {0x3815, sound_step_wait_free_end},
+    {0x381F, sound_step_381F},
+    {0x3837, sound_step_3837},
+    {0x384A, one_shot<0x3847, 4, 0x385E>},
+    {0x385E, sound_step_wait_free_end},
+    {0x3868, one_shot<0x3865, 4, 0x387C>},
+    {0x387C, sound_step_wait_free_end},
+    {0x3886, one_shot<0x3883, 4, 0x389A>},
+    {0x389A, sound_step_wait_free_end},
+    {0x38A4, one_shot<0x38A1, 4, 0x38B8>},
+    {0x38B8, sound_step_wait_free_end},
+    {0x38C2, one_shot<0x38BF, 4, 0x38D6>},
+    {0x38D6, sound_step_wait_free_end},
+    {0x38E0, one_shot<0x38DD, 4, 0x38F4>},
+    {0x38F4, sound_step_wait_free_end},
+    {0x38FE, one_shot<0x38FB, 4, 0x3912>},
+    {0x3912, sound_step_wait_free_end},
+    {0x391C, one_shot<0x3919, 4, 0x3930>},
+    {0x3930, sound_step_wait_free_end},
+    {0x393A, one_shot<0x3937, 4, 0x394E>},
+    {0x394E, sound_step_wait_free_end},
+    {0x3958, sound_step_3958},
+    {0x397E, sound_step_397E},
+    {0x399A, sound_step_wait_free_end},
+    {0x39A4, one_shot_pitch<0x39A1, 0x0F00, 4, 0x39BE>},
+    {0x39BE, sound_step_wait_free_end},
+    {0x39C8, sound_step_39C8},
+    {0x39E6, sound_step_39E6},
+    {0x39F7, sound_step_1EC7},
+    {0x3A01, one_shot<0x39FE, 4, 0x3A15>},
+    {0x3A15, sound_step_wait_free_end},
+    {0x3A1F, sound_step_3A1F},
+    {0x3A3A, sound_step_3A3A},
+    {0x3A57, sound_step_wait_free_end},
+    {0x3A61, one_shot_pitch<0x3A5E, 0x0E40, 4, 0x3A7B>},
+    {0x3A7B, sound_step_wait_free_end},
+    {0x3A85, sound_step_3A85},
+    {0x3AA4, sound_step_3AA4},
+    {0x3ABE, sound_step_3ABE},
+    {0x3AD8, sound_step_wait_free_end},
+    {0x3AE5, sound_step_3AE5},
+    {0x3B08, sound_step_3B08},
+    {0x3B2A, sound_step_3B2A},
+    {0x3B48, sound_step_wait_free_end},
+    {0x3B62, sound_step_3B62},
+    {0x3B80, sound_step_3837},
+    {0x3B93, one_shot<0x3B90, 4, 0x3BA7>},
+    {0x3BA7, sound_step_wait_free_end},
+    {0x3BB1, one_shot<0x3BAE, 4, 0x3BC5>},
+    {0x3BC5, sound_step_wait_free_end},
+    {0x3BCF, sound_step_3BCF},
+    {0x3BE6, sound_step_wait_free_end},
+    {0x3BF0, sound_step_3BF0},
+    {0x3C0E, sound_step_3C0E},
+    {0x3C1F, sound_step_1EC7},
+    {0x3C29, sound_step_3C29},
+    {0x3C41, sound_step_3C41},
+    {0x3C52, sound_step_1EC7},
+    {0x3C5C, one_shot<0x3C59, 4, 0x3C70>},
+    {0x3C70, sound_step_wait_free_end},
+    {0x3C7A, one_shot<0x3C77, 4, 0x3C8E>},
+    {0x3C8E, sound_step_wait_free_end},
+    {0x3C98, one_shot<0x3C95, 4, 0x3CAC>},
+    {0x3CAC, sound_step_wait_free_end},
+    {0x3CB6, one_shot<0x3CB3, 4, 0x3CCA>},
+    {0x3CCA, sound_step_wait_free_end},
+    {0x3CD4, one_shot<0x3CD1, 4, 0x3CE8>},
+    {0x3CE8, sound_step_wait_free_end},
+    {0x3CF2, one_shot<0x3CEF, 4, 0x3D06>},
+    {0x3D06, sound_step_wait_free_end},
+    {0x3D10, one_shot<0x3D0D, 4, 0x3D24>},
+    {0x3D24, sound_step_wait_free_end},
+    {0x3D2E, one_shot<0x3D2B, 4, 0x3D42>},
+    {0x3D42, sound_step_wait_free_end},
+    {0x3D4C, one_shot<0x3D49, 4, 0x3D60>},
+    {0x3D60, sound_step_wait_free_end},
+    {0x3D6A, one_shot<0x3D67, 4, 0x3D7E>},
+    {0x3D7E, sound_step_wait_free_end},
+    {0x3D88, one_shot<0x3D85, 4, 0x3D9C>},
+    {0x3D9C, sound_step_wait_free_end},
+    {0x3DA6, one_shot<0x3DA3, 4, 0x3DBA>},
+    {0x3DBA, sound_step_wait_free_end},
+    {0x3DC4, one_shot<0x3DC1, 4, 0x3DD8>},
+    {0x3DD8, sound_step_wait_free_end},
+    {0x3DE2, one_shot<0x3DDF, 4, 0x3DF6>},
+    {0x3DF6, sound_step_wait_free_end},
+    {0x3E00, one_shot<0x3DFD, 4, 0x3E14>},
+    {0x3E14, sound_step_wait_free_end},
+    {0x3E1E, one_shot<0x3E1B, 4, 0x3E32>},
+    {0x3E32, sound_step_wait_free_end},
+    {0x3E3C, one_shot<0x3E39, 4, 0x3E50>},
+    {0x3E50, sound_step_wait_free_end},
+    {0x3E5A, one_shot<0x3E57, 4, 0x3E6E>},
+    {0x3E6E, sound_step_wait_free_end},
+    {0x3E78, one_shot<0x3E75, 4, 0x3E8C>},
+    {0x3E8C, sound_step_wait_free_end},
+    {0x3E96, one_shot<0x3E93, 4, 0x3EAA>},
+    {0x3EAA, sound_step_wait_free_end},
+    {0x3EB4, one_shot_pan_first<4, 0x3EB1, 0x3EC8>},
+    {0x3EC8, sound_step_wait_free_end},
+    {0x3ED2, one_shot_pan_first<4, 0x3ECF, 0x3EE6>},
+    {0x3EE6, sound_step_wait_free_end},
+    {0x3EF0, one_shot_pan_first<4, 0x3EED, 0x3F04>},
+    {0x3F04, sound_step_wait_free_end},
+    {0x3F0E, one_shot_pan_first<4, 0x3F0B, 0x3F22>},
+    {0x3F22, sound_step_wait_free_end},
+    {0x3F2C, one_shot_pan_first<4, 0x3F29, 0x3F40>},
+    {0x3F40, sound_step_wait_free_end},
+    {0x3F4A, sound_step_3F4A},
+    {0x3F62, sound_step_3F62},
+    {0x3F73, sound_step_1EC7},
+    {0x3F7A, sound_step_3449},
+    {0x3F80, one_shot<0x3F7D, 4, 0x3F94>},
+    {0x3F94, sound_step_wait_free_end},
+    {0x3F9E, sound_step_3F9E},
+    {0x3FBE, sound_step_3FBE},
+    {0x3FE6, sound_step_3FE6},
+    {0x4007, sound_step_4007},
+    {0x4031, one_shot<0x402E, 4, 0x4045>},
+    {0x4045, sound_step_wait_free_end},
+    {0x404F, sound_step_404F},
+    {0x406F, sound_step_406F},
+    {0x4097, sound_step_4097},
+    {0x40B8, sound_step_4007},
+    {0x40E2, one_shot<0x40DF, 4, 0x40F6>},
+    {0x40F6, sound_step_wait_free_end},
+    {0x4100, sound_step_4100},
+    {0x411D, sound_step_411D},
+    {0x413E, sound_step_4007},
+    {0x4176, sound_step_4176},
+    {0x4188, sound_step_4188},
     {0x436A, music_pitch_envelope_1},
     {0x43A7, music_pitch_envelope_2},
     {0x43E4, music_pitch_envelope_3},
     {0x4421, music_pitch_envelope_4},
     {0x4458, music_note_step},
+    {0x49C5, sound_step_49C5},
+    {0x49E4, sound_step_49E4},
+    {0x4A18, sound_step_4A18},
+    {0x4A31, sound_step_4A31},
+    {0x4A51, sound_step_4A51},
+    {0x4A6A, sound_step_4A31},
+    {0x4A8A, sound_step_4A8A},
+    {0x4AA3, sound_step_4A31},
+    {0x4AC3, sound_step_4AC3},
+    {0x4AE7, sound_step_4AE7},
+    {0x4B26, sound_step_4B26},
+    {0x4B4A, sound_step_4AE7},
+    {0x4B89, sound_step_4B89},
+    {0x4BAD, sound_step_4AE7},
+    {0x4BEC, sound_step_4BEC},
+    {0x4C10, sound_step_4C10},
+    {0x4C36, sound_step_4C36},
+    {0x4C52, sound_step_4C52},
+    {0x4C75, sound_step_4C75},
+    {0x4CB1, sound_step_4CB1},
+    {0x4CD4, sound_step_4CD4},
+    {0x4D10, sound_step_4D10},
+    {0x4D2F, sound_step_4D2F},
+    {0x4D62, sound_step_4D62},
+    {0x4D8D, sound_step_4D8D},
+    {0x4E27, sound_step_4E27},
+    {0x4E4A, sound_step_4E4A},
+    {0x4E6B, sound_step_4C36},
+    {0x4FD1, drum_note<0x4FCE, 4>},
+    {0x4FE5, drum_note<0x4FE2, 3>},
+    {0x4FF9, drum_note_pitch<0x4FF6, 0x0F40, 7>},
+    {0x5013, drum_note_pitch<0x5010, 0x0F20, 4>},
+    {0x502D, drum_note_pitch<0x502A, 0x0F00, 1>},
+    {0x5047, drum_note_pitch<0x5044, 0x0EE0, 7>},
+    {0x5061, drum_note<0x505E, 6>},
+    {0x5075, drum_note<0x5072, 5>},
+    {0x5089, drum_note<0x5086, 1>},
+    {0x509D, drum_note<0x509A, 6>},
+    {0x50B7, sound_step_50B7},
+    {0x50CB, sound_step_50CB},
+    {0x50DE, sound_step_50DE},
+    {0x50F7, sound_step_50F7},
+    {0x5101, sound_step_5101},
+    {0x5119, sound_step_5119},
+    {0x512C, sound_step_512C},
+    {0x513C, sound_step_4C36},
+    {0x5142, drum_note<0x513F, 4>},
+    {0x5156, drum_note<0x5153, 4>},
+    {0x516A, drum_note<0x5167, 4>},
+    {0x517E, drum_note_pitch<0x517B, 0x0F40, 7>},
+    {0x5198, drum_note_pitch<0x5195, 0x0F20, 4>},
+    {0x51B2, drum_note_pitch<0x51AF, 0x0F00, 1>},
+    {0x51CC, drum_note_pitch<0x51C9, 0x0EE0, 7>},
+    {0x51E6, drum_note<0x51E3, 6>},
+    {0x51FA, drum_note<0x51F7, 4>},
+    {0x520E, drum_note<0x520B, 7>},
+    {0x5222, drum_note<0x521F, 1>},
+    {0x5236, drum_note<0x5233, 6>},
+    {0x524A, drum_note<0x5247, 2>},
+    {0x525E, drum_note<0x525B, 3>},
+    {0x5272, drum_note<0x526F, 4>},
+    {0x5286, drum_note<0x5283, 3>},
+    {0x529A, drum_note<0x5297, 4>},
+    {0x52AE, drum_note<0x52AB, 4>},
+    {0x52C2, drum_note_pitch<0x52BF, 0x0F40, 4>},
+    {0x52DC, drum_note_pitch<0x52D9, 0x0F20, 3>},
+    {0x52F6, drum_note_pitch<0x52F3, 0x0F00, 6>},
+    {0x5310, drum_note_pitch<0x530D, 0x0EE0, 5>},
+    {0x532A, drum_note<0x5327, 7>},
+    {0x533E, drum_note<0x533B, 5>},
+    {0x5352, drum_note<0x534F, 1>},
+    {0x5366, drum_note<0x5363, 5>},
+    {0x537A, drum_note<0x5377, 3>},
+    {0x538E, drum_note<0x538B, 2>},
+    {0x53A2, drum_note<0x539F, 6>},
+    {0x53B6, drum_note<0x53B3, 3>},
+    {0x53CA, drum_note<0x53C7, 5>},
+    {0x53DE, drum_note<0x53DB, 4>},
+    {0x53F2, drum_note<0x53EF, 4>},
+    {0x5406, drum_note<0x5403, 6>},
+    {0x541A, drum_note_pitch<0x5417, 0x0F20, 2>},
+    {0x5434, drum_note_pitch<0x5431, 0x0F00, 6>},
+    {0x544E, drum_note_pitch<0x544B, 0x0EE0, 3>},
+    {0x5468, drum_note<0x5465, 7>},
+    {0x547C, drum_note<0x5479, 5>},
+    {0x5490, drum_note<0x548D, 1>},
+    {0x54A4, drum_note<0x54A1, 5>},
+    {0x54B8, drum_note<0x54B5, 3>},
+    {0x54CC, drum_note<0x54C9, 2>},
+    {0x54E0, drum_note<0x54DD, 6>},
+    {0x54F4, drum_note<0x54F1, 4>},
+    {0x5508, drum_note<0x5505, 4>},
+    {0x551C, drum_note<0x5519, 4>},
+    {0x5530, drum_note<0x552D, 4>},
+    {0x5544, drum_note_pitch<0x5541, 0x0F40, 7>},
+    {0x555E, drum_note_pitch<0x555B, 0x0F20, 4>},
+    {0x5578, drum_note_pitch<0x5575, 0x0F00, 1>},
+    {0x5592, drum_note_pitch<0x558F, 0x0EE0, 7>},
+    {0x55AC, drum_note<0x55A9, 1>},
+    {0x55C0, drum_note<0x55BD, 5>},
+    {0x55D4, drum_note<0x55D1, 7>},
+    {0x55E8, drum_note<0x55E5, 3>},
+    {0x55FC, drum_note<0x55F9, 6>},
+    {0x5610, drum_note<0x560D, 2>},
+    {0x5624, drum_note<0x5621, 3>},
+    {0x5638, drum_note<0x5635, 5>},
+    {0x564C, drum_note<0x5649, 3>},
+    {0x5660, drum_note<0x565D, 4>},
+    {0x5674, drum_note<0x5671, 4>},
+    {0x5688, drum_note_pitch<0x5685, 0x0F40, 7>},
+    {0x56A2, drum_note_pitch<0x569F, 0x0F20, 4>},
+    {0x56BC, drum_note_pitch<0x56B9, 0x0F00, 1>},
+    {0x56D6, drum_note_pitch<0x56D3, 0x0EE0, 7>},
+    {0x56F0, drum_note<0x56ED, 6>},
+    {0x5704, drum_note<0x5701, 5>},
+    {0x5718, drum_note<0x5715, 1>},
+    {0x572C, drum_note<0x5729, 4>},
+    {0x5740, drum_note<0x573D, 2>},
+    {0x5754, drum_note<0x5751, 3>},
+    {0x5768, drum_note<0x5765, 5>},
+    {0x577C, drum_note<0x5779, 5>},
+    {0x5790, drum_note<0x578D, 3>},
+    {0x57A4, drum_note<0x57A1, 4>},
+    {0x57B8, drum_note<0x57B5, 4>},
+    {0x57CC, drum_note<0x57C9, 6>},
+    {0x57E0, drum_note_pitch<0x57DD, 0x0F20, 2>},
+    {0x57FA, drum_note_pitch<0x57F7, 0x0F00, 6>},
+    {0x5814, drum_note_pitch<0x5811, 0x0EE0, 3>},
+    {0x582E, drum_note<0x582B, 7>},
+    {0x5842, drum_note<0x583F, 5>},
+    {0x5856, drum_note<0x5853, 1>},
+    {0x586A, drum_note<0x5867, 5>},
+    {0x587E, drum_note<0x587B, 3>},
+    {0x5892, drum_note<0x588F, 2>},
+    {0x58A6, drum_note<0x58A3, 6>},
+    {0x58BA, drum_note<0x58B7, 4>},
+    {0x58CE, drum_note<0x58CB, 4>},
+    {0x58E2, drum_note<0x58DF, 4>},
+    {0x58F6, drum_note<0x58F3, 4>},
+    {0x590A, drum_note_pitch<0x5907, 0x0F40, 7>},
+    {0x5924, drum_note_pitch<0x5921, 0x0F20, 4>},
+    {0x593E, drum_note_pitch<0x593B, 0x0F00, 1>},
+    {0x5958, drum_note_pitch<0x5955, 0x0EE0, 7>},
+    {0x5972, drum_note<0x596F, 6>},
+    {0x5986, drum_note<0x5983, 4>},
+    {0x599A, drum_note<0x5997, 7>},
+    {0x59AE, drum_note<0x59AB, 1>},
+    {0x59C2, drum_note<0x59BF, 6>},
+    {0x59D6, drum_note<0x59D3, 2>},
+    {0x59EA, drum_note<0x59E7, 3>},
+    {0x59FE, drum_note<0x59FB, 4>},
+    {0x5A12, drum_note<0x5A0F, 3>},
+    {0x5A26, drum_note<0x5A23, 3>},
+    {0x5A3A, drum_note<0x5A37, 4>},
+    {0x5A4E, drum_note<0x5A4B, 2>},
+    {0x5A62, drum_note<0x5A5F, 5>},
+    {0x5A76, drum_note<0x5A73, 6>},
+    {0x5A8A, drum_note<0x5A87, 5>},
+    {0x5A9E, drum_note<0x5A9B, 3>},
+    {0x5AB2, drum_note<0x5AAF, 5>},
+    {0x5AC6, drum_note<0x5AC3, 2>},
+    {0x5ADA, drum_note<0x5AD7, 6>},
+    {0x5AEE, drum_note<0x5AEB, 2>},
+    {0x5B02, drum_note<0x5AFF, 7>},
+    {0x5B16, drum_note<0x5B13, 4>},
+    {0x5B27, sound_step_4C36},
+    {0x5B2D, drum_note<0x5B2A, 4>},
+    {0x5B41, drum_note<0x5B3E, 4>},
+    {0x5B55, drum_note_pitch<0x5B52, 0x0F40, 7>},
+    {0x5B6F, drum_note_pitch<0x5B6C, 0x0F20, 4>},
+    {0x5B89, drum_note_pitch<0x5B86, 0x0F00, 1>},
+    {0x5BA3, drum_note_pitch<0x5BA0, 0x0EE0, 7>},
+    {0x5BBD, drum_note<0x5BBA, 6>},
+    {0x5BD1, drum_note<0x5BCE, 4>},
+    {0x5BE5, drum_note<0x5BE2, 7>},
+    {0x5BF9, drum_note<0x5BF6, 1>},
+    {0x5C0D, drum_note<0x5C0A, 6>},
+    {0x5C21, drum_note<0x5C1E, 2>},
+    {0x5C35, drum_note<0x5C32, 3>},
+    {0x5C49, drum_note<0x5C46, 4>},
+    {0x5C5D, drum_note<0x5C5A, 3>},
+    {0x5C71, drum_note<0x5C6E, 4>},
+    {0x5C85, drum_note<0x5C82, 4>},
+    {0x5C99, drum_note_pitch<0x5C96, 0x0F40, 7>},
+    {0x5CB3, drum_note_pitch<0x5CB0, 0x0F20, 4>},
+    {0x5CCD, drum_note_pitch<0x5CCA, 0x0F00, 1>},
+    {0x5CE7, drum_note_pitch<0x5CE4, 0x0EE0, 7>},
+    {0x5D01, drum_note<0x5CFE, 6>},
+    {0x5D15, drum_note<0x5D12, 4>},
+    {0x5D29, drum_note<0x5D26, 7>},
+    {0x5D3D, drum_note<0x5D3A, 1>},
+    {0x5D51, drum_note<0x5D4E, 6>},
+    {0x5D65, drum_note<0x5D62, 2>},
+    {0x5D79, drum_note<0x5D76, 3>},
+    {0x5D8D, drum_note<0x5D8A, 4>},
+    {0x5DA1, drum_note<0x5D9E, 3>},
 };
 const size_t sound_step_table_size = sizeof sound_step_table / sizeof sound_step_table[0];
 

@@ -1,6 +1,6 @@
 // The sound program's driver core on the sound bench: the boot and its
 // length, the main CPU's handshake, the system codes, the choice of channels
-// for effects, the music fade and the stop on a step routine not built yet.
+// for effects, the music fade and a step address that names no routine.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -536,24 +536,22 @@ TEST_F(SoundDriverTest, AfterAFailedRamTestTheErrorLoopStillAnswers)
     sound_error_flags = 0;
 }
 
-// ---- Steps not built yet ----
+// ---- Unknown step addresses ----
 
-TEST_F(SoundDriverTest, AStepRoutineNotBuiltYetStopsTheRunNamingIt)
+TEST_F(SoundDriverTest, AStepAddressThatNamesNoRoutineDoesNothingAndStays)
 {
     sound_bench_effect(0x02, 0x1234, 0x10);
     sound_bench_start();
     sound_bench_boot();
     run_driver_ticks(1);
     sound_bench_request(0x02, 0);
-    testing::internal::CaptureStderr();
-    try {
-        run_driver_ticks(2);
-        FAIL() << "no stop";
-    } catch (const ProgramLeave& leave) {
-        EXPECT_EQ(leave.exit_code, 3);
-    }
-    std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("channel 7's step routine 1234 is not built yet"), std::string::npos) << log;
+    run_driver_ticks(2);
+    EXPECT_EQ(channel_field(7, sc::owner), 0x02);
+    EXPECT_EQ(channel_field_word(7, sc::step), 0x1234);
+    clear_sound_writes();
+    run_driver_ticks(20);
+    EXPECT_EQ(channel_field_word(7, sc::step), 0x1234) << "kept at every turn";
+    EXPECT_EQ(channel_field(7, sc::owner), 0x02) << "the sound is not ended";
 }
 
 }  // namespace
