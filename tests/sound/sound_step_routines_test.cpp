@@ -1,4 +1,5 @@
-// The step routines of the FM effects and of the channel-7 noise effects on
+// The step routines of the FM effects, the channel-7 noise effects, the
+// sample-chip effects and the drum-kit notes on
 // the sound bench: whole chains turn by turn (when the channel is freed, the
 // pitches, key-ons and noise frequencies sent), the counts of 0, a replaced
 // sound's work bytes, addresses that share one routine, the T-states the
@@ -418,3 +419,220 @@ TEST_F(SoundStepRoutinesTest, StepsChargeByTheRule)
 }
 
 }  // namespace
+
+// ---- The sample-chip effects and the drum-kit notes, run on an FM channel
+// (whose voice never reads as stopped) so that only the counts decide ----
+
+namespace sample_chains {
+
+// Turns of `first` on FM channel 2 until the channel is freed or goes idle,
+// or `bound` turns; `each` sees every turn.
+template <typename Each>
+int run_until_done(uint16_t first, int bound, Each each)
+{
+    const int k = 2;
+    set_channel_field(k, sc::owner, 1);
+    set_channel_field(k, sc::priority, 1);
+    set_channel_field_word(k, sc::step, first);
+    for (int t = 1; t <= bound; ++t) {
+        clear_sound_writes();
+        if (!run_turn(k)) return -1;
+        each(t);
+        if (channel_field_word(k, sc::step) == sound_step::idle) return t;
+    }
+    return 0;
+}
+
+}  // namespace sample_chains
+
+TEST_F(SoundStepRoutinesTest, SampleChipChainsRunTheirCountsAsTheRowsSay)
+{
+    using sample_chains::run_until_done;
+    struct EndCase {
+        const char* name;
+        uint16_t first;
+        int done_turn;
+        uint8_t owner_after;   // 0: ended; 1: idle with the music's code
+    };
+    // 3F9E: 96 turns of fade in (turns 2-97), 2560 held (98-2657), then from
+    // volume 1 at turn 2658 one step in 8 to 127: 2658 + 126 × 8.
+    // 404F: 64 steps every 4 turns (2-254), 4352 held, 4607 + 1008.
+    // 4100: 1536 held (2-1537), 1538 + 1008.
+    // 39C8: key off at turn 113, 256 more turns.
+    // 49C5: 79 slid turns, idle at the 81st; 4A18: 255 waited turns.
+    const EndCase cases[] = {
+        {"3F9E", 0x3F9E, 3666, 0}, {"404F", 0x404F, 5615, 0}, {"4100", 0x4100, 2546, 0},
+        {"39C8", 0x39C8, 1 + 112 + 256, 0}, {"3BF0", 0x3BF0, 1 + 64 + 256, 0},
+        {"3449", 0x3449, 1, 0}, {"3F7A", 0x3F7A, 1, 0},
+        {"49C5", 0x49C5, 81, 1}, {"4A18", 0x4A18, 256, 1}, {"4A51", 0x4A51, 129, 1},
+        {"4AC3", 0x4AC3, 1 + 768, 1}, {"4C36", 0x4C36, 1, 1}, {"5B27", 0x5B27, 1, 1},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        int done = run_until_done(c.first, 10000, [](int) {});
+        EXPECT_EQ(done, c.done_turn);
+        EXPECT_EQ(channel_field(2, sc::owner), c.owner_after);
+        EXPECT_EQ(channel_field_word(2, sc::step), sound_step::idle);
+    }
+}
+
+TEST_F(SoundStepRoutinesTest, FadesPansAndSlidesMoveByTheirSteps)
+{
+    using sample_chains::run_until_done;
+    // 3958: volume 127, one step a turn from turn 2; at 0 (turn 128) the
+    // wait-free step, which on an FM channel never ends.
+    start();
+    std::vector<uint8_t> volumes;
+    run_until_done(0x3958, 200, [&](int t) {
+        if (t == 1 || t == 2 || t == 128 || t == 129) volumes.push_back(channel_field(2, sc::volume));
+    });
+    EXPECT_EQ(volumes, (std::vector<uint8_t>{127, 126, 0, 0}));
+    EXPECT_EQ(channel_field_word(2, sc::step), 0x399A);
+    // 3A1F: b1 (the pan) from 6 down by one every 144 turns; at 2 the
+    // wait-free step 3A57.
+    start();
+    std::map<int, uint8_t> pans;
+    run_until_done(0x3A1F, 1000, [&](int t) {
+        if (t == 144 || t == 145 || t == 1 + 4 * 144) pans[t] = channel_field(2, 1);
+        if (t == 1 + 4 * 144) pans[0] = static_cast<uint8_t>(channel_field_word(2, sc::step) == 0x3A57);
+    });
+    EXPECT_EQ(pans[144], 6);
+    EXPECT_EQ(pans[145], 5);
+    EXPECT_EQ(pans[1 + 4 * 144], 2);
+    EXPECT_EQ(pans[0], 1);
+    // 49C5: w1 from 0D00 down 32 a turn for turns 2-80; 80 leaves 0D00 − 79 × 32.
+    start();
+    std::map<int, uint16_t> w1;
+    run_until_done(0x49C5, 100, [&](int t) { w1[t] = channel_field_word(2, 1); });
+    EXPECT_EQ(w1[1], 0x0D00);
+    EXPECT_EQ(w1[2], 0x0D00 - 32);
+    EXPECT_EQ(w1[80], 0x0D00 - 79 * 32);
+    EXPECT_EQ(w1[81], 0x0D00 - 79 * 32) << "no pitch change at the idle turn";
+}
+
+TEST_F(SoundStepRoutinesTest, LoopingDrumNotesRestartAndNeverEnd)
+{
+    using sample_chains::run_until_done;
+    // 4C52: w2 back to 0C00 every 192 turns (turn 1 + 192n), key off every
+    // tenth restart.
+    start();
+    std::vector<int> restarts;
+    std::vector<int> key_offs;
+    int done = run_until_done(0x4C52, 1 + 192 * 20, [&](int t) {
+        if (channel_field_word(2, 2) == 0x0C00) restarts.push_back(t);
+        if (t > 1 && turn_writes(2).key_off) key_offs.push_back(t);   // the voice load keys off
+    });
+    EXPECT_EQ(done, 0);
+    ASSERT_GE(restarts.size(), 3u);
+    EXPECT_EQ(restarts[0], 1);
+    EXPECT_EQ(restarts[1], 1 + 192);
+    EXPECT_EQ(restarts[2], 1 + 2 * 192);
+    EXPECT_EQ(key_offs, (std::vector<int>{1 + 10 * 192, 1 + 20 * 192}));
+    // 4E27: w2 up 64 every 64 turns, 1500 again after 12 periods.
+    start();
+    std::map<int, uint16_t> w2;
+    done = run_until_done(0x4E27, 1 + 12 * 64 + 65, [&](int t) { w2[t] = channel_field_word(2, 2); });
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(w2[64], 0x1500);
+    EXPECT_EQ(w2[65], 0x1540);
+    EXPECT_EQ(w2[1 + 11 * 64], 0x1500 + 11 * 64);
+    EXPECT_EQ(w2[1 + 12 * 64], 0x1500);
+}
+
+TEST_F(SoundStepRoutinesTest, TheWarbleTurnsAtItsLimitsAndRekeysEvery6144Turns)
+{
+    using sample_chains::run_until_done;
+    // A stand-in page: every run 200 turns long at speed 20, upward signs.
+    std::vector<uint8_t> page(256);
+    for (int i = 0; i < 256; ++i) page[static_cast<size_t>(i)] = static_cast<uint8_t>(i % 3 == 0 ? 200 : 20);
+    sound_place(0, 0x0200, page);
+    start();
+    int lowest = 0xFFFF;
+    int highest = 0;
+    std::vector<int> key_offs;
+    int done = run_until_done(0x4D62, 6144 * 2 + 2, [&](int t) {
+        int high = channel_field(2, 5);
+        lowest = std::min(lowest, high);
+        highest = std::max(highest, high);
+        if (t > 1 && turn_writes(2).key_off) key_offs.push_back(t);   // the voice load keys off
+    });
+    EXPECT_EQ(done, 0);
+    EXPECT_GE(lowest, 7);
+    EXPECT_LE(highest, 23);
+    EXPECT_LT(lowest, 9) << "it reaches the lower limit";
+    EXPECT_GT(highest, 21) << "it reaches the upper limit";
+    EXPECT_EQ(key_offs, (std::vector<int>{1 + 6144, 1 + 2 * 6144}));
+}
+
+TEST_F(SoundStepRoutinesTest, TheNoteListMovesFourPerNoteAndTwoPerRest)
+{
+    using sample_chains::run_until_done;
+    // 36F9: (0900, 3 on, 2 off), (0A00, 1 on, 1 off), 0.
+    sound_place(0, 0x36F9, {0x00, 0x09, 3, 0, 2, 0, 0x00, 0x0A, 1, 0, 1, 0, 0, 0});
+    start();
+    std::map<int, uint16_t> pointer;
+    int done = run_until_done(0x3719, 100, [&](int t) { pointer[t] = channel_field_word(2, 0); });
+    // Turn 1 sets w0; turn 2 the first note (+4); turns 3-5 wait 3, the rest
+    // (+2) at turn 5; turns 6-7 wait 2, the second note at 7 (+4); 8 rests
+    // (+2); 9 reads the 0 and ends.
+    EXPECT_EQ(pointer[1], 0x36F9);
+    EXPECT_EQ(pointer[2], 0x36F9 + 4);
+    EXPECT_EQ(pointer[5], 0x36F9 + 6);
+    EXPECT_EQ(pointer[7], 0x36F9 + 10);
+    EXPECT_EQ(pointer[8], 0x36F9 + 12);
+    EXPECT_EQ(done, 9);
+    EXPECT_EQ(channel_field(2, sc::owner), 0);
+    // A first pitch of 0 ends at the second turn.
+    sound_place(0, 0x36D9, {0, 0});
+    start();
+    EXPECT_EQ(run_until_done(0x372A, 100, [](int) {}), 2);
+}
+
+TEST_F(SoundStepRoutinesTest, TheParameterChainTakesItsPairAndEndsOnZero)
+{
+    using sample_chains::run_until_done;
+    // Pairs at 4166 + 2k: pan k, volume 10k.
+    for (int k = 1; k <= 7; ++k)
+        sound_place(0, static_cast<uint16_t>(0x4166 + 2 * k), {static_cast<uint8_t>(k), static_cast<uint8_t>(10 * k)});
+    start();
+    set_channel_field(2, 0, 0x08);   // p & 7 = 0
+    EXPECT_EQ(run_until_done(0x4176, 10, [](int) {}), 1);
+    EXPECT_EQ(channel_field(2, sc::owner), 0);
+    start();
+    set_channel_field(2, 0, 0x03);
+    std::vector<uint8_t> volumes;
+    int done = run_until_done(0x4176, 5, [&](int t) {
+        volumes.push_back(channel_field(2, sc::volume));
+        if (t == 2) set_channel_field(2, 0, 0x05);   // a new parameter
+        if (t == 4) set_channel_field(2, 0, 0x10);
+    });
+    EXPECT_EQ(volumes, (std::vector<uint8_t>{30, 30, 50, 50, 50})) << "the ending turn sends nothing";
+    EXPECT_EQ(done, 5);
+    EXPECT_EQ(channel_field(2, sc::owner), 0);
+}
+
+TEST_F(SoundStepRoutinesTest, EveryStepAddressOfTheFamilyIsInTheTable)
+{
+    int pcm = 0;
+    int drums = 0;
+    std::set<SoundStepRoutine> routines;
+    for (size_t i = 0; i < sound_step_table_size; ++i) {
+        uint16_t a = sound_step_table[i].address;
+        if (a >= 0x2EB8 && a <= 0x4188) ++pcm;
+        if (a >= 0x49C5 && a <= 0x5DA1) ++drums;
+        routines.insert(sound_step_table[i].routine);
+    }
+    EXPECT_EQ(pcm, 260);
+    EXPECT_EQ(drums, 196);
+    EXPECT_EQ(sound_step_table_size, 606u);
+    // The 109 wait-free steps are one routine; so are the silent notes.
+    EXPECT_EQ(sound_step_routine(0x2ECC), sound_step_routine(0x3F94));
+    EXPECT_EQ(sound_step_routine(0x3449), sound_step_routine(0x3F7A));
+    EXPECT_EQ(sound_step_routine(0x4C36), sound_step_routine(0x5B27));
+    EXPECT_EQ(sound_step_routine(0x4E6B), sound_step_routine(0x513C));
+    // Steps a chain stores: a few from the rows.
+    for (uint16_t a : {0x375D, 0x378F, 0x3837, 0x3B80, 0x397E, 0x399A, 0x3A3A, 0x3A57, 0x4188, 0x4D8D, 0x4E4A,
+                       0x50CB, 0x50DE, 0x5101, 0x5119, 0x512C})
+        EXPECT_NE(sound_step_routine(a), nullptr) << std::hex << a;
+}
