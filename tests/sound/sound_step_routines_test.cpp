@@ -636,3 +636,78 @@ TEST_F(SoundStepRoutinesTest, EveryStepAddressOfTheFamilyIsInTheTable)
                        0x50CB, 0x50DE, 0x5101, 0x5119, 0x512C})
         EXPECT_NE(sound_step_routine(a), nullptr) << std::hex << a;
 }
+
+// ---- On the sample chip: a short sample in the samples region ----
+
+namespace sample_chains {
+
+// Sample 0: 200 samples at pitch 0FFF from 0, played once; the voice of
+// every chain used below names it.
+void place_short_sample(const std::vector<uint16_t>& voices)
+{
+    sound_place(0, sound_rom::sample_headers, {0xFF, 0x0F, 200, 0, 0, 0, 0, 0});
+    for (uint16_t v : voices) sound_place(0, v, {0, 0, 0});
+}
+
+// Rising key bits written to the sample chip: the starts of a voice.
+int sample_starts()
+{
+    int starts = 0;
+    uint8_t last = 0;
+    for (const SoundBusWrite& w : sound_writes) {
+        if (w.address != sound_address::pcm_key) continue;
+        starts += __builtin_popcount(static_cast<unsigned>(w.value & ~last));
+        last = w.value;
+    }
+    return starts;
+}
+
+}  // namespace sample_chains
+
+TEST_F(SoundStepRoutinesTest, RepeatingSampleEffectsPlayTheirCountAndThreeSampleDrumsOnlyTheFirst)
+{
+    using namespace sample_chains;
+    struct Case {
+        const char* name;
+        uint16_t first;
+        std::vector<uint16_t> voices;
+        int starts;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"one-shot 2EB8", 0x2EB8, {0x2EB5}, 1, true},
+        {"381F", 0x381F, {0x381C}, 4, true},
+        {"3B62", 0x3B62, {0x3B5F}, 5, true},
+        // The voice loads leave the voice's keyed bit: the later key ons do
+        // nothing and the steps pass at once.
+        {"50B7", 0x50B7, {0x50AE, 0x50B1, 0x50B4}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sound_bench_reset();
+        place_short_sample(c.voices);
+        sound_bench_effect(0x40, c.first, 0x10);
+        start();
+        sound_bench_request(0x40, 0);
+        clear_sound_writes();
+        bool freed = false;
+        int ticks = 0;
+        for (; ticks < 400 && !freed; ++ticks) {
+            run_driver_ticks(1);
+            bool any_owned = false;
+            for (int k = 8; k < 12; ++k)
+                if (channel_field(k, sc::owner) == 0x40) any_owned = true;
+            bool any_stepping = false;
+            for (int k = 8; k < 12; ++k)
+                if (channel_field_word(k, sc::step) != sound_step::idle) any_stepping = true;
+            freed = !any_owned || !any_stepping;
+        }
+        EXPECT_TRUE(freed);
+        EXPECT_GT(ticks, 2) << "the sample plays for a while";
+        EXPECT_EQ(sample_starts(), c.starts);
+        bool owned = false;
+        for (int k = 8; k < 12; ++k)
+            if (channel_field(k, sc::owner) == 0x40) owned = true;
+        EXPECT_EQ(!owned, c.ends);
+    }
+}
