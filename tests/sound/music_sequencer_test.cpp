@@ -278,6 +278,30 @@ TEST_F(MusicSequencerTest, DrumNotesStartTheirKitsSteps)
     EXPECT_EQ(channel_field_word(0, sc::gate_threshold), 1);
 }
 
+// A drum note's first step runs in the note's own channel pass, after the
+// sequencer has keyed the channel off: 4A18 holds its note 255 ticks and goes
+// idle with no key off of its own.
+TEST_F(MusicSequencerTest, ADrumNotesFirstStepRunsInItsTickAfterTheKeyOff)
+{
+    sound_place_word(0, 0x494C + 32 + 2 * 3, 0x4A18);
+    start(0, {0xE0, 0x01, 0x13});
+    set_sound_variable(sa::driver_tick, 8);
+    sound_channel_step(channel_record(0));
+    EXPECT_EQ(channel_field_word(0, sc::step), 0x4A31);
+    EXPECT_EQ(channel_field(0, 0), 255);
+    auto keys = key_writes();
+    ASSERT_GE(keys.size(), 2u);
+    EXPECT_EQ(keys.front().second & 0x78, 0) << "the sequencer's key off first";
+    EXPECT_NE(keys.back().second & 0x78, 0) << "the step's key on last";
+    clear_sound_writes();
+    for (int t = 0; t < 254; ++t) sound_step_routine(channel_field_word(0, sc::step))(channel_record(0));
+    EXPECT_EQ(channel_field_word(0, sc::step), 0x4A31);
+    sound_step_routine(channel_field_word(0, sc::step))(channel_record(0));
+    EXPECT_EQ(channel_field_word(0, sc::step), sound_step::idle);
+    EXPECT_EQ(channel_field(0, sc::owner), song) << "the channel stays with the music";
+    EXPECT_TRUE(key_writes().empty()) << "no key off by the chain";
+}
+
 TEST_F(MusicSequencerTest, StreamEndLeavesStepAndPitch)
 {
     start(0, {0x11, 0xFF});
