@@ -6,6 +6,7 @@
 // steps charge, and the table that finds every step by its exact address.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -656,7 +657,7 @@ int sample_starts()
     uint8_t last = 0;
     for (const SoundBusWrite& w : sound_writes) {
         if (w.address != sound_address::pcm_key) continue;
-        starts += __builtin_popcount(static_cast<unsigned>(w.value & ~last));
+        starts += std::popcount(static_cast<unsigned>(w.value & ~last));
         last = w.value;
     }
     return starts;
