@@ -6,7 +6,9 @@
 // 16-bit stereo output is kept from the frame the song starts. With
 // --effect the song's FM part plays on FM channel 7 and the game requests an
 // FM effect 26 frames into the song: the effect takes that channel, ends,
-// and the music takes it back at its next note.
+// and the music takes it back at its next note; 10 frames into the song it
+// also requests a sample-chip effect that plays a sample four times on a
+// free sample voice.
 //
 //   song_test_wav [--effect] OUT.wav [FRAMES]
 #include <cstdint>
@@ -41,7 +43,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "The song cannot be made: %s\n", error.c_str());
         return 1;
     }
-    SongRun run = run_demo_song(static_cast<int>(frames), true, effect ? 26 : -1);
+    SongRun run = run_demo_song(static_cast<int>(frames), true, effect ? 26 : -1, effect ? 10 : -1);
     if (run.song_start_tick < 0) {
         std::fprintf(stderr, "The song did not start within %ld frames (the boot takes about 127).\n", frames);
         return 1;

@@ -207,6 +207,11 @@ void place_sounds()
     sound_place(0, effect_voice_at, fm_voice);
     sound_bench_effect(demo_effect, effect_first_step, 1);
     sound_place(0, pcm_voice_at, {0x00, 0x00, 0x04});
+    sound_bench_effect(demo_sample_effect, 0x381F, 1);
+    // Its voice names sample 1: the same data at full rate.
+    sound_place(0, 0x381C, {0x01, 0x00, 0x04});
+    sound_place(0, 0x28E9 + 8, {0xFF, 0x0F, static_cast<uint8_t>(sample_length), static_cast<uint8_t>(sample_length >> 8), 0x00,
+                                0x00, 0x00, 0x00});
     sound_place(0, 0x28E9, {0x00, 0x04, static_cast<uint8_t>(sample_length), static_cast<uint8_t>(sample_length >> 8),
                             0x00, 0x00, 0x00, 0x00});
     for (uint32_t i = 0; i < sample_length; ++i) {
@@ -284,6 +289,9 @@ void demo_song_run_frame(SongRun* run, bool keep_samples)
     if (run->effect_delay >= 0 && run->song_start_tick >= 0 &&
         board.board_frame + 1 == run->song_start_frame + static_cast<uint64_t>(run->effect_delay))
         request_sound(static_cast<uint16_t>(demo_effect << 8));
+    if (run->sample_effect_delay >= 0 && run->song_start_tick >= 0 &&
+        board.board_frame + 1 == run->song_start_frame + static_cast<uint64_t>(run->sample_effect_delay))
+        request_sound(static_cast<uint16_t>(demo_sample_effect << 8));
     // The frame interrupt's sound step: one request a frame.
     uint16_t read = ram_word(ram::sound_queue_read);
     if (read != ram_word(ram::sound_queue_write)) {
@@ -311,10 +319,11 @@ void demo_song_run_end()
     key_watch.run = nullptr;
 }
 
-SongRun run_demo_song(int frames, bool keep_samples, int effect_delay)
+SongRun run_demo_song(int frames, bool keep_samples, int effect_delay, int sample_effect_delay)
 {
     SongRun run;
     run.effect_delay = effect_delay;
+    run.sample_effect_delay = sample_effect_delay;
     demo_song_run_begin(&run);
     for (int f = 0; f < frames; ++f) demo_song_run_frame(&run, keep_samples);
     demo_song_run_end();

@@ -16,6 +16,10 @@ constexpr uint8_t demo_song = 0x81;
 // An FM effect of the image: eight rising notes of 32 driver ticks and 256
 // ticks of silence (first step 1E73, with the song's FM voice), priority 1.
 constexpr uint8_t demo_effect = 0x01;
+// A sample-chip effect of the image: a short piece of the song's sample
+// played four times,
+// each start when the last has stopped (first step 381F), priority 1.
+constexpr uint8_t demo_sample_effect = 0x40;
 
 // Builds the sound image with the demo song (sound_bench_reset, the MIDI
 // file through assets_load_music in a scratch folder, the voices, pitch
@@ -52,12 +56,14 @@ struct SongRun {
     // When not negative: demo_effect is requested (request_sound) before the
     // frame this many frames after song_start_frame.
     int effect_delay = -1;
+    // The same for demo_sample_effect.
+    int sample_effect_delay = -1;
 };
 
 // Requests the song (request_sound) before frame 1 and runs `frames` frames;
 // with an effect delay, demo_effect too (SongRun::effect_delay). The bench
 // must have been prepared.
-SongRun run_demo_song(int frames, bool keep_samples, int effect_delay = -1);
+SongRun run_demo_song(int frames, bool keep_samples, int effect_delay = -1, int sample_effect_delay = -1);
 
 // The same run frame by frame: the request, then one frame a call. The run
 // must outlive the calls; demo_song_run_end stops watching the key-ons.

@@ -129,4 +129,29 @@ TEST(SoundSongRunTest, AnFmEffectTakesTheSongsChannelAndTheMusicTakesItBack)
     }
 }
 
+// The sample-chip effect 0x40 (381F: four plays of the song's sample) is
+// requested 10 frames into the song: it takes a free sample voice, starts the
+// sample four times, each when the last has stopped, and frees the voice; the
+// run repeats exactly.
+TEST(SoundSongRunTest, ASampleEffectPlaysItsFourStartsBesideTheSong)
+{
+    ASSERT_EQ(prepare_demo_song(), "");
+    SongRun run = run_demo_song(900, false, -1, 10);
+    std::vector<uint64_t> starts;
+    for (const SongKeyOn& k : run.key_ons)
+        if (k.channel > 8) starts.push_back(k.tick);
+    ASSERT_EQ(starts.size(), 4u);
+    // The same sample each time: the same span between starts, more than a tick.
+    EXPECT_GT(starts[1] - starts[0], 1u);
+    EXPECT_EQ(starts[2] - starts[1], starts[1] - starts[0]);
+    EXPECT_EQ(starts[3] - starts[2], starts[1] - starts[0]);
+    ASSERT_EQ(prepare_demo_song(), "");
+    SongRun again = run_demo_song(900, false, -1, 10);
+    ASSERT_EQ(again.frames.size(), run.frames.size());
+    for (size_t f = 0; f < run.frames.size(); ++f) {
+        EXPECT_EQ(again.frames[f].stream_hash, run.frames[f].stream_hash) << f;
+        EXPECT_EQ(again.frames[f].ram_hash, run.frames[f].ram_hash) << f;
+    }
+}
+
 }  // namespace
