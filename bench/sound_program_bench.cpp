@@ -76,4 +76,26 @@ void BM_FmEffectTurns(benchmark::State& state)
 }
 BENCHMARK(BM_FmEffectTurns)->Unit(benchmark::kMillisecond);
 
+// 12288 turns of the random warble (drum note 4D62, which never ends by
+// itself) on FM channel 3: a slide, two limit tests and the page reads.
+void BM_WarbleTurns(benchmark::State& state)
+{
+    sound_bench_reset();
+    sound_bench_plain_fm_tables();
+    sound_bench_start_set_up();
+    sound_write_watch = nullptr;
+    const uint16_t channel = channel_record(3);
+    uint64_t turns = 0;
+    for (auto _ : state) {
+        set_channel_field(3, sound_channel::owner, 1);
+        set_channel_field_word(3, sound_channel::step, 0x4D62);
+        for (int t = 0; t < 12288; ++t) {
+            sound_step_routine(channel_field_word(3, sound_channel::step))(channel);
+            ++turns;
+        }
+    }
+    state.counters["turns/s"] = benchmark::Counter(static_cast<double>(turns), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WarbleTurns)->Unit(benchmark::kMillisecond);
+
 }  // namespace
