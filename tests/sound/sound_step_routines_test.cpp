@@ -712,3 +712,35 @@ TEST_F(SoundStepRoutinesTest, RepeatingSampleEffectsPlayTheirCountAndThreeSample
         EXPECT_EQ(!owned, c.ends);
     }
 }
+
+// Sound 0x7F through the driver: the request's parameter is b0 of the chain
+// at 4176; a later request rewrites b0 of the running chain, and p & 7 = 0
+// ends it at its next turn.
+TEST_F(SoundStepRoutinesTest, TheParameterOfSound7FSteersTheRunningChain)
+{
+    sample_chains::place_short_sample({0x4165});
+    for (int k = 1; k <= 7; ++k)
+        sound_place(0, static_cast<uint16_t>(0x4166 + 2 * k), {static_cast<uint8_t>(k), static_cast<uint8_t>(10 * k)});
+    sound_bench_effect(0x7F, 0x4176, 0x10);
+    start();
+    auto playing = [] {
+        for (int k = 8; k < 12; ++k)
+            if (channel_field(k, sc::owner) == 0x7F) return k;
+        return -1;
+    };
+    sound_bench_request(0x7F, 0x03);
+    run_driver_ticks(3);
+    int k = playing();
+    ASSERT_GE(k, 8);
+    EXPECT_EQ(channel_field(k, 0), 0x03);
+    EXPECT_EQ(channel_field_word(k, sc::step), 0x4188);
+    EXPECT_EQ(channel_field(k, sc::volume), 30);
+    sound_bench_request(0x7F, 0x15);
+    run_driver_ticks(2);
+    ASSERT_EQ(playing(), k) << "the same chain goes on";
+    EXPECT_EQ(channel_field(k, 0), 0x15);
+    EXPECT_EQ(channel_field(k, sc::volume), 50);
+    sound_bench_request(0x7F, 0x08);
+    run_driver_ticks(2);
+    EXPECT_EQ(playing(), -1) << "p & 7 = 0 ends the sound";
+}
