@@ -53,16 +53,22 @@ void BM_SongFrame(benchmark::State& state)
 }
 BENCHMARK(BM_SongFrame)->Unit(benchmark::kMicrosecond);
 
-// The 2689 turns of the effect whose first step is 10E5 on FM channel 3, a
-// step routine called as the dispatcher calls it (a slide, a pitch and a
-// count each turn).
-void BM_FmEffectTurns(benchmark::State& state)
+// FM channel 3 of a set-up driver, its writes not watched.
+uint16_t step_bench_channel()
 {
     sound_bench_reset();
     sound_bench_plain_fm_tables();
     sound_bench_start_set_up();
     sound_write_watch = nullptr;
-    const uint16_t channel = channel_record(3);
+    return channel_record(3);
+}
+
+// The 2689 turns of the effect whose first step is 10E5 on FM channel 3, a
+// step routine called as the dispatcher calls it (a slide, a pitch and a
+// count each turn).
+void BM_FmEffectTurns(benchmark::State& state)
+{
+    const uint16_t channel = step_bench_channel();
     uint64_t turns = 0;
     for (auto _ : state) {
         set_channel_field(3, sound_channel::owner, 1);
@@ -80,11 +86,7 @@ BENCHMARK(BM_FmEffectTurns)->Unit(benchmark::kMillisecond);
 // itself) on FM channel 3: a slide, two limit tests and the page reads.
 void BM_WarbleTurns(benchmark::State& state)
 {
-    sound_bench_reset();
-    sound_bench_plain_fm_tables();
-    sound_bench_start_set_up();
-    sound_write_watch = nullptr;
-    const uint16_t channel = channel_record(3);
+    const uint16_t channel = step_bench_channel();
     uint64_t turns = 0;
     for (auto _ : state) {
         set_channel_field(3, sound_channel::owner, 1);
