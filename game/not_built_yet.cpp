@@ -28,7 +28,6 @@ const char* const not_built_yet_routines[] = {
     "run_enemy_approach", "enemy_flip_by_direction", "enemy_start_approach",
     "init_generic_enemy", "aim_at_object", "next_rotation_value",
     // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
-    "run_test_mode",
     "flush_enemy_point_events", "count_active_players", "update_player_slots", "update_player_companions",
     "update_scroll_mode", "scene_00_event_script", "scene_01_event_script", "scene_03_event_script",
     "scene_04_event_script", "scene_05_event_script", "scene_06_event_script", "scene_08_event_script",
@@ -152,7 +151,6 @@ uint16_t aim_at_object(uint16_t, uint16_t) { stop_not_built("aim_at_object"); }
 uint16_t next_rotation_value(uint16_t) { stop_not_built("next_rotation_value"); }
 
 // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
-void run_test_mode() { stop_not_built("run_test_mode"); }
 void flush_enemy_point_events() { stop_not_built("flush_enemy_point_events"); }
 void count_active_players() { stop_not_built("count_active_players"); }
 void update_player_slots() { stop_not_built("update_player_slots"); }

@@ -66,7 +66,6 @@ uint16_t next_rotation_value(uint16_t enemy);
 
 // Neighbours of the reset, the frame interrupts, the sequencing, the stage
 // flow and the HUD.
-void run_test_mode();
 void flush_enemy_point_events();
 void count_active_players();
 void update_player_slots();

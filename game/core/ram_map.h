@@ -196,6 +196,40 @@ constexpr uint16_t power_on_results = 0x5D03;   // seven result bytes
 constexpr uint16_t work_ram_first = 0x4000;
 constexpr uint16_t work_ram_last = 0x5FFF;
 
+// The operator's test mode (0x5900-0x59EF cleared when it starts; the self
+// test's bytes 0x5A10-0x5A1F cleared at its first step).
+constexpr uint16_t test_screen = 0x5908;
+constexpr uint16_t test_screen_step = 0x5909;
+constexpr uint16_t menu_item_bytes = 0x590A;      // 3 x the items of the current menu
+constexpr uint16_t menu_cursor_address = 0x590B;  // word: the byte that holds the cursor
+constexpr uint16_t menu_items_address = 0x590D;   // word: the first item
+constexpr uint16_t menu_repeat = 0x5914;
+constexpr uint16_t sound_test_a_number = 0x5915;
+constexpr uint16_t sound_test_b_number = 0x5916;
+constexpr uint16_t sound_test_timer = 0x5917;
+constexpr uint16_t text_vertical = 0x591A;
+constexpr uint16_t first_credit_choice = 0x591B;
+constexpr uint16_t extra_coins_choice = 0x591C;
+constexpr uint16_t test_settings_first = 0x5A58;  // 0x5A58-0x5A67 stand for EEPROM bytes 104-119
+constexpr uint16_t test_settings_last = 0x5A67;
+constexpr uint16_t test_coinage = 0x5A59;
+constexpr uint16_t test_difficulty = 0x5A5C;
+constexpr uint16_t test_lives = 0x5A5D;
+constexpr uint16_t test_attract_sounds = 0x5A5E;
+constexpr uint16_t test_screen_flip = 0x5A5F;
+constexpr uint16_t test_coin_slot_mode = 0x5A60;
+constexpr uint16_t test_coin_counter_mode = 0x5A61;
+constexpr uint16_t test_extra_coins = 0x5A62;
+constexpr uint16_t self_test_step = 0x5A10;
+constexpr uint16_t self_test_part = 0x5A11;
+constexpr uint16_t tile_lane_sums = 0x5A12;       // four big-endian words
+constexpr uint16_t self_test_result = 0x5A1A;
+constexpr uint16_t sound_board_absent = 0x5A1B;
+constexpr uint16_t self_test_first = 0x5A10;
+constexpr uint16_t self_test_last = 0x5A1F;
+constexpr uint16_t tile_read_first_bank = 0x48F8;
+constexpr uint16_t sprite_read_address = 0x48F4;  // high byte, then a 16-bit counter
+
 }  // namespace ram
 
 // Board addresses the game reaches through the bus.
@@ -252,5 +286,14 @@ constexpr uint16_t enemy_wait_stagger = 0x1878;
 constexpr uint16_t list_1_objects_run = 0x1879;
 constexpr uint16_t child_objects_run = 0x187A;
 constexpr uint16_t previous_live_enemy_count = 0x1880;
+
+// The operator's test mode and its self test.
+constexpr uint16_t tile_bank_port = 0x1E00;
+constexpr uint16_t sprite_register_4 = 0x1FA4;
+constexpr uint16_t sprite_register_6 = 0x1FA6;
+constexpr uint16_t sprite_register_7 = 0x1FA7;
+constexpr uint16_t sprite_rom_read_high = 0x1FC8;
+constexpr uint16_t sprite_rom_read_low = 0x1FC9;
+constexpr uint16_t tile_rom_window = 0x2000;
 
 }  // namespace board_address

@@ -12,6 +12,7 @@
 enum ProgramLeaveKind : int {
     program_leave_exit = 0,     // end the process with exit_code
     program_leave_restart = 1,  // start the program again (a LAN game's start)
+    program_leave_reset = 2,    // the program enters its own reset again (the test mode's way out)
 };
 
 struct ProgramLeave {

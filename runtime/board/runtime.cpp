@@ -68,7 +68,7 @@ void prepare_program()
 
 void run_program()
 {
-    enter_program_reset();
+    enter_program_reset_until_done();
     stop_program("the program came to its end after", 0);
 }
 
@@ -76,6 +76,24 @@ void enter_program_reset()
 {
     if (!program_entries.reset) stop_run(1, "The game does not start: it has no program to run\n");
     program_entries.reset();
+}
+
+uint32_t program_reset_entries;
+
+void enter_program_reset_until_done()
+{
+    for (;;) {
+        try {
+            enter_program_reset();
+            return;
+        } catch (const ProgramLeave& leave) {
+            if (leave.kind != program_leave_reset) throw;
+        }
+        // The program jumped to its reset vector: the CPU masks both
+        // interrupts; nothing else on the board is reset.
+        cpu_cc = 0x50;
+        ++program_reset_entries;
+    }
 }
 
 void enter_firq_handler()

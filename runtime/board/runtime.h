@@ -45,6 +45,12 @@ constexpr uint16_t wait_service_switch = 0x8882;
 const char* start_program(bool service_switch_on, bool draw_first_frame);
 [[noreturn]] void run_program();
 void enter_program_reset();
+// Enters the program's reset, and again (interrupts masked, cpu_cc 0x50; the
+// board, the sound board and the tables as they are) each time the program
+// leaves with program_leave_reset. program_reset_entries counts the entries
+// after the first.
+void enter_program_reset_until_done();
+extern uint32_t program_reset_entries;
 void enter_firq_handler();
 void enter_irq_handler();
 

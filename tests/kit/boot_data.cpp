@@ -276,7 +276,7 @@ int run_game_reset(GameBenchRun& run)
     cpu_cc = 0x50;
     interrupt_count = 0;
     if (run.before_frame) run.before_frame(1);
-    int code = exit_code_of([] { enter_program_reset(); });
+    int code = exit_code_of([] { enter_program_reset_until_done(); });
     frame_callback = nullptr;
     bench_run = nullptr;
     return code;
