@@ -15,6 +15,8 @@ static void place_word_at(uint16_t table, int index, uint16_t value)
 void place_tables()
 {
     place_banked(bank, empty_text, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00});
+    place_banked(bank, 0x7B52, {0xC0});   // the coin slot mode texts of the main menu
+    place_banked(bank, 0x7B5A, {0xC0});
     place_banked(bank, cursor_steps, {0x00, 0x03, 0xFD, 0x00});
     std::vector<uint8_t> digits;
     for (uint8_t d = 0; d < 16; ++d) digits.push_back(hex_tile(d));

@@ -17,7 +17,8 @@ constexpr uint8_t hex_tile(uint8_t digit) { return static_cast<uint8_t>(0x60 + d
 constexpr uint8_t tile(char c) { return static_cast<uint8_t>(c - 0x30); }
 
 // Places the tables (texts and words all pointing at an empty text at
-// 0x6000) before game_bench_load_tables.
+// 0x6000, with an empty menu) and empty coin slot mode texts of the main
+// menu, before game_bench_load_tables.
 void place_tables();
 // Text n at `address` (bytes up to and including its end byte and menu).
 void place_text(int n, uint16_t address, const std::vector<uint8_t>& bytes);

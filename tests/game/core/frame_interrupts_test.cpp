@@ -14,6 +14,7 @@
 #include "tests/kit/boot_data.h"
 #include "tests/kit/fake_program.h"
 #include "tests/kit/game_bench.h"
+#include "tests/kit/test_mode_data.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ struct FrameInterrupt : testing::Test {
     {
         game_bench_reset();
         place_boot_data();
+        test_mode_data::place_tables();
         game_bench_load_tables();
         board.coin_port = 0xFF;
         ram_byte(ram::game_mode) = 1;
@@ -153,8 +155,11 @@ TEST_F(FrameInterrupt, AServicePressRunsTheBootStepThenTheTestMode)
     EXPECT_EQ(ram_byte(ram::demo_running), 0);
     EXPECT_EQ(ram_word(ram::frame_counter), 1);
     EXPECT_EQ(ram_byte(ram::frame_done), 1);
-    EXPECT_NE(whole_frame().find("run_test_mode"), std::string::npos);
-    EXPECT_EQ(ram_byte(ram::rom_bank_shadow), 0x2F);
+    // The test mode's main menu draws itself in bank 0x2F and takes its menu.
+    std::string message = whole_frame();
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(ram_byte(ram::test_screen), 0);
+    EXPECT_EQ(ram_byte(ram::test_screen_step), 1);
     EXPECT_EQ(ram_word(ram::frame_counter), 2);
 }
 
