@@ -418,11 +418,12 @@ void run_sound_test_b_screen()
     run_sound_test({6, ram::sound_test_b_number, 170, sound_table_b}, true);
 }
 
-// "<digit> COIN(S)" and the like: a count tile, the word, the plural tile.
-static uint16_t print_count(uint16_t cell, uint8_t count, uint16_t word)
+// "<digit> COIN(S)" and the like: a count tile, the word (`gap` cells on),
+// the plural tile.
+static uint16_t print_count(uint16_t cell, uint8_t count, uint16_t word, uint16_t gap)
 {
     cell = write_test_tile(cell, static_cast<uint16_t>(count << 8));
-    cell = print_test_text(static_cast<uint16_t>(cell + 1), word, 0).value;
+    cell = print_test_text(static_cast<uint16_t>(cell + gap), word, 0).value;
     if (count != 1) cell = write_test_tile(cell, plural_tile << 8);
     return cell;
 }
@@ -431,8 +432,8 @@ static void print_coin_line(uint16_t cell, uint8_t coinage, uint8_t extra)
 {
     uint8_t coins = static_cast<uint8_t>(table_byte(coin_setting_coin_digits, coinage + 1) - 0x30 + extra);
     uint8_t credits = static_cast<uint8_t>(table_byte(coin_setting_credit_digits, coinage + 1) - 0x30);
-    cell = print_count(cell, coins, coin_word_text);
-    print_count(static_cast<uint16_t>(cell + 1), credits, credit_word_text);
+    cell = print_count(cell, coins, coin_word_text, 1);
+    print_count(static_cast<uint16_t>(cell + 1), credits, credit_word_text, 0);
 }
 
 static void print_choice(uint16_t cell, uint16_t setting_address, uint16_t on_text, uint16_t off_text)
@@ -446,7 +447,7 @@ void run_settings_display_screen()
         uint8_t coinage = setting(ram::test_coinage);
         print_coin_line(0x219F, coinage, setting(ram::test_extra_coins));
         print_coin_line(0x21DF, coinage, 0);
-        print_count(0x229F, static_cast<uint8_t>(setting(ram::test_lives) + 1), lives_word_text);
+        print_count(0x229F, static_cast<uint8_t>(setting(ram::test_lives) + 1), lives_word_text, 0);
         uint8_t difficulty = setting(ram::test_difficulty);
         print_test_text(0x235F, table_word(test_mode_words, static_cast<uint8_t>(31 + difficulty)), 0);
         print_choice(0x241F, ram::test_attract_sounds, attract_on_text, attract_off_text);
