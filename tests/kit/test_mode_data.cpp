@@ -1,5 +1,7 @@
 #include "tests/kit/test_mode_data.h"
 
+#include "runtime/board/board.h"
+#include "tests/kit/boot_data.h"
 #include "tests/kit/game_bench.h"
 
 namespace test_mode_data {
@@ -23,6 +25,13 @@ void place_tables()
     place_banked_bytes(bank, hex_digits, digits);
     for (int n = 0; n < 24; ++n) place_word_at(text_table, n, empty_text);
     for (int k = 0; k < 57; ++k) place_word_at(word_table, k, empty_text);
+}
+
+void set_factory_eeprom()
+{
+    for (int i = 0; i < 128; ++i) board.eeprom[i] = 0;
+    for (size_t i = 0; i < boot_data::factory_settings.size(); ++i) board.eeprom[104 + i] = boot_data::factory_settings[i];
+    board.eeprom[127] = 0xB0;
 }
 
 void place_text(int n, uint16_t address, const std::vector<uint8_t>& bytes)

@@ -20,6 +20,8 @@ constexpr uint8_t tile(char c) { return static_cast<uint8_t>(c - 0x30); }
 // 0x6000, with an empty menu) and empty coin slot mode texts of the main
 // menu, before game_bench_load_tables.
 void place_tables();
+// The board's EEPROM all 0 but the factory settings and their sum 0xB0.
+void set_factory_eeprom();
 // Text n at `address` (bytes up to and including its end byte and menu).
 void place_text(int n, uint16_t address, const std::vector<uint8_t>& bytes);
 void place_word(int k, uint16_t address, const std::vector<uint8_t>& bytes);

@@ -37,10 +37,7 @@ struct TestModeRun : testing::Test {
         place_fixed(0xEF55, {0xEF, 0x60});
         place_fixed(0xEF60, {0x10, 0x32});
         game_bench_load_tables();
-        for (int i = 0; i < 128; ++i) board.eeprom[i] = 0;
-        for (size_t i = 0; i < boot_data::factory_settings.size(); ++i)
-            board.eeprom[104 + i] = boot_data::factory_settings[i];
-        board.eeprom[127] = 0xB0;
+        set_factory_eeprom();
         answer_sound_board(0x00);
         program_reset_entries = 0;
         port_by_frame.clear();

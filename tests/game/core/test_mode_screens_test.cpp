@@ -63,10 +63,7 @@ struct Screens : testing::Test {
             place_banked(bank, static_cast<uint16_t>(0x6799 + 2 * n), {0x70, static_cast<uint8_t>(n)});
         game_bench_load_tables();
         select_rom_bank(bank);
-        for (int i = 0; i < 128; ++i) board.eeprom[i] = 0;
-        for (size_t i = 0; i < boot_data::factory_settings.size(); ++i)
-            board.eeprom[104 + i] = boot_data::factory_settings[i];
-        board.eeprom[127] = 0xB0;
+        set_factory_eeprom();
     }
     static void attack() { ram_byte(static_cast<uint16_t>(ram::player_inputs + 2)) = 0x10; }
     static void no_attack() { ram_byte(static_cast<uint16_t>(ram::player_inputs + 2)) = 0; }

@@ -40,10 +40,7 @@ struct TestMode : testing::Test {
     {
         game_bench_load_tables();
         select_rom_bank(bank);
-        for (int i = 0; i < 128; ++i) board.eeprom[i] = 0;
-        for (size_t i = 0; i < boot_data::factory_settings.size(); ++i)
-            board.eeprom[104 + i] = boot_data::factory_settings[i];
-        board.eeprom[127] = 0xB0;
+        set_factory_eeprom();
     }
     static void set_port_1(uint8_t value) { board.player_ports[0] = value; }
 };
