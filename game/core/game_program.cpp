@@ -4,4 +4,3 @@
 #include "game/core/reset.h"
 
 const ProgramEntries game_program = {reset_and_main_loop, firq_interrupt, vblank_interrupt};
-const bool game_program_is_stand_in = false;

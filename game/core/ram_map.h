@@ -225,8 +225,7 @@ constexpr uint16_t self_test_part = 0x5A11;
 constexpr uint16_t tile_lane_sums = 0x5A12;       // four big-endian words
 constexpr uint16_t self_test_result = 0x5A1A;
 constexpr uint16_t sound_board_absent = 0x5A1B;
-constexpr uint16_t self_test_first = 0x5A10;
-constexpr uint16_t self_test_last = 0x5A1F;
+constexpr uint16_t self_test_last = 0x5A1F;       // the self test's bytes: self_test_step to here
 constexpr uint16_t tile_read_first_bank = 0x48F8;
 constexpr uint16_t sprite_read_address = 0x48F4;  // high byte, then a 16-bit counter
 

@@ -93,7 +93,7 @@ void run_self_test_step()
     bool sound_board_absent = (ram_byte(ram::sound_board_absent) & 0x80) != 0;
     switch (step) {
     case 0: {
-        for (uint16_t at = ram::self_test_first; at <= ram::self_test_last; ++at) ram_byte(at) = 0;
+        for (uint16_t at = ram::self_test_step; at <= ram::self_test_last; ++at) ram_byte(at) = 0;
         print_game_text(12);
         uint16_t answer = sound_cpu_handshake().value;
         ram_byte(ram::sound_board_absent) = static_cast<uint8_t>((answer >> 8) & 0x80);

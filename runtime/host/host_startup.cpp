@@ -298,8 +298,6 @@ static int start_quorbles(int argc, char** argv)
     if (const char* error = open_host_window(program_title)) quorbles_fatal_error(error);
 
     // 18. The board, running the game program.
-    if (game_program_is_stand_in)
-        log_printf("%s: the game program is not built yet; the board idles with a blank screen.\n", program_title);
     program_entries = game_program;
     if (const char* error = start_program(command_line.service != 0, true))
         fatal_format("The game does not start: %s", error);

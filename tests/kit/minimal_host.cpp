@@ -90,8 +90,6 @@ int run_minimal_host(const char* title, const HostAssetsOptions* options)
         SDL_Quit();
         return 1;
     }
-    if (game_program_is_stand_in)
-        log_printf("%s: the game program is not built yet; the board idles with a blank screen.\n", title);
     program_entries = game_program;
     host_frame_hook = minimal_host_frame;
     next_frame_ticks = SDL_GetPerformanceCounter();
