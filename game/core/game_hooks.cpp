@@ -5,6 +5,7 @@
 #include "game/core/tilemap_streaming.h"
 #include "game/not_built_yet.h"
 #include "game/objects/floor_map.h"
+#include "game/objects/list_entries.h"
 #include "game/objects/object_records.h"
 #include "game/objects/object_routines.h"
 #include "game/objects/object_utilities.h"
@@ -27,6 +28,8 @@ const GameHooks game_routines = {
     list_1_28_entry,
     action_34_bounce,
     free_left_of_mark,
+    obstacle_place_with_height,
+    kind_a1_leap_airborne,
     // Object engine.
     spawn_scene_objects,
     request_player_palette,

@@ -23,9 +23,11 @@ struct GameHooks {
     uint16_t (*release_offscreen)(uint16_t object, uint16_t value);
     void (*stop_at_screen_edge)(uint16_t object);
     uint8_t (*within_wide_screen)(uint16_t object);
-    uint16_t (*list_1_28_entry)(uint16_t object, uint8_t state);
+    void (*list_1_28_entry)(uint16_t object, uint8_t state);
     void (*action_34_bounce)(uint16_t object);
     void (*free_left_of_mark)(uint16_t object);
+    void (*obstacle_place_with_height)(uint16_t object);
+    void (*kind_a1_leap_airborne)(uint16_t enemy);
     // Object engine.
     void (*spawn_scene_objects)();
     uint16_t (*request_player_palette)(uint16_t player);
