@@ -58,6 +58,11 @@ void child_02_entry(uint16_t object, uint8_t state)
     run_selected_state(child_02_states, object, state);
     child_02_detach(object);
     child_02_follow_floor(object);
+    child_02_held_and_flicker(object);
+}
+
+void child_02_held_and_flicker(uint16_t object)
+{
     enter_held_state(object);
     free_outside_own_bounds(object, 0, 447);
     if (field_byte(object, object::state) >= 0x80) return;

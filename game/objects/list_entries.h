@@ -90,3 +90,8 @@ void list_1_7a_entry(uint16_t object, uint8_t state);
 void list_1_7b_entry(uint16_t object, uint8_t state);
 void list_1_7c_entry(uint16_t object, uint8_t state);
 void list_1_7d_entry(uint16_t object, uint8_t state);
+
+// The last part of child type 0x02's after-step: the grab, its own screen
+// bounds (0..447 and the side columns) and its hit box, which strikes on one
+// frame in four (damage 2, hit kind 1) while its state is below 0x80.
+void child_02_held_and_flicker(uint16_t object);
