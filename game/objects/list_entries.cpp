@@ -315,7 +315,7 @@ void list_1_1d_entry(uint16_t object, uint8_t state)
 
 void list_1_1f_entry(uint16_t object, uint8_t state)
 {
-    run_selected_state_or(list_1_1f_states, object, state, nullptr);
+    run_selected_state(list_1_1f_states, object, state);
 }
 
 void list_1_20_entry(uint16_t object, uint8_t state)
@@ -533,7 +533,7 @@ void list_1_6e_entry(uint16_t object, uint8_t state)
 
 void list_1_6f_entry(uint16_t object, uint8_t state)
 {
-    run_selected_state_or(list_1_6f_states, object, state, nullptr);
+    run_selected_state(list_1_6f_states, object, state);
 }
 
 void list_1_70_entry(uint16_t object, uint8_t state)

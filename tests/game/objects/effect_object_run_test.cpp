@@ -14,17 +14,14 @@
 #include "game/core/work_ram.h"
 #include "game/objects/game_object.h"
 #include "game/objects/sprite_list.h"
-#include "runtime/assets/blank_assets.h"
 #include "runtime/board/assets_regions.h"
 #include "runtime/board/board.h"
 #include "runtime/board/program_exit.h"
-#include "runtime/board/program_tables.h"
 #include "runtime/board/runtime.h"
 #include "runtime/board/video.h"
-#include "tests/kit/fake_program.h"
+#include "tests/kit/bench_program_run.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
-#include "tests/kit/program_image.h"
 
 namespace {
 
@@ -51,11 +48,7 @@ void place_graphics()
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; x += 2)
                 sprites_region[code * 128 + y * 8 + byte_of[x / 2]] = static_cast<uint8_t>(0x11 * (5 + code - 0x100));
-    for (int i = 0; i < 2048; ++i) {
-        uint16_t colour = static_cast<uint16_t>((i * 0x2F1B + 0x0421) & 0x7FFF);
-        board.palette_ram[2 * i] = static_cast<uint8_t>(colour >> 8);
-        board.palette_ram[2 * i + 1] = static_cast<uint8_t>(colour);
-    }
+    place_bench_palette();
 }
 
 // The setup record at 0xF290: kind 3, animation 0, hit box 0xF2A0,
@@ -76,21 +69,9 @@ void place_effect_data()
 
 void run_reset()
 {
-    set_ram_word(ram::command_ring_read, ram::command_ring_first_slot);
-    ram_byte(ram::command_ring_first_slot) = 0x80;
-    board_write(0x1D00, 0x04);
-    board_write(board_address::sprite_control_port, 0x10);
-    ram_byte(ram::video_control_shadow) = 0x04;
-    board_write(board_address::control_port, 0x04);
-    board_write(0x1FA2, 0x02);
-    board_write(0x1FA3, 0xD4);
+    bench_scene_ports();
     place_object(9, {{object::flags, object_flag::allocated}, {object::type, 0x13}, {object::x, 200}, {object::y, 150}});
-    unmask_firq();
-    unmask_irq();
-    for (;;) {
-        wait_point(wait_main_loop);
-        deliver_interrupts();
-    }
+    bench_idle_loop();
 }
 
 void run_firq()
@@ -127,22 +108,7 @@ RunRecord run_effect()
 {
     RunRecord record;
     recording = &record;
-    program_entries = {run_reset, run_firq, run_irq};
-    host_frame_hook = run_host_frame;
-    int code = exit_code_of([] {
-        if (load_blank_assets() || start_program(false, true)) leave_program(program_leave_exit, 1);
-        region_image_clear(&program_image);
-        std::vector<uint8_t> zeros(program_image.size, 0);
-        region_image_place(&program_image, 0, zeros.data(), zeros.size());
-        place_effect_data();
-        program_image_install();
-        game_bench_load_tables();
-        place_graphics();
-        run_program();
-    });
-    EXPECT_EQ(code, 0);
-    host_frame_hook = nullptr;
-    program_entries = {};
+    EXPECT_EQ(run_bench_program({run_reset, run_firq, run_irq}, run_host_frame, place_effect_data, place_graphics), 0);
     recording = nullptr;
     return record;
 }
