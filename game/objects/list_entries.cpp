@@ -13,8 +13,11 @@
 
 namespace {
 
-constexpr uint16_t wander_home = 0x3E;        // list-1 type 0x08: its home x in the world
-constexpr int16_t wander_reach = 51;          // how far it wanders from home before it turns
+constexpr uint16_t wander_home = 0x3E;                      // list-1 type 0x08: its home x in the world
+constexpr uint16_t wander_turned = object::floor_flags;     // 1 once it has turned back
+constexpr int16_t wander_reach = 51;                        // how far it wanders from home before it turns
+constexpr uint16_t spawner_children = object::floor_flags;  // list-1 type 0x0F: the children it made
+constexpr uint16_t spawner_full = object::spawn_cleared;    // 1 while it has made its players' limit
 constexpr uint16_t held_thud_sound = 0x6500;
 
 void hooked_free_left_of_mark(uint16_t object)
@@ -230,8 +233,9 @@ void list_1_08_entry(uint16_t object, uint8_t state)
         field_byte(object, object::flags) = 0;
         return;
     }
-    int16_t from_home = static_cast<int16_t>(field_word(object, object::x) + ram_word(ram::camera_x) - field_word(object, wander_home));
-    uint8_t& turned = field_byte(object, object::floor_flags);
+    int16_t from_home = static_cast<int16_t>(field_word(object, object::x) + ram_word(ram::camera_x) -
+                                             field_word(object, wander_home));
+    uint8_t& turned = field_byte(object, wander_turned);
     if (from_home > wander_reach || from_home < -wander_reach) {
         if (turned != 0) return;
         turned = 1;
@@ -254,7 +258,8 @@ void list_1_0f_entry(uint16_t object, uint8_t state)
     if (field_byte(object, object::flags) == 0) return;
     if (field_word(object, object::x) < 224) --ram_byte(ram::camera_locks);
     int8_t players = static_cast<int8_t>(board_read(board_address::enemy_player_count));
-    field_byte(object, object::spawn_cleared) = table_byte(zibboland_child_limits_by_players, players) < field_byte(object, object::floor_flags);
+    field_byte(object, spawner_full) =
+        table_byte(zibboland_child_limits_by_players, players) < field_byte(object, spawner_children);
     free_outside_own_bounds(object, 0, 479);
 }
 
@@ -304,7 +309,8 @@ void list_1_1b_entry(uint16_t object, uint8_t state)
 void list_1_1c_entry(uint16_t object, uint8_t state)
 {
     run_selected_state(list_1_1c_states, object, state);
-    if (field_byte(object, object::state) == 7 && field_byte(object, object::flags) != 0) free_outside_own_bounds(object, 0, 447);
+    if (field_byte(object, object::state) == 7 && field_byte(object, object::flags) != 0)
+        free_outside_own_bounds(object, 0, 447);
 }
 
 void list_1_1d_entry(uint16_t object, uint8_t state)

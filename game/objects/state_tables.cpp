@@ -329,9 +329,11 @@ const StateRoutine enemy_02_states_rows[] = {
     engine_floor_move,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_02_states = {"enemy_02_states", enemy_02_states_rows, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_02_states = {"enemy_02_states", enemy_02_states_rows, 0, 6,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> enemy_07_states = {"enemy_07_states", park_enemy_states_rows + 0, -10, 16, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_07_states = {"enemy_07_states", park_enemy_states_rows, -10, 16,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_09_states_rows[] = {
@@ -343,7 +345,8 @@ const StateRoutine enemy_09_states_rows[] = {
     engine_floor_move,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_09_states = {"enemy_09_states", enemy_09_states_rows, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_09_states = {"enemy_09_states", enemy_09_states_rows, 0, 6,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_0e_states_rows[] = {
@@ -355,7 +358,8 @@ const StateRoutine enemy_0e_states_rows[] = {
     engine_floor_move,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_0e_states = {"enemy_0e_states", enemy_0e_states_rows, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_0e_states = {"enemy_0e_states", enemy_0e_states_rows, 0, 6,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_0f_states_rows[] = {
@@ -367,7 +371,8 @@ const StateRoutine enemy_0f_states_rows[] = {
     engine_floor_move,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_0f_states = {"enemy_0f_states", enemy_0f_states_rows, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_0f_states = {"enemy_0f_states", enemy_0f_states_rows, 0, 6,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_10_states_rows[] = {
@@ -379,7 +384,8 @@ const StateRoutine enemy_10_states_rows[] = {
     engine_floor_move,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_10_states = {"enemy_10_states", enemy_10_states_rows, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_10_states = {"enemy_10_states", enemy_10_states_rows, 0, 6,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_12_states_rows[] = {
@@ -395,7 +401,8 @@ const StateRoutine enemy_12_states_rows[] = {
     count_down_state_timer,   // 9
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_12_states = {"enemy_12_states", enemy_12_states_rows, 0, 10, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_12_states = {"enemy_12_states", enemy_12_states_rows, 0, 10,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_13_states_rows[] = {
@@ -416,7 +423,8 @@ const StateRoutine enemy_13_states_rows[] = {
     fat_goon_walk_to_floor_code,   // 14
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_13_states = {"enemy_13_states", enemy_13_states_rows, 0, 15, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_13_states = {"enemy_13_states", enemy_13_states_rows, 0, 15,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_14_states_rows[] = {
@@ -428,7 +436,8 @@ const StateRoutine enemy_14_states_rows[] = {
     engine_floor_move,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_14_states = {"enemy_14_states", enemy_14_states_rows, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_14_states = {"enemy_14_states", enemy_14_states_rows, 0, 6,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_28_states_rows[] = {
@@ -448,7 +457,8 @@ const StateRoutine enemy_28_states_rows[] = {
     fat_goon_turn_to_player,   // 7
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_28_states = {"enemy_28_states", enemy_28_states_rows, -6, 14, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_28_states = {"enemy_28_states", enemy_28_states_rows, -6, 14,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_2c_states_rows[] = {
@@ -460,7 +470,8 @@ const StateRoutine enemy_2c_states_rows[] = {
     engine_floor_move,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_2c_states = {"enemy_2c_states", enemy_2c_states_rows, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_2c_states = {"enemy_2c_states", enemy_2c_states_rows, 0, 6,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_2d_states_rows[] = {
@@ -475,7 +486,8 @@ const StateRoutine enemy_2d_states_rows[] = {
     wait_turning_to_target,   // 8
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_2d_states = {"enemy_2d_states", enemy_2d_states_rows, 0, 9, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_2d_states = {"enemy_2d_states", enemy_2d_states_rows, 0, 9,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_2f_states_rows[] = {
@@ -487,7 +499,8 @@ const StateRoutine enemy_2f_states_rows[] = {
     engine_floor_move,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_2f_states = {"enemy_2f_states", enemy_2f_states_rows, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_2f_states = {"enemy_2f_states", enemy_2f_states_rows, 0, 6,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_30_states_rows[] = {
@@ -499,7 +512,8 @@ const StateRoutine enemy_30_states_rows[] = {
     engine_floor_move,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_30_states = {"enemy_30_states", enemy_30_states_rows, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_30_states = {"enemy_30_states", enemy_30_states_rows, 0, 6,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_31_states_rows[] = {
@@ -511,7 +525,8 @@ const StateRoutine enemy_31_states_rows[] = {
     engine_floor_move,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_31_states = {"enemy_31_states", enemy_31_states_rows, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_31_states = {"enemy_31_states", enemy_31_states_rows, 0, 6,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_32_states_rows[] = {
@@ -526,7 +541,8 @@ const StateRoutine enemy_32_states_rows[] = {
     free_object_when_animation_ended,   // 8
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_32_states = {"enemy_32_states", enemy_32_states_rows, 0, 9, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_32_states = {"enemy_32_states", enemy_32_states_rows, 0, 9,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_33_states_rows[] = {
@@ -538,7 +554,8 @@ const StateRoutine enemy_33_states_rows[] = {
     engine_floor_move,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_33_states = {"enemy_33_states", enemy_33_states_rows, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_33_states = {"enemy_33_states", enemy_33_states_rows, 0, 6,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_35_states_rows[] = {
@@ -555,7 +572,8 @@ const StateRoutine enemy_35_states_rows[] = {
     fat_goon_jump_out_land,   // 7
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_35_states = {"enemy_35_states", enemy_35_states_rows, -3, 11, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_35_states = {"enemy_35_states", enemy_35_states_rows, -3, 11,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_36_states_rows[] = {
@@ -567,7 +585,8 @@ const StateRoutine enemy_36_states_rows[] = {
     engine_floor_move,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_36_states = {"enemy_36_states", enemy_36_states_rows, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_36_states = {"enemy_36_states", enemy_36_states_rows, 0, 6,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_38_states_rows[] = {
@@ -583,7 +602,8 @@ const StateRoutine enemy_38_states_rows[] = {
     fat_goon_entrance_end,   // 9
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_38_states = {"enemy_38_states", enemy_38_states_rows, 0, 10, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_38_states = {"enemy_38_states", enemy_38_states_rows, 0, 10,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_3a_states_rows[] = {
@@ -595,7 +615,8 @@ const StateRoutine enemy_3a_states_rows[] = {
     engine_floor_move,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_3a_states = {"enemy_3a_states", enemy_3a_states_rows, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_3a_states = {"enemy_3a_states", enemy_3a_states_rows, 0, 6,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_3d_states_rows[] = {
@@ -607,7 +628,8 @@ const StateRoutine enemy_3d_states_rows[] = {
     engine_floor_move,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_3d_states = {"enemy_3d_states", enemy_3d_states_rows, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_3d_states = {"enemy_3d_states", enemy_3d_states_rows, 0, 6,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_66_states_rows[] = {
@@ -619,7 +641,8 @@ const StateRoutine enemy_66_states_rows[] = {
     engine_floor_move,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_66_states = {"enemy_66_states", enemy_66_states_rows, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_66_states = {"enemy_66_states", enemy_66_states_rows, 0, 6,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_6f_states_rows[] = {
@@ -631,7 +654,8 @@ const StateRoutine enemy_6f_states_rows[] = {
     engine_floor_move,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_6f_states = {"enemy_6f_states", enemy_6f_states_rows, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_6f_states = {"enemy_6f_states", enemy_6f_states_rows, 0, 6,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_70_states_rows[] = {
@@ -645,7 +669,8 @@ const StateRoutine enemy_70_states_rows[] = {
     engine_floor_move,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_70_states = {"enemy_70_states", enemy_70_states_rows, -2, 8, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_70_states = {"enemy_70_states", enemy_70_states_rows, -2, 8,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_75_states_rows[] = {
@@ -660,7 +685,8 @@ const StateRoutine enemy_75_states_rows[] = {
     knight_resume,   // 7
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_75_states = {"enemy_75_states", enemy_75_states_rows, -1, 9, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_75_states = {"enemy_75_states", enemy_75_states_rows, -1, 9,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_7a_states_rows[] = {
@@ -672,7 +698,8 @@ const StateRoutine enemy_7a_states_rows[] = {
     engine_floor_move,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_7a_states = {"enemy_7a_states", enemy_7a_states_rows, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_7a_states = {"enemy_7a_states", enemy_7a_states_rows, 0, 6,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_7b_states_rows[] = {
@@ -684,7 +711,8 @@ const StateRoutine enemy_7b_states_rows[] = {
     engine_floor_move,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_7b_states = {"enemy_7b_states", enemy_7b_states_rows, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_7b_states = {"enemy_7b_states", enemy_7b_states_rows, 0, 6,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_7d_states_rows[] = {
@@ -696,9 +724,11 @@ const StateRoutine enemy_7d_states_rows[] = {
     engine_floor_move,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_7d_states = {"enemy_7d_states", enemy_7d_states_rows, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_7d_states = {"enemy_7d_states", enemy_7d_states_rows, 0, 6,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> enemy_11_states = {"enemy_11_states", kind_91_steps_rows + 2, -22, 30, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_11_states = {"enemy_11_states", kind_91_steps_rows + 2, -22, 30,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_1a_states_rows[] = {
@@ -717,7 +747,8 @@ const StateRoutine enemy_1a_states_rows[] = {
     park_orbiter_wait,   // 10
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_1a_states = {"enemy_1a_states", enemy_1a_states_rows, -2, 13, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_1a_states = {"enemy_1a_states", enemy_1a_states_rows, -2, 13,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_21_states_rows[] = {
@@ -733,7 +764,8 @@ const StateRoutine enemy_21_states_rows[] = {
     nullptr,   // 7
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_21_states = {"enemy_21_states", enemy_21_states_rows, -2, 10, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_21_states = {"enemy_21_states", enemy_21_states_rows, -2, 10,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_22_states_rows[] = {
@@ -750,7 +782,8 @@ const StateRoutine enemy_22_states_rows[] = {
     nullptr,   // 7
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_22_states = {"enemy_22_states", enemy_22_states_rows, -3, 11, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_22_states = {"enemy_22_states", enemy_22_states_rows, -3, 11,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_23_states_rows[] = {
@@ -765,7 +798,8 @@ const StateRoutine enemy_23_states_rows[] = {
     free_object_when_animation_ended,   // 6
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_23_states = {"enemy_23_states", enemy_23_states_rows, -2, 9, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_23_states = {"enemy_23_states", enemy_23_states_rows, -2, 9,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_24_states_rows[] = {
@@ -782,7 +816,8 @@ const StateRoutine enemy_24_states_rows[] = {
     enemy_24_resume,   // 9
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_24_states = {"enemy_24_states", enemy_24_states_rows, -1, 11, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_24_states = {"enemy_24_states", enemy_24_states_rows, -1, 11,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_65_states_rows[] = {
@@ -792,7 +827,8 @@ const StateRoutine enemy_65_states_rows[] = {
     enemy_65_speed_up,   // 3
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_65_states = {"enemy_65_states", enemy_65_states_rows, 0, 4, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_65_states = {"enemy_65_states", enemy_65_states_rows, 0, 4,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_69_states_rows[] = {
@@ -809,7 +845,8 @@ const StateRoutine enemy_69_states_rows[] = {
     nullptr,   // 8
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_69_states = {"enemy_69_states", enemy_69_states_rows, -2, 11, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_69_states = {"enemy_69_states", enemy_69_states_rows, -2, 11,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_72_states_rows[] = {
@@ -823,7 +860,8 @@ const StateRoutine enemy_72_states_rows[] = {
     kind_c7_resume,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_72_states = {"enemy_72_states", enemy_72_states_rows, -2, 8, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_72_states = {"enemy_72_states", enemy_72_states_rows, -2, 8,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_77_states_rows[] = {
@@ -832,7 +870,8 @@ const StateRoutine enemy_77_states_rows[] = {
     enemy_77_face_player,   // 2
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_77_states = {"enemy_77_states", enemy_77_states_rows, 0, 3, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_77_states = {"enemy_77_states", enemy_77_states_rows, 0, 3,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine enemy_7c_states_rows[] = {
@@ -845,7 +884,8 @@ const StateRoutine enemy_7c_states_rows[] = {
     flying_saxophone_single_shot,   // 4
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_7c_states = {"enemy_7c_states", enemy_7c_states_rows, -2, 7, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> enemy_7c_states = {"enemy_7c_states", enemy_7c_states_rows, -2, 7,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine chain_segment_states_rows[] = {
@@ -859,7 +899,8 @@ const StateRoutine chain_segment_states_rows[] = {
     chain_tail_special_path,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> chain_segment_states = {"chain_segment_states", chain_segment_states_rows, -2, 8, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> chain_segment_states = {"chain_segment_states", chain_segment_states_rows, -2, 8,
+                                                          dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine chain_head_states_rows[] = {
@@ -875,7 +916,8 @@ const StateRoutine chain_head_states_rows[] = {
     count_down_to_free,   // 7
 };
 }  // namespace
-const DispatchTable<StateRoutine> chain_head_states = {"chain_head_states", chain_head_states_rows, -2, 10, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> chain_head_states = {"chain_head_states", chain_head_states_rows, -2, 10,
+                                                       dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine child_02_states_rows[] = {
@@ -889,9 +931,11 @@ const StateRoutine child_02_states_rows[] = {
     nullptr,   // 3
 };
 }  // namespace
-const DispatchTable<StateRoutine> child_02_states = {"child_02_states", child_02_states_rows, -4, 8, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> child_02_states = {"child_02_states", child_02_states_rows, -4, 8,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> child_09_states = {"child_09_states", park_steps_rows + 2, -13, 19, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> child_09_states = {"child_09_states", park_steps_rows + 2, -13, 19,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine child_0a_states_rows[] = {
@@ -900,7 +944,8 @@ const StateRoutine child_0a_states_rows[] = {
     child_20_next_state,   // 2
 };
 }  // namespace
-const DispatchTable<StateRoutine> child_0a_states = {"child_0a_states", child_0a_states_rows, 0, 3, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> child_0a_states = {"child_0a_states", child_0a_states_rows, 0, 3,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine child_0b_states_rows[] = {
@@ -908,7 +953,8 @@ const StateRoutine child_0b_states_rows[] = {
     park_child_0b_fall,   // 1
 };
 }  // namespace
-const DispatchTable<StateRoutine> child_0b_states = {"child_0b_states", child_0b_states_rows, 0, 2, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> child_0b_states = {"child_0b_states", child_0b_states_rows, 0, 2,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine child_0d_states_rows[] = {
@@ -918,7 +964,8 @@ const StateRoutine child_0d_states_rows[] = {
     nullptr,   // 3
 };
 }  // namespace
-const DispatchTable<StateRoutine> child_0d_states = {"child_0d_states", child_0d_states_rows, 0, 4, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> child_0d_states = {"child_0d_states", child_0d_states_rows, 0, 4,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine child_0e_states_rows[] = {
@@ -931,7 +978,8 @@ const StateRoutine child_0e_states_rows[] = {
     free_object_when_animation_ended,   // 6
 };
 }  // namespace
-const DispatchTable<StateRoutine> child_0e_states = {"child_0e_states", child_0e_states_rows, 0, 7, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> child_0e_states = {"child_0e_states", child_0e_states_rows, 0, 7,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine child_11_states_rows[] = {
@@ -943,9 +991,11 @@ const StateRoutine child_11_states_rows[] = {
     free_object_when_animation_ended,   // 3
 };
 }  // namespace
-const DispatchTable<StateRoutine> child_11_states = {"child_11_states", child_11_states_rows, -2, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> child_11_states = {"child_11_states", child_11_states_rows, -2, 6,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> child_12_states = {"child_12_states", food_states_rows + 0, 0, 11, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> child_12_states = {"child_12_states", food_states_rows, 0, 11,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine child_17_states_rows[] = {
@@ -953,7 +1003,8 @@ const StateRoutine child_17_states_rows[] = {
     robot_part_fly_off,   // 1
 };
 }  // namespace
-const DispatchTable<StateRoutine> child_17_states = {"child_17_states", child_17_states_rows, 0, 2, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> child_17_states = {"child_17_states", child_17_states_rows, 0, 2,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine child_18_states_rows[] = {
@@ -965,7 +1016,8 @@ const StateRoutine child_18_states_rows[] = {
     nullptr,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> child_18_states = {"child_18_states", child_18_states_rows, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> child_18_states = {"child_18_states", child_18_states_rows, 0, 6,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine child_19_states_rows[] = {
@@ -973,7 +1025,8 @@ const StateRoutine child_19_states_rows[] = {
     nullptr,   // 1
 };
 }  // namespace
-const DispatchTable<StateRoutine> child_19_states = {"child_19_states", child_19_states_rows, 0, 2, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> child_19_states = {"child_19_states", child_19_states_rows, 0, 2,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine child_1a_states_rows[] = {
@@ -982,7 +1035,8 @@ const StateRoutine child_1a_states_rows[] = {
     food_settle,   // 2
 };
 }  // namespace
-const DispatchTable<StateRoutine> child_1a_states = {"child_1a_states", child_1a_states_rows, 0, 3, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> child_1a_states = {"child_1a_states", child_1a_states_rows, 0, 3,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine child_1e_states_rows[] = {
@@ -992,7 +1046,8 @@ const StateRoutine child_1e_states_rows[] = {
     park_ring_child_repeat,   // 3
 };
 }  // namespace
-const DispatchTable<StateRoutine> child_1e_states = {"child_1e_states", child_1e_states_rows, 0, 4, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> child_1e_states = {"child_1e_states", child_1e_states_rows, 0, 4,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine child_20_states_rows[] = {
@@ -1007,21 +1062,24 @@ const StateRoutine child_20_states_rows[] = {
     free_object_when_animation_ended,   // 8
 };
 }  // namespace
-const DispatchTable<StateRoutine> child_20_states = {"child_20_states", child_20_states_rows, 0, 9, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> child_20_states = {"child_20_states", child_20_states_rows, 0, 9,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine child_27_states_rows[] = {
     child_27_start,   // 0
 };
 }  // namespace
-const DispatchTable<StateRoutine> child_27_states = {"child_27_states", child_27_states_rows, 0, 1, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> child_27_states = {"child_27_states", child_27_states_rows, 0, 1,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine child_28_states_rows[] = {
     child_28_effect_start,   // 0
 };
 }  // namespace
-const DispatchTable<StateRoutine> child_28_states = {"child_28_states", child_28_states_rows, 0, 1, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> child_28_states = {"child_28_states", child_28_states_rows, 0, 1,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_00_states_rows[] = {
@@ -1038,7 +1096,8 @@ const StateRoutine list_1_00_states_rows[] = {
     obstacle_land_and_roll,   // 8
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_00_states = {"list_1_00_states", list_1_00_states_rows, -2, 11, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_00_states = {"list_1_00_states", list_1_00_states_rows, -2, 11,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_01_states_rows[] = {
@@ -1061,7 +1120,8 @@ const StateRoutine list_1_01_states_rows[] = {
     free_object_when_animation_ended,   // 9
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_01_states = {"list_1_01_states", list_1_01_states_rows, -7, 17, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_01_states = {"list_1_01_states", list_1_01_states_rows, -7, 17,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_02_states_rows[] = {
@@ -1075,7 +1135,8 @@ const StateRoutine list_1_02_states_rows[] = {
     list_1_02_hold,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_02_states = {"list_1_02_states", list_1_02_states_rows, -2, 8, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_02_states = {"list_1_02_states", list_1_02_states_rows, -2, 8,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_03_states_rows[] = {
@@ -1095,7 +1156,8 @@ const StateRoutine list_1_03_states_rows[] = {
     nullptr,   // 11
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_03_states = {"list_1_03_states", list_1_03_states_rows, -2, 14, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_03_states = {"list_1_03_states", list_1_03_states_rows, -2, 14,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_05_states_rows[] = {
@@ -1115,7 +1177,8 @@ const StateRoutine list_1_05_states_rows[] = {
     nullptr,   // 13
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_05_states = {"list_1_05_states", list_1_05_states_rows, 0, 14, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_05_states = {"list_1_05_states", list_1_05_states_rows, 0, 14,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_06_states_rows[] = {
@@ -1126,7 +1189,8 @@ const StateRoutine list_1_06_states_rows[] = {
     nullptr,   // 1
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_06_states = {"list_1_06_states", list_1_06_states_rows, -3, 5, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_06_states = {"list_1_06_states", list_1_06_states_rows, -3, 5,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_07_states_rows[] = {
@@ -1135,7 +1199,8 @@ const StateRoutine list_1_07_states_rows[] = {
     nullptr,   // 2
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_07_states = {"list_1_07_states", list_1_07_states_rows, 0, 3, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_07_states = {"list_1_07_states", list_1_07_states_rows, 0, 3,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_08_states_rows[] = {
@@ -1149,7 +1214,8 @@ const StateRoutine list_1_08_states_rows[] = {
     list_1_08_wait,   // 7
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_08_states = {"list_1_08_states", list_1_08_states_rows, 0, 8, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_08_states = {"list_1_08_states", list_1_08_states_rows, 0, 8,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_09_states_rows[] = {
@@ -1162,7 +1228,8 @@ const StateRoutine list_1_09_states_rows[] = {
     own_state_not_named,   // 3
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_09_states = {"list_1_09_states", list_1_09_states_rows, -3, 7, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_09_states = {"list_1_09_states", list_1_09_states_rows, -3, 7,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_0f_states_rows[] = {
@@ -1174,7 +1241,8 @@ const StateRoutine list_1_0f_states_rows[] = {
     park_orbit_spawner_finish,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_0f_states = {"list_1_0f_states", list_1_0f_states_rows, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_0f_states = {"list_1_0f_states", list_1_0f_states_rows, 0, 6,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_11_states_rows[] = {
@@ -1186,7 +1254,8 @@ const StateRoutine list_1_11_states_rows[] = {
     nullptr,   // 1
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_11_states = {"list_1_11_states", list_1_11_states_rows, -4, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_11_states = {"list_1_11_states", list_1_11_states_rows, -4, 6,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_15_states_rows[] = {
@@ -1194,7 +1263,8 @@ const StateRoutine list_1_15_states_rows[] = {
     list_1_15_idle,   // 1
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_15_states = {"list_1_15_states", list_1_15_states_rows, 0, 2, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_15_states = {"list_1_15_states", list_1_15_states_rows, 0, 2,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_16_states_rows[] = {
@@ -1203,9 +1273,11 @@ const StateRoutine list_1_16_states_rows[] = {
     rising_scenery_rise,   // 2
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_16_states = {"list_1_16_states", list_1_16_states_rows, 0, 3, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_16_states = {"list_1_16_states", list_1_16_states_rows, 0, 3,
+                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> list_1_17_states = {"list_1_17_states", attached_obstacle_states_rows + 0, -11, 18, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_17_states = {"list_1_17_states", attached_obstacle_states_rows, -11, 18,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_18_states_rows[] = {
@@ -1226,7 +1298,8 @@ const StateRoutine list_1_18_states_rows[] = {
     kind_91_appearance_drift,   // 14
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_18_states = {"list_1_18_states", list_1_18_states_rows, 0, 15, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_18_states = {"list_1_18_states", list_1_18_states_rows, 0, 15,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_1a_states_rows[] = {
@@ -1237,7 +1310,8 @@ const StateRoutine list_1_1a_states_rows[] = {
     nullptr,   // 4
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_1a_states = {"list_1_1a_states", list_1_1a_states_rows, 0, 5, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_1a_states = {"list_1_1a_states", list_1_1a_states_rows, 0, 5,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_1b_states_rows[] = {
@@ -1251,7 +1325,8 @@ const StateRoutine list_1_1b_states_rows[] = {
     nullptr,   // 7
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_1b_states = {"list_1_1b_states", list_1_1b_states_rows, 0, 8, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_1b_states = {"list_1_1b_states", list_1_1b_states_rows, 0, 8,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_1c_states_rows[] = {
@@ -1268,7 +1343,8 @@ const StateRoutine list_1_1c_states_rows[] = {
     list_1_1c_watch_partner,   // 10
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_1c_states = {"list_1_1c_states", list_1_1c_states_rows, 0, 11, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_1c_states = {"list_1_1c_states", list_1_1c_states_rows, 0, 11,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_1d_states_rows[] = {
@@ -1281,7 +1357,8 @@ const StateRoutine list_1_1d_states_rows[] = {
     nullptr,   // 6
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_1d_states = {"list_1_1d_states", list_1_1d_states_rows, 0, 7, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_1d_states = {"list_1_1d_states", list_1_1d_states_rows, 0, 7,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_1f_states_rows[] = {
@@ -1291,7 +1368,8 @@ const StateRoutine list_1_1f_states_rows[] = {
     street_scenery_settle,   // 3
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_1f_states = {"list_1_1f_states", list_1_1f_states_rows, 0, 4, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_1f_states = {"list_1_1f_states", list_1_1f_states_rows, 0, 4,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_20_states_rows[] = {
@@ -1301,9 +1379,11 @@ const StateRoutine list_1_20_states_rows[] = {
     list_1_20_wait_hit,   // 3
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_20_states = {"list_1_20_states", list_1_20_states_rows, 0, 4, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_20_states = {"list_1_20_states", list_1_20_states_rows, 0, 4,
+                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> list_1_21_states = {"list_1_21_states", stamped_obstacle_states_rows + 0, -17, 23, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_21_states = {"list_1_21_states", stamped_obstacle_states_rows, -17, 23,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_22_states_rows[] = {
@@ -1319,21 +1399,24 @@ const StateRoutine list_1_22_states_rows[] = {
     list_1_22_free_at_left,   // 9
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_22_states = {"list_1_22_states", list_1_22_states_rows, 0, 10, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_22_states = {"list_1_22_states", list_1_22_states_rows, 0, 10,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_23_states_rows[] = {
     list_1_23_start,   // 0
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_23_states = {"list_1_23_states", list_1_23_states_rows, 0, 1, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_23_states = {"list_1_23_states", list_1_23_states_rows, 0, 1,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_25_states_rows[] = {
     list_1_25_wrap,   // 1
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_25_states = {"list_1_25_states", list_1_25_states_rows, 1, 1, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_25_states = {"list_1_25_states", list_1_25_states_rows, 1, 1,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_26_states_rows[] = {
@@ -1347,7 +1430,8 @@ const StateRoutine list_1_26_states_rows[] = {
     count_down_to_state_1,   // 7
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_26_states = {"list_1_26_states", list_1_26_states_rows, 0, 8, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_26_states = {"list_1_26_states", list_1_26_states_rows, 0, 8,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_27_states_rows[] = {
@@ -1358,9 +1442,11 @@ const StateRoutine list_1_27_states_rows[] = {
     food_time_out,   // 4
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_27_states = {"list_1_27_states", list_1_27_states_rows, 0, 5, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_27_states = {"list_1_27_states", list_1_27_states_rows, 0, 5,
+                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> list_1_28_states = {"list_1_28_states", attached_obstacle_states_rows + 0, -2, 18, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_28_states = {"list_1_28_states", attached_obstacle_states_rows, -2, 18,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_29_states_rows[] = {
@@ -1370,7 +1456,8 @@ const StateRoutine list_1_29_states_rows[] = {
     nullptr,   // 3
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_29_states = {"list_1_29_states", list_1_29_states_rows, 0, 4, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_29_states = {"list_1_29_states", list_1_29_states_rows, 0, 4,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_2b_states_rows[] = {
@@ -1379,7 +1466,8 @@ const StateRoutine list_1_2b_states_rows[] = {
     free_object_when_animation_ended,   // 2
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_2b_states = {"list_1_2b_states", list_1_2b_states_rows, 0, 3, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_2b_states = {"list_1_2b_states", list_1_2b_states_rows, 0, 3,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_2c_states_rows[] = {
@@ -1390,7 +1478,8 @@ const StateRoutine list_1_2c_states_rows[] = {
     list_1_2c_sink,   // 4
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_2c_states = {"list_1_2c_states", list_1_2c_states_rows, 0, 5, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_2c_states = {"list_1_2c_states", list_1_2c_states_rows, 0, 5,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_2d_states_rows[] = {
@@ -1406,7 +1495,8 @@ const StateRoutine list_1_2d_states_rows[] = {
     obstacle_fall_on_enemies,   // 7
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_2d_states = {"list_1_2d_states", list_1_2d_states_rows, -2, 10, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_2d_states = {"list_1_2d_states", list_1_2d_states_rows, -2, 10,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_2e_states_rows[] = {
@@ -1416,7 +1506,8 @@ const StateRoutine list_1_2e_states_rows[] = {
     list_1_2e_land,   // 3
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_2e_states = {"list_1_2e_states", list_1_2e_states_rows, 0, 4, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_2e_states = {"list_1_2e_states", list_1_2e_states_rows, 0, 4,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_2f_states_rows[] = {
@@ -1426,9 +1517,11 @@ const StateRoutine list_1_2f_states_rows[] = {
     list_1_2f_settle,   // 3
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_2f_states = {"list_1_2f_states", list_1_2f_states_rows, 0, 4, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_2f_states = {"list_1_2f_states", list_1_2f_states_rows, 0, 4,
+                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> list_1_30_states = {"list_1_30_states", food_states_rows + 0, -4, 11, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_30_states = {"list_1_30_states", food_states_rows, -4, 11,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_32_states_rows[] = {
@@ -1439,7 +1532,8 @@ const StateRoutine list_1_32_states_rows[] = {
     nullptr,   // 4
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_32_states = {"list_1_32_states", list_1_32_states_rows, 0, 5, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_32_states = {"list_1_32_states", list_1_32_states_rows, 0, 5,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_33_states_rows[] = {
@@ -1449,7 +1543,8 @@ const StateRoutine list_1_33_states_rows[] = {
     robot_piece_fall,   // 3
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_33_states = {"list_1_33_states", list_1_33_states_rows, 0, 4, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_33_states = {"list_1_33_states", list_1_33_states_rows, 0, 4,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_34_states_rows[] = {
@@ -1458,7 +1553,8 @@ const StateRoutine list_1_34_states_rows[] = {
     list_1_34_leave_parent,   // 2
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_34_states = {"list_1_34_states", list_1_34_states_rows, 0, 3, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_34_states = {"list_1_34_states", list_1_34_states_rows, 0, 3,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_39_states_rows[] = {
@@ -1473,7 +1569,8 @@ const StateRoutine list_1_39_states_rows[] = {
     count_down_to_free,   // 7
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_39_states = {"list_1_39_states", list_1_39_states_rows, -1, 9, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_39_states = {"list_1_39_states", list_1_39_states_rows, -1, 9,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_3a_states_rows[] = {
@@ -1483,9 +1580,11 @@ const StateRoutine list_1_3a_states_rows[] = {
     nullptr,   // 3
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_3a_states = {"list_1_3a_states", list_1_3a_states_rows, 0, 4, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_3a_states = {"list_1_3a_states", list_1_3a_states_rows, 0, 4,
+                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> list_1_3b_states = {"list_1_3b_states", park_enemy_states_rows + 0, -4, 16, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_3b_states = {"list_1_3b_states", park_enemy_states_rows, -4, 16,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_3c_states_rows[] = {
@@ -1497,14 +1596,16 @@ const StateRoutine list_1_3c_states_rows[] = {
     caged_gorilla_back_to_idle,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_3c_states = {"list_1_3c_states", list_1_3c_states_rows, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_3c_states = {"list_1_3c_states", list_1_3c_states_rows, 0, 6,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_3d_states_rows[] = {
     list_1_3d_start,   // 0
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_3d_states = {"list_1_3d_states", list_1_3d_states_rows, 0, 1, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_3d_states = {"list_1_3d_states", list_1_3d_states_rows, 0, 1,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_3e_states_rows[] = {
@@ -1517,7 +1618,8 @@ const StateRoutine list_1_3e_states_rows[] = {
     nullptr,   // 6
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_3e_states = {"list_1_3e_states", list_1_3e_states_rows, 0, 7, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_3e_states = {"list_1_3e_states", list_1_3e_states_rows, 0, 7,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_3f_states_rows[] = {
@@ -1529,7 +1631,8 @@ const StateRoutine list_1_3f_states_rows[] = {
     nullptr,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_3f_states = {"list_1_3f_states", list_1_3f_states_rows, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_3f_states = {"list_1_3f_states", list_1_3f_states_rows, 0, 6,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_5d_states_rows[] = {
@@ -1538,7 +1641,8 @@ const StateRoutine list_1_5d_states_rows[] = {
     nullptr,   // 2
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_5d_states = {"list_1_5d_states", list_1_5d_states_rows, 0, 3, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_5d_states = {"list_1_5d_states", list_1_5d_states_rows, 0, 3,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_5e_states_rows[] = {
@@ -1546,7 +1650,8 @@ const StateRoutine list_1_5e_states_rows[] = {
     nullptr,   // 1
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_5e_states = {"list_1_5e_states", list_1_5e_states_rows, 0, 2, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_5e_states = {"list_1_5e_states", list_1_5e_states_rows, 0, 2,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_5f_states_rows[] = {
@@ -1561,18 +1666,22 @@ const StateRoutine list_1_5f_states_rows[] = {
     cemetery_obstacle_food_fall,   // 6
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_5f_states = {"list_1_5f_states", list_1_5f_states_rows, -2, 9, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_5f_states = {"list_1_5f_states", list_1_5f_states_rows, -2, 9,
+                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> list_1_60_states = {"list_1_60_states", stamped_obstacle_states_rows + 0, -2, 23, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_60_states = {"list_1_60_states", stamped_obstacle_states_rows, -2, 23,
+                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> list_1_61_states = {"list_1_61_states", stamped_obstacle_states_rows + 0, -6, 23, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_61_states = {"list_1_61_states", stamped_obstacle_states_rows, -6, 23,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_63_states_rows[] = {
     list_1_63_start,   // 0
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_63_states = {"list_1_63_states", list_1_63_states_rows, 0, 1, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_63_states = {"list_1_63_states", list_1_63_states_rows, 0, 1,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_68_states_rows[] = {
@@ -1580,14 +1689,16 @@ const StateRoutine list_1_68_states_rows[] = {
     list_1_68_wrap_until,   // 1
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_68_states = {"list_1_68_states", list_1_68_states_rows, 0, 2, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_68_states = {"list_1_68_states", list_1_68_states_rows, 0, 2,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_6a_states_rows[] = {
     list_1_6a_start,   // 0
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_6a_states = {"list_1_6a_states", list_1_6a_states_rows, 0, 1, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_6a_states = {"list_1_6a_states", list_1_6a_states_rows, 0, 1,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_6b_states_rows[] = {
@@ -1598,21 +1709,24 @@ const StateRoutine list_1_6b_states_rows[] = {
     nullptr,   // 4
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_6b_states = {"list_1_6b_states", list_1_6b_states_rows, 0, 5, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_6b_states = {"list_1_6b_states", list_1_6b_states_rows, 0, 5,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_6e_states_rows[] = {
     list_1_6e_start,   // 0
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_6e_states = {"list_1_6e_states", list_1_6e_states_rows, 0, 1, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_6e_states = {"list_1_6e_states", list_1_6e_states_rows, 0, 1,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_6f_states_rows[] = {
     list_1_6f_start,   // 0
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_6f_states = {"list_1_6f_states", list_1_6f_states_rows, 0, 1, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_6f_states = {"list_1_6f_states", list_1_6f_states_rows, 0, 1,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_70_states_rows[] = {
@@ -1620,7 +1734,8 @@ const StateRoutine list_1_70_states_rows[] = {
     list_1_70_ride,   // 1
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_70_states = {"list_1_70_states", list_1_70_states_rows, 0, 2, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_70_states = {"list_1_70_states", list_1_70_states_rows, 0, 2,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_72_states_rows[] = {
@@ -1637,7 +1752,8 @@ const StateRoutine list_1_72_states_rows[] = {
     obstacle_land_and_roll,   // 8
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_72_states = {"list_1_72_states", list_1_72_states_rows, -2, 11, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_72_states = {"list_1_72_states", list_1_72_states_rows, -2, 11,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_73_states_rows[] = {
@@ -1646,7 +1762,8 @@ const StateRoutine list_1_73_states_rows[] = {
     flying_saxophone_shot_end,   // 2
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_73_states = {"list_1_73_states", list_1_73_states_rows, 0, 3, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_73_states = {"list_1_73_states", list_1_73_states_rows, 0, 3,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_75_states_rows[] = {
@@ -1664,14 +1781,16 @@ const StateRoutine list_1_75_states_rows[] = {
     free_object_when_animation_ended,   // 9
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_75_states = {"list_1_75_states", list_1_75_states_rows, -2, 12, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_75_states = {"list_1_75_states", list_1_75_states_rows, -2, 12,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_76_states_rows[] = {
     hit_spark_start,   // 0
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_76_states = {"list_1_76_states", list_1_76_states_rows, 0, 1, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_76_states = {"list_1_76_states", list_1_76_states_rows, 0, 1,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_77_states_rows[] = {
@@ -1681,7 +1800,8 @@ const StateRoutine list_1_77_states_rows[] = {
     nullptr,   // 3
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_77_states = {"list_1_77_states", list_1_77_states_rows, 0, 4, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_77_states = {"list_1_77_states", list_1_77_states_rows, 0, 4,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_78_states_rows[] = {
@@ -1693,7 +1813,8 @@ const StateRoutine list_1_78_states_rows[] = {
     nullptr,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_78_states = {"list_1_78_states", list_1_78_states_rows, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_78_states = {"list_1_78_states", list_1_78_states_rows, 0, 6,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_79_states_rows[] = {
@@ -1706,7 +1827,8 @@ const StateRoutine list_1_79_states_rows[] = {
     item_carrier_walk_off,   // 6
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_79_states = {"list_1_79_states", list_1_79_states_rows, 0, 7, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_79_states = {"list_1_79_states", list_1_79_states_rows, 0, 7,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_7a_states_rows[] = {
@@ -1719,7 +1841,8 @@ const StateRoutine list_1_7a_states_rows[] = {
     item_carrier_walk_off,   // 6
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_7a_states = {"list_1_7a_states", list_1_7a_states_rows, 0, 7, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_7a_states = {"list_1_7a_states", list_1_7a_states_rows, 0, 7,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_7b_states_rows[] = {
@@ -1738,7 +1861,8 @@ const StateRoutine list_1_7b_states_rows[] = {
     own_state_not_named,   // 10
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_7b_states = {"list_1_7b_states", list_1_7b_states_rows, -2, 13, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_7b_states = {"list_1_7b_states", list_1_7b_states_rows, -2, 13,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_7c_states_rows[] = {
@@ -1748,7 +1872,8 @@ const StateRoutine list_1_7c_states_rows[] = {
     free_object_now,   // 3
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_7c_states = {"list_1_7c_states", list_1_7c_states_rows, 0, 4, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_7c_states = {"list_1_7c_states", list_1_7c_states_rows, 0, 4,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine list_1_7d_states_rows[] = {
@@ -1760,7 +1885,8 @@ const StateRoutine list_1_7d_states_rows[] = {
     enemy_24_finish_animation,   // 5
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_7d_states = {"list_1_7d_states", list_1_7d_states_rows, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> list_1_7d_states = {"list_1_7d_states", list_1_7d_states_rows, 0, 6,
+                                                      dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine action_08_steps_rows[] = {
@@ -1773,11 +1899,14 @@ const StateRoutine action_08_steps_rows[] = {
     enemy_02_end_action,   // 2
 };
 }  // namespace
-const DispatchTable<StateRoutine> action_08_steps = {"action_08_steps", action_08_steps_rows, -4, 7, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_08_steps = {"action_08_steps", action_08_steps_rows, -4, 7,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_09_steps = {"action_09_steps", fat_goon_strike_steps_rows + 0, -8, 19, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_09_steps = {"action_09_steps", fat_goon_strike_steps_rows, -8, 19,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_0a_steps = {"action_0a_steps", fat_goon_strike_steps_rows + 0, -14, 19, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_0a_steps = {"action_0a_steps", fat_goon_strike_steps_rows, -14, 19,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine action_0b_steps_rows[] = {
@@ -1788,29 +1917,41 @@ const StateRoutine action_0b_steps_rows[] = {
     end_state_when_animation_ended,   // 4
 };
 }  // namespace
-const DispatchTable<StateRoutine> action_0b_steps = {"action_0b_steps", action_0b_steps_rows, 0, 5, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_0b_steps = {"action_0b_steps", action_0b_steps_rows, 0, 5,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_0c_steps = {"action_0c_steps", fat_goon_hold_steps_rows + 0, 0, 14, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_0c_steps = {"action_0c_steps", fat_goon_hold_steps_rows, 0, 14,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_0d_steps = {"action_0d_steps", fat_goon_hold_steps_rows + 0, -5, 14, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_0d_steps = {"action_0d_steps", fat_goon_hold_steps_rows, -5, 14,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_0e_steps = {"action_0e_steps", fat_goon_hold_steps_rows + 0, -6, 14, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_0e_steps = {"action_0e_steps", fat_goon_hold_steps_rows, -6, 14,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_10_steps = {"action_10_steps", park_steps_rows + 0, -9, 21, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_10_steps = {"action_10_steps", park_steps_rows, -9, 21,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_1a_steps = {"action_1a_steps", kind_91_steps_rows + 0, -17, 32, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_1a_steps = {"action_1a_steps", kind_91_steps_rows, -17, 32,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_1c_steps = {"action_1c_steps", clown_on_ball_steps_rows + 0, 0, 10, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_1c_steps = {"action_1c_steps", clown_on_ball_steps_rows, 0, 10,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_1d_steps = {"action_1d_steps", kind_91_steps_rows + 0, -7, 32, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_1d_steps = {"action_1d_steps", kind_91_steps_rows, -7, 32,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_1e_steps = {"action_1e_steps", clown_on_ball_steps_rows + 0, -2, 10, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_1e_steps = {"action_1e_steps", clown_on_ball_steps_rows, -2, 10,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_1f_steps = {"action_1f_steps", clown_on_ball_steps_rows + 0, -4, 10, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_1f_steps = {"action_1f_steps", clown_on_ball_steps_rows, -4, 10,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_20_steps = {"action_20_steps", clown_on_ball_steps_rows + 0, -8, 10, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_20_steps = {"action_20_steps", clown_on_ball_steps_rows, -8, 10,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_21_steps = {"action_21_steps", kind_91_steps_rows + 0, -11, 32, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_21_steps = {"action_21_steps", kind_91_steps_rows, -11, 32,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine action_22_steps_rows[] = {
@@ -1826,7 +1967,8 @@ const StateRoutine action_22_steps_rows[] = {
     lumberjack_pause_end,   // 6
 };
 }  // namespace
-const DispatchTable<StateRoutine> action_22_steps = {"action_22_steps", action_22_steps_rows, -3, 10, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_22_steps = {"action_22_steps", action_22_steps_rows, -3, 10,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine action_23_steps_rows[] = {
@@ -1835,7 +1977,8 @@ const StateRoutine action_23_steps_rows[] = {
     robot_action_end,   // 2
 };
 }  // namespace
-const DispatchTable<StateRoutine> action_23_steps = {"action_23_steps", action_23_steps_rows, 0, 3, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_23_steps = {"action_23_steps", action_23_steps_rows, 0, 3,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine action_24_steps_rows[] = {
@@ -1844,15 +1987,20 @@ const StateRoutine action_24_steps_rows[] = {
     robot_action_end,   // 2
 };
 }  // namespace
-const DispatchTable<StateRoutine> action_24_steps = {"action_24_steps", action_24_steps_rows, 0, 3, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_24_steps = {"action_24_steps", action_24_steps_rows, 0, 3,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_25_steps = {"action_25_steps", robot_steps_rows + 2, -14, 23, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_25_steps = {"action_25_steps", robot_steps_rows + 2, -14, 23,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_26_steps = {"action_26_steps", gorilla_steps_rows + 0, 0, 7, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_26_steps = {"action_26_steps", gorilla_steps_rows, 0, 7,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_28_steps = {"action_28_steps", robot_steps_rows + 0, -2, 25, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_28_steps = {"action_28_steps", robot_steps_rows, -2, 25,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_29_steps = {"action_29_steps", fat_goon_strike_steps_rows + 0, -4, 19, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_29_steps = {"action_29_steps", fat_goon_strike_steps_rows, -4, 19,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine action_2a_steps_rows[] = {
@@ -1861,19 +2009,26 @@ const StateRoutine action_2a_steps_rows[] = {
     robot_part_wait,   // 2
 };
 }  // namespace
-const DispatchTable<StateRoutine> action_2a_steps = {"action_2a_steps", action_2a_steps_rows, 0, 3, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_2a_steps = {"action_2a_steps", action_2a_steps_rows, 0, 3,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_2b_steps = {"action_2b_steps", kind_a1_attack_steps_rows + 0, 0, 9, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_2b_steps = {"action_2b_steps", kind_a1_attack_steps_rows, 0, 9,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_2c_steps = {"action_2c_steps", gorilla_steps_rows + 0, -4, 7, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_2c_steps = {"action_2c_steps", gorilla_steps_rows, -4, 7,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_2d_steps = {"action_2d_steps", kind_a1_throw_steps_rows + 0, -6, 9, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_2d_steps = {"action_2d_steps", kind_a1_throw_steps_rows, -6, 9,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_2e_steps = {"action_2e_steps", kind_a1_leap_steps_rows + 0, 0, 15, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_2e_steps = {"action_2e_steps", kind_a1_leap_steps_rows, 0, 15,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_2f_steps = {"action_2f_steps", kind_a1_leap_steps_rows + 0, -5, 15, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_2f_steps = {"action_2f_steps", kind_a1_leap_steps_rows, -5, 15,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_30_steps = {"action_30_steps", kind_a1_throw_steps_rows + 0, -2, 9, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_30_steps = {"action_30_steps", kind_a1_throw_steps_rows, -2, 9,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine action_31_steps_rows[] = {
@@ -1882,35 +2037,45 @@ const StateRoutine action_31_steps_rows[] = {
     kind_97_holding,   // 2
 };
 }  // namespace
-const DispatchTable<StateRoutine> action_31_steps = {"action_31_steps", action_31_steps_rows, 0, 3, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_31_steps = {"action_31_steps", action_31_steps_rows, 0, 3,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_32_steps = {"action_32_steps", kind_a1_leap_steps_rows + 0, -9, 15, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_32_steps = {"action_32_steps", kind_a1_leap_steps_rows, -9, 15,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine action_34_steps_rows[] = {
     action_34_start,   // 0
 };
 }  // namespace
-const DispatchTable<StateRoutine> action_34_steps = {"action_34_steps", action_34_steps_rows, 0, 1, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_34_steps = {"action_34_steps", action_34_steps_rows, 0, 1,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine action_35_steps_rows[] = {
     kind_91_walk_start,   // 0
 };
 }  // namespace
-const DispatchTable<StateRoutine> action_35_steps = {"action_35_steps", action_35_steps_rows, 0, 1, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_35_steps = {"action_35_steps", action_35_steps_rows, 0, 1,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_36_steps = {"action_36_steps", park_steps_rows + 0, -7, 21, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_36_steps = {"action_36_steps", park_steps_rows, -7, 21,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_37_steps = {"action_37_steps", kind_a1_attack_steps_rows + 0, -4, 9, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_37_steps = {"action_37_steps", kind_a1_attack_steps_rows, -4, 9,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_38_steps = {"action_38_steps", fat_goon_hold_steps_rows + 0, -10, 14, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_38_steps = {"action_38_steps", fat_goon_hold_steps_rows, -10, 14,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_39_steps = {"action_39_steps", robot_steps_rows + 2, -20, 23, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_39_steps = {"action_39_steps", robot_steps_rows + 2, -20, 23,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_3a_steps = {"action_3a_steps", kind_b7_steps_rows + 0, 0, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_3a_steps = {"action_3a_steps", kind_b7_steps_rows, 0, 6,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_3b_steps = {"action_3b_steps", kind_b7_steps_rows + 0, -3, 6, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_3b_steps = {"action_3b_steps", kind_b7_steps_rows, -3, 6,
+                                                     dispatch_outside_does_nothing};
 
 namespace {
 const StateRoutine action_3c_steps_rows[] = {
@@ -1918,7 +2083,9 @@ const StateRoutine action_3c_steps_rows[] = {
     knight_attack_mark,   // 1
 };
 }  // namespace
-const DispatchTable<StateRoutine> action_3c_steps = {"action_3c_steps", action_3c_steps_rows, 0, 2, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_3c_steps = {"action_3c_steps", action_3c_steps_rows, 0, 2,
+                                                     dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_3e_steps = {"action_3e_steps", fat_goon_strike_steps_rows + 0, -2, 19, dispatch_outside_does_nothing};
+const DispatchTable<StateRoutine> action_3e_steps = {"action_3e_steps", fat_goon_strike_steps_rows, -2, 19,
+                                                     dispatch_outside_does_nothing};
 
