@@ -6,6 +6,7 @@
 #include "game/core/work_ram.h"
 #include "game/not_built_yet.h"
 #include "game/objects/game_object.h"
+#include "game/objects/player_companions.h"
 #include "game/objects/object_records.h"
 
 namespace {
