@@ -15,8 +15,6 @@
 #include "game/objects/player_companions.h"
 #include "game/objects/player_status.h"
 #include "game/objects/sprite_list.h"
-#include "runtime/assets/blank_assets.h"
-#include "runtime/board/assets_regions.h"
 #include "runtime/board/board.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/board/runtime.h"
@@ -24,7 +22,7 @@
 #include "tests/kit/fake_program.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
-#include "tests/kit/program_image.h"
+#include "tests/kit/scene_run.h"
 
 namespace {
 
@@ -40,25 +38,6 @@ struct RunRecord {
 };
 
 RunRecord* recording = nullptr;
-
-uint16_t palette_colour(uint32_t index)
-{
-    return static_cast<uint16_t>((index * 0x2F1B + 0x0421) & 0x7FFF);
-}
-
-// Sprite tiles 0x100 and 0x101 are solid pens 5 and 6.
-void place_graphics()
-{
-    static const int byte_of[8] = {1, 0, 3, 2, 5, 4, 7, 6};
-    for (uint32_t code : {0x100u, 0x101u})
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; x += 2)
-                sprites_region[code * 128 + y * 8 + byte_of[x / 2]] = code == 0x100 ? 0x55 : 0x66;
-    for (int i = 0; i < 2048; ++i) {
-        board.palette_ram[2 * i] = static_cast<uint8_t>(palette_colour(i) >> 8);
-        board.palette_ram[2 * i + 1] = static_cast<uint8_t>(palette_colour(i));
-    }
-}
 
 // Animations in bank 5: the player's kind 2 (animation 0: sprite 0x100,
 // colour 2) and the balloon's kind 0xB1 (animation 0: sprite 0x101, colour
@@ -81,16 +60,7 @@ void place_animations()
 
 void run_reset()
 {
-    set_ram_word(ram::command_ring_read, ram::command_ring_first_slot);
-    ram_byte(ram::command_ring_first_slot) = 0x80;
-    board_write(0x1D00, 0x04);
-    board_write(board_address::sprite_control_port, 0x10);
-    ram_byte(ram::video_control_shadow) = 0x04;
-    board_write(board_address::control_port, 0x04);
-    for (auto [port, value] : {std::pair{0x1FB2, 0x3F}, {0x1FB3, 0x3E}, {0x1FB4, 0x3D}, {0x1FB9, 0x04}, {0x1FBA, 0x11}})
-        board_write(static_cast<uint16_t>(port), static_cast<uint8_t>(value));
-    board_write(0x1FA2, 0x02);
-    board_write(0x1FA3, 0xD4);
+    set_up_scene_video();
 
     // Player 1 in the game and set up, held still; his balloon about to
     // float.
@@ -108,11 +78,6 @@ void run_reset()
     }
 }
 
-void run_firq()
-{
-    board_write(board_address::control_port, 0x00);
-}
-
 void run_irq()
 {
     board_write(0x1D00, 0x00);
@@ -121,10 +86,7 @@ void run_irq()
     select_rom_bank(0x1F);
     update_player_companions();
     build_sprite_list();
-    ram_byte(ram::video_control_shadow) = 0x04;
-    board_write(board_address::control_port, 0x04);
-    release_deferred_firq();
-    board_write(0x1D00, 0x04);
+    end_scene_irq();
 }
 
 void run_host_frame()
@@ -141,22 +103,7 @@ RunRecord run_balloon()
 {
     RunRecord record;
     recording = &record;
-    program_entries = {run_reset, run_firq, run_irq};
-    host_frame_hook = run_host_frame;
-    int code = exit_code_of([] {
-        if (load_blank_assets() || start_program(false, true)) leave_program(program_leave_exit, 1);
-        region_image_clear(&program_image);
-        std::vector<uint8_t> zeros(program_image.size, 0);
-        region_image_place(&program_image, 0, zeros.data(), zeros.size());
-        place_animations();
-        program_image_install();
-        game_bench_load_tables();
-        place_graphics();
-        run_program();
-    });
-    EXPECT_EQ(code, 0);
-    host_frame_hook = nullptr;
-    program_entries = {};
+    EXPECT_EQ(run_scene_program({run_reset, scene_firq_acknowledge, run_irq}, run_host_frame, place_animations, [] {}), 0);
     recording = nullptr;
     return record;
 }

@@ -10,7 +10,6 @@
 #include "game/objects/game_object.h"
 #include "game/objects/object_utilities.h"
 #include "runtime/board/board.h"
-#include "tests/kit/fake_program.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
 
@@ -133,10 +132,13 @@ TEST_F(ObjectUtilities, SoundsKeyedByTheCharacter)
     request_character_sound(player, 0x3F24);
     EXPECT_EQ(ram_bytes(ram::sound_queue_first_slot, 2), (std::vector<uint8_t>{0x3F, 0x04}));   // 0x24 + 0xE0, no carry
 
-    // The hurt voice is queued before the hit spark, which is not built yet.
-    set_object_fields(player, {{object::kind, 2}});
-    EXPECT_EQ(exit_code_of([player] { play_hurt_voice_and_spark(player); }), 3);
+    // The hurt voice, then the hit spark on the attacker's side.
+    uint16_t enemy = place_object(enemy_slot(0), {{object::x, 100}});
+    set_object_fields(player, {{object::kind, 2}, {object::x, 50}, {object::attacker, enemy}});
+    play_hurt_voice_and_spark(player);
     EXPECT_EQ(ram_bytes(ram::sound_queue_first_slot + 2, 2), (std::vector<uint8_t>{0x3F, 38}));
+    EXPECT_EQ(field_byte(companion_of(player), companion_field::move), 6);
+    EXPECT_EQ(field_word(companion_of(player), object::x), 66);
 }
 
 TEST_F(ObjectUtilities, ThePlayersPaletteEffect)

@@ -19,8 +19,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr uint16_t descriptors = 0xE821;
-constexpr uint16_t continue_bytes = 0x5800;   // the byte each descriptor's +2 names
+constexpr uint16_t continue_bytes = stand_in_continue_bytes;
 
 uint16_t status_of(uint16_t n)
 {
@@ -57,34 +56,11 @@ uint8_t& pressed(uint16_t n)
     return ram_byte(static_cast<uint16_t>(ram::player_inputs + 4 * n + 2));
 }
 
-// Four stand-in descriptors: the join press in the player's newly-pressed
-// byte, his lives, HUD record, score, vitality bytes (the player object's
-// and the status record's), status and playing-state bytes; names "P1Z"..
 struct PlayerStatus : testing::Test {
     void SetUp() override
     {
         game_bench_reset();
-        for (uint16_t n = 0; n < 4; ++n) {
-            uint16_t d = static_cast<uint16_t>(descriptors + 27 * n);
-            place_fixed(static_cast<uint16_t>(0xE819 + 2 * n), {static_cast<uint8_t>(d >> 8), static_cast<uint8_t>(d)});
-            auto word = [](uint16_t v) { return std::vector<uint8_t>{static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}; };
-            std::vector<uint8_t> bytes;
-            auto add = [&bytes](std::vector<uint8_t> more) { bytes.insert(bytes.end(), more.begin(), more.end()); };
-            add(word(static_cast<uint16_t>(ram::player_inputs + 4 * n + 2)));
-            add(word(static_cast<uint16_t>(continue_bytes + n)));
-            add(word(static_cast<uint16_t>(status_of(n) + 1)));
-            add({static_cast<uint8_t>(1 << n)});
-            add(word(hud(n)));
-            add(word(static_cast<uint16_t>(status_of(n) + 4)));
-            add({'P', static_cast<uint8_t>('1' + n), 'Z', static_cast<uint8_t>(n)});
-            add(word(static_cast<uint16_t>(player_object(n) + object::vitality)));
-            add(word(0));
-            add(word(static_cast<uint16_t>(status_of(n) + 2)));
-            add(word(0));
-            add(word(static_cast<uint16_t>(status_of(n) + 7)));
-            add(word(static_cast<uint16_t>(ram::player_slot_states + n)));
-            place_fixed_bytes(d, bytes);
-        }
+        place_player_descriptors();
         game_bench_load_tables();
         ram_byte(ram::lives_per_credit) = 3;
         for (uint16_t n = 0; n < 4; ++n) ram_byte(static_cast<uint16_t>(continue_bytes + n)) = 0x55;
