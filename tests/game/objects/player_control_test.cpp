@@ -3,6 +3,7 @@
 // the inputs and the move table.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,73 @@ TEST_F(SetUpPlayer, AScriptEventHoldsThePlayerAndReleasesHisPair)
         EXPECT_EQ(field_byte(one, player_field::stand_count), 0);
         EXPECT_EQ(field_byte(one, player_field::link_state), 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The routine that stops the run (a routine not built here), or "" when
+// the call returned.
+std::string stop_of(const std::function<void()>& call)
+{
+    testing::internal::CaptureStderr();
+    int code = exit_code_of(call);
+    std::string log = testing::internal::GetCapturedStderr();
+    if (code == -1) return "";
+    for (const char* name : {"finish_attack_or_team_frame", "check_player_hits", "pose_player_with_held"})
+        if (log.find(name) != std::string::npos) return name;
+    return log;
+}
+
+TEST_F(SetUpPlayer, TheSharedMoveRoutines)
+{
+    set_object_fields(player, {{object::z_speed, 0x0300}, {player_field::link_state, 7}, {object::x, 200},
+                               {object::y, 184}, {object::hit_kind, 19}});
+    set_player_move(0x0905, player, 0xC2);
+    EXPECT_EQ(field_byte(player, object::animation), 0xC2);
+    EXPECT_EQ(field_byte(player, player_field::move), 9);
+    EXPECT_EQ(field_byte(player, player_field::move_step), 5);
+    EXPECT_EQ(field_word(player, object::z_speed), 0);
+    EXPECT_EQ(field_byte(player, player_field::stand_count), 1);
+    EXPECT_EQ(field_byte(player, player_field::link_state), 0);
+    EXPECT_EQ(field_byte(player, object::hit_kind), 0);
+    EXPECT_EQ(field_byte(player, object::box_width), 14);
+    EXPECT_EQ(ram_byte(record_2 + 2), 33);   // the map limit's vitality copy
+
+    // Gravity of the team attack frames at z 10 (still) against the ground.
+    struct Case {
+        uint16_t ground;
+        uint16_t z_speed_after, z_after;
+    };
+    for (Case c : {Case{5, 0xFFA0, 10}, Case{10, 0, 10}, Case{20, 0, 20}}) {
+        set_object_fields(player, {{object::z, 10}, {object::z_fraction, 0x40}, {object::ground, c.ground},
+                                   {object::z_speed, 0}, {object::x_speed, 0x0100}, {object::flags, 0xC8}});
+        EXPECT_EQ(stop_of([this] { apply_player_gravity(player); }), "finish_attack_or_team_frame");
+        EXPECT_EQ(field_word(player, object::z_speed), c.z_speed_after) << c.ground;
+        EXPECT_EQ(field_word(player, object::z), c.z_after);
+        bool landed = c.ground == 20;
+        EXPECT_EQ(field_byte(player, object::z_fraction), landed ? 0 : 0x40);
+        EXPECT_EQ(field_word(player, object::x_speed), landed ? 0 : 0x0100);
+        EXPECT_EQ(field_byte(player, object::flags), landed ? 0xC0 : 0xC8);
+    }
+
+    // An attack's end in the air: turned about, boxes off, falling.
+    set_object_fields(player, {{player_field::player_flags, 0x80}, {object::facing, 0x40}, {object::flags, 0x8A},
+                               {object::box_x, 5}, {object::damage, 3}, {object::z, 10}, {object::ground, 0}});
+    EXPECT_EQ(stop_of([this] { end_player_attack(player); }), "check_player_hits");
+    EXPECT_EQ(field_byte(player, object::facing), 0x00);
+    EXPECT_EQ(field_byte(player, player_field::player_flags), 0);
+    EXPECT_EQ(field_byte(player, object::flags), 0xC8);
+    EXPECT_EQ(field_byte(player, object::box_x), 0);
+    EXPECT_EQ(field_byte(player, object::damage), 0);
+    EXPECT_EQ(field_byte(player, player_field::move), 3);
+    // On the ground it lands and stands.
+    set_object_fields(player, {{object::z, 0}, {object::x_speed, 0x0200}, {player_field::move, 9}});
+    EXPECT_EQ(stop_of([this] { end_player_attack(player); }), "pose_player_with_held");
+    EXPECT_EQ(field_byte(player, player_field::move), 0);
+    EXPECT_EQ(field_word(player, object::x_speed), 0);
+    EXPECT_EQ(field_byte(player, object::flags), 0xC0);
 }
 
 }  // namespace
