@@ -163,10 +163,12 @@ TEST_F(ObjectUtilities, TheNextHeightAgainstTheGround)
         uint8_t below;
     };
     const Case cases[] = {
-        {0x0020, 0xFFF0, 0x0010, 0x0000, 0},   // equal
-        {0x0020, 0xFFE0, 0x0010, 0xFFF0, 1},   // below
-        {0x0020, 0x0010, 0x0010, 0x0020, 0},
-        {0x7FF0, 0x0020, 0x0000, 0x8010, 1},   // the sum wraps to a negative height: below
+        {0x0020, 0xF000, 0x0010, 0x0000, 0},   // 16 pixels down: equal
+        {0x0020, 0xE000, 0x0010, 0xFFF0, 1},   // 32 down: below
+        {0x0020, 0x1000, 0x0010, 0x0020, 0},
+        {0x0020, 0x00FF, 0x0020, 0x0000, 0},   // a fraction alone moves no pixel
+        {0x0020, 0xFF80, 0x0020, 0xFFFF, 1},   // half a pixel down is the pixel below
+        {0x7FF0, 0x2000, 0x0000, 0x8010, 1},   // the sum wraps to a negative height: below
         {0x8000, 0x0000, 0x0010, 0x7FF0, 1},   // the difference overflows (N 0, V 1): below
         {0x7FF0, 0x0000, 0xFFF0, 0x8000, 0},   // the difference overflows (N 1, V 1): not below
     };
