@@ -9,6 +9,7 @@
 #include "game/core/work_ram.h"
 #include "game/not_built_yet.h"
 #include "game/objects/game_object.h"
+#include "game/objects/player_status.h"
 #include "game/objects/hit_boxes.h"
 #include "game/objects/object_records.h"
 #include "runtime/board/program_tables.h"

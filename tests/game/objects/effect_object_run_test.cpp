@@ -19,9 +19,9 @@
 #include "runtime/board/program_exit.h"
 #include "runtime/board/runtime.h"
 #include "runtime/board/video.h"
-#include "tests/kit/bench_program_run.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
+#include "tests/kit/scene_run.h"
 
 namespace {
 
@@ -40,15 +40,13 @@ struct RunRecord {
 
 RunRecord* recording = nullptr;
 
-// Sprite tiles 0x100-0x102 are solid pens 5-7.
-void place_graphics()
+// Sprite tile 0x102 is solid pen 7 (the scene run gives 0x100 and 0x101,
+// pens 5 and 6).
+void place_third_tile()
 {
     static const int byte_of[8] = {1, 0, 3, 2, 5, 4, 7, 6};
-    for (uint32_t code = 0x100; code <= 0x102; ++code)
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; x += 2)
-                sprites_region[code * 128 + y * 8 + byte_of[x / 2]] = static_cast<uint8_t>(0x11 * (5 + code - 0x100));
-    place_bench_palette();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; x += 2) sprites_region[0x102 * 128 + y * 8 + byte_of[x / 2]] = 0x77;
 }
 
 // The setup record at 0xF290: kind 3, animation 0, hit box 0xF2A0,
@@ -69,14 +67,14 @@ void place_effect_data()
 
 void run_reset()
 {
-    bench_scene_ports();
+    set_up_scene_video();
     place_object(9, {{object::flags, object_flag::allocated}, {object::type, 0x13}, {object::x, 200}, {object::y, 150}});
-    bench_idle_loop();
-}
-
-void run_firq()
-{
-    board_write(board_address::control_port, 0x00);
+    unmask_firq();
+    unmask_irq();
+    for (;;) {
+        wait_point(wait_main_loop);
+        deliver_interrupts();
+    }
 }
 
 void run_irq()
@@ -84,10 +82,7 @@ void run_irq()
     board_write(0x1D00, 0x00);
     walk_child_objects();
     build_sprite_list();
-    ram_byte(ram::video_control_shadow) = 0x04;
-    board_write(board_address::control_port, 0x04);
-    release_deferred_firq();
-    board_write(0x1D00, 0x04);
+    end_scene_irq();
 }
 
 void run_host_frame()
@@ -108,7 +103,9 @@ RunRecord run_effect()
 {
     RunRecord record;
     recording = &record;
-    EXPECT_EQ(run_bench_program({run_reset, run_firq, run_irq}, run_host_frame, place_effect_data, place_graphics), 0);
+    EXPECT_EQ(run_scene_program({run_reset, scene_firq_acknowledge, run_irq}, run_host_frame, place_effect_data,
+                                place_third_tile),
+              0);
     recording = nullptr;
     return record;
 }

@@ -25,9 +25,10 @@
 #include "runtime/board/runtime.h"
 #include "runtime/board/video.h"
 #include "runtime/host/frame_dump.h"
-#include "tests/kit/bench_program_run.h"
+#include "tests/kit/fake_program.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
+#include "tests/kit/scene_run.h"
 #include "tests/kit/tilemap_bench.h"
 
 namespace {
@@ -48,9 +49,8 @@ struct RunRecord {
 RunRecord* recording = nullptr;
 
 // Tiles: the left half of a cell shows its cell number, the right half its
-// block's low bits; code 0 is transparent. Sprite tiles 0x100 and 0x101 are
-// solid pens 5 and 6.
-void place_graphics()
+// block's low bits; code 0 is transparent.
+void place_tiles()
 {
     for (uint32_t code = 1; code < tiles_region_size / 32; ++code)
         for (int y = 0; y < 8; ++y)
@@ -60,12 +60,6 @@ void place_graphics()
                 for (int k = 0; k < 4; ++k)
                     if ((pen >> k) & 1) row[k] = static_cast<uint8_t>(row[k] | (0x80 >> x));
             }
-    static const int byte_of[8] = {1, 0, 3, 2, 5, 4, 7, 6};
-    for (uint32_t code : {0x100u, 0x101u})
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; x += 2)
-                sprites_region[code * 128 + y * 8 + byte_of[x / 2]] = code == 0x100 ? 0x55 : 0x66;
-    place_bench_palette();
 }
 
 // The walker's animation (kind 3, bank 5): frames of sprite 0x100 and 0x101,
@@ -88,9 +82,7 @@ void add_to_position(uint16_t address, int32_t delta)
 
 void scene_reset()
 {
-    bench_scene_ports();
-    for (auto [port, value] : {std::pair{0x1FB2, 0x3F}, {0x1FB3, 0x3E}, {0x1FB4, 0x3D}, {0x1FB9, 0x04}, {0x1FBA, 0x11}})
-        board_write(static_cast<uint16_t>(port), static_cast<uint8_t>(value));
+    set_up_scene_video();
     set_scene_tile_banks();
     tilemap_fill_both_layers(0x002C);
     tilemap_fill_layer(0x012C);
@@ -102,12 +94,12 @@ void scene_reset()
     ram_byte(ram::stream_columns) = 1;
     place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::kind, walker_kind}, {object::animation, 0x80},
                                  {object::x, 200}, {object::y, 150}, {object::x_speed, 0x0180}});
-    bench_idle_loop();
-}
-
-void scene_firq()
-{
-    board_write(board_address::control_port, 0x00);
+    unmask_firq();
+    unmask_irq();
+    for (;;) {
+        wait_point(wait_main_loop);
+        deliver_interrupts();
+    }
 }
 
 void scene_irq()
@@ -127,10 +119,7 @@ void scene_irq()
     add_to_position(ram::camera_x, 0x200);
     tilemap_stream_layers();
     build_sprite_list();
-    ram_byte(ram::video_control_shadow) = 0x04;
-    board_write(board_address::control_port, 0x04);
-    release_deferred_firq();
-    board_write(0x1D00, 0x04);
+    end_scene_irq();
 }
 
 void scene_host_frame()
@@ -149,12 +138,10 @@ RunRecord run_scene()
 {
     RunRecord record;
     recording = &record;
-    int code = run_bench_program({scene_reset, scene_firq, scene_irq}, scene_host_frame,
-                                 [] {
-                                     place_stand_in_tilemap();
-                                     place_walker_animation();
-                                 },
-                                 place_graphics);
+    int code = run_scene_program({scene_reset, scene_firq_acknowledge, scene_irq}, scene_host_frame, [] {
+        place_stand_in_tilemap();
+        place_walker_animation();
+    }, place_tiles);
     EXPECT_EQ(code, 0);
     recording = nullptr;
     return record;
@@ -177,7 +164,7 @@ TEST(ScrollingSceneRun, TwoRunsAgreeAndTheObjectShowsOverTheMap)
     uint32_t sprite_pixels = 0;
     std::set<uint32_t> sprite_colours;
     for (int pen : {5, 6}) {
-        uint16_t word = bench_palette_colour((sprite_colour_base + walker_colour) * 16 + pen);
+        uint16_t word = scene_palette_colour((sprite_colour_base + walker_colour) * 16 + pen);
         auto channel = [](uint32_t v) { return (v << 3) | (v >> 2); };
         sprite_colours.insert(channel(word & 31) << 16 | channel(word >> 5 & 31) << 8 | channel(word >> 10 & 31));
     }
