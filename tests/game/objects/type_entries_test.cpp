@@ -4,6 +4,7 @@
 // entry or none.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,40 @@ TEST_F(TypeEntries, TheClownOnABallStopsAtItsBounds)
         action_1f_entry(clown, 6);
         EXPECT_EQ(field_word(clown, object::x_speed), c.speed) << "x " << c.x;
     }
+}
+
+std::string stop_text_of(const std::function<void()>& body)
+{
+    testing::internal::CaptureStderr();
+    int code = exit_code_of(body);
+    std::string text = testing::internal::GetCapturedStderr();
+    return code == 3 ? text : "exit " + std::to_string(code);
+}
+
+TEST_F(TypeEntries, TheSecondDispatchSelectsByItsOwnByte)
+{
+    constexpr uint16_t second = 0x37;
+    // Type 0x05 in its empty state 1: +0x37 = 0 selects state 9.
+    uint16_t thing = place_object(list_1_slot(0), {{object::flags, 0x80}, {object::type, 0x05}, {object::state, 1},
+                                                   {object::x, 200}, {second, 0}});
+    EXPECT_NE(stop_text_of([&] { list_1_05_entry(thing, 1); }).find("list_1_05_stamp_at_432"), std::string::npos);
+    // +0x37 = 0x7D (entry -3) selects state 6.
+    set_object_fields(thing, {{second, 0x7D}});
+    EXPECT_NE(stop_text_of([&] { list_1_05_entry(thing, 1); }).find("list_1_05_stop"), std::string::npos);
+    // Type 0x1B: +0x37 = 3 selects its empty state 7, and the empty state 7
+    // itself runs nothing either.
+    thing = place_object(list_1_slot(1), {{object::flags, 0x80}, {object::type, 0x1B}, {object::state, 7}, {second, 3}});
+    list_1_1b_entry(thing, 7);
+    EXPECT_EQ(field_byte(thing, object::flags), 0x80);
+    set_object_fields(thing, {{second, 0x7C}});   // state 0
+    EXPECT_NE(stop_text_of([&] { list_1_1b_entry(thing, 7); }).find("list_1_1b_start"), std::string::npos);
+}
+
+TEST_F(TypeEntries, AStateWhoseRoutineHasNoNameYetStopsNamingTheTypeAndState)
+{
+    uint16_t flyer = place_object(list_1_slot(6), {{object::flags, 0x80}, {object::type, 0x7B}, {object::state, 0x88}});
+    std::string text = stop_text_of([&] { list_1_7b_entry(flyer, 0x88); });
+    EXPECT_NE(text.find("object list 1 type 0x7B state 0x88"), std::string::npos) << text;
 }
 
 }  // namespace
