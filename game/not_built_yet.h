@@ -21,11 +21,6 @@ uint16_t list_1_28_entry(uint16_t object, uint8_t state);
 void action_34_bounce(uint16_t object);
 void free_left_of_mark(uint16_t object);
 
-// The continue phase's routines of the player status table (entries 7
-// and 8).
-void players_all_out();
-void player_continue_countdown();
-
 // The players' move routines (each on the player object), the hit check
 // that most of them end with, the loss of a life, the end of an attack or
 // team frame, and the carry pose.
@@ -119,7 +114,6 @@ uint16_t next_rotation_value(uint16_t enemy);
 
 // Neighbours of the reset, the frame interrupts, the sequencing, the stage
 // flow and the HUD.
-void flush_enemy_point_events();
 void update_scroll_mode();
 void scene_00_event_script();
 void scene_01_event_script();
@@ -145,31 +139,14 @@ void end_text_page();
 void clear_layers_next_phase();
 void set_up_coin_page();
 void blink_coin_text();
-uint16_t check_game_over();
+// One frame of the character entry screen (bank 0x2F); sets step_busy when
+// the entry is complete.
+void run_entry_screen();
+// Palette requests of kind 2 with 7, 8, 9 and 10.
+void request_palettes_7_to_10();
 // game_sequence_table routines of the play sequence; each returns nonzero
 // when it ended the frame itself.
-uint16_t run_continue_phase();
-uint16_t run_game_over_steps();
 uint16_t run_step_program_4();
-uint16_t run_player_entry_steps();
-uint16_t run_opening_steps();
-uint16_t run_stage_1_steps();
-uint16_t run_bonus_1_steps();
-uint16_t run_stage_2_steps();
-uint16_t skip_game_step();
-uint16_t run_stage_3_steps();
-uint16_t run_stage_3_part_2_steps();
-uint16_t run_stage_4_steps();
-uint16_t run_stage_5_steps();
-uint16_t skip_game_step_line_scroll_off();
-uint16_t run_stage_6_steps();
-uint16_t run_bonus_2_steps();
-uint16_t run_stage_7_steps();
-uint16_t run_stage_8_steps();
-uint16_t run_ending_steps();
-uint16_t start_player_entry();
-uint16_t player_entry_frame();
-uint16_t player_entry_countdown();
 uint16_t clear_for_opening();
 uint16_t wait_layer_clears();
 uint16_t run_opening();
@@ -240,9 +217,6 @@ uint16_t stage_8_closing_cutscene();
 uint16_t step_clear_screen();
 uint16_t step_ending();
 uint16_t step_after_ending();
-uint16_t game_over_fade();
-uint16_t show_game_over();
-uint16_t wait_then_enter_ranking();
 uint16_t set_up_name_entry_screen();
 uint16_t run_name_entry();
 uint16_t finish_name_entry();
