@@ -169,6 +169,50 @@ TEST_F(PlayModePhases, GameOverFadesShowsTheBannerAfterTheClearAndWaits384Frames
     EXPECT_EQ(ram_word(top_score(9)), 0x0100);
 }
 
+// One main-loop turn's command: the next one of the ring, run and marked done.
+void take_main_command()
+{
+    uint16_t at = ram_word(ram::command_ring_read);
+    uint16_t command = ram_word(at);
+    if (command & 0x8000) return;
+    set_ram_word(at, 0xFFFF);
+    set_ram_word(ram::command_ring_read, at + 2 < ram::command_ring_end ? static_cast<uint16_t>(at + 2)
+                                                                          : ram::command_ring_first_slot);
+    if ((command >> 8) < 7) main_command_routines[command >> 8](static_cast<uint8_t>(command));
+}
+
+// From the game over with no ranking score and nobody in play: the frames'
+// board-state hashes, up to the frame that returns to the attract mode.
+std::vector<uint64_t> game_over_to_attract_run()
+{
+    std::vector<uint64_t> hashes;
+    for (uint16_t at = ram::command_ring_first_slot; at < ram::command_ring_end; ++at) ram_byte(at) = 0xFF;
+    set_ram_word(ram::command_ring_read, ram::command_ring_first_slot);
+    for (int k = 0; k < 10; ++k) set_ram_word(top_score(k), 0x0500);
+    for (int n = 0; n < 4; ++n) set_ram_word(score_word(n), static_cast<uint16_t>(0x0100 * n));
+    set_ram_bytes(ram::player_slot_states, {1, 0, 0, 0});
+    set_ram_bytes(status_byte(0), {4});   // out after the countdown
+    set_ram_bytes(ram::game_mode, {2, 4, 3, 0});
+    while (ram_byte(ram::game_mode) == 2 && hashes.size() < 1000) {
+        step_frames(1, play_frame);
+        take_main_command();
+        hashes.push_back(board_state_hash());
+    }
+    return hashes;
+}
+
+TEST_F(PlayModePhases, TheGameOverRunsBackToTheAttractModeAlikeTwice)
+{
+    // The fade, the banner once the main loop cleared the text layer, 384
+    // frames of banner.
+    std::vector<uint64_t> first = game_over_to_attract_run();
+    EXPECT_EQ(first.size(), 1u + 1u + 384u);
+    EXPECT_EQ(ram_bytes(ram::game_mode, 4), (Bytes{1, 0, 0, 0}));
+    EXPECT_EQ(ram_bytes(status_byte(0), 1), Bytes{0}) << "the players' statuses start again";
+    SetUp();
+    EXPECT_EQ(game_over_to_attract_run(), first);
+}
+
 TEST_F(PlayModePhases, AfterTheGameOverTheRankingANewGameOrTheAttractMode)
 {
     struct Case {
