@@ -11,23 +11,12 @@
 #include "game/not_built_yet.h"
 #include "game/objects/game_object.h"
 #include "game/objects/object_utilities.h"
+#include "game/objects/player_status.h"
 #include "game/stages/play_sequence.h"
 #include "runtime/board/program_tables.h"
 
 namespace {
 
-// The fields of a player's descriptor (fixed ROM, through player_records)
-// that the continue screen follows: each names one of the player's RAM bytes.
-namespace player_descriptor {
-constexpr uint16_t continue_byte = 2;   // cleared when his continue time runs out
-constexpr uint16_t hud_record = 7;      // byte 0 the count shown, byte 1 a frame counter
-constexpr uint16_t status = 23;         // the status of his record
-}  // namespace player_descriptor
-
-constexpr uint16_t status_record_size = 8;
-constexpr uint16_t status_record_score = 4;   // big-endian BCD word
-constexpr uint8_t status_continue_wait = 3;
-constexpr uint8_t status_game_over = 4;
 constexpr uint8_t slot_in_play = 2;
 constexpr uint8_t input_newly_pressed = 2;
 constexpr uint8_t attack_bit = 0x10;
@@ -39,7 +28,7 @@ constexpr uint16_t game_over_banner_frames = 384;
 
 uint16_t descriptor_address(uint16_t descriptor, uint16_t field)
 {
-    return data_word_at(static_cast<uint16_t>(descriptor + field));
+    return link_word(descriptor, field);
 }
 
 uint16_t player_descriptor_of(uint8_t player)
@@ -91,12 +80,12 @@ void end_continue_countdown()
 {
     for (uint8_t n = 0; n < 4; ++n) {
         uint16_t descriptor = player_descriptor_of(n);
-        if (status_of(descriptor) != status_continue_wait) continue;
+        if (status_of(descriptor) != player_continue_wait) continue;
         uint16_t hud = hud_record_of(descriptor);
         set_link_byte(hud, 0, 0);
         set_link_byte(hud, 1, 0);
         set_link_byte(descriptor_address(descriptor, player_descriptor::continue_byte), 0, 0);
-        set_link_byte(descriptor_address(descriptor, player_descriptor::status), 0, status_game_over);
+        set_link_byte(descriptor_address(descriptor, player_descriptor::status), 0, player_game_over);
     }
     queue_sound_request(0x0000);
     queue_sound_request(0x7F00);
@@ -125,7 +114,7 @@ void hand_continue_digit_to_panels()
     set_link_byte(hud_record_of(player_descriptor_of(ram_byte(ram::continue_player))), 0, digit);
     for (uint8_t n = 0; n < 4; ++n) {
         uint16_t descriptor = player_descriptor_of(n);
-        if (status_of(descriptor) != status_continue_wait) continue;
+        if (status_of(descriptor) != player_continue_wait) continue;
         uint16_t hud = hud_record_of(descriptor);
         if (link_byte(hud, 0) < digit) continue;
         set_link_byte(hud, 0, digit);
@@ -248,7 +237,7 @@ void enter_ranking_or_restart()
     clear_sprite_ram();
     clear_all_layers();
     for (uint16_t n = 0; n < 4; ++n) {
-        uint16_t score = static_cast<uint16_t>(ram::player_status_records + status_record_size * n + status_record_score);
+        uint16_t score = static_cast<uint16_t>(ram::player_status_records + ram::player_status_record_size * n + status_record::score);
         if (!find_ranking_place(board_read_word(score)).flag) continue;
         clear_scene_state();
         ram_byte(ram::mode_phase) = 4;

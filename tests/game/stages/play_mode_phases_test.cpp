@@ -17,6 +17,7 @@
 #include "tests/kit/boot_data.h"
 #include "tests/kit/fake_program.h"
 #include "tests/kit/game_bench.h"
+#include "tests/kit/object_bench.h"
 
 namespace {
 
@@ -28,32 +29,10 @@ void play_frame() { run_play_frame(0); }
 uint16_t enemy_points(int k) { return static_cast<uint16_t>(0x4F80 + 0x60 * k + 0x27); }
 uint16_t score_word(int n) { return static_cast<uint16_t>(0x49D4 + 8 * n); }
 uint16_t status_byte(int n) { return static_cast<uint16_t>(0x49D7 + 8 * n); }
-uint16_t continue_byte(int n) { return static_cast<uint16_t>(0x49D2 + 8 * n); }
+uint16_t continue_byte(int n) { return static_cast<uint16_t>(stand_in_continue_bytes + n); }
 uint16_t hud_record(int n) { return static_cast<uint16_t>(0x4A00 + 7 * n); }
 uint16_t newly_pressed(int n) { return static_cast<uint16_t>(0x4842 + 4 * n); }
 uint16_t top_score(int k) { return static_cast<uint16_t>(0x4983 + 8 * k); }
-
-// Player n's descriptor (27 bytes from 0xE821 + 27 n, listed by
-// player_records at 0xE819): the continue byte at +2, the HUD record at +7,
-// the player number at +14 and the status byte at +23.
-Bytes player_descriptor(int n)
-{
-    Bytes d(27, 0);
-    auto word = [&d](int offset, uint16_t value) {
-        d[offset] = static_cast<uint8_t>(value >> 8);
-        d[offset + 1] = static_cast<uint8_t>(value);
-    };
-    word(0, newly_pressed(n));
-    word(2, continue_byte(n));
-    word(4, static_cast<uint16_t>(0x49D1 + 8 * n));
-    d[6] = static_cast<uint8_t>(1 << n);
-    word(7, hud_record(n));
-    word(9, score_word(n));
-    d[14] = static_cast<uint8_t>(n);
-    word(23, status_byte(n));
-    word(25, static_cast<uint16_t>(0x49F0 + n));
-    return d;
-}
 
 struct PlayModePhases : testing::Test {
     void SetUp() override
@@ -64,8 +43,7 @@ struct PlayModePhases : testing::Test {
         // keeps the argument in slot bytes +1 and +2), 4 the fade.
         place_fixed(0xBADA, {0x00, 0x00, 0x00, 0x00, 0xBA, 0xEC, 0x00, 0x00, 0xBB, 0x85, 0x00, 0x00, 0x00, 0x00,
                              0xBA, 0xEC});
-        place_fixed(0xE819, {0xE8, 0x21, 0xE8, 0x3C, 0xE8, 0x57, 0xE8, 0x72});
-        for (int n = 0; n < 4; ++n) place_fixed_bytes(static_cast<uint16_t>(0xE821 + 27 * n), player_descriptor(n));
+        place_player_descriptors();
         // The continue music of scene 0: request 0x1234.
         place_fixed(0xE8B5, {0xF1, 0x00});
         place_fixed(0xF100, {0x12, 0x34});
@@ -266,12 +244,24 @@ TEST_F(PlayModePhases, WithNoPlayerInPlayTheGamePausesForTheContinuePhase)
     players_all_out();
     EXPECT_TRUE(ram_changes(before, take_ram()).empty());
 
-    // The mode routines hand the rule to the players' status routines:
-    // check_game_over at once, the continue phase after freezing the sprites
-    // and running the player records.
-    EXPECT_NE(until_stop([] { check_game_over(); }).find("run_player_status_entry"), std::string::npos);
-    EXPECT_NE(until_stop([] { run_continue_phase(); }).find("run_player_records"), std::string::npos);
+    // The mode routines run the rule through the players' status table:
+    // check_game_over in mode phase 1 is the all-out check itself.
+    check_game_over();
+    EXPECT_TRUE(ram_changes(before, take_ram()).empty());
+    set_ram_bytes(ram::player_slot_states, {0, 0, 0, 0});
+    check_game_over();
+    EXPECT_EQ(ram_byte(ram::mode_phase), 2);
+
+    // The continue phase freezes the sprites and runs the player records
+    // first: an idle player's slot byte goes back to 0 even in mode phase 3,
+    // which runs nothing more.
+    SetUp();
+    set_ram_bytes(ram::player_slot_states, {2, 0, 0, 0});
+    set_ram_bytes(ram::mode_phase, {3});
+    run_continue_phase();
     EXPECT_EQ(ram_byte(ram::sprites_frozen), 1);
+    EXPECT_EQ(ram_bytes(ram::player_slot_states, 4), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(ram_byte(ram::mode_phase), 3);
 }
 
 TEST_F(PlayModePhases, AContinueReturnsToTheStepWhereThePlayStopped)
@@ -402,9 +392,10 @@ TEST_F(PlayModePhases, ThePlayerEntryStepsAsFarAsTheyRunAlone)
 
     // The last frame of the entry time: every player presses start and jump.
     set_ram_word(ram::entry_step_timer, 1);
-    EXPECT_NE(until_stop([] { player_entry_frame(); }).find("run_player_records"), std::string::npos);
+    EXPECT_EQ(player_entry_frame(), 0);
     for (int n = 0; n < 4; ++n) EXPECT_EQ(ram_bytes(newly_pressed(n), 1), Bytes{0xA0}) << n;
     EXPECT_EQ(ram_word(ram::entry_step_timer), 0);
+    EXPECT_EQ(ram_byte(ram::game_step), 1) << "the next program";
 
     // Step 2 runs the entry screen first.
     EXPECT_NE(until_stop([] { player_entry_countdown(); }).find("run_entry_screen"), std::string::npos);
@@ -413,7 +404,7 @@ TEST_F(PlayModePhases, ThePlayerEntryStepsAsFarAsTheyRunAlone)
     // the player records run.
     set_ram_bytes(ram::game_step, {0, 2, 5, 6});
     set_ram_word(ram::entry_step_timer, 0x2A40);
-    EXPECT_NE(until_stop([] { next_game_step(); }).find("run_player_records"), std::string::npos);
+    next_game_step();
     EXPECT_EQ(ram_bytes(ram::game_step, 4), (Bytes{1, 0, 0, 0}));
     EXPECT_EQ(ram_word(ram::entry_step_timer), 0);
 }
