@@ -10,7 +10,6 @@ void stop_not_built(const char* routine)
 }
 
 const char* const not_built_yet_routines[] = {
-    "draw_name_entry_picture",
     "list_1_28_entry",         "action_34_bounce",        "free_left_of_mark",
     // The continue phase's player status routines.
     // The players' moves and the routines they end with.
@@ -77,13 +76,8 @@ const char* const not_built_yet_routines[] = {
     // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
     "update_scroll_mode", "scene_00_event_script", "scene_01_event_script", "scene_03_event_script",
     "scene_04_event_script", "scene_05_event_script", "scene_06_event_script", "scene_08_event_script",
-    "scene_11_event_script", "run_title_page_step", "scroll_story_page", "end_story_page", "start_demo",
-    "run_demo_frame", "clear_for_ranking", "draw_ranking_backdrop", "run_ranking_pages", "end_ranking_part",
-    "restart_attract", "show_text_page", "swap_text_page", "end_text_page", "clear_layers_next_phase",
-    "set_up_coin_page", "blink_coin_text",
-    "run_step_program_4",
+    "scene_11_event_script",
     "clear_for_opening", "wait_layer_clears", "run_opening",
-    "run_entry_screen",
     "request_palettes_7_to_10",
     "start_stage_1", "step_story_scene", "start_stage_1_scene", "step_scene_setup", "step_gameplay_frame",
     "step_clear_enemies", "step_frame_without_enemies", "stage_1_closing_scene", "start_bonus_1",
@@ -100,7 +94,6 @@ const char* const not_built_yet_routines[] = {
     "stage_8_cutscene", "start_stage_8_scene", "stage_8_scene_setup", "reduced_frame_with_event_flag",
     "stage_8_carry_players", "stage_8_fight_frame", "stage_8_ride", "object_lists_frame",
     "stage_8_closing_cutscene", "step_clear_screen", "step_ending", "step_after_ending",
-    "set_up_name_entry_screen", "run_name_entry", "finish_name_entry",
     // The type entries of the object lists.
     "bear_update", "chain_head_entry", "chain_segment_entry", "channel_6_door_update", "child_02_entry",
     "child_09_entry", "child_0a_entry", "child_0b_entry", "child_0d_entry", "child_0e_entry",
@@ -151,7 +144,6 @@ const char* const not_built_yet_routines[] = {
 };
 const int not_built_yet_count = sizeof not_built_yet_routines / sizeof not_built_yet_routines[0];
 
-void draw_name_entry_picture(uint16_t) { stop_not_built("draw_name_entry_picture"); }
 uint16_t list_1_28_entry(uint16_t, uint8_t) { stop_not_built("list_1_28_entry"); }
 void action_34_bounce(uint16_t) { stop_not_built("action_34_bounce"); }
 void free_left_of_mark(uint16_t) { stop_not_built("free_left_of_mark"); }
@@ -253,25 +245,7 @@ void scene_05_event_script() { stop_not_built("scene_05_event_script"); }
 void scene_06_event_script() { stop_not_built("scene_06_event_script"); }
 void scene_08_event_script() { stop_not_built("scene_08_event_script"); }
 void scene_11_event_script() { stop_not_built("scene_11_event_script"); }
-void run_title_page_step() { stop_not_built("run_title_page_step"); }
-void scroll_story_page() { stop_not_built("scroll_story_page"); }
-void end_story_page() { stop_not_built("end_story_page"); }
-void start_demo() { stop_not_built("start_demo"); }
-void run_demo_frame() { stop_not_built("run_demo_frame"); }
-void clear_for_ranking() { stop_not_built("clear_for_ranking"); }
-void draw_ranking_backdrop() { stop_not_built("draw_ranking_backdrop"); }
-void run_ranking_pages() { stop_not_built("run_ranking_pages"); }
-void end_ranking_part() { stop_not_built("end_ranking_part"); }
-void restart_attract() { stop_not_built("restart_attract"); }
-void show_text_page() { stop_not_built("show_text_page"); }
-void swap_text_page() { stop_not_built("swap_text_page"); }
-void end_text_page() { stop_not_built("end_text_page"); }
-void clear_layers_next_phase() { stop_not_built("clear_layers_next_phase"); }
-void set_up_coin_page() { stop_not_built("set_up_coin_page"); }
-void blink_coin_text() { stop_not_built("blink_coin_text"); }
-void run_entry_screen() { stop_not_built("run_entry_screen"); }
 void request_palettes_7_to_10() { stop_not_built("request_palettes_7_to_10"); }
-uint16_t run_step_program_4() { stop_not_built("run_step_program_4"); }
 uint16_t clear_for_opening() { stop_not_built("clear_for_opening"); }
 uint16_t wait_layer_clears() { stop_not_built("wait_layer_clears"); }
 uint16_t run_opening() { stop_not_built("run_opening"); }
@@ -342,9 +316,6 @@ uint16_t stage_8_closing_cutscene() { stop_not_built("stage_8_closing_cutscene")
 uint16_t step_clear_screen() { stop_not_built("step_clear_screen"); }
 uint16_t step_ending() { stop_not_built("step_ending"); }
 uint16_t step_after_ending() { stop_not_built("step_after_ending"); }
-uint16_t set_up_name_entry_screen() { stop_not_built("set_up_name_entry_screen"); }
-uint16_t run_name_entry() { stop_not_built("run_name_entry"); }
-uint16_t finish_name_entry() { stop_not_built("finish_name_entry"); }
 
 // The type entries of the object lists.
 void bear_update(uint16_t, uint8_t) { stop_not_built("bear_update"); }

@@ -16,7 +16,6 @@ extern const int not_built_yet_count;
 
 // Game routines that the edition hooks (their real forms come with their
 // own parts of the game).
-void draw_name_entry_picture(uint16_t picture_word);
 uint16_t list_1_28_entry(uint16_t object, uint8_t state);
 void action_34_bounce(uint16_t object);
 void free_left_of_mark(uint16_t object);
@@ -123,30 +122,10 @@ void scene_05_event_script();
 void scene_06_event_script();
 void scene_08_event_script();
 void scene_11_event_script();
-void run_title_page_step();
-void scroll_story_page();
-void end_story_page();
-void start_demo();
-void run_demo_frame();
-void clear_for_ranking();
-void draw_ranking_backdrop();
-void run_ranking_pages();
-void end_ranking_part();
-void restart_attract();
-void show_text_page();
-void swap_text_page();
-void end_text_page();
-void clear_layers_next_phase();
-void set_up_coin_page();
-void blink_coin_text();
-// One frame of the character entry screen (bank 0x2F); sets step_busy when
-// the entry is complete.
-void run_entry_screen();
 // Palette requests of kind 2 with 7, 8, 9 and 10.
 void request_palettes_7_to_10();
 // game_sequence_table routines of the play sequence; each returns nonzero
 // when it ended the frame itself.
-uint16_t run_step_program_4();
 uint16_t clear_for_opening();
 uint16_t wait_layer_clears();
 uint16_t run_opening();
@@ -217,9 +196,6 @@ uint16_t stage_8_closing_cutscene();
 uint16_t step_clear_screen();
 uint16_t step_ending();
 uint16_t step_after_ending();
-uint16_t set_up_name_entry_screen();
-uint16_t run_name_entry();
-uint16_t finish_name_entry();
 
 // The type entries of the object lists (the object and its state byte),
 // their own and those of the subsystems that own the types.

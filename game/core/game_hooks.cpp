@@ -1,6 +1,7 @@
 #include "game/core/game_hooks.h"
 
 #include "game/core/hud.h"
+#include "game/core/name_entry.h"
 #include "game/core/sequencing.h"
 #include "game/core/tilemap_streaming.h"
 #include "game/not_built_yet.h"

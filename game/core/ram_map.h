@@ -245,6 +245,20 @@ constexpr uint16_t map_cell_layer = 0x48F2;     // layer bits of the cell the ma
 constexpr uint16_t entry_strip_count = 0x48F2;  // cells of the entry strip looked at
 constexpr uint16_t entry_strip_height = 0x48F3; // the entry strip's highest floor, x 8
 
+// The attract parts, the title and profile pages and the demo: the typed
+// profile texts' counters, the running demo's frames and input scripts (the
+// demo's work area 0x5800-0x58FF is cleared when a demo starts) and the
+// sprite font's work words.
+constexpr uint16_t profile_text_counters = 0x4883;  // two bytes, one per text of a page
+constexpr uint16_t demo_work_area = 0x5800;
+constexpr uint16_t demo_work_area_last = 0x58FF;
+constexpr uint16_t demo_frames_left = 0x5800;   // word
+constexpr uint16_t demo_inputs = 0x5810;        // four 16-byte records: script word, frames, input, complement
+constexpr uint16_t demo_input_size = 16;
+constexpr uint16_t sprite_font_x = 0x48F8;      // work words of write_sprite_entry
+constexpr uint16_t sprite_font_y = 0x48FA;
+constexpr uint16_t sprite_font_code = 0x48FC;
+
 }  // namespace ram
 
 // Board addresses the game reaches through the bus.
@@ -318,5 +332,15 @@ constexpr uint16_t players_standing = 0x184C;
 constexpr uint16_t companions_following = 0x184D;
 constexpr uint16_t player_entry_x = 0x1858;      // word
 constexpr uint16_t boss_gauge_shown = 0x185A;
+
+// The ranking pages' line scroll and the name entry's work bytes in
+// tile-chip RAM (cleared with the game state).
+constexpr uint16_t line_scroll_words = 0x1A00;   // 256 big-endian words, 0x1A00-0x1BFF
+constexpr uint16_t sprite_entries = 0x2000;      // 256 entries of 16 bytes while video bank bit 1 is set
+constexpr uint16_t name_entry_state = 0x3840;
+constexpr uint16_t name_entry_players = 0x3842;  // 4 bytes per player: place, sprite entry word, initial
+constexpr uint16_t name_entry_initials = 0x3852; // 3 bytes per player
+constexpr uint16_t name_entry_timer = 0x385E;    // word
+constexpr uint16_t name_entry_order = 0x3860;    // 2 bytes per entry: player, place
 
 }  // namespace board_address
