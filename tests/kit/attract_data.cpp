@@ -174,6 +174,59 @@ void place_entry_panels()
     place_banked_bytes(bank, panel_record(0), records);
 }
 
+// The stand-in tilemap's pages for variants 0-3 of map sets 0, 2 and 3:
+// page lists with pages -8 to 15 (page p shows the stand-in page p & 3),
+// so that the title's x positions up to 0x7FF and the parked 0xFFF0 find
+// a page; one block scene for all.
+void place_scene_maps()
+{
+    const uint8_t page_bank = 0x30;
+    for (int layer = 0; layer < 2; ++layer) {
+        uint16_t list = static_cast<uint16_t>(layer == 0 ? 0x7410 : 0x7450);
+        uint16_t first_page = static_cast<uint16_t>(layer == 0 ? 0x6100 : 0x6B00);
+        Bytes pages;
+        for (int p = -8; p < 16; ++p) add_word(pages, static_cast<uint16_t>(first_page + 0x200 * (p & 3)));
+        place_banked_bytes(page_bank, static_cast<uint16_t>(list - 16), pages);
+        uint16_t records = static_cast<uint16_t>(layer == 0 ? 0xD010 : 0xD050);
+        Bytes variants;
+        for (int v = 0; v < 4; ++v) {
+            add_word(variants, list);
+            add_word(variants, static_cast<uint16_t>(page_bank << 8));
+        }
+        place_fixed_bytes(records, variants);
+        uint16_t pages_table = static_cast<uint16_t>(layer == 0 ? 0xD000 : 0xD040);
+        place_fixed_bytes(pages_table, {static_cast<uint8_t>(records >> 8), static_cast<uint8_t>(records), 0, 0,
+                                        static_cast<uint8_t>(records >> 8), static_cast<uint8_t>(records),
+                                        static_cast<uint8_t>(records >> 8), static_cast<uint8_t>(records)});
+        uint16_t block_scenes = static_cast<uint16_t>(layer == 0 ? 0xECC9 : 0xECE9);
+        place_fixed_bytes(block_scenes, {0xD0, 0x20, 0, 0, 0xD0, 0x20, 0xD0, 0x20});
+    }
+    Bytes blocks;
+    for (int v = 0; v < 4; ++v) blocks.insert(blocks.end(), {0x60, 0x00, 0x31, 0x00});
+    place_fixed_bytes(0xD020, blocks);
+}
+
+// One animation for every animation number of the picture kinds 14, 15 and
+// 0x11 (bank 5): frames of sprite 0x100 and 0x101, 8 frames each, looping,
+// one piece 8 left of and 16 above the position. And the zoom steps (bank
+// 0x1D): 4 x the zoom.
+void place_picture_animations()
+{
+    for (uint8_t kind : {14, 15, 0x11}) place_fixed(static_cast<uint16_t>(0xE591 + 2 * kind), {5, 0x10});
+    place_banked(5, 0x6010, {0x61, 0x00});
+    Bytes animations;
+    for (int a = 0; a < 128; ++a) add_word(animations, 0x6200);
+    place_banked_bytes(5, 0x6100, animations);
+    place_banked(5, 0x6200, {0x00, 8, 0x64, 0x00, 0x00, 8, 0x64, 0x10, 0x81, 0, 0x62, 0x40});
+    place_banked(5, 0x6240, {0x00, 8, 0x64, 0x00});
+    place_banked(5, 0x6400, {0x01, 0x00, 2, 0x00, 0xF8, 0xF0});
+    place_banked(5, 0x6410, {0x01, 0x01, 2, 0x00, 0xF8, 0xF0});
+    place_banked(0x1D, 0x602A, {0x61, 0x00});
+    Bytes steps;
+    for (int zoom = 16; zoom < 256; ++zoom) add_word(steps, static_cast<uint16_t>(4 * zoom));
+    place_banked_bytes(0x1D, 0x6100, steps);
+}
+
 }  // namespace
 
 void place_attract_data()
@@ -185,4 +238,6 @@ void place_attract_data()
     place_layer_modes();
     place_title();
     place_entry_panels();
+    place_scene_maps();
+    place_picture_animations();
 }

@@ -20,7 +20,11 @@
 //   tile 0x70 + k and attribute k; panel n's columns: attribute bits 0x10 n,
 //   column offset 8 n.
 // - The stand-in tilemap (tilemap_bench.h), with layer modes for map sets
-//   2, 3 and 0x80 too, all with the tile banks 0x10/0x32.
+//   2, 3 and 0x80 too, all with the tile banks 0x10/0x32; variants 0-3 of
+//   map sets 0, 2 and 3 show its pages, page p of a layer its page p & 3,
+//   for pages -8 to 15.
+// - The picture kinds 14, 15 and 0x11: one looping animation of two
+//   frames for every animation number; the zoom steps, 4 x the zoom.
 // - Title records (bank 0x20): record k at 0x7066 + 5 k has animation
 //   k + 1, x 100 + 4 k and y 120 + k. Profile moves (0x70ED + 5 c) of
 //   character c: x speed 0x0100 (c + 1), y speed -0x0040, 8 + c frames.
