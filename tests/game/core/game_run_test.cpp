@@ -10,6 +10,7 @@
 #include "game/core/work_ram.h"
 #include "runtime/board/board.h"
 #include "runtime/board/runtime.h"
+#include "tests/kit/attract_data.h"
 #include "tests/kit/boot_data.h"
 #include "tests/kit/game_bench.h"
 
@@ -67,6 +68,52 @@ TEST(GameBenchRun, PowerOnReachesTheAttractModeTheSameWayEveryTime)
     EXPECT_EQ(ram_word(ram::frame_counter), 2);
 
     BenchRun second = power_on_into_attract();
+    EXPECT_EQ(second.code, first.code);
+    EXPECT_EQ(second.hashes, first.hashes);
+}
+
+// Power-on with a price of one coin (coinage 0, sum 0xAE) over the stand-in
+// attract data, and slot 1's coin during the first attract frame (frame 3).
+BenchRun power_on_and_coin()
+{
+    game_bench_reset();
+    place_boot_data();
+    place_attract_data();
+    game_bench_load_tables();
+    for (int i = 0; i < 128; ++i) board.eeprom[i] = 0;
+    for (size_t i = 0; i < boot_data::factory_settings.size(); ++i)
+        board.eeprom[104 + i] = boot_data::factory_settings[i];
+    board.eeprom[105] = 0;
+    board.eeprom[127] = 0xAE;
+    answer_sound_board(0x00);
+    GameBenchRun run;
+    run.frames = 20;
+    run.before_frame = [](uint64_t frame) { board.coin_port = frame == 3 ? 0xFE : 0xFF; };
+    testing::internal::CaptureStderr();
+    BenchRun result;
+    result.code = run_game_reset(run);
+    result.log = testing::internal::GetCapturedStderr();
+    result.hashes = run.frame_hashes;
+    answer_sound_board(-1);
+    return result;
+}
+
+TEST(GameBenchRun, ACoinInTheFirstAttractFrameStartsAGame)
+{
+    BenchRun first = power_on_and_coin();
+    // The coin counts in frame 5, the second frame without it, and buys the
+    // credit that starts the game in the same frame; the first play frame
+    // (6) counts the active players, which is not built yet; the log names
+    // the board frame, which counts the five frames completed.
+    EXPECT_EQ(first.code, 3);
+    EXPECT_NE(first.log.find("count_active_players, which is not built yet (frame 5)"), std::string::npos)
+        << first.log;
+    ASSERT_EQ(first.hashes.size(), 5u);
+    EXPECT_EQ(ram_byte(ram::game_mode), 2);
+    EXPECT_EQ(ram_bytes(ram::attract_part, 6), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(ram_byte(ram::demo_running), 0);
+
+    BenchRun second = power_on_and_coin();
     EXPECT_EQ(second.code, first.code);
     EXPECT_EQ(second.hashes, first.hashes);
 }
