@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "game/core/ram_map.h"
+#include "game/core/work_ram.h"
+#include "tests/kit/boot_data.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/tilemap_bench.h"
 
@@ -240,4 +243,14 @@ void place_attract_data()
     place_entry_panels();
     place_scene_maps();
     place_picture_animations();
+}
+
+void attract_bench_reset()
+{
+    game_bench_reset();
+    place_boot_data();
+    place_attract_data();
+    game_bench_load_tables();
+    set_ram_word(ram::command_ring_write, ram::command_ring_first_slot);
+    set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
 }

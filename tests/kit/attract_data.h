@@ -38,6 +38,9 @@
 #include <cstdint>
 
 void place_attract_data();
+// A fresh bench with the boot data and these, the tables loaded, and the
+// command ring's and the sound queue's write pointers at their first slots.
+void attract_bench_reset();
 
 namespace attract_data {
 constexpr uint16_t demo_record(int d) { return static_cast<uint16_t>(0xD400 + 12 * d); }

@@ -285,3 +285,16 @@ int run_game_reset(GameBenchRun& run)
     bench_run = nullptr;
     return code;
 }
+
+PowerOnRun run_power_on(uint64_t frames, const std::function<void(uint64_t frame)>& before_frame)
+{
+    answer_sound_board(0x00);
+    GameBenchRun run;
+    run.frames = frames;
+    run.before_frame = before_frame;
+    PowerOnRun result;
+    result.code = run_game_reset(run);
+    result.hashes = run.frame_hashes;
+    answer_sound_board(-1);
+    return result;
+}

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 // One stretch of program bytes at a program-region offset.
@@ -106,3 +107,14 @@ struct GameBenchRun {
     std::vector<uint64_t> frame_hashes;
 };
 int run_game_reset(GameBenchRun& run);
+
+// A run of the reset from power-on on the bench as the caller set it up
+// (data placed, tables loaded, the EEPROM filled), with the sound board
+// answering the handshake with status 0: its exit code and the frames'
+// hashes (`log` is left to the caller, who may catch the standard error).
+struct PowerOnRun {
+    int code = 0;
+    std::vector<uint64_t> hashes;
+    std::string log;
+};
+PowerOnRun run_power_on(uint64_t frames, const std::function<void(uint64_t frame)>& before_frame);

@@ -14,41 +14,26 @@
 #include "tests/kit/attract_data.h"
 #include "tests/kit/boot_data.h"
 #include "tests/kit/game_bench.h"
+#include "tests/kit/test_mode_data.h"
 
 namespace {
 
-struct AttractRun {
-    int code = 0;
-    std::vector<uint64_t> hashes;
-    std::string log;
-};
-
 // Power-on with the factory settings (a price of 2 coins for a credit) and
 // the stand-in attract data; `before` runs before each frame with its
-// number.
-AttractRun run_attract(uint64_t frames, std::function<void(uint64_t)> before)
+// number, after the coin switch is let go.
+PowerOnRun run_attract(uint64_t frames, const std::function<void(uint64_t)>& before)
 {
     game_bench_reset();
     place_boot_data();
     place_attract_data();
     game_bench_load_tables();
-    for (int i = 0; i < 128; ++i) board.eeprom[i] = 0;
-    for (size_t i = 0; i < boot_data::factory_settings.size(); ++i)
-        board.eeprom[104 + i] = boot_data::factory_settings[i];
-    board.eeprom[127] = 0xB0;
-    answer_sound_board(0x00);
-    AttractRun result;
-    GameBenchRun run;
-    run.frames = frames;
-    run.before_frame = [&](uint64_t frame) {
-        board.coin_port = 0xFF;
-        if (before) before(frame);
-    };
+    test_mode_data::set_factory_eeprom();
     testing::internal::CaptureStderr();
-    result.code = run_game_reset(run);
+    PowerOnRun result = run_power_on(frames, [&](uint64_t frame) {
+        board.coin_port = 0xFF;
+        before(frame);
+    });
     result.log = testing::internal::GetCapturedStderr();
-    result.hashes = run.frame_hashes;
-    answer_sound_board(-1);
     return result;
 }
 
@@ -71,7 +56,7 @@ TEST(AttractRun, TheTitleAndTheProfilePagesRunUpToTheDemo)
         if (ram_byte(ram::attract_part) == 0 && ram_byte(ram::mode_phase) == 2)
             programs.note(frame, ram_byte(ram::game_step));
     };
-    AttractRun first = run_attract(3000, before);
+    PowerOnRun first = run_attract(3000, before);
     EXPECT_EQ(first.code, 3);
     EXPECT_NE(first.log.find("count_active_players"), std::string::npos) << first.log;
     // Frame 3 is the first attract frame; frame 4 waits for the clears and
@@ -91,7 +76,7 @@ TEST(AttractRun, TheTitleAndTheProfilePagesRunUpToTheDemo)
 
     programs = {};
     parts = {};
-    AttractRun second = run_attract(3000, before);
+    PowerOnRun second = run_attract(3000, before);
     EXPECT_EQ(second.code, first.code);
     EXPECT_EQ(second.hashes, first.hashes);
 }
@@ -105,7 +90,7 @@ TEST(AttractRun, ACoinWithoutCreditDuringTheProfilesShowsTheBlinkingCoinPage)
         if (frame == 1000) board.coin_port = 0xFE;   // one frame of slot 1's coin
         if (frame > 1010) text.note(frame, board.tile_ram[boot_data::text_cell(18)]);
     };
-    AttractRun first = run_attract(1200, before);
+    PowerOnRun first = run_attract(1200, before);
     EXPECT_EQ(first.code, 0) << first.log;
     // The coin counts in the second frame without it (1002), which turns to
     // the coin page at once.
@@ -125,7 +110,7 @@ TEST(AttractRun, ACoinWithoutCreditDuringTheProfilesShowsTheBlinkingCoinPage)
 
     parts = {};
     text = {};
-    AttractRun second = run_attract(1200, before);
+    PowerOnRun second = run_attract(1200, before);
     EXPECT_EQ(second.hashes, first.hashes);
 }
 
@@ -143,7 +128,7 @@ TEST(AttractRun, TheRankingPagesFromAttractPartThree)
         if (frame == 100) seen_at_100.assign(board.sprite_ram, board.sprite_ram + 16);
         if (frame == 301) zoom_at_301 = board.sprite_ram[11];
     };
-    AttractRun first = run_attract(800, before);
+    PowerOnRun first = run_attract(800, before);
     EXPECT_EQ(first.code, 0) << first.log;
     const std::vector<std::pair<uint64_t, uint8_t>> expected_parts = {{1, 0}, {3, 3}, {713, 4}, {714, 0}};
     EXPECT_EQ(parts.seen, expected_parts);
@@ -163,7 +148,7 @@ TEST(AttractRun, TheRankingPagesFromAttractPartThree)
 
     parts = {};
     steps = {};
-    AttractRun second = run_attract(800, before);
+    PowerOnRun second = run_attract(800, before);
     EXPECT_EQ(second.hashes, first.hashes);
 }
 

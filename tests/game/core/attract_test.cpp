@@ -37,12 +37,7 @@ uint16_t fill_nothing(uint16_t) { return 0; }
 struct Attract : testing::Test {
     void SetUp() override
     {
-        game_bench_reset();
-        place_boot_data();
-        place_attract_data();
-        game_bench_load_tables();
-        set_ram_word(ram::command_ring_write, 0x4944);
-        set_ram_word(ram::sound_queue_write, 0x4904);
+        attract_bench_reset();
         ram_byte(ram::attract_sounds) = 1;
         ram_byte(ram::game_mode) = 1;
         game_hooks.run_play_frame = count_play_frame;

@@ -28,12 +28,7 @@ uint16_t figure_of(int n)
 struct EntryScreen : testing::Test {
     void SetUp() override
     {
-        game_bench_reset();
-        place_boot_data();
-        place_attract_data();
-        game_bench_load_tables();
-        set_ram_word(ram::command_ring_write, 0x4944);
-        set_ram_word(ram::sound_queue_write, 0x4904);
+        attract_bench_reset();
         game_hooks.tilemap_fill_layer = fill_nothing;
         ram_byte(ram::rom_bank_shadow) = 0x2F;
         set_rom_bank(0x2F);

@@ -53,12 +53,7 @@ uint16_t sprite_word(uint16_t address)
 struct NameEntry : testing::Test {
     void SetUp() override
     {
-        game_bench_reset();
-        place_boot_data();
-        place_attract_data();
-        game_bench_load_tables();
-        set_ram_word(ram::command_ring_write, 0x4944);
-        set_ram_word(ram::sound_queue_write, 0x4904);
+        attract_bench_reset();
         game_hooks.tilemap_fill_layer = fill_nothing;
         // top_scores: record i holds "PPP" + i, score 0x0900 - 0x0100 i, character i.
         for (int i = 0; i < 10; ++i) {
