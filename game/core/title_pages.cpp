@@ -472,7 +472,10 @@ void page_3_run()
 {
     if ((ram_byte(ram::frame_counter_low) & 0x0F) == 0) request_sound(0x4500);
     run_profile_moves(third_figure, 0x0400);
-    if (run_profile_page(page_3)) board_write(field_word(figure, effect_slot), 0);
+    if (!run_profile_page(page_3)) return;
+    // The page's palette program stops; without a slot (all were in use)
+    // there is nothing to stop.
+    if (uint16_t slot = field_word(figure, effect_slot)) board_write(slot, 0);
 }
 
 // Program 6: the last scene.

@@ -239,4 +239,21 @@ TEST_F(TitlePages, ProgramFoursPickTurnsItsValueAndThePoses)
     EXPECT_EQ(ram_byte(ram::title_timer), 97);
 }
 
+TEST_F(TitlePages, TheLastPageStopsItsPaletteProgramWhenItHasOne)
+{
+    for (uint16_t slot : {0x3C08, 0x0000}) {
+        SCOPED_TRACE(slot);
+        SetUp();
+        set_ram_bytes(ram::game_step, {5, 5});
+        ram_byte(ram::title_timer) = 1;
+        set_field_word(figure, object::step, slot);
+        board.tile_ram[0x3C08] = 2;
+        clear_recorded_writes();
+        run_title_page_step();
+        EXPECT_EQ(ram_byte(ram::step_phase), 6);
+        EXPECT_EQ(board.tile_ram[0x3C08], slot ? 0 : 2);
+        EXPECT_TRUE(writes_to(0x0000).empty());
+    }
+}
+
 }  // namespace
