@@ -95,6 +95,14 @@ TEST_F(Attract, ThePartsFollowOneAnotherWithTheirFrameCounts)
     // The story page: silence and clears, the picture, two pages of 256.
     EXPECT_EQ(frames_of_part(), 1 + 1 + 256 + 256);
     EXPECT_EQ(ram_byte(ram::attract_part), 3);
+    // The layers drifted a quarter pixel a frame apart from 16; text 2 gave
+    // way to texts 16 and 17 after the first 256 frames.
+    EXPECT_EQ(ram_position(ram::layer_a_scroll_x), 16 * 256 - 0x40 * 512);
+    EXPECT_EQ(ram_position(ram::layer_b_scroll_x), 16 * 256 + 0x40 * 512);
+    EXPECT_EQ(ram_word(ram::layer_a_scroll_y), 0);
+    EXPECT_EQ(tile_cell(boot_data::text_cell(2)), (TileCell{0x10, 0x00}));
+    EXPECT_EQ(tile_cell(boot_data::text_cell(16)), (TileCell{'T' - 0x30, 0x00}));
+    EXPECT_EQ(tile_cell(static_cast<uint16_t>(boot_data::text_cell(17) + 4)), (TileCell{'H' - 0x30, 0x00}));
     // The ranking part, page by page.
     std::vector<std::pair<uint8_t, int>> pages;
     int frames = 0;
