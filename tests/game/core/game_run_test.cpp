@@ -79,12 +79,13 @@ TEST(GameBenchRun, ACoinInTheFirstAttractFrameStartsAGame)
     PowerOnRun first = power_on_and_coin();
     // The coin counts in frame 5, the second frame without it, and buys the
     // credit that starts the game in the same frame; the first play frame
-    // (6) counts the active players, which is not built yet; the log names
-    // the board frame, which counts the five frames completed.
+    // (6) clears the game state for the play sequence, the second (7) starts
+    // the player entry, whose palette requests are not built yet; the log
+    // names the board frame, which counts the seven frames completed.
     EXPECT_EQ(first.code, 3);
-    EXPECT_NE(first.log.find("count_active_players, which is not built yet (frame 5)"), std::string::npos)
+    EXPECT_NE(first.log.find("request_palettes_7_to_10, which is not built yet (frame 7)"), std::string::npos)
         << first.log;
-    ASSERT_EQ(first.hashes.size(), 5u);
+    ASSERT_EQ(first.hashes.size(), 7u);
     EXPECT_EQ(ram_byte(ram::game_mode), 2);
     EXPECT_EQ(ram_bytes(ram::attract_part, 6), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(ram_byte(ram::demo_running), 0);

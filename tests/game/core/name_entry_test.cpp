@@ -314,10 +314,10 @@ TEST_F(NameEntry, TheStepProgramRunsItsThreeStepsAndBackToTheRanking)
     EXPECT_EQ(board.sprite_ram[0x10], 0);
     // game_step's low seven bits are signed: 0x7F runs entry 128, and past
     // the name entry's three steps the table ends.
-    testing::internal::CaptureStderr();
     ram_byte(ram::game_step) = 0x7F;
-    EXPECT_EQ(exit_code_of([] { run_step_program_4(); }), 3);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("wait_then_enter_ranking"), std::string::npos);
+    set_ram_word(ram::step_timer, 5);
+    EXPECT_EQ(run_step_program_4(), 0);
+    EXPECT_EQ(ram_word(ram::step_timer), 4) << "the game over's banner wait";
     testing::internal::CaptureStderr();
     ram_byte(ram::game_step) = 3;
     EXPECT_EQ(exit_code_of([] { run_step_program_4(); }), 3);
