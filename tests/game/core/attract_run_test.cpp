@@ -58,7 +58,9 @@ TEST(AttractRun, TheTitleAndTheProfilePagesRunUpToTheDemo)
     };
     PowerOnRun first = run_attract(3000, before);
     EXPECT_EQ(first.code, 3);
-    EXPECT_NE(first.log.find("count_active_players"), std::string::npos) << first.log;
+    // The demo's play frame runs stage 1's program from game_step 2, whose
+    // first step is not built yet.
+    EXPECT_NE(first.log.find("start_stage_1, which is not built yet"), std::string::npos) << first.log;
     // Frame 3 is the first attract frame; frame 4 waits for the clears and
     // sets the tile banks; the title programs start in frame 5 (frame
     // counter 3: the zoom's first frame is even, 1 + 319 frames).

@@ -87,7 +87,9 @@ TEST(GameBenchRun, ACoinInTheFirstAttractFrameStartsAGame)
         << first.log;
     ASSERT_EQ(first.hashes.size(), 7u);
     EXPECT_EQ(ram_byte(ram::game_mode), 2);
-    EXPECT_EQ(ram_bytes(ram::attract_part, 6), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0}));
+    // The play sequence's main line (mode_phase 1), the player entry's
+    // program (game_step 0) stopped in its first step.
+    EXPECT_EQ(ram_bytes(ram::attract_part, 6), (std::vector<uint8_t>{0, 1, 0, 0, 0, 0}));
     EXPECT_EQ(ram_byte(ram::demo_running), 0);
 
     PowerOnRun second = power_on_and_coin();
