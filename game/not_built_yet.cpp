@@ -74,9 +74,7 @@ const char* const not_built_yet_routines[] = {
     "run_enemy_approach", "enemy_flip_by_direction", "enemy_start_approach",
     "init_generic_enemy", "aim_at_object", "next_rotation_value",
     // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
-    "update_scroll_mode", "scene_00_event_script", "scene_01_event_script", "scene_03_event_script",
-    "scene_04_event_script", "scene_05_event_script", "scene_06_event_script", "scene_08_event_script",
-    "scene_11_event_script",
+    "update_scroll_mode",
     "clear_for_opening", "wait_layer_clears", "run_opening",
     "request_palettes_7_to_10",
     "start_stage_1", "step_story_scene", "start_stage_1_scene", "step_scene_setup", "step_gameplay_frame",
@@ -99,8 +97,7 @@ const char* const not_built_yet_routines[] = {
     "child_09_entry", "child_0a_entry", "child_0b_entry", "child_0d_entry", "child_0e_entry",
     "child_11_entry", "child_12_entry", "child_16_update", "child_17_entry", "child_18_entry",
     "child_19_entry", "child_1a_entry", "child_1e_entry", "child_20_entry", "child_21_update",
-    "child_25_update", "child_26_update", "child_27_entry", "child_28_entry", "child_script_follower",
-    "child_script_object", "child_script_object_0c", "door_spawner_update",
+    "child_25_update", "child_26_update", "child_27_entry", "child_28_entry", "door_spawner_update",
     "enemy_07_entry", "enemy_09_entry", "enemy_0e_entry", "enemy_0f_entry", "enemy_10_entry",
     "enemy_11_entry", "enemy_12_entry", "enemy_13_entry", "enemy_14_entry", "enemy_1a_entry",
     "enemy_21_entry", "enemy_22_entry", "enemy_23_entry", "enemy_24_entry", "enemy_28_entry",
@@ -136,7 +133,7 @@ const char* const not_built_yet_routines[] = {
     "run_goon_type_73", "run_goon_type_74", "scene_special_object_child_update",
     "scene_special_object_update", "scripted_object_update", "stage_3_boss_update",
     "stage_7_boss_helper_update", "stage_7_boss_update", "stage_8_boss_thrown_update", "stage_8_boss_update",
-    "stage_event_00_entry", "stage_event_01_entry", "stage_event_04_entry", "stage_event_kind_03",
+    "stage_event_00_entry", "stage_event_01_entry", "stage_event_04_entry",
     "timed_effect_update", "wrestler_update", "zibbo_balloon_projectile_update", "zibbo_balloon_update",
     // State routines that the type entries name.
     "enemy_02_init", "run_enemy_02", "robot_init", "robot_main", "obstacle_lift", "obstacle_stop_with_crash", "free_object_when_animation_ended", "obstacle_push_away", "obstacle_fly",
@@ -237,14 +234,6 @@ uint16_t next_rotation_value(uint16_t) { stop_not_built("next_rotation_value"); 
 
 // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
 void update_scroll_mode() { stop_not_built("update_scroll_mode"); }
-void scene_00_event_script() { stop_not_built("scene_00_event_script"); }
-void scene_01_event_script() { stop_not_built("scene_01_event_script"); }
-void scene_03_event_script() { stop_not_built("scene_03_event_script"); }
-void scene_04_event_script() { stop_not_built("scene_04_event_script"); }
-void scene_05_event_script() { stop_not_built("scene_05_event_script"); }
-void scene_06_event_script() { stop_not_built("scene_06_event_script"); }
-void scene_08_event_script() { stop_not_built("scene_08_event_script"); }
-void scene_11_event_script() { stop_not_built("scene_11_event_script"); }
 void request_palettes_7_to_10() { stop_not_built("request_palettes_7_to_10"); }
 uint16_t clear_for_opening() { stop_not_built("clear_for_opening"); }
 uint16_t wait_layer_clears() { stop_not_built("wait_layer_clears"); }
@@ -342,9 +331,6 @@ void child_25_update(uint16_t, uint8_t) { stop_not_built("child_25_update"); }
 void child_26_update(uint16_t, uint8_t) { stop_not_built("child_26_update"); }
 void child_27_entry(uint16_t, uint8_t) { stop_not_built("child_27_entry"); }
 void child_28_entry(uint16_t, uint8_t) { stop_not_built("child_28_entry"); }
-void child_script_follower(uint16_t, uint8_t) { stop_not_built("child_script_follower"); }
-void child_script_object(uint16_t, uint8_t) { stop_not_built("child_script_object"); }
-void child_script_object_0c(uint16_t, uint8_t) { stop_not_built("child_script_object_0c"); }
 void door_spawner_update(uint16_t, uint8_t) { stop_not_built("door_spawner_update"); }
 void enemy_07_entry(uint16_t, uint8_t) { stop_not_built("enemy_07_entry"); }
 void enemy_09_entry(uint16_t, uint8_t) { stop_not_built("enemy_09_entry"); }
@@ -515,7 +501,6 @@ void stage_8_boss_update(uint16_t, uint8_t) { stop_not_built("stage_8_boss_updat
 void stage_event_00_entry(uint16_t, uint8_t) { stop_not_built("stage_event_00_entry"); }
 void stage_event_01_entry(uint16_t, uint8_t) { stop_not_built("stage_event_01_entry"); }
 void stage_event_04_entry(uint16_t, uint8_t) { stop_not_built("stage_event_04_entry"); }
-void stage_event_kind_03(uint16_t, uint8_t) { stop_not_built("stage_event_kind_03"); }
 void timed_effect_update(uint16_t, uint8_t) { stop_not_built("timed_effect_update"); }
 void wrestler_update(uint16_t, uint8_t) { stop_not_built("wrestler_update"); }
 void zibbo_balloon_projectile_update(uint16_t, uint8_t) { stop_not_built("zibbo_balloon_projectile_update"); }

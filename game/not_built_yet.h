@@ -114,14 +114,6 @@ uint16_t next_rotation_value(uint16_t enemy);
 // Neighbours of the reset, the frame interrupts, the sequencing, the stage
 // flow and the HUD.
 void update_scroll_mode();
-void scene_00_event_script();
-void scene_01_event_script();
-void scene_03_event_script();
-void scene_04_event_script();
-void scene_05_event_script();
-void scene_06_event_script();
-void scene_08_event_script();
-void scene_11_event_script();
 // Palette requests of kind 2 with 7, 8, 9 and 10.
 void request_palettes_7_to_10();
 // game_sequence_table routines of the play sequence; each returns nonzero
@@ -223,9 +215,6 @@ void child_25_update(uint16_t object, uint8_t state);
 void child_26_update(uint16_t object, uint8_t state);
 void child_27_entry(uint16_t object, uint8_t state);
 void child_28_entry(uint16_t object, uint8_t state);
-void child_script_follower(uint16_t object, uint8_t state);
-void child_script_object(uint16_t object, uint8_t state);
-void child_script_object_0c(uint16_t object, uint8_t state);
 void door_spawner_update(uint16_t object, uint8_t state);
 void enemy_07_entry(uint16_t object, uint8_t state);
 void enemy_09_entry(uint16_t object, uint8_t state);
@@ -396,7 +385,6 @@ void stage_8_boss_update(uint16_t object, uint8_t state);
 void stage_event_00_entry(uint16_t object, uint8_t state);
 void stage_event_01_entry(uint16_t object, uint8_t state);
 void stage_event_04_entry(uint16_t object, uint8_t state);
-void stage_event_kind_03(uint16_t object, uint8_t state);
 void timed_effect_update(uint16_t object, uint8_t state);
 void wrestler_update(uint16_t object, uint8_t state);
 void zibbo_balloon_projectile_update(uint16_t object, uint8_t state);

@@ -13,6 +13,7 @@
 #include "game/objects/player_movement.h"
 #include "game/objects/player_status.h"
 #include "game/objects/sprite_list.h"
+#include "game/stages/story_scripts.h"
 
 const GameHooks game_routines = {
     run_attract_frame,
@@ -40,6 +41,9 @@ const GameHooks game_routines = {
     count_active_players,
     update_player_slots,
     update_player_companions,
+    // Stages and story.
+    run_story_opcode,
+    run_event_scripts,
 };
 
 GameHooks game_hooks = game_routines;

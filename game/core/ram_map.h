@@ -258,6 +258,9 @@ constexpr uint16_t demo_input_size = 16;
 constexpr uint16_t sprite_font_x = 0x48F8;      // work words of write_sprite_entry
 constexpr uint16_t sprite_font_y = 0x48FA;
 constexpr uint16_t sprite_font_code = 0x48FC;
+// Stages and story: the player-slot counter of the scene scripts' walks
+// over the players.
+constexpr uint16_t player_slot_counter = 0x48F0;
 
 }  // namespace ram
 
@@ -342,5 +345,11 @@ constexpr uint16_t name_entry_players = 0x3842;  // 4 bytes per player: place, s
 constexpr uint16_t name_entry_initials = 0x3852; // 3 bytes per player
 constexpr uint16_t name_entry_timer = 0x385E;    // word
 constexpr uint16_t name_entry_order = 0x3860;    // 2 bytes per entry: player, place
+
+// Stages and story: the scene's stage parameters and the words through
+// which scripts and objects find each other.
+constexpr uint16_t scene_byte_1850 = 0x1850;     // cleared at each scene load
+constexpr uint16_t scene_event_object = 0x1852;  // word
+constexpr uint16_t script_partner_object = 0x1854;  // word; its high byte a count in scene 11
 
 }  // namespace board_address

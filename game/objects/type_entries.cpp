@@ -5,6 +5,7 @@
 #include "game/objects/enemy_entries.h"
 #include "game/objects/list_entries.h"
 #include "game/objects/object_utilities.h"
+#include "game/stages/scene_scripts.h"
 
 namespace {
 
