@@ -23,7 +23,6 @@ using Bytes = std::vector<uint8_t>;
 using Sounds = std::vector<uint16_t>;
 
 constexpr uint16_t script_at = 0x6100;
-constexpr uint16_t stage_event = 0x5640;
 
 struct StoryOpcodes : testing::Test {
     uint16_t actor = 0;
