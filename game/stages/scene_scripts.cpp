@@ -42,7 +42,7 @@ void place_riding_companions(Place place)
     for (;;) {
         if (field_byte(slot, object::flags) != 0) {
             field_byte(slot, object::flags) |= object_flag::hittable;
-            uint16_t companion = static_cast<uint16_t>(slot + object_slots::companion_offset);
+            uint16_t companion = companion_of(slot);
             int16_t spread = static_cast<int8_t>(static_cast<uint8_t>(32 * field_byte(slot, object::kind)));
             place(companion, spread);
         }

@@ -64,11 +64,6 @@ void face_object(uint16_t turning, uint16_t object)
     facing = left ? (facing | 0x40) : (facing & 0xBF);
 }
 
-uint16_t companion_of(uint16_t player)
-{
-    return static_cast<uint16_t>(player + object_slots::companion_offset);
-}
-
 void spawn_linked(uint16_t record, uint16_t actor)
 {
     uint8_t list = operand_byte(record, 5);

@@ -263,7 +263,7 @@ static void give_players_back()
 {
     uint16_t slot = player_slots_first();
     for (uint8_t n = 0;; ++n) {
-        uint16_t companion = static_cast<uint16_t>(slot + object_slots::companion_offset);
+        uint16_t companion = companion_of(slot);
         if (field_byte(slot, object::flags) != 0) {
             field_byte(slot, script_field::script_number) = 0;
             field_byte(companion, script_field::script_number) = 0;
