@@ -68,11 +68,19 @@ const char* const not_built_yet_routines[] = {
     "run_enemy_reaction_drop_dead", "enemy_hurt_hit", "enemy_hurt_recover",
     "enemy_hurt_fall_dead", "enemy_hurt_lie", "enemy_hurt_blink_out",
     "enemy_hurt_land", "enemy_hurt_get_up",
-    // The enemy engine's routines and the stage flow routines that the common routines reach.
-    "target_nearest_player", "enemy_turn_pose", "run_enemy_action",
-    "run_enemy_floor_move", "enemy_start_get_up", "run_enemy_reaction",
-    "run_enemy_approach", "enemy_flip_by_direction", "enemy_start_approach",
-    "init_generic_enemy", "aim_at_object", "next_rotation_value",
+    // The enemies' action dispatchers.
+    "run_goon_action_00", "run_goon_action_01", "run_goon_action_02", "run_goon_action_03", "run_goon_action_04",
+    "run_goon_action_05", "run_goon_action_06", "run_goon_action_07", "run_goon_action_0f", "run_goon_action_11",
+    "run_goon_action_12", "run_goon_action_13", "run_goon_action_14", "run_goon_action_15", "run_goon_action_16",
+    "run_goon_action_17", "run_goon_action_18", "run_goon_action_1b", "run_goon_action_27", "run_goon_action_33",
+    "run_goon_action_3d", "action_08_entry", "action_09_entry", "action_0a_entry", "action_0b_entry",
+    "action_0c_entry", "action_0d_entry", "action_0e_entry", "action_10_entry", "action_1a_entry", "action_1c_entry",
+    "action_1d_entry", "action_1e_entry", "action_1f_entry", "action_20_entry", "action_21_entry", "action_22_entry",
+    "action_23_entry", "action_24_entry", "action_25_entry", "action_26_entry", "action_28_entry", "action_29_entry",
+    "action_2a_entry", "action_2b_entry", "action_2c_entry", "action_2d_entry", "action_2e_entry", "action_2f_entry",
+    "action_30_entry", "action_31_entry", "action_32_entry", "action_34_entry", "action_35_entry", "action_36_entry",
+    "action_37_entry", "action_38_entry", "action_39_entry", "action_3a_entry", "action_3b_entry", "action_3c_entry",
+    "action_3e_entry",
     // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
     "update_scroll_mode",
     "clear_for_opening", "wait_layer_clears", "run_opening",
@@ -123,7 +131,7 @@ const char* const not_built_yet_routines[] = {
     "list_1_6b_entry", "list_1_6e_entry", "list_1_6f_entry", "list_1_70_entry", "list_1_72_entry",
     "list_1_73_entry", "list_1_75_entry", "list_1_76_entry", "list_1_77_entry", "list_1_78_entry",
     "list_1_79_entry", "list_1_7a_entry", "list_1_7b_entry", "list_1_7c_entry", "list_1_7d_entry",
-    "ludds_street_door_update", "run_generic_enemy", "run_goon_prop", "run_goon_type_01", "run_goon_type_03",
+    "ludds_street_door_update", "run_goon_prop", "run_goon_type_01", "run_goon_type_03",
     "run_goon_type_06", "run_goon_type_08", "run_goon_type_0a", "run_goon_type_0c", "run_goon_type_0d",
     "run_goon_type_15", "run_goon_type_16", "run_goon_type_17", "run_goon_type_18", "run_goon_type_1b",
     "run_goon_type_1c", "run_goon_type_1d", "run_goon_type_1e", "run_goon_type_25", "run_goon_type_26",
@@ -136,7 +144,7 @@ const char* const not_built_yet_routines[] = {
     "stage_event_00_entry", "stage_event_01_entry", "stage_event_04_entry",
     "timed_effect_update", "wrestler_update", "zibbo_balloon_projectile_update", "zibbo_balloon_update",
     // State routines that the type entries name.
-    "enemy_02_init", "run_enemy_02", "robot_init", "robot_main", "obstacle_lift", "obstacle_stop_with_crash", "free_object_when_animation_ended", "obstacle_push_away", "obstacle_fly",
+    "enemy_02_init", "run_enemy_02", "robot_init", "robot_main", "obstacle_lift", "obstacle_stop_with_crash", "obstacle_push_away", "obstacle_fly",
     "kind_a1_init_2", "run_kind_a1_entrance", "kind_a1_leave", "kind_a1_set_fall_pose",
 };
 const int not_built_yet_count = sizeof not_built_yet_routines / sizeof not_built_yet_routines[0];
@@ -218,19 +226,69 @@ uint16_t enemy_hurt_blink_out(uint16_t) { stop_not_built("enemy_hurt_blink_out")
 uint16_t enemy_hurt_land(uint16_t) { stop_not_built("enemy_hurt_land"); }
 uint16_t enemy_hurt_get_up(uint16_t) { stop_not_built("enemy_hurt_get_up"); }
 
-// The enemy engine's routines and the stage flow routines that the common routines reach.
-uint16_t target_nearest_player(uint16_t) { stop_not_built("target_nearest_player"); }
-void enemy_turn_pose(uint16_t) { stop_not_built("enemy_turn_pose"); }
-uint16_t run_enemy_action(uint16_t) { stop_not_built("run_enemy_action"); }
-uint16_t run_enemy_floor_move(uint16_t) { stop_not_built("run_enemy_floor_move"); }
-void enemy_start_get_up(uint16_t) { stop_not_built("enemy_start_get_up"); }
-uint16_t run_enemy_reaction(uint16_t) { stop_not_built("run_enemy_reaction"); }
-uint16_t run_enemy_approach(uint16_t) { stop_not_built("run_enemy_approach"); }
-void enemy_flip_by_direction(uint16_t) { stop_not_built("enemy_flip_by_direction"); }
-void enemy_start_approach(uint16_t) { stop_not_built("enemy_start_approach"); }
-void init_generic_enemy(uint16_t) { stop_not_built("init_generic_enemy"); }
-uint16_t aim_at_object(uint16_t, uint16_t) { stop_not_built("aim_at_object"); }
-uint16_t next_rotation_value(uint16_t) { stop_not_built("next_rotation_value"); }
+// The enemies' action dispatchers.
+void run_goon_action_00(uint16_t, uint8_t) { stop_not_built("run_goon_action_00"); }
+void run_goon_action_01(uint16_t, uint8_t) { stop_not_built("run_goon_action_01"); }
+void run_goon_action_02(uint16_t, uint8_t) { stop_not_built("run_goon_action_02"); }
+void run_goon_action_03(uint16_t, uint8_t) { stop_not_built("run_goon_action_03"); }
+void run_goon_action_04(uint16_t, uint8_t) { stop_not_built("run_goon_action_04"); }
+void run_goon_action_05(uint16_t, uint8_t) { stop_not_built("run_goon_action_05"); }
+void run_goon_action_06(uint16_t, uint8_t) { stop_not_built("run_goon_action_06"); }
+void run_goon_action_07(uint16_t, uint8_t) { stop_not_built("run_goon_action_07"); }
+void run_goon_action_0f(uint16_t, uint8_t) { stop_not_built("run_goon_action_0f"); }
+void run_goon_action_11(uint16_t, uint8_t) { stop_not_built("run_goon_action_11"); }
+void run_goon_action_12(uint16_t, uint8_t) { stop_not_built("run_goon_action_12"); }
+void run_goon_action_13(uint16_t, uint8_t) { stop_not_built("run_goon_action_13"); }
+void run_goon_action_14(uint16_t, uint8_t) { stop_not_built("run_goon_action_14"); }
+void run_goon_action_15(uint16_t, uint8_t) { stop_not_built("run_goon_action_15"); }
+void run_goon_action_16(uint16_t, uint8_t) { stop_not_built("run_goon_action_16"); }
+void run_goon_action_17(uint16_t, uint8_t) { stop_not_built("run_goon_action_17"); }
+void run_goon_action_18(uint16_t, uint8_t) { stop_not_built("run_goon_action_18"); }
+void run_goon_action_1b(uint16_t, uint8_t) { stop_not_built("run_goon_action_1b"); }
+void run_goon_action_27(uint16_t, uint8_t) { stop_not_built("run_goon_action_27"); }
+void run_goon_action_33(uint16_t, uint8_t) { stop_not_built("run_goon_action_33"); }
+void run_goon_action_3d(uint16_t, uint8_t) { stop_not_built("run_goon_action_3d"); }
+void action_08_entry(uint16_t, uint8_t) { stop_not_built("action_08_entry"); }
+void action_09_entry(uint16_t, uint8_t) { stop_not_built("action_09_entry"); }
+void action_0a_entry(uint16_t, uint8_t) { stop_not_built("action_0a_entry"); }
+void action_0b_entry(uint16_t, uint8_t) { stop_not_built("action_0b_entry"); }
+void action_0c_entry(uint16_t, uint8_t) { stop_not_built("action_0c_entry"); }
+void action_0d_entry(uint16_t, uint8_t) { stop_not_built("action_0d_entry"); }
+void action_0e_entry(uint16_t, uint8_t) { stop_not_built("action_0e_entry"); }
+void action_10_entry(uint16_t, uint8_t) { stop_not_built("action_10_entry"); }
+void action_1a_entry(uint16_t, uint8_t) { stop_not_built("action_1a_entry"); }
+void action_1c_entry(uint16_t, uint8_t) { stop_not_built("action_1c_entry"); }
+void action_1d_entry(uint16_t, uint8_t) { stop_not_built("action_1d_entry"); }
+void action_1e_entry(uint16_t, uint8_t) { stop_not_built("action_1e_entry"); }
+void action_1f_entry(uint16_t, uint8_t) { stop_not_built("action_1f_entry"); }
+void action_20_entry(uint16_t, uint8_t) { stop_not_built("action_20_entry"); }
+void action_21_entry(uint16_t, uint8_t) { stop_not_built("action_21_entry"); }
+void action_22_entry(uint16_t, uint8_t) { stop_not_built("action_22_entry"); }
+void action_23_entry(uint16_t, uint8_t) { stop_not_built("action_23_entry"); }
+void action_24_entry(uint16_t, uint8_t) { stop_not_built("action_24_entry"); }
+void action_25_entry(uint16_t, uint8_t) { stop_not_built("action_25_entry"); }
+void action_26_entry(uint16_t, uint8_t) { stop_not_built("action_26_entry"); }
+void action_28_entry(uint16_t, uint8_t) { stop_not_built("action_28_entry"); }
+void action_29_entry(uint16_t, uint8_t) { stop_not_built("action_29_entry"); }
+void action_2a_entry(uint16_t, uint8_t) { stop_not_built("action_2a_entry"); }
+void action_2b_entry(uint16_t, uint8_t) { stop_not_built("action_2b_entry"); }
+void action_2c_entry(uint16_t, uint8_t) { stop_not_built("action_2c_entry"); }
+void action_2d_entry(uint16_t, uint8_t) { stop_not_built("action_2d_entry"); }
+void action_2e_entry(uint16_t, uint8_t) { stop_not_built("action_2e_entry"); }
+void action_2f_entry(uint16_t, uint8_t) { stop_not_built("action_2f_entry"); }
+void action_30_entry(uint16_t, uint8_t) { stop_not_built("action_30_entry"); }
+void action_31_entry(uint16_t, uint8_t) { stop_not_built("action_31_entry"); }
+void action_32_entry(uint16_t, uint8_t) { stop_not_built("action_32_entry"); }
+void action_34_entry(uint16_t, uint8_t) { stop_not_built("action_34_entry"); }
+void action_35_entry(uint16_t, uint8_t) { stop_not_built("action_35_entry"); }
+void action_36_entry(uint16_t, uint8_t) { stop_not_built("action_36_entry"); }
+void action_37_entry(uint16_t, uint8_t) { stop_not_built("action_37_entry"); }
+void action_38_entry(uint16_t, uint8_t) { stop_not_built("action_38_entry"); }
+void action_39_entry(uint16_t, uint8_t) { stop_not_built("action_39_entry"); }
+void action_3a_entry(uint16_t, uint8_t) { stop_not_built("action_3a_entry"); }
+void action_3b_entry(uint16_t, uint8_t) { stop_not_built("action_3b_entry"); }
+void action_3c_entry(uint16_t, uint8_t) { stop_not_built("action_3c_entry"); }
+void action_3e_entry(uint16_t, uint8_t) { stop_not_built("action_3e_entry"); }
 
 // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
 void update_scroll_mode() { stop_not_built("update_scroll_mode"); }
@@ -454,7 +512,6 @@ void list_1_7b_entry(uint16_t, uint8_t) { stop_not_built("list_1_7b_entry"); }
 void list_1_7c_entry(uint16_t, uint8_t) { stop_not_built("list_1_7c_entry"); }
 void list_1_7d_entry(uint16_t, uint8_t) { stop_not_built("list_1_7d_entry"); }
 void ludds_street_door_update(uint16_t, uint8_t) { stop_not_built("ludds_street_door_update"); }
-void run_generic_enemy(uint16_t, uint8_t) { stop_not_built("run_generic_enemy"); }
 void run_goon_prop(uint16_t, uint8_t) { stop_not_built("run_goon_prop"); }
 void run_goon_type_01(uint16_t, uint8_t) { stop_not_built("run_goon_type_01"); }
 void run_goon_type_03(uint16_t, uint8_t) { stop_not_built("run_goon_type_03"); }
@@ -513,7 +570,6 @@ void robot_init(uint16_t) { stop_not_built("robot_init"); }
 void robot_main(uint16_t) { stop_not_built("robot_main"); }
 void obstacle_lift(uint16_t) { stop_not_built("obstacle_lift"); }
 void obstacle_stop_with_crash(uint16_t) { stop_not_built("obstacle_stop_with_crash"); }
-void free_object_when_animation_ended(uint16_t) { stop_not_built("free_object_when_animation_ended"); }
 void obstacle_push_away(uint16_t) { stop_not_built("obstacle_push_away"); }
 void obstacle_fly(uint16_t) { stop_not_built("obstacle_fly"); }
 void kind_a1_init_2(uint16_t) { stop_not_built("kind_a1_init_2"); }

@@ -95,21 +95,71 @@ uint16_t enemy_hurt_blink_out(uint16_t enemy);
 uint16_t enemy_hurt_land(uint16_t enemy);
 uint16_t enemy_hurt_get_up(uint16_t enemy);
 
-// The enemy engine's routines that banked code reaches through the common
-// routine vector (each on the enemy record it is given; the run_enemy_
-// states return the first result value, 0).
-uint16_t target_nearest_player(uint16_t enemy);
-void enemy_turn_pose(uint16_t enemy);
-uint16_t run_enemy_action(uint16_t enemy);
-uint16_t run_enemy_floor_move(uint16_t enemy);
-void enemy_start_get_up(uint16_t enemy);
-uint16_t run_enemy_reaction(uint16_t enemy);
-uint16_t run_enemy_approach(uint16_t enemy);
-void enemy_flip_by_direction(uint16_t enemy);
-void enemy_start_approach(uint16_t enemy);
-void init_generic_enemy(uint16_t enemy);
-uint16_t aim_at_object(uint16_t enemy, uint16_t other);
-uint16_t next_rotation_value(uint16_t enemy);
+
+// The enemies' action dispatchers (the object and its step byte) that
+// run_enemy_action calls: the goons' and the action entries of the kinds.
+void run_goon_action_00(uint16_t enemy, uint8_t step);
+void run_goon_action_01(uint16_t enemy, uint8_t step);
+void run_goon_action_02(uint16_t enemy, uint8_t step);
+void run_goon_action_03(uint16_t enemy, uint8_t step);
+void run_goon_action_04(uint16_t enemy, uint8_t step);
+void run_goon_action_05(uint16_t enemy, uint8_t step);
+void run_goon_action_06(uint16_t enemy, uint8_t step);
+void run_goon_action_07(uint16_t enemy, uint8_t step);
+void run_goon_action_0f(uint16_t enemy, uint8_t step);
+void run_goon_action_11(uint16_t enemy, uint8_t step);
+void run_goon_action_12(uint16_t enemy, uint8_t step);
+void run_goon_action_13(uint16_t enemy, uint8_t step);
+void run_goon_action_14(uint16_t enemy, uint8_t step);
+void run_goon_action_15(uint16_t enemy, uint8_t step);
+void run_goon_action_16(uint16_t enemy, uint8_t step);
+void run_goon_action_17(uint16_t enemy, uint8_t step);
+void run_goon_action_18(uint16_t enemy, uint8_t step);
+void run_goon_action_1b(uint16_t enemy, uint8_t step);
+void run_goon_action_27(uint16_t enemy, uint8_t step);
+void run_goon_action_33(uint16_t enemy, uint8_t step);
+void run_goon_action_3d(uint16_t enemy, uint8_t step);
+void action_08_entry(uint16_t enemy, uint8_t step);
+void action_09_entry(uint16_t enemy, uint8_t step);
+void action_0a_entry(uint16_t enemy, uint8_t step);
+void action_0b_entry(uint16_t enemy, uint8_t step);
+void action_0c_entry(uint16_t enemy, uint8_t step);
+void action_0d_entry(uint16_t enemy, uint8_t step);
+void action_0e_entry(uint16_t enemy, uint8_t step);
+void action_10_entry(uint16_t enemy, uint8_t step);
+void action_1a_entry(uint16_t enemy, uint8_t step);
+void action_1c_entry(uint16_t enemy, uint8_t step);
+void action_1d_entry(uint16_t enemy, uint8_t step);
+void action_1e_entry(uint16_t enemy, uint8_t step);
+void action_1f_entry(uint16_t enemy, uint8_t step);
+void action_20_entry(uint16_t enemy, uint8_t step);
+void action_21_entry(uint16_t enemy, uint8_t step);
+void action_22_entry(uint16_t enemy, uint8_t step);
+void action_23_entry(uint16_t enemy, uint8_t step);
+void action_24_entry(uint16_t enemy, uint8_t step);
+void action_25_entry(uint16_t enemy, uint8_t step);
+void action_26_entry(uint16_t enemy, uint8_t step);
+void action_28_entry(uint16_t enemy, uint8_t step);
+void action_29_entry(uint16_t enemy, uint8_t step);
+void action_2a_entry(uint16_t enemy, uint8_t step);
+void action_2b_entry(uint16_t enemy, uint8_t step);
+void action_2c_entry(uint16_t enemy, uint8_t step);
+void action_2d_entry(uint16_t enemy, uint8_t step);
+void action_2e_entry(uint16_t enemy, uint8_t step);
+void action_2f_entry(uint16_t enemy, uint8_t step);
+void action_30_entry(uint16_t enemy, uint8_t step);
+void action_31_entry(uint16_t enemy, uint8_t step);
+void action_32_entry(uint16_t enemy, uint8_t step);
+void action_34_entry(uint16_t enemy, uint8_t step);
+void action_35_entry(uint16_t enemy, uint8_t step);
+void action_36_entry(uint16_t enemy, uint8_t step);
+void action_37_entry(uint16_t enemy, uint8_t step);
+void action_38_entry(uint16_t enemy, uint8_t step);
+void action_39_entry(uint16_t enemy, uint8_t step);
+void action_3a_entry(uint16_t enemy, uint8_t step);
+void action_3b_entry(uint16_t enemy, uint8_t step);
+void action_3c_entry(uint16_t enemy, uint8_t step);
+void action_3e_entry(uint16_t enemy, uint8_t step);
 
 // Neighbours of the reset, the frame interrupts, the sequencing, the stage
 // flow and the HUD.
@@ -338,7 +388,6 @@ void list_1_7b_entry(uint16_t object, uint8_t state);
 void list_1_7c_entry(uint16_t object, uint8_t state);
 void list_1_7d_entry(uint16_t object, uint8_t state);
 void ludds_street_door_update(uint16_t object, uint8_t state);
-void run_generic_enemy(uint16_t object, uint8_t state);
 void run_goon_prop(uint16_t object, uint8_t state);
 void run_goon_type_01(uint16_t object, uint8_t state);
 void run_goon_type_03(uint16_t object, uint8_t state);
@@ -397,7 +446,6 @@ void robot_init(uint16_t object);
 void robot_main(uint16_t object);
 void obstacle_lift(uint16_t object);
 void obstacle_stop_with_crash(uint16_t object);
-void free_object_when_animation_ended(uint16_t object);
 void obstacle_push_away(uint16_t object);
 void obstacle_fly(uint16_t object);
 void kind_a1_init_2(uint16_t object);

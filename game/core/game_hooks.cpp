@@ -4,6 +4,7 @@
 #include "game/core/name_entry.h"
 #include "game/core/sequencing.h"
 #include "game/core/tilemap_streaming.h"
+#include "game/enemies/shared_enemy_actions.h"
 #include "game/not_built_yet.h"
 #include "game/objects/floor_map.h"
 #include "game/objects/object_records.h"
@@ -44,6 +45,9 @@ const GameHooks game_routines = {
     // Stages and story.
     run_story_opcode,
     run_event_scripts,
+    // Enemies.
+    run_shared_action_75,
+    run_shared_action_7b,
 };
 
 GameHooks game_hooks = game_routines;

@@ -41,6 +41,9 @@ struct GameHooks {
     // and its end of a turn.
     void (*run_story_opcode)(uint16_t address, uint16_t actor);
     void (*run_event_scripts)(uint16_t actor);
+    // Enemies.
+    void (*run_shared_action_75)(uint16_t enemy, uint8_t step);
+    void (*run_shared_action_7b)(uint16_t enemy, uint8_t step);
 };
 
 // The table the game calls through, and the game's own routines.

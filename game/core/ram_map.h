@@ -132,6 +132,12 @@ constexpr uint16_t ranking_entry = 0x48F0;      // 6 bytes: the top_scores entry
 constexpr uint16_t fine_offset_x = 0x48F8;      // 8.8 offsets of floor_cell_at_fine_offset
 constexpr uint16_t fine_offset_y = 0x48FA;
 
+// Enemies: the scratch words of the nearest-player search and of the
+// aiming and retargeting.
+constexpr uint16_t nearest_player_distance = 0x48EC;   // word: the best |dx| + |dy| so far
+constexpr uint16_t enemy_old_target = 0x48F0;          // word: the target before a retarget
+constexpr uint16_t aim_left_side = 0x48F0;             // 0x40 while the aimed-at object lies left
+
 // The sprite list and the tilemap streaming: the scene's map set, the
 // streaming switches and pending strips, the previous frame's camera and
 // the two layers' scroll records (16.8 axis records, each followed by the
@@ -318,6 +324,9 @@ constexpr uint16_t enemy_wait_stagger = 0x1878;
 constexpr uint16_t list_1_objects_run = 0x1879;
 constexpr uint16_t child_objects_run = 0x187A;
 constexpr uint16_t previous_live_enemy_count = 0x1880;
+
+// The enemies' chance accumulator: each random byte they draw moves it on.
+constexpr uint16_t rotation_value = 0x189E;
 
 // The operator's test mode and its self test.
 constexpr uint16_t tile_bank_port = 0x1E00;

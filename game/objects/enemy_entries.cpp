@@ -1,6 +1,7 @@
 #include "game/objects/enemy_entries.h"
 
 #include "game/core/work_ram.h"
+#include "game/enemies/shared_enemy_steps.h"
 #include "game/not_built_yet.h"
 #include "game/objects/game_object.h"
 #include "game/objects/type_dispatch.h"

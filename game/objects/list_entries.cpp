@@ -1,5 +1,6 @@
 #include "game/objects/list_entries.h"
 
+#include "game/enemies/shared_enemy_steps.h"
 #include "game/not_built_yet.h"
 #include "game/objects/type_dispatch.h"
 

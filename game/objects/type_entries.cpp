@@ -1,6 +1,7 @@
 #include "game/objects/type_entries.h"
 
 #include "game/core/game_hooks.h"
+#include "game/enemies/enemy_engine.h"
 #include "game/not_built_yet.h"
 #include "game/objects/enemy_entries.h"
 #include "game/objects/list_entries.h"
