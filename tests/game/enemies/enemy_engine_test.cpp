@@ -4,6 +4,8 @@
 // facing poses.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
@@ -13,6 +15,7 @@
 #include "game/objects/game_object.h"
 #include "runtime/board/board.h"
 #include "tests/game/enemies/enemy_fixture.h"
+#include "tests/kit/fake_program.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
 
@@ -28,11 +31,7 @@ constexpr uint16_t attackers = enemy_target::attackers;
 struct EnemyEngine : testing::Test {
     void SetUp() override
     {
-        game_bench_reset();
-        place_enemy_tables();
-        place_standard_object_lists();
-        game_bench_load_tables();
-        for (uint16_t slot = 0; slot < object_slots::count; ++slot) place_object(slot, {});
+        reset_enemy_bench();
         // Every engagement idles; no zone.
         for (uint8_t row = 0; row < 4; ++row) place_behaviour_row(behaviour, row, {idle_move, idle_move, idle_move, idle_move, 0, 0, 0, 0});
         board_write(board_address::enemy_player_count, 1);
@@ -207,6 +206,19 @@ TEST_F(EnemyEngine, ApproachMovesAreChosenByWeight)
     set_object_fields(enemy, {{enemy::engagement, 2}});
     run_enemy_approach(enemy);
     EXPECT_EQ(field_byte(enemy, object::action), 30);
+}
+
+TEST_F(EnemyEngine, ABehaviourWordBelowTheDataReadsTheBoard)
+{
+    // A behaviour word of 0: the row is what the board shows at 0x0000 (the
+    // tile chip's RAM while palette RAM is off the bus); nothing stops.
+    for (uint16_t i = 0; i < 8; ++i) board_write(i, std::initializer_list<uint8_t>{20, 21, 22, 23, 0, 0, 0x80, 0}.begin()[i]);
+    uint16_t target = player(0, 200, 100);
+    uint16_t enemy = approaching(0, target, 400, 200);
+    set_object_fields(enemy, {{object::behaviour, 0}});
+    set_random(0x10, 0);
+    EXPECT_EQ(exit_code_of([enemy] { run_enemy_approach(enemy); }), -1);
+    EXPECT_EQ(field_byte(enemy, object::action), 22);
 }
 
 TEST_F(EnemyEngine, TheZoneSearch)

@@ -48,6 +48,16 @@ inline void place_enemy_tables()
                 {3, 1, static_cast<uint8_t>(setup_hit_box >> 8), static_cast<uint8_t>(setup_hit_box), setup_vitality, 5});
 }
 
+// A fresh bench with the tables above loaded and every record empty.
+inline void reset_enemy_bench()
+{
+    game_bench_reset();
+    place_enemy_tables();
+    place_standard_object_lists();
+    game_bench_load_tables();
+    for (uint16_t slot = 0; slot < object_slots::count; ++slot) place_object(slot, {});
+}
+
 // One row of the behaviour record (moves 0-3, weights 0-3).
 inline void place_behaviour_row(uint16_t behaviour, uint8_t engagement, std::initializer_list<uint8_t> bytes)
 {

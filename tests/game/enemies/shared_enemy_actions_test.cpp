@@ -30,11 +30,7 @@ struct SharedActions : testing::Test {
 
     void SetUp() override
     {
-        game_bench_reset();
-        place_enemy_tables();
-        place_standard_object_lists();
-        game_bench_load_tables();
-        for (uint16_t slot = 0; slot < object_slots::count; ++slot) place_object(slot, {});
+        reset_enemy_bench();
         target = place_object(player_slot(0), {{object::flags, 0xC0}, {object::x, target_x}, {object::y, target_y},
                                                {object::vitality, 10}});
     }
