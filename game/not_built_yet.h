@@ -95,7 +95,6 @@ uint16_t enemy_hurt_blink_out(uint16_t enemy);
 uint16_t enemy_hurt_land(uint16_t enemy);
 uint16_t enemy_hurt_get_up(uint16_t enemy);
 
-
 // The enemies' action dispatchers (the object and its step byte) that
 // run_enemy_action calls: the goons' and the action entries of the kinds.
 void run_goon_action_00(uint16_t enemy, uint8_t step);

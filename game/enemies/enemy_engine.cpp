@@ -351,8 +351,8 @@ RoutineResult enemy_find_zone(uint16_t enemy, uint16_t first_zone)
     if (distance_x >= 0x100 || distance_y >= 0x100) return {0, first_zone, 0};
     uint16_t zone = first_zone;
     for (uint16_t i = 0; i < enemy_behaviour::zone_count; ++i) {
-        uint8_t bytes[4];
-        read_behaviour(zone, bytes, 4);
+        uint8_t bytes[enemy_behaviour::zone_size];
+        read_behaviour(zone, bytes, enemy_behaviour::zone_size);
         if (bytes[0] < distance_y) return {0, zone, 0};
         if (distance_x >= bytes[1] && distance_x <= bytes[2]) return {bytes[3], zone, 1};
         zone = static_cast<uint16_t>(zone + enemy_behaviour::zone_size);
