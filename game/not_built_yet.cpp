@@ -14,10 +14,8 @@ void stop_not_built(const char* routine)
 }
 
 const char* const not_built_yet_routines[] = {
-    "draw_name_entry_picture",
     "action_34_bounce",        "free_left_of_mark",
     // The continue phase's player status routines.
-    "players_all_out", "player_continue_countdown",
     // The players' moves and the routines they end with.
     "player_move_stand",
     "player_move_jump_rise",
@@ -74,23 +72,16 @@ const char* const not_built_yet_routines[] = {
     "run_enemy_reaction_drop_dead", "enemy_hurt_hit", "enemy_hurt_recover",
     "enemy_hurt_fall_dead", "enemy_hurt_lie", "enemy_hurt_blink_out",
     "enemy_hurt_land", "enemy_hurt_get_up",
-    // The enemy engine's routines and the stage flow routines that the common routines reach.
-    "target_nearest_player", "enemy_turn_pose", "run_enemy_action",
-    "run_enemy_floor_move", "enemy_start_get_up", "run_enemy_reaction",
-    "run_enemy_approach", "enemy_flip_by_direction", "enemy_start_approach",
-    "init_generic_enemy", "aim_at_object", "next_rotation_value",
+    // The enemies' action dispatchers.
+    "run_goon_action_00", "run_goon_action_01", "run_goon_action_02", "run_goon_action_03", "run_goon_action_04",
+    "run_goon_action_05", "run_goon_action_06", "run_goon_action_07", "run_goon_action_0f", "run_goon_action_11",
+    "run_goon_action_12", "run_goon_action_13", "run_goon_action_14", "run_goon_action_15", "run_goon_action_16",
+    "run_goon_action_17", "run_goon_action_18", "run_goon_action_1b", "run_goon_action_27", "run_goon_action_33",
+    "run_goon_action_3d",
     // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
-    "flush_enemy_point_events", "update_scroll_mode", "scene_00_event_script", "scene_01_event_script", "scene_03_event_script",
-    "scene_04_event_script", "scene_05_event_script", "scene_06_event_script", "scene_08_event_script",
-    "scene_11_event_script", "run_title_page_step", "scroll_story_page", "end_story_page", "start_demo",
-    "run_demo_frame", "clear_for_ranking", "draw_ranking_backdrop", "run_ranking_pages", "end_ranking_part",
-    "restart_attract", "show_text_page", "swap_text_page", "end_text_page", "clear_layers_next_phase",
-    "set_up_coin_page", "blink_coin_text", "check_game_over", "run_continue_phase",
-    "run_game_over_steps", "run_step_program_4", "run_player_entry_steps", "run_opening_steps", "run_stage_1_steps",
-    "run_bonus_1_steps", "run_stage_2_steps", "skip_game_step", "run_stage_3_steps", "run_stage_3_part_2_steps",
-    "run_stage_4_steps", "run_stage_5_steps", "skip_game_step_line_scroll_off", "run_stage_6_steps",
-    "run_bonus_2_steps", "run_stage_7_steps", "run_stage_8_steps", "run_ending_steps", "start_player_entry",
-    "player_entry_frame", "player_entry_countdown", "clear_for_opening", "wait_layer_clears", "run_opening",
+    "update_scroll_mode",
+    "clear_for_opening", "wait_layer_clears", "run_opening",
+    "request_palettes_7_to_10",
     "start_stage_1", "step_story_scene", "start_stage_1_scene", "step_scene_setup", "step_gameplay_frame",
     "step_clear_enemies", "step_frame_without_enemies", "stage_1_closing_scene", "start_bonus_1",
     "start_bonus_1_layers", "bonus_1_intro", "bonus_1_play", "end_bonus_step", "start_stage_2",
@@ -105,17 +96,16 @@ const char* const not_built_yet_routines[] = {
     "advance_camera_when_all_in", "stage_7_cutscene", "stage_7_closing_cutscene", "start_stage_8",
     "stage_8_cutscene", "start_stage_8_scene", "stage_8_scene_setup", "reduced_frame_with_event_flag",
     "stage_8_carry_players", "stage_8_fight_frame", "stage_8_ride", "object_lists_frame",
-    "stage_8_closing_cutscene", "step_clear_screen", "step_ending", "step_after_ending", "game_over_fade",
-    "show_game_over", "wait_then_enter_ranking", "set_up_name_entry_screen", "run_name_entry", "finish_name_entry",
+    "stage_8_closing_cutscene", "step_clear_screen", "step_ending", "step_after_ending",
     // The type entries of the object lists.
     "bear_update", "channel_6_door_update", "child_16_update", "child_21_update",
-    "child_25_update", "child_26_update", "child_script_follower",
-    "child_script_object", "child_script_object_0c", "door_spawner_update",
+    "child_25_update", "child_26_update",
+    "door_spawner_update",
     "enemy_6a_follow_parent", "enemy_79_update", "falling_object", "follower_child_update", "football_child_5_update",
     "football_child_6_update", "football_player_update", "grist_robot_update", "idle_object_update",
     "kind_0f_door_update", "list_1_2a_door_update",
     "list_1_35_update",
-    "list_1_36_update", "list_1_62_update", "list_1_64_update", "list_1_65_update", "list_1_67_update", "ludds_street_door_update", "run_generic_enemy", "run_goon_prop", "run_goon_type_01", "run_goon_type_03",
+    "list_1_36_update", "list_1_62_update", "list_1_64_update", "list_1_65_update", "list_1_67_update", "ludds_street_door_update", "run_goon_prop", "run_goon_type_01", "run_goon_type_03",
     "run_goon_type_06", "run_goon_type_08", "run_goon_type_0a", "run_goon_type_0c", "run_goon_type_0d",
     "run_goon_type_15", "run_goon_type_16", "run_goon_type_17", "run_goon_type_18", "run_goon_type_1b",
     "run_goon_type_1c", "run_goon_type_1d", "run_goon_type_1e", "run_goon_type_25", "run_goon_type_26",
@@ -125,10 +115,10 @@ const char* const not_built_yet_routines[] = {
     "run_goon_type_73", "run_goon_type_74", "scene_special_object_child_update",
     "scene_special_object_update", "scripted_object_update", "stage_3_boss_update",
     "stage_7_boss_helper_update", "stage_7_boss_update", "stage_8_boss_thrown_update", "stage_8_boss_update",
-    "stage_event_00_entry", "stage_event_01_entry", "stage_event_04_entry", "stage_event_kind_03",
+    "stage_event_00_entry", "stage_event_01_entry", "stage_event_04_entry",
     "timed_effect_update", "wrestler_update", "zibbo_balloon_projectile_update", "zibbo_balloon_update",
     // State routines that the type entries name.
-    "enemy_02_init", "run_enemy_02", "robot_init", "robot_main", "obstacle_lift", "obstacle_stop_with_crash", "free_object_when_animation_ended", "obstacle_push_away", "obstacle_fly",
+    "enemy_02_init", "run_enemy_02", "robot_init", "robot_main", "obstacle_lift", "obstacle_stop_with_crash", "obstacle_push_away", "obstacle_fly",
     "kind_a1_init_2", "run_kind_a1_entrance", "kind_a1_leave", "kind_a1_set_fall_pose",
     // The state and step routines and after-steps that the type and action entries name.
     "action_34_start", "attached_obstacle_bounce", "attached_obstacle_fall", "attached_obstacle_fly_off",
@@ -152,15 +142,15 @@ const char* const not_built_yet_routines[] = {
     "clown_on_ball_pause", "clown_on_ball_pose_next", "clown_on_ball_pose_wait", "clown_on_ball_roll",
     "clown_on_ball_stop", "clown_on_ball_turn", "count_down_state_timer", "count_down_to_free",
     "count_down_to_state_1", "dobbs_animate", "dobbs_hit", "dobbs_init", "dobbs_stop", "dobbs_walk",
-    "end_state_when_animation_ended", "enemy_02_aim", "enemy_02_child_resume", "enemy_02_child_start",
+    "enemy_02_aim", "enemy_02_child_resume", "enemy_02_child_start",
     "enemy_02_end_action", "enemy_02_floor_test", "enemy_02_land", "enemy_02_throw", "enemy_02_walk_off",
     "enemy_09_start", "enemy_09_wait_on_screen", "enemy_21_init", "enemy_21_leave", "enemy_21_pose_84",
     "enemy_21_ride", "enemy_21_run", "enemy_21_spawn_rider", "enemy_23_aim", "enemy_23_init", "enemy_23_pose",
     "enemy_23_stop", "enemy_23_walk", "enemy_24_finish_animation", "enemy_24_hold_check", "enemy_24_init",
     "enemy_24_pose_81", "enemy_24_pose_84", "enemy_24_resume", "enemy_24_spawn", "enemy_24_wait_right",
     "enemy_24_walk", "enemy_65_bounce", "enemy_65_init", "enemy_65_skid", "enemy_65_speed_up",
-    "enemy_77_face_player", "enemy_77_release", "enemy_77_start", "enemy_attack_wait",
-    "enemy_follow_target_step", "face_and_pose_90", "face_and_pose_91", "fat_goon_0e_init",
+    "enemy_77_face_player", "enemy_77_release", "enemy_77_start",
+    "fat_goon_0e_init",
     "fat_goon_12_attack", "fat_goon_12_init", "fat_goon_12_states", "fat_goon_12_throw", "fat_goon_12_turn",
     "fat_goon_2c_init", "fat_goon_2c_states", "fat_goon_2c_walk_in", "fat_goon_35_states", "fat_goon_66_init",
     "fat_goon_66_init_2", "fat_goon_66_init_3", "fat_goon_7b_init", "fat_goon_action_end",
@@ -171,14 +161,14 @@ const char* const not_built_yet_routines[] = {
     "fat_goon_entrance_show", "fat_goon_entrance_stand", "fat_goon_entrance_wait_repeat",
     "fat_goon_from_back", "fat_goon_from_back_init", "fat_goon_from_back_land", "fat_goon_from_below",
     "fat_goon_from_below_land", "fat_goon_grab_mark", "fat_goon_grab_wait", "fat_goon_hold",
-    "fat_goon_hold_hit_frame", "fat_goon_hold_mark", "fat_goon_hold_pose", "fat_goon_hold_wait",
+    "fat_goon_hold_hit_frame", "fat_goon_hold_mark", "fat_goon_hold_wait",
     "fat_goon_holding", "fat_goon_holding_repeat", "fat_goon_jump_attack_land", "fat_goon_jump_attack_start",
     "fat_goon_jump_in", "fat_goon_jump_in_rise", "fat_goon_jump_in_states", "fat_goon_jump_out_land",
     "fat_goon_jump_out_rise", "fat_goon_jump_out_start", "fat_goon_lunge_mark", "fat_goon_lunge_pose",
     "fat_goon_lunge_start", "fat_goon_states_copy_1", "fat_goon_states_copy_2", "fat_goon_states_copy_3",
     "fat_goon_states_copy_4", "fat_goon_strike", "fat_goon_strike_hit", "fat_goon_strike_pose",
     "fat_goon_strike_recover", "fat_goon_strike_turn", "fat_goon_strike_wait", "fat_goon_strike_wait_by_rank",
-    "fat_goon_strike_walk_start", "fat_goon_turn_to_player", "fat_goon_wait_from_variant",
+    "fat_goon_turn_to_player", "fat_goon_wait_from_variant",
     "fat_goon_walk_to_floor_code", "fat_goon_walk_up", "flying_saxophone_descend",
     "flying_saxophone_hurt_steps", "flying_saxophone_hurt_steps_2", "flying_saxophone_shot_end",
     "flying_saxophone_shot_fall", "flying_saxophone_shot_start", "flying_saxophone_single_shot",
@@ -287,17 +277,14 @@ const char* const not_built_yet_routines[] = {
     "running_animal_thrown", "running_animal_wait", "scattered_food_bounce", "scattered_food_start",
     "scattered_food_vanish", "set_pose_83_next_state", "start_stage_7_scene_in_place",
     "street_scenery_settle", "street_scenery_sink", "street_scenery_start", "street_scenery_wait_camera",
-    "wait_timer_then_next_state", "wait_turning_to_target", "dreamland_boss_update", "own_state_not_named",
+    "wait_turning_to_target", "dreamland_boss_update", "own_state_not_named",
 };
 const int not_built_yet_count = sizeof not_built_yet_routines / sizeof not_built_yet_routines[0];
 
-void draw_name_entry_picture(uint16_t) { stop_not_built("draw_name_entry_picture"); }
 void action_34_bounce(uint16_t) { stop_not_built("action_34_bounce"); }
 void free_left_of_mark(uint16_t) { stop_not_built("free_left_of_mark"); }
 
 // The continue phase's player status routines.
-void players_all_out() { stop_not_built("players_all_out"); }
-void player_continue_countdown() { stop_not_built("player_continue_countdown"); }
 
 // The players' moves and the routines they end with.
 void player_move_stand(uint16_t) { stop_not_built("player_move_stand"); }
@@ -370,70 +357,32 @@ uint16_t enemy_hurt_blink_out(uint16_t) { stop_not_built("enemy_hurt_blink_out")
 uint16_t enemy_hurt_land(uint16_t) { stop_not_built("enemy_hurt_land"); }
 uint16_t enemy_hurt_get_up(uint16_t) { stop_not_built("enemy_hurt_get_up"); }
 
-// The enemy engine's routines and the stage flow routines that the common routines reach.
-uint16_t target_nearest_player(uint16_t) { stop_not_built("target_nearest_player"); }
-void enemy_turn_pose(uint16_t) { stop_not_built("enemy_turn_pose"); }
-uint16_t run_enemy_action(uint16_t) { stop_not_built("run_enemy_action"); }
-uint16_t run_enemy_floor_move(uint16_t) { stop_not_built("run_enemy_floor_move"); }
-void enemy_start_get_up(uint16_t) { stop_not_built("enemy_start_get_up"); }
-uint16_t run_enemy_reaction(uint16_t) { stop_not_built("run_enemy_reaction"); }
-uint16_t run_enemy_approach(uint16_t) { stop_not_built("run_enemy_approach"); }
-void enemy_flip_by_direction(uint16_t) { stop_not_built("enemy_flip_by_direction"); }
-void enemy_start_approach(uint16_t) { stop_not_built("enemy_start_approach"); }
-void init_generic_enemy(uint16_t) { stop_not_built("init_generic_enemy"); }
-uint16_t aim_at_object(uint16_t, uint16_t) { stop_not_built("aim_at_object"); }
-uint16_t next_rotation_value(uint16_t) { stop_not_built("next_rotation_value"); }
+// The enemies' action dispatchers.
+void run_goon_action_00(uint16_t, uint8_t) { stop_not_built("run_goon_action_00"); }
+void run_goon_action_01(uint16_t, uint8_t) { stop_not_built("run_goon_action_01"); }
+void run_goon_action_02(uint16_t, uint8_t) { stop_not_built("run_goon_action_02"); }
+void run_goon_action_03(uint16_t, uint8_t) { stop_not_built("run_goon_action_03"); }
+void run_goon_action_04(uint16_t, uint8_t) { stop_not_built("run_goon_action_04"); }
+void run_goon_action_05(uint16_t, uint8_t) { stop_not_built("run_goon_action_05"); }
+void run_goon_action_06(uint16_t, uint8_t) { stop_not_built("run_goon_action_06"); }
+void run_goon_action_07(uint16_t, uint8_t) { stop_not_built("run_goon_action_07"); }
+void run_goon_action_0f(uint16_t, uint8_t) { stop_not_built("run_goon_action_0f"); }
+void run_goon_action_11(uint16_t, uint8_t) { stop_not_built("run_goon_action_11"); }
+void run_goon_action_12(uint16_t, uint8_t) { stop_not_built("run_goon_action_12"); }
+void run_goon_action_13(uint16_t, uint8_t) { stop_not_built("run_goon_action_13"); }
+void run_goon_action_14(uint16_t, uint8_t) { stop_not_built("run_goon_action_14"); }
+void run_goon_action_15(uint16_t, uint8_t) { stop_not_built("run_goon_action_15"); }
+void run_goon_action_16(uint16_t, uint8_t) { stop_not_built("run_goon_action_16"); }
+void run_goon_action_17(uint16_t, uint8_t) { stop_not_built("run_goon_action_17"); }
+void run_goon_action_18(uint16_t, uint8_t) { stop_not_built("run_goon_action_18"); }
+void run_goon_action_1b(uint16_t, uint8_t) { stop_not_built("run_goon_action_1b"); }
+void run_goon_action_27(uint16_t, uint8_t) { stop_not_built("run_goon_action_27"); }
+void run_goon_action_33(uint16_t, uint8_t) { stop_not_built("run_goon_action_33"); }
+void run_goon_action_3d(uint16_t, uint8_t) { stop_not_built("run_goon_action_3d"); }
 
 // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
-void flush_enemy_point_events() { stop_not_built("flush_enemy_point_events"); }
 void update_scroll_mode() { stop_not_built("update_scroll_mode"); }
-void scene_00_event_script() { stop_not_built("scene_00_event_script"); }
-void scene_01_event_script() { stop_not_built("scene_01_event_script"); }
-void scene_03_event_script() { stop_not_built("scene_03_event_script"); }
-void scene_04_event_script() { stop_not_built("scene_04_event_script"); }
-void scene_05_event_script() { stop_not_built("scene_05_event_script"); }
-void scene_06_event_script() { stop_not_built("scene_06_event_script"); }
-void scene_08_event_script() { stop_not_built("scene_08_event_script"); }
-void scene_11_event_script() { stop_not_built("scene_11_event_script"); }
-void run_title_page_step() { stop_not_built("run_title_page_step"); }
-void scroll_story_page() { stop_not_built("scroll_story_page"); }
-void end_story_page() { stop_not_built("end_story_page"); }
-void start_demo() { stop_not_built("start_demo"); }
-void run_demo_frame() { stop_not_built("run_demo_frame"); }
-void clear_for_ranking() { stop_not_built("clear_for_ranking"); }
-void draw_ranking_backdrop() { stop_not_built("draw_ranking_backdrop"); }
-void run_ranking_pages() { stop_not_built("run_ranking_pages"); }
-void end_ranking_part() { stop_not_built("end_ranking_part"); }
-void restart_attract() { stop_not_built("restart_attract"); }
-void show_text_page() { stop_not_built("show_text_page"); }
-void swap_text_page() { stop_not_built("swap_text_page"); }
-void end_text_page() { stop_not_built("end_text_page"); }
-void clear_layers_next_phase() { stop_not_built("clear_layers_next_phase"); }
-void set_up_coin_page() { stop_not_built("set_up_coin_page"); }
-void blink_coin_text() { stop_not_built("blink_coin_text"); }
-uint16_t check_game_over() { stop_not_built("check_game_over"); }
-uint16_t run_continue_phase() { stop_not_built("run_continue_phase"); }
-uint16_t run_game_over_steps() { stop_not_built("run_game_over_steps"); }
-uint16_t run_step_program_4() { stop_not_built("run_step_program_4"); }
-uint16_t run_player_entry_steps() { stop_not_built("run_player_entry_steps"); }
-uint16_t run_opening_steps() { stop_not_built("run_opening_steps"); }
-uint16_t run_stage_1_steps() { stop_not_built("run_stage_1_steps"); }
-uint16_t run_bonus_1_steps() { stop_not_built("run_bonus_1_steps"); }
-uint16_t run_stage_2_steps() { stop_not_built("run_stage_2_steps"); }
-uint16_t skip_game_step() { stop_not_built("skip_game_step"); }
-uint16_t run_stage_3_steps() { stop_not_built("run_stage_3_steps"); }
-uint16_t run_stage_3_part_2_steps() { stop_not_built("run_stage_3_part_2_steps"); }
-uint16_t run_stage_4_steps() { stop_not_built("run_stage_4_steps"); }
-uint16_t run_stage_5_steps() { stop_not_built("run_stage_5_steps"); }
-uint16_t skip_game_step_line_scroll_off() { stop_not_built("skip_game_step_line_scroll_off"); }
-uint16_t run_stage_6_steps() { stop_not_built("run_stage_6_steps"); }
-uint16_t run_bonus_2_steps() { stop_not_built("run_bonus_2_steps"); }
-uint16_t run_stage_7_steps() { stop_not_built("run_stage_7_steps"); }
-uint16_t run_stage_8_steps() { stop_not_built("run_stage_8_steps"); }
-uint16_t run_ending_steps() { stop_not_built("run_ending_steps"); }
-uint16_t start_player_entry() { stop_not_built("start_player_entry"); }
-uint16_t player_entry_frame() { stop_not_built("player_entry_frame"); }
-uint16_t player_entry_countdown() { stop_not_built("player_entry_countdown"); }
+void request_palettes_7_to_10() { stop_not_built("request_palettes_7_to_10"); }
 uint16_t clear_for_opening() { stop_not_built("clear_for_opening"); }
 uint16_t wait_layer_clears() { stop_not_built("wait_layer_clears"); }
 uint16_t run_opening() { stop_not_built("run_opening"); }
@@ -504,12 +453,6 @@ uint16_t stage_8_closing_cutscene() { stop_not_built("stage_8_closing_cutscene")
 uint16_t step_clear_screen() { stop_not_built("step_clear_screen"); }
 uint16_t step_ending() { stop_not_built("step_ending"); }
 uint16_t step_after_ending() { stop_not_built("step_after_ending"); }
-uint16_t game_over_fade() { stop_not_built("game_over_fade"); }
-uint16_t show_game_over() { stop_not_built("show_game_over"); }
-uint16_t wait_then_enter_ranking() { stop_not_built("wait_then_enter_ranking"); }
-uint16_t set_up_name_entry_screen() { stop_not_built("set_up_name_entry_screen"); }
-uint16_t run_name_entry() { stop_not_built("run_name_entry"); }
-uint16_t finish_name_entry() { stop_not_built("finish_name_entry"); }
 
 // The type entries of the object lists.
 void bear_update(uint16_t, uint8_t) { stop_not_built("bear_update"); }
@@ -518,9 +461,6 @@ void child_16_update(uint16_t, uint8_t) { stop_not_built("child_16_update"); }
 void child_21_update(uint16_t, uint8_t) { stop_not_built("child_21_update"); }
 void child_25_update(uint16_t, uint8_t) { stop_not_built("child_25_update"); }
 void child_26_update(uint16_t, uint8_t) { stop_not_built("child_26_update"); }
-void child_script_follower(uint16_t, uint8_t) { stop_not_built("child_script_follower"); }
-void child_script_object(uint16_t, uint8_t) { stop_not_built("child_script_object"); }
-void child_script_object_0c(uint16_t, uint8_t) { stop_not_built("child_script_object_0c"); }
 void door_spawner_update(uint16_t, uint8_t) { stop_not_built("door_spawner_update"); }
 void enemy_6a_follow_parent(uint16_t, uint8_t) { stop_not_built("enemy_6a_follow_parent"); }
 void enemy_79_update(uint16_t, uint8_t) { stop_not_built("enemy_79_update"); }
@@ -540,7 +480,6 @@ void list_1_64_update(uint16_t, uint8_t) { stop_not_built("list_1_64_update"); }
 void list_1_65_update(uint16_t, uint8_t) { stop_not_built("list_1_65_update"); }
 void list_1_67_update(uint16_t, uint8_t) { stop_not_built("list_1_67_update"); }
 void ludds_street_door_update(uint16_t, uint8_t) { stop_not_built("ludds_street_door_update"); }
-void run_generic_enemy(uint16_t, uint8_t) { stop_not_built("run_generic_enemy"); }
 void run_goon_prop(uint16_t, uint8_t) { stop_not_built("run_goon_prop"); }
 void run_goon_type_01(uint16_t, uint8_t) { stop_not_built("run_goon_type_01"); }
 void run_goon_type_03(uint16_t, uint8_t) { stop_not_built("run_goon_type_03"); }
@@ -587,7 +526,6 @@ void stage_8_boss_update(uint16_t, uint8_t) { stop_not_built("stage_8_boss_updat
 void stage_event_00_entry(uint16_t, uint8_t) { stop_not_built("stage_event_00_entry"); }
 void stage_event_01_entry(uint16_t, uint8_t) { stop_not_built("stage_event_01_entry"); }
 void stage_event_04_entry(uint16_t, uint8_t) { stop_not_built("stage_event_04_entry"); }
-void stage_event_kind_03(uint16_t, uint8_t) { stop_not_built("stage_event_kind_03"); }
 void timed_effect_update(uint16_t, uint8_t) { stop_not_built("timed_effect_update"); }
 void wrestler_update(uint16_t, uint8_t) { stop_not_built("wrestler_update"); }
 void zibbo_balloon_projectile_update(uint16_t, uint8_t) { stop_not_built("zibbo_balloon_projectile_update"); }
@@ -600,7 +538,6 @@ void robot_init(uint16_t) { stop_not_built("robot_init"); }
 void robot_main(uint16_t) { stop_not_built("robot_main"); }
 void obstacle_lift(uint16_t) { stop_not_built("obstacle_lift"); }
 void obstacle_stop_with_crash(uint16_t) { stop_not_built("obstacle_stop_with_crash"); }
-void free_object_when_animation_ended(uint16_t) { stop_not_built("free_object_when_animation_ended"); }
 void obstacle_push_away(uint16_t) { stop_not_built("obstacle_push_away"); }
 void obstacle_fly(uint16_t) { stop_not_built("obstacle_fly"); }
 void kind_a1_init_2(uint16_t) { stop_not_built("kind_a1_init_2"); }
@@ -696,7 +633,6 @@ void dobbs_hit(uint16_t) { stop_not_built("dobbs_hit"); }
 void dobbs_init(uint16_t) { stop_not_built("dobbs_init"); }
 void dobbs_stop(uint16_t) { stop_not_built("dobbs_stop"); }
 void dobbs_walk(uint16_t) { stop_not_built("dobbs_walk"); }
-void end_state_when_animation_ended(uint16_t) { stop_not_built("end_state_when_animation_ended"); }
 void enemy_02_aim(uint16_t) { stop_not_built("enemy_02_aim"); }
 void enemy_02_child_resume(uint16_t) { stop_not_built("enemy_02_child_resume"); }
 void enemy_02_child_start(uint16_t) { stop_not_built("enemy_02_child_start"); }
@@ -734,10 +670,6 @@ void enemy_65_speed_up(uint16_t) { stop_not_built("enemy_65_speed_up"); }
 void enemy_77_face_player(uint16_t) { stop_not_built("enemy_77_face_player"); }
 void enemy_77_release(uint16_t) { stop_not_built("enemy_77_release"); }
 void enemy_77_start(uint16_t) { stop_not_built("enemy_77_start"); }
-void enemy_attack_wait(uint16_t) { stop_not_built("enemy_attack_wait"); }
-void enemy_follow_target_step(uint16_t) { stop_not_built("enemy_follow_target_step"); }
-void face_and_pose_90(uint16_t) { stop_not_built("face_and_pose_90"); }
-void face_and_pose_91(uint16_t) { stop_not_built("face_and_pose_91"); }
 void fat_goon_0e_init(uint16_t) { stop_not_built("fat_goon_0e_init"); }
 void fat_goon_12_attack(uint16_t) { stop_not_built("fat_goon_12_attack"); }
 void fat_goon_12_init(uint16_t) { stop_not_built("fat_goon_12_init"); }
@@ -780,7 +712,6 @@ void fat_goon_grab_wait(uint16_t) { stop_not_built("fat_goon_grab_wait"); }
 void fat_goon_hold(uint16_t) { stop_not_built("fat_goon_hold"); }
 void fat_goon_hold_hit_frame(uint16_t) { stop_not_built("fat_goon_hold_hit_frame"); }
 void fat_goon_hold_mark(uint16_t) { stop_not_built("fat_goon_hold_mark"); }
-void fat_goon_hold_pose(uint16_t) { stop_not_built("fat_goon_hold_pose"); }
 void fat_goon_hold_wait(uint16_t) { stop_not_built("fat_goon_hold_wait"); }
 void fat_goon_holding(uint16_t) { stop_not_built("fat_goon_holding"); }
 void fat_goon_holding_repeat(uint16_t) { stop_not_built("fat_goon_holding_repeat"); }
@@ -806,7 +737,6 @@ void fat_goon_strike_recover(uint16_t) { stop_not_built("fat_goon_strike_recover
 void fat_goon_strike_turn(uint16_t) { stop_not_built("fat_goon_strike_turn"); }
 void fat_goon_strike_wait(uint16_t) { stop_not_built("fat_goon_strike_wait"); }
 void fat_goon_strike_wait_by_rank(uint16_t) { stop_not_built("fat_goon_strike_wait_by_rank"); }
-void fat_goon_strike_walk_start(uint16_t) { stop_not_built("fat_goon_strike_walk_start"); }
 void fat_goon_turn_to_player(uint16_t) { stop_not_built("fat_goon_turn_to_player"); }
 void fat_goon_wait_from_variant(uint16_t) { stop_not_built("fat_goon_wait_from_variant"); }
 void fat_goon_walk_to_floor_code(uint16_t) { stop_not_built("fat_goon_walk_to_floor_code"); }
@@ -1273,7 +1203,6 @@ void street_scenery_settle(uint16_t) { stop_not_built("street_scenery_settle"); 
 void street_scenery_sink(uint16_t) { stop_not_built("street_scenery_sink"); }
 void street_scenery_start(uint16_t) { stop_not_built("street_scenery_start"); }
 void street_scenery_wait_camera(uint16_t) { stop_not_built("street_scenery_wait_camera"); }
-void wait_timer_then_next_state(uint16_t) { stop_not_built("wait_timer_then_next_state"); }
 void wait_turning_to_target(uint16_t) { stop_not_built("wait_turning_to_target"); }
 void dreamland_boss_update(uint16_t, uint8_t) { stop_not_built("dreamland_boss_update"); }
 

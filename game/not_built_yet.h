@@ -16,14 +16,8 @@ extern const int not_built_yet_count;
 
 // Game routines that the edition hooks (their real forms come with their
 // own parts of the game).
-void draw_name_entry_picture(uint16_t picture_word);
 void action_34_bounce(uint16_t object);
 void free_left_of_mark(uint16_t object);
-
-// The continue phase's routines of the player status table (entries 7
-// and 8).
-void players_all_out();
-void player_continue_countdown();
 
 // The players' move routines (each on the player object), the hit check
 // that most of them end with, the loss of a life, the end of an attack or
@@ -100,75 +94,37 @@ uint16_t enemy_hurt_blink_out(uint16_t enemy);
 uint16_t enemy_hurt_land(uint16_t enemy);
 uint16_t enemy_hurt_get_up(uint16_t enemy);
 
-// The enemy engine's routines that banked code reaches through the common
-// routine vector (each on the enemy record it is given; the run_enemy_
-// states return the first result value, 0).
-uint16_t target_nearest_player(uint16_t enemy);
-void enemy_turn_pose(uint16_t enemy);
-uint16_t run_enemy_action(uint16_t enemy);
-uint16_t run_enemy_floor_move(uint16_t enemy);
-void enemy_start_get_up(uint16_t enemy);
-uint16_t run_enemy_reaction(uint16_t enemy);
-uint16_t run_enemy_approach(uint16_t enemy);
-void enemy_flip_by_direction(uint16_t enemy);
-void enemy_start_approach(uint16_t enemy);
-void init_generic_enemy(uint16_t enemy);
-uint16_t aim_at_object(uint16_t enemy, uint16_t other);
-uint16_t next_rotation_value(uint16_t enemy);
+// The enemies' action dispatchers (the object and its step byte) that
+// run_enemy_action calls: the goons' and the action entries of the kinds.
+void run_goon_action_00(uint16_t enemy, uint8_t step);
+void run_goon_action_01(uint16_t enemy, uint8_t step);
+void run_goon_action_02(uint16_t enemy, uint8_t step);
+void run_goon_action_03(uint16_t enemy, uint8_t step);
+void run_goon_action_04(uint16_t enemy, uint8_t step);
+void run_goon_action_05(uint16_t enemy, uint8_t step);
+void run_goon_action_06(uint16_t enemy, uint8_t step);
+void run_goon_action_07(uint16_t enemy, uint8_t step);
+void run_goon_action_0f(uint16_t enemy, uint8_t step);
+void run_goon_action_11(uint16_t enemy, uint8_t step);
+void run_goon_action_12(uint16_t enemy, uint8_t step);
+void run_goon_action_13(uint16_t enemy, uint8_t step);
+void run_goon_action_14(uint16_t enemy, uint8_t step);
+void run_goon_action_15(uint16_t enemy, uint8_t step);
+void run_goon_action_16(uint16_t enemy, uint8_t step);
+void run_goon_action_17(uint16_t enemy, uint8_t step);
+void run_goon_action_18(uint16_t enemy, uint8_t step);
+void run_goon_action_1b(uint16_t enemy, uint8_t step);
+void run_goon_action_27(uint16_t enemy, uint8_t step);
+void run_goon_action_33(uint16_t enemy, uint8_t step);
+void run_goon_action_3d(uint16_t enemy, uint8_t step);
 
 // Neighbours of the reset, the frame interrupts, the sequencing, the stage
 // flow and the HUD.
-void flush_enemy_point_events();
 void update_scroll_mode();
-void scene_00_event_script();
-void scene_01_event_script();
-void scene_03_event_script();
-void scene_04_event_script();
-void scene_05_event_script();
-void scene_06_event_script();
-void scene_08_event_script();
-void scene_11_event_script();
-void run_title_page_step();
-void scroll_story_page();
-void end_story_page();
-void start_demo();
-void run_demo_frame();
-void clear_for_ranking();
-void draw_ranking_backdrop();
-void run_ranking_pages();
-void end_ranking_part();
-void restart_attract();
-void show_text_page();
-void swap_text_page();
-void end_text_page();
-void clear_layers_next_phase();
-void set_up_coin_page();
-void blink_coin_text();
-uint16_t check_game_over();
+// Palette requests of kind 2 with 7, 8, 9 and 10.
+void request_palettes_7_to_10();
 // game_sequence_table routines of the play sequence; each returns nonzero
 // when it ended the frame itself.
-uint16_t run_continue_phase();
-uint16_t run_game_over_steps();
-uint16_t run_step_program_4();
-uint16_t run_player_entry_steps();
-uint16_t run_opening_steps();
-uint16_t run_stage_1_steps();
-uint16_t run_bonus_1_steps();
-uint16_t run_stage_2_steps();
-uint16_t skip_game_step();
-uint16_t run_stage_3_steps();
-uint16_t run_stage_3_part_2_steps();
-uint16_t run_stage_4_steps();
-uint16_t run_stage_5_steps();
-uint16_t skip_game_step_line_scroll_off();
-uint16_t run_stage_6_steps();
-uint16_t run_bonus_2_steps();
-uint16_t run_stage_7_steps();
-uint16_t run_stage_8_steps();
-uint16_t run_ending_steps();
-uint16_t start_player_entry();
-uint16_t player_entry_frame();
-uint16_t player_entry_countdown();
 uint16_t clear_for_opening();
 uint16_t wait_layer_clears();
 uint16_t run_opening();
@@ -239,12 +195,6 @@ uint16_t stage_8_closing_cutscene();
 uint16_t step_clear_screen();
 uint16_t step_ending();
 uint16_t step_after_ending();
-uint16_t game_over_fade();
-uint16_t show_game_over();
-uint16_t wait_then_enter_ranking();
-uint16_t set_up_name_entry_screen();
-uint16_t run_name_entry();
-uint16_t finish_name_entry();
 
 // The type entries of the object lists (the object and its state byte),
 // their own and those of the subsystems that own the types.
@@ -254,9 +204,6 @@ void child_16_update(uint16_t object, uint8_t state);
 void child_21_update(uint16_t object, uint8_t state);
 void child_25_update(uint16_t object, uint8_t state);
 void child_26_update(uint16_t object, uint8_t state);
-void child_script_follower(uint16_t object, uint8_t state);
-void child_script_object(uint16_t object, uint8_t state);
-void child_script_object_0c(uint16_t object, uint8_t state);
 void door_spawner_update(uint16_t object, uint8_t state);
 void enemy_6a_follow_parent(uint16_t object, uint8_t state);
 void enemy_79_update(uint16_t object, uint8_t state);
@@ -276,7 +223,6 @@ void list_1_64_update(uint16_t object, uint8_t state);
 void list_1_65_update(uint16_t object, uint8_t state);
 void list_1_67_update(uint16_t object, uint8_t state);
 void ludds_street_door_update(uint16_t object, uint8_t state);
-void run_generic_enemy(uint16_t object, uint8_t state);
 void run_goon_prop(uint16_t object, uint8_t state);
 void run_goon_type_01(uint16_t object, uint8_t state);
 void run_goon_type_03(uint16_t object, uint8_t state);
@@ -323,7 +269,6 @@ void stage_8_boss_update(uint16_t object, uint8_t state);
 void stage_event_00_entry(uint16_t object, uint8_t state);
 void stage_event_01_entry(uint16_t object, uint8_t state);
 void stage_event_04_entry(uint16_t object, uint8_t state);
-void stage_event_kind_03(uint16_t object, uint8_t state);
 void timed_effect_update(uint16_t object, uint8_t state);
 void wrestler_update(uint16_t object, uint8_t state);
 void zibbo_balloon_projectile_update(uint16_t object, uint8_t state);
@@ -336,7 +281,6 @@ void robot_init(uint16_t object);
 void robot_main(uint16_t object);
 void obstacle_lift(uint16_t object);
 void obstacle_stop_with_crash(uint16_t object);
-void free_object_when_animation_ended(uint16_t object);
 void obstacle_push_away(uint16_t object);
 void obstacle_fly(uint16_t object);
 void kind_a1_init_2(uint16_t object);
@@ -434,7 +378,6 @@ void dobbs_hit(uint16_t object);
 void dobbs_init(uint16_t object);
 void dobbs_stop(uint16_t object);
 void dobbs_walk(uint16_t object);
-void end_state_when_animation_ended(uint16_t object);
 void enemy_02_aim(uint16_t object);
 void enemy_02_child_resume(uint16_t object);
 void enemy_02_child_start(uint16_t object);
@@ -472,10 +415,6 @@ void enemy_65_speed_up(uint16_t object);
 void enemy_77_face_player(uint16_t object);
 void enemy_77_release(uint16_t object);
 void enemy_77_start(uint16_t object);
-void enemy_attack_wait(uint16_t object);
-void enemy_follow_target_step(uint16_t object);
-void face_and_pose_90(uint16_t object);
-void face_and_pose_91(uint16_t object);
 void fat_goon_0e_init(uint16_t object);
 void fat_goon_12_attack(uint16_t object);
 void fat_goon_12_init(uint16_t object);
@@ -518,7 +457,6 @@ void fat_goon_grab_wait(uint16_t object);
 void fat_goon_hold(uint16_t object);
 void fat_goon_hold_hit_frame(uint16_t object);
 void fat_goon_hold_mark(uint16_t object);
-void fat_goon_hold_pose(uint16_t object);
 void fat_goon_hold_wait(uint16_t object);
 void fat_goon_holding(uint16_t object);
 void fat_goon_holding_repeat(uint16_t object);
@@ -544,7 +482,6 @@ void fat_goon_strike_recover(uint16_t object);
 void fat_goon_strike_turn(uint16_t object);
 void fat_goon_strike_wait(uint16_t object);
 void fat_goon_strike_wait_by_rank(uint16_t object);
-void fat_goon_strike_walk_start(uint16_t object);
 void fat_goon_turn_to_player(uint16_t object);
 void fat_goon_wait_from_variant(uint16_t object);
 void fat_goon_walk_to_floor_code(uint16_t object);
@@ -1011,7 +948,6 @@ void street_scenery_settle(uint16_t object);
 void street_scenery_sink(uint16_t object);
 void street_scenery_start(uint16_t object);
 void street_scenery_wait_camera(uint16_t object);
-void wait_timer_then_next_state(uint16_t object);
 void wait_turning_to_target(uint16_t object);
 // The stage 6 boss's entry (the object and its state byte).
 void dreamland_boss_update(uint16_t object, uint8_t state);

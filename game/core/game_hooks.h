@@ -39,6 +39,13 @@ struct GameHooks {
     void (*count_active_players)();
     void (*update_player_slots)();
     void (*update_player_companions)();
+    // Stages and story: the story interpreter's going on with an instruction
+    // and its end of a turn.
+    void (*run_story_opcode)(uint16_t address, uint16_t actor);
+    void (*run_event_scripts)(uint16_t actor);
+    // Enemies.
+    void (*run_shared_action_75)(uint16_t enemy, uint8_t step);
+    void (*run_shared_action_7b)(uint16_t enemy, uint8_t step);
 };
 
 // The table the game calls through, and the game's own routines.

@@ -2,6 +2,12 @@
 
 #include "game/core/game_hooks.h"
 #include "game/core/work_ram.h"
+#include "game/enemies/enemy_actions.h"
+#include "game/enemies/enemy_engine.h"
+#include "game/enemies/enemy_floor_moves.h"
+#include "game/enemies/enemy_step_table.h"
+#include "game/enemies/shared_enemy_actions.h"
+#include "game/enemies/shared_enemy_steps.h"
 #include "game/not_built_yet.h"
 #include "game/objects/game_object.h"
 #include "game/objects/state_tables.h"

@@ -237,9 +237,10 @@ TEST_F(PlayerStatus, AStatusPastFiveStopsTheRun)
     // all-out check, a player's entry needs a player.
     run_player_status_entry(6);
     run_player_status_entry(9);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(exit_code_of([] { run_player_status_entry(7); }), 3);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("players_all_out"), std::string::npos);
+    set_ram_bytes(ram::player_slot_states, {0, 0, 0, 0});
+    set_ram_bytes(ram::mode_phase, {1});
+    run_player_status_entry(7);
+    EXPECT_EQ(ram_byte(ram::mode_phase), 2) << "nobody in play: the continue phase";
     testing::internal::CaptureStderr();
     EXPECT_EQ(exit_code_of([] { run_player_status_entry(2); }), 3);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("run_player_status_entry"), std::string::npos);

@@ -13,6 +13,8 @@
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
 #include "game/not_built_yet.h"
+#include "game/enemies/shared_enemy_steps.h"
+#include "game/enemies/shared_enemy_actions.h"
 #include "game/objects/action_entries.h"
 #include "game/objects/enemy_entries.h"
 #include "game/objects/game_object.h"
