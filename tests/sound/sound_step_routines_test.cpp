@@ -744,3 +744,160 @@ TEST_F(SoundStepRoutinesTest, TheParameterOfSound7FSteersTheRunningChain)
     run_driver_ticks(2);
     EXPECT_EQ(playing(), -1) << "p & 7 = 0 ends the sound";
 }
+
+// ---- Turn by turn on the sample chip, through the driver ----
+
+namespace sample_turns {
+
+// Sample 0 of the image: `length` samples from 0 at the header's pitch.
+void place_sample(uint16_t pitch, uint16_t length, const std::vector<uint16_t>& voices)
+{
+    sound_place(0, sound_rom::sample_headers,
+                {static_cast<uint8_t>(pitch), static_cast<uint8_t>(pitch >> 8), static_cast<uint8_t>(length),
+                 static_cast<uint8_t>(length >> 8), 0, 0, 0, 0});
+    for (uint16_t v : voices) sound_place(0, v, {0, 0, 0});
+}
+
+struct Pass {
+    uint64_t first_write;    // the timer restart that opens the pass
+    uint64_t tick_write;     // the tick count that closes it
+};
+
+struct Turns {
+    int channel = -1;
+    std::vector<int> starts;          // turns that started the channel's voice
+    std::vector<uint64_t> start_cycles;
+    int done_turn = 0;                // the turn that ended the sound or went idle
+    bool ended = false;               // ended (free) rather than idle
+    std::vector<Pass> passes;         // passes[t]: the pass of turn t (0: the window's)
+};
+
+// Effect 0x40 with first step `first`: the pass whose window takes the
+// request is turn 0, the chain's first step runs in turn 1.
+Turns run_effect(uint16_t first, int bound)
+{
+    Turns run;
+    sound_bench_effect(0x40, first, 0x10);
+    sound_bench_start_set_up();
+    sound_bench_request(0x40, 0);
+    uint8_t keys = sound_board_block.pcm.key;
+    uint8_t bit = 0;
+    for (int t = 0; t <= bound; ++t) {
+        clear_sound_writes();
+        run_driver_ticks(1);
+        Pass pass{UINT64_MAX, 0};
+        for (const SoundBusWrite& w : sound_writes) {
+            if (pass.first_write == UINT64_MAX) pass.first_write = w.cycle;
+            if (w.address == sound_address::driver_tick) pass.tick_write = w.cycle;
+            if (w.address != sound_address::pcm_key) continue;
+            if (bit && (w.value & ~keys & bit)) {
+                if (run.starts.empty() || run.starts.back() != t) run.starts.push_back(t);
+                run.start_cycles.push_back(w.cycle);
+            }
+            keys = w.value;
+        }
+        run.passes.push_back(pass);
+        if (t == 0) {
+            for (int k = 8; k < 12; ++k)
+                if (channel_field(k, sc::owner) == 0x40) run.channel = k;
+            if (run.channel < 0) return run;
+            bit = channel_field(run.channel, sc::voice_bit);
+            continue;
+        }
+        if (channel_field_word(run.channel, sc::step) == sound_step::idle) {
+            run.done_turn = t;
+            run.ended = channel_field(run.channel, sc::owner) == 0;
+            return run;
+        }
+    }
+    return run;
+}
+
+}  // namespace sample_turns
+
+// A sample short enough to stop before the next turn: each start's voice is
+// free at the turn after it.
+TEST_F(SoundStepRoutinesTest, SampleChainsStartAndEndOnTheirTurns)
+{
+    using namespace sample_turns;
+    struct Case {
+        const char* name;
+        uint16_t first;
+        std::vector<uint16_t> voices;
+        std::vector<int> starts;
+        int done_turn;
+        bool ended;
+    };
+    // Sample 0: 10 samples at pitch 0FFF, two outputs (128 cycles) long; at
+    // 3B62's pitch 0FA0 (96 a sample) 1 + 10 × 96 / 64 = 16 outputs.
+    const Case cases[] = {
+        // Start, then the wait-free step ends at turn 2.
+        {"2EB8", 0x2EB8, {0x2EB5}, {1}, 2, true},
+        // b0 = 4: turns 2, 3 and 4 restart it (b0 3, 2, 1), turn 5 ends.
+        {"381F", 0x381F, {0x381C}, {1, 2, 3, 4}, 5, true},
+        {"3B62", 0x3B62, {0x3B5F}, {1, 2, 3, 4, 5}, 6, true},
+        // 3BCF keys on and off in its first turn: free at turn 2.
+        {"3BCF", 0x3BCF, {0x3BCC}, {1}, 2, true},
+        // The second and third voices load over a voice whose keyed bit
+        // stays: their key ons do nothing and each step passes at its first
+        // turn: 50CB at 2, 50DE at 3, idle.
+        {"50B7", 0x50B7, {0x50AE, 0x50B1, 0x50B4}, {1}, 3, false},
+        // 16 turns of delay (2-17, the 16th goes past), the first sample
+        // at 17, then 5119 at 18 and 512C at 19.
+        {"50F7", 0x50F7, {0x50EE, 0x50F1, 0x50F4}, {17}, 19, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sound_bench_reset();
+        place_sample(0x0FFF, 10, c.voices);
+        Turns run = run_effect(c.first, 100);
+        ASSERT_GE(run.channel, 8);
+        EXPECT_EQ(run.starts, c.starts);
+        EXPECT_EQ(run.done_turn, c.done_turn);
+        EXPECT_EQ(run.ended, c.ended);
+    }
+}
+
+// A one-shot ends on the first turn after its sample has stopped. With
+// pitch P a sample step takes 0x1000 - P of the voice's phase, which gains
+// 64 an output (one output per 64 cycles) and stands 64 short of a step at
+// the key on. A key on landing at cycle K comes before the output due at
+// ceil(K / 64), the first the voice plays; stepping past its length L takes
+// n = ceil((64 + L (0x1000 - P)) / 64) outputs, so the voice stops in output
+// ceil(K / 64) + n - 1, and a status read at cycle D sees it stopped once
+// ceil(D / 64) is past that: D > S = 64 (ceil(K / 64) + n - 1). The turn
+// that ends the sound is the first whose pass opens after S.
+TEST_F(SoundStepRoutinesTest, AOneShotEndsOnTheFirstTurnAfterItsSampleStops)
+{
+    using namespace sample_turns;
+    struct Case {
+        uint16_t pitch;
+        uint16_t length;
+    };
+    // Lengths whose stop falls between two passes (a pass takes about half
+    // the 7168 cycles of a tick): 1 + L outputs at 0FC0, 1 + 2L at 0F80,
+    // 1 + 8L at 0E00, 1 + ceil(L / 64) at 0FFF.
+    const Case cases[] = {{0x0FC0, 150}, {0x0FC0, 250}, {0x0F80, 180}, {0x0FFF, 30000}, {0x0E00, 15}, {0x0E00, 30}};
+    std::set<int> end_turns;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.pitch << " " << std::dec << c.length);
+        sound_bench_reset();
+        place_sample(c.pitch, c.length, {0x2EB5});
+        Turns run = run_effect(0x2EB8, 40);
+        ASSERT_EQ(run.starts, (std::vector<int>{1}));
+        ASSERT_EQ(run.start_cycles.size(), 1u);
+        uint64_t k = run.start_cycles[0];
+        uint64_t n = (64 + uint64_t{c.length} * (0x1000u - c.pitch) + 63) / 64;
+        uint64_t s = 64 * ((k + 63) / 64 + n - 1);
+        int expected = 0;
+        for (size_t t = 1; t < run.passes.size() && expected == 0; ++t)
+            if (run.passes[t].first_write > s) expected = static_cast<int>(t);
+        ASSERT_GT(expected, 1) << "no pass opened after the stop: the sound ended before it";
+        ASSERT_LT(run.passes[static_cast<size_t>(expected) - 1].tick_write, s)
+            << "the sample stops inside a pass: the case decides nothing";
+        EXPECT_EQ(run.done_turn, expected);
+        EXPECT_TRUE(run.ended);
+        end_turns.insert(expected);
+    }
+    EXPECT_GE(end_turns.size(), 4u) << "the cases end on several turns";
+}
