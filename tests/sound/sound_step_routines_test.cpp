@@ -627,6 +627,25 @@ TEST_F(SoundStepRoutinesTest, EveryStepAddressOfTheFamilyIsInTheTable)
     EXPECT_EQ(pcm, 260);
     EXPECT_EQ(drums, 196);
     EXPECT_EQ(sound_step_table_size, 606u);
+    // Every address lies in one of the ranges, with the ranges' counts: the
+    // idle step, the FM effects, the noise effects, the sample-chip effects,
+    // the music's note steps and the drum notes.
+    struct Range {
+        uint16_t first, last;
+        int addresses;
+    };
+    const Range ranges[] = {{0x0C39, 0x0C39, 1},   {0x10D7, 0x273E, 139}, {0x27C0, 0x28D2, 5},
+                            {0x2EB8, 0x4188, 260}, {0x436A, 0x4458, 5},   {0x49C5, 0x5DA1, 196}};
+    int placed = 0;
+    for (const Range& r : ranges) {
+        int n = 0;
+        for (size_t i = 0; i < sound_step_table_size; ++i)
+            if (sound_step_table[i].address >= r.first && sound_step_table[i].address <= r.last) ++n;
+        EXPECT_EQ(n, r.addresses) << std::hex << r.first;
+        placed += n;
+    }
+    EXPECT_EQ(placed, 606);
+    for (uint16_t a : {0x436A, 0x43A7, 0x43E4, 0x4421, 0x4458}) EXPECT_NE(sound_step_routine(a), nullptr) << std::hex << a;
     // The 109 wait-free steps are one routine; so are the silent notes.
     EXPECT_EQ(sound_step_routine(0x2ECC), sound_step_routine(0x3F94));
     EXPECT_EQ(sound_step_routine(0x3449), sound_step_routine(0x3F7A));
@@ -636,6 +655,27 @@ TEST_F(SoundStepRoutinesTest, EveryStepAddressOfTheFamilyIsInTheTable)
     for (uint16_t a : {0x375D, 0x378F, 0x3837, 0x3B80, 0x397E, 0x399A, 0x3A3A, 0x3A57, 0x4188, 0x4D8D, 0x4E4A,
                        0x50CB, 0x50DE, 0x5101, 0x5119, 0x512C})
         EXPECT_NE(sound_step_routine(a), nullptr) << std::hex << a;
+}
+
+// Every step of the sample-chip effects and the drum notes, started on a
+// sample voice whose sample stops at once, with short counts in its work
+// bytes: every address the chains store is one the table has.
+TEST_F(SoundStepRoutinesTest, EveryStepTheSampleChainsStoreIsInTheTable)
+{
+    sound_place(0, sound_rom::sample_headers, {0xFF, 0x0F, 10, 0, 0, 0, 0, 0});
+    std::set<uint16_t> stored;
+    for (size_t i = 0; i < sound_step_table_size; ++i) {
+        uint16_t a = sound_step_table[i].address;
+        if (!((a >= 0x2EB8 && a <= 0x4188) || (a >= 0x49C5 && a <= 0x5DA1))) continue;
+        SCOPED_TRACE(testing::Message() << std::hex << a);
+        start();
+        set_work(8, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}});
+        ChainRun run = run_chain(8, a, 1000);
+        EXPECT_EQ(run.unknown_step, 0);
+        stored.insert(run.steps.begin(), run.steps.end());
+    }
+    for (uint16_t a : stored) EXPECT_NE(sound_step_routine(a), nullptr) << std::hex << a;
+    EXPECT_TRUE(stored.count(sound_step::idle)) << "the chains end or go idle";
 }
 
 // ---- On the sample chip: a short sample in the samples region ----
