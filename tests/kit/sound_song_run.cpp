@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "game/core/main_commands.h"
@@ -38,6 +39,7 @@ const SongItem song_items[] = {
     {"demo_fm", 0x14100, 22},
     {"demo_samples", 0x14200, 14},
     {"demo_silence", 0x14300, 1},
+    {"demo_drums", 0x14400, 114},
 };
 constexpr uint8_t song_bank = 3;
 
@@ -46,6 +48,8 @@ constexpr uint16_t pcm_voice_at = 0x6100;
 constexpr uint16_t effect_first_step = 0x1E73;
 constexpr uint16_t effect_voice_at = 0x1E5A;   // the voice 1E73 loads
 constexpr uint32_t sample_length = 8000;
+constexpr int drum_notes = 100;
+constexpr uint8_t drum_bank_song = 0x85;   // demo_song_after_fade's song
 
 // Tempo 32 (a driver tick of music per sequencer read), instrument 0, the
 // volume, both sides, octave 4, the gate.
@@ -94,7 +98,22 @@ MidiWriterTrack sample_track()
     return t;
 }
 
+// Channel 9 (sample chip): kit 1, then eighth notes through the kit's
+// notes 1, 2, 1, 3 (MIDI keys 35-37 in a kit).
+MidiWriterTrack drum_track()
+{
+    MidiWriterTrack t;
+    t.start(0, "demo_drums");
+    channel_setup(t, 0x00, 0x00);
+    t.command(0, {0xE0, 0x01});
+    const int keys[4] = {35, 36, 35, 37};
+    for (int n = 0; n < drum_notes; ++n) t.note(48 * n, 48 * n + 48, keys[n % 4]);
+    t.command(48 * drum_notes, {0xFF});
+    return t;
+}
+
 int song_fm_channel = 0;
+bool song_drums = false;
 
 std::vector<uint8_t> song_file()
 {
@@ -108,6 +127,10 @@ std::vector<uint8_t> song_file()
         }
         if (d == 8) {
             tracks.push_back(sample_track());
+            continue;
+        }
+        if (d == 9 && song_drums) {
+            tracks.push_back(drum_track());
             continue;
         }
         MidiWriterTrack s;
@@ -140,7 +163,9 @@ std::string convert_song()
     std::vector<MusicSoundItem> items;
     items.push_back({"note_lengths", 0x48FA, 32, "tables", lengths_bytes.data(), lengths_bytes.size(), true});
     items.push_back({"music_pcm_transpositions", 0x642C, 2, "tables", transpositions.data(), transpositions.size(), true});
-    for (const SongItem& item : song_items) items.push_back({item.name, item.offset, item.size, "music", nullptr, 0, false});
+    for (const SongItem& item : song_items)
+        if (song_drums || std::string(item.name) != "demo_drums")
+            items.push_back({item.name, item.offset, item.size, "music", nullptr, 0, false});
 
     const fs::path folder = fs::temp_directory_path() /
                             ("quorbles_demo_song_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -166,6 +191,7 @@ std::string convert_song()
     if (!error.empty()) return error;
 
     for (const SongItem& item : song_items) {
+        if (!song_drums && std::string(item.name) == "demo_drums") continue;
         const uint8_t* bytes = buffers[region_sound].data() + item.offset;
         uint16_t address = static_cast<uint16_t>(0x8000 | (item.offset & 0x3FFF));
         sound_place(song_bank, address, std::vector<uint8_t>(bytes, bytes + item.size));
@@ -174,6 +200,10 @@ std::string convert_song()
     sound_bench_table_bytes("music_pcm_transpositions", 0, transpositions);
     sound_bench_table_bytes("song_banks_by_sound", demo_song, {song_bank});
     sound_place_word(0, static_cast<uint16_t>(0x5CB2 + 2 * demo_song), 0x8000);
+    if (song_drums) {
+        sound_bench_table_bytes("song_banks_by_sound", drum_bank_song, {song_bank});
+        sound_place_word(0, static_cast<uint16_t>(0x5CB2 + 2 * drum_bank_song), 0x8000);
+    }
     return "";
 }
 
@@ -220,6 +250,34 @@ void place_sounds()
     }
 }
 
+// The drum kit, the scripted effects and their sample: sample 2, a short
+// decaying burst at 0x4000.
+void place_script_sounds()
+{
+    constexpr uint32_t burst_at = 0x4000;
+    constexpr uint32_t burst_length = 1200;
+    sound_place(0, 0x28E9 + 16, {0x00, 0x0E, static_cast<uint8_t>(burst_length), static_cast<uint8_t>(burst_length >> 8),
+                                 static_cast<uint8_t>(burst_at), static_cast<uint8_t>(burst_at >> 8), 0x00, 0x00});
+    uint32_t noise = 12345;
+    for (uint32_t i = 0; i < burst_length; ++i) {
+        noise = noise * 1103515245u + 12345u;
+        double decay = 1.0 - static_cast<double>(i) / burst_length;
+        samples_region[burst_at + i] = static_cast<uint8_t>(static_cast<int8_t>(std::lround(90.0 * decay * ((noise >> 16 & 0xFF) / 127.5 - 1.0))));
+    }
+    // Sample-chip kit 1: notes 1, 2 and 3.
+    sound_place_word(0, 0x4E6E + 2, 0x4FD1);
+    sound_place_word(0, 0x4E6E + 4, 0x4FF9);
+    sound_place_word(0, 0x4E6E + 6, 0x50F7);
+    for (uint16_t voice : {0x4FCE, 0x4FF6, 0x50EE, 0x50F1, 0x50F4}) sound_place(0, voice, {0x02, 0x00, 0x04});
+    // 0x3F + 2 and 0x7F play sample 1; 0x7F's pairs: pan k, volume 8k.
+    sound_bench_second_set_effect(demo_second_set_effect, 0x3A1F, 1);
+    sound_place(0, 0x3A1C, {0x01, 0x00, 0x04});
+    sound_bench_effect(0x7F, 0x4176, 1);
+    sound_place(0, 0x4165, {0x01, 0x00, 0x04});
+    for (int k = 1; k <= 7; ++k)
+        sound_place(0, static_cast<uint16_t>(0x4166 + 2 * k), {static_cast<uint8_t>(k), static_cast<uint8_t>(8 * k)});
+}
+
 // Key-ons as the chips see them, by the pass's driver tick.
 struct KeyWatch {
     uint8_t last_tick;
@@ -263,14 +321,16 @@ void watch_keys(uint16_t address, uint8_t value, uint64_t)
 
 }  // namespace
 
-std::string prepare_demo_song(int fm_channel)
+std::string prepare_demo_song(int fm_channel, bool drums)
 {
     if (fm_channel < 0 || fm_channel > 7) return "the FM part plays on an FM channel, 0-7";
     song_fm_channel = fm_channel;
+    song_drums = drums;
     sound_bench_reset();
     std::string error = convert_song();
     if (!error.empty()) return error;
     place_sounds();
+    if (drums) place_script_sounds();
     sound_bench_start();
     sound_write_watch = watch_keys;
     set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
@@ -292,6 +352,9 @@ void demo_song_run_frame(SongRun* run, bool keep_samples)
     if (run->sample_effect_delay >= 0 && run->song_start_tick >= 0 &&
         board.board_frame + 1 == run->song_start_frame + static_cast<uint64_t>(run->sample_effect_delay))
         request_sound(static_cast<uint16_t>(demo_sample_effect << 8));
+    for (const SongRequestAt& r : run->requests)
+        if (run->song_start_tick >= 0 && board.board_frame + 1 == run->song_start_frame + static_cast<uint64_t>(r.delay))
+            request_sound(r.word);
     // The frame interrupt's sound step: one request a frame.
     uint16_t read = ram_word(ram::sound_queue_read);
     if (read != ram_word(ram::sound_queue_write)) {
@@ -317,6 +380,20 @@ void demo_song_run_end()
 {
     sound_write_watch = nullptr;
     key_watch.run = nullptr;
+}
+
+std::vector<SongRequestAt> demo_script_requests()
+{
+    return {
+        {20, demo_effect << 8},
+        {40, demo_sample_effect << 8},
+        {60, 0x3F00 | demo_second_set_effect},
+        {80, 0x7F03},
+        {95, 0x7F06},
+        {100, demo_song_after_fade << 8},
+        {110, 0x7F10},
+        {500, demo_fade_out << 8},
+    };
 }
 
 SongRun run_demo_song(int frames, bool keep_samples, int effect_delay, int sample_effect_delay)

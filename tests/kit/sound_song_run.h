@@ -1,7 +1,8 @@
 // A scripted run of the sound board with a song made through the MIDI road:
 // a Standard MIDI File of the song goes through the real music conversion
 // into a sound-ROM image with an FM voice, a sample-chip voice and its
-// sample; the game's sound request for the song goes into the request
+// sample (and, when asked, a drum channel playing a sample-chip kit, the
+// sample-chip effects of a scripted run and a second song); the game's sound request for the song goes into the request
 // queue in work RAM, and each frame hands at most one request to the
 // latches as the frame interrupt does; each frame ends with the sound
 // board's frame end. Used by the sound tests and by the song_test_wav tool.
@@ -21,12 +22,33 @@ constexpr uint8_t demo_effect = 0x01;
 // each start when the last has stopped (first step 381F), priority 1.
 constexpr uint8_t demo_sample_effect = 0x40;
 
+// With drums, channel 9 selects sample-chip kit 1 and plays 100 eighth
+// notes on it, cycling through its notes 1 (4FD1: voice, pan 4, key on),
+// 2 (4FF9: pitch 0F40, pan 7) and 3 (50F7: three voices after 16 ticks);
+// the image also holds what demo_script_requests asks for: effect 0x3F + 2
+// (3A1F: the pan from 6 to 2), sound 0x7F (4176: pan and volume pairs
+// chosen by its parameter) and song 0x85, the same song in the same bank.
+constexpr uint8_t demo_second_set_effect = 0x02;
+constexpr uint8_t demo_song_after_fade = 0xC5;   // song 0x85 once the music has faded
+constexpr uint8_t demo_fade_out = 0xFD;
+
 // Builds the sound image with the demo song (sound_bench_reset, the MIDI
 // file through assets_load_music in a scratch folder, the voices, pitch
 // tables and sample) and starts the bench. The song's FM part plays on FM
 // channel `fm_channel` (0-7), its sample part on channel 8. Returns "" or
 // what went wrong.
-std::string prepare_demo_song(int fm_channel = 0);
+std::string prepare_demo_song(int fm_channel = 0, bool drums = false);
+
+// A request the run makes (request_sound) before the frame `delay` frames
+// after the song's start frame.
+struct SongRequestAt {
+    int delay;
+    uint16_t word;   // code << 8 | parameter
+};
+// The scripted run's requests: the FM and sample-chip effects, 0x3F + 2,
+// 0x7F with three parameters (the last, p & 7 = 0, ends it), the song
+// change 0xC5 while the song plays and the fade 0xFD.
+std::vector<SongRequestAt> demo_script_requests();
 
 struct SongKeyOn {
     int channel;          // 0-11
@@ -58,6 +80,8 @@ struct SongRun {
     int effect_delay = -1;
     // The same for demo_sample_effect.
     int sample_effect_delay = -1;
+    // Further requests, in the order given.
+    std::vector<SongRequestAt> requests;
 };
 
 // Requests the song (request_sound) before frame 1 and runs `frames` frames;
