@@ -8,9 +8,11 @@
 // FM effect 26 frames into the song: the effect takes that channel, ends,
 // and the music takes it back at its next note; 10 frames into the song it
 // also requests a sample-chip effect that plays a sample four times on a
-// free sample voice.
+// free sample voice. With --script the song has its drum channel and the
+// game's whole scripted run of requests plays: effects, 0x3F + 2, sound
+// 0x7F with parameters, the song change 0xC5 and the fade 0xFD.
 //
-//   song_test_wav [--effect] OUT.wav [FRAMES]
+//   song_test_wav [--effect | --script] OUT.wav [FRAMES]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,12 +27,13 @@
 int main(int argc, char** argv)
 {
     bool effect = argc > 1 && std::string(argv[1]) == "--effect";
-    if (effect) {
+    bool script = argc > 1 && std::string(argv[1]) == "--script";
+    if (effect || script) {
         argv += 1;
         argc -= 1;
     }
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: song_test_wav [--effect] OUT.wav [FRAMES]\n");
+        std::fprintf(stderr, "usage: song_test_wav [--effect | --script] OUT.wav [FRAMES]\n");
         return 2;
     }
     long frames = argc == 3 ? std::strtol(argv[2], nullptr, 10) : 330;
@@ -38,12 +41,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "FRAMES is a count of frames from 1 to 100000.\n");
         return 2;
     }
-    std::string error = prepare_demo_song(effect ? 7 : 0);
+    std::string error = prepare_demo_song(effect ? 7 : 0, script);
     if (!error.empty()) {
         std::fprintf(stderr, "The song cannot be made: %s\n", error.c_str());
         return 1;
     }
-    SongRun run = run_demo_song(static_cast<int>(frames), true, effect ? 26 : -1, effect ? 10 : -1);
+    SongRun run;
+    if (script) {
+        run.requests = demo_script_requests();
+        demo_song_run_begin(&run);
+        for (long f = 0; f < frames; ++f) demo_song_run_frame(&run, true);
+        demo_song_run_end();
+    } else {
+        run = run_demo_song(static_cast<int>(frames), true, effect ? 26 : -1, effect ? 10 : -1);
+    }
     if (run.song_start_tick < 0) {
         std::fprintf(stderr, "The song did not start within %ld frames (the boot takes about 127).\n", frames);
         return 1;
