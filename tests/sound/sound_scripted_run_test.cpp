@@ -130,14 +130,20 @@ TEST(SoundScriptedRunTest, TwoRunsAndALoadedStateGiveTheSameLines)
     EXPECT_EQ(std::vector<uint64_t>(ons.at(9).begin(), ons.at(9).begin() + 5),
               (std::vector<uint64_t>{1, 97, 193, 289 + 16, 385}));
     // Sample 1 (8000 samples at pitch 0FFF: 1 + 125 outputs, 8064 cycles)
-    // outlasts one tick of 7168 cycles and not two: the retriggering
-    // chains start it every second turn. 381F four times, then 3A1F once
-    // on channel 11; 0x7F on channel 10 from its first request until the
-    // parameter 0x10 ends it.
+    // outlasts a tick of 7168 cycles: the retriggering chains find the voice
+    // free at every second turn, or at the next one when that turn's pass
+    // reaches channel 10 late: on the ticks whose low three bits are 0 or 1,
+    // on which channels 0, 8 and 9 read their streams first (notes, gate
+    // checks, a drum note's voice load).
+    // 381F four times, then 3A1F once, on channel 11; 0x7F on channel 10
+    // from its first request until the parameter 0x10 ends it.
     ASSERT_EQ(ons.at(11).size(), 5u);
     for (size_t n = 1; n < 4; ++n) EXPECT_EQ(ons.at(11)[n], ons.at(11)[0] + 2 * n);
     ASSERT_GT(ons.at(10).size(), 20u);
-    for (size_t n = 1; n < ons.at(10).size(); ++n) EXPECT_LE(ons.at(10)[n], ons.at(10)[n - 1] + 2) << ons.at(10)[n - 1];
+    for (size_t n = 1; n < ons.at(10).size(); ++n) {
+        uint64_t gap = ons.at(10)[n] - ons.at(10)[n - 1];
+        EXPECT_TRUE(gap == 2 || (gap == 1 && ons.at(10)[n] % 8 <= 1)) << ons.at(10)[n];
+    }
     // The FM effect: eight notes 32 ticks apart on channel 7.
     ASSERT_EQ(ons.at(7).size(), 8u);
     EXPECT_EQ(ons.at(7)[7] - ons.at(7)[0], 7u * 32);
