@@ -1,6 +1,5 @@
 #include "tests/kit/sound_song_run.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "sound/sound_cpu.h"
 #include "tests/kit/midi_writer.h"
 #include "tests/kit/sound_bench.h"
+#include "tests/kit/test_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -167,8 +167,8 @@ std::string convert_song()
         if (song_drums || std::string(item.name) != "demo_drums")
             items.push_back({item.name, item.offset, item.size, "music", nullptr, 0, false});
 
-    const fs::path folder = fs::temp_directory_path() /
-                            ("quorbles_demo_song_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const fs::path folder = make_test_folder("demo-song-");
+    if (folder.empty()) return "no scratch folder for the song's files";
     fs::create_directories(folder / "sound_data/music");
     std::string error;
     std::vector<std::vector<uint8_t>> buffers;

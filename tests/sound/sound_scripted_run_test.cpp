@@ -108,7 +108,8 @@ std::vector<std::string> lines_after(const std::string& text, uint64_t frame)
 
 TEST(SoundScriptedRunTest, TwoRunsAndALoadedStateGiveTheSameLines)
 {
-    const fs::path folder = make_test_folder("sound-scripted-run");
+    const fs::path folder = make_test_folder("sound-scripted-run-");
+    ASSERT_FALSE(folder.empty());
     const ScriptedRun first = scripted_run(folder, "first", true);
     ASSERT_GE(first.song_start_frame, 126u);
     ASSERT_NE(first.save_frame, 0u);
