@@ -512,6 +512,58 @@ TEST_F(SoundStepRoutinesTest, FadesPansAndSlidesMoveByTheirSteps)
     EXPECT_EQ(w1[81], 0x0D00 - 79 * 32) << "no pitch change at the idle turn";
 }
 
+// Volumes, key-offs and pitches by the turn, from the rows.
+TEST_F(SoundStepRoutinesTest, FadesHoldsAndNotesActOnTheirTurns)
+{
+    using sample_chains::run_until_done;
+    // 3F9E: volume 96 at turn 1, one step a turn to 0 at turn 97; 2560
+    // turns held (98-2657); then one step in 8 from turn 2658.
+    start();
+    std::map<int, uint8_t> volume;
+    std::map<int, uint16_t> step;
+    const std::set<int> looked = {1, 2, 97, 98, 2657, 2658, 2665, 2666, 3665};
+    int done = run_until_done(0x3F9E, 4000, [&](int t) {
+        if (looked.count(t)) {
+            volume[t] = channel_field(2, sc::volume);
+            step[t] = channel_field_word(2, sc::step);
+        }
+    });
+    EXPECT_EQ(done, 3666);
+    const std::map<int, uint8_t> volumes = {{1, 96},   {2, 95},   {97, 0},   {98, 0},   {2657, 0},
+                                            {2658, 1}, {2665, 1}, {2666, 2}, {3665, 126}};
+    EXPECT_EQ(volume, volumes);
+    EXPECT_EQ(step[96 + 1], 0x3FE6);
+    EXPECT_EQ(step[2656 + 1], 0x4007);
+    // 39C8: keyed off at turn 113 (b0 = 112 waited out from turn 2), and by
+    // the end at turn 369 after 256 more.
+    start();
+    std::vector<int> key_offs;
+    done = run_until_done(0x39C8, 1000, [&](int t) {
+        if (t > 1 && turn_writes(2).key_off) key_offs.push_back(t);   // the voice load keys off
+    });
+    EXPECT_EQ(done, 369);
+    EXPECT_EQ(key_offs, (std::vector<int>{113, 369}));
+    // 49C5: a pitch at turn 1 and 79 falling ones (turns 2-80); the 81st
+    // turn goes idle and sends none.
+    start();
+    std::vector<int> pitch_turns;
+    done = run_until_done(0x49C5, 200, [&](int t) {
+        if (!turn_writes(2).pitches.empty()) pitch_turns.push_back(t);
+    });
+    EXPECT_EQ(done, 81);
+    ASSERT_EQ(pitch_turns.size(), 80u);
+    EXPECT_EQ(pitch_turns.front(), 1);
+    EXPECT_EQ(pitch_turns.back(), 80);
+    // 4A18 holds its note: no key off before it goes idle at turn 256.
+    start();
+    key_offs.clear();
+    done = run_until_done(0x4A18, 400, [&](int t) {
+        if (t > 1 && turn_writes(2).key_off) key_offs.push_back(t);
+    });
+    EXPECT_EQ(done, 256);
+    EXPECT_TRUE(key_offs.empty());
+}
+
 TEST_F(SoundStepRoutinesTest, LoopingDrumNotesRestartAndNeverEnd)
 {
     using sample_chains::run_until_done;
