@@ -6,7 +6,6 @@
 // steps charge, and the table that finds every step by its exact address.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -742,68 +741,7 @@ void place_short_sample(const std::vector<uint16_t>& voices)
     for (uint16_t v : voices) sound_place(0, v, {0, 0, 0});
 }
 
-// Rising key bits written to the sample chip: the starts of a voice.
-int sample_starts()
-{
-    int starts = 0;
-    uint8_t last = 0;
-    for (const SoundBusWrite& w : sound_writes) {
-        if (w.address != sound_address::pcm_key) continue;
-        starts += std::popcount(static_cast<unsigned>(w.value & ~last));
-        last = w.value;
-    }
-    return starts;
-}
-
 }  // namespace sample_chains
-
-TEST_F(SoundStepRoutinesTest, RepeatingSampleEffectsPlayTheirCountAndThreeSampleDrumsOnlyTheFirst)
-{
-    using namespace sample_chains;
-    struct Case {
-        const char* name;
-        uint16_t first;
-        std::vector<uint16_t> voices;
-        int starts;
-        bool ends;
-    };
-    const Case cases[] = {
-        {"one-shot 2EB8", 0x2EB8, {0x2EB5}, 1, true},
-        {"381F", 0x381F, {0x381C}, 4, true},
-        {"3B62", 0x3B62, {0x3B5F}, 5, true},
-        // The voice loads leave the voice's keyed bit: the later key ons do
-        // nothing and the steps pass at once.
-        {"50B7", 0x50B7, {0x50AE, 0x50B1, 0x50B4}, 1, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        sound_bench_reset();
-        place_short_sample(c.voices);
-        sound_bench_effect(0x40, c.first, 0x10);
-        start();
-        sound_bench_request(0x40, 0);
-        clear_sound_writes();
-        bool freed = false;
-        int ticks = 0;
-        for (; ticks < 400 && !freed; ++ticks) {
-            run_driver_ticks(1);
-            bool any_owned = false;
-            for (int k = 8; k < 12; ++k)
-                if (channel_field(k, sc::owner) == 0x40) any_owned = true;
-            bool any_stepping = false;
-            for (int k = 8; k < 12; ++k)
-                if (channel_field_word(k, sc::step) != sound_step::idle) any_stepping = true;
-            freed = !any_owned || !any_stepping;
-        }
-        EXPECT_TRUE(freed);
-        EXPECT_GT(ticks, 2) << "the sample plays for a while";
-        EXPECT_EQ(sample_starts(), c.starts);
-        bool owned = false;
-        for (int k = 8; k < 12; ++k)
-            if (channel_field(k, sc::owner) == 0x40) owned = true;
-        EXPECT_EQ(!owned, c.ends);
-    }
-}
 
 // Sound 0x7F through the driver: the request's parameter is b0 of the chain
 // at 4176; a later request rewrites b0 of the running chain, and p & 7 = 0
@@ -908,7 +846,8 @@ Turns run_effect(uint16_t first, int bound)
 }  // namespace sample_turns
 
 // A sample short enough to stop before the next turn: each start's voice is
-// free at the turn after it.
+// free at the turn after it. Repeating effects play their count; a
+// three-sample drum only its first.
 TEST_F(SoundStepRoutinesTest, SampleChainsStartAndEndOnTheirTurns)
 {
     using namespace sample_turns;
