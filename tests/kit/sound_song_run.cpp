@@ -40,6 +40,7 @@ const SongItem song_items[] = {
     {"demo_samples", 0x14200, 14},
     {"demo_silence", 0x14300, 1},
     {"demo_drums", 0x14400, 114},
+    {"demo_fm_drums", 0x14500, 21},
 };
 constexpr uint8_t song_bank = 3;
 
@@ -49,6 +50,7 @@ constexpr uint16_t effect_first_step = 0x1E73;
 constexpr uint16_t effect_voice_at = 0x1E5A;   // the voice 1E73 loads
 constexpr uint32_t sample_length = 8000;
 constexpr int drum_notes = 100;
+constexpr int fm_drum_notes = 7;
 constexpr uint8_t drum_bank_song = 0x85;   // demo_song_after_fade's song
 
 // Tempo 32 (a driver tick of music per sequencer read), instrument 0, the
@@ -98,22 +100,23 @@ MidiWriterTrack sample_track()
     return t;
 }
 
-// Channel 9 (sample chip): kit 1, then eighth notes through the kit's
-// notes 1, 2, 1, 3 (MIDI keys 35-37 in a kit).
-MidiWriterTrack drum_track()
+// A drum channel: kit 1, then `notes` notes of `ticks` MIDI ticks through
+// the kit's notes 1, 2, 1, 3 (MIDI keys 35-37 in a kit).
+MidiWriterTrack drum_track(const char* place, uint8_t volume, int notes, int ticks)
 {
     MidiWriterTrack t;
-    t.start(0, "demo_drums");
-    channel_setup(t, 0x00, 0x00);
+    t.start(0, place);
+    channel_setup(t, volume, 0x00);
     t.command(0, {0xE0, 0x01});
     const int keys[4] = {35, 36, 35, 37};
-    for (int n = 0; n < drum_notes; ++n) t.note(48 * n, 48 * n + 48, keys[n % 4]);
-    t.command(48 * drum_notes, {0xFF});
+    for (int n = 0; n < notes; ++n) t.note(ticks * n, ticks * n + ticks, keys[n % 4]);
+    t.command(ticks * notes, {0xFF});
     return t;
 }
 
 int song_fm_channel = 0;
 bool song_drums = false;
+int fm_drum_channel = 1;
 
 std::vector<uint8_t> song_file()
 {
@@ -129,8 +132,13 @@ std::vector<uint8_t> song_file()
             tracks.push_back(sample_track());
             continue;
         }
+        // Channel 9 (sample chip): eighths; channel 1 (FM): halves.
         if (d == 9 && song_drums) {
-            tracks.push_back(drum_track());
+            tracks.push_back(drum_track("demo_drums", 0x00, drum_notes, 48));
+            continue;
+        }
+        if (d == fm_drum_channel && song_drums) {
+            tracks.push_back(drum_track("demo_fm_drums", 0x08, fm_drum_notes, 192));
             continue;
         }
         MidiWriterTrack s;
@@ -164,7 +172,7 @@ std::string convert_song()
     items.push_back({"note_lengths", 0x48FA, 32, "tables", lengths_bytes.data(), lengths_bytes.size(), true});
     items.push_back({"music_pcm_transpositions", 0x642C, 2, "tables", transpositions.data(), transpositions.size(), true});
     for (const SongItem& item : song_items)
-        if (song_drums || std::string(item.name) != "demo_drums")
+        if (song_drums || std::string(item.name).find("drums") == std::string::npos)
             items.push_back({item.name, item.offset, item.size, "music", nullptr, 0, false});
 
     const fs::path folder = make_test_folder("demo-song-");
@@ -191,7 +199,7 @@ std::string convert_song()
     if (!error.empty()) return error;
 
     for (const SongItem& item : song_items) {
-        if (!song_drums && std::string(item.name) == "demo_drums") continue;
+        if (!song_drums && std::string(item.name).find("drums") != std::string::npos) continue;
         const uint8_t* bytes = buffers[region_sound].data() + item.offset;
         uint16_t address = static_cast<uint16_t>(0x8000 | (item.offset & 0x3FFF));
         sound_place(song_bank, address, std::vector<uint8_t>(bytes, bytes + item.size));
@@ -206,6 +214,14 @@ std::string convert_song()
     }
     return "";
 }
+
+// The FM voice of the song, its effect and its drums: both sides, feedback
+// 5, algorithm 4; the operators M1, C1, M2, C2.
+const std::vector<uint8_t> fm_voice = {0xEC,
+                                       0x02, 0x20, 0x1F, 0x08, 0x04, 0x48,
+                                       0x01, 0x00, 0x1F, 0x08, 0x04, 0x48,
+                                       0x02, 0x20, 0x1F, 0x08, 0x04, 0x48,
+                                       0x01, 0x00, 0x1F, 0x08, 0x04, 0x48};
 
 // Voices, pitches and the sample.
 void place_sounds()
@@ -227,12 +243,6 @@ void place_sounds()
     // Instrument 0: an FM voice of algorithm 4 and a sample-chip voice.
     sound_place_word(0, 0x5E42, fm_voice_at);
     sound_place_word(0, 0x63F4, pcm_voice_at);
-    // Both sides, feedback 5, algorithm 4; the operators M1, C1, M2, C2.
-    const std::vector<uint8_t> fm_voice = {0xEC,
-                                           0x02, 0x20, 0x1F, 0x08, 0x04, 0x48,
-                                           0x01, 0x00, 0x1F, 0x08, 0x04, 0x48,
-                                           0x02, 0x20, 0x1F, 0x08, 0x04, 0x48,
-                                           0x01, 0x00, 0x1F, 0x08, 0x04, 0x48};
     sound_place(0, fm_voice_at, fm_voice);
     sound_place(0, effect_voice_at, fm_voice);
     sound_bench_effect(demo_effect, effect_first_step, 1);
@@ -269,6 +279,12 @@ void place_script_sounds()
     sound_place_word(0, 0x4E6E + 4, 0x4FF9);
     sound_place_word(0, 0x4E6E + 6, 0x50F7);
     for (uint16_t voice : {0x4FCE, 0x4FF6, 0x50EE, 0x50F1, 0x50F4}) sound_place(0, voice, {0x02, 0x00, 0x04});
+    // FM kit 1: notes 1 (49C5, a falling note), 2 (4A18, held 255 ticks)
+    // and 3 (4C52, a rising slide again and again), with the song's voice.
+    sound_place_word(0, 0x496C + 2, 0x49C5);
+    sound_place_word(0, 0x496C + 4, 0x4A18);
+    sound_place_word(0, 0x496C + 6, 0x4C52);
+    for (uint16_t voice : {0x49AC, 0x49FF, 0x4C39}) sound_place(0, voice, fm_voice);
     // 0x3F + 2 and 0x7F play sample 1; 0x7F's pairs: pan k, volume 8k.
     sound_bench_second_set_effect(demo_second_set_effect, 0x3A1F, 1);
     sound_place(0, 0x3A1C, {0x01, 0x00, 0x04});
@@ -326,6 +342,7 @@ std::string prepare_demo_song(int fm_channel, bool drums)
     if (fm_channel < 0 || fm_channel > 7) return "the FM part plays on an FM channel, 0-7";
     song_fm_channel = fm_channel;
     song_drums = drums;
+    fm_drum_channel = fm_channel == 1 ? 2 : 1;
     sound_bench_reset();
     std::string error = convert_song();
     if (!error.empty()) return error;

@@ -24,10 +24,14 @@ constexpr uint8_t demo_sample_effect = 0x40;
 
 // With drums, channel 9 selects sample-chip kit 1 and plays 100 eighth
 // notes on it, cycling through its notes 1 (4FD1: voice, pan 4, key on),
-// 2 (4FF9: pitch 0F40, pan 7) and 3 (50F7: three voices after 16 ticks);
-// the image also holds what demo_script_requests asks for: effect 0x3F + 2
-// (3A1F: the pan from 6 to 2), sound 0x7F (4176: pan and volume pairs
-// chosen by its parameter) and song 0x85, the same song in the same bank.
+// 2 (4FF9: pitch 0F40, pan 7), 1 and 3 (50F7: three voices after 16
+// ticks); FM channel 1 (2 when the FM part plays on 1) selects FM kit 1
+// and plays 7 half notes through its notes 1 (49C5: a falling note), 2
+// (4A18: held 255 ticks), 1 and 3 (4C52: a rising slide restarted every
+// 192 ticks). The image also holds what demo_script_requests asks for:
+// effect 0x3F + 2 (3A1F: the pan from 6 to 2), sound 0x7F (4176: pan and
+// volume pairs chosen by its parameter) and song 0x85, the same song in the
+// same bank.
 constexpr uint8_t demo_second_set_effect = 0x02;
 constexpr uint8_t demo_song_after_fade = 0xC5;   // song 0x85 once the music has faded
 constexpr uint8_t demo_fade_out = 0xFD;

@@ -1,5 +1,5 @@
 // The whole sound board in a scripted run: the demo song with its drum
-// channel, made through the MIDI road, and the game's requests for the FM
+// channels (a sample-chip kit and an FM kit), made through the MIDI road, and the game's requests for the FM
 // and sample-chip effects, effect 0x3F + 2, sound 0x7F with parameters, the
 // song change 0xC5 and the fade 0xFD, over 1,200 frames. The sound hash
 // lines the host writes are the same on two runs, and a state saved in the
@@ -130,6 +130,17 @@ TEST(SoundScriptedRunTest, TwoRunsAndALoadedStateGiveTheSameLines)
     ASSERT_GE(ons.at(9).size(), 5u);
     EXPECT_EQ(std::vector<uint64_t>(ons.at(9).begin(), ons.at(9).begin() + 5),
               (std::vector<uint64_t>{1, 97, 193, 289 + 16, 385}));
+    // The FM drums on channel 1: a half (384 ticks) a note from tick 1,
+    // four in the first song (the fade's song change cuts it), seven in the
+    // second, whose first falls on the tick after channel 0's first note;
+    // note 3 (4C52) keys on again when its slide restarts 192 ticks in, and
+    // 49C5 ends the stream going idle.
+    ASSERT_EQ(ons.at(1).size(), 12u);
+    const uint64_t second_song = ons.at(1)[4];
+    EXPECT_EQ(second_song, ons.at(0)[6] + 1);
+    std::vector<uint64_t> fm_drums = {1, 385, 769, 1153};
+    for (uint64_t at : {0, 384, 768, 1152, 1152 + 192, 1536, 1920, 2304}) fm_drums.push_back(second_song + at);
+    EXPECT_EQ(ons.at(1), fm_drums);
     // Sample 1 (8000 samples at pitch 0FFF: 1 + 125 outputs, 8064 cycles)
     // outlasts a tick of 7168 cycles: the retriggering chains find the voice
     // free at every second turn, or at the next one when that turn's pass
