@@ -1,7 +1,8 @@
 // The whole sound board in a scripted run: the demo song with its drum
-// channels (a sample-chip kit and an FM kit), made through the MIDI road, and the game's requests for the FM
-// and sample-chip effects, effect 0x3F + 2, sound 0x7F with parameters, the
-// song change 0xC5 and the fade 0xFD, over 1,200 frames. The sound hash
+// channels (a sample-chip kit and an FM kit), made through the MIDI road,
+// and the game's requests for the FM and sample-chip effects, effect
+// 0x3F + 2, sound 0x7F with parameters, the song change 0xC5 and the fade
+// 0xFD, over 1,200 frames. The sound hash
 // lines the host writes are the same on two runs, and a state saved in the
 // middle of the second song and loaded into a fresh board gives the same
 // later lines and the same mixed samples.
