@@ -36,6 +36,22 @@ DataRecord eeprom_settings()
     return {"eeprom_settings", at_region(region_eeprom, 104), {bytes_piece(boot_data::factory_settings)}};
 }
 
+// Free room for the made-up game's own lists: fixed-ROM code space, which
+// no data read reaches in the translated program.
+constexpr uint16_t free_fixed = 0xC000;
+
+// Scene tile banks: every map set's list of variants names the same 16
+// records, each the tile bank registers' values after the reset.
+void add_scene_banks(std::vector<DataRecord>& records)
+{
+    DataRecord variants{"tile_bank_variants", at_fixed(free_fixed), {}};
+    for (int v = 0; v < 16; ++v) variants.pieces.push_back(bytes_piece({0x10, 0x32}));
+    records.push_back(variants);
+    DataRecord modes{"layer_modes", at_table("layer_modes"), {}};
+    for (int set = 0; set < 48; ++set) modes.pieces.push_back(pointer_to("tile_bank_variants"));
+    records.push_back(modes);
+}
+
 std::vector<DataRecord> make_records()
 {
     std::vector<DataRecord> records;
@@ -46,6 +62,7 @@ std::vector<DataRecord> make_records()
             records.push_back({"", at_region(region_program, piece.offset), {bytes_piece(piece.bytes)}});
     records.push_back(ranking_table());
     records.push_back(eeprom_settings());
+    add_scene_banks(records);
     return records;
 }
 
