@@ -52,6 +52,78 @@ void add_scene_banks(std::vector<DataRecord>& records)
     records.push_back(modes);
 }
 
+// Records repeated: `count` copies of the same pieces.
+DataRecord repeated(const std::string& name, DataPlace place, int count, const std::vector<DataPiece>& pieces)
+{
+    DataRecord record{name, place, {}};
+    for (int i = 0; i < count; ++i) record.pieces.insert(record.pieces.end(), pieces.begin(), pieces.end());
+    return record;
+}
+
+// The layer maps: one made-up map serves every map set and variant of both
+// layers. Its one page, repeated across the whole width, holds 32 block
+// rows of blank blocks (block 0, the blank tile 0x10) with a band of
+// pattern blocks (block 1) in every fourth row; every block has a flat
+// floor (floor kind 0, all floor bytes 0).
+void add_layer_maps(std::vector<DataRecord>& records)
+{
+    constexpr uint8_t map_bank = 0x20;
+    // The descriptors name the layers' scroll records in RAM; the map y
+    // offset words are the two records' last words, which stay 0.
+    records.push_back({"layer_a", at_table("layers"),
+                       {words_piece({0x2800, 0x48BE, 0x48C5}), pointer_to("page_scenes"), word_piece(0),
+                        words_piece({0x48C3, 0x48CA, 0x48CC}), pointer_to("page_scenes")}});
+    records.push_back({"layer_b", at_fixed(0xECB3),
+                       {words_piece({0x3000, 0x48CE, 0x48D5}), pointer_to("page_scenes"), word_piece(0),
+                        words_piece({0x48D3, 0x48DA, 0x48DC}), pointer_to("page_scenes")}});
+    records.push_back({"layer_maps", at_table("layer_maps"), {pointer_to("layer_a"), pointer_to("layer_b")}});
+    // Per map set (0-127) the list of scene records by variant.
+    records.push_back(repeated("page_scenes", at_fixed(free_fixed + 0x40), 128, {pointer_to("scene_records")}));
+    records.push_back(repeated("scene_records", at_fixed(free_fixed + 0x140), 16,
+                               {pointer_to("page_list"), bytes_piece({map_bank, 0})}));
+    // Page -1 (x from 0xFF00, the parked scroll) to page 15.
+    records.push_back(repeated("page_list_before", at_fixed(free_fixed + 0x180), 1, {pointer_to("map_page")}));
+    records.push_back(repeated("page_list", at_fixed(free_fixed + 0x182), 16, {pointer_to("map_page")}));
+    // The block record lists of both layers, with and without bit 7 of
+    // the map set, overlap in one run of words: every entry names the
+    // same list.
+    // (0xECC9 for layer A, 0xED29 with bit 7; 0xECE9 for layer B, 0xEDBB
+    // with bit 7, each indexed by the map set's bits 0-6: up to 0xEEBA.)
+    records.push_back(repeated("block_scenes", at_table("block_scenes_a"), (0xEEBB - 0xECC9) / 2,
+                               {pointer_to("block_records")}));
+    records.push_back(repeated("block_records", at_fixed(free_fixed + 0x1C0), 16,
+                               {pointer_to("map_blocks"), bytes_piece({map_bank, 0})}));
+    DataRecord page{"map_page", at_fixed(free_fixed + 0x200), {}};
+    for (int row = 0; row < 32; ++row)
+        for (int column = 0; column < 8; ++column) page.pieces.push_back(word_piece(row % 4 == 3 ? 1 : 0));
+    records.push_back(page);
+    DataRecord blocks{"map_blocks", at_fixed(free_fixed + 0x400), {bytes_piece({0x00, 0x00}), bytes_piece(DataBytes(16, 0x10))}};
+    DataBytes pattern;
+    for (uint8_t cell = 0; cell < 16; ++cell) pattern.push_back(static_cast<uint8_t>(0x11 + cell));
+    blocks.pieces.push_back(bytes_piece({0x00, 0x00}));
+    blocks.pieces.push_back(bytes_piece(pattern));
+    records.push_back(blocks);
+    records.push_back({"flat_floor", at_table("block_tile_flags"), {bytes_piece(DataBytes(16, 0))}});
+}
+
+// One short animation shared by every kind: each kind's reference names
+// the same animation table in bank 0x21, whose every animation is a list of
+// one frame of one sprite piece (sprite code 1), held 8 frames, then a loop
+// back to it.
+void add_shared_animation(std::vector<DataRecord>& records)
+{
+    constexpr uint8_t bank = 0x21;
+    // The references of kinds 0x00-0x7F (from 0xE591) and 0x80-0xFF (from
+    // 0xE5BB) overlap; the run stops where the demo table starts (0xE6A1).
+    records.push_back(repeated("kind_animations", at_fixed(0xE591), (0xE6A1 - 0xE591) / 2, {bytes_piece({bank, 0x00})}));
+    records.push_back({"animation_table_address", at_banked(bank, 0x6000), {pointer_to("animation_table")}});
+    records.push_back(repeated("animation_table", at_banked(bank, 0x6002), 128, {pointer_to("animation_frames")}));
+    records.push_back({"animation_frames", at_banked(bank, 0x6102),
+                       {bytes_piece({0x00, 8}), pointer_to("sprite_pieces"), bytes_piece({0x81, 0}),
+                        pointer_to("animation_frames")}});
+    records.push_back({"sprite_pieces", at_banked(bank, 0x6110), {word_piece(0x0001), bytes_piece({0, 0, 0, 0})}});
+}
+
 std::vector<DataRecord> make_records()
 {
     std::vector<DataRecord> records;
@@ -63,6 +135,8 @@ std::vector<DataRecord> make_records()
     records.push_back(ranking_table());
     records.push_back(eeprom_settings());
     add_scene_banks(records);
+    add_layer_maps(records);
+    add_shared_animation(records);
     return records;
 }
 
