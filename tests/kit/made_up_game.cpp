@@ -124,6 +124,80 @@ void add_shared_animation(std::vector<DataRecord>& records)
     records.push_back({"sprite_pieces", at_banked(bank, 0x6110), {word_piece(0x0001), bytes_piece({0, 0, 0, 0})}});
 }
 
+uint16_t colour_word(int red, int green, int blue)
+{
+    return static_cast<uint16_t>((red & 31) | (green & 31) << 5 | (blue & 31) << 10);
+}
+
+// The palettes the reset loads from bank 0x2D: colours 0-14 (sprites and
+// the rest), 32-34 (the fixed layer's text: near white), 64-66 (layer A:
+// blues) and 80-82 (layer B: greens). Pen p of a block brightens with p.
+void add_palettes(std::vector<DataRecord>& records)
+{
+    constexpr uint8_t bank = 0x2D;
+    struct Set {
+        const char* name;
+        uint16_t address;
+        int blocks;
+        int red, green, blue;   // the colour at pen 15
+    } sets[] = {
+        {"palettes_general", 0x71E0, 15, 31, 16, 8},
+        {"palettes_text", 0x6F00, 3, 31, 31, 31},
+        {"palettes_layer_a", 0x6000, 3, 6, 12, 31},
+        {"palettes_layer_b", 0x6860, 3, 6, 31, 10},
+    };
+    for (const Set& set : sets) {
+        DataRecord record{set.name, at_banked(bank, set.address), {}};
+        for (int block = 0; block < set.blocks; ++block)
+            for (int pen = 0; pen < 16; ++pen) {
+                const int scale = pen == 0 ? 0 : 8 + pen;   // out of 23
+                record.pieces.push_back(word_piece(colour_word(set.red * scale / 23 - block, set.green * scale / 23,
+                                                               set.blue * scale / 23 + block)));
+            }
+        records.push_back(record);
+    }
+}
+
+// Tile pictures for the 256 codes that attribute 0 reaches: codes 0, 1
+// (the erase tile) and 0x10 (the blank tile) are empty; every other code
+// is a box of pen 1 + code % 15 whose inside spells the code's 8 bits, so
+// that texts and map blocks show in frame dumps.
+void add_tile_pictures(std::vector<DataRecord>& records)
+{
+    DataRecord tiles{"tile_graphics", at_region(region_tiles, 0), {}};
+    for (int code = 0; code < 256; ++code) {
+        DataBytes tile(32, 0);
+        if (code > 1 && code != 0x10) {
+            const int pen = 1 + code % 15;
+            for (int row = 1; row <= 6; ++row) {
+                uint8_t mask = row == 1 || row == 6 ? 0x7E : static_cast<uint8_t>(0x42 | ((code >> (2 * (row - 2))) & 3) << 3);
+                for (int plane = 0; plane < 4; ++plane)
+                    tile[size_t(4 * row + plane)] = (pen >> plane) & 1 ? mask : 0;
+            }
+        }
+        tiles.pieces.push_back(bytes_piece(tile));
+    }
+    records.push_back(tiles);
+}
+
+// The sprite picture that the shared animation shows (sprite code 1): a
+// 16 x 16 square of pen 5 with a ring of pen 9 and a transparent edge.
+void add_sprite_pictures(std::vector<DataRecord>& records)
+{
+    DataBytes picture(128, 0);
+    for (int row = 1; row < 15; ++row)
+        for (int column = 1; column < 15; ++column) {
+            const uint8_t pen = row == 1 || row == 14 || column == 1 || column == 14 ? 9 : 5;
+            // Four pens a 16-bit word stored low byte first, top nibble leftmost.
+            const int word = column / 4;
+            const int in_word = column % 4;
+            const size_t at = size_t(8 * row + 2 * word + (in_word < 2 ? 1 : 0));
+            const int shift = in_word % 2 == 0 ? 4 : 0;
+            picture[at] = static_cast<uint8_t>(picture[at] | pen << shift);
+        }
+    records.push_back({"sprite_graphics", at_region(region_sprites, 128), {bytes_piece(picture)}});
+}
+
 std::vector<DataRecord> make_records()
 {
     std::vector<DataRecord> records;
@@ -137,6 +211,9 @@ std::vector<DataRecord> make_records()
     add_scene_banks(records);
     add_layer_maps(records);
     add_shared_animation(records);
+    add_palettes(records);
+    add_tile_pictures(records);
+    add_sprite_pictures(records);
     return records;
 }
 
