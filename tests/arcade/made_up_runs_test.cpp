@@ -1,10 +1,13 @@
 // Both programs run headless on the made-up game from power-on: the self
 // test passes at once (the EEPROM's sum holds and the sound board answers),
 // the ranking table is copied, the attract mode starts in the main loop's
-// first frame, and the lines are the same on every run.
+// first frame, and the lines are the same on every run. The attract's text
+// page shows the made-up maps. The frame dumps are kept in the build
+// folder (made_up_runs/) as the runs' evidence.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,12 +54,13 @@ struct MadeUpPowerOn : testing::Test {
         edition = assets_support::make_program_folder(temp);
         arcade = arcade_program_folder(temp);
     }
-    // A run of `end_frame - 1` frames ("N end" ends after frame N + 1) with
-    // the three hash files and, for the edition, a dump of every frame.
-    Lines run(bool edition_program, int end_line, const std::string& pack)
+    // A run to the script's "end_line end" (its last frame is end_line + 1)
+    // with the three hash files and, for the edition, a dump of every frame;
+    // `events` are script lines before the end.
+    Lines run(bool edition_program, int end_line, const std::string& pack, const std::string& events = "")
     {
         const std::string script = "boot_" + std::to_string(end_line) + ".txt";
-        EXPECT_TRUE(write_text(temp / script, "# the boot only\n" + std::to_string(end_line) + " end\n"));
+        EXPECT_TRUE(write_text(temp / script, "# the boot\n" + events + std::to_string(end_line) + " end\n"));
         std::string arguments = "--assets " + shell_quoted(pack) + " --script " + script +
                                 " --fast --hashes h.txt --video-hashes v.txt --sound-hashes s.txt";
         Lines lines;
@@ -168,6 +172,53 @@ TEST_F(MadeUpPowerOn, TheArcadeBootsAsTheEditionDoes)
     ASSERT_EQ(lines_of(arcade_lines.board).size(), 2u);
     EXPECT_EQ(arcade_lines.board, edition_lines.board);
     EXPECT_EQ(field(edition_lines.state.back(), "game_mode"), "1");
+}
+
+// Keeps a dump in the build folder as evidence of the run.
+void keep_dump(const std::string& from, const std::string& name)
+{
+    const fs::path folder = fs::path(QUORBLES_BINARY_DIR) / "made_up_runs";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    fs::copy_file(from, folder / name, fs::copy_options::overwrite_existing, error);
+}
+
+// The 24-bit colour of the pixel at (x, y) of a 320 x 224 dump.
+uint32_t dump_pixel(const std::vector<uint8_t>& bmp, int x, int y)
+{
+    const size_t at = 54 + size_t(223 - y) * 960 + size_t(3 * x);
+    return uint32_t(bmp[at + 2]) << 16 | uint32_t(bmp[at + 1]) << 8 | bmp[at];
+}
+
+// Attract part 2 (the scrolling text page) put in place of part 0 by a
+// poke in the main loop's first frame: in frame 3 the clears, in frame 4
+// the page's set-up with scene map 0 on both layers and the page's texts.
+// Layer B (colour base 80: the palette block at bank 0x2D 0x6860) shows the
+// made-up map's band of pattern blocks, whose tiles 0x11-0x20 use pens 3-15
+// and 1-3. A palette word (r, g, b) = (6 s / 23, 31 s / 23, 10 s / 23) with
+// s = 8 + pen becomes 8-bit channels (v << 3) | (v >> 2): pen 3 (s = 11)
+// is (2, 14, 4), 0x107321; pen 15 (s = 23) is (6, 31, 10), 0x31FF52.
+TEST_F(MadeUpPowerOn, TheAttractsTextPageShowsTheMadeUpMaps)
+{
+    const Lines lines = run(true, 3, made_up_pack(), "2 poke 4801 02\n");
+    ASSERT_EQ(lines.code, 0) << lines.log;
+    ASSERT_EQ(lines.state.size(), 4u);
+    EXPECT_EQ(field(lines.state[2], "mode_phase"), "1") << lines.state[2];
+    EXPECT_EQ(field(lines.state[3], "mode_phase"), "2") << lines.state[3];
+    const std::vector<uint8_t> bmp = read_file(temp / "dumps/frame_4.bmp");
+    ASSERT_EQ(bmp.size(), 215094u);
+    keep_dump(temp / "dumps/frame_4.bmp", "text_page_frame_4.bmp");
+    keep_dump(temp / "dumps/frame_2.bmp", "power_on_frame_2.bmp");
+    std::set<uint32_t> colours;
+    for (int y = 0; y < 224; ++y)
+        for (int x = 0; x < 320; ++x) colours.insert(dump_pixel(bmp, x, y));
+    EXPECT_TRUE(colours.count(0x107321)) << "layer B, pen 3";
+    EXPECT_TRUE(colours.count(0x31FF52)) << "layer B, pen 15";
+    // The same page on a second run.
+    const Lines again = run(true, 3, made_up_pack(), "2 poke 4801 02\n");
+    ASSERT_EQ(again.code, 0) << again.log;
+    EXPECT_EQ(read_file(temp / "dumps/frame_4.bmp"), bmp);
+    EXPECT_EQ(again.video, lines.video);
 }
 
 }  // namespace
