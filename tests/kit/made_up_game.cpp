@@ -198,6 +198,44 @@ void add_sprite_pictures(std::vector<DataRecord>& records)
     records.push_back({"sprite_graphics", at_region(region_sprites, 128), {bytes_piece(picture)}});
 }
 
+// The palette effects' ROM data.
+// - Request kinds 1-8 reach the handlers of the palette set (1), the
+//   palette program (2; 8 restarts one in its slot), the backdrop colour
+//   (3), the fades (4 darker, 5 brighter), the flash (6) and the clears (7);
+//   kind 0 and kinds past 8 do nothing.
+// - Every palette set (0x00-0x8F, and 0x80-0xFF from 0xE9CB + 0x120) loads
+//   the reset's four blocks of palettes again.
+// - Fade block i (0-14) is the 128 colours from palette address 0x100 i; clear
+//   region k the 0x400 bytes from 0x400 k.
+// - Every palette program cycles colour 1 of the backdrop's colour through
+//   red, green and blue, 8 frames each, for ever.
+void add_palette_effects(std::vector<DataRecord>& records)
+{
+    records.push_back({"palette_request_handlers", at_table("palette_request_handlers"),
+                       {words_piece({0x0000, 0xBAEC, 0xBB1F, 0xBB71, 0xBB85, 0xBB85, 0xBBF6, 0xBC78, 0xBB12})}});
+    DataRecord fades{"fade_blocks", at_fixed(0xE97F), {}};
+    // Block 15, never selected, would lie on the first clear region.
+    for (int block = 0; block < 15; ++block) {
+        fades.pieces.push_back(bytes_piece({0x80}));
+        fades.pieces.push_back(word_piece(static_cast<uint16_t>(0x100 * block)));
+        fades.pieces.push_back(bytes_piece({0}));
+    }
+    records.push_back(fades);
+    DataRecord clears{"clear_regions", at_fixed(0xE9BB), {}};
+    for (int region = 0; region < 4; ++region) clears.pieces.push_back(words_piece({0x03FF, static_cast<uint16_t>(0x400 * region)}));
+    records.push_back(clears);
+    records.push_back(repeated("palette_sets", at_fixed(0xE9CB), 0x90 + 0x80, {pointer_to("palette_set_records")}));
+    records.push_back({"palette_set_records", at_fixed(free_fixed + 0x440),
+                       {words_piece({0x71E0, 0x0000}), bytes_piece({15}), words_piece({0x6F00, 0x0400}), bytes_piece({3}),
+                        words_piece({0x6000, 0x0800}), bytes_piece({3}), words_piece({0x6860, 0x0A00}), bytes_piece({3})}});
+    constexpr uint8_t program_bank = 0x2E;
+    records.push_back(repeated("palette_programs", at_banked(program_bank, 0x6000), 64, {pointer_to("palette_program")}));
+    records.push_back({"palette_program", at_banked(program_bank, 0x6100),
+                       {bytes_piece({0, 0, 0, 8}), words_piece({0x0C02, colour_word(31, 0, 0), 0x0C02, colour_word(0, 31, 0),
+                                                               0x0C02, colour_word(0, 0, 31)}),
+                        bytes_piece({0x82, 0xFF}), pointer_to("palette_program")}});
+}
+
 std::vector<DataRecord> make_records()
 {
     std::vector<DataRecord> records;
@@ -214,6 +252,7 @@ std::vector<DataRecord> make_records()
     add_palettes(records);
     add_tile_pictures(records);
     add_sprite_pictures(records);
+    add_palette_effects(records);
     return records;
 }
 
