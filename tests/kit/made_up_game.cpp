@@ -236,6 +236,63 @@ void add_palette_effects(std::vector<DataRecord>& records)
                         bytes_piece({0x82, 0xFF}), pointer_to("palette_program")}});
 }
 
+// The zoom steps of sprite pieces (bank 0x1D): for zoom z from 16 up, the
+// factor 64 / z in 8.8 (0x40, unzoomed, gives 0x0100).
+void add_zoom_steps(std::vector<DataRecord>& records)
+{
+    constexpr uint8_t bank = 0x1D;
+    records.push_back({"zoom_steps_address", at_table("zoom_steps_address"), {pointer_to("zoom_steps")}});
+    DataRecord steps{"zoom_steps", at_banked(bank, 0x602C), {}};
+    for (int zoom = 16; zoom < 256; ++zoom) steps.pieces.push_back(word_piece(static_cast<uint16_t>(16384 / zoom)));
+    records.push_back(steps);
+}
+
+// The title and profile pages' data in bank 0x20: 25 picture object
+// records from 0x7066 (animation, x, y), the five characters' profile moves
+// and eight profile texts (a name line and a second line for each page).
+void add_title_pages(std::vector<DataRecord>& records)
+{
+    constexpr uint8_t bank = 0x20;
+    DataRecord pictures{"title_pictures", at_banked(bank, 0x7066), {}};
+    for (int k = 0; k < 25; ++k) {
+        pictures.pieces.push_back(bytes_piece({static_cast<uint8_t>(k)}));
+        pictures.pieces.push_back(words_piece({static_cast<uint16_t>(96 + 24 * (k % 8)),
+                                               static_cast<uint16_t>(240 + 16 * (k % 3))}));
+    }
+    records.push_back(pictures);
+    // Walks of 1 pixel a frame (x speed 0x0100), left or right, 48 frames;
+    // characters 3 and 4 also drift down (y speed 0x0040).
+    DataRecord moves_table{"profile_moves", at_table("profile_moves"), {}};
+    DataRecord moves{"profile_move_records", at_banked(bank, 0x70ED), {}};
+    for (int character = 0; character < 5; ++character) {
+        moves_table.pieces.push_back(pointer_to("profile_move_records", 5 * character));
+        moves.pieces.push_back(words_piece({static_cast<uint16_t>(character % 2 ? 0x0100 : 0xFF00),
+                                            static_cast<uint16_t>(character >= 3 ? 0x0040 : 0)}));
+        moves.pieces.push_back(bytes_piece({48}));
+    }
+    records.push_back(moves_table);
+    records.push_back(moves);
+    DataRecord texts_table{"profile_texts", at_table("profile_texts"), {}};
+    DataRecord texts{"profile_text_lines", at_banked(bank, 0x7116), {}};
+    uint16_t at = 0;
+    for (int n = 0; n < 8; ++n) {
+        // Characters are tile codes + 0x30: '@' is the blank tile 0x10.
+        const std::string line = n % 2 == 0 ? "NAME@" + std::to_string(n / 2) : "PROFILE@OF@" + std::to_string(n / 2);
+        const uint16_t cell = static_cast<uint16_t>(0x2000 + 64 * (20 + 2 * (n % 2)) + 16);
+        DataPiece text = word_piece(static_cast<uint16_t>(0x4883 + n % 2));
+        text.bytes.push_back(0xFE);
+        text.bytes.push_back(static_cast<uint8_t>(cell >> 8));
+        text.bytes.push_back(static_cast<uint8_t>(cell));
+        text.bytes.insert(text.bytes.end(), line.begin(), line.end());
+        text.bytes.push_back(0xFF);
+        texts_table.pieces.push_back(pointer_to("profile_text_lines", at));
+        at = static_cast<uint16_t>(at + text.bytes.size());
+        texts.pieces.push_back(text);
+    }
+    records.push_back(texts_table);
+    records.push_back(texts);
+}
+
 std::vector<DataRecord> make_records()
 {
     std::vector<DataRecord> records;
@@ -253,6 +310,8 @@ std::vector<DataRecord> make_records()
     add_tile_pictures(records);
     add_sprite_pictures(records);
     add_palette_effects(records);
+    add_zoom_steps(records);
+    add_title_pages(records);
     return records;
 }
 
