@@ -158,26 +158,25 @@ void add_palettes(std::vector<DataRecord>& records)
     }
 }
 
-// Tile pictures for the 256 codes that attribute 0 reaches: codes 0, 1
-// (the erase tile) and 0x10 (the blank tile) are empty; every other code
-// is a box of pen 1 + code % 15 whose inside spells the code's 8 bits, so
-// that texts and map blocks show in frame dumps.
+// Tile pictures for every tile code: a code whose low byte is 0, 1 (the
+// erase tile) or 0x10 (the blank tile) is empty; every other code is a box
+// of pen 1 + (low byte + high byte) % 15 whose inside spells the low byte's
+// 8 bits, so that texts and map blocks show in frame dumps. The last 256
+// codes are left free for the files' CRC steering bytes.
 void add_tile_pictures(std::vector<DataRecord>& records)
 {
-    DataRecord tiles{"tile_graphics", at_region(region_tiles, 0), {}};
-    for (int code = 0; code < 256; ++code) {
-        DataBytes tile(32, 0);
-        if (code > 1 && code != 0x10) {
-            const int pen = 1 + code % 15;
-            for (int row = 1; row <= 6; ++row) {
-                uint8_t mask = row == 1 || row == 6 ? 0x7E : static_cast<uint8_t>(0x42 | ((code >> (2 * (row - 2))) & 3) << 3);
-                for (int plane = 0; plane < 4; ++plane)
-                    tile[size_t(4 * row + plane)] = (pen >> plane) & 1 ? mask : 0;
-            }
+    DataBytes tiles(tiles_region_size - 256 * 32, 0);
+    for (uint32_t code = 0; code < tiles.size() / 32; ++code) {
+        const uint32_t low = code & 0xFF;
+        if (low <= 1 || low == 0x10) continue;
+        const uint32_t pen = 1 + (low + (code >> 8)) % 15;
+        for (uint32_t row = 1; row <= 6; ++row) {
+            const uint8_t mask = row == 1 || row == 6 ? 0x7E : static_cast<uint8_t>(0x42 | ((low >> (2 * (row - 2))) & 3) << 3);
+            for (uint32_t plane = 0; plane < 4; ++plane)
+                tiles[32 * code + 4 * row + plane] = (pen >> plane) & 1 ? mask : 0;
         }
-        tiles.pieces.push_back(bytes_piece(tile));
     }
-    records.push_back(tiles);
+    records.push_back({"tile_graphics", at_region(region_tiles, 0), {bytes_piece(tiles)}});
 }
 
 // The sprite picture that the shared animation shows (sprite code 1): a
@@ -293,13 +292,37 @@ void add_title_pages(std::vector<DataRecord>& records)
     records.push_back(texts);
 }
 
+// The game's texts (bank 0x12): all 64 text numbers, text n "TEXT" and
+// its number, each at a cell of its own on the fixed layer (rows 2-29,
+// three columns of texts), so that a page's texts show where they are.
+constexpr uint8_t texts_bank = 0x12;
+
+void add_game_texts(std::vector<DataRecord>& records)
+{
+    records.push_back({"game_texts_address", at_table("game_texts_address"), {pointer_to("game_texts")}});
+    DataRecord table{"game_texts", at_table("game_texts"), {}};
+    DataRecord texts{"game_text_lines", at_banked(texts_bank, 0x7A70), {}};
+    uint16_t at = 0;
+    for (int n = 0; n < 64; ++n) {
+        const uint16_t cell = static_cast<uint16_t>(0x2000 + 64 * (2 + n % 28) + 16 + 12 * (n / 28));
+        DataPiece text = word_piece(cell);
+        const std::string line = "TEXT" + std::to_string(n) + "#";
+        text.bytes.insert(text.bytes.end(), line.begin(), line.end());
+        table.pieces.push_back(pointer_to("game_text_lines", at));
+        at = static_cast<uint16_t>(at + text.bytes.size());
+        texts.pieces.push_back(text);
+    }
+    records.push_back(table);
+    records.push_back(texts);
+}
+
 std::vector<DataRecord> make_records()
 {
     std::vector<DataRecord> records;
     // The data the reset and the HUD read, shared with the bench; the
-    // ranking table is the made-up game's own.
+    // ranking table and the texts (bank 0x12) are the made-up game's own.
     for (const ProgramBytes& piece : boot_program_data())
-        if (piece.offset != fixed_rom_offset(top_scores_rom))
+        if (piece.offset != fixed_rom_offset(top_scores_rom) && piece.offset / 0x2000 != texts_bank)
             records.push_back({"", at_region(region_program, piece.offset), {bytes_piece(piece.bytes)}});
     records.push_back(ranking_table());
     records.push_back(eeprom_settings());
@@ -312,6 +335,7 @@ std::vector<DataRecord> make_records()
     add_palette_effects(records);
     add_zoom_steps(records);
     add_title_pages(records);
+    add_game_texts(records);
     return records;
 }
 
