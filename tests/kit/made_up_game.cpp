@@ -179,22 +179,70 @@ void add_tile_pictures(std::vector<DataRecord>& records)
     records.push_back({"tile_graphics", at_region(region_tiles, 0), {bytes_piece(tiles)}});
 }
 
-// The sprite picture that the shared animation shows (sprite code 1): a
-// 16 x 16 square of pen 5 with a ring of pen 9 and a transparent edge.
+// Sprite pictures: code 1, the shared animation's, a 16 x 16 square of
+// pen 5 with a ring of pen 9 and a transparent edge; codes 0x101-0x1FF, the
+// sprite font's, a ring of pen 1 + low byte % 15 whose inside spells the
+// low byte's 8 bits (code 0x100 is the font's blank).
 void add_sprite_pictures(std::vector<DataRecord>& records)
 {
-    DataBytes picture(128, 0);
+    const auto put = [](DataBytes& picture, int row, int column, uint8_t pen) {
+        // Four pens a 16-bit word stored low byte first, top nibble leftmost.
+        const int in_word = column % 4;
+        const size_t at = size_t(8 * row + 2 * (column / 4) + (in_word < 2 ? 1 : 0));
+        picture[at] = static_cast<uint8_t>(picture[at] | pen << (in_word % 2 == 0 ? 4 : 0));
+    };
+    DataBytes square(128, 0);
     for (int row = 1; row < 15; ++row)
-        for (int column = 1; column < 15; ++column) {
-            const uint8_t pen = row == 1 || row == 14 || column == 1 || column == 14 ? 9 : 5;
-            // Four pens a 16-bit word stored low byte first, top nibble leftmost.
-            const int word = column / 4;
-            const int in_word = column % 4;
-            const size_t at = size_t(8 * row + 2 * word + (in_word < 2 ? 1 : 0));
-            const int shift = in_word % 2 == 0 ? 4 : 0;
-            picture[at] = static_cast<uint8_t>(picture[at] | pen << shift);
-        }
-    records.push_back({"sprite_graphics", at_region(region_sprites, 128), {bytes_piece(picture)}});
+        for (int column = 1; column < 15; ++column)
+            put(square, row, column, row == 1 || row == 14 || column == 1 || column == 14 ? 9 : 5);
+    records.push_back({"sprite_graphics", at_region(region_sprites, 128), {bytes_piece(square)}});
+    DataRecord font{"sprite_font_graphics", at_region(region_sprites, 0x100 * 128), {}};
+    for (int low = 0; low < 256; ++low) {
+        DataBytes glyph(128, 0);
+        const uint8_t pen = static_cast<uint8_t>(1 + low % 15);
+        for (int row = 2; row < 14 && low != 0; ++row)
+            for (int column = 2; column < 14; ++column) {
+                const bool ring = row == 2 || row == 13 || column == 2 || column == 13;
+                const int bit = (row - 4) / 2 * 2 + (column - 4) / 4;   // 4 rows of 2 bits inside
+                const bool inside = row >= 4 && row < 12 && column >= 4 && column < 12 && ((low >> bit) & 1);
+                if (ring || inside) put(glyph, row, column, pen);
+            }
+        font.pieces.push_back(bytes_piece(glyph));
+    }
+    records.push_back(font);
+}
+
+// The ranking pages' sprite font (bank 0x11): character c (from 0x30) is
+// sprite code 0x100 + c - 0x30, the blank character 0x40 code 0x100; the
+// character icons: character number n draws entries 60 + 4 (n % 5) to
+// + 3 of the same table (icon index 108 + 4 (n % 5)).
+void add_sprite_font(std::vector<DataRecord>& records)
+{
+    records.push_back({"sprite_font_code_high", at_table("sprite_font_code_high"), {bytes_piece({0x01})}});
+    DataRecord codes{"sprite_font_codes", at_table("sprite_font_codes"), {}};
+    for (int c = 0; c < 81; ++c) codes.pieces.push_back(bytes_piece({static_cast<uint8_t>(c == 0x10 ? 0 : c)}));
+    records.push_back(codes);
+    DataRecord icons{"ranking_icons", at_banked(0x11, 0x76E6), {}};
+    for (int n = 0; n < 18; ++n) icons.pieces.push_back(bytes_piece({static_cast<uint8_t>(108 + 4 * (n % 5))}));
+    records.push_back(icons);
+}
+
+// The three demos: players 1, 1 and 2, and 1 to 4 in turn, 240 frames
+// each from game step 2 (stage 1); every player's script (bank 0x2C)
+// walks right for 60 frames, attacks, walks left, jumps, and stands.
+void add_demos(std::vector<DataRecord>& records)
+{
+    records.push_back({"demos", at_table("demos"), {pointer_to("demo_0"), pointer_to("demo_1"), pointer_to("demo_2")}});
+    const uint8_t masks[3] = {0x01, 0x03, 0x0F};
+    for (int d = 0; d < 3; ++d) {
+        DataRecord demo{"demo_" + std::to_string(d), at_fixed(static_cast<uint16_t>(free_fixed + 0x480 + 12 * d)),
+                        {bytes_piece({masks[d]}), word_piece(240), bytes_piece({2})}};
+        for (int n = 0; n < 4; ++n) demo.pieces.push_back(pointer_to("demo_script"));
+        records.push_back(demo);
+    }
+    // Input bytes, active high: right 0x02, attack 0x10, left 0x01, jump 0x20.
+    records.push_back({"demo_script", at_banked(0x2C, 0x6000),
+                       {bytes_piece({0x02, 60, 0x10, 8, 0x00, 20, 0x01, 60, 0x20, 16, 0x00, 255, 0x00, 255})}});
 }
 
 // The palette effects' ROM data.
@@ -336,6 +384,8 @@ std::vector<DataRecord> make_records()
     add_zoom_steps(records);
     add_title_pages(records);
     add_game_texts(records);
+    add_sprite_font(records);
+    add_demos(records);
     return records;
 }
 
