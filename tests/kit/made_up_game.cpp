@@ -14,8 +14,7 @@ constexpr uint16_t top_scores_rom = 0xE380;
 
 // The ranking table the reset copies: ten 8-byte records, the initials
 // (characters from 0x30 on), the BCD score word, the character number, two
-// free bytes. The scores fall from 100000 in steps of 10000 (the word holds
-// the score / 10 in BCD: 0x1000 ... 0x0100).
+// free bytes. The BCD score words fall from 1000 to 0100 in steps of 100.
 DataRecord ranking_table()
 {
     DataRecord record{"ranking_table", at_fixed(top_scores_rom), {}};
@@ -47,6 +46,7 @@ void add_scene_banks(std::vector<DataRecord>& records)
     DataRecord variants{"tile_bank_variants", at_fixed(free_fixed), {}};
     for (int v = 0; v < 16; ++v) variants.pieces.push_back(bytes_piece({0x10, 0x32}));
     records.push_back(variants);
+    // 48 words: the table runs up to the tile pictures' table (0xEFB5).
     DataRecord modes{"layer_modes", at_table("layer_modes"), {}};
     for (int set = 0; set < 48; ++set) modes.pieces.push_back(pointer_to("tile_bank_variants"));
     records.push_back(modes);
