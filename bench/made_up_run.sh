@@ -20,6 +20,8 @@ maker="$build/tools/make_made_up_set"
 for binary in "$program" "$maker"; do
     [ -x "$binary" ] || { echo "no $binary: build it first" >&2; exit 1; }
 done
+program=$(realpath "$program")
+maker=$(realpath "$maker")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -31,10 +33,11 @@ pack="$work/set/quorbles.assets"
     for ((frame = 2; frame <= frames; ++frame)); do echo "$frame poke 485D 01"; done
     echo "$frames end"
 } > "$work/long.txt"
-echo "1 end" > "$work/first.txt"
+echo "0 end" > "$work/first.txt"
 
 run() {
-    (cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$@" > /dev/null 2>> "$work/log")
+    (cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$@" > /dev/null 2>> "$work/log") ||
+        { echo "the run failed:" >&2; tail -3 "$work/log" >&2; exit 1; }
 }
 
 seconds() {
@@ -48,8 +51,8 @@ seconds() {
 with=$(seconds run "$program" --assets "$pack" --script long.txt --fast --hashes h --video-hashes v --sound-hashes s)
 without=$(seconds run "$program" --assets "$pack" --script long.txt --fast)
 first=$(seconds run "$program" --assets "$pack" --script first.txt --fast)
-memory=$(cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy /usr/bin/time -f "%M" "$program" --assets "$pack" \
-         --script long.txt --fast 2>&1 > /dev/null | tail -1)
+memory=$(cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy /usr/bin/time -f "%M" -o time.txt "$program" \
+         --assets "$pack" --script long.txt --fast > /dev/null 2>&1 && cat time.txt)
 
 printf "frames per second with hash lines:    %.0f\n" "$(echo "$frames / $with" | bc -l)"
 printf "frames per second without hash lines: %.0f\n" "$(echo "$frames / $without" | bc -l)"

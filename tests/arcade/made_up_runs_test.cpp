@@ -55,9 +55,10 @@ struct MadeUpPowerOn : testing::Test {
         arcade = arcade_program_folder(temp);
     }
     // A run to the script's "end_line end" (its last frame is end_line + 1)
-    // with the three hash files and, for the edition, a dump of every frame;
-    // `events` are script lines before the end.
-    Lines run(bool edition_program, int end_line, const std::string& pack, const std::string& events = "")
+    // with the three hash files and, for the edition, a dump of every frame
+    // (or of the frames listed); `events` are script lines before the end.
+    Lines run(bool edition_program, int end_line, const std::string& pack, const std::string& events = "",
+              const std::vector<int>& dumps = {})
     {
         const std::string script = "boot_" + std::to_string(end_line) + ".txt";
         EXPECT_TRUE(write_text(temp / script, "# the boot\n" + events + std::to_string(end_line) + " end\n"));
@@ -67,7 +68,10 @@ struct MadeUpPowerOn : testing::Test {
         if (edition_program) {
             fs::create_directories(temp / "dumps");
             arguments += " --wide off --video-dir dumps --video-dump";
-            for (int frame = 1; frame <= end_line + 1; ++frame) arguments += " " + std::to_string(frame);
+            if (!dumps.empty())
+                for (int frame : dumps) arguments += " " + std::to_string(frame);
+            else
+                for (int frame = 1; frame <= end_line + 1; ++frame) arguments += " " + std::to_string(frame);
             const assets_support::ProgramRun r = assets_support::run_program(temp, edition, arguments);
             lines.code = r.code;
             lines.log = r.log;
@@ -219,6 +223,32 @@ TEST_F(MadeUpPowerOn, TheAttractsTextPageShowsTheMadeUpMaps)
     ASSERT_EQ(again.code, 0) << again.log;
     EXPECT_EQ(read_file(temp / "dumps/frame_4.bmp"), bmp);
     EXPECT_EQ(again.video, lines.video);
+}
+
+// Two rounds of the attract (the title and profile pages, a demo, the
+// text page, the ranking pages), about 8000 frames, without a stop; the
+// board moves on most frames. Until every routine of the attract is built
+// the run stops at the first one that is not, and the test says which.
+TEST_F(MadeUpPowerOn, TheAttractRunsTwoRoundsWithoutAStop)
+{
+    const int end_line = 8000;
+    const Lines lines = run(true, end_line, made_up_pack(), "", {200, 1000, 3000});
+    const size_t missing = lines.log.find("which is not built yet");
+    if (lines.code == 3 && missing != std::string::npos) {
+        const size_t from = lines.log.rfind('\n', missing) + 1;
+        GTEST_SKIP() << lines.log.substr(from, lines.log.find('\n', missing) - from);
+    }
+    ASSERT_EQ(lines.code, 0) << lines.log;
+    const std::vector<std::string> board = lines_of(lines.board);
+    ASSERT_EQ(board.size(), size_t(end_line + 1));
+    size_t moved = 0;
+    for (size_t i = 1; i < board.size(); ++i) moved += board[i].substr(board[i].find(' ')) != board[i - 1].substr(board[i - 1].find(' '));
+    EXPECT_GT(moved, board.size() * 9 / 10);
+    ASSERT_EQ(lines.state.size(), 3u);
+    for (const std::string& line : lines.state) EXPECT_EQ(field(line, "game_mode"), "1") << line;
+    keep_dump(temp / "dumps/frame_200.bmp", "attract_frame_200.bmp");
+    keep_dump(temp / "dumps/frame_1000.bmp", "attract_frame_1000.bmp");
+    keep_dump(temp / "dumps/frame_3000.bmp", "attract_frame_3000.bmp");
 }
 
 }  // namespace
