@@ -364,6 +364,35 @@ void add_game_texts(std::vector<DataRecord>& records)
     records.push_back(texts);
 }
 
+// The player entry screen (bank 0x2F): four panels of 9 x 20 cells side
+// by side on layer A from row 4, each in a palette block of its own; each
+// panel's figure (kind 14) and second picture (kind 15) stand at the
+// panel's middle; its palette requests repeat the screen's own, and its
+// voice is request 0 (silence), since the sound region is silent.
+void add_entry_screen(std::vector<DataRecord>& records)
+{
+    constexpr uint8_t bank = 0x2F;
+    records.push_back({"test_player_records", at_table("test_player_records"),
+                       {pointer_to("entry_panels"), pointer_to("entry_panels", 18), pointer_to("entry_panels", 36),
+                        pointer_to("entry_panels", 54)}});
+    DataRecord panels{"entry_panels", at_banked(bank, 0x7D90), {}};
+    DataRecord colours{"entry_panel_colours", at_banked(bank, 0x7DD8), {}};
+    for (int n = 0; n < 4; ++n) {
+        const uint16_t x = static_cast<uint16_t>(72 + 72 * n);
+        panels.pieces.push_back(bytes_piece({0, 0, 14, static_cast<uint8_t>(n)}));
+        panels.pieces.push_back(words_piece({x, 0}));
+        panels.pieces.push_back(bytes_piece({15, static_cast<uint8_t>(4 + n)}));
+        panels.pieces.push_back(word_piece(x));
+        panels.pieces.push_back(bytes_piece({static_cast<uint8_t>(8 + n)}));
+        panels.pieces.push_back(words_piece({0x001B, 0x0000}));
+        panels.pieces.push_back(bytes_piece({static_cast<uint8_t>(1 << n)}));
+        colours.pieces.push_back(word_piece(static_cast<uint16_t>(0x2800 + 64 * 4 + 14 + 9 * n)));
+        colours.pieces.push_back(bytes_piece({static_cast<uint8_t>((n % 3) << 6), 0}));
+    }
+    records.push_back(panels);
+    records.push_back(colours);
+}
+
 std::vector<DataRecord> make_records()
 {
     std::vector<DataRecord> records;
@@ -386,6 +415,7 @@ std::vector<DataRecord> make_records()
     add_game_texts(records);
     add_sprite_font(records);
     add_demos(records);
+    add_entry_screen(records);
     return records;
 }
 
