@@ -403,6 +403,10 @@ std::vector<DataRecord> make_records()
             records.push_back({"", at_region(region_program, piece.offset), {bytes_piece(piece.bytes)}});
     records.push_back(ranking_table());
     records.push_back(eeprom_settings());
+    // The reset vector, a named table at the region's last bytes, which the
+    // CRC steering of the last program file must leave alone: the fixed
+    // ROM's start (the translated program enters its reset natively).
+    records.push_back({"reset_vector", at_table("reset_vector"), {word_piece(0x8000)}});
     add_scene_banks(records);
     add_layer_maps(records);
     add_shared_animation(records);
