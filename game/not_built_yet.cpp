@@ -12,8 +12,55 @@ void stop_not_built(const char* routine)
 const char* const not_built_yet_routines[] = {
     "draw_name_entry_picture",
     "list_1_28_entry",         "action_34_bounce",        "free_left_of_mark",
-    // Object engine neighbours.
-    "show_hit_spark",
+    // The continue phase's player status routines.
+    // The players' moves and the routines they end with.
+    "player_move_stand",
+    "player_move_jump_rise",
+    "player_move_air",
+    "player_move_throw",
+    "player_attack_standing",
+    "player_move_attack_sound",
+    "player_move_throw_item",
+    "player_attack_moving",
+    "player_move_jump_attack",
+    "player_recover_countdown",
+    "player_move_thrown_up",
+    "player_move_wait_animation",
+    "player_move_knocked_down",
+    "player_move_knockback",
+    "player_move_down_end",
+    "player_move_recover_end",
+    "player_move_flying",
+    "player_move_fall_hurt",
+    "player_move_held",
+    "player_move_lose_life",
+    "player_move_last_life_1",
+    "player_move_last_life_2",
+    "player_move_last_life_3",
+    "player_move_enter_left",
+    "player_move_drop_entry",
+    "player_grab_probe",
+    "player_move_special_pose",
+    "player_move_item_throw_end",
+    "player_move_hold_object",
+    "player_move_lift_together",
+    "player_lift_end",
+    "team_move_start",
+    "team_move_begin",
+    "team_move_stand",
+    "team_move_jump",
+    "team_move_fall",
+    "player_move_launched",
+    "player_move_partner_attack",
+    "player_move_held_hit",
+    "player_move_escaped",
+    "player_move_landed_wait",
+    "player_move_settle",
+    "player_move_wait_landing",
+    "check_player_hits",
+    "player_lose_life",
+    "finish_attack_or_team_frame",
+    "pose_player_with_held",
     // The enemy engine's reaction classes and hurt steps.
     "run_enemy_reaction_flinch", "run_enemy_reaction_flinch_2", "run_enemy_reaction_knockdown_forward",
     "run_enemy_reaction_knockdown_backward", "run_enemy_reaction_get_up", "run_enemy_reaction_die",
@@ -28,18 +75,16 @@ const char* const not_built_yet_routines[] = {
     "run_enemy_approach", "enemy_flip_by_direction", "enemy_start_approach",
     "init_generic_enemy", "aim_at_object", "next_rotation_value",
     // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
-    "flush_enemy_point_events", "count_active_players", "update_player_slots", "update_player_companions",
     "update_scroll_mode", "scene_00_event_script", "scene_01_event_script", "scene_03_event_script",
     "scene_04_event_script", "scene_05_event_script", "scene_06_event_script", "scene_08_event_script",
     "scene_11_event_script", "run_title_page_step", "scroll_story_page", "end_story_page", "start_demo",
     "run_demo_frame", "clear_for_ranking", "draw_ranking_backdrop", "run_ranking_pages", "end_ranking_part",
     "restart_attract", "show_text_page", "swap_text_page", "end_text_page", "clear_layers_next_phase",
-    "set_up_coin_page", "blink_coin_text", "run_player_records", "check_game_over", "run_continue_phase",
-    "run_game_over_steps", "run_step_program_4", "run_player_entry_steps", "run_opening_steps", "run_stage_1_steps",
-    "run_bonus_1_steps", "run_stage_2_steps", "skip_game_step", "run_stage_3_steps", "run_stage_3_part_2_steps",
-    "run_stage_4_steps", "run_stage_5_steps", "skip_game_step_line_scroll_off", "run_stage_6_steps",
-    "run_bonus_2_steps", "run_stage_7_steps", "run_stage_8_steps", "run_ending_steps", "start_player_entry",
-    "player_entry_frame", "player_entry_countdown", "clear_for_opening", "wait_layer_clears", "run_opening",
+    "set_up_coin_page", "blink_coin_text",
+    "run_step_program_4",
+    "clear_for_opening", "wait_layer_clears", "run_opening",
+    "run_entry_screen",
+    "request_palettes_7_to_10",
     "start_stage_1", "step_story_scene", "start_stage_1_scene", "step_scene_setup", "step_gameplay_frame",
     "step_clear_enemies", "step_frame_without_enemies", "stage_1_closing_scene", "start_bonus_1",
     "start_bonus_1_layers", "bonus_1_intro", "bonus_1_play", "end_bonus_step", "start_stage_2",
@@ -54,8 +99,8 @@ const char* const not_built_yet_routines[] = {
     "advance_camera_when_all_in", "stage_7_cutscene", "stage_7_closing_cutscene", "start_stage_8",
     "stage_8_cutscene", "start_stage_8_scene", "stage_8_scene_setup", "reduced_frame_with_event_flag",
     "stage_8_carry_players", "stage_8_fight_frame", "stage_8_ride", "object_lists_frame",
-    "stage_8_closing_cutscene", "step_clear_screen", "step_ending", "step_after_ending", "game_over_fade",
-    "show_game_over", "wait_then_enter_ranking", "set_up_name_entry_screen", "run_name_entry", "finish_name_entry",
+    "stage_8_closing_cutscene", "step_clear_screen", "step_ending", "step_after_ending",
+    "set_up_name_entry_screen", "run_name_entry", "finish_name_entry",
     // The type entries of the object lists.
     "bear_update", "chain_head_entry", "chain_segment_entry", "channel_6_door_update", "child_02_entry",
     "child_09_entry", "child_0a_entry", "child_0b_entry", "child_0d_entry", "child_0e_entry",
@@ -111,8 +156,56 @@ uint16_t list_1_28_entry(uint16_t, uint8_t) { stop_not_built("list_1_28_entry");
 void action_34_bounce(uint16_t) { stop_not_built("action_34_bounce"); }
 void free_left_of_mark(uint16_t) { stop_not_built("free_left_of_mark"); }
 
-// Object engine neighbours.
-void show_hit_spark(uint16_t) { stop_not_built("show_hit_spark"); }
+// The continue phase's player status routines.
+
+// The players' moves and the routines they end with.
+void player_move_stand(uint16_t) { stop_not_built("player_move_stand"); }
+void player_move_jump_rise(uint16_t) { stop_not_built("player_move_jump_rise"); }
+void player_move_air(uint16_t) { stop_not_built("player_move_air"); }
+void player_move_throw(uint16_t) { stop_not_built("player_move_throw"); }
+void player_attack_standing(uint16_t) { stop_not_built("player_attack_standing"); }
+void player_move_attack_sound(uint16_t) { stop_not_built("player_move_attack_sound"); }
+void player_move_throw_item(uint16_t) { stop_not_built("player_move_throw_item"); }
+void player_attack_moving(uint16_t) { stop_not_built("player_attack_moving"); }
+void player_move_jump_attack(uint16_t) { stop_not_built("player_move_jump_attack"); }
+void player_recover_countdown(uint16_t) { stop_not_built("player_recover_countdown"); }
+void player_move_thrown_up(uint16_t) { stop_not_built("player_move_thrown_up"); }
+void player_move_wait_animation(uint16_t) { stop_not_built("player_move_wait_animation"); }
+void player_move_knocked_down(uint16_t) { stop_not_built("player_move_knocked_down"); }
+void player_move_knockback(uint16_t) { stop_not_built("player_move_knockback"); }
+void player_move_down_end(uint16_t) { stop_not_built("player_move_down_end"); }
+void player_move_recover_end(uint16_t) { stop_not_built("player_move_recover_end"); }
+void player_move_flying(uint16_t) { stop_not_built("player_move_flying"); }
+void player_move_fall_hurt(uint16_t) { stop_not_built("player_move_fall_hurt"); }
+void player_move_held(uint16_t) { stop_not_built("player_move_held"); }
+void player_move_lose_life(uint16_t) { stop_not_built("player_move_lose_life"); }
+void player_move_last_life_1(uint16_t) { stop_not_built("player_move_last_life_1"); }
+void player_move_last_life_2(uint16_t) { stop_not_built("player_move_last_life_2"); }
+void player_move_last_life_3(uint16_t) { stop_not_built("player_move_last_life_3"); }
+void player_move_enter_left(uint16_t) { stop_not_built("player_move_enter_left"); }
+void player_move_drop_entry(uint16_t) { stop_not_built("player_move_drop_entry"); }
+void player_grab_probe(uint16_t) { stop_not_built("player_grab_probe"); }
+void player_move_special_pose(uint16_t) { stop_not_built("player_move_special_pose"); }
+void player_move_item_throw_end(uint16_t) { stop_not_built("player_move_item_throw_end"); }
+void player_move_hold_object(uint16_t) { stop_not_built("player_move_hold_object"); }
+void player_move_lift_together(uint16_t) { stop_not_built("player_move_lift_together"); }
+void player_lift_end(uint16_t) { stop_not_built("player_lift_end"); }
+void team_move_start(uint16_t) { stop_not_built("team_move_start"); }
+void team_move_begin(uint16_t) { stop_not_built("team_move_begin"); }
+void team_move_stand(uint16_t) { stop_not_built("team_move_stand"); }
+void team_move_jump(uint16_t) { stop_not_built("team_move_jump"); }
+void team_move_fall(uint16_t) { stop_not_built("team_move_fall"); }
+void player_move_launched(uint16_t) { stop_not_built("player_move_launched"); }
+void player_move_partner_attack(uint16_t) { stop_not_built("player_move_partner_attack"); }
+void player_move_held_hit(uint16_t) { stop_not_built("player_move_held_hit"); }
+void player_move_escaped(uint16_t) { stop_not_built("player_move_escaped"); }
+void player_move_landed_wait(uint16_t) { stop_not_built("player_move_landed_wait"); }
+void player_move_settle(uint16_t) { stop_not_built("player_move_settle"); }
+void player_move_wait_landing(uint16_t) { stop_not_built("player_move_wait_landing"); }
+void check_player_hits(uint16_t) { stop_not_built("check_player_hits"); }
+void player_lose_life(uint16_t) { stop_not_built("player_lose_life"); }
+void finish_attack_or_team_frame(uint16_t) { stop_not_built("finish_attack_or_team_frame"); }
+void pose_player_with_held(uint16_t, uint16_t, uint8_t) { stop_not_built("pose_player_with_held"); }
 
 // The enemy engine's reaction classes and hurt steps.
 RoutineResult run_enemy_reaction_flinch(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_flinch"); }
@@ -151,10 +244,6 @@ uint16_t aim_at_object(uint16_t, uint16_t) { stop_not_built("aim_at_object"); }
 uint16_t next_rotation_value(uint16_t) { stop_not_built("next_rotation_value"); }
 
 // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
-void flush_enemy_point_events() { stop_not_built("flush_enemy_point_events"); }
-void count_active_players() { stop_not_built("count_active_players"); }
-void update_player_slots() { stop_not_built("update_player_slots"); }
-void update_player_companions() { stop_not_built("update_player_companions"); }
 void update_scroll_mode() { stop_not_built("update_scroll_mode"); }
 void scene_00_event_script() { stop_not_built("scene_00_event_script"); }
 void scene_01_event_script() { stop_not_built("scene_01_event_script"); }
@@ -180,30 +269,9 @@ void end_text_page() { stop_not_built("end_text_page"); }
 void clear_layers_next_phase() { stop_not_built("clear_layers_next_phase"); }
 void set_up_coin_page() { stop_not_built("set_up_coin_page"); }
 void blink_coin_text() { stop_not_built("blink_coin_text"); }
-uint16_t run_player_records() { stop_not_built("run_player_records"); }
-uint16_t check_game_over() { stop_not_built("check_game_over"); }
-uint16_t run_continue_phase() { stop_not_built("run_continue_phase"); }
-uint16_t run_game_over_steps() { stop_not_built("run_game_over_steps"); }
+void run_entry_screen() { stop_not_built("run_entry_screen"); }
+void request_palettes_7_to_10() { stop_not_built("request_palettes_7_to_10"); }
 uint16_t run_step_program_4() { stop_not_built("run_step_program_4"); }
-uint16_t run_player_entry_steps() { stop_not_built("run_player_entry_steps"); }
-uint16_t run_opening_steps() { stop_not_built("run_opening_steps"); }
-uint16_t run_stage_1_steps() { stop_not_built("run_stage_1_steps"); }
-uint16_t run_bonus_1_steps() { stop_not_built("run_bonus_1_steps"); }
-uint16_t run_stage_2_steps() { stop_not_built("run_stage_2_steps"); }
-uint16_t skip_game_step() { stop_not_built("skip_game_step"); }
-uint16_t run_stage_3_steps() { stop_not_built("run_stage_3_steps"); }
-uint16_t run_stage_3_part_2_steps() { stop_not_built("run_stage_3_part_2_steps"); }
-uint16_t run_stage_4_steps() { stop_not_built("run_stage_4_steps"); }
-uint16_t run_stage_5_steps() { stop_not_built("run_stage_5_steps"); }
-uint16_t skip_game_step_line_scroll_off() { stop_not_built("skip_game_step_line_scroll_off"); }
-uint16_t run_stage_6_steps() { stop_not_built("run_stage_6_steps"); }
-uint16_t run_bonus_2_steps() { stop_not_built("run_bonus_2_steps"); }
-uint16_t run_stage_7_steps() { stop_not_built("run_stage_7_steps"); }
-uint16_t run_stage_8_steps() { stop_not_built("run_stage_8_steps"); }
-uint16_t run_ending_steps() { stop_not_built("run_ending_steps"); }
-uint16_t start_player_entry() { stop_not_built("start_player_entry"); }
-uint16_t player_entry_frame() { stop_not_built("player_entry_frame"); }
-uint16_t player_entry_countdown() { stop_not_built("player_entry_countdown"); }
 uint16_t clear_for_opening() { stop_not_built("clear_for_opening"); }
 uint16_t wait_layer_clears() { stop_not_built("wait_layer_clears"); }
 uint16_t run_opening() { stop_not_built("run_opening"); }
@@ -274,9 +342,6 @@ uint16_t stage_8_closing_cutscene() { stop_not_built("stage_8_closing_cutscene")
 uint16_t step_clear_screen() { stop_not_built("step_clear_screen"); }
 uint16_t step_ending() { stop_not_built("step_ending"); }
 uint16_t step_after_ending() { stop_not_built("step_after_ending"); }
-uint16_t game_over_fade() { stop_not_built("game_over_fade"); }
-uint16_t show_game_over() { stop_not_built("show_game_over"); }
-uint16_t wait_then_enter_ranking() { stop_not_built("wait_then_enter_ranking"); }
 uint16_t set_up_name_entry_screen() { stop_not_built("set_up_name_entry_screen"); }
 uint16_t run_name_entry() { stop_not_built("run_name_entry"); }
 uint16_t finish_name_entry() { stop_not_built("finish_name_entry"); }

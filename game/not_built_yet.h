@@ -21,8 +21,56 @@ uint16_t list_1_28_entry(uint16_t object, uint8_t state);
 void action_34_bounce(uint16_t object);
 void free_left_of_mark(uint16_t object);
 
-// Object engine neighbours: the player's hit spark.
-void show_hit_spark(uint16_t player);
+// The players' move routines (each on the player object), the hit check
+// that most of them end with, the loss of a life, the end of an attack or
+// team frame, and the carry pose.
+void player_move_stand(uint16_t player);
+void player_move_jump_rise(uint16_t player);
+void player_move_air(uint16_t player);
+void player_move_throw(uint16_t player);
+void player_attack_standing(uint16_t player);
+void player_move_attack_sound(uint16_t player);
+void player_move_throw_item(uint16_t player);
+void player_attack_moving(uint16_t player);
+void player_move_jump_attack(uint16_t player);
+void player_recover_countdown(uint16_t player);
+void player_move_thrown_up(uint16_t player);
+void player_move_wait_animation(uint16_t player);
+void player_move_knocked_down(uint16_t player);
+void player_move_knockback(uint16_t player);
+void player_move_down_end(uint16_t player);
+void player_move_recover_end(uint16_t player);
+void player_move_flying(uint16_t player);
+void player_move_fall_hurt(uint16_t player);
+void player_move_held(uint16_t player);
+void player_move_lose_life(uint16_t player);
+void player_move_last_life_1(uint16_t player);
+void player_move_last_life_2(uint16_t player);
+void player_move_last_life_3(uint16_t player);
+void player_move_enter_left(uint16_t player);
+void player_move_drop_entry(uint16_t player);
+void player_grab_probe(uint16_t player);
+void player_move_special_pose(uint16_t player);
+void player_move_item_throw_end(uint16_t player);
+void player_move_hold_object(uint16_t player);
+void player_move_lift_together(uint16_t player);
+void player_lift_end(uint16_t player);
+void team_move_start(uint16_t player);
+void team_move_begin(uint16_t player);
+void team_move_stand(uint16_t player);
+void team_move_jump(uint16_t player);
+void team_move_fall(uint16_t player);
+void player_move_launched(uint16_t player);
+void player_move_partner_attack(uint16_t player);
+void player_move_held_hit(uint16_t player);
+void player_move_escaped(uint16_t player);
+void player_move_landed_wait(uint16_t player);
+void player_move_settle(uint16_t player);
+void player_move_wait_landing(uint16_t player);
+void check_player_hits(uint16_t player);
+void player_lose_life(uint16_t player);
+void finish_attack_or_team_frame(uint16_t player);
+void pose_player_with_held(uint16_t carry_table, uint16_t player, uint8_t animation);
 
 // The enemy engine's reaction classes 0-12 (the enemy and its step; value:
 // handed on to the floor move; flag: the class freed the object this frame)
@@ -66,10 +114,6 @@ uint16_t next_rotation_value(uint16_t enemy);
 
 // Neighbours of the reset, the frame interrupts, the sequencing, the stage
 // flow and the HUD.
-void flush_enemy_point_events();
-void count_active_players();
-void update_player_slots();
-void update_player_companions();
 void update_scroll_mode();
 void scene_00_event_script();
 void scene_01_event_script();
@@ -95,32 +139,14 @@ void end_text_page();
 void clear_layers_next_phase();
 void set_up_coin_page();
 void blink_coin_text();
-uint16_t run_player_records();
-uint16_t check_game_over();
+// One frame of the character entry screen (bank 0x2F); sets step_busy when
+// the entry is complete.
+void run_entry_screen();
+// Palette requests of kind 2 with 7, 8, 9 and 10.
+void request_palettes_7_to_10();
 // game_sequence_table routines of the play sequence; each returns nonzero
 // when it ended the frame itself.
-uint16_t run_continue_phase();
-uint16_t run_game_over_steps();
 uint16_t run_step_program_4();
-uint16_t run_player_entry_steps();
-uint16_t run_opening_steps();
-uint16_t run_stage_1_steps();
-uint16_t run_bonus_1_steps();
-uint16_t run_stage_2_steps();
-uint16_t skip_game_step();
-uint16_t run_stage_3_steps();
-uint16_t run_stage_3_part_2_steps();
-uint16_t run_stage_4_steps();
-uint16_t run_stage_5_steps();
-uint16_t skip_game_step_line_scroll_off();
-uint16_t run_stage_6_steps();
-uint16_t run_bonus_2_steps();
-uint16_t run_stage_7_steps();
-uint16_t run_stage_8_steps();
-uint16_t run_ending_steps();
-uint16_t start_player_entry();
-uint16_t player_entry_frame();
-uint16_t player_entry_countdown();
 uint16_t clear_for_opening();
 uint16_t wait_layer_clears();
 uint16_t run_opening();
@@ -191,9 +217,6 @@ uint16_t stage_8_closing_cutscene();
 uint16_t step_clear_screen();
 uint16_t step_ending();
 uint16_t step_after_ending();
-uint16_t game_over_fade();
-uint16_t show_game_over();
-uint16_t wait_then_enter_ranking();
 uint16_t set_up_name_entry_screen();
 uint16_t run_name_entry();
 uint16_t finish_name_entry();

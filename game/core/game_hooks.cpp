@@ -8,6 +8,9 @@
 #include "game/objects/object_records.h"
 #include "game/objects/object_routines.h"
 #include "game/objects/object_utilities.h"
+#include "game/objects/player_companions.h"
+#include "game/objects/player_movement.h"
+#include "game/objects/player_status.h"
 #include "game/objects/sprite_list.h"
 
 const GameHooks game_routines = {
@@ -30,6 +33,8 @@ const GameHooks game_routines = {
     // Object engine.
     spawn_scene_objects,
     request_player_palette,
+    limit_player_to_map,
+    player_edge_step,
     // Game core.
     count_active_players,
     update_player_slots,

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "game/core/routine.h"
+
 struct GameHooks {
     void (*run_attract_frame)(uint16_t argument);
     void (*run_play_frame)(uint16_t argument);
@@ -29,6 +31,8 @@ struct GameHooks {
     // Object engine.
     void (*spawn_scene_objects)();
     uint16_t (*request_player_palette)(uint16_t player);
+    void (*limit_player_to_map)(uint16_t player);
+    RoutineResult (*player_edge_step)(uint16_t object);
     // Game core.
     void (*count_active_players)();
     void (*update_player_slots)();

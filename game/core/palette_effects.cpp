@@ -93,6 +93,12 @@ uint16_t request_palette_effect(uint16_t slot, uint16_t argument)
     return 0;
 }
 
+void request_palette(uint8_t kind, uint16_t argument)
+{
+    ram_byte(ram::palette_request_kind) = kind;
+    request_palette_effect(0, argument);
+}
+
 // The set, backdrop and clear requests: a slot of `kind` with its bytes +1
 // (and +2) from the argument; the ROM bank of rom_bank_shadow is selected
 // again afterwards.

@@ -17,8 +17,9 @@ constexpr uint16_t step_phase = 0x4804;
 constexpr uint16_t step_sub_phase = 0x4805;
 constexpr uint16_t step_argument = 0x4806;
 constexpr uint16_t page_timer = 0x4809;
-constexpr uint16_t step_timer = 0x480A;         // word; its second byte is title_timer
-constexpr uint16_t title_timer = 0x480B;
+constexpr uint16_t step_timer = 0x480A;         // word: the game over's and the bonus intros' countdown
+constexpr uint16_t title_timer = 0x480B;        // byte; also counts the player entry's last 64 frames alone
+constexpr uint16_t entry_step_timer = 0x480B;   // word 0x480B-0x480C: the player entry's frames
 constexpr uint16_t rom_bank_shadow = 0x480E;
 constexpr uint16_t video_control_shadow = 0x480F;  // copy of port 0x1FC2
 constexpr uint16_t coin_meter_outputs = 0x4810;    // copy of port 0x1FC0
@@ -229,6 +230,21 @@ constexpr uint16_t self_test_last = 0x5A1F;       // the self test's bytes: self
 constexpr uint16_t tile_read_first_bank = 0x48F8;
 constexpr uint16_t sprite_read_address = 0x48F4;  // high byte, then a 16-bit counter
 
+// The players: status records and their machine, the continue counts they
+// start, the camera pushes and the scratch bytes of the movement limits.
+constexpr uint16_t player_status_record_size = 8;
+constexpr uint16_t continue_player = 0x4A1D;    // the player whose descriptor the continue screen uses
+constexpr uint16_t continue_tick_digit = 0x4A21;
+constexpr uint16_t continue_frames = 0x4A22;    // frames towards the next step of continue_digit
+constexpr uint16_t camera_push_x = 0x48E4;      // signed word, 8.8 pixels a frame
+constexpr uint16_t camera_push_y = 0x48E6;      // signed word, summed over the frame
+constexpr uint16_t player_x_limit = 0x48F8;     // word: the right limit in use, or the edge step's left one
+constexpr uint16_t edge_right_limit = 0x48FA;   // word: the edge step's right limit
+constexpr uint16_t edge_cell_layer = 0x48F0;    // layer bits of the cell ahead of an edge step
+constexpr uint16_t map_cell_layer = 0x48F2;     // layer bits of the cell the map limit looked at last
+constexpr uint16_t entry_strip_count = 0x48F2;  // cells of the entry strip looked at
+constexpr uint16_t entry_strip_height = 0x48F3; // the entry strip's highest floor, x 8
+
 }  // namespace ram
 
 // Board addresses the game reaches through the bus.
@@ -294,5 +310,13 @@ constexpr uint16_t sprite_register_7 = 0x1FA7;
 constexpr uint16_t sprite_rom_read_high = 0x1FC8;
 constexpr uint16_t sprite_rom_read_low = 0x1FC9;
 constexpr uint16_t tile_rom_window = 0x2000;
+
+// The players' work bytes.
+constexpr uint16_t stage_parameters = 0x1840;    // four signed words: the scene's vertical push limits
+constexpr uint16_t current_player_record = 0x1848;  // word: the PlayerStatusRecord being updated
+constexpr uint16_t players_standing = 0x184C;
+constexpr uint16_t companions_following = 0x184D;
+constexpr uint16_t player_entry_x = 0x1858;      // word
+constexpr uint16_t boss_gauge_shown = 0x185A;
 
 }  // namespace board_address

@@ -15,6 +15,7 @@
 #include "game/not_built_yet.h"
 #include "game/objects/game_object.h"
 #include "game/stages/game_sequence_table.h"
+#include "game/stages/play_mode_phases.h"
 #include "runtime/board/program_tables.h"
 
 static void clear_ram(uint16_t first, uint16_t last)
@@ -25,12 +26,6 @@ static void clear_ram(uint16_t first, uint16_t last)
 static void next_mode_phase()
 {
     ram_byte(ram::mode_phase) += 1;
-}
-
-static void request_palette(uint8_t kind, uint16_t argument)
-{
-    ram_byte(ram::palette_request_kind) = kind;
-    request_palette_effect(0, argument);
 }
 
 // The credit word that starts a game: each slot's own with separate slots,

@@ -9,8 +9,10 @@
 #include "game/core/work_ram.h"
 #include "game/not_built_yet.h"
 #include "game/objects/game_object.h"
+#include "game/objects/player_status.h"
 #include "game/objects/hit_boxes.h"
 #include "game/objects/object_records.h"
+#include "game/stages/play_mode_phases.h"
 #include "runtime/board/program_tables.h"
 
 constexpr uint16_t rank_by_difficulty = 0x7782;    // bank 0x20, one byte by difficulty

@@ -95,6 +95,59 @@ constexpr uint8_t allocated = 0x04;        // the whole flags byte of a record j
 
 }  // namespace object_flag
 
+// The player objects' own names for the record's bytes (aliases of the
+// offsets above where the player uses an engine field its own way).
+namespace player_field {
+
+constexpr uint16_t team_countdown = object::action;     // word: frames left of the team move
+constexpr uint16_t held_count = object::behaviour;      // byte: nonzero while holding an enemy
+constexpr uint16_t combo_count = 0x2B;
+constexpr uint16_t hit_count = 0x2C;
+constexpr uint16_t saved_facing = 0x2D;
+constexpr uint16_t input_now = 0x2E;                    // PlayerInputBits of this frame
+constexpr uint16_t input_pressed = 0x2F;                // the bits newly pressed
+constexpr uint16_t move = object::variant;              // the move; bit 7 ignored, bit 6: none runs
+constexpr uint16_t move_step = object::floor_flags;
+constexpr uint16_t partner = 0x32;                      // word: the other player of a team move
+constexpr uint16_t player_flags = 0x34;                 // bit 0 bob, bit 1 re-enter in place, bit 7 turn about
+constexpr uint16_t team_move = 0x35;
+constexpr uint16_t heading = object::heading;           // who steers a team move
+constexpr uint16_t pair_byte_37 = object::second_place;
+constexpr uint16_t stand_count = 0x38;
+constexpr uint16_t link_state = 0x39;                   // bit 7: linked with the partner
+constexpr uint16_t timer = object::timer;
+constexpr uint16_t air_attack_used = 0x3C;
+constexpr uint16_t escape_presses = object::spawn_cleared;
+constexpr uint16_t blink_timer = 0x3E;                  // frames of entry invulnerability left
+constexpr uint16_t held_thing = object::held_thing;     // word: an object (high byte nonzero) or a hand item
+constexpr uint16_t grab_presses = 0x41;
+constexpr uint16_t attack_word = object::class_;        // word: damage, hit kind
+constexpr uint16_t hit_animation = 0x44;
+constexpr uint16_t held_object = 0x49;                  // word: the object the held-object mark shows over
+constexpr uint16_t holder = 0x4B;                       // word: the enemy that seized the player
+constexpr uint16_t combo_position = 0x4D;
+constexpr uint16_t air_attack = 0x4E;
+constexpr uint16_t press_gap = 0x4F;                    // frames since the last new direction press, up to 14
+constexpr uint16_t tap_count = 0x50;
+constexpr uint16_t frame_vitality = 0x52;               // vitality at the start of the frame
+constexpr uint16_t jump_gravity = 0x53;                 // word
+constexpr uint16_t team_press_count = 0x55;
+
+}  // namespace player_field
+
+// The companion record (the player object + 0x60): the player's carried
+// thing, thrown thing, balloon or effect.
+namespace companion_field {
+
+constexpr uint16_t move = object::variant;              // the companion move, 0 none; bit 7 ignored
+constexpr uint16_t float_counter = object::spawn_cleared;  // frames of the balloon's float loop
+constexpr uint16_t blink_counter = 0x3E;
+constexpr uint16_t item_uses = object::held_thing;      // uses left of a hand item
+constexpr uint16_t balloon_kind = object::parent;       // 0-3, 3 the pair balloon
+constexpr uint16_t balloon_timer = 0x41;
+
+}  // namespace companion_field
+
 // The 33 record slots (RAM 0x4A40-0x569F), 96 bytes apart.
 namespace object_slots {
 
@@ -129,6 +182,11 @@ constexpr uint16_t object_at_slot(uint16_t slot)
 constexpr uint16_t player_object(uint16_t player)
 {
     return static_cast<uint16_t>(object_slots::players + object_slots::player_pair_size * player);
+}
+
+constexpr uint16_t companion_of(uint16_t player_record)
+{
+    return static_cast<uint16_t>(player_record + object_slots::companion_offset);
 }
 
 constexpr uint16_t sprite_block_of_slot(uint16_t slot)

@@ -6,6 +6,7 @@
 #include "game/core/work_ram.h"
 #include "game/not_built_yet.h"
 #include "game/objects/game_object.h"
+#include "game/objects/player_companions.h"
 #include "game/objects/object_records.h"
 
 namespace {
@@ -85,7 +86,9 @@ uint16_t request_player_palette(uint16_t player)
 
 RoutineResult compare_next_height_with_ground(uint16_t object)
 {
-    uint16_t next = static_cast<uint16_t>(field_word(object, object::z) + field_word(object, object::z_speed));
+    // The whole pixels of the speed (its high byte, sign-extended) on z's whole part.
+    int8_t step = static_cast<int8_t>(field_byte(object, object::z_speed));
+    uint16_t next = static_cast<uint16_t>(field_word(object, object::z) + step);
     uint16_t ground = field_word(object, object::ground);
     uint16_t difference = static_cast<uint16_t>(next - ground);
     return {difference, object, static_cast<uint8_t>(static_cast<int16_t>(next) < static_cast<int16_t>(ground))};

@@ -36,7 +36,7 @@ void play_hurt_voice_and_spark(uint16_t player);
 // request_palette_effect gives.
 uint16_t request_player_palette(uint16_t player);
 
-// (z + z_speed) - ground. value: the 16-bit difference (0: equal); flag:
+// (z + the whole pixels of z_speed) - ground. value: the 16-bit difference (0: equal); flag:
 // below, signed (the N xor V of the subtraction).
 RoutineResult compare_next_height_with_ground(uint16_t object);
 

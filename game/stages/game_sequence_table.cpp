@@ -2,6 +2,8 @@
 
 #include "game/core/sequencing.h"
 #include "game/not_built_yet.h"
+#include "game/stages/play_mode_phases.h"
+#include "game/stages/play_sequence.h"
 
 const SequenceRoutine game_sequence_table_entries[game_sequence_table_size] = {
     run_game_step_from_setup, run_game_step, run_continue_phase, run_game_over_steps,   // 0

@@ -1,5 +1,7 @@
 #include "tests/kit/object_bench.h"
 
+#include <vector>
+
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
 #include "game/objects/game_object.h"
@@ -80,4 +82,32 @@ void place_standard_object_lists()
 {
     place_fixed(0xEFF4, {8, 10, 6, 1});
     place_fixed(0xEFF8, {0x4F, 0x80, 0x52, 0x80, 0x4D, 0x40, 0x56, 0x40});
+}
+
+void place_player_descriptors()
+{
+    for (uint16_t n = 0; n < object_slots::player_count; ++n) {
+        uint16_t status = static_cast<uint16_t>(ram::player_status_records + ram::player_status_record_size * n);
+        uint16_t descriptor = static_cast<uint16_t>(0xE821 + 27 * n);
+        std::vector<uint8_t> bytes;
+        auto word = [&bytes](uint16_t v) {
+            bytes.push_back(static_cast<uint8_t>(v >> 8));
+            bytes.push_back(static_cast<uint8_t>(v));
+        };
+        word(static_cast<uint16_t>(ram::player_inputs + ram::player_input_size * n + 2));
+        word(static_cast<uint16_t>(stand_in_continue_bytes + n));
+        word(static_cast<uint16_t>(status + 1));
+        bytes.push_back(static_cast<uint8_t>(1 << n));
+        word(static_cast<uint16_t>(ram::hud_records + ram::hud_record_size * n));
+        word(static_cast<uint16_t>(status + 4));
+        for (uint8_t b : {uint8_t{'P'}, static_cast<uint8_t>('1' + n), uint8_t{'Z'}, static_cast<uint8_t>(n)}) bytes.push_back(b);
+        word(static_cast<uint16_t>(player_object(n) + object::vitality));
+        word(0);
+        word(static_cast<uint16_t>(status + 2));
+        word(0);
+        word(static_cast<uint16_t>(status + 7));
+        word(static_cast<uint16_t>(ram::player_slot_states + n));
+        place_fixed_bytes(descriptor, bytes);
+        place_fixed(static_cast<uint16_t>(0xE819 + 2 * n), {static_cast<uint8_t>(descriptor >> 8), static_cast<uint8_t>(descriptor)});
+    }
 }

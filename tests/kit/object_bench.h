@@ -41,3 +41,12 @@ void fill_floor_map(uint8_t cell);
 // them: list 0 the enemy records, 1 object list 1, 2 the child records, 3
 // the stage event record. Place before game_bench_load_tables.
 void place_standard_object_lists();
+
+// Stand-in PlayerDescriptors at 0xE821 + 27 n with player_records (0xE819)
+// naming them: player n's join press is his newly-pressed input byte, the
+// byte cleared when his continue time runs out is 0x5800 + n, his lives,
+// score, status and second vitality byte are his status record's, his
+// vitality byte his object's, his HUD record 0x4A00 + 7 n, his name "P1Z"
+// ("P2Z", ...). Place before game_bench_load_tables.
+constexpr uint16_t stand_in_continue_bytes = 0x5800;
+void place_player_descriptors();

@@ -132,28 +132,32 @@ TEST_F(Sequencing, TheNextAttractPartSilencesAndClearsTheSteps)
 TEST_F(Sequencing, ThePlayFrameRunsTheSequenceEntryOfModePhase)
 {
     game_hooks.count_active_players = no_count;
-    // Bit 6 of mode_phase holds the sequence: straight to the points flush.
+    // Bit 6 of mode_phase holds the sequence: straight to the points flush
+    // and the end of the demo.
     set_ram_bytes(ram::mode_phase, {0x42});
-    EXPECT_NE(until_stop(play_frame).find("flush_enemy_point_events"), std::string::npos);
+    ram_byte(ram::demo_running) = 1;
+    run_play_frame(0);
     EXPECT_EQ(ram_word(ram::random_word), 0x3711);
     EXPECT_EQ(ram_byte(ram::hud_active), 1);
     EXPECT_EQ(ram_byte(ram::rom_bank_shadow), 0x20);
+    EXPECT_EQ(ram_byte(ram::demo_running), 0);
 
     // mode_phase 0x80 (bit 7 ignored), game_step 0: step_clear_all waits
-    // for the pending clears, then the flush.
+    // for the pending clears.
     SetUp();
     game_hooks.count_active_players = no_count;
     set_ram_bytes(ram::mode_phase, {0x80, 0});
     ram_byte(ram::layer_clears_pending) = 1;
-    EXPECT_NE(until_stop(play_frame).find("flush_enemy_point_events"), std::string::npos);
+    run_play_frame(0);
     EXPECT_EQ(ram_byte(ram::game_step), 0);
     EXPECT_EQ(ram_byte(ram::hud_active), 0) << "the set-up steps clear it";
 
-    // mode_phase 1, game_step 0: the player entry's step program.
+    // mode_phase 1, game_step 0: the player entry's first step, which asks
+    // the story scenes' routine (not built yet) for the scene palettes.
     SetUp();
     game_hooks.count_active_players = no_count;
     set_ram_bytes(ram::mode_phase, {1, 0});
-    EXPECT_NE(until_stop(play_frame).find("run_player_entry_steps"), std::string::npos);
+    EXPECT_NE(until_stop(play_frame).find("request_palettes_7_to_10"), std::string::npos);
 }
 
 TEST_F(Sequencing, TheSetUpStepsClearTheGameAndFadeIn)

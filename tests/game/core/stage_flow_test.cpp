@@ -3,7 +3,6 @@
 // step.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "game/core/ram_map.h"
@@ -11,7 +10,6 @@
 #include "game/core/work_ram.h"
 #include "runtime/board/board.h"
 #include "tests/kit/boot_data.h"
-#include "tests/kit/fake_program.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
 
@@ -25,6 +23,7 @@ struct StageFlow : testing::Test {
         game_bench_reset();
         place_boot_data();
         place_standard_object_lists();
+        place_player_descriptors();
         game_bench_load_tables();
         set_ram_word(ram::sound_queue_write, 0x4904);
         set_rom_bank(0x20);
@@ -184,21 +183,22 @@ TEST_F(StageFlow, TheSceneOfAStepComesFromStepScenes)
 
 TEST_F(StageFlow, ClearingEnemiesSetsTheScriptEventAndMovesOn)
 {
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(exit_code_of([] { clear_enemies_step(); }), 3);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("run_player_records"), std::string::npos);
+    // Then the players' records: player 2, out of lives, waits to continue.
+    ram_byte(ram::player_status_records + 8 + 7) = 2;
+    clear_enemies_step();
     EXPECT_EQ(writes_to(0x184B), Bytes{1});
     EXPECT_EQ(ram_byte(ram::step_phase), 1);
+    EXPECT_EQ(ram_byte(ram::player_status_records + 8 + 7), 3);
 }
 
 TEST_F(StageFlow, TheDemoPassesTheSceneSetUpAtOnce)
 {
     ram_byte(ram::demo_running) = 1;
     ram_byte(ram::step_phase) = 3;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(exit_code_of([] { run_scene_setup(); }), 3);
-    // Then the collisions and the players' records (not built yet).
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("run_player_records"), std::string::npos);
+    ram_byte(ram::player_status_records + 8 + 7) = 2;
+    run_scene_setup();
+    // Then the collisions and the players' records.
+    EXPECT_EQ(ram_byte(ram::player_status_records + 8 + 7), 3);
     EXPECT_EQ(ram_byte(ram::step_phase), 4);
     EXPECT_EQ(ram_byte(ram::step_busy), 0);
 }

@@ -10,7 +10,6 @@
 #include "game/objects/game_object.h"
 #include "game/objects/object_utilities.h"
 #include "runtime/board/board.h"
-#include "tests/kit/fake_program.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
 
@@ -133,10 +132,13 @@ TEST_F(ObjectUtilities, SoundsKeyedByTheCharacter)
     request_character_sound(player, 0x3F24);
     EXPECT_EQ(ram_bytes(ram::sound_queue_first_slot, 2), (std::vector<uint8_t>{0x3F, 0x04}));   // 0x24 + 0xE0, no carry
 
-    // The hurt voice is queued before the hit spark, which is not built yet.
-    set_object_fields(player, {{object::kind, 2}});
-    EXPECT_EQ(exit_code_of([player] { play_hurt_voice_and_spark(player); }), 3);
+    // The hurt voice, then the hit spark on the attacker's side.
+    uint16_t enemy = place_object(enemy_slot(0), {{object::x, 100}});
+    set_object_fields(player, {{object::kind, 2}, {object::x, 50}, {object::attacker, enemy}});
+    play_hurt_voice_and_spark(player);
     EXPECT_EQ(ram_bytes(ram::sound_queue_first_slot + 2, 2), (std::vector<uint8_t>{0x3F, 38}));
+    EXPECT_EQ(field_byte(companion_of(player), companion_field::move), 6);
+    EXPECT_EQ(field_word(companion_of(player), object::x), 66);
 }
 
 TEST_F(ObjectUtilities, ThePlayersPaletteEffect)
@@ -161,10 +163,12 @@ TEST_F(ObjectUtilities, TheNextHeightAgainstTheGround)
         uint8_t below;
     };
     const Case cases[] = {
-        {0x0020, 0xFFF0, 0x0010, 0x0000, 0},   // equal
-        {0x0020, 0xFFE0, 0x0010, 0xFFF0, 1},   // below
-        {0x0020, 0x0010, 0x0010, 0x0020, 0},
-        {0x7FF0, 0x0020, 0x0000, 0x8010, 1},   // the sum wraps to a negative height: below
+        {0x0020, 0xF000, 0x0010, 0x0000, 0},   // 16 pixels down: equal
+        {0x0020, 0xE000, 0x0010, 0xFFF0, 1},   // 32 down: below
+        {0x0020, 0x1000, 0x0010, 0x0020, 0},
+        {0x0020, 0x00FF, 0x0020, 0x0000, 0},   // a fraction alone moves no pixel
+        {0x0020, 0xFF80, 0x0020, 0xFFFF, 1},   // half a pixel down is the pixel below
+        {0x7FF0, 0x2000, 0x0000, 0x8010, 1},   // the sum wraps to a negative height: below
         {0x8000, 0x0000, 0x0010, 0x7FF0, 1},   // the difference overflows (N 0, V 1): below
         {0x7FF0, 0x0000, 0xFFF0, 0x8000, 0},   // the difference overflows (N 1, V 1): not below
     };

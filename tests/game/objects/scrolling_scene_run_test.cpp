@@ -18,7 +18,6 @@
 #include "game/core/work_ram.h"
 #include "game/objects/game_object.h"
 #include "game/objects/sprite_list.h"
-#include "runtime/assets/blank_assets.h"
 #include "runtime/board/assets_regions.h"
 #include "runtime/board/board.h"
 #include "runtime/board/program_exit.h"
@@ -29,7 +28,7 @@
 #include "tests/kit/fake_program.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
-#include "tests/kit/program_image.h"
+#include "tests/kit/scene_run.h"
 #include "tests/kit/tilemap_bench.h"
 
 namespace {
@@ -49,15 +48,9 @@ struct RunRecord {
 
 RunRecord* recording = nullptr;
 
-uint16_t palette_colour(uint32_t index)
-{
-    return static_cast<uint16_t>((index * 0x2F1B + 0x0421) & 0x7FFF);
-}
-
 // Tiles: the left half of a cell shows its cell number, the right half its
-// block's low bits; code 0 is transparent. Sprite tiles 0x100 and 0x101 are
-// solid pens 5 and 6.
-void place_graphics()
+// block's low bits; code 0 is transparent.
+void place_tiles()
 {
     for (uint32_t code = 1; code < tiles_region_size / 32; ++code)
         for (int y = 0; y < 8; ++y)
@@ -67,15 +60,6 @@ void place_graphics()
                 for (int k = 0; k < 4; ++k)
                     if ((pen >> k) & 1) row[k] = static_cast<uint8_t>(row[k] | (0x80 >> x));
             }
-    static const int byte_of[8] = {1, 0, 3, 2, 5, 4, 7, 6};
-    for (uint32_t code : {0x100u, 0x101u})
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; x += 2)
-                sprites_region[code * 128 + y * 8 + byte_of[x / 2]] = code == 0x100 ? 0x55 : 0x66;
-    for (int i = 0; i < 2048; ++i) {
-        board.palette_ram[2 * i] = static_cast<uint8_t>(palette_colour(i) >> 8);
-        board.palette_ram[2 * i + 1] = static_cast<uint8_t>(palette_colour(i));
-    }
 }
 
 // The walker's animation (kind 3, bank 5): frames of sprite 0x100 and 0x101,
@@ -98,18 +82,7 @@ void add_to_position(uint16_t address, int32_t delta)
 
 void scene_reset()
 {
-    // An empty command ring: the main loop idles at its wait point.
-    set_ram_word(ram::command_ring_read, ram::command_ring_first_slot);
-    ram_byte(ram::command_ring_first_slot) = 0x80;
-    board_write(0x1D00, 0x04);
-    board_write(board_address::sprite_control_port, 0x10);
-    ram_byte(ram::video_control_shadow) = 0x04;
-    board_write(board_address::control_port, 0x04);
-    for (auto [port, value] : {std::pair{0x1FB2, 0x3F}, {0x1FB3, 0x3E}, {0x1FB4, 0x3D}, {0x1FB9, 0x04}, {0x1FBA, 0x11}})
-        board_write(static_cast<uint16_t>(port), static_cast<uint8_t>(value));
-    // The sprite chip's y origin: y 134 shows on line 135.
-    board_write(0x1FA2, 0x02);
-    board_write(0x1FA3, 0xD4);
+    set_up_scene_video();
     set_scene_tile_banks();
     tilemap_fill_both_layers(0x002C);
     tilemap_fill_layer(0x012C);
@@ -129,11 +102,6 @@ void scene_reset()
     }
 }
 
-void scene_firq()
-{
-    board_write(board_address::control_port, 0x00);
-}
-
 void scene_irq()
 {
     board_write(0x1D00, 0x00);
@@ -151,10 +119,7 @@ void scene_irq()
     add_to_position(ram::camera_x, 0x200);
     tilemap_stream_layers();
     build_sprite_list();
-    ram_byte(ram::video_control_shadow) = 0x04;
-    board_write(board_address::control_port, 0x04);
-    release_deferred_firq();
-    board_write(0x1D00, 0x04);
+    end_scene_irq();
 }
 
 void scene_host_frame()
@@ -173,23 +138,11 @@ RunRecord run_scene()
 {
     RunRecord record;
     recording = &record;
-    program_entries = {scene_reset, scene_firq, scene_irq};
-    host_frame_hook = scene_host_frame;
-    int code = exit_code_of([] {
-        if (load_blank_assets() || start_program(false, true)) leave_program(program_leave_exit, 1);
-        region_image_clear(&program_image);
-        std::vector<uint8_t> zeros(program_image.size, 0);
-        region_image_place(&program_image, 0, zeros.data(), zeros.size());
+    int code = run_scene_program({scene_reset, scene_firq_acknowledge, scene_irq}, scene_host_frame, [] {
         place_stand_in_tilemap();
         place_walker_animation();
-        program_image_install();
-        game_bench_load_tables();
-        place_graphics();
-        run_program();
-    });
+    }, place_tiles);
     EXPECT_EQ(code, 0);
-    host_frame_hook = nullptr;
-    program_entries = {};
     recording = nullptr;
     return record;
 }
@@ -211,7 +164,7 @@ TEST(ScrollingSceneRun, TwoRunsAgreeAndTheObjectShowsOverTheMap)
     uint32_t sprite_pixels = 0;
     std::set<uint32_t> sprite_colours;
     for (int pen : {5, 6}) {
-        uint16_t word = palette_colour((sprite_colour_base + walker_colour) * 16 + pen);
+        uint16_t word = scene_palette_colour((sprite_colour_base + walker_colour) * 16 + pen);
         auto channel = [](uint32_t v) { return (v << 3) | (v >> 2); };
         sprite_colours.insert(channel(word & 31) << 16 | channel(word >> 5 & 31) << 8 | channel(word >> 10 & 31));
     }
