@@ -1,5 +1,9 @@
 #include "game/not_built_yet.h"
 
+#include <cstdio>
+
+#include "game/core/work_ram.h"
+#include "game/objects/game_object.h"
 #include "runtime/board/board.h"
 #include "runtime/board/program_exit.h"
 
@@ -10,8 +14,7 @@ void stop_not_built(const char* routine)
 }
 
 const char* const not_built_yet_routines[] = {
-    "draw_name_entry_picture",
-    "list_1_28_entry",         "action_34_bounce",        "free_left_of_mark",
+    "action_34_bounce",        "free_left_of_mark",
     // The continue phase's player status routines.
     // The players' moves and the routines they end with.
     "player_move_stand",
@@ -69,21 +72,15 @@ const char* const not_built_yet_routines[] = {
     "run_enemy_reaction_drop_dead", "enemy_hurt_hit", "enemy_hurt_recover",
     "enemy_hurt_fall_dead", "enemy_hurt_lie", "enemy_hurt_blink_out",
     "enemy_hurt_land", "enemy_hurt_get_up",
-    // The enemy engine's routines and the stage flow routines that the common routines reach.
-    "target_nearest_player", "enemy_turn_pose", "run_enemy_action",
-    "run_enemy_floor_move", "enemy_start_get_up", "run_enemy_reaction",
-    "run_enemy_approach", "enemy_flip_by_direction", "enemy_start_approach",
-    "init_generic_enemy", "aim_at_object", "next_rotation_value",
+    // The enemies' action dispatchers.
+    "run_goon_action_00", "run_goon_action_01", "run_goon_action_02", "run_goon_action_03", "run_goon_action_04",
+    "run_goon_action_05", "run_goon_action_06", "run_goon_action_07", "run_goon_action_0f", "run_goon_action_11",
+    "run_goon_action_12", "run_goon_action_13", "run_goon_action_14", "run_goon_action_15", "run_goon_action_16",
+    "run_goon_action_17", "run_goon_action_18", "run_goon_action_1b", "run_goon_action_27", "run_goon_action_33",
+    "run_goon_action_3d",
     // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
-    "update_scroll_mode", "scene_00_event_script", "scene_01_event_script", "scene_03_event_script",
-    "scene_04_event_script", "scene_05_event_script", "scene_06_event_script", "scene_08_event_script",
-    "scene_11_event_script", "run_title_page_step", "scroll_story_page", "end_story_page", "start_demo",
-    "run_demo_frame", "clear_for_ranking", "draw_ranking_backdrop", "run_ranking_pages", "end_ranking_part",
-    "restart_attract", "show_text_page", "swap_text_page", "end_text_page", "clear_layers_next_phase",
-    "set_up_coin_page", "blink_coin_text",
-    "run_step_program_4",
+    "update_scroll_mode",
     "clear_for_opening", "wait_layer_clears", "run_opening",
-    "run_entry_screen",
     "request_palettes_7_to_10",
     "start_stage_1", "step_story_scene", "start_stage_1_scene", "step_scene_setup", "step_gameplay_frame",
     "step_clear_enemies", "step_frame_without_enemies", "stage_1_closing_scene", "start_bonus_1",
@@ -100,40 +97,15 @@ const char* const not_built_yet_routines[] = {
     "stage_8_cutscene", "start_stage_8_scene", "stage_8_scene_setup", "reduced_frame_with_event_flag",
     "stage_8_carry_players", "stage_8_fight_frame", "stage_8_ride", "object_lists_frame",
     "stage_8_closing_cutscene", "step_clear_screen", "step_ending", "step_after_ending",
-    "set_up_name_entry_screen", "run_name_entry", "finish_name_entry",
     // The type entries of the object lists.
-    "bear_update", "chain_head_entry", "chain_segment_entry", "channel_6_door_update", "child_02_entry",
-    "child_09_entry", "child_0a_entry", "child_0b_entry", "child_0d_entry", "child_0e_entry",
-    "child_11_entry", "child_12_entry", "child_16_update", "child_17_entry", "child_18_entry",
-    "child_19_entry", "child_1a_entry", "child_1e_entry", "child_20_entry", "child_21_update",
-    "child_25_update", "child_26_update", "child_27_entry", "child_28_entry", "child_script_follower",
-    "child_script_object", "child_script_object_0c", "door_spawner_update",
-    "enemy_07_entry", "enemy_09_entry", "enemy_0e_entry", "enemy_0f_entry", "enemy_10_entry",
-    "enemy_11_entry", "enemy_12_entry", "enemy_13_entry", "enemy_14_entry", "enemy_1a_entry",
-    "enemy_21_entry", "enemy_22_entry", "enemy_23_entry", "enemy_24_entry", "enemy_28_entry",
-    "enemy_2c_entry", "enemy_2d_entry", "enemy_2f_entry", "enemy_31_entry",
-    "enemy_33_entry", "enemy_35_entry", "enemy_36_entry", "enemy_38_entry",
-    "enemy_3a_entry", "enemy_3d_entry", "enemy_65_entry", "enemy_66_entry", "enemy_69_entry",
-    "enemy_6a_follow_parent", "enemy_6f_entry", "enemy_70_entry", "enemy_72_entry", "enemy_75_entry",
-    "enemy_77_entry", "enemy_78_entry", "enemy_79_update", "enemy_7a_entry", "enemy_7b_entry",
-    "enemy_7c_entry", "enemy_7d_entry", "falling_object", "follower_child_update", "football_child_5_update",
+    "bear_update", "channel_6_door_update", "child_16_update", "child_21_update",
+    "child_25_update", "child_26_update",
+    "door_spawner_update",
+    "enemy_6a_follow_parent", "enemy_79_update", "falling_object", "follower_child_update", "football_child_5_update",
     "football_child_6_update", "football_player_update", "grist_robot_update", "idle_object_update",
-    "kind_0f_door_update", "list_1_00_entry", "list_1_01_entry", "list_1_02_entry", "list_1_03_entry",
-    "list_1_05_entry", "list_1_06_entry", "list_1_07_entry", "list_1_08_entry", "list_1_09_entry",
-    "list_1_0f_entry", "list_1_15_entry", "list_1_16_entry", "list_1_17_entry",
-    "list_1_18_entry", "list_1_1a_entry", "list_1_1b_entry", "list_1_1c_entry", "list_1_1d_entry",
-    "list_1_1f_entry", "list_1_20_entry", "list_1_21_entry", "list_1_22_entry", "list_1_23_entry",
-    "list_1_25_entry", "list_1_26_entry", "list_1_27_entry", "list_1_29_entry", "list_1_2a_door_update",
-    "list_1_2b_entry", "list_1_2c_entry", "list_1_2d_entry", "list_1_2e_entry", "list_1_2f_entry",
-    "list_1_30_entry", "list_1_32_entry", "list_1_33_entry", "list_1_34_entry", "list_1_35_update",
-    "list_1_36_update", "list_1_39_entry", "list_1_3a_entry", "list_1_3b_entry", "list_1_3c_entry",
-    "list_1_3d_entry", "list_1_3e_entry", "list_1_3f_entry", "list_1_5d_entry", "list_1_5e_entry",
-    "list_1_5f_entry", "list_1_60_entry", "list_1_61_entry", "list_1_62_update", "list_1_63_entry",
-    "list_1_64_update", "list_1_65_update", "list_1_67_update", "list_1_68_entry", "list_1_6a_entry",
-    "list_1_6b_entry", "list_1_6e_entry", "list_1_6f_entry", "list_1_70_entry", "list_1_72_entry",
-    "list_1_73_entry", "list_1_75_entry", "list_1_76_entry", "list_1_77_entry", "list_1_78_entry",
-    "list_1_79_entry", "list_1_7a_entry", "list_1_7b_entry", "list_1_7c_entry", "list_1_7d_entry",
-    "ludds_street_door_update", "run_generic_enemy", "run_goon_prop", "run_goon_type_01", "run_goon_type_03",
+    "kind_0f_door_update", "list_1_2a_door_update",
+    "list_1_35_update",
+    "list_1_36_update", "list_1_62_update", "list_1_64_update", "list_1_65_update", "list_1_67_update", "ludds_street_door_update", "run_goon_prop", "run_goon_type_01", "run_goon_type_03",
     "run_goon_type_06", "run_goon_type_08", "run_goon_type_0a", "run_goon_type_0c", "run_goon_type_0d",
     "run_goon_type_15", "run_goon_type_16", "run_goon_type_17", "run_goon_type_18", "run_goon_type_1b",
     "run_goon_type_1c", "run_goon_type_1d", "run_goon_type_1e", "run_goon_type_25", "run_goon_type_26",
@@ -143,16 +115,172 @@ const char* const not_built_yet_routines[] = {
     "run_goon_type_73", "run_goon_type_74", "scene_special_object_child_update",
     "scene_special_object_update", "scripted_object_update", "stage_3_boss_update",
     "stage_7_boss_helper_update", "stage_7_boss_update", "stage_8_boss_thrown_update", "stage_8_boss_update",
-    "stage_event_00_entry", "stage_event_01_entry", "stage_event_04_entry", "stage_event_kind_03",
+    "stage_event_00_entry", "stage_event_01_entry", "stage_event_04_entry",
     "timed_effect_update", "wrestler_update", "zibbo_balloon_projectile_update", "zibbo_balloon_update",
     // State routines that the type entries name.
-    "enemy_02_init", "run_enemy_02", "robot_init", "robot_main", "obstacle_lift", "obstacle_stop_with_crash", "free_object_when_animation_ended", "obstacle_push_away", "obstacle_fly",
+    "enemy_02_init", "run_enemy_02", "robot_init", "robot_main", "obstacle_lift", "obstacle_stop_with_crash", "obstacle_push_away", "obstacle_fly",
     "kind_a1_init_2", "run_kind_a1_entrance", "kind_a1_leave", "kind_a1_set_fall_pose",
+    // The state and step routines and after-steps that the type and action entries name.
+    "action_34_start", "attached_obstacle_bounce", "attached_obstacle_fall", "attached_obstacle_fly_off",
+    "attached_obstacle_follow_floor", "attached_obstacle_lie_down", "attached_obstacle_show",
+    "attached_obstacle_slide", "attached_obstacle_start", "attached_obstacle_sub_steps_fe",
+    "attached_obstacle_sub_steps_ff", "attached_obstacle_wait_holder_down",
+    "attached_obstacle_wait_holder_hurt", "blink_then_free", "caged_gorilla_back_to_idle",
+    "caged_gorilla_rest_box", "caged_gorilla_roar", "caged_gorilla_start", "caged_gorilla_strike_box",
+    "caged_gorilla_update", "carried_item_pop_out", "carried_item_start", "cemetery_obstacle_break_open",
+    "cemetery_obstacle_food_fall", "cemetery_obstacle_place", "cemetery_obstacle_stamp",
+    "cemetery_obstacle_sub_steps", "cemetery_obstacle_wait_fight_over", "chain_build", "chain_head_swing",
+    "chain_link_follow", "chain_link_stagger", "chain_link_start", "chain_segment_break", "chain_tail_arm",
+    "chain_tail_choose_path", "chain_tail_disarm", "chain_tail_path_step", "chain_tail_special_path",
+    "chain_tail_start", "child_02_detach", "child_02_follow_floor", "child_02_settle", "child_02_sub_steps",
+    "child_02_throw", "child_02_turn", "child_02_wait_parent", "child_09_land", "child_09_settle",
+    "child_09_start", "child_09_sub_steps", "child_0d_bounce", "child_0d_land", "child_0d_start",
+    "child_11_hit_steps", "child_11_start", "child_18_chase", "child_18_circle_off", "child_18_spiral",
+    "child_18_spiral_end", "child_18_start", "child_20_aim", "child_20_dive", "child_20_hit_burst",
+    "child_20_launch", "child_20_next_state", "child_20_swerve", "child_27_shrink", "child_27_start",
+    "child_28_effect_start", "clown_on_ball_finish", "clown_on_ball_jump", "clown_on_ball_land",
+    "clown_on_ball_pause", "clown_on_ball_pose_next", "clown_on_ball_pose_wait", "clown_on_ball_roll",
+    "clown_on_ball_stop", "clown_on_ball_turn", "count_down_state_timer", "count_down_to_free",
+    "count_down_to_state_1", "dobbs_animate", "dobbs_hit", "dobbs_init", "dobbs_stop", "dobbs_walk",
+    "enemy_02_aim", "enemy_02_child_resume", "enemy_02_child_start",
+    "enemy_02_end_action", "enemy_02_floor_test", "enemy_02_land", "enemy_02_throw", "enemy_02_walk_off",
+    "enemy_09_start", "enemy_09_wait_on_screen", "enemy_21_init", "enemy_21_leave", "enemy_21_pose_84",
+    "enemy_21_ride", "enemy_21_run", "enemy_21_spawn_rider", "enemy_23_aim", "enemy_23_init", "enemy_23_pose",
+    "enemy_23_stop", "enemy_23_walk", "enemy_24_finish_animation", "enemy_24_hold_check", "enemy_24_init",
+    "enemy_24_pose_81", "enemy_24_pose_84", "enemy_24_resume", "enemy_24_spawn", "enemy_24_wait_right",
+    "enemy_24_walk", "enemy_65_bounce", "enemy_65_init", "enemy_65_skid", "enemy_65_speed_up",
+    "enemy_77_face_player", "enemy_77_release", "enemy_77_start",
+    "fat_goon_0e_init",
+    "fat_goon_12_attack", "fat_goon_12_init", "fat_goon_12_states", "fat_goon_12_throw", "fat_goon_12_turn",
+    "fat_goon_2c_init", "fat_goon_2c_states", "fat_goon_2c_walk_in", "fat_goon_35_states", "fat_goon_66_init",
+    "fat_goon_66_init_2", "fat_goon_66_init_3", "fat_goon_7b_init", "fat_goon_action_end",
+    "fat_goon_charge_start", "fat_goon_descend_again", "fat_goon_descend_start", "fat_goon_descent_init",
+    "fat_goon_descent_init_2", "fat_goon_descent_land", "fat_goon_descent_leave_check",
+    "fat_goon_descent_step_back", "fat_goon_descent_stop_x", "fat_goon_descent_walk_diagonal",
+    "fat_goon_descent_walk_right", "fat_goon_entrance", "fat_goon_entrance_choose", "fat_goon_entrance_end",
+    "fat_goon_entrance_show", "fat_goon_entrance_stand", "fat_goon_entrance_wait_repeat",
+    "fat_goon_from_back", "fat_goon_from_back_init", "fat_goon_from_back_land", "fat_goon_from_below",
+    "fat_goon_from_below_land", "fat_goon_grab_mark", "fat_goon_grab_wait", "fat_goon_hold",
+    "fat_goon_hold_hit_frame", "fat_goon_hold_mark", "fat_goon_hold_wait",
+    "fat_goon_holding", "fat_goon_holding_repeat", "fat_goon_jump_attack_land", "fat_goon_jump_attack_start",
+    "fat_goon_jump_in", "fat_goon_jump_in_rise", "fat_goon_jump_in_states", "fat_goon_jump_out_land",
+    "fat_goon_jump_out_rise", "fat_goon_jump_out_start", "fat_goon_lunge_mark", "fat_goon_lunge_pose",
+    "fat_goon_lunge_start", "fat_goon_states_copy_1", "fat_goon_states_copy_2", "fat_goon_states_copy_3",
+    "fat_goon_states_copy_4", "fat_goon_strike", "fat_goon_strike_hit", "fat_goon_strike_pose",
+    "fat_goon_strike_recover", "fat_goon_strike_turn", "fat_goon_strike_wait", "fat_goon_strike_wait_by_rank",
+    "fat_goon_turn_to_player", "fat_goon_wait_from_variant",
+    "fat_goon_walk_to_floor_code", "fat_goon_walk_up", "flying_saxophone_descend",
+    "flying_saxophone_hurt_steps", "flying_saxophone_hurt_steps_2", "flying_saxophone_shot_end",
+    "flying_saxophone_shot_fall", "flying_saxophone_shot_start", "flying_saxophone_single_shot",
+    "flying_saxophone_start", "flying_saxophone_sweep", "flying_saxophone_volley", "follow_chain_parent",
+    "food_pop_out", "food_settle", "food_start", "food_time_out", "free_object_now", "girl_with_food_drop",
+    "girl_with_food_start", "girl_with_food_turn", "girl_with_food_wait", "girl_with_food_walk_on",
+    "goon_drop_land", "goon_set_direction", "goon_set_floor_bits", "gorilla_attack_end",
+    "gorilla_attack_mark", "gorilla_init", "gorilla_leap", "gorilla_leap_fall", "gorilla_leap_rise",
+    "hit_spark_start", "item_carrier_give_item", "item_carrier_leave", "item_carrier_start",
+    "item_carrier_stop", "item_carrier_walk_off", "item_dropper_drop_item", "item_dropper_run_off",
+    "item_dropper_start", "item_next_pose_state", "item_setup_start", "kind_91_act_end",
+    "kind_91_after_shout", "kind_91_appearance_aim", "kind_91_appearance_drift", "kind_91_appearance_move",
+    "kind_91_appearance_pose_87", "kind_91_appearance_pose_94", "kind_91_appearance_pose_99",
+    "kind_91_appearance_rise", "kind_91_appearance_slow", "kind_91_appearance_start",
+    "kind_91_appearance_stop", "kind_91_appearance_wait", "kind_91_approach_step", "kind_91_back_off",
+    "kind_91_choose_entry", "kind_91_drop_land", "kind_91_drop_when_near", "kind_91_end_or_next_state",
+    "kind_91_fall", "kind_91_flicker", "kind_91_hit_stop", "kind_91_hop_back", "kind_91_hop_start",
+    "kind_91_jump_arc", "kind_91_jump_start", "kind_91_mark_frame", "kind_91_pace_start", "kind_91_place",
+    "kind_91_retreat_end", "kind_91_rise_end", "kind_91_set_pose_93", "kind_91_shout_end", "kind_91_start",
+    "kind_91_stop_and_shout", "kind_91_touch_down", "kind_91_turn_around", "kind_91_wait_then_resume",
+    "kind_91_walk_start", "kind_97_entrance_steps", "kind_97_hold", "kind_97_holding",
+    "kind_97_holding_repeat", "kind_97_init", "kind_a1_attack_mark", "kind_a1_attack_pose",
+    "kind_a1_attack_recover", "kind_a1_attack_strike", "kind_a1_attack_wait_start", "kind_a1_init",
+    "kind_a1_init_3", "kind_a1_leap_airborne", "kind_a1_leap_bounce_land", "kind_a1_leap_bounce_mark",
+    "kind_a1_leap_bounce_start", "kind_a1_leap_descend", "kind_a1_leap_fall", "kind_a1_leap_hang",
+    "kind_a1_leap_jump", "kind_a1_leap_recover", "kind_a1_leap_run", "kind_a1_leap_start",
+    "kind_a1_leap_wait_close", "kind_a1_shot_start", "kind_a1_throw_pose", "kind_a1_throw_recoil",
+    "kind_a1_throw_shot", "kind_a1_throw_start", "kind_b7_dash_end", "kind_b7_dash_pose",
+    "kind_b7_dash_start", "kind_b7_init", "kind_b7_start", "kind_b7_throw", "kind_b7_thrown_start",
+    "kind_c7_drop_shot", "kind_c7_hover_start", "kind_c7_hurt_steps", "kind_c7_hurt_steps_2",
+    "kind_c7_hurt_steps_3", "kind_c7_resume", "kind_c7_start", "kind_c7_sweep_in", "knight_attack_end",
+    "knight_attack_mark", "knight_init", "knight_resume", "knight_throw_piece", "list_1_02_hold",
+    "list_1_02_recover", "list_1_02_released", "list_1_02_snap", "list_1_02_start", "list_1_02_watch",
+    "list_1_05_drop", "list_1_05_fall", "list_1_05_settle", "list_1_05_stamp_at_336",
+    "list_1_05_stamp_at_368", "list_1_05_stamp_at_400", "list_1_05_stamp_at_432", "list_1_05_stamp_first",
+    "list_1_05_start", "list_1_05_stop", "list_1_05_throw", "list_1_06_check_jolt", "list_1_06_grabbed",
+    "list_1_06_jolt_state", "list_1_06_open", "list_1_06_start", "list_1_07_stamp_steps", "list_1_07_start",
+    "list_1_08_approach_partner", "list_1_08_halt", "list_1_08_hop", "list_1_08_meet_partner",
+    "list_1_08_start", "list_1_08_stop", "list_1_08_wait", "list_1_08_wander", "list_1_09_flee",
+    "list_1_09_start", "list_1_09_struggle", "list_1_15_idle", "list_1_15_start", "list_1_1b_aim_at_player",
+    "list_1_1b_charge", "list_1_1b_stamp_at_384", "list_1_1b_stamp_at_416", "list_1_1b_stamp_first",
+    "list_1_1b_start", "list_1_1b_wait_stamps", "list_1_1c_accelerate", "list_1_1c_count_down",
+    "list_1_1c_fall", "list_1_1c_idle", "list_1_1c_jump", "list_1_1c_launch", "list_1_1c_release_partner",
+    "list_1_1c_start", "list_1_1c_struck_wait", "list_1_1c_wait", "list_1_1c_watch_partner",
+    "list_1_1d_run_off", "list_1_1d_start", "list_1_1d_step_up", "list_1_1d_stop", "list_1_1d_wait_on_screen",
+    "list_1_1d_walk_away", "list_1_20_start", "list_1_20_wait_hit", "list_1_20_wait_signal",
+    "list_1_22_after_animation", "list_1_22_arrive", "list_1_22_free_at_left", "list_1_22_leave",
+    "list_1_22_pace", "list_1_22_pace_start", "list_1_22_release_parent", "list_1_22_start",
+    "list_1_22_wait_camera", "list_1_22_walk_right", "list_1_23_sink", "list_1_23_start", "list_1_25_wrap",
+    "list_1_26_after_struck", "list_1_26_pose", "list_1_26_rest", "list_1_26_start", "list_1_26_struck",
+    "list_1_26_wait_hit", "list_1_29_react", "list_1_29_run_off", "list_1_29_start", "list_1_2b_start",
+    "list_1_2b_wait_hit", "list_1_2c_bounce", "list_1_2c_fall", "list_1_2c_sink", "list_1_2c_start",
+    "list_1_2c_wait", "list_1_2d_bounce", "list_1_2d_pick_up", "list_1_2d_start", "list_1_2d_throw",
+    "list_1_2e_land", "list_1_2e_rise", "list_1_2e_shake", "list_1_2e_start", "list_1_2f_drop",
+    "list_1_2f_settle", "list_1_2f_start", "list_1_2f_wait_parent", "list_1_34_leave_parent",
+    "list_1_34_rise", "list_1_34_start", "list_1_39_appear", "list_1_39_descend", "list_1_39_expose",
+    "list_1_39_start", "list_1_39_stop", "list_1_39_withdraw", "list_1_3a_count", "list_1_3a_start",
+    "list_1_3a_wait_parent", "list_1_3d_start", "list_1_3e_jump", "list_1_3e_start", "list_1_3e_strike",
+    "list_1_3e_wait", "list_1_3e_wait_partner", "list_1_3f_call", "list_1_3f_leap", "list_1_3f_run",
+    "list_1_3f_start", "list_1_3f_wait_camera", "list_1_5d_spawn", "list_1_5d_start",
+    "list_1_63_follow_parent", "list_1_63_start", "list_1_68_despawn", "list_1_68_start",
+    "list_1_68_wrap_until", "list_1_6a_start", "list_1_6b_after_hit", "list_1_6b_start", "list_1_6b_wait_hit",
+    "list_1_6b_wait_then_show", "list_1_6e_free_at_left", "list_1_6e_start", "list_1_6f_start",
+    "list_1_70_ride", "list_1_70_start", "list_1_72_rest", "list_1_72_slide_out", "list_1_72_start",
+    "list_1_75_bounce", "list_1_75_break", "list_1_75_fall", "list_1_75_follow_floor", "list_1_75_start",
+    "list_1_75_throw", "list_1_77_spawn", "list_1_77_start", "list_1_78_spawn", "list_1_78_start",
+    "list_1_78_wait_hit", "list_1_78_wait_spawned", "list_1_7b_approach", "list_1_7b_arrive",
+    "list_1_7b_launch", "list_1_7b_leave_steps", "list_1_7b_pick_up", "list_1_7b_start", "list_1_7b_swoop",
+    "list_1_7b_throw", "list_1_7b_watch_owner", "list_1_7d_after_release", "list_1_7d_pause",
+    "list_1_7d_release", "list_1_7d_start", "list_1_7d_wait_camera", "lumberjack_frame",
+    "lumberjack_frame_then_pause", "lumberjack_hop_start", "lumberjack_init", "lumberjack_land",
+    "lumberjack_pause", "lumberjack_pause_end", "lumberjack_swing", "lumberjack_swing_pose",
+    "lumberjack_walk", "lying_food_start", "newsreader_recover", "newsreader_start", "newsreader_take_hit",
+    "obstacle_bounce_on_landing", "obstacle_break", "obstacle_check_struck", "obstacle_count_down_to_state_7",
+    "obstacle_crash_land", "obstacle_fall_on_enemies", "obstacle_fall_sub_step", "obstacle_follow_floor",
+    "obstacle_hit_enemies", "obstacle_hop", "obstacle_knock_up", "obstacle_land_and_roll", "obstacle_launch",
+    "obstacle_pick_up", "obstacle_pick_up_stamped", "obstacle_place_with_height", "obstacle_pop_up",
+    "obstacle_rise", "obstacle_rise_to_top", "obstacle_rumble", "obstacle_settle", "obstacle_speed_up_rising",
+    "obstacle_stand_up", "obstacle_start_animation", "obstacle_start_stamped", "obstacle_stop",
+    "obstacle_struck_sub_steps", "obstacle_sub_steps", "obstacle_sub_steps_fe", "obstacle_sub_steps_ff",
+    "obstacle_throw", "obstacle_tumble", "obstacle_vanish", "obstacle_wait_trigger",
+    "park_child_0b_blink_out", "park_child_0b_fall", "park_child_0b_start", "park_enemy_attack_end",
+    "park_enemy_attack_mark", "park_enemy_attack_pose", "park_enemy_charge_start", "park_enemy_flash",
+    "park_enemy_flip_turn", "park_enemy_init", "park_enemy_line_up", "park_enemy_main",
+    "park_enemy_next_step", "park_enemy_rest_start", "park_enemy_resume_on_floor", "park_enemy_wait",
+    "park_enemy_walk_start", "park_enemy_walk_up_start", "park_orbit_spawner_finish",
+    "park_orbit_spawner_init", "park_orbit_spawner_release", "park_orbit_spawner_wait_clear",
+    "park_orbit_spawner_wait_signal", "park_orbiter_aim", "park_orbiter_aim_start", "park_orbiter_fly",
+    "park_orbiter_init", "park_orbiter_land", "park_orbiter_land_reset", "park_orbiter_orbit_wait",
+    "park_orbiter_pop", "park_orbiter_release", "park_orbiter_show", "park_orbiter_start_orbit",
+    "park_orbiter_states", "park_orbiter_wait", "park_ring_child_init", "park_ring_child_release",
+    "park_ring_child_repeat", "park_ring_child_wait", "police_car_door_close", "police_car_door_open",
+    "police_car_door_start", "police_car_door_wait_car", "police_car_drive_off", "police_car_leave",
+    "police_car_start", "police_car_stop", "police_car_sub_steps", "police_car_wait_parked",
+    "police_car_wait_timer", "rising_scenery_rise", "rising_scenery_start", "rising_scenery_wait",
+    "robot_action_end", "robot_action_end_when_animated", "robot_advance_pose_9d", "robot_attack_frame_mark",
+    "robot_attack_frame_next", "robot_attack_frame_start", "robot_attack_frame_start_end",
+    "robot_face_pose_90", "robot_jolt_long", "robot_jolt_recover", "robot_jolt_short", "robot_part_fly_off",
+    "robot_part_pose", "robot_part_spawn", "robot_part_start", "robot_part_wait", "robot_part_zoom",
+    "robot_piece_bounce_fall", "robot_piece_fall", "robot_piece_start", "robot_piece_vanish",
+    "robot_piece_wait", "robot_pose_91", "robot_pose_92", "robot_pose_92_face", "robot_sparks_91",
+    "robot_sparks_92", "robot_sparks_9d", "robot_turn_around", "run_dobbs", "run_dobbs_actions",
+    "run_enemy_21", "run_enemy_23", "run_enemy_24", "run_fat_goon_descent", "run_gorilla", "run_kind_91_main",
+    "run_kind_91_steps", "run_knight", "run_knight_entrance", "run_lumberjack", "running_animal_begin_flight",
+    "running_animal_flee", "running_animal_picked_up", "running_animal_start", "running_animal_stop",
+    "running_animal_thrown", "running_animal_wait", "scattered_food_bounce", "scattered_food_start",
+    "scattered_food_vanish", "set_pose_83_next_state", "start_stage_7_scene_in_place",
+    "street_scenery_settle", "street_scenery_sink", "street_scenery_start", "street_scenery_wait_camera",
+    "wait_turning_to_target", "dreamland_boss_update", "own_state_not_named",
 };
 const int not_built_yet_count = sizeof not_built_yet_routines / sizeof not_built_yet_routines[0];
 
-void draw_name_entry_picture(uint16_t) { stop_not_built("draw_name_entry_picture"); }
-uint16_t list_1_28_entry(uint16_t, uint8_t) { stop_not_built("list_1_28_entry"); }
 void action_34_bounce(uint16_t) { stop_not_built("action_34_bounce"); }
 void free_left_of_mark(uint16_t) { stop_not_built("free_left_of_mark"); }
 
@@ -229,49 +357,32 @@ uint16_t enemy_hurt_blink_out(uint16_t) { stop_not_built("enemy_hurt_blink_out")
 uint16_t enemy_hurt_land(uint16_t) { stop_not_built("enemy_hurt_land"); }
 uint16_t enemy_hurt_get_up(uint16_t) { stop_not_built("enemy_hurt_get_up"); }
 
-// The enemy engine's routines and the stage flow routines that the common routines reach.
-uint16_t target_nearest_player(uint16_t) { stop_not_built("target_nearest_player"); }
-void enemy_turn_pose(uint16_t) { stop_not_built("enemy_turn_pose"); }
-uint16_t run_enemy_action(uint16_t) { stop_not_built("run_enemy_action"); }
-uint16_t run_enemy_floor_move(uint16_t) { stop_not_built("run_enemy_floor_move"); }
-void enemy_start_get_up(uint16_t) { stop_not_built("enemy_start_get_up"); }
-uint16_t run_enemy_reaction(uint16_t) { stop_not_built("run_enemy_reaction"); }
-uint16_t run_enemy_approach(uint16_t) { stop_not_built("run_enemy_approach"); }
-void enemy_flip_by_direction(uint16_t) { stop_not_built("enemy_flip_by_direction"); }
-void enemy_start_approach(uint16_t) { stop_not_built("enemy_start_approach"); }
-void init_generic_enemy(uint16_t) { stop_not_built("init_generic_enemy"); }
-uint16_t aim_at_object(uint16_t, uint16_t) { stop_not_built("aim_at_object"); }
-uint16_t next_rotation_value(uint16_t) { stop_not_built("next_rotation_value"); }
+// The enemies' action dispatchers.
+void run_goon_action_00(uint16_t, uint8_t) { stop_not_built("run_goon_action_00"); }
+void run_goon_action_01(uint16_t, uint8_t) { stop_not_built("run_goon_action_01"); }
+void run_goon_action_02(uint16_t, uint8_t) { stop_not_built("run_goon_action_02"); }
+void run_goon_action_03(uint16_t, uint8_t) { stop_not_built("run_goon_action_03"); }
+void run_goon_action_04(uint16_t, uint8_t) { stop_not_built("run_goon_action_04"); }
+void run_goon_action_05(uint16_t, uint8_t) { stop_not_built("run_goon_action_05"); }
+void run_goon_action_06(uint16_t, uint8_t) { stop_not_built("run_goon_action_06"); }
+void run_goon_action_07(uint16_t, uint8_t) { stop_not_built("run_goon_action_07"); }
+void run_goon_action_0f(uint16_t, uint8_t) { stop_not_built("run_goon_action_0f"); }
+void run_goon_action_11(uint16_t, uint8_t) { stop_not_built("run_goon_action_11"); }
+void run_goon_action_12(uint16_t, uint8_t) { stop_not_built("run_goon_action_12"); }
+void run_goon_action_13(uint16_t, uint8_t) { stop_not_built("run_goon_action_13"); }
+void run_goon_action_14(uint16_t, uint8_t) { stop_not_built("run_goon_action_14"); }
+void run_goon_action_15(uint16_t, uint8_t) { stop_not_built("run_goon_action_15"); }
+void run_goon_action_16(uint16_t, uint8_t) { stop_not_built("run_goon_action_16"); }
+void run_goon_action_17(uint16_t, uint8_t) { stop_not_built("run_goon_action_17"); }
+void run_goon_action_18(uint16_t, uint8_t) { stop_not_built("run_goon_action_18"); }
+void run_goon_action_1b(uint16_t, uint8_t) { stop_not_built("run_goon_action_1b"); }
+void run_goon_action_27(uint16_t, uint8_t) { stop_not_built("run_goon_action_27"); }
+void run_goon_action_33(uint16_t, uint8_t) { stop_not_built("run_goon_action_33"); }
+void run_goon_action_3d(uint16_t, uint8_t) { stop_not_built("run_goon_action_3d"); }
 
 // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
 void update_scroll_mode() { stop_not_built("update_scroll_mode"); }
-void scene_00_event_script() { stop_not_built("scene_00_event_script"); }
-void scene_01_event_script() { stop_not_built("scene_01_event_script"); }
-void scene_03_event_script() { stop_not_built("scene_03_event_script"); }
-void scene_04_event_script() { stop_not_built("scene_04_event_script"); }
-void scene_05_event_script() { stop_not_built("scene_05_event_script"); }
-void scene_06_event_script() { stop_not_built("scene_06_event_script"); }
-void scene_08_event_script() { stop_not_built("scene_08_event_script"); }
-void scene_11_event_script() { stop_not_built("scene_11_event_script"); }
-void run_title_page_step() { stop_not_built("run_title_page_step"); }
-void scroll_story_page() { stop_not_built("scroll_story_page"); }
-void end_story_page() { stop_not_built("end_story_page"); }
-void start_demo() { stop_not_built("start_demo"); }
-void run_demo_frame() { stop_not_built("run_demo_frame"); }
-void clear_for_ranking() { stop_not_built("clear_for_ranking"); }
-void draw_ranking_backdrop() { stop_not_built("draw_ranking_backdrop"); }
-void run_ranking_pages() { stop_not_built("run_ranking_pages"); }
-void end_ranking_part() { stop_not_built("end_ranking_part"); }
-void restart_attract() { stop_not_built("restart_attract"); }
-void show_text_page() { stop_not_built("show_text_page"); }
-void swap_text_page() { stop_not_built("swap_text_page"); }
-void end_text_page() { stop_not_built("end_text_page"); }
-void clear_layers_next_phase() { stop_not_built("clear_layers_next_phase"); }
-void set_up_coin_page() { stop_not_built("set_up_coin_page"); }
-void blink_coin_text() { stop_not_built("blink_coin_text"); }
-void run_entry_screen() { stop_not_built("run_entry_screen"); }
 void request_palettes_7_to_10() { stop_not_built("request_palettes_7_to_10"); }
-uint16_t run_step_program_4() { stop_not_built("run_step_program_4"); }
 uint16_t clear_for_opening() { stop_not_built("clear_for_opening"); }
 uint16_t wait_layer_clears() { stop_not_built("wait_layer_clears"); }
 uint16_t run_opening() { stop_not_built("run_opening"); }
@@ -342,79 +453,17 @@ uint16_t stage_8_closing_cutscene() { stop_not_built("stage_8_closing_cutscene")
 uint16_t step_clear_screen() { stop_not_built("step_clear_screen"); }
 uint16_t step_ending() { stop_not_built("step_ending"); }
 uint16_t step_after_ending() { stop_not_built("step_after_ending"); }
-uint16_t set_up_name_entry_screen() { stop_not_built("set_up_name_entry_screen"); }
-uint16_t run_name_entry() { stop_not_built("run_name_entry"); }
-uint16_t finish_name_entry() { stop_not_built("finish_name_entry"); }
 
 // The type entries of the object lists.
 void bear_update(uint16_t, uint8_t) { stop_not_built("bear_update"); }
-void chain_head_entry(uint16_t, uint8_t) { stop_not_built("chain_head_entry"); }
-void chain_segment_entry(uint16_t, uint8_t) { stop_not_built("chain_segment_entry"); }
 void channel_6_door_update(uint16_t, uint8_t) { stop_not_built("channel_6_door_update"); }
-void child_02_entry(uint16_t, uint8_t) { stop_not_built("child_02_entry"); }
-void child_09_entry(uint16_t, uint8_t) { stop_not_built("child_09_entry"); }
-void child_0a_entry(uint16_t, uint8_t) { stop_not_built("child_0a_entry"); }
-void child_0b_entry(uint16_t, uint8_t) { stop_not_built("child_0b_entry"); }
-void child_0d_entry(uint16_t, uint8_t) { stop_not_built("child_0d_entry"); }
-void child_0e_entry(uint16_t, uint8_t) { stop_not_built("child_0e_entry"); }
-void child_11_entry(uint16_t, uint8_t) { stop_not_built("child_11_entry"); }
-void child_12_entry(uint16_t, uint8_t) { stop_not_built("child_12_entry"); }
 void child_16_update(uint16_t, uint8_t) { stop_not_built("child_16_update"); }
-void child_17_entry(uint16_t, uint8_t) { stop_not_built("child_17_entry"); }
-void child_18_entry(uint16_t, uint8_t) { stop_not_built("child_18_entry"); }
-void child_19_entry(uint16_t, uint8_t) { stop_not_built("child_19_entry"); }
-void child_1a_entry(uint16_t, uint8_t) { stop_not_built("child_1a_entry"); }
-void child_1e_entry(uint16_t, uint8_t) { stop_not_built("child_1e_entry"); }
-void child_20_entry(uint16_t, uint8_t) { stop_not_built("child_20_entry"); }
 void child_21_update(uint16_t, uint8_t) { stop_not_built("child_21_update"); }
 void child_25_update(uint16_t, uint8_t) { stop_not_built("child_25_update"); }
 void child_26_update(uint16_t, uint8_t) { stop_not_built("child_26_update"); }
-void child_27_entry(uint16_t, uint8_t) { stop_not_built("child_27_entry"); }
-void child_28_entry(uint16_t, uint8_t) { stop_not_built("child_28_entry"); }
-void child_script_follower(uint16_t, uint8_t) { stop_not_built("child_script_follower"); }
-void child_script_object(uint16_t, uint8_t) { stop_not_built("child_script_object"); }
-void child_script_object_0c(uint16_t, uint8_t) { stop_not_built("child_script_object_0c"); }
 void door_spawner_update(uint16_t, uint8_t) { stop_not_built("door_spawner_update"); }
-void enemy_07_entry(uint16_t, uint8_t) { stop_not_built("enemy_07_entry"); }
-void enemy_09_entry(uint16_t, uint8_t) { stop_not_built("enemy_09_entry"); }
-void enemy_0e_entry(uint16_t, uint8_t) { stop_not_built("enemy_0e_entry"); }
-void enemy_0f_entry(uint16_t, uint8_t) { stop_not_built("enemy_0f_entry"); }
-void enemy_10_entry(uint16_t, uint8_t) { stop_not_built("enemy_10_entry"); }
-void enemy_11_entry(uint16_t, uint8_t) { stop_not_built("enemy_11_entry"); }
-void enemy_12_entry(uint16_t, uint8_t) { stop_not_built("enemy_12_entry"); }
-void enemy_13_entry(uint16_t, uint8_t) { stop_not_built("enemy_13_entry"); }
-void enemy_14_entry(uint16_t, uint8_t) { stop_not_built("enemy_14_entry"); }
-void enemy_1a_entry(uint16_t, uint8_t) { stop_not_built("enemy_1a_entry"); }
-void enemy_21_entry(uint16_t, uint8_t) { stop_not_built("enemy_21_entry"); }
-void enemy_22_entry(uint16_t, uint8_t) { stop_not_built("enemy_22_entry"); }
-void enemy_23_entry(uint16_t, uint8_t) { stop_not_built("enemy_23_entry"); }
-void enemy_24_entry(uint16_t, uint8_t) { stop_not_built("enemy_24_entry"); }
-void enemy_28_entry(uint16_t, uint8_t) { stop_not_built("enemy_28_entry"); }
-void enemy_2c_entry(uint16_t, uint8_t) { stop_not_built("enemy_2c_entry"); }
-void enemy_2d_entry(uint16_t, uint8_t) { stop_not_built("enemy_2d_entry"); }
-void enemy_2f_entry(uint16_t, uint8_t) { stop_not_built("enemy_2f_entry"); }
-void enemy_31_entry(uint16_t, uint8_t) { stop_not_built("enemy_31_entry"); }
-void enemy_33_entry(uint16_t, uint8_t) { stop_not_built("enemy_33_entry"); }
-void enemy_35_entry(uint16_t, uint8_t) { stop_not_built("enemy_35_entry"); }
-void enemy_36_entry(uint16_t, uint8_t) { stop_not_built("enemy_36_entry"); }
-void enemy_38_entry(uint16_t, uint8_t) { stop_not_built("enemy_38_entry"); }
-void enemy_3a_entry(uint16_t, uint8_t) { stop_not_built("enemy_3a_entry"); }
-void enemy_3d_entry(uint16_t, uint8_t) { stop_not_built("enemy_3d_entry"); }
-void enemy_65_entry(uint16_t, uint8_t) { stop_not_built("enemy_65_entry"); }
-void enemy_66_entry(uint16_t, uint8_t) { stop_not_built("enemy_66_entry"); }
-void enemy_69_entry(uint16_t, uint8_t) { stop_not_built("enemy_69_entry"); }
 void enemy_6a_follow_parent(uint16_t, uint8_t) { stop_not_built("enemy_6a_follow_parent"); }
-void enemy_6f_entry(uint16_t, uint8_t) { stop_not_built("enemy_6f_entry"); }
-void enemy_70_entry(uint16_t, uint8_t) { stop_not_built("enemy_70_entry"); }
-void enemy_72_entry(uint16_t, uint8_t) { stop_not_built("enemy_72_entry"); }
-void enemy_75_entry(uint16_t, uint8_t) { stop_not_built("enemy_75_entry"); }
-void enemy_77_entry(uint16_t, uint8_t) { stop_not_built("enemy_77_entry"); }
-void enemy_78_entry(uint16_t, uint8_t) { stop_not_built("enemy_78_entry"); }
 void enemy_79_update(uint16_t, uint8_t) { stop_not_built("enemy_79_update"); }
-void enemy_7a_entry(uint16_t, uint8_t) { stop_not_built("enemy_7a_entry"); }
-void enemy_7b_entry(uint16_t, uint8_t) { stop_not_built("enemy_7b_entry"); }
-void enemy_7c_entry(uint16_t, uint8_t) { stop_not_built("enemy_7c_entry"); }
-void enemy_7d_entry(uint16_t, uint8_t) { stop_not_built("enemy_7d_entry"); }
 void falling_object(uint16_t, uint8_t) { stop_not_built("falling_object"); }
 void follower_child_update(uint16_t, uint8_t) { stop_not_built("follower_child_update"); }
 void football_child_5_update(uint16_t, uint8_t) { stop_not_built("football_child_5_update"); }
@@ -423,81 +472,14 @@ void football_player_update(uint16_t, uint8_t) { stop_not_built("football_player
 void grist_robot_update(uint16_t, uint8_t) { stop_not_built("grist_robot_update"); }
 void idle_object_update(uint16_t, uint8_t) { stop_not_built("idle_object_update"); }
 void kind_0f_door_update(uint16_t, uint8_t) { stop_not_built("kind_0f_door_update"); }
-void list_1_00_entry(uint16_t, uint8_t) { stop_not_built("list_1_00_entry"); }
-void list_1_01_entry(uint16_t, uint8_t) { stop_not_built("list_1_01_entry"); }
-void list_1_02_entry(uint16_t, uint8_t) { stop_not_built("list_1_02_entry"); }
-void list_1_03_entry(uint16_t, uint8_t) { stop_not_built("list_1_03_entry"); }
-void list_1_05_entry(uint16_t, uint8_t) { stop_not_built("list_1_05_entry"); }
-void list_1_06_entry(uint16_t, uint8_t) { stop_not_built("list_1_06_entry"); }
-void list_1_07_entry(uint16_t, uint8_t) { stop_not_built("list_1_07_entry"); }
-void list_1_08_entry(uint16_t, uint8_t) { stop_not_built("list_1_08_entry"); }
-void list_1_09_entry(uint16_t, uint8_t) { stop_not_built("list_1_09_entry"); }
-void list_1_0f_entry(uint16_t, uint8_t) { stop_not_built("list_1_0f_entry"); }
-void list_1_15_entry(uint16_t, uint8_t) { stop_not_built("list_1_15_entry"); }
-void list_1_16_entry(uint16_t, uint8_t) { stop_not_built("list_1_16_entry"); }
-void list_1_17_entry(uint16_t, uint8_t) { stop_not_built("list_1_17_entry"); }
-void list_1_18_entry(uint16_t, uint8_t) { stop_not_built("list_1_18_entry"); }
-void list_1_1a_entry(uint16_t, uint8_t) { stop_not_built("list_1_1a_entry"); }
-void list_1_1b_entry(uint16_t, uint8_t) { stop_not_built("list_1_1b_entry"); }
-void list_1_1c_entry(uint16_t, uint8_t) { stop_not_built("list_1_1c_entry"); }
-void list_1_1d_entry(uint16_t, uint8_t) { stop_not_built("list_1_1d_entry"); }
-void list_1_1f_entry(uint16_t, uint8_t) { stop_not_built("list_1_1f_entry"); }
-void list_1_20_entry(uint16_t, uint8_t) { stop_not_built("list_1_20_entry"); }
-void list_1_21_entry(uint16_t, uint8_t) { stop_not_built("list_1_21_entry"); }
-void list_1_22_entry(uint16_t, uint8_t) { stop_not_built("list_1_22_entry"); }
-void list_1_23_entry(uint16_t, uint8_t) { stop_not_built("list_1_23_entry"); }
-void list_1_25_entry(uint16_t, uint8_t) { stop_not_built("list_1_25_entry"); }
-void list_1_26_entry(uint16_t, uint8_t) { stop_not_built("list_1_26_entry"); }
-void list_1_27_entry(uint16_t, uint8_t) { stop_not_built("list_1_27_entry"); }
-void list_1_29_entry(uint16_t, uint8_t) { stop_not_built("list_1_29_entry"); }
 void list_1_2a_door_update(uint16_t, uint8_t) { stop_not_built("list_1_2a_door_update"); }
-void list_1_2b_entry(uint16_t, uint8_t) { stop_not_built("list_1_2b_entry"); }
-void list_1_2c_entry(uint16_t, uint8_t) { stop_not_built("list_1_2c_entry"); }
-void list_1_2d_entry(uint16_t, uint8_t) { stop_not_built("list_1_2d_entry"); }
-void list_1_2e_entry(uint16_t, uint8_t) { stop_not_built("list_1_2e_entry"); }
-void list_1_2f_entry(uint16_t, uint8_t) { stop_not_built("list_1_2f_entry"); }
-void list_1_30_entry(uint16_t, uint8_t) { stop_not_built("list_1_30_entry"); }
-void list_1_32_entry(uint16_t, uint8_t) { stop_not_built("list_1_32_entry"); }
-void list_1_33_entry(uint16_t, uint8_t) { stop_not_built("list_1_33_entry"); }
-void list_1_34_entry(uint16_t, uint8_t) { stop_not_built("list_1_34_entry"); }
 void list_1_35_update(uint16_t, uint8_t) { stop_not_built("list_1_35_update"); }
 void list_1_36_update(uint16_t, uint8_t) { stop_not_built("list_1_36_update"); }
-void list_1_39_entry(uint16_t, uint8_t) { stop_not_built("list_1_39_entry"); }
-void list_1_3a_entry(uint16_t, uint8_t) { stop_not_built("list_1_3a_entry"); }
-void list_1_3b_entry(uint16_t, uint8_t) { stop_not_built("list_1_3b_entry"); }
-void list_1_3c_entry(uint16_t, uint8_t) { stop_not_built("list_1_3c_entry"); }
-void list_1_3d_entry(uint16_t, uint8_t) { stop_not_built("list_1_3d_entry"); }
-void list_1_3e_entry(uint16_t, uint8_t) { stop_not_built("list_1_3e_entry"); }
-void list_1_3f_entry(uint16_t, uint8_t) { stop_not_built("list_1_3f_entry"); }
-void list_1_5d_entry(uint16_t, uint8_t) { stop_not_built("list_1_5d_entry"); }
-void list_1_5e_entry(uint16_t, uint8_t) { stop_not_built("list_1_5e_entry"); }
-void list_1_5f_entry(uint16_t, uint8_t) { stop_not_built("list_1_5f_entry"); }
-void list_1_60_entry(uint16_t, uint8_t) { stop_not_built("list_1_60_entry"); }
-void list_1_61_entry(uint16_t, uint8_t) { stop_not_built("list_1_61_entry"); }
 void list_1_62_update(uint16_t, uint8_t) { stop_not_built("list_1_62_update"); }
-void list_1_63_entry(uint16_t, uint8_t) { stop_not_built("list_1_63_entry"); }
 void list_1_64_update(uint16_t, uint8_t) { stop_not_built("list_1_64_update"); }
 void list_1_65_update(uint16_t, uint8_t) { stop_not_built("list_1_65_update"); }
 void list_1_67_update(uint16_t, uint8_t) { stop_not_built("list_1_67_update"); }
-void list_1_68_entry(uint16_t, uint8_t) { stop_not_built("list_1_68_entry"); }
-void list_1_6a_entry(uint16_t, uint8_t) { stop_not_built("list_1_6a_entry"); }
-void list_1_6b_entry(uint16_t, uint8_t) { stop_not_built("list_1_6b_entry"); }
-void list_1_6e_entry(uint16_t, uint8_t) { stop_not_built("list_1_6e_entry"); }
-void list_1_6f_entry(uint16_t, uint8_t) { stop_not_built("list_1_6f_entry"); }
-void list_1_70_entry(uint16_t, uint8_t) { stop_not_built("list_1_70_entry"); }
-void list_1_72_entry(uint16_t, uint8_t) { stop_not_built("list_1_72_entry"); }
-void list_1_73_entry(uint16_t, uint8_t) { stop_not_built("list_1_73_entry"); }
-void list_1_75_entry(uint16_t, uint8_t) { stop_not_built("list_1_75_entry"); }
-void list_1_76_entry(uint16_t, uint8_t) { stop_not_built("list_1_76_entry"); }
-void list_1_77_entry(uint16_t, uint8_t) { stop_not_built("list_1_77_entry"); }
-void list_1_78_entry(uint16_t, uint8_t) { stop_not_built("list_1_78_entry"); }
-void list_1_79_entry(uint16_t, uint8_t) { stop_not_built("list_1_79_entry"); }
-void list_1_7a_entry(uint16_t, uint8_t) { stop_not_built("list_1_7a_entry"); }
-void list_1_7b_entry(uint16_t, uint8_t) { stop_not_built("list_1_7b_entry"); }
-void list_1_7c_entry(uint16_t, uint8_t) { stop_not_built("list_1_7c_entry"); }
-void list_1_7d_entry(uint16_t, uint8_t) { stop_not_built("list_1_7d_entry"); }
 void ludds_street_door_update(uint16_t, uint8_t) { stop_not_built("ludds_street_door_update"); }
-void run_generic_enemy(uint16_t, uint8_t) { stop_not_built("run_generic_enemy"); }
 void run_goon_prop(uint16_t, uint8_t) { stop_not_built("run_goon_prop"); }
 void run_goon_type_01(uint16_t, uint8_t) { stop_not_built("run_goon_type_01"); }
 void run_goon_type_03(uint16_t, uint8_t) { stop_not_built("run_goon_type_03"); }
@@ -544,7 +526,6 @@ void stage_8_boss_update(uint16_t, uint8_t) { stop_not_built("stage_8_boss_updat
 void stage_event_00_entry(uint16_t, uint8_t) { stop_not_built("stage_event_00_entry"); }
 void stage_event_01_entry(uint16_t, uint8_t) { stop_not_built("stage_event_01_entry"); }
 void stage_event_04_entry(uint16_t, uint8_t) { stop_not_built("stage_event_04_entry"); }
-void stage_event_kind_03(uint16_t, uint8_t) { stop_not_built("stage_event_kind_03"); }
 void timed_effect_update(uint16_t, uint8_t) { stop_not_built("timed_effect_update"); }
 void wrestler_update(uint16_t, uint8_t) { stop_not_built("wrestler_update"); }
 void zibbo_balloon_projectile_update(uint16_t, uint8_t) { stop_not_built("zibbo_balloon_projectile_update"); }
@@ -557,10 +538,684 @@ void robot_init(uint16_t) { stop_not_built("robot_init"); }
 void robot_main(uint16_t) { stop_not_built("robot_main"); }
 void obstacle_lift(uint16_t) { stop_not_built("obstacle_lift"); }
 void obstacle_stop_with_crash(uint16_t) { stop_not_built("obstacle_stop_with_crash"); }
-void free_object_when_animation_ended(uint16_t) { stop_not_built("free_object_when_animation_ended"); }
 void obstacle_push_away(uint16_t) { stop_not_built("obstacle_push_away"); }
 void obstacle_fly(uint16_t) { stop_not_built("obstacle_fly"); }
 void kind_a1_init_2(uint16_t) { stop_not_built("kind_a1_init_2"); }
 void run_kind_a1_entrance(uint16_t) { stop_not_built("run_kind_a1_entrance"); }
 void kind_a1_leave(uint16_t) { stop_not_built("kind_a1_leave"); }
 void kind_a1_set_fall_pose(uint16_t) { stop_not_built("kind_a1_set_fall_pose"); }
+
+// The state and step routines and after-steps that the type and action entries name.
+void action_34_start(uint16_t) { stop_not_built("action_34_start"); }
+void attached_obstacle_bounce(uint16_t) { stop_not_built("attached_obstacle_bounce"); }
+void attached_obstacle_fall(uint16_t) { stop_not_built("attached_obstacle_fall"); }
+void attached_obstacle_fly_off(uint16_t) { stop_not_built("attached_obstacle_fly_off"); }
+void attached_obstacle_follow_floor(uint16_t) { stop_not_built("attached_obstacle_follow_floor"); }
+void attached_obstacle_lie_down(uint16_t) { stop_not_built("attached_obstacle_lie_down"); }
+void attached_obstacle_show(uint16_t) { stop_not_built("attached_obstacle_show"); }
+void attached_obstacle_slide(uint16_t) { stop_not_built("attached_obstacle_slide"); }
+void attached_obstacle_start(uint16_t) { stop_not_built("attached_obstacle_start"); }
+void attached_obstacle_sub_steps_fe(uint16_t) { stop_not_built("attached_obstacle_sub_steps_fe"); }
+void attached_obstacle_sub_steps_ff(uint16_t) { stop_not_built("attached_obstacle_sub_steps_ff"); }
+void attached_obstacle_wait_holder_down(uint16_t) { stop_not_built("attached_obstacle_wait_holder_down"); }
+void attached_obstacle_wait_holder_hurt(uint16_t) { stop_not_built("attached_obstacle_wait_holder_hurt"); }
+void blink_then_free(uint16_t) { stop_not_built("blink_then_free"); }
+void caged_gorilla_back_to_idle(uint16_t) { stop_not_built("caged_gorilla_back_to_idle"); }
+void caged_gorilla_rest_box(uint16_t) { stop_not_built("caged_gorilla_rest_box"); }
+void caged_gorilla_roar(uint16_t) { stop_not_built("caged_gorilla_roar"); }
+void caged_gorilla_start(uint16_t) { stop_not_built("caged_gorilla_start"); }
+void caged_gorilla_strike_box(uint16_t) { stop_not_built("caged_gorilla_strike_box"); }
+void caged_gorilla_update(uint16_t) { stop_not_built("caged_gorilla_update"); }
+void carried_item_pop_out(uint16_t) { stop_not_built("carried_item_pop_out"); }
+void carried_item_start(uint16_t) { stop_not_built("carried_item_start"); }
+void cemetery_obstacle_break_open(uint16_t) { stop_not_built("cemetery_obstacle_break_open"); }
+void cemetery_obstacle_food_fall(uint16_t) { stop_not_built("cemetery_obstacle_food_fall"); }
+void cemetery_obstacle_place(uint16_t) { stop_not_built("cemetery_obstacle_place"); }
+void cemetery_obstacle_stamp(uint16_t) { stop_not_built("cemetery_obstacle_stamp"); }
+void cemetery_obstacle_sub_steps(uint16_t) { stop_not_built("cemetery_obstacle_sub_steps"); }
+void cemetery_obstacle_wait_fight_over(uint16_t) { stop_not_built("cemetery_obstacle_wait_fight_over"); }
+void chain_build(uint16_t) { stop_not_built("chain_build"); }
+void chain_head_swing(uint16_t) { stop_not_built("chain_head_swing"); }
+void chain_link_follow(uint16_t) { stop_not_built("chain_link_follow"); }
+void chain_link_stagger(uint16_t) { stop_not_built("chain_link_stagger"); }
+void chain_link_start(uint16_t) { stop_not_built("chain_link_start"); }
+void chain_segment_break(uint16_t) { stop_not_built("chain_segment_break"); }
+void chain_tail_arm(uint16_t) { stop_not_built("chain_tail_arm"); }
+void chain_tail_choose_path(uint16_t) { stop_not_built("chain_tail_choose_path"); }
+void chain_tail_disarm(uint16_t) { stop_not_built("chain_tail_disarm"); }
+void chain_tail_path_step(uint16_t) { stop_not_built("chain_tail_path_step"); }
+void chain_tail_special_path(uint16_t) { stop_not_built("chain_tail_special_path"); }
+void chain_tail_start(uint16_t) { stop_not_built("chain_tail_start"); }
+void child_02_detach(uint16_t) { stop_not_built("child_02_detach"); }
+void child_02_follow_floor(uint16_t) { stop_not_built("child_02_follow_floor"); }
+void child_02_settle(uint16_t) { stop_not_built("child_02_settle"); }
+void child_02_sub_steps(uint16_t) { stop_not_built("child_02_sub_steps"); }
+void child_02_throw(uint16_t) { stop_not_built("child_02_throw"); }
+void child_02_turn(uint16_t) { stop_not_built("child_02_turn"); }
+void child_02_wait_parent(uint16_t) { stop_not_built("child_02_wait_parent"); }
+void child_09_land(uint16_t) { stop_not_built("child_09_land"); }
+void child_09_settle(uint16_t) { stop_not_built("child_09_settle"); }
+void child_09_start(uint16_t) { stop_not_built("child_09_start"); }
+void child_09_sub_steps(uint16_t) { stop_not_built("child_09_sub_steps"); }
+void child_0d_bounce(uint16_t) { stop_not_built("child_0d_bounce"); }
+void child_0d_land(uint16_t) { stop_not_built("child_0d_land"); }
+void child_0d_start(uint16_t) { stop_not_built("child_0d_start"); }
+void child_11_hit_steps(uint16_t) { stop_not_built("child_11_hit_steps"); }
+void child_11_start(uint16_t) { stop_not_built("child_11_start"); }
+void child_18_chase(uint16_t) { stop_not_built("child_18_chase"); }
+void child_18_circle_off(uint16_t) { stop_not_built("child_18_circle_off"); }
+void child_18_spiral(uint16_t) { stop_not_built("child_18_spiral"); }
+void child_18_spiral_end(uint16_t) { stop_not_built("child_18_spiral_end"); }
+void child_18_start(uint16_t) { stop_not_built("child_18_start"); }
+void child_20_aim(uint16_t) { stop_not_built("child_20_aim"); }
+void child_20_dive(uint16_t) { stop_not_built("child_20_dive"); }
+void child_20_hit_burst(uint16_t) { stop_not_built("child_20_hit_burst"); }
+void child_20_launch(uint16_t) { stop_not_built("child_20_launch"); }
+void child_20_next_state(uint16_t) { stop_not_built("child_20_next_state"); }
+void child_20_swerve(uint16_t) { stop_not_built("child_20_swerve"); }
+void child_27_shrink(uint16_t) { stop_not_built("child_27_shrink"); }
+void child_27_start(uint16_t) { stop_not_built("child_27_start"); }
+void child_28_effect_start(uint16_t) { stop_not_built("child_28_effect_start"); }
+void clown_on_ball_finish(uint16_t) { stop_not_built("clown_on_ball_finish"); }
+void clown_on_ball_jump(uint16_t) { stop_not_built("clown_on_ball_jump"); }
+void clown_on_ball_land(uint16_t) { stop_not_built("clown_on_ball_land"); }
+void clown_on_ball_pause(uint16_t) { stop_not_built("clown_on_ball_pause"); }
+void clown_on_ball_pose_next(uint16_t) { stop_not_built("clown_on_ball_pose_next"); }
+void clown_on_ball_pose_wait(uint16_t) { stop_not_built("clown_on_ball_pose_wait"); }
+void clown_on_ball_roll(uint16_t) { stop_not_built("clown_on_ball_roll"); }
+void clown_on_ball_stop(uint16_t) { stop_not_built("clown_on_ball_stop"); }
+void clown_on_ball_turn(uint16_t) { stop_not_built("clown_on_ball_turn"); }
+void count_down_state_timer(uint16_t) { stop_not_built("count_down_state_timer"); }
+void count_down_to_free(uint16_t) { stop_not_built("count_down_to_free"); }
+void count_down_to_state_1(uint16_t) { stop_not_built("count_down_to_state_1"); }
+void dobbs_animate(uint16_t) { stop_not_built("dobbs_animate"); }
+void dobbs_hit(uint16_t) { stop_not_built("dobbs_hit"); }
+void dobbs_init(uint16_t) { stop_not_built("dobbs_init"); }
+void dobbs_stop(uint16_t) { stop_not_built("dobbs_stop"); }
+void dobbs_walk(uint16_t) { stop_not_built("dobbs_walk"); }
+void enemy_02_aim(uint16_t) { stop_not_built("enemy_02_aim"); }
+void enemy_02_child_resume(uint16_t) { stop_not_built("enemy_02_child_resume"); }
+void enemy_02_child_start(uint16_t) { stop_not_built("enemy_02_child_start"); }
+void enemy_02_end_action(uint16_t) { stop_not_built("enemy_02_end_action"); }
+void enemy_02_floor_test(uint16_t) { stop_not_built("enemy_02_floor_test"); }
+void enemy_02_land(uint16_t) { stop_not_built("enemy_02_land"); }
+void enemy_02_throw(uint16_t) { stop_not_built("enemy_02_throw"); }
+void enemy_02_walk_off(uint16_t) { stop_not_built("enemy_02_walk_off"); }
+void enemy_09_start(uint16_t) { stop_not_built("enemy_09_start"); }
+void enemy_09_wait_on_screen(uint16_t) { stop_not_built("enemy_09_wait_on_screen"); }
+void enemy_21_init(uint16_t) { stop_not_built("enemy_21_init"); }
+void enemy_21_leave(uint16_t) { stop_not_built("enemy_21_leave"); }
+void enemy_21_pose_84(uint16_t) { stop_not_built("enemy_21_pose_84"); }
+void enemy_21_ride(uint16_t) { stop_not_built("enemy_21_ride"); }
+void enemy_21_run(uint16_t) { stop_not_built("enemy_21_run"); }
+void enemy_21_spawn_rider(uint16_t) { stop_not_built("enemy_21_spawn_rider"); }
+void enemy_23_aim(uint16_t) { stop_not_built("enemy_23_aim"); }
+void enemy_23_init(uint16_t) { stop_not_built("enemy_23_init"); }
+void enemy_23_pose(uint16_t) { stop_not_built("enemy_23_pose"); }
+void enemy_23_stop(uint16_t) { stop_not_built("enemy_23_stop"); }
+void enemy_23_walk(uint16_t) { stop_not_built("enemy_23_walk"); }
+void enemy_24_finish_animation(uint16_t) { stop_not_built("enemy_24_finish_animation"); }
+void enemy_24_hold_check(uint16_t) { stop_not_built("enemy_24_hold_check"); }
+void enemy_24_init(uint16_t) { stop_not_built("enemy_24_init"); }
+void enemy_24_pose_81(uint16_t) { stop_not_built("enemy_24_pose_81"); }
+void enemy_24_pose_84(uint16_t) { stop_not_built("enemy_24_pose_84"); }
+void enemy_24_resume(uint16_t) { stop_not_built("enemy_24_resume"); }
+void enemy_24_spawn(uint16_t) { stop_not_built("enemy_24_spawn"); }
+void enemy_24_wait_right(uint16_t) { stop_not_built("enemy_24_wait_right"); }
+void enemy_24_walk(uint16_t) { stop_not_built("enemy_24_walk"); }
+void enemy_65_bounce(uint16_t) { stop_not_built("enemy_65_bounce"); }
+void enemy_65_init(uint16_t) { stop_not_built("enemy_65_init"); }
+void enemy_65_skid(uint16_t) { stop_not_built("enemy_65_skid"); }
+void enemy_65_speed_up(uint16_t) { stop_not_built("enemy_65_speed_up"); }
+void enemy_77_face_player(uint16_t) { stop_not_built("enemy_77_face_player"); }
+void enemy_77_release(uint16_t) { stop_not_built("enemy_77_release"); }
+void enemy_77_start(uint16_t) { stop_not_built("enemy_77_start"); }
+void fat_goon_0e_init(uint16_t) { stop_not_built("fat_goon_0e_init"); }
+void fat_goon_12_attack(uint16_t) { stop_not_built("fat_goon_12_attack"); }
+void fat_goon_12_init(uint16_t) { stop_not_built("fat_goon_12_init"); }
+void fat_goon_12_states(uint16_t) { stop_not_built("fat_goon_12_states"); }
+void fat_goon_12_throw(uint16_t) { stop_not_built("fat_goon_12_throw"); }
+void fat_goon_12_turn(uint16_t) { stop_not_built("fat_goon_12_turn"); }
+void fat_goon_2c_init(uint16_t) { stop_not_built("fat_goon_2c_init"); }
+void fat_goon_2c_states(uint16_t) { stop_not_built("fat_goon_2c_states"); }
+void fat_goon_2c_walk_in(uint16_t) { stop_not_built("fat_goon_2c_walk_in"); }
+void fat_goon_35_states(uint16_t) { stop_not_built("fat_goon_35_states"); }
+void fat_goon_66_init(uint16_t) { stop_not_built("fat_goon_66_init"); }
+void fat_goon_66_init_2(uint16_t) { stop_not_built("fat_goon_66_init_2"); }
+void fat_goon_66_init_3(uint16_t) { stop_not_built("fat_goon_66_init_3"); }
+void fat_goon_7b_init(uint16_t) { stop_not_built("fat_goon_7b_init"); }
+void fat_goon_action_end(uint16_t) { stop_not_built("fat_goon_action_end"); }
+void fat_goon_charge_start(uint16_t) { stop_not_built("fat_goon_charge_start"); }
+void fat_goon_descend_again(uint16_t) { stop_not_built("fat_goon_descend_again"); }
+void fat_goon_descend_start(uint16_t) { stop_not_built("fat_goon_descend_start"); }
+void fat_goon_descent_init(uint16_t) { stop_not_built("fat_goon_descent_init"); }
+void fat_goon_descent_init_2(uint16_t) { stop_not_built("fat_goon_descent_init_2"); }
+void fat_goon_descent_land(uint16_t) { stop_not_built("fat_goon_descent_land"); }
+void fat_goon_descent_leave_check(uint16_t) { stop_not_built("fat_goon_descent_leave_check"); }
+void fat_goon_descent_step_back(uint16_t) { stop_not_built("fat_goon_descent_step_back"); }
+void fat_goon_descent_stop_x(uint16_t) { stop_not_built("fat_goon_descent_stop_x"); }
+void fat_goon_descent_walk_diagonal(uint16_t) { stop_not_built("fat_goon_descent_walk_diagonal"); }
+void fat_goon_descent_walk_right(uint16_t) { stop_not_built("fat_goon_descent_walk_right"); }
+void fat_goon_entrance(uint16_t) { stop_not_built("fat_goon_entrance"); }
+void fat_goon_entrance_choose(uint16_t) { stop_not_built("fat_goon_entrance_choose"); }
+void fat_goon_entrance_end(uint16_t) { stop_not_built("fat_goon_entrance_end"); }
+void fat_goon_entrance_show(uint16_t) { stop_not_built("fat_goon_entrance_show"); }
+void fat_goon_entrance_stand(uint16_t) { stop_not_built("fat_goon_entrance_stand"); }
+void fat_goon_entrance_wait_repeat(uint16_t) { stop_not_built("fat_goon_entrance_wait_repeat"); }
+void fat_goon_from_back(uint16_t) { stop_not_built("fat_goon_from_back"); }
+void fat_goon_from_back_init(uint16_t) { stop_not_built("fat_goon_from_back_init"); }
+void fat_goon_from_back_land(uint16_t) { stop_not_built("fat_goon_from_back_land"); }
+void fat_goon_from_below(uint16_t) { stop_not_built("fat_goon_from_below"); }
+void fat_goon_from_below_land(uint16_t) { stop_not_built("fat_goon_from_below_land"); }
+void fat_goon_grab_mark(uint16_t) { stop_not_built("fat_goon_grab_mark"); }
+void fat_goon_grab_wait(uint16_t) { stop_not_built("fat_goon_grab_wait"); }
+void fat_goon_hold(uint16_t) { stop_not_built("fat_goon_hold"); }
+void fat_goon_hold_hit_frame(uint16_t) { stop_not_built("fat_goon_hold_hit_frame"); }
+void fat_goon_hold_mark(uint16_t) { stop_not_built("fat_goon_hold_mark"); }
+void fat_goon_hold_wait(uint16_t) { stop_not_built("fat_goon_hold_wait"); }
+void fat_goon_holding(uint16_t) { stop_not_built("fat_goon_holding"); }
+void fat_goon_holding_repeat(uint16_t) { stop_not_built("fat_goon_holding_repeat"); }
+void fat_goon_jump_attack_land(uint16_t) { stop_not_built("fat_goon_jump_attack_land"); }
+void fat_goon_jump_attack_start(uint16_t) { stop_not_built("fat_goon_jump_attack_start"); }
+void fat_goon_jump_in(uint16_t) { stop_not_built("fat_goon_jump_in"); }
+void fat_goon_jump_in_rise(uint16_t) { stop_not_built("fat_goon_jump_in_rise"); }
+void fat_goon_jump_in_states(uint16_t) { stop_not_built("fat_goon_jump_in_states"); }
+void fat_goon_jump_out_land(uint16_t) { stop_not_built("fat_goon_jump_out_land"); }
+void fat_goon_jump_out_rise(uint16_t) { stop_not_built("fat_goon_jump_out_rise"); }
+void fat_goon_jump_out_start(uint16_t) { stop_not_built("fat_goon_jump_out_start"); }
+void fat_goon_lunge_mark(uint16_t) { stop_not_built("fat_goon_lunge_mark"); }
+void fat_goon_lunge_pose(uint16_t) { stop_not_built("fat_goon_lunge_pose"); }
+void fat_goon_lunge_start(uint16_t) { stop_not_built("fat_goon_lunge_start"); }
+void fat_goon_states_copy_1(uint16_t) { stop_not_built("fat_goon_states_copy_1"); }
+void fat_goon_states_copy_2(uint16_t) { stop_not_built("fat_goon_states_copy_2"); }
+void fat_goon_states_copy_3(uint16_t) { stop_not_built("fat_goon_states_copy_3"); }
+void fat_goon_states_copy_4(uint16_t) { stop_not_built("fat_goon_states_copy_4"); }
+void fat_goon_strike(uint16_t) { stop_not_built("fat_goon_strike"); }
+void fat_goon_strike_hit(uint16_t) { stop_not_built("fat_goon_strike_hit"); }
+void fat_goon_strike_pose(uint16_t) { stop_not_built("fat_goon_strike_pose"); }
+void fat_goon_strike_recover(uint16_t) { stop_not_built("fat_goon_strike_recover"); }
+void fat_goon_strike_turn(uint16_t) { stop_not_built("fat_goon_strike_turn"); }
+void fat_goon_strike_wait(uint16_t) { stop_not_built("fat_goon_strike_wait"); }
+void fat_goon_strike_wait_by_rank(uint16_t) { stop_not_built("fat_goon_strike_wait_by_rank"); }
+void fat_goon_turn_to_player(uint16_t) { stop_not_built("fat_goon_turn_to_player"); }
+void fat_goon_wait_from_variant(uint16_t) { stop_not_built("fat_goon_wait_from_variant"); }
+void fat_goon_walk_to_floor_code(uint16_t) { stop_not_built("fat_goon_walk_to_floor_code"); }
+void fat_goon_walk_up(uint16_t) { stop_not_built("fat_goon_walk_up"); }
+void flying_saxophone_descend(uint16_t) { stop_not_built("flying_saxophone_descend"); }
+void flying_saxophone_hurt_steps(uint16_t) { stop_not_built("flying_saxophone_hurt_steps"); }
+void flying_saxophone_hurt_steps_2(uint16_t) { stop_not_built("flying_saxophone_hurt_steps_2"); }
+void flying_saxophone_shot_end(uint16_t) { stop_not_built("flying_saxophone_shot_end"); }
+void flying_saxophone_shot_fall(uint16_t) { stop_not_built("flying_saxophone_shot_fall"); }
+void flying_saxophone_shot_start(uint16_t) { stop_not_built("flying_saxophone_shot_start"); }
+void flying_saxophone_single_shot(uint16_t) { stop_not_built("flying_saxophone_single_shot"); }
+void flying_saxophone_start(uint16_t) { stop_not_built("flying_saxophone_start"); }
+void flying_saxophone_sweep(uint16_t) { stop_not_built("flying_saxophone_sweep"); }
+void flying_saxophone_volley(uint16_t) { stop_not_built("flying_saxophone_volley"); }
+void follow_chain_parent(uint16_t) { stop_not_built("follow_chain_parent"); }
+void food_pop_out(uint16_t) { stop_not_built("food_pop_out"); }
+void food_settle(uint16_t) { stop_not_built("food_settle"); }
+void food_start(uint16_t) { stop_not_built("food_start"); }
+void food_time_out(uint16_t) { stop_not_built("food_time_out"); }
+void free_object_now(uint16_t) { stop_not_built("free_object_now"); }
+void girl_with_food_drop(uint16_t) { stop_not_built("girl_with_food_drop"); }
+void girl_with_food_start(uint16_t) { stop_not_built("girl_with_food_start"); }
+void girl_with_food_turn(uint16_t) { stop_not_built("girl_with_food_turn"); }
+void girl_with_food_wait(uint16_t) { stop_not_built("girl_with_food_wait"); }
+void girl_with_food_walk_on(uint16_t) { stop_not_built("girl_with_food_walk_on"); }
+void goon_drop_land(uint16_t) { stop_not_built("goon_drop_land"); }
+void goon_set_direction(uint16_t) { stop_not_built("goon_set_direction"); }
+void goon_set_floor_bits(uint16_t) { stop_not_built("goon_set_floor_bits"); }
+void gorilla_attack_end(uint16_t) { stop_not_built("gorilla_attack_end"); }
+void gorilla_attack_mark(uint16_t) { stop_not_built("gorilla_attack_mark"); }
+void gorilla_init(uint16_t) { stop_not_built("gorilla_init"); }
+void gorilla_leap(uint16_t) { stop_not_built("gorilla_leap"); }
+void gorilla_leap_fall(uint16_t) { stop_not_built("gorilla_leap_fall"); }
+void gorilla_leap_rise(uint16_t) { stop_not_built("gorilla_leap_rise"); }
+void hit_spark_start(uint16_t) { stop_not_built("hit_spark_start"); }
+void item_carrier_give_item(uint16_t) { stop_not_built("item_carrier_give_item"); }
+void item_carrier_leave(uint16_t) { stop_not_built("item_carrier_leave"); }
+void item_carrier_start(uint16_t) { stop_not_built("item_carrier_start"); }
+void item_carrier_stop(uint16_t) { stop_not_built("item_carrier_stop"); }
+void item_carrier_walk_off(uint16_t) { stop_not_built("item_carrier_walk_off"); }
+void item_dropper_drop_item(uint16_t) { stop_not_built("item_dropper_drop_item"); }
+void item_dropper_run_off(uint16_t) { stop_not_built("item_dropper_run_off"); }
+void item_dropper_start(uint16_t) { stop_not_built("item_dropper_start"); }
+void item_next_pose_state(uint16_t) { stop_not_built("item_next_pose_state"); }
+void item_setup_start(uint16_t) { stop_not_built("item_setup_start"); }
+void kind_91_act_end(uint16_t) { stop_not_built("kind_91_act_end"); }
+void kind_91_after_shout(uint16_t) { stop_not_built("kind_91_after_shout"); }
+void kind_91_appearance_aim(uint16_t) { stop_not_built("kind_91_appearance_aim"); }
+void kind_91_appearance_drift(uint16_t) { stop_not_built("kind_91_appearance_drift"); }
+void kind_91_appearance_move(uint16_t) { stop_not_built("kind_91_appearance_move"); }
+void kind_91_appearance_pose_87(uint16_t) { stop_not_built("kind_91_appearance_pose_87"); }
+void kind_91_appearance_pose_94(uint16_t) { stop_not_built("kind_91_appearance_pose_94"); }
+void kind_91_appearance_pose_99(uint16_t) { stop_not_built("kind_91_appearance_pose_99"); }
+void kind_91_appearance_rise(uint16_t) { stop_not_built("kind_91_appearance_rise"); }
+void kind_91_appearance_slow(uint16_t) { stop_not_built("kind_91_appearance_slow"); }
+void kind_91_appearance_start(uint16_t) { stop_not_built("kind_91_appearance_start"); }
+void kind_91_appearance_stop(uint16_t) { stop_not_built("kind_91_appearance_stop"); }
+void kind_91_appearance_wait(uint16_t) { stop_not_built("kind_91_appearance_wait"); }
+void kind_91_approach_step(uint16_t) { stop_not_built("kind_91_approach_step"); }
+void kind_91_back_off(uint16_t) { stop_not_built("kind_91_back_off"); }
+void kind_91_choose_entry(uint16_t) { stop_not_built("kind_91_choose_entry"); }
+void kind_91_drop_land(uint16_t) { stop_not_built("kind_91_drop_land"); }
+void kind_91_drop_when_near(uint16_t) { stop_not_built("kind_91_drop_when_near"); }
+void kind_91_end_or_next_state(uint16_t) { stop_not_built("kind_91_end_or_next_state"); }
+void kind_91_fall(uint16_t) { stop_not_built("kind_91_fall"); }
+void kind_91_flicker(uint16_t) { stop_not_built("kind_91_flicker"); }
+void kind_91_hit_stop(uint16_t) { stop_not_built("kind_91_hit_stop"); }
+void kind_91_hop_back(uint16_t) { stop_not_built("kind_91_hop_back"); }
+void kind_91_hop_start(uint16_t) { stop_not_built("kind_91_hop_start"); }
+void kind_91_jump_arc(uint16_t) { stop_not_built("kind_91_jump_arc"); }
+void kind_91_jump_start(uint16_t) { stop_not_built("kind_91_jump_start"); }
+void kind_91_mark_frame(uint16_t) { stop_not_built("kind_91_mark_frame"); }
+void kind_91_pace_start(uint16_t) { stop_not_built("kind_91_pace_start"); }
+void kind_91_place(uint16_t) { stop_not_built("kind_91_place"); }
+void kind_91_retreat_end(uint16_t) { stop_not_built("kind_91_retreat_end"); }
+void kind_91_rise_end(uint16_t) { stop_not_built("kind_91_rise_end"); }
+void kind_91_set_pose_93(uint16_t) { stop_not_built("kind_91_set_pose_93"); }
+void kind_91_shout_end(uint16_t) { stop_not_built("kind_91_shout_end"); }
+void kind_91_start(uint16_t) { stop_not_built("kind_91_start"); }
+void kind_91_stop_and_shout(uint16_t) { stop_not_built("kind_91_stop_and_shout"); }
+void kind_91_touch_down(uint16_t) { stop_not_built("kind_91_touch_down"); }
+void kind_91_turn_around(uint16_t) { stop_not_built("kind_91_turn_around"); }
+void kind_91_wait_then_resume(uint16_t) { stop_not_built("kind_91_wait_then_resume"); }
+void kind_91_walk_start(uint16_t) { stop_not_built("kind_91_walk_start"); }
+void kind_97_entrance_steps(uint16_t) { stop_not_built("kind_97_entrance_steps"); }
+void kind_97_hold(uint16_t) { stop_not_built("kind_97_hold"); }
+void kind_97_holding(uint16_t) { stop_not_built("kind_97_holding"); }
+void kind_97_holding_repeat(uint16_t) { stop_not_built("kind_97_holding_repeat"); }
+void kind_97_init(uint16_t) { stop_not_built("kind_97_init"); }
+void kind_a1_attack_mark(uint16_t) { stop_not_built("kind_a1_attack_mark"); }
+void kind_a1_attack_pose(uint16_t) { stop_not_built("kind_a1_attack_pose"); }
+void kind_a1_attack_recover(uint16_t) { stop_not_built("kind_a1_attack_recover"); }
+void kind_a1_attack_strike(uint16_t) { stop_not_built("kind_a1_attack_strike"); }
+void kind_a1_attack_wait_start(uint16_t) { stop_not_built("kind_a1_attack_wait_start"); }
+void kind_a1_init(uint16_t) { stop_not_built("kind_a1_init"); }
+void kind_a1_init_3(uint16_t) { stop_not_built("kind_a1_init_3"); }
+void kind_a1_leap_airborne(uint16_t) { stop_not_built("kind_a1_leap_airborne"); }
+void kind_a1_leap_bounce_land(uint16_t) { stop_not_built("kind_a1_leap_bounce_land"); }
+void kind_a1_leap_bounce_mark(uint16_t) { stop_not_built("kind_a1_leap_bounce_mark"); }
+void kind_a1_leap_bounce_start(uint16_t) { stop_not_built("kind_a1_leap_bounce_start"); }
+void kind_a1_leap_descend(uint16_t) { stop_not_built("kind_a1_leap_descend"); }
+void kind_a1_leap_fall(uint16_t) { stop_not_built("kind_a1_leap_fall"); }
+void kind_a1_leap_hang(uint16_t) { stop_not_built("kind_a1_leap_hang"); }
+void kind_a1_leap_jump(uint16_t) { stop_not_built("kind_a1_leap_jump"); }
+void kind_a1_leap_recover(uint16_t) { stop_not_built("kind_a1_leap_recover"); }
+void kind_a1_leap_run(uint16_t) { stop_not_built("kind_a1_leap_run"); }
+void kind_a1_leap_start(uint16_t) { stop_not_built("kind_a1_leap_start"); }
+void kind_a1_leap_wait_close(uint16_t) { stop_not_built("kind_a1_leap_wait_close"); }
+void kind_a1_shot_start(uint16_t) { stop_not_built("kind_a1_shot_start"); }
+void kind_a1_throw_pose(uint16_t) { stop_not_built("kind_a1_throw_pose"); }
+void kind_a1_throw_recoil(uint16_t) { stop_not_built("kind_a1_throw_recoil"); }
+void kind_a1_throw_shot(uint16_t) { stop_not_built("kind_a1_throw_shot"); }
+void kind_a1_throw_start(uint16_t) { stop_not_built("kind_a1_throw_start"); }
+void kind_b7_dash_end(uint16_t) { stop_not_built("kind_b7_dash_end"); }
+void kind_b7_dash_pose(uint16_t) { stop_not_built("kind_b7_dash_pose"); }
+void kind_b7_dash_start(uint16_t) { stop_not_built("kind_b7_dash_start"); }
+void kind_b7_init(uint16_t) { stop_not_built("kind_b7_init"); }
+void kind_b7_start(uint16_t) { stop_not_built("kind_b7_start"); }
+void kind_b7_throw(uint16_t) { stop_not_built("kind_b7_throw"); }
+void kind_b7_thrown_start(uint16_t) { stop_not_built("kind_b7_thrown_start"); }
+void kind_c7_drop_shot(uint16_t) { stop_not_built("kind_c7_drop_shot"); }
+void kind_c7_hover_start(uint16_t) { stop_not_built("kind_c7_hover_start"); }
+void kind_c7_hurt_steps(uint16_t) { stop_not_built("kind_c7_hurt_steps"); }
+void kind_c7_hurt_steps_2(uint16_t) { stop_not_built("kind_c7_hurt_steps_2"); }
+void kind_c7_hurt_steps_3(uint16_t) { stop_not_built("kind_c7_hurt_steps_3"); }
+void kind_c7_resume(uint16_t) { stop_not_built("kind_c7_resume"); }
+void kind_c7_start(uint16_t) { stop_not_built("kind_c7_start"); }
+void kind_c7_sweep_in(uint16_t) { stop_not_built("kind_c7_sweep_in"); }
+void knight_attack_end(uint16_t) { stop_not_built("knight_attack_end"); }
+void knight_attack_mark(uint16_t) { stop_not_built("knight_attack_mark"); }
+void knight_init(uint16_t) { stop_not_built("knight_init"); }
+void knight_resume(uint16_t) { stop_not_built("knight_resume"); }
+void knight_throw_piece(uint16_t) { stop_not_built("knight_throw_piece"); }
+void list_1_02_hold(uint16_t) { stop_not_built("list_1_02_hold"); }
+void list_1_02_recover(uint16_t) { stop_not_built("list_1_02_recover"); }
+void list_1_02_released(uint16_t) { stop_not_built("list_1_02_released"); }
+void list_1_02_snap(uint16_t) { stop_not_built("list_1_02_snap"); }
+void list_1_02_start(uint16_t) { stop_not_built("list_1_02_start"); }
+void list_1_02_watch(uint16_t) { stop_not_built("list_1_02_watch"); }
+void list_1_05_drop(uint16_t) { stop_not_built("list_1_05_drop"); }
+void list_1_05_fall(uint16_t) { stop_not_built("list_1_05_fall"); }
+void list_1_05_settle(uint16_t) { stop_not_built("list_1_05_settle"); }
+void list_1_05_stamp_at_336(uint16_t) { stop_not_built("list_1_05_stamp_at_336"); }
+void list_1_05_stamp_at_368(uint16_t) { stop_not_built("list_1_05_stamp_at_368"); }
+void list_1_05_stamp_at_400(uint16_t) { stop_not_built("list_1_05_stamp_at_400"); }
+void list_1_05_stamp_at_432(uint16_t) { stop_not_built("list_1_05_stamp_at_432"); }
+void list_1_05_stamp_first(uint16_t) { stop_not_built("list_1_05_stamp_first"); }
+void list_1_05_start(uint16_t) { stop_not_built("list_1_05_start"); }
+void list_1_05_stop(uint16_t) { stop_not_built("list_1_05_stop"); }
+void list_1_05_throw(uint16_t) { stop_not_built("list_1_05_throw"); }
+void list_1_06_check_jolt(uint16_t) { stop_not_built("list_1_06_check_jolt"); }
+void list_1_06_grabbed(uint16_t) { stop_not_built("list_1_06_grabbed"); }
+void list_1_06_jolt_state(uint16_t) { stop_not_built("list_1_06_jolt_state"); }
+void list_1_06_open(uint16_t) { stop_not_built("list_1_06_open"); }
+void list_1_06_start(uint16_t) { stop_not_built("list_1_06_start"); }
+void list_1_07_stamp_steps(uint16_t) { stop_not_built("list_1_07_stamp_steps"); }
+void list_1_07_start(uint16_t) { stop_not_built("list_1_07_start"); }
+void list_1_08_approach_partner(uint16_t) { stop_not_built("list_1_08_approach_partner"); }
+void list_1_08_halt(uint16_t) { stop_not_built("list_1_08_halt"); }
+void list_1_08_hop(uint16_t) { stop_not_built("list_1_08_hop"); }
+void list_1_08_meet_partner(uint16_t) { stop_not_built("list_1_08_meet_partner"); }
+void list_1_08_start(uint16_t) { stop_not_built("list_1_08_start"); }
+void list_1_08_stop(uint16_t) { stop_not_built("list_1_08_stop"); }
+void list_1_08_wait(uint16_t) { stop_not_built("list_1_08_wait"); }
+void list_1_08_wander(uint16_t) { stop_not_built("list_1_08_wander"); }
+void list_1_09_flee(uint16_t) { stop_not_built("list_1_09_flee"); }
+void list_1_09_start(uint16_t) { stop_not_built("list_1_09_start"); }
+void list_1_09_struggle(uint16_t) { stop_not_built("list_1_09_struggle"); }
+void list_1_15_idle(uint16_t) { stop_not_built("list_1_15_idle"); }
+void list_1_15_start(uint16_t) { stop_not_built("list_1_15_start"); }
+void list_1_1b_aim_at_player(uint16_t) { stop_not_built("list_1_1b_aim_at_player"); }
+void list_1_1b_charge(uint16_t) { stop_not_built("list_1_1b_charge"); }
+void list_1_1b_stamp_at_384(uint16_t) { stop_not_built("list_1_1b_stamp_at_384"); }
+void list_1_1b_stamp_at_416(uint16_t) { stop_not_built("list_1_1b_stamp_at_416"); }
+void list_1_1b_stamp_first(uint16_t) { stop_not_built("list_1_1b_stamp_first"); }
+void list_1_1b_start(uint16_t) { stop_not_built("list_1_1b_start"); }
+void list_1_1b_wait_stamps(uint16_t) { stop_not_built("list_1_1b_wait_stamps"); }
+void list_1_1c_accelerate(uint16_t) { stop_not_built("list_1_1c_accelerate"); }
+void list_1_1c_count_down(uint16_t) { stop_not_built("list_1_1c_count_down"); }
+void list_1_1c_fall(uint16_t) { stop_not_built("list_1_1c_fall"); }
+void list_1_1c_idle(uint16_t) { stop_not_built("list_1_1c_idle"); }
+void list_1_1c_jump(uint16_t) { stop_not_built("list_1_1c_jump"); }
+void list_1_1c_launch(uint16_t) { stop_not_built("list_1_1c_launch"); }
+void list_1_1c_release_partner(uint16_t) { stop_not_built("list_1_1c_release_partner"); }
+void list_1_1c_start(uint16_t) { stop_not_built("list_1_1c_start"); }
+void list_1_1c_struck_wait(uint16_t) { stop_not_built("list_1_1c_struck_wait"); }
+void list_1_1c_wait(uint16_t) { stop_not_built("list_1_1c_wait"); }
+void list_1_1c_watch_partner(uint16_t) { stop_not_built("list_1_1c_watch_partner"); }
+void list_1_1d_run_off(uint16_t) { stop_not_built("list_1_1d_run_off"); }
+void list_1_1d_start(uint16_t) { stop_not_built("list_1_1d_start"); }
+void list_1_1d_step_up(uint16_t) { stop_not_built("list_1_1d_step_up"); }
+void list_1_1d_stop(uint16_t) { stop_not_built("list_1_1d_stop"); }
+void list_1_1d_wait_on_screen(uint16_t) { stop_not_built("list_1_1d_wait_on_screen"); }
+void list_1_1d_walk_away(uint16_t) { stop_not_built("list_1_1d_walk_away"); }
+void list_1_20_start(uint16_t) { stop_not_built("list_1_20_start"); }
+void list_1_20_wait_hit(uint16_t) { stop_not_built("list_1_20_wait_hit"); }
+void list_1_20_wait_signal(uint16_t) { stop_not_built("list_1_20_wait_signal"); }
+void list_1_22_after_animation(uint16_t) { stop_not_built("list_1_22_after_animation"); }
+void list_1_22_arrive(uint16_t) { stop_not_built("list_1_22_arrive"); }
+void list_1_22_free_at_left(uint16_t) { stop_not_built("list_1_22_free_at_left"); }
+void list_1_22_leave(uint16_t) { stop_not_built("list_1_22_leave"); }
+void list_1_22_pace(uint16_t) { stop_not_built("list_1_22_pace"); }
+void list_1_22_pace_start(uint16_t) { stop_not_built("list_1_22_pace_start"); }
+void list_1_22_release_parent(uint16_t) { stop_not_built("list_1_22_release_parent"); }
+void list_1_22_start(uint16_t) { stop_not_built("list_1_22_start"); }
+void list_1_22_wait_camera(uint16_t) { stop_not_built("list_1_22_wait_camera"); }
+void list_1_22_walk_right(uint16_t) { stop_not_built("list_1_22_walk_right"); }
+void list_1_23_sink(uint16_t) { stop_not_built("list_1_23_sink"); }
+void list_1_23_start(uint16_t) { stop_not_built("list_1_23_start"); }
+void list_1_25_wrap(uint16_t) { stop_not_built("list_1_25_wrap"); }
+void list_1_26_after_struck(uint16_t) { stop_not_built("list_1_26_after_struck"); }
+void list_1_26_pose(uint16_t) { stop_not_built("list_1_26_pose"); }
+void list_1_26_rest(uint16_t) { stop_not_built("list_1_26_rest"); }
+void list_1_26_start(uint16_t) { stop_not_built("list_1_26_start"); }
+void list_1_26_struck(uint16_t) { stop_not_built("list_1_26_struck"); }
+void list_1_26_wait_hit(uint16_t) { stop_not_built("list_1_26_wait_hit"); }
+void list_1_29_react(uint16_t) { stop_not_built("list_1_29_react"); }
+void list_1_29_run_off(uint16_t) { stop_not_built("list_1_29_run_off"); }
+void list_1_29_start(uint16_t) { stop_not_built("list_1_29_start"); }
+void list_1_2b_start(uint16_t) { stop_not_built("list_1_2b_start"); }
+void list_1_2b_wait_hit(uint16_t) { stop_not_built("list_1_2b_wait_hit"); }
+void list_1_2c_bounce(uint16_t) { stop_not_built("list_1_2c_bounce"); }
+void list_1_2c_fall(uint16_t) { stop_not_built("list_1_2c_fall"); }
+void list_1_2c_sink(uint16_t) { stop_not_built("list_1_2c_sink"); }
+void list_1_2c_start(uint16_t) { stop_not_built("list_1_2c_start"); }
+void list_1_2c_wait(uint16_t) { stop_not_built("list_1_2c_wait"); }
+void list_1_2d_bounce(uint16_t) { stop_not_built("list_1_2d_bounce"); }
+void list_1_2d_pick_up(uint16_t) { stop_not_built("list_1_2d_pick_up"); }
+void list_1_2d_start(uint16_t) { stop_not_built("list_1_2d_start"); }
+void list_1_2d_throw(uint16_t) { stop_not_built("list_1_2d_throw"); }
+void list_1_2e_land(uint16_t) { stop_not_built("list_1_2e_land"); }
+void list_1_2e_rise(uint16_t) { stop_not_built("list_1_2e_rise"); }
+void list_1_2e_shake(uint16_t) { stop_not_built("list_1_2e_shake"); }
+void list_1_2e_start(uint16_t) { stop_not_built("list_1_2e_start"); }
+void list_1_2f_drop(uint16_t) { stop_not_built("list_1_2f_drop"); }
+void list_1_2f_settle(uint16_t) { stop_not_built("list_1_2f_settle"); }
+void list_1_2f_start(uint16_t) { stop_not_built("list_1_2f_start"); }
+void list_1_2f_wait_parent(uint16_t) { stop_not_built("list_1_2f_wait_parent"); }
+void list_1_34_leave_parent(uint16_t) { stop_not_built("list_1_34_leave_parent"); }
+void list_1_34_rise(uint16_t) { stop_not_built("list_1_34_rise"); }
+void list_1_34_start(uint16_t) { stop_not_built("list_1_34_start"); }
+void list_1_39_appear(uint16_t) { stop_not_built("list_1_39_appear"); }
+void list_1_39_descend(uint16_t) { stop_not_built("list_1_39_descend"); }
+void list_1_39_expose(uint16_t) { stop_not_built("list_1_39_expose"); }
+void list_1_39_start(uint16_t) { stop_not_built("list_1_39_start"); }
+void list_1_39_stop(uint16_t) { stop_not_built("list_1_39_stop"); }
+void list_1_39_withdraw(uint16_t) { stop_not_built("list_1_39_withdraw"); }
+void list_1_3a_count(uint16_t) { stop_not_built("list_1_3a_count"); }
+void list_1_3a_start(uint16_t) { stop_not_built("list_1_3a_start"); }
+void list_1_3a_wait_parent(uint16_t) { stop_not_built("list_1_3a_wait_parent"); }
+void list_1_3d_start(uint16_t) { stop_not_built("list_1_3d_start"); }
+void list_1_3e_jump(uint16_t) { stop_not_built("list_1_3e_jump"); }
+void list_1_3e_start(uint16_t) { stop_not_built("list_1_3e_start"); }
+void list_1_3e_strike(uint16_t) { stop_not_built("list_1_3e_strike"); }
+void list_1_3e_wait(uint16_t) { stop_not_built("list_1_3e_wait"); }
+void list_1_3e_wait_partner(uint16_t) { stop_not_built("list_1_3e_wait_partner"); }
+void list_1_3f_call(uint16_t) { stop_not_built("list_1_3f_call"); }
+void list_1_3f_leap(uint16_t) { stop_not_built("list_1_3f_leap"); }
+void list_1_3f_run(uint16_t) { stop_not_built("list_1_3f_run"); }
+void list_1_3f_start(uint16_t) { stop_not_built("list_1_3f_start"); }
+void list_1_3f_wait_camera(uint16_t) { stop_not_built("list_1_3f_wait_camera"); }
+void list_1_5d_spawn(uint16_t) { stop_not_built("list_1_5d_spawn"); }
+void list_1_5d_start(uint16_t) { stop_not_built("list_1_5d_start"); }
+void list_1_63_follow_parent(uint16_t) { stop_not_built("list_1_63_follow_parent"); }
+void list_1_63_start(uint16_t) { stop_not_built("list_1_63_start"); }
+void list_1_68_despawn(uint16_t) { stop_not_built("list_1_68_despawn"); }
+void list_1_68_start(uint16_t) { stop_not_built("list_1_68_start"); }
+void list_1_68_wrap_until(uint16_t) { stop_not_built("list_1_68_wrap_until"); }
+void list_1_6a_start(uint16_t) { stop_not_built("list_1_6a_start"); }
+void list_1_6b_after_hit(uint16_t) { stop_not_built("list_1_6b_after_hit"); }
+void list_1_6b_start(uint16_t) { stop_not_built("list_1_6b_start"); }
+void list_1_6b_wait_hit(uint16_t) { stop_not_built("list_1_6b_wait_hit"); }
+void list_1_6b_wait_then_show(uint16_t) { stop_not_built("list_1_6b_wait_then_show"); }
+void list_1_6e_free_at_left(uint16_t) { stop_not_built("list_1_6e_free_at_left"); }
+void list_1_6e_start(uint16_t) { stop_not_built("list_1_6e_start"); }
+void list_1_6f_start(uint16_t) { stop_not_built("list_1_6f_start"); }
+void list_1_70_ride(uint16_t) { stop_not_built("list_1_70_ride"); }
+void list_1_70_start(uint16_t) { stop_not_built("list_1_70_start"); }
+void list_1_72_rest(uint16_t) { stop_not_built("list_1_72_rest"); }
+void list_1_72_slide_out(uint16_t) { stop_not_built("list_1_72_slide_out"); }
+void list_1_72_start(uint16_t) { stop_not_built("list_1_72_start"); }
+void list_1_75_bounce(uint16_t) { stop_not_built("list_1_75_bounce"); }
+void list_1_75_break(uint16_t) { stop_not_built("list_1_75_break"); }
+void list_1_75_fall(uint16_t) { stop_not_built("list_1_75_fall"); }
+void list_1_75_follow_floor(uint16_t) { stop_not_built("list_1_75_follow_floor"); }
+void list_1_75_start(uint16_t) { stop_not_built("list_1_75_start"); }
+void list_1_75_throw(uint16_t) { stop_not_built("list_1_75_throw"); }
+void list_1_77_spawn(uint16_t) { stop_not_built("list_1_77_spawn"); }
+void list_1_77_start(uint16_t) { stop_not_built("list_1_77_start"); }
+void list_1_78_spawn(uint16_t) { stop_not_built("list_1_78_spawn"); }
+void list_1_78_start(uint16_t) { stop_not_built("list_1_78_start"); }
+void list_1_78_wait_hit(uint16_t) { stop_not_built("list_1_78_wait_hit"); }
+void list_1_78_wait_spawned(uint16_t) { stop_not_built("list_1_78_wait_spawned"); }
+void list_1_7b_approach(uint16_t) { stop_not_built("list_1_7b_approach"); }
+void list_1_7b_arrive(uint16_t) { stop_not_built("list_1_7b_arrive"); }
+void list_1_7b_launch(uint16_t) { stop_not_built("list_1_7b_launch"); }
+void list_1_7b_leave_steps(uint16_t) { stop_not_built("list_1_7b_leave_steps"); }
+void list_1_7b_pick_up(uint16_t) { stop_not_built("list_1_7b_pick_up"); }
+void list_1_7b_start(uint16_t) { stop_not_built("list_1_7b_start"); }
+void list_1_7b_swoop(uint16_t) { stop_not_built("list_1_7b_swoop"); }
+void list_1_7b_throw(uint16_t) { stop_not_built("list_1_7b_throw"); }
+void list_1_7b_watch_owner(uint16_t) { stop_not_built("list_1_7b_watch_owner"); }
+void list_1_7d_after_release(uint16_t) { stop_not_built("list_1_7d_after_release"); }
+void list_1_7d_pause(uint16_t) { stop_not_built("list_1_7d_pause"); }
+void list_1_7d_release(uint16_t) { stop_not_built("list_1_7d_release"); }
+void list_1_7d_start(uint16_t) { stop_not_built("list_1_7d_start"); }
+void list_1_7d_wait_camera(uint16_t) { stop_not_built("list_1_7d_wait_camera"); }
+void lumberjack_frame(uint16_t) { stop_not_built("lumberjack_frame"); }
+void lumberjack_frame_then_pause(uint16_t) { stop_not_built("lumberjack_frame_then_pause"); }
+void lumberjack_hop_start(uint16_t) { stop_not_built("lumberjack_hop_start"); }
+void lumberjack_init(uint16_t) { stop_not_built("lumberjack_init"); }
+void lumberjack_land(uint16_t) { stop_not_built("lumberjack_land"); }
+void lumberjack_pause(uint16_t) { stop_not_built("lumberjack_pause"); }
+void lumberjack_pause_end(uint16_t) { stop_not_built("lumberjack_pause_end"); }
+void lumberjack_swing(uint16_t) { stop_not_built("lumberjack_swing"); }
+void lumberjack_swing_pose(uint16_t) { stop_not_built("lumberjack_swing_pose"); }
+void lumberjack_walk(uint16_t) { stop_not_built("lumberjack_walk"); }
+void lying_food_start(uint16_t) { stop_not_built("lying_food_start"); }
+void newsreader_recover(uint16_t) { stop_not_built("newsreader_recover"); }
+void newsreader_start(uint16_t) { stop_not_built("newsreader_start"); }
+void newsreader_take_hit(uint16_t) { stop_not_built("newsreader_take_hit"); }
+void obstacle_bounce_on_landing(uint16_t) { stop_not_built("obstacle_bounce_on_landing"); }
+void obstacle_break(uint16_t) { stop_not_built("obstacle_break"); }
+void obstacle_check_struck(uint16_t) { stop_not_built("obstacle_check_struck"); }
+void obstacle_count_down_to_state_7(uint16_t) { stop_not_built("obstacle_count_down_to_state_7"); }
+void obstacle_crash_land(uint16_t) { stop_not_built("obstacle_crash_land"); }
+void obstacle_fall_on_enemies(uint16_t) { stop_not_built("obstacle_fall_on_enemies"); }
+void obstacle_fall_sub_step(uint16_t) { stop_not_built("obstacle_fall_sub_step"); }
+void obstacle_follow_floor(uint16_t) { stop_not_built("obstacle_follow_floor"); }
+void obstacle_hit_enemies(uint16_t) { stop_not_built("obstacle_hit_enemies"); }
+void obstacle_hop(uint16_t) { stop_not_built("obstacle_hop"); }
+void obstacle_knock_up(uint16_t) { stop_not_built("obstacle_knock_up"); }
+void obstacle_land_and_roll(uint16_t) { stop_not_built("obstacle_land_and_roll"); }
+void obstacle_launch(uint16_t) { stop_not_built("obstacle_launch"); }
+void obstacle_pick_up(uint16_t) { stop_not_built("obstacle_pick_up"); }
+void obstacle_pick_up_stamped(uint16_t) { stop_not_built("obstacle_pick_up_stamped"); }
+void obstacle_place_with_height(uint16_t) { stop_not_built("obstacle_place_with_height"); }
+void obstacle_pop_up(uint16_t) { stop_not_built("obstacle_pop_up"); }
+void obstacle_rise(uint16_t) { stop_not_built("obstacle_rise"); }
+void obstacle_rise_to_top(uint16_t) { stop_not_built("obstacle_rise_to_top"); }
+void obstacle_rumble(uint16_t) { stop_not_built("obstacle_rumble"); }
+void obstacle_settle(uint16_t) { stop_not_built("obstacle_settle"); }
+void obstacle_speed_up_rising(uint16_t) { stop_not_built("obstacle_speed_up_rising"); }
+void obstacle_stand_up(uint16_t) { stop_not_built("obstacle_stand_up"); }
+void obstacle_start_animation(uint16_t) { stop_not_built("obstacle_start_animation"); }
+void obstacle_start_stamped(uint16_t) { stop_not_built("obstacle_start_stamped"); }
+void obstacle_stop(uint16_t) { stop_not_built("obstacle_stop"); }
+void obstacle_struck_sub_steps(uint16_t) { stop_not_built("obstacle_struck_sub_steps"); }
+void obstacle_sub_steps(uint16_t) { stop_not_built("obstacle_sub_steps"); }
+void obstacle_sub_steps_fe(uint16_t) { stop_not_built("obstacle_sub_steps_fe"); }
+void obstacle_sub_steps_ff(uint16_t) { stop_not_built("obstacle_sub_steps_ff"); }
+void obstacle_throw(uint16_t) { stop_not_built("obstacle_throw"); }
+void obstacle_tumble(uint16_t) { stop_not_built("obstacle_tumble"); }
+void obstacle_vanish(uint16_t) { stop_not_built("obstacle_vanish"); }
+void obstacle_wait_trigger(uint16_t) { stop_not_built("obstacle_wait_trigger"); }
+void park_child_0b_blink_out(uint16_t) { stop_not_built("park_child_0b_blink_out"); }
+void park_child_0b_fall(uint16_t) { stop_not_built("park_child_0b_fall"); }
+void park_child_0b_start(uint16_t) { stop_not_built("park_child_0b_start"); }
+void park_enemy_attack_end(uint16_t) { stop_not_built("park_enemy_attack_end"); }
+void park_enemy_attack_mark(uint16_t) { stop_not_built("park_enemy_attack_mark"); }
+void park_enemy_attack_pose(uint16_t) { stop_not_built("park_enemy_attack_pose"); }
+void park_enemy_charge_start(uint16_t) { stop_not_built("park_enemy_charge_start"); }
+void park_enemy_flash(uint16_t) { stop_not_built("park_enemy_flash"); }
+void park_enemy_flip_turn(uint16_t) { stop_not_built("park_enemy_flip_turn"); }
+void park_enemy_init(uint16_t) { stop_not_built("park_enemy_init"); }
+void park_enemy_line_up(uint16_t) { stop_not_built("park_enemy_line_up"); }
+void park_enemy_main(uint16_t) { stop_not_built("park_enemy_main"); }
+void park_enemy_next_step(uint16_t) { stop_not_built("park_enemy_next_step"); }
+void park_enemy_rest_start(uint16_t) { stop_not_built("park_enemy_rest_start"); }
+void park_enemy_resume_on_floor(uint16_t) { stop_not_built("park_enemy_resume_on_floor"); }
+void park_enemy_wait(uint16_t) { stop_not_built("park_enemy_wait"); }
+void park_enemy_walk_start(uint16_t) { stop_not_built("park_enemy_walk_start"); }
+void park_enemy_walk_up_start(uint16_t) { stop_not_built("park_enemy_walk_up_start"); }
+void park_orbit_spawner_finish(uint16_t) { stop_not_built("park_orbit_spawner_finish"); }
+void park_orbit_spawner_init(uint16_t) { stop_not_built("park_orbit_spawner_init"); }
+void park_orbit_spawner_release(uint16_t) { stop_not_built("park_orbit_spawner_release"); }
+void park_orbit_spawner_wait_clear(uint16_t) { stop_not_built("park_orbit_spawner_wait_clear"); }
+void park_orbit_spawner_wait_signal(uint16_t) { stop_not_built("park_orbit_spawner_wait_signal"); }
+void park_orbiter_aim(uint16_t) { stop_not_built("park_orbiter_aim"); }
+void park_orbiter_aim_start(uint16_t) { stop_not_built("park_orbiter_aim_start"); }
+void park_orbiter_fly(uint16_t) { stop_not_built("park_orbiter_fly"); }
+void park_orbiter_init(uint16_t) { stop_not_built("park_orbiter_init"); }
+void park_orbiter_land(uint16_t) { stop_not_built("park_orbiter_land"); }
+void park_orbiter_land_reset(uint16_t) { stop_not_built("park_orbiter_land_reset"); }
+void park_orbiter_orbit_wait(uint16_t) { stop_not_built("park_orbiter_orbit_wait"); }
+void park_orbiter_pop(uint16_t) { stop_not_built("park_orbiter_pop"); }
+void park_orbiter_release(uint16_t) { stop_not_built("park_orbiter_release"); }
+void park_orbiter_show(uint16_t) { stop_not_built("park_orbiter_show"); }
+void park_orbiter_start_orbit(uint16_t) { stop_not_built("park_orbiter_start_orbit"); }
+void park_orbiter_states(uint16_t) { stop_not_built("park_orbiter_states"); }
+void park_orbiter_wait(uint16_t) { stop_not_built("park_orbiter_wait"); }
+void park_ring_child_init(uint16_t) { stop_not_built("park_ring_child_init"); }
+void park_ring_child_release(uint16_t) { stop_not_built("park_ring_child_release"); }
+void park_ring_child_repeat(uint16_t) { stop_not_built("park_ring_child_repeat"); }
+void park_ring_child_wait(uint16_t) { stop_not_built("park_ring_child_wait"); }
+void police_car_door_close(uint16_t) { stop_not_built("police_car_door_close"); }
+void police_car_door_open(uint16_t) { stop_not_built("police_car_door_open"); }
+void police_car_door_start(uint16_t) { stop_not_built("police_car_door_start"); }
+void police_car_door_wait_car(uint16_t) { stop_not_built("police_car_door_wait_car"); }
+void police_car_drive_off(uint16_t) { stop_not_built("police_car_drive_off"); }
+void police_car_leave(uint16_t) { stop_not_built("police_car_leave"); }
+void police_car_start(uint16_t) { stop_not_built("police_car_start"); }
+void police_car_stop(uint16_t) { stop_not_built("police_car_stop"); }
+void police_car_sub_steps(uint16_t) { stop_not_built("police_car_sub_steps"); }
+void police_car_wait_parked(uint16_t) { stop_not_built("police_car_wait_parked"); }
+void police_car_wait_timer(uint16_t) { stop_not_built("police_car_wait_timer"); }
+void rising_scenery_rise(uint16_t) { stop_not_built("rising_scenery_rise"); }
+void rising_scenery_start(uint16_t) { stop_not_built("rising_scenery_start"); }
+void rising_scenery_wait(uint16_t) { stop_not_built("rising_scenery_wait"); }
+void robot_action_end(uint16_t) { stop_not_built("robot_action_end"); }
+void robot_action_end_when_animated(uint16_t) { stop_not_built("robot_action_end_when_animated"); }
+void robot_advance_pose_9d(uint16_t) { stop_not_built("robot_advance_pose_9d"); }
+void robot_attack_frame_mark(uint16_t) { stop_not_built("robot_attack_frame_mark"); }
+void robot_attack_frame_next(uint16_t) { stop_not_built("robot_attack_frame_next"); }
+void robot_attack_frame_start(uint16_t) { stop_not_built("robot_attack_frame_start"); }
+void robot_attack_frame_start_end(uint16_t) { stop_not_built("robot_attack_frame_start_end"); }
+void robot_face_pose_90(uint16_t) { stop_not_built("robot_face_pose_90"); }
+void robot_jolt_long(uint16_t) { stop_not_built("robot_jolt_long"); }
+void robot_jolt_recover(uint16_t) { stop_not_built("robot_jolt_recover"); }
+void robot_jolt_short(uint16_t) { stop_not_built("robot_jolt_short"); }
+void robot_part_fly_off(uint16_t) { stop_not_built("robot_part_fly_off"); }
+void robot_part_pose(uint16_t) { stop_not_built("robot_part_pose"); }
+void robot_part_spawn(uint16_t) { stop_not_built("robot_part_spawn"); }
+void robot_part_start(uint16_t) { stop_not_built("robot_part_start"); }
+void robot_part_wait(uint16_t) { stop_not_built("robot_part_wait"); }
+void robot_part_zoom(uint16_t) { stop_not_built("robot_part_zoom"); }
+void robot_piece_bounce_fall(uint16_t) { stop_not_built("robot_piece_bounce_fall"); }
+void robot_piece_fall(uint16_t) { stop_not_built("robot_piece_fall"); }
+void robot_piece_start(uint16_t) { stop_not_built("robot_piece_start"); }
+void robot_piece_vanish(uint16_t) { stop_not_built("robot_piece_vanish"); }
+void robot_piece_wait(uint16_t) { stop_not_built("robot_piece_wait"); }
+void robot_pose_91(uint16_t) { stop_not_built("robot_pose_91"); }
+void robot_pose_92(uint16_t) { stop_not_built("robot_pose_92"); }
+void robot_pose_92_face(uint16_t) { stop_not_built("robot_pose_92_face"); }
+void robot_sparks_91(uint16_t) { stop_not_built("robot_sparks_91"); }
+void robot_sparks_92(uint16_t) { stop_not_built("robot_sparks_92"); }
+void robot_sparks_9d(uint16_t) { stop_not_built("robot_sparks_9d"); }
+void robot_turn_around(uint16_t) { stop_not_built("robot_turn_around"); }
+void run_dobbs(uint16_t) { stop_not_built("run_dobbs"); }
+void run_dobbs_actions(uint16_t) { stop_not_built("run_dobbs_actions"); }
+void run_enemy_21(uint16_t) { stop_not_built("run_enemy_21"); }
+void run_enemy_23(uint16_t) { stop_not_built("run_enemy_23"); }
+void run_enemy_24(uint16_t) { stop_not_built("run_enemy_24"); }
+void run_fat_goon_descent(uint16_t) { stop_not_built("run_fat_goon_descent"); }
+void run_gorilla(uint16_t) { stop_not_built("run_gorilla"); }
+void run_kind_91_main(uint16_t) { stop_not_built("run_kind_91_main"); }
+void run_kind_91_steps(uint16_t) { stop_not_built("run_kind_91_steps"); }
+void run_knight(uint16_t) { stop_not_built("run_knight"); }
+void run_knight_entrance(uint16_t) { stop_not_built("run_knight_entrance"); }
+void run_lumberjack(uint16_t) { stop_not_built("run_lumberjack"); }
+void running_animal_begin_flight(uint16_t) { stop_not_built("running_animal_begin_flight"); }
+void running_animal_flee(uint16_t) { stop_not_built("running_animal_flee"); }
+void running_animal_picked_up(uint16_t) { stop_not_built("running_animal_picked_up"); }
+void running_animal_start(uint16_t) { stop_not_built("running_animal_start"); }
+void running_animal_stop(uint16_t) { stop_not_built("running_animal_stop"); }
+void running_animal_thrown(uint16_t) { stop_not_built("running_animal_thrown"); }
+void running_animal_wait(uint16_t) { stop_not_built("running_animal_wait"); }
+void scattered_food_bounce(uint16_t) { stop_not_built("scattered_food_bounce"); }
+void scattered_food_start(uint16_t) { stop_not_built("scattered_food_start"); }
+void scattered_food_vanish(uint16_t) { stop_not_built("scattered_food_vanish"); }
+void set_pose_83_next_state(uint16_t) { stop_not_built("set_pose_83_next_state"); }
+void start_stage_7_scene_in_place(uint16_t) { stop_not_built("start_stage_7_scene_in_place"); }
+void street_scenery_settle(uint16_t) { stop_not_built("street_scenery_settle"); }
+void street_scenery_sink(uint16_t) { stop_not_built("street_scenery_sink"); }
+void street_scenery_start(uint16_t) { stop_not_built("street_scenery_start"); }
+void street_scenery_wait_camera(uint16_t) { stop_not_built("street_scenery_wait_camera"); }
+void wait_turning_to_target(uint16_t) { stop_not_built("wait_turning_to_target"); }
+void dreamland_boss_update(uint16_t, uint8_t) { stop_not_built("dreamland_boss_update"); }
+
+void own_state_not_named(uint16_t object)
+{
+    static const char* const lists[] = {"player", "child", "enemy", "object list 1", "stage event"};
+    int list = object < object_slots::child_objects    ? 0
+               : object < object_slots::enemy_objects  ? 1
+               : object < object_slots::object_list_1  ? 2
+               : object < object_slots::stage_event_object ? 3
+                                                       : 4;
+    char name[96];
+    std::snprintf(name, sizeof name, "the unnamed routine of %s type 0x%02X state 0x%02X", lists[list],
+                  field_byte(object, object::type), field_byte(object, object::state));
+    stop_not_built(name);
+}

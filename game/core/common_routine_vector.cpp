@@ -5,6 +5,7 @@
 #include "game/core/palette_effects.h"
 #include "game/core/stage_flow.h"
 #include "game/core/text.h"
+#include "game/enemies/enemy_engine.h"
 #include "game/core/tilemap_streaming.h"
 #include "game/not_built_yet.h"
 #include "game/objects/angles.h"

@@ -30,7 +30,8 @@ inline int32_t signed_state_index(uint8_t value)
     return index >= 0x40 ? index - 0x80 : index;
 }
 
-// The held states: the dispatch runs no state routine for them.
+// The held states: 0xFF held with vitality left, 0xFE without (or stopped
+// at a wall); they select entries -1 and -2 as any other state does.
 inline bool is_held_state(uint8_t value)
 {
     return value == 0xFF || value == 0xFE;

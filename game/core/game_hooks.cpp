@@ -1,10 +1,13 @@
 #include "game/core/game_hooks.h"
 
 #include "game/core/hud.h"
+#include "game/core/name_entry.h"
 #include "game/core/sequencing.h"
 #include "game/core/tilemap_streaming.h"
+#include "game/enemies/shared_enemy_actions.h"
 #include "game/not_built_yet.h"
 #include "game/objects/floor_map.h"
+#include "game/objects/list_entries.h"
 #include "game/objects/object_records.h"
 #include "game/objects/object_routines.h"
 #include "game/objects/object_utilities.h"
@@ -12,6 +15,7 @@
 #include "game/objects/player_movement.h"
 #include "game/objects/player_status.h"
 #include "game/objects/sprite_list.h"
+#include "game/stages/story_scripts.h"
 
 const GameHooks game_routines = {
     run_attract_frame,
@@ -30,6 +34,8 @@ const GameHooks game_routines = {
     list_1_28_entry,
     action_34_bounce,
     free_left_of_mark,
+    obstacle_place_with_height,
+    kind_a1_leap_airborne,
     // Object engine.
     spawn_scene_objects,
     request_player_palette,
@@ -39,6 +45,12 @@ const GameHooks game_routines = {
     count_active_players,
     update_player_slots,
     update_player_companions,
+    // Stages and story.
+    run_story_opcode,
+    run_event_scripts,
+    // Enemies.
+    run_shared_action_75,
+    run_shared_action_7b,
 };
 
 GameHooks game_hooks = game_routines;

@@ -25,9 +25,11 @@ struct GameHooks {
     uint16_t (*release_offscreen)(uint16_t object, uint16_t value);
     void (*stop_at_screen_edge)(uint16_t object);
     uint8_t (*within_wide_screen)(uint16_t object);
-    uint16_t (*list_1_28_entry)(uint16_t object, uint8_t state);
+    void (*list_1_28_entry)(uint16_t object, uint8_t state);
     void (*action_34_bounce)(uint16_t object);
     void (*free_left_of_mark)(uint16_t object);
+    void (*obstacle_place_with_height)(uint16_t object);
+    void (*kind_a1_leap_airborne)(uint16_t enemy);
     // Object engine.
     void (*spawn_scene_objects)();
     uint16_t (*request_player_palette)(uint16_t player);
@@ -37,6 +39,13 @@ struct GameHooks {
     void (*count_active_players)();
     void (*update_player_slots)();
     void (*update_player_companions)();
+    // Stages and story: the story interpreter's going on with an instruction
+    // and its end of a turn.
+    void (*run_story_opcode)(uint16_t address, uint16_t actor);
+    void (*run_event_scripts)(uint16_t actor);
+    // Enemies.
+    void (*run_shared_action_75)(uint16_t enemy, uint8_t step);
+    void (*run_shared_action_7b)(uint16_t enemy, uint8_t step);
 };
 
 // The table the game calls through, and the game's own routines.

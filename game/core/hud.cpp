@@ -66,15 +66,11 @@ static uint8_t panel_of(uint16_t descriptor)
     return *data_byte_at(static_cast<uint16_t>(descriptor + hud_descriptor::panel));
 }
 
-// The panel's attribute bits and the signed column offset of its pictures.
+// The panel's attribute bits (its pictures' column offset is the other
+// byte of the same element).
 static uint8_t panel_attribute(uint8_t panel)
 {
     return table_element(gauge_player_columns, panel, 2)[1];
-}
-
-static int8_t panel_column_offset(uint8_t panel)
-{
-    return static_cast<int8_t>(table_element(gauge_player_columns, panel, 2)[0]);
 }
 
 void update_hud()
@@ -213,23 +209,30 @@ RoutineResult byte_to_bcd(uint8_t value)
 
 void draw_gauge_picture(uint16_t picture_word)
 {
+    draw_panel_picture(gauge_pictures, gauge_player_columns, "draw_gauge_picture", picture_word);
+}
+
+void draw_panel_picture(const LoadedTable& pictures, const LoadedTable& columns, const char* routine,
+                        uint16_t picture_word)
+{
     uint8_t panel = (picture_word >> 8) & 0x7F;
     bool plain = (picture_word & 0x8000) != 0;
-    uint8_t attribute_bits = panel_attribute(panel);
-    int8_t column_offset = panel_column_offset(panel);
-    uint16_t block = table_word(gauge_pictures, picture_word & 0x7F);
+    const uint8_t* column = table_element(columns, panel, 2);
+    uint8_t attribute_bits = column[1];
+    int8_t column_offset = static_cast<int8_t>(column[0]);
+    uint16_t block = table_word(pictures, picture_word & 0x7F);
     // A picture's blocks lie in its bank: at most one per 6 bytes up to its end.
-    LoopGuard guard = loop_guard("draw_gauge_picture", (0x8000u - (block & 0x1FFFu)) / 6u + 1u);
+    LoopGuard guard = loop_guard(routine, (0x8000u - (block & 0x1FFFu)) / 6u + 1u);
     for (;;) {
         guard_pass(guard);
         uint16_t row_start = static_cast<uint16_t>(data_word_at(block) + column_offset);
-        uint8_t columns = *data_byte_at(static_cast<uint16_t>(block + 2));
+        uint8_t columns_across = *data_byte_at(static_cast<uint16_t>(block + 2));
         uint8_t rows = *data_byte_at(static_cast<uint16_t>(block + 3));
         uint8_t attribute = plain ? 0 : static_cast<uint8_t>(attribute_bits | *data_byte_at(static_cast<uint16_t>(block + 4)));
         uint16_t code = static_cast<uint16_t>(block + 5);
         for (uint8_t row = 0; row < rows; ++row) {
-            for (uint8_t column = 0; column < columns; ++column)
-                set_tile_cell(static_cast<uint16_t>(row_start + column), *data_byte_at(code++), attribute);
+            for (uint8_t across = 0; across < columns_across; ++across)
+                set_tile_cell(static_cast<uint16_t>(row_start + across), *data_byte_at(code++), attribute);
             row_start = static_cast<uint16_t>(row_start + row_cells);
         }
         if (*data_byte_at(code) != 0) return;

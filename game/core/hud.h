@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/core/routine.h"
+#include "runtime/board/program_tables.h"
 
 // Draws the four panels and the credit count while hud_active is set.
 void update_hud();
@@ -24,6 +25,11 @@ void draw_hud_digits(uint16_t descriptor, uint16_t address, uint16_t value_word)
 RoutineResult byte_to_bcd(uint8_t value);
 // Panel in bits 8-14, picture in bits 0-6, bit 15: attribute 0.
 void draw_gauge_picture(uint16_t picture_word);
+// The same drawing on another pair of tables: pictures (block lists of the
+// current bank) and per panel its attribute bits and signed column offset.
+// `routine` names the caller for a picture whose blocks never end.
+void draw_panel_picture(const LoadedTable& pictures, const LoadedTable& columns, const char* routine,
+                        uint16_t picture_word);
 // A tile picture of the current bank; bit 15 of flags blanks its area.
 void draw_tile_picture(uint16_t address, uint16_t picture, uint16_t flags);
 void draw_continue_digits();

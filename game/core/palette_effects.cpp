@@ -83,6 +83,12 @@ static const PaletteRequestHandler palette_request_routines[] = {
     {handler_clear, [](uint16_t, uint16_t argument) { return palette_clear_request(argument); }},
 };
 
+uint16_t request_palette(uint8_t kind, uint16_t argument)
+{
+    ram_byte(ram::palette_request_kind) = kind;
+    return request_palette_effect(0, argument);
+}
+
 uint16_t request_palette_effect(uint16_t slot, uint16_t argument)
 {
     // One word per kind byte, 0-255; the table reaches to the end of the
@@ -91,12 +97,6 @@ uint16_t request_palette_effect(uint16_t slot, uint16_t argument)
     for (const PaletteRequestHandler& entry : palette_request_routines)
         if (entry.address == handler) return entry.routine(slot, argument);
     return 0;
-}
-
-void request_palette(uint8_t kind, uint16_t argument)
-{
-    ram_byte(ram::palette_request_kind) = kind;
-    request_palette_effect(0, argument);
 }
 
 // The set, backdrop and clear requests: a slot of `kind` with its bytes +1

@@ -19,9 +19,9 @@
 // or 0 when it made none (all 64 slots in use, or a table word that is none
 // of the handlers).
 uint16_t request_palette_effect(uint16_t slot, uint16_t argument);
-// The common request: palette_request_kind := kind, then
-// request_palette_effect(0, argument).
-void request_palette(uint8_t kind, uint16_t argument);
+// A request of one kind: palette_request_kind := kind, then
+// request_palette_effect with the argument. Returns the slot it made.
+uint16_t request_palette(uint8_t kind, uint16_t argument);
 
 // The handlers. Each takes the first free slot (none free: nothing happens)
 // and returns its address, or 0.

@@ -132,6 +132,12 @@ constexpr uint16_t ranking_entry = 0x48F0;      // 6 bytes: the top_scores entry
 constexpr uint16_t fine_offset_x = 0x48F8;      // 8.8 offsets of floor_cell_at_fine_offset
 constexpr uint16_t fine_offset_y = 0x48FA;
 
+// Enemies: the scratch words of the nearest-player search and of the
+// aiming and retargeting.
+constexpr uint16_t nearest_player_distance = 0x48EC;   // word: the best |dx| + |dy| so far
+constexpr uint16_t enemy_old_target = 0x48F0;          // word: the target before a retarget
+constexpr uint16_t aim_left_side = 0x48F0;             // 0x40 while the aimed-at object lies left
+
 // The sprite list and the tilemap streaming: the scene's map set, the
 // streaming switches and pending strips, the previous frame's camera and
 // the two layers' scroll records (16.8 axis records, each followed by the
@@ -245,6 +251,23 @@ constexpr uint16_t map_cell_layer = 0x48F2;     // layer bits of the cell the ma
 constexpr uint16_t entry_strip_count = 0x48F2;  // cells of the entry strip looked at
 constexpr uint16_t entry_strip_height = 0x48F3; // the entry strip's highest floor, x 8
 
+// The attract parts, the title and profile pages and the demo: the typed
+// profile texts' counters, the running demo's frames and input scripts (the
+// demo's work area 0x5800-0x58FF is cleared when a demo starts) and the
+// sprite font's work words.
+constexpr uint16_t profile_text_counters = 0x4883;  // two bytes, one per text of a page
+constexpr uint16_t demo_work_area = 0x5800;
+constexpr uint16_t demo_work_area_last = 0x58FF;
+constexpr uint16_t demo_frames_left = 0x5800;   // word
+constexpr uint16_t demo_inputs = 0x5810;        // four 16-byte records: script word, frames, input, complement
+constexpr uint16_t demo_input_size = 16;
+constexpr uint16_t sprite_font_x = 0x48F8;      // work words of write_sprite_entry
+constexpr uint16_t sprite_font_y = 0x48FA;
+constexpr uint16_t sprite_font_code = 0x48FC;
+// Stages and story: the player-slot counter of the scene scripts' walks
+// over the players.
+constexpr uint16_t player_slot_counter = 0x48F0;
+
 }  // namespace ram
 
 // Board addresses the game reaches through the bus.
@@ -302,6 +325,9 @@ constexpr uint16_t list_1_objects_run = 0x1879;
 constexpr uint16_t child_objects_run = 0x187A;
 constexpr uint16_t previous_live_enemy_count = 0x1880;
 
+// The enemies' chance accumulator: each random byte they draw moves it on.
+constexpr uint16_t rotation_value = 0x189E;
+
 // The operator's test mode and its self test.
 constexpr uint16_t tile_bank_port = 0x1E00;
 constexpr uint16_t sprite_register_4 = 0x1FA4;
@@ -318,5 +344,21 @@ constexpr uint16_t players_standing = 0x184C;
 constexpr uint16_t companions_following = 0x184D;
 constexpr uint16_t player_entry_x = 0x1858;      // word
 constexpr uint16_t boss_gauge_shown = 0x185A;
+
+// The ranking pages' line scroll and the name entry's work bytes in
+// tile-chip RAM (cleared with the game state).
+constexpr uint16_t line_scroll_words = 0x1A00;   // 256 big-endian words, 0x1A00-0x1BFF
+constexpr uint16_t sprite_entries = 0x2000;      // 256 entries of 16 bytes while video bank bit 1 is set
+constexpr uint16_t name_entry_state = 0x3840;
+constexpr uint16_t name_entry_players = 0x3842;  // 4 bytes per player: place, sprite entry word, initial
+constexpr uint16_t name_entry_initials = 0x3852; // 3 bytes per player
+constexpr uint16_t name_entry_timer = 0x385E;    // word
+constexpr uint16_t name_entry_order = 0x3860;    // 2 bytes per entry: player, place
+
+// Stages and story: the scene's stage parameters and the words through
+// which scripts and objects find each other.
+constexpr uint16_t scene_byte_1850 = 0x1850;     // cleared at each scene load
+constexpr uint16_t scene_event_object = 0x1852;  // word
+constexpr uint16_t script_partner_object = 0x1854;  // word; its high byte a count in scene 11
 
 }  // namespace board_address

@@ -425,11 +425,6 @@ uint8_t power_on_self_test()
     return 0;
 }
 
-static void clear_ram(uint16_t first, uint16_t last)
-{
-    for (uint32_t address = first; address <= last; ++address) ram_byte(static_cast<uint16_t>(address)) = 0;
-}
-
 // Byte `offset` of each of the four players' status records.
 static void clear_player_bytes(uint16_t offset)
 {

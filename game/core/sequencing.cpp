@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "game/core/attract.h"
 #include "game/core/game_hooks.h"
 #include "game/core/hud.h"
 #include "game/core/main_commands.h"
@@ -10,6 +11,7 @@
 #include "game/core/reset.h"
 #include "game/core/stage_flow.h"
 #include "game/core/text.h"
+#include "game/core/title_pages.h"
 #include "game/core/tilemap_streaming.h"
 #include "game/core/work_ram.h"
 #include "game/not_built_yet.h"
@@ -17,11 +19,6 @@
 #include "game/stages/game_sequence_table.h"
 #include "game/stages/play_mode_phases.h"
 #include "runtime/board/program_tables.h"
-
-static void clear_ram(uint16_t first, uint16_t last)
-{
-    for (uint32_t address = first; address <= last; ++address) ram_byte(static_cast<uint16_t>(address)) = 0;
-}
 
 static void next_mode_phase()
 {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/core/dispatch.h"
+#include "game/core/name_entry.h"   // game_sequence_table entries 4 and 129-131
 
 // The frame routines of game_mode 1 and 2 (through game_hooks).
 void run_attract_frame(uint16_t argument);

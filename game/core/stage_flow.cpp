@@ -13,6 +13,7 @@
 #include "game/objects/hit_boxes.h"
 #include "game/objects/object_records.h"
 #include "game/stages/play_mode_phases.h"
+#include "game/stages/scene_scripts.h"
 #include "runtime/board/program_tables.h"
 
 constexpr uint16_t rank_by_difficulty = 0x7782;    // bank 0x20, one byte by difficulty
@@ -96,23 +97,6 @@ uint16_t run_frame_without_enemies()
     ram_byte(ram::step_phase) += 1;
     ram_byte(ram::scene_players) = ram_byte(ram::playing);
     return 1;
-}
-
-// The scene's set-up routine; scenes 2, 7, 10 and above 11 have none.
-static void run_scene_event_script(uint8_t scene)
-{
-    switch (scene) {
-    case 0: scene_00_event_script(); break;
-    case 1: scene_01_event_script(); break;
-    case 3: scene_03_event_script(); break;
-    case 4: scene_04_event_script(); break;
-    case 5:
-    case 9: scene_05_event_script(); break;
-    case 6: scene_06_event_script(); break;
-    case 8: scene_08_event_script(); break;
-    case 11: scene_11_event_script(); break;
-    default: break;
-    }
 }
 
 uint16_t run_scene_setup()

@@ -46,6 +46,21 @@ inline void set_ram_position(uint16_t address, int32_t value)
     ram_byte(static_cast<uint16_t>(address + 2)) = static_cast<uint8_t>(value);
 }
 
+// Clears the work-RAM bytes first..last.
+inline void clear_ram(uint16_t first, uint16_t last)
+{
+    for (uint32_t address = first; address <= last; ++address) ram_byte(static_cast<uint16_t>(address)) = 0;
+}
+
+// One frame of a countdown byte: decremented, and true in the frame in
+// which it was 1 before (a start value n lasts n frames, 0 lasts 256).
+inline bool count_down(uint8_t& counter)
+{
+    uint8_t before = counter;
+    counter = static_cast<uint8_t>(before - 1);
+    return before == 1;
+}
+
 // Fields of a record (a GameObject or any other record in work RAM) by the
 // record's address and the field's offset.
 inline uint8_t& field_byte(uint16_t record, uint16_t offset)

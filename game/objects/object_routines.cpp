@@ -37,15 +37,6 @@ constexpr HurtStep hurt_steps[] = {
 };
 constexpr uint8_t hurt_step_count = sizeof hurt_steps / sizeof hurt_steps[0];
 
-// The reaction class of the enemy's action, when there is one. value: for
-// the floor move; flag: the class ended (freed) the object.
-RoutineResult run_reaction_class(uint16_t enemy)
-{
-    uint8_t action = field_byte(enemy, object::action) & 0x7F;
-    if (action >= reaction_class_count) return {0, 0, 0};
-    return reaction_classes[action](enemy, field_byte(enemy, object::step));
-}
-
 uint16_t absolute_difference(uint16_t a, uint16_t b)
 {
     int16_t difference = static_cast<int16_t>(a - b);
@@ -91,6 +82,13 @@ void leave_target(uint16_t enemy)
 }
 
 }  // namespace
+
+RoutineResult run_reaction_class(uint16_t enemy)
+{
+    uint8_t action = field_byte(enemy, object::action) & 0x7F;
+    if (action >= reaction_class_count) return {0, 0, 0};
+    return reaction_classes[action](enemy, field_byte(enemy, object::step));
+}
 
 void toggle_object_blink(uint16_t object)
 {

@@ -26,6 +26,11 @@ void face_by_heading(uint16_t object);
 // qualified, 0xFF when none; 0x7FFF with no players); flag: found.
 RoutineResult find_nearest_player(uint16_t object);
 
+// The reaction class of the enemy's action (0-12, bit 7 ignored) with its
+// step; 13 and up run nothing. value: for the floor move; flag: the class
+// freed the object.
+RoutineResult run_reaction_class(uint16_t enemy);
+
 // The hurt step of `step` (0-6, bit 7 ignored), then, unless it freed the
 // enemy, the screen-edge stop and the floor-map move.
 void run_enemy_hurt_step(uint16_t enemy);

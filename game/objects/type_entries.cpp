@@ -1,10 +1,12 @@
 #include "game/objects/type_entries.h"
 
 #include "game/core/game_hooks.h"
+#include "game/enemies/enemy_engine.h"
 #include "game/not_built_yet.h"
 #include "game/objects/enemy_entries.h"
 #include "game/objects/list_entries.h"
 #include "game/objects/object_utilities.h"
+#include "game/stages/scene_scripts.h"
 
 namespace {
 

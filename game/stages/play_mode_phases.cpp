@@ -1,5 +1,6 @@
 #include "game/stages/play_mode_phases.h"
 
+#include "game/core/entry_screen.h"
 #include "game/core/hud.h"
 #include "game/core/main_commands.h"
 #include "game/core/palette_effects.h"

@@ -79,14 +79,13 @@ void add_signal_lists(std::vector<ProgramBytes>& data, const Bytes& factory)
 
 void add_texts(std::vector<ProgramBytes>& data)
 {
-    const uint16_t table = 0x79E4;
+    const uint16_t table = 0x79D0;
     add_banked(data, 0x12, 0x6021, word(table));
     Bytes table_bytes;
     Bytes texts;
     uint16_t at = 0x7A00;
-    const char* digits = "0123456789ABC";
-    for (int n = 0; n <= 12; ++n) {
-        Bytes text = join({word(text_cell(n)), text_bytes(std::string("TEXT") + digits[n])});
+    for (int n = 0; n < text_count; ++n) {
+        Bytes text = join({word(text_cell(n)), text_bytes(std::string("TEXT") + text_mark(n))});
         if (n == 11) text = join({text, text_bytes("/"), word(0x2310), text_bytes("LINE")});
         text.push_back('#');
         Bytes address = word(static_cast<uint16_t>(at + texts.size()));
@@ -225,6 +224,11 @@ void place_signal_lists(const std::vector<uint8_t>& factory)
         region_image_place(&program_image, piece.offset, piece.bytes.data(), piece.bytes.size());
 }
 
+char text_mark(int n)
+{
+    return "0123456789ABCDEFGHI"[n];
+}
+
 uint16_t text_cell(int n)
 {
     return static_cast<uint16_t>(0x2010 + 64 * n);
@@ -280,4 +284,17 @@ int run_game_reset(GameBenchRun& run)
     frame_callback = nullptr;
     bench_run = nullptr;
     return code;
+}
+
+PowerOnRun run_power_on(uint64_t frames, const std::function<void(uint64_t frame)>& before_frame)
+{
+    answer_sound_board(0x00);
+    GameBenchRun run;
+    run.frames = frames;
+    run.before_frame = before_frame;
+    PowerOnRun result;
+    result.code = run_game_reset(run);
+    result.hashes = run.frame_hashes;
+    answer_sound_board(-1);
+    return result;
 }

@@ -1,5 +1,5 @@
 // Stand-in program data for the game's reset and power-on: the EEPROM
-// signal lists and factory settings, the game texts 0-12, the coinages, the
+// signal lists and factory settings, the game texts 0-18, the coinages, the
 // OK and BAD texts, the ROM sums, the hex digits, the top scores, the HUD's
 // records and pictures and the rank tables. The bench places them in its
 // program image; the stand-in ROM set lays them into its program rows.
@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 // One stretch of program bytes at a program-region offset.
@@ -48,8 +49,11 @@ extern const std::vector<uint8_t> read_out_pairs;       // 0x7D23
 // Places the signal lists with a factory list of the caller's.
 void place_signal_lists(const std::vector<uint8_t>& factory);
 
-// Game text n (bank 0x12) is "TEXT" and the hex digit of n at cell
-// 0x2010 + 64 n; text 11 has a second line "LINE" at cell 0x2310.
+// Game text n (bank 0x12) is "TEXT" and its mark (the digits 0-9, then
+// A-I) at cell 0x2010 + 64 n; text 11 has a second line "LINE" at cell
+// 0x2310.
+constexpr int text_count = 19;
+char text_mark(int n);
 uint16_t text_cell(int n);
 // coinages (0xE3EB): entry i.
 extern const std::vector<uint8_t> coinages;
@@ -103,3 +107,14 @@ struct GameBenchRun {
     std::vector<uint64_t> frame_hashes;
 };
 int run_game_reset(GameBenchRun& run);
+
+// A run of the reset from power-on on the bench as the caller set it up
+// (data placed, tables loaded, the EEPROM filled), with the sound board
+// answering the handshake with status 0: its exit code and the frames'
+// hashes (`log` is left to the caller, who may catch the standard error).
+struct PowerOnRun {
+    int code = 0;
+    std::vector<uint64_t> hashes;
+    std::string log;
+};
+PowerOnRun run_power_on(uint64_t frames, const std::function<void(uint64_t frame)>& before_frame);

@@ -97,8 +97,13 @@ TEST_F(CommonRoutineVector, EntriesForwardToTheirTargets)
     EXPECT_EQ(gravity.value, 0xFFA0);
     EXPECT_EQ(gravity.flag, 0);
 
-    // The enemy engine's own entries stop the run while it is not built.
-    EXPECT_EQ(exit_code_of([enemy] { vec_run_enemy_approach(enemy); }), 3);
+    // The enemy engine's entries reach its routines: the player 40 to the
+    // left in the same row lies in the octant 0x60.
+    set_object_fields(enemy, {{object::x, 100}, {object::y, 50}});
+    set_object_fields(player, {{object::x, 60}, {object::y, 50}});
+    EXPECT_EQ(vec_aim_at_object(enemy, player), 0x60);
+    EXPECT_EQ(field_byte(enemy, object::heading), 0x60);
+    EXPECT_EQ(field_word(enemy, 0x2C), 40);
 }
 
 }  // namespace

@@ -10,45 +10,31 @@
 #include "game/core/work_ram.h"
 #include "runtime/board/board.h"
 #include "runtime/board/runtime.h"
+#include "tests/kit/attract_data.h"
 #include "tests/kit/boot_data.h"
 #include "tests/kit/game_bench.h"
+#include "tests/kit/test_mode_data.h"
 
 namespace {
-
-struct BenchRun {
-    int code;
-    std::vector<uint64_t> hashes;
-    std::string log;
-};
 
 // Power-on with a passing self test, then the first attract frame with a
 // coin put in at its start; the frame interrupt goes as far as the tile
 // streaming, which is not built yet.
-BenchRun power_on_into_attract()
+PowerOnRun power_on_into_attract()
 {
     game_bench_reset();
     place_boot_data();
     game_bench_load_tables();
-    for (int i = 0; i < 128; ++i) board.eeprom[i] = 0;
-    for (size_t i = 0; i < boot_data::factory_settings.size(); ++i)
-        board.eeprom[104 + i] = boot_data::factory_settings[i];
-    board.eeprom[127] = 0xB0;
-    answer_sound_board(0x00);
-    GameBenchRun run;
-    run.frames = 10;
-    run.before_frame = [](uint64_t frame) { board.coin_port = frame == 3 ? 0xFE : 0xFF; };
+    test_mode_data::set_factory_eeprom();
     testing::internal::CaptureStderr();
-    BenchRun result;
-    result.code = run_game_reset(run);
+    PowerOnRun result = run_power_on(10, [](uint64_t frame) { board.coin_port = frame == 3 ? 0xFE : 0xFF; });
     result.log = testing::internal::GetCapturedStderr();
-    result.hashes = run.frame_hashes;
-    answer_sound_board(-1);
     return result;
 }
 
 TEST(GameBenchRun, PowerOnReachesTheAttractModeTheSameWayEveryTime)
 {
-    BenchRun first = power_on_into_attract();
+    PowerOnRun first = power_on_into_attract();
     // The stand-in boot data hold no scene tile-bank table: the attract
     // picture's set-up reads its pointer 0 in the third frame and stops there.
     EXPECT_EQ(first.code, 3);
@@ -66,7 +52,47 @@ TEST(GameBenchRun, PowerOnReachesTheAttractModeTheSameWayEveryTime)
     EXPECT_EQ(ram_byte(ram::coin_switches_before), 0x01);
     EXPECT_EQ(ram_word(ram::frame_counter), 2);
 
-    BenchRun second = power_on_into_attract();
+    PowerOnRun second = power_on_into_attract();
+    EXPECT_EQ(second.code, first.code);
+    EXPECT_EQ(second.hashes, first.hashes);
+}
+
+// Power-on with a price of one coin (coinage 0, sum 0xAE) over the stand-in
+// attract data, and slot 1's coin during the first attract frame (frame 3).
+PowerOnRun power_on_and_coin()
+{
+    game_bench_reset();
+    place_boot_data();
+    place_attract_data();
+    game_bench_load_tables();
+    test_mode_data::set_factory_eeprom();
+    board.eeprom[105] = 0;
+    board.eeprom[127] = 0xAE;
+    testing::internal::CaptureStderr();
+    PowerOnRun result = run_power_on(20, [](uint64_t frame) { board.coin_port = frame == 3 ? 0xFE : 0xFF; });
+    result.log = testing::internal::GetCapturedStderr();
+    return result;
+}
+
+TEST(GameBenchRun, ACoinInTheFirstAttractFrameStartsAGame)
+{
+    PowerOnRun first = power_on_and_coin();
+    // The coin counts in frame 5, the second frame without it, and buys the
+    // credit that starts the game in the same frame; the first play frame
+    // (6) clears the game state for the play sequence, the second (7) starts
+    // the player entry, whose palette requests are not built yet; the log
+    // names the board frame, which counts the seven frames completed.
+    EXPECT_EQ(first.code, 3);
+    EXPECT_NE(first.log.find("request_palettes_7_to_10, which is not built yet (frame 7)"), std::string::npos)
+        << first.log;
+    ASSERT_EQ(first.hashes.size(), 7u);
+    EXPECT_EQ(ram_byte(ram::game_mode), 2);
+    // The play sequence's main line (mode_phase 1), the player entry's
+    // program (game_step 0) stopped in its first step.
+    EXPECT_EQ(ram_bytes(ram::attract_part, 6), (std::vector<uint8_t>{0, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(ram_byte(ram::demo_running), 0);
+
+    PowerOnRun second = power_on_and_coin();
     EXPECT_EQ(second.code, first.code);
     EXPECT_EQ(second.hashes, first.hashes);
 }

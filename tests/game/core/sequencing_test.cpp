@@ -41,7 +41,6 @@ struct Sequencing : testing::Test {
     }
 };
 
-void attract_frame() { run_attract_frame(0); }
 void play_frame() { run_play_frame(0); }
 void no_count() {}
 
@@ -88,9 +87,10 @@ TEST_F(Sequencing, ACoinWithoutCreditTurnsToTheCoinPageFromAnyPart)
 {
     set_ram_bytes(ram::attract_part, {3, 7, 2, 1, 1, 9});
     ram_byte(ram::coins_this_frame) = 1;
-    // Part 5 runs its first step, the coin page's (not built yet).
-    EXPECT_NE(until_stop(attract_frame).find("clear_layers_next_phase"), std::string::npos);
-    EXPECT_EQ(ram_bytes(ram::attract_part, 6), (Bytes{5, 0, 0, 0, 0, 0}));
+    // Part 5 runs its first step in the same frame: the layers' clear.
+    run_attract_frame(0);
+    EXPECT_EQ(ram_bytes(ram::attract_part, 6), (Bytes{5, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(ram_byte(ram::layer_clears_pending), 1);
 }
 
 TEST_F(Sequencing, AttractPartsRunTheirStepsByModePhase)

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "game/core/game_hooks.h"
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
 #include "game/objects/game_object.h"
@@ -371,6 +372,77 @@ TEST_F(SceneSpawning, SceneStartTakesTheScenesListAndSpawnsBeforeTheWalkers)
     EXPECT_EQ(ram_byte(ram::rom_bank_shadow), 0x1C);   // the enemy walker ran the spawned enemy
     EXPECT_EQ(field_byte(0x4F80, object::type), 0x30);
     EXPECT_EQ(ram_word(ram::spawn_list_position), spawn_list_at + 8);
+}
+
+// What the spawn step saw when it ran: the writes to the walkers' counters
+// so far, and the two words the scene start sets first.
+struct SpawnSight {
+    size_t counter_writes = 0;
+    uint16_t nearest = 0;
+    uint8_t live = 0xFF;
+    int calls = 0;
+} spawn_sight;
+
+void spawn_step_in_sight()
+{
+    spawn_sight.counter_writes = writes_between(0x1876, 0x1883).size();
+    spawn_sight.nearest = board_read_word(board_address::nearest_player);
+    spawn_sight.live = board_read(board_address::live_enemy_count);
+    ++spawn_sight.calls;
+}
+
+// One record of a type without an entry in each list: each walker shows
+// itself by its counters and by the bank of the record's type.
+TEST_F(SceneSpawning, SceneStartRunsTheSpawnStepThenEnemiesList1ChildrenAndTheStageEvent)
+{
+    place_fixed(0xEFBC + 2 * 3, {0x60, 0x80});        // spawn_list_places[3]
+    place_banked(0x1B, 0x6080, {0x61, 0x00});
+    place_fixed(0xF387 + 0x41, {0x31});                // enemy_banks[0x41]
+    place_fixed(0xF4B0 + 0x0A, {0x32});                // object_list_1_banks[0x0A]
+    place_fixed(0xF54C + 0x03, {0x33});                // child_object_banks[0x03]
+    place_fixed(0xF581 + 0x02, {0x34});                // stage_event_banks[2]
+    game_bench_load_tables();
+    place_object(enemy_slot(4), {{object::flags, 0xC0}, {object::type, 0x41}});
+    place_object(list_1_slot(1), {{object::flags, 0xC0}, {object::type, 0x0A}});
+    place_object(child_slot(3), {{object::flags, 0xC0}, {object::type, 0x03}});
+    place_object(32, {{object::flags, 0xC0}, {object::type, 0x02}});
+    ram_byte(ram::scene_number) = 3;
+    board_write_word(board_address::nearest_player, 0x1234);
+    board_write(board_address::live_enemy_count, 7);
+    spawn_sight = {};
+    game_hooks.spawn_scene_objects = spawn_step_in_sight;
+    clear_recorded_writes();
+
+    update_object_lists();
+    game_hooks = game_routines;
+
+    EXPECT_EQ(spawn_sight.calls, 1);
+    EXPECT_EQ(spawn_sight.counter_writes, 1u);       // only the cleared live count: no walker yet
+    EXPECT_EQ(spawn_sight.nearest, 0x4A40);
+    EXPECT_EQ(spawn_sight.live, 0);
+    EXPECT_EQ(ram_word(ram::spawn_list_position), 0x6100);
+
+    // The enemies' walk first (the count of the frame before kept, the
+    // record counted), then list 1, then the children.
+    std::vector<uint16_t> order;
+    for (const BusWrite& write : writes_between(0x1876, 0x1883))
+        if (order.empty() || order.back() != write.address) order.push_back(write.address);
+    const std::vector<uint16_t> expected = {
+        board_address::live_enemy_count,            // the scene start's clear
+        board_address::previous_live_enemy_count,   // the enemy walk
+        board_address::live_enemy_count,
+        board_address::ordinary_enemy_count,
+        board_address::enemy_wait_stagger,
+        board_address::live_enemy_count,            // slot 4 counted
+        board_address::ordinary_enemy_count,
+        board_address::list_1_objects_run,          // list 1: cleared, then one record
+        board_address::child_objects_run,           // children: cleared, then one record
+    };
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(board_read(board_address::live_enemy_count), 1);
+    EXPECT_EQ(board_read(board_address::list_1_objects_run), 1);
+    EXPECT_EQ(board_read(board_address::child_objects_run), 1);
+    EXPECT_EQ(ram_byte(ram::rom_bank_shadow), 0x34);   // the stage event ran last
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/core/work_ram.h"
 #include "game/stages/play_mode_phases.h"
 #include "runtime/board/board.h"
+#include "tests/kit/attract_data.h"
 #include "tests/kit/boot_data.h"
 #include "tests/kit/fake_program.h"
 #include "tests/kit/game_bench.h"
@@ -373,8 +374,12 @@ TEST_F(PlayModePhases, ThePlayerEntryStepsAsFarAsTheyRunAlone)
     EXPECT_EQ(board_read_word(0x3C01), 0x0200);
     EXPECT_EQ(ram_byte(ram::rom_bank_shadow), 0x13);
 
-    // Step 1 does nothing while a layer clear is pending.
+    // Step 1 does nothing while a layer clear is pending. (The entry
+    // screen it runs reads the stand-in panels of the attract data.)
     SetUp();
+    place_attract_data();
+    game_bench_load_tables();
+    game_hooks.tilemap_fill_layer = [](uint16_t) -> uint16_t { return 0; };
     set_ram_bytes(ram::mode_phase, {1, 0, 1});
     set_ram_word(ram::entry_step_timer, 1920);
     ram_byte(ram::layer_clears_pending) = 1;
@@ -385,7 +390,7 @@ TEST_F(PlayModePhases, ThePlayerEntryStepsAsFarAsTheyRunAlone)
     // Otherwise it counts a frame and runs the entry screen from bank 0x2F.
     ram_byte(ram::layer_clears_pending) = 0;
     ram_byte(ram::step_busy) = 1;
-    EXPECT_NE(until_stop([] { player_entry_frame(); }).find("run_entry_screen"), std::string::npos);
+    EXPECT_EQ(player_entry_frame(), 0);
     EXPECT_EQ(ram_word(ram::entry_step_timer), 1919);
     EXPECT_EQ(ram_byte(ram::step_busy), 0);
     EXPECT_EQ(ram_byte(ram::rom_bank_shadow), 0x2F);
@@ -397,8 +402,11 @@ TEST_F(PlayModePhases, ThePlayerEntryStepsAsFarAsTheyRunAlone)
     EXPECT_EQ(ram_word(ram::entry_step_timer), 0);
     EXPECT_EQ(ram_byte(ram::game_step), 1) << "the next program";
 
-    // Step 2 runs the entry screen first.
-    EXPECT_NE(until_stop([] { player_entry_countdown(); }).find("run_entry_screen"), std::string::npos);
+    // Step 2 runs the entry screen and counts its own frames down.
+    ram_byte(ram::title_timer) = 2;
+    EXPECT_EQ(player_entry_countdown(), 0);
+    EXPECT_EQ(ram_byte(ram::title_timer), 1);
+    EXPECT_EQ(ram_byte(ram::game_step), 1) << "not yet the next program";
 
     // The next program: the step bytes and the entry timer cleared before
     // the player records run.

@@ -73,7 +73,7 @@ TEST_F(PlaySequence, ThePlayFrameRunsTheEntryOfModePhaseGameStepAndStepPhase)
         {"past the ending's last step: entry 123 + 63", 1, 16, 0x3F,
          "run_ending_steps ran entry 186 of game_sequence_table", 0},
         {"game_step past the main line: entry 7 + 30", 1, 30, 0, "stage_1_closing_scene", 1},
-        {"mode_phase 4: the name entry program", 4, 1, 9, "run_step_program_4", 1},
+        {"mode_phase 4, game_step 0x7F: entry 128, the banner's wait", 4, 0x7F, 9, "", 0},
         {"stage 8's tenth step", 1, 15, 10, "step_clear_enemies", 1},
         {"bonus 2's intro", 0x81, 12, 2, "bonus_2_intro", 0},
     };

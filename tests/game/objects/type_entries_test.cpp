@@ -1,0 +1,275 @@
+// The type and action entries: the routine each state or step selects
+// through the shared lists, the types without an entry, and the after-step
+// rules of particular types, each driven from a state that selects an empty
+// entry or none.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/core/game_hooks.h"
+#include "game/core/object_walkers.h"
+#include "game/core/ram_map.h"
+#include "game/core/work_ram.h"
+#include "game/not_built_yet.h"
+#include "game/enemies/shared_enemy_steps.h"
+#include "game/enemies/shared_enemy_actions.h"
+#include "game/objects/action_entries.h"
+#include "game/objects/enemy_entries.h"
+#include "game/objects/game_object.h"
+#include "game/objects/list_entries.h"
+#include "game/objects/state_tables.h"
+#include "game/objects/type_dispatch.h"
+#include "tests/kit/fake_program.h"
+#include "tests/kit/game_bench.h"
+#include "tests/kit/object_bench.h"
+
+namespace {
+
+std::vector<uint16_t> released;
+
+uint16_t record_release(uint16_t object, uint16_t)
+{
+    released.push_back(object);
+    return 0;
+}
+
+struct TypeEntries : testing::Test {
+    void SetUp() override
+    {
+        game_bench_reset();
+        for (uint16_t slot = 0; slot < object_slots::count; ++slot) place_object(slot, {});
+        game_bench_load_tables();
+        released.clear();
+        game_hooks = game_routines;
+        game_hooks.release_offscreen = record_release;
+        wide_object_left = 0;
+        wide_object_right = 0;
+    }
+    void TearDown() override { game_hooks = game_routines; }
+};
+
+StateRoutine selected(const DispatchTable<StateRoutine>& table, uint8_t value)
+{
+    return dispatch_entry(table, signed_state_index(value));
+}
+
+TEST_F(TypeEntries, UsersOfASharedListSelectFromTheirOwnPositions)
+{
+    const struct {
+        const DispatchTable<StateRoutine>* table;
+        uint8_t value;
+        StateRoutine expected;
+        const char* what;
+    } cases[] = {
+        {&action_09_steps, 0x81, fat_goon_strike, "action 0x09 step 0x81: position 1"},
+        {&action_0a_steps, 0x7B, fat_goon_strike, "action 0x0A step 0x7B: position 6 - 5"},
+        {&action_10_steps, 0x00, park_enemy_attack_pose, "action 0x10 step 0: position -6"},
+        {&action_36_steps, 0x02, park_enemy_attack_pose, "action 0x36 step 2: position -8 + 2"},
+        {&action_1d_steps, 0x79, kind_91_pace_start, "action 0x1D step 0x79: position -24"},
+        {&enemy_11_states, 0x6A, kind_91_pace_start, "type 0x11 state 0x6A: position -22"},
+        {&action_1a_steps, 0x0E, kind_91_flicker, "action 0x1A step 0x0E: position 7"},
+        {&action_21_steps, 0x75, kind_91_pace_start, "action 0x21 step 0x75: position -24"},
+        {&enemy_07_states, 0x76, park_enemy_flip_turn, "type 0x07 state 0x76: position -4"},
+        {&list_1_3b_states, 0x0B, engine_floor_move, "list-1 type 0x3B state 0x0B: the engine's state 5 again"},
+        {&list_1_28_states, 0x8F, attached_obstacle_slide, "list-1 type 0x28 state 0x8F: position 15"},
+        {&list_1_17_states, 0x75, attached_obstacle_sub_steps_fe, "list-1 type 0x17 state 0x75: position -2"},
+        {&list_1_60_states, 0x7E, obstacle_sub_steps_fe, "list-1 type 0x60 state 0x7E: position -6"},
+        {&list_1_21_states, 0x6F, obstacle_sub_steps_fe, "list-1 type 0x21 state 0x6F: position -6"},
+        {&list_1_30_states, 0x7C, food_start, "list-1 type 0x30 state 0x7C: position 0"},
+        {&child_12_states, 0x0A, girl_with_food_walk_on, "child type 0x12 state 0x0A: position 10"},
+        {&action_39_steps, 0x6C, robot_jolt_long, "action 0x39 step 0x6C: position -14"},
+        {&action_32_steps, 0x85, end_state_when_animation_ended, "action 0x32 step 0x85: position 14"},
+        {&enemy_65_states, 0x03, enemy_65_speed_up, "type 0x65 state 3"},
+        {&enemy_75_states, 0xFF, run_knight, "the fallen knight's state 0xFF"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(selected(*c.table, c.value), c.expected) << c.what;
+}
+
+TEST_F(TypeEntries, EmptyStatesAndValuesOutsideATableSelectNothing)
+{
+    EXPECT_EQ(selected(enemy_07_states, 0x7B), nullptr);   // position 1 of the park-enemy list
+    EXPECT_EQ(selected(enemy_30_states, 0x01), nullptr);
+    EXPECT_EQ(selected(enemy_30_states, 0x06), nullptr);   // past the engine states
+    EXPECT_EQ(selected(list_1_3b_states, 0x01), nullptr);
+    EXPECT_EQ(selected(action_09_steps, 0x0B), nullptr);   // past position 10
+    EXPECT_EQ(selected(action_09_steps, 0x77), nullptr);   // before position -8
+    EXPECT_EQ(selected(list_1_02_states, 0xFE), nullptr);
+    EXPECT_EQ(selected(child_0d_states, 0xFF), nullptr);   // no held states of its own
+}
+
+TEST_F(TypeEntries, AShortFormEntryRunsItsOtherRoutineForEveryOtherStep)
+{
+    // Action 0x2A's steps 0-2 have routines of their own; step 0x40 (entry
+    // -64) and every other run the end of the robot's action.
+    for (uint8_t step : {uint8_t{0x40}, uint8_t{0x03}, uint8_t{0xFF}}) {
+        uint16_t robot = place_object(enemy_slot(1), {{object::flags, 0xC0}, {object::type, 0x30}, {object::step, step}});
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(exit_code_of([&] { action_2a_entry(robot, step); }), 3);
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("robot_action_end_when_animated"), std::string::npos) << "step " << int(step) << ": " << log;
+    }
+    EXPECT_EQ(selected(action_2a_steps, 0x02), robot_part_wait);
+}
+
+TEST_F(TypeEntries, TypesWithoutAnEnemyEntryAreLeftUntouched)
+{
+    for (uint8_t type : {uint8_t{0x04}, uint8_t{0x40}, uint8_t{0x52}, uint8_t{0x64}}) {
+        place_object(enemy_slot(2), {{object::flags, 0xC0}, {object::type, type}, {object::state, 3},
+                                     {object::x, 0xFFF0}, {object::timer, 9}});
+        std::vector<uint8_t> before = ram_bytes(0x4F80 + 2 * 0x60, 0x60);
+        walk_enemy_objects();
+        EXPECT_EQ(ram_bytes(0x4F80 + 2 * 0x60, 0x60), before) << "type " << int(type);
+    }
+    EXPECT_TRUE(released.empty());
+}
+
+TEST_F(TypeEntries, Type08TurnsBackOnceWhenItWandersPast51PixelsFromHome)
+{
+    constexpr uint16_t home = 0x3E;
+    constexpr uint16_t turned = object::floor_flags;
+    set_ram_bytes(ram::camera_x, {0x01, 0x00, 0x00});   // camera x 256
+    const struct {
+        uint16_t x;
+        uint8_t turned_before;
+        uint16_t expected_speed;
+        uint8_t expected_turned;
+        uint8_t expected_flags;
+    } cases[] = {
+        {200 + 51, 0, 0x0100, 0, 0xC0},      // 51 from home: walks on
+        {200 + 52, 0, 0xFF00, 1, 0xC0},      // 52: turns back
+        {200 + 52, 1, 0x0100, 1, 0xC0},      // and not again while it is out
+        {200 - 52, 0, 0xFF00, 1, 0xC0},      // the other side
+        {200 - 51, 1, 0x0100, 0, 0xC0},      // back within 51: may turn again
+        {448, 0, 0x0100, 0, 0},              // outside 0..447: freed
+    };
+    for (const auto& c : cases) {
+        uint16_t thing = place_object(list_1_slot(2), {{object::flags, 0xC0}, {object::type, 0x08}, {object::state, 8},
+                                                       {object::x, c.x}, {object::x_speed, 0x0100},
+                                                       {turned, c.turned_before}});
+        set_field_word(thing, home, 200 + 256);
+        list_1_08_entry(thing, 8);
+        EXPECT_EQ(field_word(thing, object::x_speed), c.expected_speed) << "x " << c.x;
+        EXPECT_EQ(field_byte(thing, turned), c.expected_turned) << "x " << c.x;
+        EXPECT_EQ(field_byte(thing, object::flags), c.expected_flags) << "x " << c.x;
+    }
+}
+
+TEST_F(TypeEntries, Type70IsFreedOutsideHeightsMinus128To159)
+{
+    const struct {
+        uint16_t z;
+        uint8_t flags;
+    } cases[] = {{159, 0xC0}, {160, 0}, {0xFF80, 0xC0}, {0xFF7F, 0}, {0, 0xC0}};
+    for (const auto& c : cases) {
+        uint16_t thing = place_object(list_1_slot(5), {{object::flags, 0xC0}, {object::type, 0x70}, {object::state, 2},
+                                                       {object::z, c.z}});
+        list_1_70_entry(thing, 2);
+        EXPECT_EQ(field_byte(thing, object::flags), c.flags) << "z " << c.z;
+    }
+}
+
+TEST_F(TypeEntries, Child02StrikesOnOneFrameInFour)
+{
+    const struct {
+        uint8_t timer, state;
+        uint16_t x;
+        uint8_t damage, hit_kind, flags;
+    } cases[] = {
+        {0x04, 3, 200, 2, 1, 0xC0}, {0x05, 3, 200, 0, 0, 0xC0}, {0x06, 3, 200, 0, 0, 0xC0},
+        {0x07, 3, 200, 0, 0, 0xC0}, {0x80, 3, 200, 2, 1, 0xC0},
+        {0x04, 0x83, 200, 9, 9, 0xC0},   // a state from 0x80 keeps its box
+        {0x04, 3, 448, 2, 1, 0},         // outside 0..447: freed, the box still set
+    };
+    for (const auto& c : cases) {
+        uint16_t piece = place_object(child_slot(1), {{object::flags, 0xC0}, {object::type, 0x02}, {object::state, c.state},
+                                                      {object::timer, c.timer}, {object::x, c.x},
+                                                      {object::damage, 9}, {object::hit_kind, 9}});
+        child_02_held_and_flicker(piece);
+        EXPECT_EQ(field_byte(piece, object::damage), c.damage) << "timer " << int(c.timer);
+        EXPECT_EQ(field_byte(piece, object::hit_kind), c.hit_kind) << "timer " << int(c.timer);
+        EXPECT_EQ(field_byte(piece, object::flags), c.flags) << "timer " << int(c.timer);
+    }
+}
+
+TEST_F(TypeEntries, TheKnightBeatenWithItsMarkFallsWithoutTheEnemyFrameEnd)
+{
+    constexpr uint16_t fall_mark = 0x44;
+    place_banked(0x12, 0x7C6F, {3, 5, 0x10, 0x20, 0x30, 0x04, 0x05, 0x06});
+    select_rom_bank(0x12);
+    set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
+    // Taken by a grab this frame: the enemy frame end would turn it into
+    // the grab reaction (state 4).
+    uint16_t knight = place_object(enemy_slot(3), {{object::flags, 0xE0}, {object::type, 0x75}, {object::state, 8},
+                                                   {object::action, 0x3C}, {object::step, 2},
+                                                   {object::hit_received, 19}, {object::attacker, 0x4A40},
+                                                   {object::x, 200}, {fall_mark, 1}});
+    enemy_75_entry(knight, 8);
+    EXPECT_EQ(field_byte(knight, object::state), 0xFF);
+    EXPECT_EQ(field_byte(knight, object::flags), 0x80);
+    EXPECT_EQ(field_byte(knight, object::step), 0);
+    EXPECT_EQ(field_byte(knight, object::action), 0x3C);   // no grab reaction
+    EXPECT_EQ(field_byte(knight, object::damage), 3);
+    EXPECT_EQ(field_byte(knight, object::hit_kind), 5);
+    EXPECT_EQ(ram_bytes(ram::sound_queue_first_slot, 2), (std::vector<uint8_t>{0x63, 0x00}));
+    EXPECT_EQ(released, std::vector<uint16_t>{knight});
+
+    // Without its mark the usual engine end runs: the grab takes it.
+    released.clear();
+    knight = place_object(enemy_slot(3), {{object::flags, 0xE0}, {object::type, 0x75}, {object::state, 8},
+                                          {object::action, 0x3C}, {object::hit_received, 19},
+                                          {object::attacker, 0x4A40}, {object::x, 200}});
+    enemy_75_entry(knight, 8);
+    EXPECT_EQ(field_byte(knight, object::state), 4);
+    EXPECT_EQ(released, std::vector<uint16_t>{knight});
+}
+
+TEST_F(TypeEntries, TheClownOnABallStopsAtItsBounds)
+{
+    // Step 6 lies past the clown-on-ball list: only the clamp runs.
+    const struct {
+        uint16_t x, speed;
+    } cases[] = {{95, 0}, {96, 0x0180}, {351, 0x0180}, {352, 0}, {0xFFF0, 0}};
+    for (const auto& c : cases) {
+        uint16_t clown = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::x, c.x}, {object::x_speed, 0x0180}});
+        action_1f_entry(clown, 6);
+        EXPECT_EQ(field_word(clown, object::x_speed), c.speed) << "x " << c.x;
+    }
+}
+
+std::string stop_text_of(const std::function<void()>& body)
+{
+    testing::internal::CaptureStderr();
+    int code = exit_code_of(body);
+    std::string text = testing::internal::GetCapturedStderr();
+    return code == 3 ? text : "exit " + std::to_string(code);
+}
+
+TEST_F(TypeEntries, TheSecondDispatchSelectsByItsOwnByte)
+{
+    constexpr uint16_t second = 0x37;
+    // Type 0x05 in its empty state 1: +0x37 = 0 selects state 9.
+    uint16_t thing = place_object(list_1_slot(0), {{object::flags, 0x80}, {object::type, 0x05}, {object::state, 1},
+                                                   {object::x, 200}, {second, 0}});
+    EXPECT_NE(stop_text_of([&] { list_1_05_entry(thing, 1); }).find("list_1_05_stamp_at_432"), std::string::npos);
+    // +0x37 = 0x7D (entry -3) selects state 6.
+    set_object_fields(thing, {{second, 0x7D}});
+    EXPECT_NE(stop_text_of([&] { list_1_05_entry(thing, 1); }).find("list_1_05_stop"), std::string::npos);
+    // Type 0x1B: +0x37 = 3 selects its empty state 7, and the empty state 7
+    // itself runs nothing either.
+    thing = place_object(list_1_slot(1), {{object::flags, 0x80}, {object::type, 0x1B}, {object::state, 7}, {second, 3}});
+    list_1_1b_entry(thing, 7);
+    EXPECT_EQ(field_byte(thing, object::flags), 0x80);
+    set_object_fields(thing, {{second, 0x7C}});   // state 0
+    EXPECT_NE(stop_text_of([&] { list_1_1b_entry(thing, 7); }).find("list_1_1b_start"), std::string::npos);
+}
+
+TEST_F(TypeEntries, AStateWhoseRoutineHasNoNameYetStopsNamingTheTypeAndState)
+{
+    uint16_t flyer = place_object(list_1_slot(6), {{object::flags, 0x80}, {object::type, 0x7B}, {object::state, 0x88}});
+    std::string text = stop_text_of([&] { list_1_7b_entry(flyer, 0x88); });
+    EXPECT_NE(text.find("object list 1 type 0x7B state 0x88"), std::string::npos) << text;
+}
+
+}  // namespace
