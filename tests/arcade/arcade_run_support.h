@@ -1,6 +1,7 @@
 // Shared by the tests that run quorbles-arcade: a fresh folder with a copy
-// of the program, an assets pack built from the stand-in ROM set once per
-// test program, and runs under SDL's dummy drivers.
+// of the program, an assets pack of the made-up game (or one built from the
+// random stand-in ROM set) once per test program, and runs under SDL's dummy
+// drivers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "runtime/assets/assets_build.h"
 #include "runtime/assets/assets_find.h"
 #include "tests/kit/assets_set_support.h"
+#include "tests/kit/made_up_game.h"
 
 namespace arcade_support {
 
@@ -33,6 +35,19 @@ inline const std::string& stand_in_pack()
         const std::string path = folder / "quorbles.assets";
         if (build_assets_from_rom_set(set.c_str(), path.c_str(), message, sizeof message)) pack = path;
         else ADD_FAILURE() << message;
+    }
+    return pack;
+}
+
+// The made-up game's pack, written once into its own folder.
+inline const std::string& made_up_pack()
+{
+    static TempFolder folder;
+    static std::string pack;
+    if (pack.empty()) {
+        const std::string path = folder / "quorbles.assets";
+        if (const char* problem = write_made_up_assets_pack(path)) ADD_FAILURE() << problem;
+        else pack = path;
     }
     return pack;
 }

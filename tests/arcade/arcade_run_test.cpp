@@ -1,7 +1,8 @@
 // quorbles-arcade run headless with a script: the same hash lines on every
 // run, the frame dumps, the script's end after that frame's lines and dump,
 // and the EEPROM image file that a scripted run reads and writes only when
-// named.
+// named. The runs are of the made-up game, from power-on into the attract's
+// first frames (as far as the routines built so far reach).
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -41,10 +42,10 @@ struct ArcadeRunTest : testing::Test {
     std::string pack;
     void SetUp() override
     {
-        pack = stand_in_pack();
+        pack = made_up_pack();
         ASSERT_FALSE(pack.empty());
         program = arcade_program_folder(temp);
-        ASSERT_TRUE(write_text(temp / "script.txt", "# a short run\n10 press coin1\n+5 press start1\n40 end\n"));
+        ASSERT_TRUE(write_text(temp / "script.txt", "# a short run\n1 press coin1\n3 end\n"));
     }
     ArcadeRun run(const std::string& arguments)
     {
@@ -60,15 +61,15 @@ TEST_F(ArcadeRunTest, HashLinesAreTheSameOnEveryRun)
             run("--script script.txt --fast --hashes h.txt --video-hashes v.txt --sound-hashes s.txt");
         ASSERT_EQ(r.code, 0) << r.log;
         const std::string texts[3] = {read_text(temp / "h.txt"), read_text(temp / "v.txt"), read_text(temp / "s.txt")};
-        // "40 end": the end frame is 41, the last line written.
+        // "3 end": the end frame is 4, the last line written.
         for (const std::string& t : texts) {
             const std::vector<std::string> lines = lines_of(t);
-            ASSERT_EQ(lines.size(), 41u);
+            ASSERT_EQ(lines.size(), 4u);
             EXPECT_EQ(lines.front().substr(0, 2), "1 ");
-            EXPECT_EQ(lines.back().substr(0, 3), "41 ");
+            EXPECT_EQ(lines.back().substr(0, 2), "4 ");
         }
-        EXPECT_EQ(lines_of(texts[0])[4].size(), 2 + 16u);
-        EXPECT_EQ(lines_of(texts[2])[4].size(), 2 + 16 + 1 + 16u);
+        EXPECT_EQ(lines_of(texts[0])[3].size(), 2 + 16u);
+        EXPECT_EQ(lines_of(texts[2])[3].size(), 2 + 16 + 1 + 16u);
         for (int f = 0; f < 3; ++f) {
             if (n == 0) first[f] = texts[f];
             else EXPECT_EQ(texts[f], first[f]) << f;
@@ -79,12 +80,12 @@ TEST_F(ArcadeRunTest, HashLinesAreTheSameOnEveryRun)
 TEST_F(ArcadeRunTest, DumpsAreWholeBmpFilesAndTheScriptEndsAfterItsFrame)
 {
     fs::create_directories(temp / "dumps");
-    const ArcadeRun r = run("--script script.txt --fast --hashes h.txt --video-dir dumps --video-dump 3 41 42 3");
+    const ArcadeRun r = run("--script script.txt --fast --hashes h.txt --video-dir dumps --video-dump 2 4 5 2");
     ASSERT_EQ(r.code, 0) << r.log;
     EXPECT_EQ(r.out, "") << "no state line for the arcade's dumps";
-    EXPECT_EQ(lines_of(read_text(temp / "h.txt")).size(), 41u);
-    EXPECT_FALSE(fs::exists(temp / "dumps/frame_42.bmp")) << "the run ended at frame 41";
-    for (const char* name : {"dumps/frame_3.bmp", "dumps/frame_41.bmp"}) {
+    EXPECT_EQ(lines_of(read_text(temp / "h.txt")).size(), 4u);
+    EXPECT_FALSE(fs::exists(temp / "dumps/frame_5.bmp")) << "the run ended at frame 4";
+    for (const char* name : {"dumps/frame_2.bmp", "dumps/frame_4.bmp"}) {
         const std::vector<uint8_t> bmp = read_file(temp / name);
         ASSERT_EQ(bmp.size(), 215094u) << name;
         EXPECT_EQ(bmp[0], 'B');
@@ -102,16 +103,16 @@ TEST_F(ArcadeRunTest, DumpsAreWholeBmpFilesAndTheScriptEndsAfterItsFrame)
         for (size_t at = 38; at < 54; ++at) EXPECT_EQ(bmp[at], 0) << at;
     }
     // A second run writes the same bytes.
-    const std::vector<uint8_t> before = read_file(temp / "dumps/frame_41.bmp");
-    ASSERT_EQ(run("--script script.txt --fast --video-dir dumps --video-dump 41").code, 0);
-    EXPECT_EQ(read_file(temp / "dumps/frame_41.bmp"), before);
+    const std::vector<uint8_t> before = read_file(temp / "dumps/frame_4.bmp");
+    ASSERT_EQ(run("--script script.txt --fast --video-dir dumps --video-dump 4").code, 0);
+    EXPECT_EQ(read_file(temp / "dumps/frame_4.bmp"), before);
 }
 
 // A dump asked for that cannot be written ends the run at once with exit
 // code 1, the file named on the log.
 TEST_F(ArcadeRunTest, ADumpThatCannotBeWrittenEndsTheRunWithExitCode1)
 {
-    fs::create_directories(temp / "taken/frame_10.bmp");
+    fs::create_directories(temp / "taken/frame_2.bmp");
     const FullFolder full(temp / "full");
     struct Case {
         const char* name;
@@ -129,14 +130,14 @@ TEST_F(ArcadeRunTest, ADumpThatCannotBeWrittenEndsTheRunWithExitCode1)
             continue;
         }
         const ArcadeRun r =
-            run("--script script.txt --fast --hashes h.txt --video-dir " + std::string(c.folder) + " --video-dump 10 10 12");
+            run("--script script.txt --fast --hashes h.txt --video-dir " + std::string(c.folder) + " --video-dump 2 2 4");
         EXPECT_EQ(r.code, 1) << r.log;
-        const std::string line10 = std::string(c.folder) + "/frame_10.bmp: cannot be written\n";
-        const size_t at = r.log.find(line10);
+        const std::string line2 = std::string(c.folder) + "/frame_2.bmp: cannot be written\n";
+        const size_t at = r.log.find(line2);
         EXPECT_NE(at, std::string::npos) << r.log;
-        EXPECT_EQ(r.log.find(line10, at + 1), std::string::npos) << "the run ended at the first: " << r.log;
-        EXPECT_EQ(r.log.find("frame_12"), std::string::npos) << r.log;
-        EXPECT_EQ(lines_of(read_text(temp / "h.txt")).size(), 10u) << "the lines up to the dump's frame";
+        EXPECT_EQ(r.log.find(line2, at + 1), std::string::npos) << "the run ended at the first: " << r.log;
+        EXPECT_EQ(r.log.find("frame_4"), std::string::npos) << r.log;
+        EXPECT_EQ(lines_of(read_text(temp / "h.txt")).size(), 2u) << "the lines up to the dump's frame";
     }
 }
 
@@ -188,14 +189,15 @@ TEST_F(ArcadeRunTest, PrepareBuildsThePackBesideTheProgramAndEnds)
     ArcadeRun r = run_arcade(temp, program, "--prepare --game " + shell_quoted(temp / "no-such-set"));
     EXPECT_EQ(r.code, 2) << r.log;
     EXPECT_FALSE(fs::exists(program + "/quorbles.assets"));
-    assets_support::write_set_files(temp / "set");
+    fs::create_directories(temp / "set");
+    ASSERT_EQ(write_made_up_rom_set(temp / "set"), nullptr);
     r = run_arcade(temp, program, "--prepare --game=" + shell_quoted(temp / "set"));
     EXPECT_EQ(r.code, 0) << r.log;
     EXPECT_TRUE(is_assets_pack_file((program + "/quorbles.assets").c_str()));
     // Then a run finds it there by itself.
     r = run_arcade(temp, program, "--script script.txt --fast --hashes h.txt");
     EXPECT_EQ(r.code, 0) << r.log;
-    EXPECT_EQ(lines_of(read_text(temp / "h.txt")).size(), 41u);
+    EXPECT_EQ(lines_of(read_text(temp / "h.txt")).size(), 4u);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "tests/kit/assets_set_support.h"
 #include "tests/kit/full_folder.h"
+#include "tests/kit/made_up_game.h"
 
 using namespace assets_support;
 
@@ -44,7 +45,11 @@ public:
             if (fs::exists(fs::path(QUORBLES_BINARY_DIR) / name))
                 fs::copy_file(fs::path(QUORBLES_BINARY_DIR) / name, fs::path(program->folder) / name,
                               fs::copy_options::overwrite_existing);
-        write_set_files(program->temp / "set");
+        // The made-up game's ROM set, which runs from power-on into the
+        // attract (the runs below end within the boot's frames, where the
+        // routines built so far reach).
+        fs::create_directories(program->temp / "set");
+        if (write_made_up_rom_set(program->temp / "set")) return;
         const ProgramRun run =
             run_program(program->temp, program->folder, "--prepare --game " + shell_quoted(program->temp / "set"));
         fs::remove_all(program->temp / "set");
@@ -60,7 +65,7 @@ protected:
     TempFolder temp;  // this test's own files
     void SetUp() override
     {
-        if (!program->ready) GTEST_SKIP() << "the pack could not be built from the stand-in set";
+        if (!program->ready) GTEST_SKIP() << "the pack could not be built from the made-up set";
     }
     std::string pack() const { return program->folder + "/quorbles.assets"; }
     std::string write(const std::string& name, const std::string& text)
@@ -88,12 +93,10 @@ unsigned long long frame_of(const std::string& line)
 
 TEST_F(StartupTest, TwoHeadlessRunsGiveTheSameLinesAndEndAtTheScriptsEnd)
 {
-    const std::string script = write("run.script", "# coins and a start\n"
-                                                   "30 press coin1\n"
-                                                   "60 press start1 8\n"
-                                                   "+20 hold right1\n"
-                                                   "+40 release right1\n"
-                                                   "150 end\n");
+    const std::string script = write("run.script", "# the boot and the attract's first frames\n"
+                                                   "1 hold right1\n"
+                                                   "+1 release right1\n"
+                                                   "3 end\n");
     std::string outputs[2][3];
     for (int n = 0; n < 2; ++n) {
         const std::string tag = std::to_string(n);
@@ -111,44 +114,52 @@ TEST_F(StartupTest, TwoHeadlessRunsGiveTheSameLinesAndEndAtTheScriptsEnd)
         // One line a frame, the frames one after another, up to the end
         // line's frame and the one after it (the script ends after it).
         const std::vector<std::string> lines = lines_of(outputs[0][kind]);
-        ASSERT_GE(lines.size(), 150u) << kind;
+        ASSERT_GE(lines.size(), 3u) << kind;
         for (size_t i = 1; i < lines.size(); ++i) ASSERT_EQ(frame_of(lines[i]), frame_of(lines[i - 1]) + 1) << kind;
-        EXPECT_EQ(frame_of(lines.back()), 151u) << kind;
+        EXPECT_EQ(frame_of(lines.back()), 4u) << kind;
     }
 }
 
 // The state road of the program itself. A state is taken only at the game's
-// main-loop wait point; on the stand-in set the game's power-on finds the
-// EEPROM's sum wrong and starts again every frame, so it never gets there:
-// a save asked for ends the run with its message and nothing written. (The
-// save and load at a frame, and the unbroken run's lines after it, are run
-// through the same host frame with a program that reaches its main loop in
-// the state file's tests.)
-TEST_F(StartupTest, StateRoadEndsARunThatCannotSaveOrLoad)
+// main-loop wait point: in frame 1 the reset still waits for its first fast
+// interrupt, so a save asked for there ends the run with its message and
+// nothing written. From frame 2 on the main loop runs: a state saved in
+// frame 3 and loaded by a second run gives the unbroken run's line after it.
+TEST_F(StartupTest, StateRoadSavesAndLoadsOnlyAtTheMainLoop)
 {
-    const std::string script = write("run.script", "200 end\n");
+    const std::string script = write("run.script", "3 end\n");
     const std::string state = temp / "game.state";
-    const ProgramRun saving = run("--fast --wide off --script " + shell_quoted(script) + " --state " +
-                                  shell_quoted(state) + " --state-save 100 --assets " + shell_quoted(pack()));
-    EXPECT_EQ(saving.code, 1);
-    EXPECT_NE(saving.log.find("State: not saved in " + state +
-                              " at frame 100: the game is where no state can be taken or put back\n"
-                              "--state-save: the state cannot be saved at that frame.\n"),
+    const std::string common = "--fast --wide off --script " + shell_quoted(script) + " --state " + shell_quoted(state) +
+                               " --assets " + shell_quoted(pack());
+    const ProgramRun early = run(common + " --state-save 1");
+    EXPECT_EQ(early.code, 1);
+    EXPECT_NE(early.log.find("State: not saved in " + state +
+                             " at frame 1: the game is where no state can be taken or put back\n"
+                             "--state-save: the state cannot be saved at that frame.\n"),
               std::string::npos)
-        << saving.log;
+        << early.log;
     EXPECT_FALSE(std::filesystem::exists(state));
 
-    // A load waits for the first frame at that wait point: here none comes,
-    // so the run ends at its script's end with nothing loaded.
-    const ProgramRun waiting = run("--fast --script " + shell_quoted(script) + " --state " +
-                                   shell_quoted(temp / "none.state") + " --state-load --assets " + shell_quoted(pack()));
-    EXPECT_EQ(waiting.code, 0) << waiting.log;
-    EXPECT_EQ(waiting.log.find("State:"), std::string::npos) << waiting.log;
+    const ProgramRun saving = run(common + " --state-save 3 --hashes " + shell_quoted(temp / "saving"));
+    ASSERT_EQ(saving.code, 0) << saving.log;
+    EXPECT_NE(saving.log.find("State: saved in " + state + " at frame 3\n"), std::string::npos) << saving.log;
+    const ProgramRun loading = run(common + " --state-load --hashes " + shell_quoted(temp / "loading"));
+    ASSERT_EQ(loading.code, 0) << loading.log;
+    EXPECT_NE(loading.log.find("State: loaded from " + state + " at frame 2: the game at its frame 3\n"),
+              std::string::npos)
+        << loading.log;
+    const std::vector<std::string> unbroken = lines_of(read_text(temp / "saving"));
+    const std::vector<std::string> loaded = lines_of(read_text(temp / "loading"));
+    ASSERT_EQ(unbroken.size(), 4u);
+    ASSERT_EQ(loaded.size(), 3u) << "frames 1, 2, then the state's 4";
+    EXPECT_EQ(loaded[0], unbroken[0]);
+    EXPECT_EQ(loaded[1], unbroken[1]);
+    EXPECT_EQ(loaded[2], unbroken[3]);
 }
 
 TEST_F(StartupTest, ScriptedRunNeitherReadsNorCreatesTheUsersFiles)
 {
-    const std::string script = write("end.script", "10 end\n");
+    const std::string script = write("end.script", "3 end\n");
     const std::string controls = program->folder + "/controls.ini";
     const std::string settings = program->folder + "/quorbles.ini";
     // Without the files: none is made, in the program's folder or here.
@@ -182,18 +193,18 @@ TEST_F(StartupTest, ScriptedRunNeitherReadsNorCreatesTheUsersFiles)
 
 TEST_F(StartupTest, VideoDumpWritesPicturesWithTheirStateLines)
 {
-    const std::string script = write("dump.script", "40 end\n");
+    const std::string script = write("dump.script", "3 end\n");
     const std::string dir = temp / "dumps";
     fs::create_directories(dir);
-    const ProgramRun result = run("--video-dump 5 12 --video-dir " + shell_quoted(dir) + " --script " +
+    const ProgramRun result = run("--video-dump 2 4 --video-dir " + shell_quoted(dir) + " --script " +
                                   shell_quoted(script) + " --fast --wide off --assets " + shell_quoted(pack()));
     ASSERT_EQ(result.code, 0) << result.log;
     const std::vector<std::string> lines = lines_of(result.out);
     ASSERT_EQ(lines.size(), 2u) << result.out;
-    EXPECT_EQ(lines[0].rfind("frame_5: ", 0), 0u) << lines[0];
-    EXPECT_EQ(lines[1].rfind("frame_12: ", 0), 0u) << lines[1];
-    EXPECT_GT(lines[0].size(), std::string("frame_5: ").size());
-    for (const char* name : {"frame_5.bmp", "frame_12.bmp"}) {
+    EXPECT_EQ(lines[0].rfind("frame_2: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("frame_4: ", 0), 0u) << lines[1];
+    EXPECT_GT(lines[0].size(), std::string("frame_2: ").size());
+    for (const char* name : {"frame_2.bmp", "frame_4.bmp"}) {
         const std::vector<uint8_t> bmp = read_file(dir + "/" + name);
         // A 24-bit BMP of 320 x 224: 54 bytes of header and 960-byte rows.
         ASSERT_EQ(bmp.size(), 54u + 960u * 224u) << name;
@@ -209,9 +220,9 @@ TEST_F(StartupTest, VideoDumpWritesPicturesWithTheirStateLines)
 // flushed at the run's end).
 TEST_F(StartupTest, OutputsThatCannotBeWrittenEndTheRunWithExitCode1)
 {
-    const std::string script = write("dump.script", "20 end\n");
+    const std::string script = write("dump.script", "3 end\n");
     const std::string run_script = " --script " + shell_quoted(script) + " --fast --wide off --assets " + shell_quoted(pack());
-    fs::create_directories(temp / "taken/frame_5.bmp");
+    fs::create_directories(temp / "taken/frame_2.bmp");
     const FullFolder full(temp / "full");
     const struct {
         const char* name;
@@ -219,10 +230,10 @@ TEST_F(StartupTest, OutputsThatCannotBeWrittenEndTheRunWithExitCode1)
         std::string file;
         bool ready;
     } cases[] = {
-        {"a dump where a folder has its name", "--video-dump 5 --video-dir " + shell_quoted(temp / "taken"),
-         temp / "taken/frame_5.bmp", true},
-        {"a dump into a full folder", "--video-dump 5 --video-dir " + shell_quoted(temp / "full"),
-         temp / "full/frame_5.bmp", full.ready},
+        {"a dump where a folder has its name", "--video-dump 2 --video-dir " + shell_quoted(temp / "taken"),
+         temp / "taken/frame_2.bmp", true},
+        {"a dump into a full folder", "--video-dump 2 --video-dir " + shell_quoted(temp / "full"),
+         temp / "full/frame_2.bmp", full.ready},
         {"hash lines into a full folder", "--hashes " + shell_quoted(temp / "full/h.txt"), temp / "full/h.txt",
          full.ready},
     };
@@ -235,7 +246,7 @@ TEST_F(StartupTest, OutputsThatCannotBeWrittenEndTheRunWithExitCode1)
         const ProgramRun result = run(c.arguments + run_script);
         EXPECT_EQ(result.code, 1) << result.log;
         EXPECT_NE(result.log.find(c.file + ": cannot be written\n"), std::string::npos) << result.log;
-        EXPECT_EQ(result.out.find("frame_5: "), std::string::npos) << "no state line for a dump not written";
+        EXPECT_EQ(result.out.find("frame_2: "), std::string::npos) << "no state line for a dump not written";
     }
 }
 

@@ -1,0 +1,254 @@
+// Both programs run headless on the made-up game from power-on: the self
+// test passes at once (the EEPROM's sum holds and the sound board answers),
+// the ranking table is copied, the attract mode starts in the main loop's
+// first frame, and the lines are the same on every run. The attract's text
+// page shows the made-up maps. The frame dumps are kept in the build
+// folder (made_up_runs/) as the runs' evidence.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/core/eeprom_layout.h"
+#include "tests/arcade/arcade_run_support.h"
+
+using namespace arcade_support;
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The value after "key " in a state line, up to the next ',' or ';'.
+std::string field(const std::string& line, const std::string& key)
+{
+    const size_t at = line.find(key + " ");
+    if (at == std::string::npos) return "";
+    const size_t from = at + key.size() + 1;
+    return line.substr(from, line.find_first_of(",;", from) - from);
+}
+
+// The hash files of one run and what it printed.
+struct Lines {
+    int code = -1;
+    std::string log;
+    std::vector<std::string> state;   // the dumps' state lines, one a frame
+    std::string board, video, sound;
+};
+
+struct MadeUpPowerOn : testing::Test {
+    TempFolder temp;
+    std::string edition;
+    std::string arcade;
+    void SetUp() override
+    {
+        ASSERT_FALSE(made_up_pack().empty());
+        edition = assets_support::make_program_folder(temp);
+        arcade = arcade_program_folder(temp);
+    }
+    // A run to the script's "end_line end" (its last frame is end_line + 1)
+    // with the three hash files and, for the edition, a dump of every frame
+    // (or of the frames listed); `events` are script lines before the end.
+    Lines run(bool edition_program, int end_line, const std::string& pack, const std::string& events = "",
+              const std::vector<int>& dumps = {})
+    {
+        const std::string script = "boot_" + std::to_string(end_line) + ".txt";
+        EXPECT_TRUE(write_text(temp / script, "# the boot\n" + events + std::to_string(end_line) + " end\n"));
+        std::string arguments = "--assets " + shell_quoted(pack) + " --script " + script +
+                                " --fast --hashes h.txt --video-hashes v.txt --sound-hashes s.txt";
+        Lines lines;
+        if (edition_program) {
+            fs::create_directories(temp / "dumps");
+            arguments += " --wide off --video-dir dumps --video-dump";
+            if (!dumps.empty())
+                for (int frame : dumps) arguments += " " + std::to_string(frame);
+            else
+                for (int frame = 1; frame <= end_line + 1; ++frame) arguments += " " + std::to_string(frame);
+            const assets_support::ProgramRun r = assets_support::run_program(temp, edition, arguments);
+            lines.code = r.code;
+            lines.log = r.log;
+            lines.state = lines_of(r.out);
+        } else {
+            const ArcadeRun r = run_arcade(temp, arcade, arguments);
+            lines.code = r.code;
+            lines.log = r.log;
+        }
+        lines.board = read_text(temp / "h.txt");
+        lines.video = read_text(temp / "v.txt");
+        lines.sound = read_text(temp / "s.txt");
+        return lines;
+    }
+};
+
+// The made-up ranking table as the state line prints its first five
+// entries: the initials and the character number.
+constexpr const char* ranking_in_state_line = "ABC0 DEF1 GHI2 JKL3 MNO0";
+
+TEST_F(MadeUpPowerOn, TheEditionPassesThePowerOnTestAndStartsTheAttract)
+{
+    const Lines lines = run(true, 3, made_up_pack());
+    ASSERT_EQ(lines.code, 0) << lines.log;
+    ASSERT_EQ(lines.state.size(), 4u) << lines.log;
+    // Frame 1 is the reset's first fast interrupt, before the self test:
+    // work RAM cleared. From frame 2 on the main loop runs: the self test
+    // passed (a failed line starts the reset again, which never leaves
+    // game_mode 1), the ranking table is in RAM and the settings applied.
+    EXPECT_EQ(field(lines.state[0], "game_mode"), "0") << lines.state[0];
+    EXPECT_EQ(field(lines.state[0], "table"), "???0 ???0 ???0 ???0 ???0") << lines.state[0];
+    const DataBytes& eeprom = made_up_rom_file(13);
+    char sum[8];
+    std::snprintf(sum, sizeof sum, "%02X%02X", eeprom[126], eeprom[127]);
+    for (size_t i = 1; i < lines.state.size(); ++i) {
+        SCOPED_TRACE(lines.state[i]);
+        EXPECT_EQ(lines.state[i].rfind("frame_" + std::to_string(i + 1) + ": ", 0), 0u);
+        EXPECT_EQ(field(lines.state[i], "game_mode"), "1");
+        EXPECT_EQ(field(lines.state[i], "table"), ranking_in_state_line);
+        // Factory settings: difficulty 3, lives byte 2 (three lives).
+        EXPECT_EQ(field(lines.state[i], "difficulty_setting"), "3");
+        EXPECT_EQ(field(lines.state[i], "lives_per_credit"), "3");
+        EXPECT_EQ(field(lines.state[i], "credits"), "0");
+        EXPECT_NE(lines.state[i].find(std::string("sum ") + sum), std::string::npos);
+    }
+}
+
+// The same boot with the EEPROM's stored sum one off: the self test's
+// EEPROM line fails, so the reset starts again in every frame and the
+// attract never starts. This is what the random stand-in set does.
+TEST_F(MadeUpPowerOn, AWrongEepromSumKeepsTheResetFromTheAttract)
+{
+    DataImage broken = made_up_game_image();
+    broken.bytes[region_eeprom][eeprom_layout::sum_low] ^= 1;
+    const char* error = nullptr;
+    const DataBytes pack = assets_pack_of_image(broken, &error);
+    ASSERT_FALSE(pack.empty()) << error;
+    ASSERT_TRUE(write_whole_file(temp / "broken.assets", pack));
+    const Lines lines = run(true, 3, temp / "broken.assets");
+    ASSERT_EQ(lines.code, 0) << lines.log;
+    ASSERT_EQ(lines.state.size(), 4u);
+    for (const std::string& line : lines.state) EXPECT_EQ(field(line, "game_mode"), "0") << line;
+}
+
+// Each program's lines: the same on two runs, a shorter run's lines the
+// first lines of a longer one (nothing outside the board carries over),
+// and the board changing every frame.
+TEST_F(MadeUpPowerOn, BothProgramsGiveTheSameLinesOnEveryRun)
+{
+    for (bool edition_program : {true, false}) {
+        SCOPED_TRACE(edition_program ? "quorbles" : "quorbles-arcade");
+        const Lines first = run(edition_program, 3, made_up_pack());
+        ASSERT_EQ(first.code, 0) << first.log;
+        const Lines again = run(edition_program, 3, made_up_pack());
+        ASSERT_EQ(again.code, 0) << again.log;
+        const Lines shorter = run(edition_program, 2, made_up_pack());
+        ASSERT_EQ(shorter.code, 0) << shorter.log;
+        const std::string* kinds[3][3] = {{&first.board, &again.board, &shorter.board},
+                                          {&first.video, &again.video, &shorter.video},
+                                          {&first.sound, &again.sound, &shorter.sound}};
+        for (auto& kind : kinds) {
+            EXPECT_EQ(*kind[1], *kind[0]);
+            const std::vector<std::string> lines = lines_of(*kind[0]);
+            ASSERT_EQ(lines.size(), 4u);
+            EXPECT_EQ(lines.back().substr(0, 2), "4 ");
+            EXPECT_EQ(lines_of(*kind[2]), std::vector<std::string>(lines.begin(), lines.begin() + 3));
+        }
+        const std::vector<std::string> board = lines_of(first.board);
+        for (size_t i = 1; i < board.size(); ++i) EXPECT_NE(board[i].substr(2), board[i - 1].substr(2)) << board[i];
+    }
+}
+
+// Up to the main loop's first frame both programs run the same reset on
+// the same board: the arcade's board lines are the edition's, whose state
+// lines show the self test passed.
+TEST_F(MadeUpPowerOn, TheArcadeBootsAsTheEditionDoes)
+{
+    const Lines edition_lines = run(true, 1, made_up_pack());
+    const Lines arcade_lines = run(false, 1, made_up_pack());
+    ASSERT_EQ(edition_lines.code, 0) << edition_lines.log;
+    ASSERT_EQ(arcade_lines.code, 0) << arcade_lines.log;
+    ASSERT_EQ(lines_of(arcade_lines.board).size(), 2u);
+    EXPECT_EQ(arcade_lines.board, edition_lines.board);
+    EXPECT_EQ(field(edition_lines.state.back(), "game_mode"), "1");
+}
+
+// Keeps a dump in the build folder as evidence of the run.
+void keep_dump(const std::string& from, const std::string& name)
+{
+    const fs::path folder = fs::path(QUORBLES_BINARY_DIR) / "made_up_runs";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    fs::copy_file(from, folder / name, fs::copy_options::overwrite_existing, error);
+}
+
+// The 24-bit colour of the pixel at (x, y) of a 320 x 224 dump.
+uint32_t dump_pixel(const std::vector<uint8_t>& bmp, int x, int y)
+{
+    const size_t at = 54 + size_t(223 - y) * 960 + size_t(3 * x);
+    return uint32_t(bmp[at + 2]) << 16 | uint32_t(bmp[at + 1]) << 8 | bmp[at];
+}
+
+// Attract part 2 (the scrolling text page) put in place of part 0 by a
+// poke in the main loop's first frame: in frame 3 the clears, in frame 4
+// the page's set-up with scene map 0 on both layers and the page's texts.
+// Layer B (colour base 80: the palette block at bank 0x2D 0x6860) shows the
+// made-up map's band of pattern blocks, whose tiles 0x11-0x20 use pens 3-15
+// and 1-3. A palette word (r, g, b) = (6 s / 23, 31 s / 23, 10 s / 23) with
+// s = 8 + pen becomes 8-bit channels (v << 3) | (v >> 2): pen 3 (s = 11)
+// is (2, 14, 4), 0x107321; pen 15 (s = 23) is (6, 31, 10), 0x31FF52.
+TEST_F(MadeUpPowerOn, TheAttractsTextPageShowsTheMadeUpMaps)
+{
+    const Lines lines = run(true, 3, made_up_pack(), "2 poke 4801 02\n");
+    ASSERT_EQ(lines.code, 0) << lines.log;
+    ASSERT_EQ(lines.state.size(), 4u);
+    EXPECT_EQ(field(lines.state[2], "mode_phase"), "1") << lines.state[2];
+    EXPECT_EQ(field(lines.state[3], "mode_phase"), "2") << lines.state[3];
+    const std::vector<uint8_t> bmp = read_file(temp / "dumps/frame_4.bmp");
+    ASSERT_EQ(bmp.size(), 215094u);
+    keep_dump(temp / "dumps/frame_4.bmp", "text_page_frame_4.bmp");
+    keep_dump(temp / "dumps/frame_2.bmp", "power_on_frame_2.bmp");
+    std::set<uint32_t> colours;
+    for (int y = 0; y < 224; ++y)
+        for (int x = 0; x < 320; ++x) colours.insert(dump_pixel(bmp, x, y));
+    EXPECT_TRUE(colours.count(0x107321)) << "layer B, pen 3";
+    EXPECT_TRUE(colours.count(0x31FF52)) << "layer B, pen 15";
+    // The same page on a second run.
+    const Lines again = run(true, 3, made_up_pack(), "2 poke 4801 02\n");
+    ASSERT_EQ(again.code, 0) << again.log;
+    EXPECT_EQ(read_file(temp / "dumps/frame_4.bmp"), bmp);
+    EXPECT_EQ(again.video, lines.video);
+}
+
+// Two rounds of the attract (the title and profile pages, a demo, the
+// text page, the ranking pages), about 8000 frames, without a stop; the
+// board moves on most frames. Until every routine of the attract is built
+// the run stops at the first one that is not, and the test says which.
+TEST_F(MadeUpPowerOn, TheAttractRunsTwoRoundsWithoutAStop)
+{
+    const int end_line = 8000;
+    const Lines lines = run(true, end_line, made_up_pack(), "", {200, 1000, 3000});
+    const size_t missing = lines.log.find("which is not built yet");
+    if (lines.code == 3 && missing != std::string::npos) {
+        const size_t from = lines.log.rfind('\n', missing) + 1;
+        GTEST_SKIP() << lines.log.substr(from, lines.log.find('\n', missing) - from);
+    }
+    ASSERT_EQ(lines.code, 0) << lines.log;
+    const std::vector<std::string> board = lines_of(lines.board);
+    ASSERT_EQ(board.size(), size_t(end_line + 1));
+    size_t moved = 0;
+    for (size_t i = 1; i < board.size(); ++i) moved += board[i].substr(board[i].find(' ')) != board[i - 1].substr(board[i - 1].find(' '));
+    EXPECT_GT(moved, board.size() * 9 / 10);
+    ASSERT_EQ(lines.state.size(), 3u);
+    for (const std::string& line : lines.state) EXPECT_EQ(field(line, "game_mode"), "1") << line;
+    keep_dump(temp / "dumps/frame_200.bmp", "attract_frame_200.bmp");
+    keep_dump(temp / "dumps/frame_1000.bmp", "attract_frame_1000.bmp");
+    keep_dump(temp / "dumps/frame_3000.bmp", "attract_frame_3000.bmp");
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+#include "tests/kit/data_layout.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/assets/assets_layout.h"
+#include "runtime/assets/assets_pack.h"
+#include "runtime/assets/crc32.h"
+#include "runtime/assets/romset.h"
+#include "runtime/board/program_tables.h"
+#include "tests/kit/crc_steering.h"
+
+namespace {
+
+constexpr uint32_t bank_size = 0x2000;
+constexpr uint32_t fixed_rom_start = 0x78000;
+
+DataPlace program_place(uint32_t offset)
+{
+    DataPlace place;
+    place.region = region_program;
+    place.offset = offset;
+    if (offset >= fixed_rom_start) {
+        place.address = static_cast<uint16_t>(0x8000 + (offset - fixed_rom_start));
+        place.window_end = program_region_size;
+    } else {
+        place.address = static_cast<uint16_t>(0x6000 + offset % bank_size);
+        place.window_end = (offset / bank_size + 1) * bank_size;
+    }
+    return place;
+}
+
+char message[256];
+
+const char* fail(const char* format, const std::string& name, unsigned long value = 0)
+{
+    std::snprintf(message, sizeof message, format, name.c_str(), value);
+    return message;
+}
+
+uint32_t window_end_of(const DataPlace& place)
+{
+    return place.window_end ? place.window_end : assets_region_size(place.region);
+}
+
+}  // namespace
+
+DataPlace at_banked(uint8_t bank, uint16_t address)
+{
+    if (bank >= 64 || address < 0x6000 || address > 0x7FFF) std::abort();
+    return program_place(uint32_t(bank) * bank_size + (address - 0x6000u));
+}
+
+DataPlace at_fixed(uint16_t address)
+{
+    if (address < 0x8000) std::abort();
+    return program_place(fixed_rom_start + (address - 0x8000u));
+}
+
+DataPlace at_table(const char* table_name)
+{
+    for (size_t i = 0; i < program_table_count; ++i)
+        if (std::strcmp(program_table_catalogue[i].name, table_name) == 0)
+            return program_place(program_table_catalogue[i].offset);
+    std::fprintf(stderr, "no program table %s\n", table_name);
+    std::abort();
+}
+
+DataPlace at_sound(uint16_t address)
+{
+    if (address >= 0x8000) std::abort();
+    DataPlace place;
+    place.region = region_sound;
+    place.offset = address;
+    place.address = address;
+    place.window_end = 0x8000;
+    return place;
+}
+
+DataPlace at_region(int region, uint32_t offset)
+{
+    if (region == region_program) return program_place(offset);
+    DataPlace place;
+    place.region = region;
+    place.offset = offset;
+    place.address = static_cast<uint16_t>(offset);
+    return place;
+}
+
+DataPiece bytes_piece(DataBytes bytes)
+{
+    return {std::move(bytes), "", 0};
+}
+
+DataPiece word_piece(uint16_t value)
+{
+    return {{static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)}, "", 0};
+}
+
+DataPiece words_piece(std::initializer_list<uint16_t> values)
+{
+    DataPiece piece;
+    for (uint16_t value : values) {
+        piece.bytes.push_back(static_cast<uint8_t>(value >> 8));
+        piece.bytes.push_back(static_cast<uint8_t>(value));
+    }
+    return piece;
+}
+
+DataPiece text_piece(const std::string& text)
+{
+    return {DataBytes(text.begin(), text.end()), "", 0};
+}
+
+DataPiece pointer_to(const std::string& target, int32_t offset)
+{
+    return {{0, 0}, target, offset};
+}
+
+const char* lay_out_records(const std::vector<DataRecord>& records, DataImage* image)
+{
+    for (int region = 0; region < region_count; ++region) {
+        image->bytes[region].assign(assets_region_size(region), 0);
+        image->claimed[region].assign(assets_region_size(region), 0);
+    }
+    image->places.clear();
+    for (const DataRecord& record : records) {
+        if (record.name.empty()) continue;
+        if (!image->places.emplace(record.name, record.place).second)
+            return fail("two records are named %s", record.name);
+    }
+    for (const DataRecord& record : records) {
+        const DataPlace& place = record.place;
+        if (place.region < 0 || place.region >= region_count) return fail("record %s has no region", record.name);
+        uint32_t at = place.offset;
+        std::vector<uint8_t>& bytes = image->bytes[place.region];
+        std::vector<uint8_t>& claimed = image->claimed[place.region];
+        for (const DataPiece& piece : record.pieces) {
+            DataBytes value = piece.bytes;
+            if (!piece.target.empty()) {
+                auto found = image->places.find(piece.target);
+                if (found == image->places.end()) return fail("record %s points at a record that does not exist", record.name);
+                const uint16_t address = static_cast<uint16_t>(found->second.address + piece.target_offset);
+                value = {static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address)};
+            }
+            if (at > window_end_of(place) || value.size() > window_end_of(place) - at)
+                return fail("record %s leaves its bank or region at offset %lX", record.name, at);
+            for (uint8_t byte : value) {
+                if (claimed[at] && bytes[at] != byte)
+                    return fail("record %s gives another value to a byte already laid out, at offset %lX", record.name, at);
+                bytes[at] = byte;
+                claimed[at] = 1;
+                ++at;
+            }
+        }
+    }
+    return nullptr;
+}
+
+uint16_t byte_sum(const uint8_t* bytes, size_t count)
+{
+    uint16_t sum = 0;
+    for (size_t i = 0; i < count; ++i) sum = static_cast<uint16_t>(sum + bytes[i]);
+    return sum;
+}
+
+namespace {
+
+// Where a file's bytes lie in the regions: file byte k is region byte
+// offset_of(k).
+struct FileSource {
+    int region;
+    uint32_t (*offset_of)(int row, uint32_t k);
+};
+
+uint32_t program_offset(int row, uint32_t k) { return uint32_t(row) * 0x20000 + k; }
+uint32_t sound_offset(int, uint32_t k) { return k < 0x8000 ? k : 0x10000 + (k - 0x8000); }
+// Word k of file r goes to word k * count + r of the region.
+uint32_t tiles_offset(int row, uint32_t k) { return (k / 2 * 2 + uint32_t(row - 5)) * 2 + k % 2; }
+uint32_t sprites_offset(int row, uint32_t k) { return (k / 2 * 4 + uint32_t(row - 7)) * 2 + k % 2; }
+uint32_t samples_offset(int row, uint32_t k) { return row == 11 ? k : 0x100000 + k; }
+uint32_t eeprom_offset(int, uint32_t k) { return k; }
+
+FileSource source_of_row(int row)
+{
+    if (row <= 3) return {region_program, program_offset};
+    if (row == 4) return {region_sound, sound_offset};
+    if (row <= 6) return {region_tiles, tiles_offset};
+    if (row <= 10) return {region_sprites, sprites_offset};
+    if (row <= 12) return {region_samples, samples_offset};
+    return {region_eeprom, eeprom_offset};
+}
+
+// The file offset of the last four bytes of a file that no record claims
+// and that lie at or below `below`.
+uint32_t free_stretch(const DataImage& image, int row, uint32_t below)
+{
+    const FileSource source = source_of_row(row);
+    uint32_t run = 0;
+    for (uint32_t k = below + 1; k-- > 0;) {
+        run = image.claimed[source.region][source.offset_of(row, k)] ? 0 : run + 1;
+        if (run == 4) return k;
+    }
+    std::fprintf(stderr, "made-up file %d has no four free bytes to steer its CRC-32\n", row);
+    std::abort();
+}
+
+// The EEPROM file: its CRC-32 steered at four free bytes of 0-103 and its
+// sum made valid with one more free byte before them.
+void steer_eeprom(const DataImage& image, DataBytes& file, uint32_t wanted_crc)
+{
+    const uint32_t steer_at = free_stretch(image, 13, 103);
+    const uint32_t adjust_at = free_stretch(image, 13, steer_at - 1) + 3;
+    for (uint32_t adjust = 0; adjust < 256; ++adjust) {
+        file[adjust_at] = static_cast<uint8_t>(adjust);
+        // The steering bytes add 0-1020 to the sum; try each stored sum the
+        // other bytes allow until the steered file sums to it.
+        const uint16_t others = static_cast<uint16_t>(byte_sum(file.data(), 126) -
+                                                      byte_sum(file.data() + steer_at, 4));
+        for (uint32_t guess = 0; guess <= 1020; ++guess) {
+            const uint16_t stored = static_cast<uint16_t>(others + guess);
+            file[126] = static_cast<uint8_t>(stored >> 8);
+            file[127] = static_cast<uint8_t>(stored);
+            crc_steer_at(file.data(), file.size(), steer_at, wanted_crc);
+            if (byte_sum(file.data(), 126) == stored) return;
+        }
+    }
+    std::fprintf(stderr, "the made-up EEPROM file cannot be given both its CRC-32 and its sum\n");
+    std::abort();
+}
+
+}  // namespace
+
+std::vector<DataBytes> rom_files_of_image(DataImage* image_pointer)
+{
+    DataImage& image = *image_pointer;
+    std::vector<DataBytes> files(romset_row_count);
+    for (int row = 0; row < romset_row_count; ++row) {
+        const FileSource source = source_of_row(row);
+        DataBytes& file = files[size_t(row)];
+        file.resize(romset_rows[row].size);
+        for (uint32_t k = 0; k < file.size(); ++k) file[k] = image.bytes[source.region][source.offset_of(row, k)];
+        if (row == 13) steer_eeprom(image, file, romset_rows[row].crc);
+        else crc_steer_at(file.data(), file.size(), free_stretch(image, row, uint32_t(file.size() - 1)),
+                          romset_rows[row].crc);
+        for (uint32_t k = 0; k < file.size(); ++k) image.bytes[source.region][source.offset_of(row, k)] = file[k];
+    }
+    return files;
+}
+
+namespace {
+
+const DataImage* pack_image;
+
+const uint8_t* image_piece_bytes(int region, uint32_t, const AssetsLayoutPiece* piece)
+{
+    return pack_image->bytes[region].data() + piece->offset;
+}
+
+}  // namespace
+
+DataBytes assets_pack_of_image(const DataImage& image, const char** error)
+{
+    pack_image = &image;
+    size_t length = 0;
+    uint8_t* pack = build_assets_pack(image_piece_bytes, &length, error);
+    pack_image = nullptr;
+    if (!pack) return {};
+    DataBytes bytes(pack, pack + length);
+    std::free(pack);
+    return bytes;
+}

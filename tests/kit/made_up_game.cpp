@@ -1,0 +1,493 @@
+#include "tests/kit/made_up_game.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "runtime/assets/romset.h"
+#include "tests/kit/boot_data.h"
+#include "tests/kit/program_image.h"
+#include "tests/kit/stand_in_romset.h"
+
+namespace {
+
+constexpr uint16_t top_scores_rom = 0xE380;
+
+// The ranking table the reset copies: ten 8-byte records, the initials
+// (characters from 0x30 on), the BCD score word, the character number, two
+// free bytes. The BCD score words fall from 1000 to 0100 in steps of 100.
+DataRecord ranking_table()
+{
+    DataRecord record{"ranking_table", at_fixed(top_scores_rom), {}};
+    static const char* initials[10] = {"ABC", "DEF", "GHI", "JKL", "MNO", "PQR", "STU", "VWX", "YZA", "BCD"};
+    for (int i = 0; i < 10; ++i) {
+        const uint16_t bcd = static_cast<uint16_t>((10 - i) / 10 << 12 | (10 - i) % 10 << 8);
+        record.pieces.push_back(text_piece(initials[i]));
+        record.pieces.push_back(word_piece(bcd));
+        record.pieces.push_back(bytes_piece({static_cast<uint8_t>(i % 4), 0, 0}));
+    }
+    return record;
+}
+
+// The EEPROM: bytes 0-103 are free (the CRC steering and the sum's make-up
+// byte go there), the factory settings in 104-125, the sum after them.
+DataRecord eeprom_settings()
+{
+    return {"eeprom_settings", at_region(region_eeprom, 104), {bytes_piece(boot_data::factory_settings)}};
+}
+
+// Free room for the made-up game's own lists: fixed-ROM code space, which
+// no data read reaches in the translated program.
+constexpr uint16_t free_fixed = 0xC000;
+
+// Scene tile banks: every map set's list of variants names the same 16
+// records, each the tile bank registers' values after the reset.
+void add_scene_banks(std::vector<DataRecord>& records)
+{
+    DataRecord variants{"tile_bank_variants", at_fixed(free_fixed), {}};
+    for (int v = 0; v < 16; ++v) variants.pieces.push_back(bytes_piece({0x10, 0x32}));
+    records.push_back(variants);
+    // 48 words: the table runs up to the tile pictures' table (0xEFB5).
+    DataRecord modes{"layer_modes", at_table("layer_modes"), {}};
+    for (int set = 0; set < 48; ++set) modes.pieces.push_back(pointer_to("tile_bank_variants"));
+    records.push_back(modes);
+}
+
+// Records repeated: `count` copies of the same pieces.
+DataRecord repeated(const std::string& name, DataPlace place, int count, const std::vector<DataPiece>& pieces)
+{
+    DataRecord record{name, place, {}};
+    for (int i = 0; i < count; ++i) record.pieces.insert(record.pieces.end(), pieces.begin(), pieces.end());
+    return record;
+}
+
+// The layer maps: one made-up map serves every map set and variant of both
+// layers. Its one page, repeated across the whole width, holds 32 block
+// rows of blank blocks (block 0, the blank tile 0x10) with a band of
+// pattern blocks (block 1) in every fourth row; every block has a flat
+// floor (floor kind 0, all floor bytes 0).
+void add_layer_maps(std::vector<DataRecord>& records)
+{
+    constexpr uint8_t map_bank = 0x20;
+    // The descriptors name the layers' scroll records in RAM; the map y
+    // offset words are the two records' last words, which stay 0.
+    records.push_back({"layer_a", at_table("layers"),
+                       {words_piece({0x2800, 0x48BE, 0x48C5}), pointer_to("page_scenes"), word_piece(0),
+                        words_piece({0x48C3, 0x48CA, 0x48CC}), pointer_to("page_scenes")}});
+    records.push_back({"layer_b", at_fixed(0xECB3),
+                       {words_piece({0x3000, 0x48CE, 0x48D5}), pointer_to("page_scenes"), word_piece(0),
+                        words_piece({0x48D3, 0x48DA, 0x48DC}), pointer_to("page_scenes")}});
+    records.push_back({"layer_maps", at_table("layer_maps"), {pointer_to("layer_a"), pointer_to("layer_b")}});
+    // Per map set (0-127) the list of scene records by variant.
+    records.push_back(repeated("page_scenes", at_fixed(free_fixed + 0x40), 128, {pointer_to("scene_records")}));
+    records.push_back(repeated("scene_records", at_fixed(free_fixed + 0x140), 16,
+                               {pointer_to("page_list"), bytes_piece({map_bank, 0})}));
+    // Page -1 (x from 0xFF00, the parked scroll) to page 15.
+    records.push_back(repeated("page_list_before", at_fixed(free_fixed + 0x180), 1, {pointer_to("map_page")}));
+    records.push_back(repeated("page_list", at_fixed(free_fixed + 0x182), 16, {pointer_to("map_page")}));
+    // The block record lists of both layers, with and without bit 7 of
+    // the map set, overlap in one run of words: every entry names the
+    // same list.
+    // (0xECC9 for layer A, 0xED29 with bit 7; 0xECE9 for layer B, 0xEDBB
+    // with bit 7, each indexed by the map set's bits 0-6: up to 0xEEBA.)
+    records.push_back(repeated("block_scenes", at_table("block_scenes_a"), (0xEEBB - 0xECC9) / 2,
+                               {pointer_to("block_records")}));
+    records.push_back(repeated("block_records", at_fixed(free_fixed + 0x1C0), 16,
+                               {pointer_to("map_blocks"), bytes_piece({map_bank, 0})}));
+    DataRecord page{"map_page", at_fixed(free_fixed + 0x200), {}};
+    for (int row = 0; row < 32; ++row)
+        for (int column = 0; column < 8; ++column) page.pieces.push_back(word_piece(row % 4 == 3 ? 1 : 0));
+    records.push_back(page);
+    DataRecord blocks{"map_blocks", at_fixed(free_fixed + 0x400), {bytes_piece({0x00, 0x00}), bytes_piece(DataBytes(16, 0x10))}};
+    DataBytes pattern;
+    for (uint8_t cell = 0; cell < 16; ++cell) pattern.push_back(static_cast<uint8_t>(0x11 + cell));
+    blocks.pieces.push_back(bytes_piece({0x00, 0x00}));
+    blocks.pieces.push_back(bytes_piece(pattern));
+    records.push_back(blocks);
+    records.push_back({"flat_floor", at_table("block_tile_flags"), {bytes_piece(DataBytes(16, 0))}});
+}
+
+// One short animation shared by every kind: each kind's reference names
+// the same animation table in bank 0x21, whose every animation is a list of
+// one frame of one sprite piece (sprite code 1), held 8 frames, then a loop
+// back to it.
+void add_shared_animation(std::vector<DataRecord>& records)
+{
+    constexpr uint8_t bank = 0x21;
+    // The references of kinds 0x00-0x7F (from 0xE591) and 0x80-0xFF (from
+    // 0xE5BB) overlap; the run stops where the demo table starts (0xE6A1).
+    records.push_back(repeated("kind_animations", at_fixed(0xE591), (0xE6A1 - 0xE591) / 2, {bytes_piece({bank, 0x00})}));
+    records.push_back({"animation_table_address", at_banked(bank, 0x6000), {pointer_to("animation_table")}});
+    records.push_back(repeated("animation_table", at_banked(bank, 0x6002), 128, {pointer_to("animation_frames")}));
+    records.push_back({"animation_frames", at_banked(bank, 0x6102),
+                       {bytes_piece({0x00, 8}), pointer_to("sprite_pieces"), bytes_piece({0x81, 0}),
+                        pointer_to("animation_frames")}});
+    records.push_back({"sprite_pieces", at_banked(bank, 0x6110), {word_piece(0x0001), bytes_piece({0, 0, 0, 0})}});
+}
+
+uint16_t colour_word(int red, int green, int blue)
+{
+    return static_cast<uint16_t>((red & 31) | (green & 31) << 5 | (blue & 31) << 10);
+}
+
+// The palettes the reset loads from bank 0x2D: colours 0-14 (sprites and
+// the rest), 32-34 (the fixed layer's text: near white), 64-66 (layer A:
+// blues) and 80-82 (layer B: greens). Pen p of a block brightens with p.
+void add_palettes(std::vector<DataRecord>& records)
+{
+    constexpr uint8_t bank = 0x2D;
+    struct Set {
+        const char* name;
+        uint16_t address;
+        int blocks;
+        int red, green, blue;   // the colour at pen 15
+    } sets[] = {
+        {"palettes_general", 0x71E0, 15, 31, 16, 8},
+        {"palettes_text", 0x6F00, 3, 31, 31, 31},
+        {"palettes_layer_a", 0x6000, 3, 6, 12, 31},
+        {"palettes_layer_b", 0x6860, 3, 6, 31, 10},
+    };
+    for (const Set& set : sets) {
+        DataRecord record{set.name, at_banked(bank, set.address), {}};
+        for (int block = 0; block < set.blocks; ++block)
+            for (int pen = 0; pen < 16; ++pen) {
+                const int scale = pen == 0 ? 0 : 8 + pen;   // out of 23
+                record.pieces.push_back(word_piece(colour_word(set.red * scale / 23 - block, set.green * scale / 23,
+                                                               set.blue * scale / 23 + block)));
+            }
+        records.push_back(record);
+    }
+}
+
+// Tile pictures for every tile code: a code whose low byte is 0, 1 (the
+// erase tile) or 0x10 (the blank tile) is empty; every other code is a box
+// of pen 1 + (low byte + high byte) % 15 whose inside spells the low byte's
+// 8 bits, so that texts and map blocks show in frame dumps. The last 256
+// codes are left free for the files' CRC steering bytes.
+void add_tile_pictures(std::vector<DataRecord>& records)
+{
+    DataBytes tiles(tiles_region_size - 256 * 32, 0);
+    for (uint32_t code = 0; code < tiles.size() / 32; ++code) {
+        const uint32_t low = code & 0xFF;
+        if (low <= 1 || low == 0x10) continue;
+        const uint32_t pen = 1 + (low + (code >> 8)) % 15;
+        for (uint32_t row = 1; row <= 6; ++row) {
+            const uint8_t mask = row == 1 || row == 6 ? 0x7E : static_cast<uint8_t>(0x42 | ((low >> (2 * (row - 2))) & 3) << 3);
+            for (uint32_t plane = 0; plane < 4; ++plane)
+                tiles[32 * code + 4 * row + plane] = (pen >> plane) & 1 ? mask : 0;
+        }
+    }
+    records.push_back({"tile_graphics", at_region(region_tiles, 0), {bytes_piece(tiles)}});
+}
+
+// Sprite pictures: code 1, the shared animation's, a 16 x 16 square of
+// pen 5 with a ring of pen 9 and a transparent edge; codes 0x101-0x1FF, the
+// sprite font's, a ring of pen 1 + low byte % 15 whose inside spells the
+// low byte's 8 bits (code 0x100 is the font's blank).
+void add_sprite_pictures(std::vector<DataRecord>& records)
+{
+    const auto put = [](DataBytes& picture, int row, int column, uint8_t pen) {
+        // Four pens a 16-bit word stored low byte first, top nibble leftmost.
+        const int in_word = column % 4;
+        const size_t at = size_t(8 * row + 2 * (column / 4) + (in_word < 2 ? 1 : 0));
+        picture[at] = static_cast<uint8_t>(picture[at] | pen << (in_word % 2 == 0 ? 4 : 0));
+    };
+    DataBytes square(128, 0);
+    for (int row = 1; row < 15; ++row)
+        for (int column = 1; column < 15; ++column)
+            put(square, row, column, row == 1 || row == 14 || column == 1 || column == 14 ? 9 : 5);
+    records.push_back({"sprite_graphics", at_region(region_sprites, 128), {bytes_piece(square)}});
+    DataRecord font{"sprite_font_graphics", at_region(region_sprites, 0x100 * 128), {}};
+    for (int low = 0; low < 256; ++low) {
+        DataBytes glyph(128, 0);
+        const uint8_t pen = static_cast<uint8_t>(1 + low % 15);
+        for (int row = 2; row < 14 && low != 0; ++row)
+            for (int column = 2; column < 14; ++column) {
+                const bool ring = row == 2 || row == 13 || column == 2 || column == 13;
+                const int bit = (row - 4) / 2 * 2 + (column - 4) / 4;   // 4 rows of 2 bits inside
+                const bool inside = row >= 4 && row < 12 && column >= 4 && column < 12 && ((low >> bit) & 1);
+                if (ring || inside) put(glyph, row, column, pen);
+            }
+        font.pieces.push_back(bytes_piece(glyph));
+    }
+    records.push_back(font);
+}
+
+// The ranking pages' sprite font (bank 0x11): character c (from 0x30) is
+// sprite code 0x100 + c - 0x30, the blank character 0x40 code 0x100; the
+// character icons: character number n draws entries 60 + 4 (n % 5) to
+// + 3 of the same table (icon index 108 + 4 (n % 5)).
+void add_sprite_font(std::vector<DataRecord>& records)
+{
+    records.push_back({"sprite_font_code_high", at_table("sprite_font_code_high"), {bytes_piece({0x01})}});
+    DataRecord codes{"sprite_font_codes", at_table("sprite_font_codes"), {}};
+    for (int c = 0; c < 81; ++c) codes.pieces.push_back(bytes_piece({static_cast<uint8_t>(c == 0x10 ? 0 : c)}));
+    records.push_back(codes);
+    DataRecord icons{"ranking_icons", at_banked(0x11, 0x76E6), {}};
+    for (int n = 0; n < 18; ++n) icons.pieces.push_back(bytes_piece({static_cast<uint8_t>(108 + 4 * (n % 5))}));
+    records.push_back(icons);
+}
+
+// The three demos: players 1, 1 and 2, and 1 to 4 in turn, 240 frames
+// each from game step 2 (stage 1); every player's script (bank 0x2C)
+// walks right for 60 frames, attacks, walks left, jumps, and stands.
+void add_demos(std::vector<DataRecord>& records)
+{
+    records.push_back({"demos", at_table("demos"), {pointer_to("demo_0"), pointer_to("demo_1"), pointer_to("demo_2")}});
+    const uint8_t masks[3] = {0x01, 0x03, 0x0F};
+    for (int d = 0; d < 3; ++d) {
+        DataRecord demo{"demo_" + std::to_string(d), at_fixed(static_cast<uint16_t>(free_fixed + 0x480 + 12 * d)),
+                        {bytes_piece({masks[d]}), word_piece(240), bytes_piece({2})}};
+        for (int n = 0; n < 4; ++n) demo.pieces.push_back(pointer_to("demo_script"));
+        records.push_back(demo);
+    }
+    // Input bytes, active high: right 0x02, attack 0x10, left 0x01, jump 0x20.
+    records.push_back({"demo_script", at_banked(0x2C, 0x6000),
+                       {bytes_piece({0x02, 60, 0x10, 8, 0x00, 20, 0x01, 60, 0x20, 16, 0x00, 255, 0x00, 255})}});
+}
+
+// The palette effects' ROM data.
+// - Request kinds 1-8 reach the handlers of the palette set (1), the
+//   palette program (2; 8 restarts one in its slot), the backdrop colour
+//   (3), the fades (4 darker, 5 brighter), the flash (6) and the clears (7);
+//   kind 0 and kinds past 8 do nothing.
+// - Every palette set (0x00-0x8F, and 0x80-0xFF from 0xE9CB + 0x120) loads
+//   the reset's four blocks of palettes again.
+// - Fade block i (0-14) is the 128 colours from palette address 0x100 i; clear
+//   region k the 0x400 bytes from 0x400 k.
+// - Every palette program cycles colour 1 of the backdrop's colour through
+//   red, green and blue, 8 frames each, for ever.
+void add_palette_effects(std::vector<DataRecord>& records)
+{
+    records.push_back({"palette_request_handlers", at_table("palette_request_handlers"),
+                       {words_piece({0x0000, 0xBAEC, 0xBB1F, 0xBB71, 0xBB85, 0xBB85, 0xBBF6, 0xBC78, 0xBB12})}});
+    DataRecord fades{"fade_blocks", at_fixed(0xE97F), {}};
+    // Block 15, never selected, would lie on the first clear region.
+    for (int block = 0; block < 15; ++block) {
+        fades.pieces.push_back(bytes_piece({0x80}));
+        fades.pieces.push_back(word_piece(static_cast<uint16_t>(0x100 * block)));
+        fades.pieces.push_back(bytes_piece({0}));
+    }
+    records.push_back(fades);
+    DataRecord clears{"clear_regions", at_fixed(0xE9BB), {}};
+    for (int region = 0; region < 4; ++region) clears.pieces.push_back(words_piece({0x03FF, static_cast<uint16_t>(0x400 * region)}));
+    records.push_back(clears);
+    records.push_back(repeated("palette_sets", at_fixed(0xE9CB), 0x90 + 0x80, {pointer_to("palette_set_records")}));
+    records.push_back({"palette_set_records", at_fixed(free_fixed + 0x440),
+                       {words_piece({0x71E0, 0x0000}), bytes_piece({15}), words_piece({0x6F00, 0x0400}), bytes_piece({3}),
+                        words_piece({0x6000, 0x0800}), bytes_piece({3}), words_piece({0x6860, 0x0A00}), bytes_piece({3})}});
+    constexpr uint8_t program_bank = 0x2E;
+    records.push_back(repeated("palette_programs", at_banked(program_bank, 0x6000), 64, {pointer_to("palette_program")}));
+    records.push_back({"palette_program", at_banked(program_bank, 0x6100),
+                       {bytes_piece({0, 0, 0, 8}), words_piece({0x0C02, colour_word(31, 0, 0), 0x0C02, colour_word(0, 31, 0),
+                                                               0x0C02, colour_word(0, 0, 31)}),
+                        bytes_piece({0x82, 0xFF}), pointer_to("palette_program")}});
+}
+
+// The zoom steps of sprite pieces (bank 0x1D): for zoom z from 16 up, the
+// factor 64 / z in 8.8 (0x40, unzoomed, gives 0x0100).
+void add_zoom_steps(std::vector<DataRecord>& records)
+{
+    constexpr uint8_t bank = 0x1D;
+    records.push_back({"zoom_steps_address", at_table("zoom_steps_address"), {pointer_to("zoom_steps")}});
+    DataRecord steps{"zoom_steps", at_banked(bank, 0x602C), {}};
+    for (int zoom = 16; zoom < 256; ++zoom) steps.pieces.push_back(word_piece(static_cast<uint16_t>(16384 / zoom)));
+    records.push_back(steps);
+}
+
+// The title and profile pages' data in bank 0x20: 25 picture object
+// records from 0x7066 (animation, x, y), the five characters' profile moves
+// and eight profile texts (a name line and a second line for each page).
+void add_title_pages(std::vector<DataRecord>& records)
+{
+    constexpr uint8_t bank = 0x20;
+    DataRecord pictures{"title_pictures", at_banked(bank, 0x7066), {}};
+    for (int k = 0; k < 25; ++k) {
+        pictures.pieces.push_back(bytes_piece({static_cast<uint8_t>(k)}));
+        pictures.pieces.push_back(words_piece({static_cast<uint16_t>(96 + 24 * (k % 8)),
+                                               static_cast<uint16_t>(240 + 16 * (k % 3))}));
+    }
+    records.push_back(pictures);
+    // Walks of 1 pixel a frame (x speed 0x0100), left or right, 48 frames;
+    // characters 3 and 4 also drift down (y speed 0x0040).
+    DataRecord moves_table{"profile_moves", at_table("profile_moves"), {}};
+    DataRecord moves{"profile_move_records", at_banked(bank, 0x70ED), {}};
+    for (int character = 0; character < 5; ++character) {
+        moves_table.pieces.push_back(pointer_to("profile_move_records", 5 * character));
+        moves.pieces.push_back(words_piece({static_cast<uint16_t>(character % 2 ? 0x0100 : 0xFF00),
+                                            static_cast<uint16_t>(character >= 3 ? 0x0040 : 0)}));
+        moves.pieces.push_back(bytes_piece({48}));
+    }
+    records.push_back(moves_table);
+    records.push_back(moves);
+    DataRecord texts_table{"profile_texts", at_table("profile_texts"), {}};
+    DataRecord texts{"profile_text_lines", at_banked(bank, 0x7116), {}};
+    uint16_t at = 0;
+    for (int n = 0; n < 8; ++n) {
+        // Characters are tile codes + 0x30: '@' is the blank tile 0x10.
+        const std::string line = n % 2 == 0 ? "NAME@" + std::to_string(n / 2) : "PROFILE@OF@" + std::to_string(n / 2);
+        const uint16_t cell = static_cast<uint16_t>(0x2000 + 64 * (20 + 2 * (n % 2)) + 16);
+        DataPiece text = word_piece(static_cast<uint16_t>(0x4883 + n % 2));
+        text.bytes.push_back(0xFE);
+        text.bytes.push_back(static_cast<uint8_t>(cell >> 8));
+        text.bytes.push_back(static_cast<uint8_t>(cell));
+        text.bytes.insert(text.bytes.end(), line.begin(), line.end());
+        text.bytes.push_back(0xFF);
+        texts_table.pieces.push_back(pointer_to("profile_text_lines", at));
+        at = static_cast<uint16_t>(at + text.bytes.size());
+        texts.pieces.push_back(text);
+    }
+    records.push_back(texts_table);
+    records.push_back(texts);
+}
+
+// The game's texts (bank 0x12): all 64 text numbers, text n "TEXT" and
+// its number, each at a cell of its own on the fixed layer (rows 2-29,
+// three columns of texts), so that a page's texts show where they are.
+constexpr uint8_t texts_bank = 0x12;
+
+void add_game_texts(std::vector<DataRecord>& records)
+{
+    records.push_back({"game_texts_address", at_table("game_texts_address"), {pointer_to("game_texts")}});
+    DataRecord table{"game_texts", at_table("game_texts"), {}};
+    DataRecord texts{"game_text_lines", at_banked(texts_bank, 0x7A70), {}};
+    uint16_t at = 0;
+    for (int n = 0; n < 64; ++n) {
+        const uint16_t cell = static_cast<uint16_t>(0x2000 + 64 * (2 + n % 28) + 16 + 12 * (n / 28));
+        DataPiece text = word_piece(cell);
+        const std::string line = "TEXT" + std::to_string(n) + "#";
+        text.bytes.insert(text.bytes.end(), line.begin(), line.end());
+        table.pieces.push_back(pointer_to("game_text_lines", at));
+        at = static_cast<uint16_t>(at + text.bytes.size());
+        texts.pieces.push_back(text);
+    }
+    records.push_back(table);
+    records.push_back(texts);
+}
+
+// The player entry screen (bank 0x2F): four panels of 9 x 20 cells side
+// by side on layer A from row 4, each in a palette block of its own; each
+// panel's figure (kind 14) and second picture (kind 15) stand at the
+// panel's middle; its palette requests repeat the screen's own, and its
+// voice is request 0 (silence), since the sound region is silent.
+void add_entry_screen(std::vector<DataRecord>& records)
+{
+    constexpr uint8_t bank = 0x2F;
+    records.push_back({"test_player_records", at_table("test_player_records"),
+                       {pointer_to("entry_panels"), pointer_to("entry_panels", 18), pointer_to("entry_panels", 36),
+                        pointer_to("entry_panels", 54)}});
+    DataRecord panels{"entry_panels", at_banked(bank, 0x7D90), {}};
+    DataRecord colours{"entry_panel_colours", at_banked(bank, 0x7DD8), {}};
+    for (int n = 0; n < 4; ++n) {
+        const uint16_t x = static_cast<uint16_t>(72 + 72 * n);
+        panels.pieces.push_back(bytes_piece({0, 0, 14, static_cast<uint8_t>(n)}));
+        panels.pieces.push_back(words_piece({x, 0}));
+        panels.pieces.push_back(bytes_piece({15, static_cast<uint8_t>(4 + n)}));
+        panels.pieces.push_back(word_piece(x));
+        panels.pieces.push_back(bytes_piece({static_cast<uint8_t>(8 + n)}));
+        panels.pieces.push_back(words_piece({0x001B, 0x0000}));
+        panels.pieces.push_back(bytes_piece({static_cast<uint8_t>(1 << n)}));
+        colours.pieces.push_back(word_piece(static_cast<uint16_t>(0x2800 + 64 * 4 + 14 + 9 * n)));
+        colours.pieces.push_back(bytes_piece({static_cast<uint8_t>((n % 3) << 6), 0}));
+    }
+    records.push_back(panels);
+    records.push_back(colours);
+}
+
+std::vector<DataRecord> make_records()
+{
+    std::vector<DataRecord> records;
+    // The data the reset and the HUD read, shared with the bench; the
+    // ranking table and the texts (bank 0x12) are the made-up game's own.
+    for (const ProgramBytes& piece : boot_program_data())
+        if (piece.offset != fixed_rom_offset(top_scores_rom) && piece.offset / 0x2000 != texts_bank)
+            records.push_back({"", at_region(region_program, piece.offset), {bytes_piece(piece.bytes)}});
+    records.push_back(ranking_table());
+    records.push_back(eeprom_settings());
+    // The reset vector, a named table at the region's last bytes, which the
+    // CRC steering of the last program file must leave alone: the fixed
+    // ROM's start (the translated program enters its reset natively).
+    records.push_back({"reset_vector", at_table("reset_vector"), {word_piece(0x8000)}});
+    add_scene_banks(records);
+    add_layer_maps(records);
+    add_shared_animation(records);
+    add_palettes(records);
+    add_tile_pictures(records);
+    add_sprite_pictures(records);
+    add_palette_effects(records);
+    add_zoom_steps(records);
+    add_title_pages(records);
+    add_game_texts(records);
+    add_sprite_font(records);
+    add_demos(records);
+    add_entry_screen(records);
+    return records;
+}
+
+struct MadeUpSet {
+    DataImage image;
+    std::vector<DataBytes> files;
+    DataBytes pack;
+};
+
+const MadeUpSet& made_up_set()
+{
+    static MadeUpSet set;
+    static bool made = false;
+    if (!made) {
+        if (const char* error = lay_out_records(made_up_game_records(), &set.image)) {
+            std::fprintf(stderr, "The made-up game cannot be laid out: %s\n", error);
+            std::abort();
+        }
+        set.files = rom_files_of_image(&set.image);
+        const char* error = nullptr;
+        set.pack = assets_pack_of_image(set.image, &error);
+        if (set.pack.empty()) {
+            std::fprintf(stderr, "The made-up game's pack cannot be made: %s\n", error);
+            std::abort();
+        }
+        made = true;
+    }
+    return set;
+}
+
+}  // namespace
+
+const std::vector<DataRecord>& made_up_game_records()
+{
+    static const std::vector<DataRecord> records = make_records();
+    return records;
+}
+
+const DataImage& made_up_game_image()
+{
+    return made_up_set().image;
+}
+
+const DataBytes& made_up_rom_file(int row)
+{
+    if (row < 0 || row >= romset_row_count) std::abort();
+    return made_up_set().files[size_t(row)];
+}
+
+const DataBytes& made_up_assets_pack()
+{
+    return made_up_set().pack;
+}
+
+const DataBytes& made_up_eeprom_settings()
+{
+    return boot_data::factory_settings;
+}
+
+const char* write_made_up_rom_set(const std::string& folder)
+{
+    for (int row = 0; row < romset_row_count; ++row)
+        if (!write_whole_file(folder + "/" + stand_in_rom_name(row), made_up_rom_file(row)))
+            return "a file of the made-up ROM set cannot be written";
+    return nullptr;
+}
+
+const char* write_made_up_assets_pack(const std::string& path)
+{
+    return write_whole_file(path, made_up_assets_pack()) ? nullptr : "the made-up assets pack cannot be written";
+}

@@ -1,0 +1,36 @@
+// A small made-up game: data the project writes itself, in the formats the
+// game's routines read, with free values, so that the real programs run
+// from power-on on it. The arcade ROM set is the player's and never on
+// these machines; tests, benchmarks and developers' runs use this set.
+//
+// The data is a list of records (data_layout.h); this file holds the list
+// and writes it out as a ROM set, an assets pack, or both.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/kit/data_layout.h"
+
+// Every record of the made-up game.
+const std::vector<DataRecord>& made_up_game_records();
+
+// The laid-out image of the records, with the ROM files' steering bytes
+// and the EEPROM sum in it (made once).
+const DataImage& made_up_game_image();
+
+// ROM set file 0-13 of the made-up game: the row's size and CRC-32.
+const DataBytes& made_up_rom_file(int row);
+
+// The assets pack of the made-up game (made once).
+const DataBytes& made_up_assets_pack();
+
+// The made-up EEPROM's values for tests: the settings bytes 104-125.
+const DataBytes& made_up_eeprom_settings();
+
+// Writes the fourteen files into folder (which must exist) under made-up
+// names ("part_00.bin" ...); none (nullptr) or a message.
+const char* write_made_up_rom_set(const std::string& folder);
+
+// Writes the pack to path; none or a message.
+const char* write_made_up_assets_pack(const std::string& path);

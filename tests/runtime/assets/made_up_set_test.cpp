@@ -1,0 +1,143 @@
+// The made-up game's data road: records laid out at their places with
+// their pointers, overlaps that agree and those that do not; the ROM set
+// files it writes pass the reader (sizes, CRC-32s) and give back the laid
+// out regions, the EEPROM file keeps a valid sum, and its pack loads.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/assets/assets_pack.h"
+#include "runtime/assets/crc32.h"
+#include "runtime/assets/romset.h"
+#include "runtime/board/assets_regions.h"
+#include "tests/kit/made_up_game.h"
+#include "tests/kit/stand_in_romset.h"
+#include "tests/kit/test_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DataLayout, RecordsLieAtTheirPlacesAndPointersHoldTheTargetsCpuAddresses)
+{
+    const std::vector<DataRecord> records = {
+        {"list", at_banked(0x12, 0x7000), {pointer_to("picture"), pointer_to("scores", 3), bytes_piece({0xAA})}},
+        {"picture", at_banked(0x13, 0x6010), {bytes_piece({1, 2, 3})}},
+        {"scores", at_fixed(0xC123), {words_piece({0x1234, 0x5678})}},
+        {"", at_sound(0x0100), {text_piece("AB"), pointer_to("tune")}},
+        {"tune", at_sound(0x7FFE), {word_piece(0xBEEF)}},
+        {"", at_region(region_eeprom, 4), {bytes_piece({9})}},
+    };
+    DataImage image;
+    ASSERT_EQ(lay_out_records(records, &image), nullptr);
+    const std::vector<uint8_t>& program = image.bytes[region_program];
+    // Bank 0x12 starts at 0x24000: 0x7000 is 0x1000 into it.
+    EXPECT_EQ(std::vector<uint8_t>(program.begin() + 0x25000, program.begin() + 0x25005),
+              (std::vector<uint8_t>{0x60, 0x10, 0xC1, 0x26, 0xAA}));
+    EXPECT_EQ(program[0x26010], 1);
+    // The fixed ROM 0x8000-0xFFFF is the region's last 32 KiB.
+    EXPECT_EQ(program[0x78000 + 0x4123], 0x12);
+    EXPECT_EQ(program[0x78000 + 0x4124], 0x34);
+    const std::vector<uint8_t>& sound = image.bytes[region_sound];
+    EXPECT_EQ(std::vector<uint8_t>(sound.begin() + 0x100, sound.begin() + 0x104),
+              (std::vector<uint8_t>{'A', 'B', 0x7F, 0xFE}));
+    EXPECT_EQ(image.bytes[region_eeprom][4], 9);
+    EXPECT_EQ(image.claimed[region_program][0x25004], 1);
+    EXPECT_EQ(image.claimed[region_program][0x25005], 0);
+}
+
+TEST(DataLayout, OverlapsThatAgreeAreOneImageAndEveryFaultNamesItsRecord)
+{
+    const DataRecord wide{"wide", at_fixed(0xC000), {bytes_piece({1, 2, 3, 4})}};
+    struct Case {
+        const char* name;
+        std::vector<DataRecord> records;
+        const char* message;   // none: laid out
+    } cases[] = {
+        {"agreeing overlap", {wide, {"inner", at_fixed(0xC001), {bytes_piece({2, 3})}}}, nullptr},
+        {"disagreeing overlap",
+         {wide, {"inner", at_fixed(0xC002), {bytes_piece({3, 5})}}},
+         "record inner gives another value to a byte already laid out, at offset 7C003"},
+        {"a name twice", {wide, {"wide", at_fixed(0xD000), {}}}, "two records are named wide"},
+        {"a pointer to nothing",
+         {{"list", at_fixed(0xD000), {pointer_to("missing")}}},
+         "record list points at a record that does not exist"},
+        {"past the bank's window",
+         {{"long", at_banked(5, 0x7FFE), {bytes_piece({1, 2, 3})}}},
+         "record long leaves its bank or region at offset BFFE"},
+        {"past the fixed ROM", {{"end", at_fixed(0xFFFF), {word_piece(7)}}}, "record end leaves its bank or region at offset 7FFFF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataImage image;
+        const char* message = lay_out_records(c.records, &image);
+        if (!c.message) EXPECT_EQ(message, nullptr) << message;
+        else EXPECT_STREQ(message, c.message);
+    }
+}
+
+TEST(MadeUpSet, TheFilesHaveTheRowsSizesAndCrcsAndKeepEveryRecordsBytes)
+{
+    DataImage plain;
+    ASSERT_EQ(lay_out_records(made_up_game_records(), &plain), nullptr);
+    const DataImage& image = made_up_game_image();
+    for (int row = 0; row < romset_row_count; ++row) {
+        SCOPED_TRACE(row);
+        const DataBytes& file = made_up_rom_file(row);
+        ASSERT_EQ(file.size(), romset_rows[row].size);
+        EXPECT_EQ(crc32(file.data(), file.size()), romset_rows[row].crc);
+    }
+    // The steering bytes went where no record lies.
+    for (int region = 0; region < region_count; ++region)
+        for (size_t at = 0; at < plain.bytes[region].size(); ++at)
+            if (plain.claimed[region][at]) {
+                ASSERT_EQ(image.bytes[region][at], plain.bytes[region][at]) << region << " " << at;
+            }
+}
+
+TEST(MadeUpSet, TheEepromFileHoldsTheFactorySettingsAndTheirValidSum)
+{
+    const DataBytes& eeprom = made_up_rom_file(13);
+    uint32_t sum = 0;
+    for (int i = 0; i < 126; ++i) sum += eeprom[size_t(i)];
+    EXPECT_EQ(eeprom[126] << 8 | eeprom[127], int(sum & 0xFFFF));
+    EXPECT_EQ(DataBytes(eeprom.begin() + 104, eeprom.begin() + 126), made_up_eeprom_settings());
+}
+
+TEST(MadeUpSet, TheReaderAndThePackGiveBackTheLaidOutRegions)
+{
+    const fs::path folder = make_test_folder("quorbles-made-up-");
+    ASSERT_FALSE(folder.empty());
+    ASSERT_EQ(write_made_up_rom_set(folder.string()), nullptr);
+    const DataImage& image = made_up_game_image();
+    ASSERT_EQ(romset_read(folder.string().c_str()), nullptr);
+    uint8_t* read[region_count] = {program_region, sound_region, tiles_region, sprites_region, samples_region, eeprom_region};
+    for (int region = 0; region < region_count; ++region) {
+        SCOPED_TRACE(assets_region_name(region));
+        const std::vector<uint8_t>& laid_out = image.bytes[region];
+        if (region == region_sound) {
+            // The sound file fills the fixed part and the banks from 0x10000;
+            // 0x8000-0xFFFF is the sound CPU's RAM side, never from a file.
+            EXPECT_EQ(std::memcmp(read[region], laid_out.data(), 0x8000), 0);
+            EXPECT_EQ(std::memcmp(read[region] + 0x10000, laid_out.data() + 0x10000, 0x18000), 0);
+        } else {
+            EXPECT_EQ(std::memcmp(read[region], laid_out.data(), laid_out.size()), 0);
+        }
+    }
+    // The pack loads whole into a target of its own.
+    std::vector<std::vector<uint8_t>> data(region_count);
+    AssetsTarget target{};
+    for (int region = 0; region < region_count; ++region) {
+        data[size_t(region)].assign(assets_region_size(region), 0xEE);
+        target.data[region] = data[size_t(region)].data();
+    }
+    const DataBytes& pack = made_up_assets_pack();
+    ASSERT_EQ(load_assets_pack_bytes(pack.data(), pack.size(), &target), nullptr);
+    for (int region : {region_program, region_tiles, region_eeprom})
+        EXPECT_EQ(data[size_t(region)], image.bytes[region]) << assets_region_name(region);
+    fs::remove_all(folder);
+}
+
+}  // namespace
