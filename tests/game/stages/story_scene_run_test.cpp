@@ -3,9 +3,10 @@
 // of them says a line, and the scene's end gives them back. The same run
 // twice gives the same board-state hash in every frame.
 //
-// The players' own frame is not built yet: in its place the run raises
-// players_ready (4) while script_event_flag is set, as the players' frame
-// does once every present player stands.
+// The players' frame is the game's own: with nobody in `playing` every slot
+// counts as standing, so the frame raises players_ready while the story
+// asks, frees the object a player holds, and drops players_ready again in
+// the first frame after the scene's end.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -28,15 +29,16 @@ using Sounds = std::vector<uint16_t>;
 
 constexpr uint16_t stage_event = 0x5640;
 
-// Stands in for the players' frame: players ready while the story asks.
-void players_stand_ready()
-{
-    board_write(0x184E, board_read(0x184B) ? 4 : 0);
-}
+constexpr uint16_t script_event_flag = 0x184B;
+constexpr uint16_t players_standing = 0x184C;
+constexpr uint16_t players_ready = 0x184E;
 
 struct SceneRun {
     std::vector<uint64_t> hashes;
     int frames_to_end = -1;
+    int frame_ready = -1;           // the first frame that ends with players_ready 4
+    int frame_held_freed = -1;      // the frame the held object was freed
+    bool ready_after_end = false;   // players_ready still up in a frame after the end
 };
 
 SceneRun run_scene(int frames)
@@ -61,37 +63,46 @@ SceneRun run_scene(int frames)
     });
     place_story_script(0x33, 0x64C0, {0x07, 0x10, 0xFF});
     story_bench_load();
-    game_hooks.update_player_slots = players_stand_ready;
     set_ram_word(ram::camera_y, 100);
     set_ram_word(ram::camera_y_before, 100);   // the camera stands
     ram_byte(ram::scene_players) = 0x0F;
-    ram_byte(ram::playing) = 0x0F;
+    ram_byte(ram::playing) = 0;
     ram_byte(ram::step_busy) = 1;
     place_object(32, {{object::flags, 4}, {object::type, 3}, {object::x, 250}});
     for (uint16_t n = 0; n < 4; ++n)
         place_object(player_slot(n), {{object::flags, 0x80}, {object::kind, n}, {object::x, static_cast<uint16_t>(80 + 20 * n)},
                                       {object::y, static_cast<uint16_t>(96 + 4 * n)}, {object::animation, 7}});
+    // Player 2 carries an enemy.
+    uint16_t held = place_object(enemy_slot(0), {{object::flags, 0x80}, {object::x, 110}});
+    set_field_word(player_object(1), player_field::held_thing, held);
     SceneRun run;
     for (int frame = 0; frame < frames; ++frame) {
         walk_stage_event();
         game_hooks.update_player_slots();
         move_objects_and_sprites();
+        if (run.frame_ready < 0 && board_read(players_ready) == 4) run.frame_ready = frame + 1;
+        if (run.frame_held_freed < 0 && field_byte(held, object::flags) == 0) run.frame_held_freed = frame + 1;
+        if (run.frames_to_end >= 0 && board_read(players_ready) != 0) run.ready_after_end = true;
         set_ram_word(ram::frame_counter, static_cast<uint16_t>(ram_word(ram::frame_counter) + 1));
         run.hashes.push_back(board_state_hash());
         if (run.frames_to_end < 0 && ram_byte(ram::step_busy) == 0) run.frames_to_end = frame + 1;
     }
-    game_hooks.update_player_slots = game_routines.update_player_slots;
     return run;
 }
 
 TEST(StorySceneRun, TheStoryTakesThePlayersWalksThemAndGivesThemBack)
 {
     SceneRun first = run_scene(200);
-    // Frame 1 asks for the players, frame 2 hands out their scripts, 64
-    // frames later the line, 48 more the end.
+    // Frame 1 asks for the players and ends with them ready (and the held
+    // enemy let go), frame 2 hands out their scripts, 64 frames later the
+    // line, 48 more the end.
+    EXPECT_EQ(first.frame_ready, 1);
+    EXPECT_EQ(first.frame_held_freed, 1);
     EXPECT_EQ(first.frames_to_end, 2 + 64 + 48);
+    EXPECT_FALSE(first.ready_after_end);
+    EXPECT_EQ(board_read(players_standing), 4);
+    EXPECT_EQ(board_read(script_event_flag), 0);
     EXPECT_EQ(board_read_word(0x1852), 0);
-    EXPECT_EQ(board_read(0x184B), 0);
     EXPECT_EQ(field_byte(stage_event, object::flags), 0);
     Sounds sounds = queued_sounds();
     ASSERT_EQ(sounds.size(), 5u);
