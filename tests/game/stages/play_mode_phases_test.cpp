@@ -4,6 +4,7 @@
 // far as they run without the entry screen and the player records.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,112 @@ std::vector<uint64_t> game_over_to_attract_run()
         hashes.push_back(board_state_hash());
     }
     return hashes;
+}
+
+// The player entry as its first step leaves it: the clear of all layers in
+// the command ring, the entry time set, step 1 next. (The first step's
+// request of the scene palettes belongs to the story scenes and is not run
+// here.) Shared credits, or with `separate` player 1's own slot holds them.
+// The entry screen's layer fills (the map of its scene is not in the
+// stand-in data) do nothing.
+void set_up_entry_after_first_step(bool separate, uint16_t credits)
+{
+    game_hooks.tilemap_fill_layer = [](uint16_t) -> uint16_t { return 0; };
+    place_attract_data();
+    place_player_descriptors();
+    game_bench_load_tables();
+    for (uint16_t at = ram::command_ring_first_slot; at < ram::command_ring_end; ++at) ram_byte(at) = 0xFF;
+    set_ram_word(ram::command_ring_read, ram::command_ring_first_slot);
+    set_ram_word(ram::command_ring_write, ram::command_ring_first_slot);
+    for (int k = 0; k < 10; ++k) set_ram_word(top_score(k), 0x0500);   // a score of 0 does not rank
+    ram_byte(ram::lives_per_credit) = 3;
+    ram_byte(ram::separate_coin_slots) = separate ? 1 : 0;
+    if (separate)
+        set_ram_word(ram::coin_slots, credits);
+    else
+        set_ram_word(ram::credits, credits);
+    queue_main_command(0x0000);
+    set_ram_bytes(ram::mode_phase, {1, 0, 1, 0, 0});
+    set_ram_word(ram::entry_step_timer, 1920);
+}
+
+// Play frames with the main loop's turn after each; `before` runs ahead of
+// frame n (1 upwards) and `after` follows it, returning false to stop.
+void entry_frames(int limit, const std::function<void(int)>& before, const std::function<bool(int)>& after)
+{
+    for (int frame = 1; frame <= limit; ++frame) {
+        before(frame);
+        step_frames(1, play_frame);
+        if (!after(frame)) return;
+    }
+}
+
+TEST_F(PlayModePhases, AChoiceOnTheEntryScreenEndsTheEntryAtOnceOr64FramesLater)
+{
+    // The main loop clears the layers after frame 2; player 1 presses start
+    // in frame 50, the entry screen's 48th frame (its first 32 frames no
+    // press counts).
+    constexpr int press_frame = 50;
+    for (bool separate : {true, false}) {
+        SCOPED_TRACE(separate ? "separate slots" : "shared credits");
+        SetUp();
+        set_up_entry_after_first_step(separate, 1);
+        int frame_of_step_1 = 0;
+        entry_frames(
+            200,
+            [](int frame) {
+                if (frame == 3) take_main_command();
+                set_ram_bytes(newly_pressed(0), {static_cast<uint8_t>(frame == press_frame ? 0x80 : 0)});
+            },
+            [&](int frame) {
+                if (frame == press_frame) {
+                    EXPECT_EQ(ram_byte(ram::step_phase), separate ? 0 : 2);
+                    // 48 frames counted off 1920 = 0x0780; shared credits
+                    // put 64 in the high byte.
+                    EXPECT_EQ(ram_word(ram::entry_step_timer), separate ? 0 : 0x4050);
+                    EXPECT_EQ(ram_bytes(status_byte(0), 1), Bytes{2}) << "player 1 joined";
+                    EXPECT_EQ(ram_byte(ram::playing), 1);
+                }
+                if (ram_byte(ram::game_step) == 0) return true;
+                frame_of_step_1 = frame;
+                return false;
+            });
+        EXPECT_EQ(frame_of_step_1, separate ? press_frame : press_frame + 64);
+        EXPECT_EQ(ram_bytes(ram::mode_phase, 5), (Bytes{1, 1, 0, 0, 0}));
+        EXPECT_EQ(ram_word(ram::entry_step_timer), 0);
+        EXPECT_EQ(ram_bytes(status_byte(0), 1), Bytes{2});
+        EXPECT_EQ(ram_bytes(status_byte(1), 1), Bytes{0});
+        EXPECT_EQ(ram_byte(static_cast<uint16_t>(0x49D1)), 3) << "one credit's lives";
+        EXPECT_EQ(ram_word(separate ? ram::coin_slots : ram::credits), 0);
+    }
+}
+
+TEST_F(PlayModePhases, WithNoChoiceTheEntryEndsAfter1920FramesPlusThoseOfPendingClears)
+{
+    // Two shared credits, nobody presses. The first clear takes 3 frames,
+    // a second one 5 frames from frame 1000 on.
+    set_up_entry_after_first_step(false, 2);
+    int frame_of_step_1 = 0;
+    entry_frames(
+        3000,
+        [](int frame) {
+            if (frame == 4) take_main_command();
+            if (frame == 1000) ram_byte(ram::layer_clears_pending) = 1;
+            if (frame == 1005) ram_byte(ram::layer_clears_pending) = 0;
+        },
+        [&](int frame) {
+            if (ram_byte(ram::game_step) == 0) return true;
+            frame_of_step_1 = frame;
+            return false;
+        });
+    EXPECT_EQ(frame_of_step_1, 3 + 5 + 1920);
+    EXPECT_EQ(ram_bytes(ram::mode_phase, 5), (Bytes{1, 1, 0, 0, 0}));
+    for (int n = 0; n < 4; ++n) EXPECT_EQ(ram_bytes(newly_pressed(n), 1), Bytes{0xA0}) << n;
+    // The made-up presses join the players the credits pay for, in slot
+    // order; the others go back to idle.
+    for (int n = 0; n < 4; ++n) EXPECT_EQ(ram_bytes(status_byte(n), 1), Bytes{static_cast<uint8_t>(n < 2 ? 2 : 0)}) << n;
+    EXPECT_EQ(ram_byte(ram::playing), 0x03);
+    EXPECT_EQ(ram_word(ram::credits), 0);
 }
 
 TEST_F(PlayModePhases, TheGameOverRunsBackToTheAttractModeAlikeTwice)
