@@ -299,6 +299,53 @@ TEST_F(PlayModePhases, TheGameOverRunsBackToTheAttractModeAlikeTwice)
     EXPECT_EQ(game_over_to_attract_run(), first);
 }
 
+// From the gameplay frame in which player 1, the only player, lost his last
+// life (his status routine left him waiting to continue with the count at
+// 20): the frames' board-state hashes up to the return to the attract
+// mode, and the frame that started the game over.
+struct AllOutRun {
+    std::vector<uint64_t> hashes;
+    int game_over_frame = 0;
+};
+
+AllOutRun all_out_to_attract_run()
+{
+    AllOutRun run;
+    for (uint16_t at = ram::command_ring_first_slot; at < ram::command_ring_end; ++at) ram_byte(at) = 0xFF;
+    set_ram_word(ram::command_ring_read, ram::command_ring_first_slot);
+    for (int k = 0; k < 10; ++k) set_ram_word(top_score(k), 0x0500);
+    set_ram_word(score_word(0), 0x0230);
+    set_ram_bytes(status_byte(0), {3});
+    set_ram_bytes(hud_record(0), {0x20, 0});
+    set_ram_bytes(ram::player_slot_states, {1, 0, 0, 0});
+    ram_byte(ram::continue_digit) = 0x20;
+    ram_byte(ram::continue_tick_digit) = 0x20;
+    set_ram_bytes(ram::game_mode, {2, 0, 1, 6, 4});   // stage 3's gameplay
+    check_game_over();   // the last action of that gameplay frame
+    EXPECT_EQ(ram_byte(ram::mode_phase), 2);
+    while (ram_byte(ram::game_mode) == 2 && run.hashes.size() < 3000) {
+        step_frames(1, play_frame);
+        take_main_command();
+        run.hashes.push_back(board_state_hash());
+        if (!run.game_over_frame && ram_byte(ram::mode_phase) == 3) run.game_over_frame = static_cast<int>(run.hashes.size());
+    }
+    return run;
+}
+
+TEST_F(PlayModePhases, FromTheAllOutTheCountdownAndTheBannerLeadBackToTheAttractModeAlikeTwice)
+{
+    // 21 counts of 60 frames, then the fade, the banner after the main
+    // loop's clear and 384 frames of banner.
+    AllOutRun first = all_out_to_attract_run();
+    EXPECT_EQ(first.game_over_frame, 21 * 60);
+    EXPECT_EQ(first.hashes.size(), 21u * 60u + 1u + 1u + 384u);
+    EXPECT_EQ(ram_bytes(ram::game_mode, 4), (Bytes{1, 0, 0, 0}));
+    EXPECT_EQ(ram_bytes(hud_record(0), 2), (Bytes{0, 0}));
+    EXPECT_EQ(ram_word(score_word(0)), 0x0230) << "no score ranked";
+    SetUp();
+    EXPECT_EQ(all_out_to_attract_run().hashes, first.hashes);
+}
+
 TEST_F(PlayModePhases, AfterTheGameOverTheRankingANewGameOrTheAttractMode)
 {
     struct Case {
