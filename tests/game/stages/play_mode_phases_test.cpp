@@ -287,6 +287,59 @@ TEST_F(PlayModePhases, WithNoChoiceTheEntryEndsAfter1920FramesPlusThoseOfPending
     EXPECT_EQ(ram_word(ram::credits), 0);
 }
 
+// From a credit in the attract mode: the game's start, its clearing steps,
+// the player entry with player 1 pressing start in frame 60, up to the
+// frame that moves on to game_step 1. The player entry's first step runs by
+// hand as far as its step bytes, its layer clear and its entry time: its
+// request of the scene palettes belongs to the story scenes.
+struct CreditRun {
+    std::vector<uint64_t> hashes;
+    int entry_first_step_frame = 0;
+};
+
+CreditRun credit_to_first_game_step_run()
+{
+    CreditRun run;
+    set_up_entry_after_first_step(false, 1);
+    set_ram_bytes(ram::game_mode, {1, 0, 0, 0, 0, 0});
+    take_main_command();   // the entry's clear queued by the set-up above
+    for (int frame = 1; frame <= 400; ++frame) {
+        set_ram_bytes(newly_pressed(0), {static_cast<uint8_t>(frame == 60 ? 0x80 : 0)});
+        bool entry_first_step = ram_byte(ram::game_mode) == 2 && ram_bytes(ram::mode_phase, 3) == Bytes{1, 0, 0};
+        if (entry_first_step) {
+            run.entry_first_step_frame = frame;
+            queue_main_command(0x0000);
+            ram_byte(ram::step_phase) = 1;
+            set_ram_word(ram::entry_step_timer, 1920);
+        } else if (ram_byte(ram::game_mode) == 1) {
+            step_frames(1, [] { run_attract_frame(0); });
+        } else {
+            step_frames(1, play_frame);
+        }
+        take_main_command();
+        run.hashes.push_back(board_state_hash());
+        if (ram_byte(ram::game_step) == 1 && ram_byte(ram::mode_phase) == 1) break;
+    }
+    return run;
+}
+
+TEST_F(PlayModePhases, FromACreditThroughTheEntryScreenToTheOpeningAlikeTwice)
+{
+    // Frame 1 the attract frame starts the game, 2 clears, 3 the palette
+    // fade, 4 the entry's first step; the entry screen from frame 5 takes
+    // the press of frame 60 and runs 64 frames more.
+    CreditRun first = credit_to_first_game_step_run();
+    EXPECT_EQ(first.entry_first_step_frame, 4);
+    EXPECT_EQ(first.hashes.size(), 60u + 64u);
+    EXPECT_EQ(ram_bytes(ram::game_mode, 5), (Bytes{2, 0, 1, 1, 0}));
+    EXPECT_EQ(ram_bytes(status_byte(0), 1), Bytes{2});
+    EXPECT_EQ(ram_byte(ram::playing), 1);
+    EXPECT_EQ(ram_word(ram::credits), 0);
+    EXPECT_EQ(ram_byte(ram::entry_start_presses), 1);
+    SetUp();
+    EXPECT_EQ(credit_to_first_game_step_run().hashes, first.hashes);
+}
+
 TEST_F(PlayModePhases, TheGameOverRunsBackToTheAttractModeAlikeTwice)
 {
     // The fade, the banner once the main loop cleared the text layer, 384
