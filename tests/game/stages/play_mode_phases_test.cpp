@@ -1,7 +1,8 @@
 // The play mode's own phases: the points flush, the game-over steps with the
 // choice between the name entry, a new game and the attract mode, the
-// all-out check and the continue countdown, and the player entry's steps as
-// far as they run without the entry screen and the player records.
+// all-out check and the continue countdown, the player entry's steps with
+// the entry screen and the player records, and bench runs from a credit to
+// the opening and from the all-out back to the attract mode.
 #include <gtest/gtest.h>
 
 #include <functional>
