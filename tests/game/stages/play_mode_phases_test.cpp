@@ -209,15 +209,19 @@ void set_up_entry_after_first_step(bool separate, uint16_t credits)
     set_ram_word(ram::entry_step_timer, 1920);
 }
 
-// Play frames with the main loop's turn after each; `before` runs ahead of
-// frame n (1 upwards) and `after` follows it, returning false to stop.
-void entry_frames(int limit, const std::function<void(int)>& before, const std::function<bool(int)>& after)
+// Play frames until game_step moves on; returns that frame (1 upwards), 0
+// when it did not within `limit`. `before` runs ahead of each frame,
+// `after` follows it.
+int frames_to_next_program(int limit, const std::function<void(int)>& before,
+                           const std::function<void(int)>& after = [](int) {})
 {
     for (int frame = 1; frame <= limit; ++frame) {
         before(frame);
         step_frames(1, play_frame);
-        if (!after(frame)) return;
+        after(frame);
+        if (ram_byte(ram::game_step) != 0) return frame;
     }
+    return 0;
 }
 
 TEST_F(PlayModePhases, AChoiceOnTheEntryScreenEndsTheEntryAtOnceOr64FramesLater)
@@ -230,8 +234,7 @@ TEST_F(PlayModePhases, AChoiceOnTheEntryScreenEndsTheEntryAtOnceOr64FramesLater)
         SCOPED_TRACE(separate ? "separate slots" : "shared credits");
         SetUp();
         set_up_entry_after_first_step(separate, 1);
-        int frame_of_step_1 = 0;
-        entry_frames(
+        int frame_of_step_1 = frames_to_next_program(
             200,
             [](int frame) {
                 if (frame == 3) take_main_command();
@@ -240,15 +243,12 @@ TEST_F(PlayModePhases, AChoiceOnTheEntryScreenEndsTheEntryAtOnceOr64FramesLater)
             [&](int frame) {
                 if (frame == press_frame) {
                     EXPECT_EQ(ram_byte(ram::step_phase), separate ? 0 : 2);
-                    // 48 frames counted off 1920 = 0x0780; shared credits
+                    // 1920 - 48 frames = 0x0750; shared credits
                     // put 64 in the high byte.
                     EXPECT_EQ(ram_word(ram::entry_step_timer), separate ? 0 : 0x4050);
                     EXPECT_EQ(ram_bytes(status_byte(0), 1), Bytes{2}) << "player 1 joined";
                     EXPECT_EQ(ram_byte(ram::playing), 1);
                 }
-                if (ram_byte(ram::game_step) == 0) return true;
-                frame_of_step_1 = frame;
-                return false;
             });
         EXPECT_EQ(frame_of_step_1, separate ? press_frame : press_frame + 64);
         EXPECT_EQ(ram_bytes(ram::mode_phase, 5), (Bytes{1, 1, 0, 0, 0}));
@@ -265,19 +265,11 @@ TEST_F(PlayModePhases, WithNoChoiceTheEntryEndsAfter1920FramesPlusThoseOfPending
     // Two shared credits, nobody presses. The first clear takes 3 frames,
     // a second one 5 frames from frame 1000 on.
     set_up_entry_after_first_step(false, 2);
-    int frame_of_step_1 = 0;
-    entry_frames(
-        3000,
-        [](int frame) {
-            if (frame == 4) take_main_command();
-            if (frame == 1000) ram_byte(ram::layer_clears_pending) = 1;
-            if (frame == 1005) ram_byte(ram::layer_clears_pending) = 0;
-        },
-        [&](int frame) {
-            if (ram_byte(ram::game_step) == 0) return true;
-            frame_of_step_1 = frame;
-            return false;
-        });
+    int frame_of_step_1 = frames_to_next_program(3000, [](int frame) {
+        if (frame == 4) take_main_command();
+        if (frame == 1000) ram_byte(ram::layer_clears_pending) = 1;
+        if (frame == 1005) ram_byte(ram::layer_clears_pending) = 0;
+    });
     EXPECT_EQ(frame_of_step_1, 3 + 5 + 1920);
     EXPECT_EQ(ram_bytes(ram::mode_phase, 5), (Bytes{1, 1, 0, 0, 0}));
     for (int n = 0; n < 4; ++n) EXPECT_EQ(ram_bytes(newly_pressed(n), 1), Bytes{0xA0}) << n;
