@@ -79,7 +79,6 @@ const char* const not_built_yet_routines[] = {
     "run_goon_action_17", "run_goon_action_18", "run_goon_action_1b", "run_goon_action_27", "run_goon_action_33",
     "run_goon_action_3d",
     // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
-    "update_scroll_mode",
     "clear_for_opening", "wait_layer_clears", "run_opening",
     "request_palettes_7_to_10",
     "start_stage_1", "step_story_scene", "start_stage_1_scene", "step_scene_setup", "step_gameplay_frame",
@@ -115,7 +114,6 @@ const char* const not_built_yet_routines[] = {
     "run_goon_type_73", "run_goon_type_74", "scene_special_object_child_update",
     "scene_special_object_update", "scripted_object_update", "stage_3_boss_update",
     "stage_7_boss_helper_update", "stage_7_boss_update", "stage_8_boss_thrown_update", "stage_8_boss_update",
-    "stage_event_00_entry", "stage_event_01_entry", "stage_event_04_entry",
     "timed_effect_update", "wrestler_update", "zibbo_balloon_projectile_update", "zibbo_balloon_update",
     // State routines that the type entries name.
     "enemy_02_init", "run_enemy_02", "robot_init", "robot_main", "obstacle_lift", "obstacle_stop_with_crash", "obstacle_push_away", "obstacle_fly",
@@ -175,7 +173,7 @@ const char* const not_built_yet_routines[] = {
     "flying_saxophone_start", "flying_saxophone_sweep", "flying_saxophone_volley", "follow_chain_parent",
     "food_pop_out", "food_settle", "food_start", "food_time_out", "free_object_now", "girl_with_food_drop",
     "girl_with_food_start", "girl_with_food_turn", "girl_with_food_wait", "girl_with_food_walk_on",
-    "goon_drop_land", "goon_set_direction", "goon_set_floor_bits", "gorilla_attack_end",
+    "goon_drop_land", "goon_jump_from_below", "goon_set_direction", "goon_set_floor_bits", "gorilla_attack_end",
     "gorilla_attack_mark", "gorilla_init", "gorilla_leap", "gorilla_leap_fall", "gorilla_leap_rise",
     "hit_spark_start", "item_carrier_give_item", "item_carrier_leave", "item_carrier_start",
     "item_carrier_stop", "item_carrier_walk_off", "item_dropper_drop_item", "item_dropper_run_off",
@@ -381,7 +379,6 @@ void run_goon_action_33(uint16_t, uint8_t) { stop_not_built("run_goon_action_33"
 void run_goon_action_3d(uint16_t, uint8_t) { stop_not_built("run_goon_action_3d"); }
 
 // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
-void update_scroll_mode() { stop_not_built("update_scroll_mode"); }
 void request_palettes_7_to_10() { stop_not_built("request_palettes_7_to_10"); }
 uint16_t clear_for_opening() { stop_not_built("clear_for_opening"); }
 uint16_t wait_layer_clears() { stop_not_built("wait_layer_clears"); }
@@ -523,9 +520,6 @@ void stage_7_boss_helper_update(uint16_t, uint8_t) { stop_not_built("stage_7_bos
 void stage_7_boss_update(uint16_t, uint8_t) { stop_not_built("stage_7_boss_update"); }
 void stage_8_boss_thrown_update(uint16_t, uint8_t) { stop_not_built("stage_8_boss_thrown_update"); }
 void stage_8_boss_update(uint16_t, uint8_t) { stop_not_built("stage_8_boss_update"); }
-void stage_event_00_entry(uint16_t, uint8_t) { stop_not_built("stage_event_00_entry"); }
-void stage_event_01_entry(uint16_t, uint8_t) { stop_not_built("stage_event_01_entry"); }
-void stage_event_04_entry(uint16_t, uint8_t) { stop_not_built("stage_event_04_entry"); }
 void timed_effect_update(uint16_t, uint8_t) { stop_not_built("timed_effect_update"); }
 void wrestler_update(uint16_t, uint8_t) { stop_not_built("wrestler_update"); }
 void zibbo_balloon_projectile_update(uint16_t, uint8_t) { stop_not_built("zibbo_balloon_projectile_update"); }
@@ -763,6 +757,7 @@ void girl_with_food_turn(uint16_t) { stop_not_built("girl_with_food_turn"); }
 void girl_with_food_wait(uint16_t) { stop_not_built("girl_with_food_wait"); }
 void girl_with_food_walk_on(uint16_t) { stop_not_built("girl_with_food_walk_on"); }
 void goon_drop_land(uint16_t) { stop_not_built("goon_drop_land"); }
+void goon_jump_from_below(uint16_t) { stop_not_built("goon_jump_from_below"); }
 void goon_set_direction(uint16_t) { stop_not_built("goon_set_direction"); }
 void goon_set_floor_bits(uint16_t) { stop_not_built("goon_set_floor_bits"); }
 void gorilla_attack_end(uint16_t) { stop_not_built("gorilla_attack_end"); }

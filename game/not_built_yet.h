@@ -120,7 +120,6 @@ void run_goon_action_3d(uint16_t enemy, uint8_t step);
 
 // Neighbours of the reset, the frame interrupts, the sequencing, the stage
 // flow and the HUD.
-void update_scroll_mode();
 // Palette requests of kind 2 with 7, 8, 9 and 10.
 void request_palettes_7_to_10();
 // game_sequence_table routines of the play sequence; each returns nonzero
@@ -266,9 +265,6 @@ void stage_7_boss_helper_update(uint16_t object, uint8_t state);
 void stage_7_boss_update(uint16_t object, uint8_t state);
 void stage_8_boss_thrown_update(uint16_t object, uint8_t state);
 void stage_8_boss_update(uint16_t object, uint8_t state);
-void stage_event_00_entry(uint16_t object, uint8_t state);
-void stage_event_01_entry(uint16_t object, uint8_t state);
-void stage_event_04_entry(uint16_t object, uint8_t state);
 void timed_effect_update(uint16_t object, uint8_t state);
 void wrestler_update(uint16_t object, uint8_t state);
 void zibbo_balloon_projectile_update(uint16_t object, uint8_t state);
@@ -508,6 +504,7 @@ void girl_with_food_turn(uint16_t object);
 void girl_with_food_wait(uint16_t object);
 void girl_with_food_walk_on(uint16_t object);
 void goon_drop_land(uint16_t object);
+void goon_jump_from_below(uint16_t object);
 void goon_set_direction(uint16_t object);
 void goon_set_floor_bits(uint16_t object);
 void gorilla_attack_end(uint16_t object);

@@ -267,6 +267,23 @@ constexpr uint16_t sprite_font_code = 0x48FC;
 // Stages and story: the player-slot counter of the scene scripts' walks
 // over the players.
 constexpr uint16_t player_slot_counter = 0x48F0;
+// Stages and story: the camera path, the scroll sequences and the screen
+// shake.
+constexpr uint16_t camera_free_frames = 0x4865;   // word: path-test frames without a camera hold
+constexpr uint16_t rise_offset_index = 0x488E;    // entry of stage_3_part_2_layer_offsets in use
+constexpr uint16_t shake_frame_toggle = 0x4895;   // 0/1: a shake step every second frame
+constexpr uint16_t shake_step_count = 0x4896;     // shake steps made; a shake does not clear it
+constexpr uint16_t scroll_mode = 0x4897;          // 1 while a screen shake runs
+constexpr uint16_t screen_shake_kind = 0x4898;    // the running shake's entry of screen_shake_lengths
+constexpr uint16_t saved_camera_y = 0x489F;       // word: camera y low byte and fraction
+constexpr uint16_t stage_entry = 0x48A4;          // word: the camera path's current segment
+constexpr uint16_t scroll_step = 0x48AB;          // step of the stage's scroll sequence
+constexpr uint16_t layer_a_map_y_offset = 0x48CC; // word
+constexpr uint16_t scroll_speed_y = 0x48E0;       // word, signed 8.8
+constexpr uint16_t camera_rise_speed = 0x48E2;    // word, unsigned 8.8
+constexpr uint16_t ratio_operand = 0x48F0;        // word: the speed a ratio applies to
+constexpr uint16_t layer_pair_speed_x = 0x48F2;   // words: the speeds move_layer_pair adds
+constexpr uint16_t layer_pair_speed_y = 0x48F4;
 
 }  // namespace ram
 

@@ -12,6 +12,7 @@
 #include "game/objects/player_status.h"
 #include "game/objects/hit_boxes.h"
 #include "game/objects/object_records.h"
+#include "game/stages/camera_path.h"
 #include "game/stages/play_mode_phases.h"
 #include "game/stages/scene_scripts.h"
 #include "runtime/board/program_tables.h"

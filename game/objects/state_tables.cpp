@@ -13,6 +13,7 @@
 #include "game/enemies/shared_enemy_steps.h"
 #include "game/not_built_yet.h"
 #include "game/objects/object_routines.h"
+#include "game/stages/enemy_waves.h"
 
 namespace {
 // The routines the edition replaces run through its hooks.
@@ -2095,3 +2096,30 @@ const DispatchTable<StateRoutine> action_3c_steps = {"action_3c_steps", action_3
 const DispatchTable<StateRoutine> action_3e_steps = {"action_3e_steps", fat_goon_strike_steps_rows, -2, 19,
                                                      dispatch_outside_does_nothing};
 
+
+namespace {
+const StateRoutine stage_event_list_rows[] = {
+    scroll_hold_event_start,   // 0
+    scroll_hold_event,   // 1
+    enemy_wave_start,   // 2
+    enemy_wave_spawn,   // 3
+    enemy_wave_wait_next,   // 4
+    enemy_wave_wait_end,   // 5
+};
+}  // namespace
+const DispatchTable<StateRoutine> stage_event_00_states = {"stage_event_00_states", stage_event_list_rows, 0, 6,
+                                                           dispatch_outside_does_nothing};
+
+const DispatchTable<StateRoutine> stage_event_01_states = {"stage_event_01_states", stage_event_list_rows, -2, 6,
+                                                           dispatch_outside_does_nothing};
+
+namespace {
+const StateRoutine stage_event_04_states_rows[] = {
+    goon_jump_from_below,   // -2
+    goon_drop_land,   // -1
+    start_locked_fight,   // 0
+    end_locked_fight_when_clear,   // 1
+};
+}  // namespace
+const DispatchTable<StateRoutine> stage_event_04_states = {"stage_event_04_states", stage_event_04_states_rows, -2, 4,
+                                                           dispatch_outside_does_nothing};

@@ -174,3 +174,9 @@ extern const DispatchTable<StateRoutine> action_3a_steps;
 extern const DispatchTable<StateRoutine> action_3b_steps;
 extern const DispatchTable<StateRoutine> action_3c_steps;
 extern const DispatchTable<StateRoutine> action_3e_steps;
+
+// The stage-event entries: the stage-event list (types 0 and 1) and the
+// locked fight's states (type 4).
+extern const DispatchTable<StateRoutine> stage_event_00_states;
+extern const DispatchTable<StateRoutine> stage_event_01_states;
+extern const DispatchTable<StateRoutine> stage_event_04_states;

@@ -6,6 +6,7 @@
 #include "game/objects/enemy_entries.h"
 #include "game/objects/list_entries.h"
 #include "game/objects/object_utilities.h"
+#include "game/stages/enemy_waves.h"
 #include "game/stages/scene_scripts.h"
 
 namespace {
