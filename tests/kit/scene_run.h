@@ -21,6 +21,11 @@ void set_up_scene_video();
 // frame interrupt enabled again.
 void end_scene_irq();
 
+// A walking animation for object kind `kind` (bank 5): frames of sprites
+// 0x100 and 0x101 in colour `colour`, 8 frames each, looping; one piece 8
+// left of and 16 above the object's position. Place before the tables load.
+void place_walking_animation(uint8_t kind, uint8_t colour);
+
 // The FIRQ routine of a scene: only the acknowledge.
 void scene_firq_acknowledge();
 

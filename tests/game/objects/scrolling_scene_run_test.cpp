@@ -62,19 +62,6 @@ void place_tiles()
             }
 }
 
-// The walker's animation (kind 3, bank 5): frames of sprite 0x100 and 0x101,
-// 8 frames each, looping; one piece 8 left of and 16 above its position.
-void place_walker_animation()
-{
-    place_fixed(static_cast<uint16_t>(0xE591 + 2 * walker_kind), {5, 0x10});
-    place_banked(5, 0x6010, {0x61, 0x00});
-    place_banked(5, 0x6100, {0x62, 0x00});
-    place_banked(5, 0x6200, {0x00, 8, 0x64, 0x00, 0x00, 8, 0x64, 0x10, 0x81, 0, 0x62, 0x40});
-    place_banked(5, 0x6240, {0x00, 8, 0x64, 0x00});
-    place_banked(5, 0x6400, {0x01, 0x00, walker_colour, 0x00, 0xF8, 0xF0});
-    place_banked(5, 0x6410, {0x01, 0x01, walker_colour, 0x00, 0xF8, 0xF0});
-}
-
 void add_to_position(uint16_t address, int32_t delta)
 {
     set_ram_position(address, ram_position(address) + delta);
@@ -140,7 +127,7 @@ RunRecord run_scene()
     recording = &record;
     int code = run_scene_program({scene_reset, scene_firq_acknowledge, scene_irq}, scene_host_frame, [] {
         place_stand_in_tilemap();
-        place_walker_animation();
+        place_walking_animation(walker_kind, walker_colour);
     }, place_tiles);
     EXPECT_EQ(code, 0);
     recording = nullptr;

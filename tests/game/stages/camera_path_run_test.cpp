@@ -65,15 +65,7 @@ void place_tiles()
 void place_run_data()
 {
     place_stand_in_tilemap();
-    // The player's animation (kind 3, bank 5): sprites 0x100 and 0x101, 8
-    // frames each, looping.
-    place_fixed(static_cast<uint16_t>(0xE591 + 2 * player_kind), {5, 0x10});
-    place_banked(5, 0x6010, {0x61, 0x00});
-    place_banked(5, 0x6100, {0x62, 0x00});
-    place_banked(5, 0x6200, {0x00, 8, 0x64, 0x00, 0x00, 8, 0x64, 0x10, 0x81, 0, 0x62, 0x40});
-    place_banked(5, 0x6240, {0x00, 8, 0x64, 0x00});
-    place_banked(5, 0x6400, {0x01, 0x00, 2, 0x00, 0xF8, 0xF0});
-    place_banked(5, 0x6410, {0x01, 0x01, 2, 0x00, 0xF8, 0xF0});
+    place_walking_animation(player_kind, 2);
     // Walking right: 1.5 pixels a frame.
     place_banked(0x1C, static_cast<uint16_t>(0x7F21 + 4 * 2), {0x01, 0x80, 0x00, 0x00});
     // The path.
