@@ -100,8 +100,8 @@ const char* const not_built_yet_routines[] = {
     "bear_update", "channel_6_door_update", "child_16_update", "child_21_update",
     "child_25_update", "child_26_update",
     "door_spawner_update",
-    "enemy_6a_follow_parent", "enemy_79_update", "falling_object", "follower_child_update", "football_child_5_update",
-    "football_child_6_update", "football_player_update", "grist_robot_update", "idle_object_update",
+    "enemy_6a_follow_parent", "enemy_79_update", "falling_object", "football_child_5_update",
+    "football_child_6_update", "football_player_update", "grist_robot_update",
     "kind_0f_door_update", "list_1_2a_door_update",
     "list_1_35_update",
     "list_1_36_update", "list_1_62_update", "list_1_64_update", "list_1_65_update", "list_1_67_update", "ludds_street_door_update", "run_goon_prop", "run_goon_type_01", "run_goon_type_03",
@@ -462,12 +462,10 @@ void door_spawner_update(uint16_t, uint8_t) { stop_not_built("door_spawner_updat
 void enemy_6a_follow_parent(uint16_t, uint8_t) { stop_not_built("enemy_6a_follow_parent"); }
 void enemy_79_update(uint16_t, uint8_t) { stop_not_built("enemy_79_update"); }
 void falling_object(uint16_t, uint8_t) { stop_not_built("falling_object"); }
-void follower_child_update(uint16_t, uint8_t) { stop_not_built("follower_child_update"); }
 void football_child_5_update(uint16_t, uint8_t) { stop_not_built("football_child_5_update"); }
 void football_child_6_update(uint16_t, uint8_t) { stop_not_built("football_child_6_update"); }
 void football_player_update(uint16_t, uint8_t) { stop_not_built("football_player_update"); }
 void grist_robot_update(uint16_t, uint8_t) { stop_not_built("grist_robot_update"); }
-void idle_object_update(uint16_t, uint8_t) { stop_not_built("idle_object_update"); }
 void kind_0f_door_update(uint16_t, uint8_t) { stop_not_built("kind_0f_door_update"); }
 void list_1_2a_door_update(uint16_t, uint8_t) { stop_not_built("list_1_2a_door_update"); }
 void list_1_35_update(uint16_t, uint8_t) { stop_not_built("list_1_35_update"); }

@@ -285,6 +285,20 @@ constexpr uint16_t ratio_operand = 0x48F0;        // word: the speed a ratio app
 constexpr uint16_t layer_pair_speed_x = 0x48F2;   // words: the speeds move_layer_pair adds
 constexpr uint16_t layer_pair_speed_y = 0x48F4;
 
+// Bosses: the hurt gauge's scratch bytes (its argument word, the piece
+// count being worked out and the vitality above the last piece), the
+// heading or floor layer a shared boss routine leaves in 0x48F0, and the
+// x and y ranges of the player searches; and the camera's vertical scroll
+// speed that the idle object moves against.
+constexpr uint16_t gauge_argument = 0x48E8;     // word: piece vitality, row
+constexpr uint16_t gauge_count = 0x48EA;
+constexpr uint16_t gauge_difference = 0x48EE;
+constexpr uint16_t boss_heading = 0x48F0;       // turn_heading_toward's heading
+constexpr uint16_t boss_floor_layer = 0x48F0;   // the layer bits of wall_and_floor_tests' cell
+constexpr uint16_t player_range_x = 0x48F8;     // word
+constexpr uint16_t player_range_y = 0x48FA;     // word
+constexpr uint16_t scroll_speed_y = 0x48E0;     // word
+
 }  // namespace ram
 
 // Board addresses the game reaches through the bus.

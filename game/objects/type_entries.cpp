@@ -1,5 +1,7 @@
 #include "game/objects/type_entries.h"
 
+#include "game/bosses/boss_steps.h"
+#include "game/bosses/idle_object.h"
 #include "game/core/game_hooks.h"
 #include "game/enemies/enemy_engine.h"
 #include "game/not_built_yet.h"

@@ -1,0 +1,48 @@
+// Stand-in data for the bosses' tests: the enemy engine's quarter-wave and
+// arctangent tables, every record empty, a flat floor map, an empty sound
+// queue, and the sounds it holds.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/core/ram_map.h"
+#include "game/core/work_ram.h"
+#include "game/objects/game_object.h"
+#include "tests/game/enemies/enemy_fixture.h"
+#include "tests/kit/game_bench.h"
+#include "tests/kit/object_bench.h"
+
+namespace boss_fixture {
+
+// A fresh bench: the tables of the enemy fixture, records empty, the floor
+// map all 0, the sound queue empty; `place_more` puts further ROM bytes in
+// before the tables load.
+template <typename Place>
+void reset_boss_bench(Place place_more)
+{
+    game_bench_reset();
+    enemy_fixture::place_enemy_tables();
+    place_standard_object_lists();
+    place_more();
+    game_bench_load_tables();
+    for (uint16_t slot = 0; slot < object_slots::count; ++slot) place_object(slot, {});
+    fill_floor_map(0);
+    set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
+}
+
+inline void reset_boss_bench()
+{
+    reset_boss_bench([] {});
+}
+
+// The sound requests queued since the reset.
+inline std::vector<uint16_t> queued_sounds()
+{
+    std::vector<uint16_t> sounds;
+    for (uint16_t at = ram::sound_queue_first_slot; at < ram_word(ram::sound_queue_write); at += 2)
+        sounds.push_back(ram_word(at));
+    return sounds;
+}
+
+}  // namespace boss_fixture
