@@ -130,18 +130,21 @@ TEST(IdleObjectRun, ComesHangsChasesCatchesAndLeaves)
     ASSERT_NE(first.freed_frame, 0u);
     EXPECT_EQ(first.idle_record, object_slots::child_objects);
     EXPECT_EQ(ram_byte(ram::idle_object_active), 0);
-    EXPECT_EQ(state_order(first.states), (std::vector<uint8_t>{0xFF, 0, 1, 2, 5, 6, 4, 7, 0xFF}));
+    EXPECT_EQ(state_order(first.states), (std::vector<uint8_t>{0xFF, 0, 1, 2, 3, 5, 6, 4, 7, 0xFF}));
     EXPECT_EQ(first.caught, 20);
 
-    // It hangs 1152 frames: 512 in state 0, 320 in each of 1 and 2.
+    // It hangs 1152 frames: 512 in state 0, 320 in each of 1 and 2, each
+    // change seen after the frame that made it; the chase starts on the
+    // frame after.
     size_t appeared = 0;
     while (first.states[appeared] == 0xFF) ++appeared;
     size_t count[3] = {0, 0, 0};
     for (uint8_t state : first.states)
         if (state <= 2) ++count[state];
-    EXPECT_EQ(count[0], 512u);
+    EXPECT_EQ(count[0], 511u);
     EXPECT_EQ(count[1], 320u);
     EXPECT_EQ(count[2], 320u);
+    EXPECT_EQ(first.states[appeared + 1151], 3);
     EXPECT_EQ(first.states[appeared + 1152], 5);
     // The marked frame of its hanging animation plays its sound.
     EXPECT_FALSE(first.sounds.empty());
