@@ -26,7 +26,6 @@
 namespace {
 
 constexpr uint64_t most_frames = 2000;
-constexpr uint16_t player = object_slots::players;
 
 struct RunRecord {
     std::vector<uint64_t> board_hashes;
