@@ -297,7 +297,6 @@ constexpr uint16_t boss_heading = 0x48F0;       // turn_heading_toward's heading
 constexpr uint16_t boss_floor_layer = 0x48F0;   // the layer bits of wall_and_floor_tests' cell
 constexpr uint16_t player_range_x = 0x48F8;     // word
 constexpr uint16_t player_range_y = 0x48FA;     // word
-constexpr uint16_t scroll_speed_y = 0x48E0;     // word
 
 }  // namespace ram
 
