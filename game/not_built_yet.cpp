@@ -64,20 +64,6 @@ const char* const not_built_yet_routines[] = {
     "player_lose_life",
     "finish_attack_or_team_frame",
     "pose_player_with_held",
-    // The enemy engine's reaction classes and hurt steps.
-    "run_enemy_reaction_flinch", "run_enemy_reaction_flinch_2", "run_enemy_reaction_knockdown_forward",
-    "run_enemy_reaction_knockdown_backward", "run_enemy_reaction_get_up", "run_enemy_reaction_die",
-    "run_enemy_reaction_fall", "run_enemy_reaction_slide_forward", "run_enemy_reaction_slide_backward",
-    "run_enemy_reaction_flinch_3", "run_enemy_reaction_fly_off_forward", "run_enemy_reaction_fly_off_backward",
-    "run_enemy_reaction_drop_dead", "enemy_hurt_hit", "enemy_hurt_recover",
-    "enemy_hurt_fall_dead", "enemy_hurt_lie", "enemy_hurt_blink_out",
-    "enemy_hurt_land", "enemy_hurt_get_up",
-    // The enemies' action dispatchers.
-    "run_goon_action_00", "run_goon_action_01", "run_goon_action_02", "run_goon_action_03", "run_goon_action_04",
-    "run_goon_action_05", "run_goon_action_06", "run_goon_action_07", "run_goon_action_0f", "run_goon_action_11",
-    "run_goon_action_12", "run_goon_action_13", "run_goon_action_14", "run_goon_action_15", "run_goon_action_16",
-    "run_goon_action_17", "run_goon_action_18", "run_goon_action_1b", "run_goon_action_27", "run_goon_action_33",
-    "run_goon_action_3d",
     // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
     "clear_for_opening", "wait_layer_clears", "run_opening",
     "request_palettes_7_to_10",
@@ -332,51 +318,6 @@ void check_player_hits(uint16_t) { stop_not_built("check_player_hits"); }
 void player_lose_life(uint16_t) { stop_not_built("player_lose_life"); }
 void finish_attack_or_team_frame(uint16_t) { stop_not_built("finish_attack_or_team_frame"); }
 void pose_player_with_held(uint16_t, uint16_t, uint8_t) { stop_not_built("pose_player_with_held"); }
-
-// The enemy engine's reaction classes and hurt steps.
-RoutineResult run_enemy_reaction_flinch(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_flinch"); }
-RoutineResult run_enemy_reaction_flinch_2(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_flinch_2"); }
-RoutineResult run_enemy_reaction_knockdown_forward(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_knockdown_forward"); }
-RoutineResult run_enemy_reaction_knockdown_backward(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_knockdown_backward"); }
-RoutineResult run_enemy_reaction_get_up(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_get_up"); }
-RoutineResult run_enemy_reaction_die(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_die"); }
-RoutineResult run_enemy_reaction_fall(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_fall"); }
-RoutineResult run_enemy_reaction_slide_forward(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_slide_forward"); }
-RoutineResult run_enemy_reaction_slide_backward(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_slide_backward"); }
-RoutineResult run_enemy_reaction_flinch_3(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_flinch_3"); }
-RoutineResult run_enemy_reaction_fly_off_forward(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_fly_off_forward"); }
-RoutineResult run_enemy_reaction_fly_off_backward(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_fly_off_backward"); }
-RoutineResult run_enemy_reaction_drop_dead(uint16_t, uint8_t) { stop_not_built("run_enemy_reaction_drop_dead"); }
-uint16_t enemy_hurt_hit(uint16_t) { stop_not_built("enemy_hurt_hit"); }
-uint16_t enemy_hurt_recover(uint16_t) { stop_not_built("enemy_hurt_recover"); }
-uint16_t enemy_hurt_fall_dead(uint16_t) { stop_not_built("enemy_hurt_fall_dead"); }
-uint16_t enemy_hurt_lie(uint16_t) { stop_not_built("enemy_hurt_lie"); }
-uint16_t enemy_hurt_blink_out(uint16_t) { stop_not_built("enemy_hurt_blink_out"); }
-uint16_t enemy_hurt_land(uint16_t) { stop_not_built("enemy_hurt_land"); }
-uint16_t enemy_hurt_get_up(uint16_t) { stop_not_built("enemy_hurt_get_up"); }
-
-// The enemies' action dispatchers.
-void run_goon_action_00(uint16_t, uint8_t) { stop_not_built("run_goon_action_00"); }
-void run_goon_action_01(uint16_t, uint8_t) { stop_not_built("run_goon_action_01"); }
-void run_goon_action_02(uint16_t, uint8_t) { stop_not_built("run_goon_action_02"); }
-void run_goon_action_03(uint16_t, uint8_t) { stop_not_built("run_goon_action_03"); }
-void run_goon_action_04(uint16_t, uint8_t) { stop_not_built("run_goon_action_04"); }
-void run_goon_action_05(uint16_t, uint8_t) { stop_not_built("run_goon_action_05"); }
-void run_goon_action_06(uint16_t, uint8_t) { stop_not_built("run_goon_action_06"); }
-void run_goon_action_07(uint16_t, uint8_t) { stop_not_built("run_goon_action_07"); }
-void run_goon_action_0f(uint16_t, uint8_t) { stop_not_built("run_goon_action_0f"); }
-void run_goon_action_11(uint16_t, uint8_t) { stop_not_built("run_goon_action_11"); }
-void run_goon_action_12(uint16_t, uint8_t) { stop_not_built("run_goon_action_12"); }
-void run_goon_action_13(uint16_t, uint8_t) { stop_not_built("run_goon_action_13"); }
-void run_goon_action_14(uint16_t, uint8_t) { stop_not_built("run_goon_action_14"); }
-void run_goon_action_15(uint16_t, uint8_t) { stop_not_built("run_goon_action_15"); }
-void run_goon_action_16(uint16_t, uint8_t) { stop_not_built("run_goon_action_16"); }
-void run_goon_action_17(uint16_t, uint8_t) { stop_not_built("run_goon_action_17"); }
-void run_goon_action_18(uint16_t, uint8_t) { stop_not_built("run_goon_action_18"); }
-void run_goon_action_1b(uint16_t, uint8_t) { stop_not_built("run_goon_action_1b"); }
-void run_goon_action_27(uint16_t, uint8_t) { stop_not_built("run_goon_action_27"); }
-void run_goon_action_33(uint16_t, uint8_t) { stop_not_built("run_goon_action_33"); }
-void run_goon_action_3d(uint16_t, uint8_t) { stop_not_built("run_goon_action_3d"); }
 
 // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
 void request_palettes_7_to_10() { stop_not_built("request_palettes_7_to_10"); }

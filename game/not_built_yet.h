@@ -70,54 +70,6 @@ void player_lose_life(uint16_t player);
 void finish_attack_or_team_frame(uint16_t player);
 void pose_player_with_held(uint16_t carry_table, uint16_t player, uint8_t animation);
 
-// The enemy engine's reaction classes 0-12 (the enemy and its step; value:
-// handed on to the floor move; flag: the class freed the object this frame)
-// and hurt steps 0-6 (value: handed on to the floor move).
-RoutineResult run_enemy_reaction_flinch(uint16_t enemy, uint8_t step);
-RoutineResult run_enemy_reaction_flinch_2(uint16_t enemy, uint8_t step);
-RoutineResult run_enemy_reaction_knockdown_forward(uint16_t enemy, uint8_t step);
-RoutineResult run_enemy_reaction_knockdown_backward(uint16_t enemy, uint8_t step);
-RoutineResult run_enemy_reaction_get_up(uint16_t enemy, uint8_t step);
-RoutineResult run_enemy_reaction_die(uint16_t enemy, uint8_t step);
-RoutineResult run_enemy_reaction_fall(uint16_t enemy, uint8_t step);
-RoutineResult run_enemy_reaction_slide_forward(uint16_t enemy, uint8_t step);
-RoutineResult run_enemy_reaction_slide_backward(uint16_t enemy, uint8_t step);
-RoutineResult run_enemy_reaction_flinch_3(uint16_t enemy, uint8_t step);
-RoutineResult run_enemy_reaction_fly_off_forward(uint16_t enemy, uint8_t step);
-RoutineResult run_enemy_reaction_fly_off_backward(uint16_t enemy, uint8_t step);
-RoutineResult run_enemy_reaction_drop_dead(uint16_t enemy, uint8_t step);
-uint16_t enemy_hurt_hit(uint16_t enemy);
-uint16_t enemy_hurt_recover(uint16_t enemy);
-uint16_t enemy_hurt_fall_dead(uint16_t enemy);
-uint16_t enemy_hurt_lie(uint16_t enemy);
-uint16_t enemy_hurt_blink_out(uint16_t enemy);
-uint16_t enemy_hurt_land(uint16_t enemy);
-uint16_t enemy_hurt_get_up(uint16_t enemy);
-
-// The enemies' action dispatchers (the object and its step byte) that
-// run_enemy_action calls: the goons' and the action entries of the kinds.
-void run_goon_action_00(uint16_t enemy, uint8_t step);
-void run_goon_action_01(uint16_t enemy, uint8_t step);
-void run_goon_action_02(uint16_t enemy, uint8_t step);
-void run_goon_action_03(uint16_t enemy, uint8_t step);
-void run_goon_action_04(uint16_t enemy, uint8_t step);
-void run_goon_action_05(uint16_t enemy, uint8_t step);
-void run_goon_action_06(uint16_t enemy, uint8_t step);
-void run_goon_action_07(uint16_t enemy, uint8_t step);
-void run_goon_action_0f(uint16_t enemy, uint8_t step);
-void run_goon_action_11(uint16_t enemy, uint8_t step);
-void run_goon_action_12(uint16_t enemy, uint8_t step);
-void run_goon_action_13(uint16_t enemy, uint8_t step);
-void run_goon_action_14(uint16_t enemy, uint8_t step);
-void run_goon_action_15(uint16_t enemy, uint8_t step);
-void run_goon_action_16(uint16_t enemy, uint8_t step);
-void run_goon_action_17(uint16_t enemy, uint8_t step);
-void run_goon_action_18(uint16_t enemy, uint8_t step);
-void run_goon_action_1b(uint16_t enemy, uint8_t step);
-void run_goon_action_27(uint16_t enemy, uint8_t step);
-void run_goon_action_33(uint16_t enemy, uint8_t step);
-void run_goon_action_3d(uint16_t enemy, uint8_t step);
-
 // Neighbours of the reset, the frame interrupts, the sequencing, the stage
 // flow and the HUD.
 // Palette requests of kind 2 with 7, 8, 9 and 10.

@@ -3,6 +3,7 @@
 #include "game/core/game_hooks.h"
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
+#include "game/enemies/enemy_reactions.h"
 #include "game/not_built_yet.h"
 #include "game/objects/floor_map.h"
 #include "game/objects/game_object.h"

@@ -1,0 +1,404 @@
+// The goons' attacks: the strike waits, the distance band of action 0x18,
+// the release of action 0x06, the hit boxes of the mark and end steps, the
+// jump attack's chance, the grab and the hold.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/core/ram_map.h"
+#include "game/core/work_ram.h"
+#include "game/enemies/enemy_engine.h"
+#include "game/enemies/goon_actions.h"
+#include "game/objects/game_object.h"
+#include "runtime/board/board.h"
+#include "runtime/board/runtime.h"
+#include "tests/game/enemies/enemy_fixture.h"
+#include "tests/kit/game_bench.h"
+#include "tests/kit/object_bench.h"
+
+namespace {
+
+using namespace enemy_fixture;
+
+constexpr uint8_t goon_bank = 0x14;
+constexpr uint16_t strike_waits_at = 0x7C7A;
+constexpr uint16_t jump_chances_at = 0x7CA3;
+constexpr uint16_t hold_animations_at = 0x7CD3;
+constexpr uint16_t close_waits_at = 0x7EE5;
+constexpr uint16_t far_waits_at = 0x7EF4;
+constexpr uint16_t target_x = 200;
+constexpr uint16_t target_y = 100;
+constexpr uint16_t ground = 0x10;
+
+// The goons' hit box records, each marked by its first byte (the damage).
+const uint16_t boxes[] = {0x7BEE, 0x7BF6, 0x7BFE, 0x7C06, 0x7C0E, 0x7C16, 0x7C1E, 0x7E87,
+                          0x7E8F, 0x7E97, 0x7E9F, 0x7EA7, 0x7EAF, 0x7EB7, 0x7EBF, 0x7EC7};
+
+uint8_t box_mark(uint16_t box)
+{
+    for (uint8_t n = 0; n < sizeof boxes / sizeof boxes[0]; ++n)
+        if (boxes[n] == box) return static_cast<uint8_t>(0xA0 + n);
+    return 0;
+}
+
+using Action = void (*)(uint16_t, uint8_t);
+
+struct GoonActions : testing::Test {
+    uint16_t target = 0;
+
+    void SetUp() override
+    {
+        reset_enemy_bench();
+        for (uint16_t box : boxes) {
+            uint8_t m = box_mark(box);
+            place_banked(goon_bank, box, {m, 1, 0, 8, 8, 8, 0, 0});
+        }
+        place_banked(goon_bank, strike_waits_at, {0, 11, 22, 33, 44});
+        place_banked(goon_bank, close_waits_at, {0, 51, 52, 53, 54});
+        place_banked(goon_bank, far_waits_at, {0, 61, 62, 63, 64});
+        place_banked(goon_bank, jump_chances_at, {0x10, 0x20, 0x30, 0x40, 0x50, 0x60});
+        place_banked(goon_bank, hold_animations_at, {0x30, 0x32, 0x34, 0x36});
+        game_bench_load_tables();
+        set_rom_bank(goon_bank);
+        ram_byte(ram::players) = 2;
+        set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
+        target = place_object(player_slot(0), {{object::flags, 0xC0}, {object::x, target_x}, {object::y, target_y},
+                                               {object::z, ground}, {object::ground, ground}, {object::vitality, 10},
+                                               {object::shadow, 0x25}, {object::facing, 0x40}});
+    }
+
+    uint16_t goon_at(int dx, int dy, uint8_t step = 0)
+    {
+        return place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::state, 3}, {object::class_, 1},
+                                            {object::x, static_cast<uint16_t>(target_x + dx)},
+                                            {object::y, static_cast<uint16_t>(target_y + dy)}, {object::z, ground},
+                                            {object::ground, ground}, {object::target, target}, {object::step, step},
+                                            {object::vitality, 6}});
+    }
+
+    // One frame of an action as the engine runs it: aimed first.
+    static void run(uint16_t goon, Action action)
+    {
+        aim_at_object(goon, field_word(goon, object::target));
+        action(goon, field_byte(goon, object::step));
+    }
+};
+
+TEST_F(GoonActions, TheStrikeWaitsForAStandingTargetByThePlayers)
+{
+    const struct {
+        Action action;
+        uint16_t height;
+        uint8_t players, timer, pose;
+    } cases[] = {
+        {run_goon_action_00, 0, 2, 22, 0x86}, {run_goon_action_01, 0, 4, 44, 0x86}, {run_goon_action_00, 1, 2, 1, 0},
+        {run_goon_action_14, 0, 3, 53, 0x80}, {run_goon_action_33, 5, 3, 1, 0},     {run_goon_action_15, 0, 1, 61, 0x80},
+        {run_goon_action_15, 5, 1, 61, 0x80},
+    };
+    for (const auto& c : cases) {
+        ram_byte(ram::players) = c.players;
+        set_object_fields(target, {{object::z, static_cast<uint16_t>(ground + c.height)}});
+        uint16_t goon = goon_at(-40, 0);
+        run(goon, c.action);
+        EXPECT_EQ(field_byte(goon, object::timer), c.timer) << int(c.players) << " " << c.height;
+        EXPECT_EQ(field_byte(goon, object::animation), c.pose);
+        EXPECT_EQ(field_byte(goon, object::step), 1);
+        EXPECT_EQ(field_byte(goon, object::facing) & 0x40, 0) << "the target lies to the right";
+    }
+}
+
+TEST_F(GoonActions, EachMarkAndEndStepCopiesItsOwnHitBox)
+{
+    const struct {
+        Action action;
+        uint8_t step;
+        uint16_t box;
+    } cases[] = {
+        {run_goon_action_00, 2, 0x7BEE}, {run_goon_action_01, 2, 0x7BEE}, {run_goon_action_02, 1, 0x7BFE},
+        {run_goon_action_03, 1, 0x7C06}, {run_goon_action_17, 2, 0x7C16}, {run_goon_action_27, 2, 0x7C1E},
+        {run_goon_action_14, 2, 0x7E97}, {run_goon_action_11, 1, 0x7EAF}, {run_goon_action_16, 1, 0x7EBF},
+        {run_goon_action_13, 1, 0x7EC7}, {run_goon_action_33, 2, 0x7E8F}, {run_goon_action_15, 2, 0x7E9F},
+        {run_goon_action_00, 3, 0x7BF6}, {run_goon_action_02, 2, 0x7BF6}, {run_goon_action_17, 3, 0x7BF6},
+        {run_goon_action_14, 3, 0x7E87}, {run_goon_action_33, 3, 0x7E87}, {run_goon_action_16, 2, 0x7E87},
+    };
+    for (const auto& c : cases) {
+        uint16_t goon = goon_at(-40, 0, c.step);
+        field_byte(goon, object::animation_flags) = 0x02;
+        run(goon, c.action);
+        EXPECT_EQ(field_byte(goon, object::damage), box_mark(c.box)) << std::hex << c.box;
+        EXPECT_EQ(field_byte(goon, object::step), c.step + 1);
+        EXPECT_EQ(field_byte(goon, object::state), 3) << "the animation has not ended";
+    }
+    // Without the mark nothing happens; the end step ends with the animation.
+    uint16_t goon = goon_at(-40, 0, 2);
+    run(goon, run_goon_action_00);
+    EXPECT_EQ(field_byte(goon, object::step), 2);
+    goon = goon_at(-40, 0, 3);
+    field_byte(goon, object::animation_flags) = 0x01;
+    run(goon, run_goon_action_00);
+    EXPECT_EQ(field_byte(goon, object::state), 2);
+    EXPECT_EQ(field_byte(goon, object::timer), 0);
+    // The held swing keeps its box for 16 frames, then the rest box.
+    goon = goon_at(-40, 0, 1);
+    field_byte(goon, object::animation_flags) = 0x02;
+    run(goon, run_goon_action_13);
+    EXPECT_EQ(field_byte(goon, object::timer), 16);
+    for (int frame = 0; frame < 16; ++frame) run(goon, run_goon_action_13);
+    EXPECT_EQ(field_byte(goon, object::damage), box_mark(0x7E87));
+    EXPECT_EQ(field_byte(goon, object::animation), 0xA5);
+    run(goon, run_goon_action_13);
+    EXPECT_EQ(field_byte(goon, object::state), 2);
+}
+
+TEST_F(GoonActions, TheBandIsRefusedWithThreePlayers)
+{
+    board_write(board_address::enemy_player_count, 3);
+    uint16_t goon = goon_at(-100, 0);
+    run(goon, run_goon_action_18);
+    EXPECT_EQ(field_byte(goon, object::state), 2);
+    EXPECT_EQ(field_byte(goon, object::timer), 0);
+}
+
+TEST_F(GoonActions, TheBandWalksByTheHeadingBelow40For64Frames)
+{
+    board_write(board_address::enemy_player_count, 2);
+    uint16_t goon = goon_at(-100, 0);
+    // Heading 0xE0: the target to the right at a smaller y; 100 away in x.
+    set_object_fields(goon, {{object::heading, 0xE0}, {enemy::distance_x, 100}});
+    run_goon_action_18(goon, 0);
+    EXPECT_EQ(field_byte(goon, object::step), 1);
+    EXPECT_EQ(field_byte(goon, object::timer), 64);
+    int frames = 1;
+    while (field_byte(goon, object::state) == 3 && frames < 100) {
+        run_goon_action_18(goon, field_byte(goon, object::step));
+        ++frames;
+        if (field_byte(goon, object::state) == 3) ASSERT_EQ(field_word(goon, object::x_speed), 0xFF80) << frames;
+    }
+    EXPECT_EQ(frames, 65);
+    EXPECT_EQ(field_byte(goon, object::timer), 0);
+
+    // Heading 0x20 walks the other way; too near backs off by 2 steps.
+    const struct {
+        uint8_t heading;
+        uint16_t distance;
+        uint8_t step;
+        uint16_t x_speed;
+    } cases[] = {{0x20, 100, 2, 0x80}, {0x20, 47, 3, 0xFF80}, {0xC0, 47, 3, 0x80}, {0x60, 60, 1, 0}};
+    for (const auto& c : cases) {
+        goon = goon_at(-100, 0, 1);
+        set_object_fields(goon, {{object::heading, c.heading}, {enemy::distance_x, c.distance}, {object::timer, 10},
+                                 {object::x_speed, 0x1234}});
+        run_goon_action_18(goon, 1);
+        EXPECT_EQ(field_byte(goon, object::step), c.step) << int(c.heading) << " " << c.distance;
+        EXPECT_EQ(field_word(goon, object::x_speed), c.x_speed) << int(c.heading) << " " << c.distance;
+    }
+}
+
+TEST_F(GoonActions, AReleaseWhoseChildVanishesEndsWithoutTheLastPose)
+{
+    place_banked(goon_bank, 0x7F2F, {0, 0, 0, 0, 0, 2, 0, 0x44});
+    uint16_t goon = goon_at(-40, 0, 1);
+    field_byte(goon, object::animation) = 0xAB;
+    field_byte(goon, object::animation_flags) = 0x02;
+    run(goon, run_goon_action_06);
+    uint16_t child = field_word(goon, goon::released_child);
+    ASSERT_NE(child, 0);
+    EXPECT_EQ(field_byte(goon, object::timer), 48);
+    EXPECT_EQ(field_byte(goon, object::step), 2);
+    // The child lives: the goon waits.
+    run(goon, run_goon_action_06);
+    EXPECT_EQ(field_byte(goon, object::state), 3);
+    EXPECT_EQ(field_byte(goon, object::timer), 47);
+    field_byte(child, object::flags) = 0;
+    run(goon, run_goon_action_06);
+    EXPECT_EQ(field_byte(goon, object::state), 2);
+    EXPECT_EQ(field_byte(goon, object::animation), 0xAB);
+
+    // With every child record taken the action ends at once.
+    for (uint16_t n = 0; n < object_slots::child_count; ++n) place_object(child_slot(n), {{object::flags, 0x80}});
+    goon = goon_at(-40, 0, 1);
+    field_byte(goon, object::animation_flags) = 0x02;
+    run(goon, run_goon_action_06);
+    EXPECT_EQ(field_byte(goon, object::state), 2);
+}
+
+TEST_F(GoonActions, TheJumpIsTakenWhenTheRandomByteIsAtMostTheChance)
+{
+    ram_byte(ram::rank) = 3;   // chance 0x40
+    const struct {
+        Action action;
+        uint8_t random_byte, pose, step;
+        uint16_t x_speed;
+        uint8_t facing;
+    } cases[] = {
+        {run_goon_action_04, 0x40, 0xA6, 1, 0, 0},    {run_goon_action_04, 0x41, 0x90, 4, 0x180, 0},
+        {run_goon_action_05, 0x00, 0xA6, 1, 0, 0},    {run_goon_action_05, 0xFF, 0x90, 4, 0xFE80, 0x40},
+    };
+    for (const auto& c : cases) {
+        ram_byte(ram::random_word) = c.random_byte;
+        uint16_t goon = goon_at(c.facing ? 40 : -40, 0);
+        run(goon, c.action);
+        EXPECT_EQ(field_byte(goon, object::animation), c.pose) << int(c.random_byte);
+        EXPECT_EQ(field_byte(goon, object::step), c.step);
+        EXPECT_EQ(field_word(goon, object::x_speed), c.x_speed);
+        EXPECT_EQ(field_byte(goon, object::facing) & 0x40, c.facing);
+        if (c.step == 4) EXPECT_EQ(field_byte(goon, object::timer), 16);
+    }
+}
+
+TEST_F(GoonActions, TheJumpFliesStrikesAndLands)
+{
+    uint16_t goon = goon_at(-40, 0, 1);
+    run(goon, run_goon_action_04);
+    EXPECT_EQ(field_byte(goon, object::step), 1) << "the take-off waits for its animation";
+    field_byte(goon, object::animation_flags) = 0x01;
+    run(goon, run_goon_action_04);
+    EXPECT_EQ(field_byte(goon, object::animation), 0xA7);
+    EXPECT_EQ(field_word(goon, object::x_speed), 0x200);
+    EXPECT_EQ(field_word(goon, object::z_speed), 0x400);
+    // In the air at the mark: the air box, gravity 0x40.
+    set_object_fields(goon, {{object::z, ground + 30}, {object::animation_flags, 0x02}});
+    run(goon, run_goon_action_04);
+    EXPECT_EQ(field_byte(goon, object::damage), box_mark(0x7C0E));
+    EXPECT_EQ(field_word(goon, object::z_speed), 0x3C0);
+    // Near the ground: the rest box, then the slow fall lands.
+    set_object_fields(goon, {{object::z, ground + 3}, {object::z_speed, 0xFF00}});
+    run(goon, run_goon_action_04);
+    EXPECT_EQ(field_byte(goon, object::damage), box_mark(0x7BF6));
+    EXPECT_EQ(field_byte(goon, object::animation), 0xA8);
+    EXPECT_EQ(field_byte(goon, object::state), 2) << "landed in the same frame";
+}
+
+struct Grab : GoonActions {
+    uint16_t grabbing_goon(uint16_t distance_x, uint16_t distance_y)
+    {
+        uint16_t goon = goon_at(-20, 0, 1);
+        set_object_fields(goon, {{object::flags, 0xE0}, {object::attacker, target}, {enemy::distance_x, distance_x},
+                                 {enemy::distance_y, distance_y}, {object::timer, 30}, {object::points, 0x03}});
+        return goon;
+    }
+};
+
+TEST_F(Grab, ATouchByTheStandingTargetCloseByGrabsIt)
+{
+    uint16_t goon = grabbing_goon(7, 3);
+    run_goon_action_0f(goon, 1);
+    EXPECT_EQ(field_word(target, player_field::holder), goon);
+    EXPECT_EQ(field_byte(target, player_field::escape_presses), 12);
+    EXPECT_EQ(field_byte(target, object::flags), 0xE0);
+    EXPECT_EQ(field_byte(target, object::hit_received), 3);
+    EXPECT_EQ(field_word(goon, object::x), target_x);
+    EXPECT_EQ(field_word(goon, object::y), target_y);
+    EXPECT_EQ(field_byte(goon, object::facing) & 0x40, 0x40);
+    EXPECT_EQ(field_word(goon, object::x_speed), 0);
+    EXPECT_EQ(field_byte(goon, object::points), 0x23);
+    EXPECT_EQ(field_byte(goon, object::animation), 0x34 | 0x80);   // entry 0x25 / 16 = 2
+    EXPECT_EQ(field_byte(goon, object::step), 2);
+}
+
+TEST_F(Grab, NoGrabTooFarOrInTheAirOrUntouched)
+{
+    struct Case {
+        uint16_t distance_x, distance_y, target_height;
+        uint8_t flags;
+        uint16_t attacker_offset;
+    };
+    const Case cases[] = {{8, 3, 0, 0xE0, 0}, {7, 4, 0, 0xE0, 0}, {7, 3, 1, 0xE0, 0}, {7, 3, 0, 0xC0, 0},
+                          {7, 3, 0, 0xE0, 0x60}};
+    for (const Case& c : cases) {
+        set_object_fields(target, {{object::z, static_cast<uint16_t>(ground + c.target_height)}});
+        uint16_t goon = grabbing_goon(c.distance_x, c.distance_y);
+        set_object_fields(goon, {{object::flags, c.flags},
+                                 {object::attacker, static_cast<uint16_t>(target + c.attacker_offset)}});
+        run_goon_action_0f(goon, 1);
+        EXPECT_EQ(field_byte(goon, object::step), 1) << c.distance_x << " " << c.target_height;
+        EXPECT_EQ(field_byte(target, player_field::escape_presses), 0);
+        EXPECT_EQ(field_byte(goon, object::timer), 29) << "walks on";
+    }
+    // A target on another ground.
+    set_object_fields(target, {{object::z, 0x18}, {object::ground, 0x18}});
+    uint16_t goon = grabbing_goon(7, 3);
+    run_goon_action_0f(goon, 1);
+    EXPECT_EQ(field_byte(goon, object::step), 1);
+}
+
+TEST_F(Grab, ABusyTargetTurnsTheGrabIntoASwing)
+{
+    uint16_t goon = grabbing_goon(7, 3);
+    set_object_fields(target, {{player_field::blink_timer, 5}});
+    set_object_fields(goon, {{object::x_speed, 0x100}});
+    run_goon_action_0f(goon, 1);
+    EXPECT_EQ(field_byte(goon, object::action), 0x02);
+    EXPECT_EQ(field_byte(goon, object::step), 0);
+    EXPECT_EQ(field_word(goon, object::x_speed), 0);
+
+    // Not close behind the target: action 0x02 in the same frame.
+    goon = goon_at(-20, 0, 0);
+    aim_at_object(goon, target);
+    field_byte(goon, enemy::behind_mark) = 0x80;
+    run_goon_action_0f(goon, 0);
+    EXPECT_EQ(field_byte(goon, object::action), 0x02);
+    EXPECT_EQ(field_byte(goon, object::animation), 0xA5);
+    EXPECT_EQ(field_byte(goon, object::step), 1);
+
+    // A target that is down ends the walk.
+    goon = grabbing_goon(20, 3);
+    field_byte(target, object::state) = 0x80;
+    run_goon_action_0f(goon, 1);
+    EXPECT_EQ(field_byte(goon, object::state), 2);
+}
+
+TEST_F(Grab, TheHoldAnswersAHitOnTheHeldPlayer)
+{
+    uint16_t goon = goon_at(0, 0, 2);
+    set_object_fields(target, {{player_field::escape_presses, 12}});
+    set_object_fields(goon, {{goon::hold_beat, 2}, {object::hit_kind, 5}});
+    run_goon_action_0f(goon, 2);
+    EXPECT_EQ(field_byte(goon, object::hit_kind), 0);
+    EXPECT_EQ(field_byte(goon, goon::hold_beat), 3);
+    EXPECT_EQ(field_byte(goon, object::animation), 0x35 | 0x80);
+    EXPECT_EQ(field_byte(goon, object::step), 3);
+    run_goon_action_0f(goon, 3);
+    EXPECT_EQ(field_byte(goon, object::step), 3);
+    field_byte(goon, object::animation_flags) = 0x01;
+    run_goon_action_0f(goon, 3);
+    EXPECT_EQ(field_byte(goon, goon::hold_beat), 1);
+    EXPECT_EQ(field_byte(goon, object::step), 2);
+
+    // Action 0x05 moves on to its own repeat step.
+    goon = goon_at(0, 0, 6);
+    set_object_fields(goon, {{goon::hold_beat, 2}});
+    run_goon_action_05(goon, 6);
+    EXPECT_EQ(field_byte(goon, object::step), 7);
+
+    // A held player without vitality ends the hold.
+    field_byte(target, object::vitality) = 0;
+    goon = goon_at(0, 0, 2);
+    run_goon_action_0f(goon, 2);
+    EXPECT_EQ(field_byte(goon, object::state), 2);
+}
+
+TEST_F(Grab, APlayerBreakingFreeKnocksTheGoonDown)
+{
+    for (uint8_t random_byte : {uint8_t{0x10}, uint8_t{0x11}}) {
+        clear_recorded_writes();
+        ram_byte(ram::random_word) = random_byte;
+        uint16_t goon = goon_at(0, 0, 2);
+        set_object_fields(goon, {{object::vitality, 1}, {object::hit_kind, 5}});
+        run_goon_action_0f(goon, 2);
+        EXPECT_EQ(field_byte(goon, object::vitality), 0);
+        EXPECT_EQ(field_byte(goon, object::hit_kind), 0);
+        EXPECT_EQ(field_byte(goon, object::flags), 0x88);
+        EXPECT_EQ(field_byte(goon, object::state), 4);
+        EXPECT_EQ(field_byte(goon, object::action), 2 + (random_byte & 1));
+        // The knock-down's first step ran in the same frame.
+        EXPECT_EQ(field_byte(goon, object::step), 1);
+        EXPECT_EQ(field_byte(goon, object::animation), random_byte & 1 ? 0x8C : 0x8E);
+    }
+    uint16_t goon = goon_at(0, 0, 2);
+    set_object_fields(goon, {{object::vitality, 9}});
+    run_goon_action_0f(goon, 2);
+    EXPECT_EQ(field_byte(goon, object::vitality), 7);
+}
+
+}  // namespace
