@@ -221,7 +221,7 @@ TEST_F(Reactions, FlyingOffTakesItsCourseFromTheCamera)
     };
     for (const auto& c : cases) {
         clear_sounds();
-        set_ram_position(ram::camera_y, 0x1000, 0);
+        set_ram_position(ram::camera_y, 0x1000 << 8);
         uint16_t e = enemy(c.reaction_class);
         set_object_fields(e, {{object::y, static_cast<uint16_t>(0x1000 + c.below_camera)}, {object::facing, c.facing}});
         run_reaction_class(e);
@@ -288,7 +288,9 @@ TEST_F(Reactions, DropDeadSinksThroughTheFloorAndVanishes)
             EXPECT_EQ(field_byte(e, object::facing) & 0x30, 0x00);
             set_object_fields(e, {{object::z, 0xFFF0}});
         }
-        if (frame == 21) EXPECT_EQ(field_byte(e, object::facing) & 0x30, 0x20);
+        if (frame == 21) {
+            EXPECT_EQ(field_byte(e, object::facing) & 0x30, 0x20);
+        }
     }
     EXPECT_EQ(sound_frame, 8);
     EXPECT_EQ(sounds(), std::vector<uint16_t>{0x0301});
@@ -332,7 +334,8 @@ struct HurtProgram : Reactions {
     {
         attacker = place_object(player_slot(1), {{object::flags, 0xC0}, {object::x, 180}});
         uint16_t e = enemy(reaction_class, 0, vitality);
-        set_object_fields(e, {{object::attacker, attacker}, {object::class_, 1}});
+        // On the bench's empty floor map the ground is 0.
+        set_object_fields(e, {{object::attacker, attacker}, {object::class_, 1}, {object::z, 0}, {object::ground, 0}});
         return e;
     }
 
@@ -402,7 +405,8 @@ TEST_F(HurtProgram, ABeatenEnemyBlinksOutOrGetsUpAsAGenericEnemy)
     EXPECT_EQ(field_byte(e, object::animation), 0x88);
     // Lying: the sound word at the animation's mark.
     clear_sounds();
-    set_object_fields(e, {{0x4C, 0x2345}, {object::animation_flags, 0x02}});
+    set_field_word(e, 0x4C, 0x2345);
+    field_byte(e, object::animation_flags) = 0x02;
     run_enemy_hurt_step(e);
     EXPECT_EQ(sounds(), std::vector<uint16_t>{0x2345});
     path.clear();

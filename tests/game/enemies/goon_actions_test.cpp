@@ -164,7 +164,8 @@ TEST_F(GoonActions, TheBandWalksByTheHeadingBelow40For64Frames)
     board_write(board_address::enemy_player_count, 2);
     uint16_t goon = goon_at(-100, 0);
     // Heading 0xE0: the target to the right at a smaller y; 100 away in x.
-    set_object_fields(goon, {{object::heading, 0xE0}, {enemy::distance_x, 100}});
+    set_object_fields(goon, {{object::heading, 0xE0}});
+    set_distances(goon, 100, 0);
     run_goon_action_18(goon, 0);
     EXPECT_EQ(field_byte(goon, object::step), 1);
     EXPECT_EQ(field_byte(goon, object::timer), 64);
@@ -172,7 +173,9 @@ TEST_F(GoonActions, TheBandWalksByTheHeadingBelow40For64Frames)
     while (field_byte(goon, object::state) == 3 && frames < 100) {
         run_goon_action_18(goon, field_byte(goon, object::step));
         ++frames;
-        if (field_byte(goon, object::state) == 3) ASSERT_EQ(field_word(goon, object::x_speed), 0xFF80) << frames;
+        if (field_byte(goon, object::state) == 3) {
+            ASSERT_EQ(field_word(goon, object::x_speed), 0xFF80) << frames;
+        }
     }
     EXPECT_EQ(frames, 65);
     EXPECT_EQ(field_byte(goon, object::timer), 0);
@@ -186,8 +189,8 @@ TEST_F(GoonActions, TheBandWalksByTheHeadingBelow40For64Frames)
     } cases[] = {{0x20, 100, 2, 0x80}, {0x20, 47, 3, 0xFF80}, {0xC0, 47, 3, 0x80}, {0x60, 60, 1, 0}};
     for (const auto& c : cases) {
         goon = goon_at(-100, 0, 1);
-        set_object_fields(goon, {{object::heading, c.heading}, {enemy::distance_x, c.distance}, {object::timer, 10},
-                                 {object::x_speed, 0x1234}});
+        set_object_fields(goon, {{object::heading, c.heading}, {object::timer, 10}, {object::x_speed, 0x1234}});
+        set_distances(goon, c.distance, 0);
         run_goon_action_18(goon, 1);
         EXPECT_EQ(field_byte(goon, object::step), c.step) << int(c.heading) << " " << c.distance;
         EXPECT_EQ(field_word(goon, object::x_speed), c.x_speed) << int(c.heading) << " " << c.distance;
@@ -242,7 +245,9 @@ TEST_F(GoonActions, TheJumpIsTakenWhenTheRandomByteIsAtMostTheChance)
         EXPECT_EQ(field_byte(goon, object::step), c.step);
         EXPECT_EQ(field_word(goon, object::x_speed), c.x_speed);
         EXPECT_EQ(field_byte(goon, object::facing) & 0x40, c.facing);
-        if (c.step == 4) EXPECT_EQ(field_byte(goon, object::timer), 16);
+        if (c.step == 4) {
+            EXPECT_EQ(field_byte(goon, object::timer), 16);
+        }
     }
 }
 
@@ -273,8 +278,9 @@ struct Grab : GoonActions {
     uint16_t grabbing_goon(uint16_t distance_x, uint16_t distance_y)
     {
         uint16_t goon = goon_at(-20, 0, 1);
-        set_object_fields(goon, {{object::flags, 0xE0}, {object::attacker, target}, {enemy::distance_x, distance_x},
-                                 {enemy::distance_y, distance_y}, {object::timer, 30}, {object::points, 0x03}});
+        set_object_fields(goon, {{object::flags, 0xE0}, {object::attacker, target}, {object::timer, 30},
+                                 {object::points, 0x03}});
+        set_distances(goon, distance_x, distance_y);
         return goon;
     }
 };
@@ -343,6 +349,7 @@ TEST_F(Grab, ABusyTargetTurnsTheGrabIntoASwing)
 
     // A target that is down ends the walk.
     goon = grabbing_goon(20, 3);
+    field_byte(goon, object::flags) = 0xC0;
     field_byte(target, object::state) = 0x80;
     run_goon_action_0f(goon, 1);
     EXPECT_EQ(field_byte(goon, object::state), 2);
