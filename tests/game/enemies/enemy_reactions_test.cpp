@@ -398,10 +398,9 @@ TEST_F(HurtProgram, ABeatenEnemyBlinksOutOrGetsUpAsAGenericEnemy)
 {
     uint16_t e = hurt_enemy(0, 0);
     set_object_fields(e, {{0x43, 1}, {object::type, 0x40}});
-    std::vector<uint8_t> path = {0};
-    run_enemy_hurt_step(e);   // lands at once
-    path.push_back(field_byte(e, object::step));
-    EXPECT_EQ(path.back(), 3);
+    // Step 0 goes to 2 and lands at once: 3.
+    run_enemy_hurt_step(e);
+    EXPECT_EQ(field_byte(e, object::step), 3);
     EXPECT_EQ(field_byte(e, object::animation), 0x88);
     // Lying: the sound word at the animation's mark.
     clear_sounds();
@@ -409,14 +408,9 @@ TEST_F(HurtProgram, ABeatenEnemyBlinksOutOrGetsUpAsAGenericEnemy)
     field_byte(e, object::animation_flags) = 0x02;
     run_enemy_hurt_step(e);
     EXPECT_EQ(sounds(), std::vector<uint16_t>{0x2345});
-    path.clear();
-    path.push_back(0);
-    path.push_back(2);
     field_byte(e, object::animation_flags) = 0x01;
     run_enemy_hurt_step(e);
-    path.push_back(3);
-    path.push_back(field_byte(e, object::step));
-    EXPECT_EQ(path, (std::vector<uint8_t>{0, 2, 3, 4}));
+    EXPECT_EQ(field_byte(e, object::step), 4);
     EXPECT_EQ(field_byte(e, object::timer), 16);
     for (int frame = 1; frame < 16; ++frame) {
         run_enemy_hurt_step(e);
