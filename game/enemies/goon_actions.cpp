@@ -185,6 +185,17 @@ void band_walk(uint16_t goon, uint16_t speed)
     set_field_word(goon, object::x_speed, field_byte(goon, object::heading) < 0x40 ? speed : negated(speed));
 }
 
+// A walk out of the band: the end when the timer runs out, else back to
+// the band step once `in_band`.
+void band_leg(uint16_t goon, bool in_band)
+{
+    if (timer_ends(goon)) {
+        end_action(goon);
+        return;
+    }
+    if (in_band) field_byte(goon, object::step) = 1;
+}
+
 // A child from the SpawnRecord; flag: a record was free, second: the child.
 RoutineResult spawn_child(uint16_t goon, uint16_t record)
 {
@@ -494,23 +505,8 @@ void goon_step_keep_away(uint16_t goon)
     }
 }
 
-void goon_step_keep_away_close_in(uint16_t goon)
-{
-    if (timer_ends(goon)) {
-        end_action(goon);
-        return;
-    }
-    if (distance_x(goon) < 48) field_byte(goon, object::step) = 1;
-}
-
-void goon_step_keep_away_back_off(uint16_t goon)
-{
-    if (timer_ends(goon)) {
-        end_action(goon);
-        return;
-    }
-    if (distance_x(goon) >= 80) field_byte(goon, object::step) = 1;
-}
+void goon_step_keep_away_close_in(uint16_t goon) { band_leg(goon, distance_x(goon) < 48); }
+void goon_step_keep_away_back_off(uint16_t goon) { band_leg(goon, distance_x(goon) >= 80); }
 
 void goon_dash_by_distance(uint16_t goon)
 {
