@@ -343,12 +343,12 @@ TEST_F(ObjectRoutines, ReactionClassesAndHurtStepsThenTheFloor)
     EXPECT_EQ(field_word(enemy, object::x_speed), 0);
     EXPECT_EQ(field_byte(enemy, object::cell_under), 0x21);
 
-    // Classes and hurt steps are the enemy engine's: reaching one stops the
-    // run while it is not built.
-    set_object_fields(enemy, {{object::action, 0x80}, {object::step, 0x80}});
-    EXPECT_EQ(exit_code_of([enemy] { run_enemy_action_class(enemy); }), 3);
-    EXPECT_EQ(exit_code_of([enemy] { run_goon_action_class(enemy); }), 3);
-    EXPECT_EQ(exit_code_of([enemy] { run_enemy_hurt_step(enemy); }), 3);
+    // Bit 7 of the class and of the step is ignored: class 0 runs its
+    // first step (the flinch's pose 0x8B).
+    set_object_fields(enemy, {{object::action, 0x80}, {object::step, 0x80}, {object::vitality, 1}});
+    run_goon_action_class(enemy);
+    EXPECT_EQ(field_byte(enemy, object::animation), 0x8B);
+    EXPECT_EQ(field_byte(enemy, object::step), 0x81);
 }
 
 TEST_F(ObjectRoutines, ChildRecordsAreClearedButTheReservedOnes)
