@@ -17,53 +17,8 @@ const char* const not_built_yet_routines[] = {
     "action_34_bounce",        "free_left_of_mark",
     // The continue phase's player status routines.
     // The players' moves and the routines they end with.
-    "player_move_stand",
-    "player_move_jump_rise",
-    "player_move_air",
-    "player_move_throw",
-    "player_attack_standing",
-    "player_move_attack_sound",
-    "player_move_throw_item",
-    "player_attack_moving",
-    "player_move_jump_attack",
-    "player_recover_countdown",
-    "player_move_thrown_up",
-    "player_move_wait_animation",
-    "player_move_knocked_down",
-    "player_move_knockback",
-    "player_move_down_end",
-    "player_move_recover_end",
-    "player_move_flying",
-    "player_move_fall_hurt",
-    "player_move_held",
-    "player_move_lose_life",
-    "player_move_last_life_1",
-    "player_move_last_life_2",
-    "player_move_last_life_3",
-    "player_move_enter_left",
-    "player_move_drop_entry",
-    "player_grab_probe",
-    "player_move_special_pose",
-    "player_move_item_throw_end",
-    "player_move_hold_object",
-    "player_move_lift_together",
-    "player_lift_end",
-    "team_move_start",
-    "team_move_begin",
-    "team_move_stand",
-    "team_move_jump",
-    "team_move_fall",
-    "player_move_launched",
-    "player_move_partner_attack",
-    "player_move_held_hit",
-    "player_move_escaped",
-    "player_move_landed_wait",
-    "player_move_settle",
-    "player_move_wait_landing",
-    "check_player_hits",
-    "player_lose_life",
-    "finish_attack_or_team_frame",
-    "pose_player_with_held",
+    // The enemy engine's reaction classes and hurt steps.
+    // The enemies' action dispatchers.
     // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
     "clear_for_opening", "wait_layer_clears", "run_opening",
     "request_palettes_7_to_10",
@@ -271,53 +226,9 @@ void free_left_of_mark(uint16_t) { stop_not_built("free_left_of_mark"); }
 // The continue phase's player status routines.
 
 // The players' moves and the routines they end with.
-void player_move_stand(uint16_t) { stop_not_built("player_move_stand"); }
-void player_move_jump_rise(uint16_t) { stop_not_built("player_move_jump_rise"); }
-void player_move_air(uint16_t) { stop_not_built("player_move_air"); }
-void player_move_throw(uint16_t) { stop_not_built("player_move_throw"); }
-void player_attack_standing(uint16_t) { stop_not_built("player_attack_standing"); }
-void player_move_attack_sound(uint16_t) { stop_not_built("player_move_attack_sound"); }
-void player_move_throw_item(uint16_t) { stop_not_built("player_move_throw_item"); }
-void player_attack_moving(uint16_t) { stop_not_built("player_attack_moving"); }
-void player_move_jump_attack(uint16_t) { stop_not_built("player_move_jump_attack"); }
-void player_recover_countdown(uint16_t) { stop_not_built("player_recover_countdown"); }
-void player_move_thrown_up(uint16_t) { stop_not_built("player_move_thrown_up"); }
-void player_move_wait_animation(uint16_t) { stop_not_built("player_move_wait_animation"); }
-void player_move_knocked_down(uint16_t) { stop_not_built("player_move_knocked_down"); }
-void player_move_knockback(uint16_t) { stop_not_built("player_move_knockback"); }
-void player_move_down_end(uint16_t) { stop_not_built("player_move_down_end"); }
-void player_move_recover_end(uint16_t) { stop_not_built("player_move_recover_end"); }
-void player_move_flying(uint16_t) { stop_not_built("player_move_flying"); }
-void player_move_fall_hurt(uint16_t) { stop_not_built("player_move_fall_hurt"); }
-void player_move_held(uint16_t) { stop_not_built("player_move_held"); }
-void player_move_lose_life(uint16_t) { stop_not_built("player_move_lose_life"); }
-void player_move_last_life_1(uint16_t) { stop_not_built("player_move_last_life_1"); }
-void player_move_last_life_2(uint16_t) { stop_not_built("player_move_last_life_2"); }
-void player_move_last_life_3(uint16_t) { stop_not_built("player_move_last_life_3"); }
-void player_move_enter_left(uint16_t) { stop_not_built("player_move_enter_left"); }
-void player_move_drop_entry(uint16_t) { stop_not_built("player_move_drop_entry"); }
-void player_grab_probe(uint16_t) { stop_not_built("player_grab_probe"); }
-void player_move_special_pose(uint16_t) { stop_not_built("player_move_special_pose"); }
-void player_move_item_throw_end(uint16_t) { stop_not_built("player_move_item_throw_end"); }
-void player_move_hold_object(uint16_t) { stop_not_built("player_move_hold_object"); }
-void player_move_lift_together(uint16_t) { stop_not_built("player_move_lift_together"); }
-void player_lift_end(uint16_t) { stop_not_built("player_lift_end"); }
-void team_move_start(uint16_t) { stop_not_built("team_move_start"); }
-void team_move_begin(uint16_t) { stop_not_built("team_move_begin"); }
-void team_move_stand(uint16_t) { stop_not_built("team_move_stand"); }
-void team_move_jump(uint16_t) { stop_not_built("team_move_jump"); }
-void team_move_fall(uint16_t) { stop_not_built("team_move_fall"); }
-void player_move_launched(uint16_t) { stop_not_built("player_move_launched"); }
-void player_move_partner_attack(uint16_t) { stop_not_built("player_move_partner_attack"); }
-void player_move_held_hit(uint16_t) { stop_not_built("player_move_held_hit"); }
-void player_move_escaped(uint16_t) { stop_not_built("player_move_escaped"); }
-void player_move_landed_wait(uint16_t) { stop_not_built("player_move_landed_wait"); }
-void player_move_settle(uint16_t) { stop_not_built("player_move_settle"); }
-void player_move_wait_landing(uint16_t) { stop_not_built("player_move_wait_landing"); }
-void check_player_hits(uint16_t) { stop_not_built("check_player_hits"); }
-void player_lose_life(uint16_t) { stop_not_built("player_lose_life"); }
-void finish_attack_or_team_frame(uint16_t) { stop_not_built("finish_attack_or_team_frame"); }
-void pose_player_with_held(uint16_t, uint16_t, uint8_t) { stop_not_built("pose_player_with_held"); }
+// The enemy engine's reaction classes and hurt steps.
+
+// The enemies' action dispatchers.
 
 // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
 void request_palettes_7_to_10() { stop_not_built("request_palettes_7_to_10"); }

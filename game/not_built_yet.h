@@ -22,53 +22,12 @@ void free_left_of_mark(uint16_t object);
 // The players' move routines (each on the player object), the hit check
 // that most of them end with, the loss of a life, the end of an attack or
 // team frame, and the carry pose.
-void player_move_stand(uint16_t player);
-void player_move_jump_rise(uint16_t player);
-void player_move_air(uint16_t player);
-void player_move_throw(uint16_t player);
-void player_attack_standing(uint16_t player);
-void player_move_attack_sound(uint16_t player);
-void player_move_throw_item(uint16_t player);
-void player_attack_moving(uint16_t player);
-void player_move_jump_attack(uint16_t player);
-void player_recover_countdown(uint16_t player);
-void player_move_thrown_up(uint16_t player);
-void player_move_wait_animation(uint16_t player);
-void player_move_knocked_down(uint16_t player);
-void player_move_knockback(uint16_t player);
-void player_move_down_end(uint16_t player);
-void player_move_recover_end(uint16_t player);
-void player_move_flying(uint16_t player);
-void player_move_fall_hurt(uint16_t player);
-void player_move_held(uint16_t player);
-void player_move_lose_life(uint16_t player);
-void player_move_last_life_1(uint16_t player);
-void player_move_last_life_2(uint16_t player);
-void player_move_last_life_3(uint16_t player);
-void player_move_enter_left(uint16_t player);
-void player_move_drop_entry(uint16_t player);
-void player_grab_probe(uint16_t player);
-void player_move_special_pose(uint16_t player);
-void player_move_item_throw_end(uint16_t player);
-void player_move_hold_object(uint16_t player);
-void player_move_lift_together(uint16_t player);
-void player_lift_end(uint16_t player);
-void team_move_start(uint16_t player);
-void team_move_begin(uint16_t player);
-void team_move_stand(uint16_t player);
-void team_move_jump(uint16_t player);
-void team_move_fall(uint16_t player);
-void player_move_launched(uint16_t player);
-void player_move_partner_attack(uint16_t player);
-void player_move_held_hit(uint16_t player);
-void player_move_escaped(uint16_t player);
-void player_move_landed_wait(uint16_t player);
-void player_move_settle(uint16_t player);
-void player_move_wait_landing(uint16_t player);
-void check_player_hits(uint16_t player);
-void player_lose_life(uint16_t player);
-void finish_attack_or_team_frame(uint16_t player);
-void pose_player_with_held(uint16_t carry_table, uint16_t player, uint8_t animation);
+// The enemy engine's reaction classes 0-12 (the enemy and its step; value:
+// handed on to the floor move; flag: the class freed the object this frame)
+// and hurt steps 0-6 (value: handed on to the floor move).
+
+// The enemies' action dispatchers (the object and its step byte) that
+// run_enemy_action calls: the goons' and the action entries of the kinds.
 
 // Neighbours of the reset, the frame interrupts, the sequencing, the stage
 // flow and the HUD.

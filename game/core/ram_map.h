@@ -392,4 +392,5 @@ constexpr uint16_t scene_byte_1850 = 0x1850;     // cleared at each scene load
 constexpr uint16_t scene_event_object = 0x1852;  // word
 constexpr uint16_t script_partner_object = 0x1854;  // word; its high byte a count in scene 11
 
+constexpr uint16_t throw_hold_byte = 0x0031;    // a player's throw waits while this reads nonzero
 }  // namespace board_address

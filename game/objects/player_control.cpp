@@ -9,7 +9,11 @@
 #include "game/objects/game_object.h"
 #include "game/objects/object_utilities.h"
 #include "game/objects/player_companions.h"
+#include "game/objects/player_hits.h"
 #include "game/objects/player_movement.h"
+#include "game/objects/player_moves.h"
+#include "game/objects/player_reactions.h"
+#include "game/objects/team_moves.h"
 #include "runtime/board/loop_guard.h"
 
 namespace {

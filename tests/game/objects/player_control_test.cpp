@@ -224,11 +224,10 @@ TEST_F(SetUpPlayer, AScriptEventHoldsThePlayerAndReleasesHisPair)
     field_byte(player, player_field::stand_count) = 9;
     field_byte(partner, player_field::stand_count) = 9;
     set_field_word(player, player_field::partner, partner);
+    set_field_word(player, player_field::held_thing, 0);
     board_write(board_address::script_event_flag, 1);
-    // Released into move 0, standing, which is not built here.
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(exit_code_of([this] { update_player_control(record_2, 0x0F0F, player, player_2_bit); }), 3);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("player_move_stand"), std::string::npos);
+    // Released into move 0, standing, which then runs its first frame.
+    update_player_control(record_2, 0x0F0F, player, player_2_bit);
     EXPECT_EQ(field_byte(player, player_field::input_now), 0);
     EXPECT_EQ(field_byte(player, player_field::input_pressed), 0);
     EXPECT_EQ(field_byte(player, player_field::blink_timer), 0);
@@ -238,30 +237,31 @@ TEST_F(SetUpPlayer, AScriptEventHoldsThePlayerAndReleasesHisPair)
     for (uint16_t one : {player, partner}) {
         EXPECT_EQ(field_byte(one, player_field::move), 0);
         EXPECT_EQ(field_byte(one, object::animation), 0x80);
-        EXPECT_EQ(field_byte(one, player_field::stand_count), 0);
         EXPECT_EQ(field_byte(one, player_field::link_state), 0);
     }
+    // Both counts cleared; the player's standing frame starts his again.
+    EXPECT_EQ(field_byte(partner, player_field::stand_count), 0);
+    EXPECT_EQ(field_byte(player, player_field::stand_count), 1);
 }
 
 }  // namespace
 
 namespace {
 
-// The routine that stops the run (a routine not built here), or "" when
-// the call returned.
+// The stop's log when the call stopped the run, "" when it returned.
 std::string stop_of(const std::function<void()>& call)
 {
     testing::internal::CaptureStderr();
     int code = exit_code_of(call);
     std::string log = testing::internal::GetCapturedStderr();
-    if (code == -1) return "";
-    for (const char* name : {"finish_attack_or_team_frame", "check_player_hits", "pose_player_with_held"})
-        if (log.find(name) != std::string::npos) return name;
-    return log;
+    return code == -1 ? "" : log;
 }
 
 TEST_F(SetUpPlayer, TheSharedMoveRoutines)
 {
+    // Not blinking, nothing held, the animation running.
+    set_object_fields(player, {{player_field::blink_timer, 0}, {object::animation_flags, 0}});
+    set_field_word(player, player_field::held_thing, 0);
     set_object_fields(player, {{object::z_speed, 0x0300}, {player_field::link_state, 7}, {object::x, 200},
                                {object::y, 184}, {object::hit_kind, 19}});
     set_player_move(0x0905, player, 0xC2);
@@ -283,7 +283,7 @@ TEST_F(SetUpPlayer, TheSharedMoveRoutines)
     for (Case c : {Case{5, 0xFFA0, 10}, Case{10, 0, 10}, Case{20, 0, 20}}) {
         set_object_fields(player, {{object::z, 10}, {object::z_fraction, 0x40}, {object::ground, c.ground},
                                    {object::z_speed, 0}, {object::x_speed, 0x0100}, {object::flags, 0xC8}});
-        EXPECT_EQ(stop_of([this] { apply_player_gravity(player); }), "finish_attack_or_team_frame");
+        EXPECT_EQ(stop_of([this] { apply_player_gravity(player); }), "");
         EXPECT_EQ(field_word(player, object::z_speed), c.z_speed_after) << c.ground;
         EXPECT_EQ(field_word(player, object::z), c.z_after);
         bool landed = c.ground == 20;
@@ -295,7 +295,7 @@ TEST_F(SetUpPlayer, TheSharedMoveRoutines)
     // An attack's end in the air: turned about, boxes off, falling.
     set_object_fields(player, {{player_field::player_flags, 0x80}, {object::facing, 0x40}, {object::flags, 0x8A},
                                {object::box_x, 5}, {object::damage, 3}, {object::z, 10}, {object::ground, 0}});
-    EXPECT_EQ(stop_of([this] { end_player_attack(player); }), "check_player_hits");
+    EXPECT_EQ(stop_of([this] { end_player_attack(player); }), "");
     EXPECT_EQ(field_byte(player, object::facing), 0x00);
     EXPECT_EQ(field_byte(player, player_field::player_flags), 0);
     EXPECT_EQ(field_byte(player, object::flags), 0xC8);
@@ -304,7 +304,7 @@ TEST_F(SetUpPlayer, TheSharedMoveRoutines)
     EXPECT_EQ(field_byte(player, player_field::move), 3);
     // On the ground it lands and stands.
     set_object_fields(player, {{object::z, 0}, {object::x_speed, 0x0200}, {player_field::move, 9}});
-    EXPECT_EQ(stop_of([this] { end_player_attack(player); }), "pose_player_with_held");
+    EXPECT_EQ(stop_of([this] { end_player_attack(player); }), "");
     EXPECT_EQ(field_byte(player, player_field::move), 0);
     EXPECT_EQ(field_word(player, object::x_speed), 0);
     EXPECT_EQ(field_byte(player, object::flags), 0xC0);

@@ -1,0 +1,274 @@
+// Standing, jumping and the attacks: the jump attack, the jump, the idle
+// pose, the team-move box, the plain, rapid, air, close-range and jump
+// attacks, the carried things' attacks and throws, and the joint lift.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/core/ram_map.h"
+#include "game/core/work_ram.h"
+#include "game/objects/game_object.h"
+#include "game/objects/player_companions.h"
+#include "game/objects/player_moves.h"
+#include "runtime/board/board.h"
+#include "tests/kit/game_bench.h"
+#include "tests/kit/object_bench.h"
+#include "tests/kit/player_bench.h"
+
+namespace {
+
+using Words = std::vector<uint16_t>;
+
+// Player 1 standing; bank 0x1C holds: the close-range steps 0, 1, 2, end
+// and its records, the two air records, and a walking table whose right
+// entry is 0x0200.
+struct PlayerMoves : testing::Test {
+    uint16_t player = 0;
+
+    void SetUp() override
+    {
+        player = place_bench_player();
+        place_banked(0x1C, 0x7DEB, {0, 1, 2, 0xFF});
+        place_banked(0x1C, 0x7DF7, {0x06, 0xBA, 0x08, 0x13, 0x06, 0xBB, 0x09, 0x13, 0x07, 0xBC, 0x0A, 0x13});
+        // High: damage 10, kind 19, gravity 0x50, z 0x200, x 0x100 / 0xFF00.
+        place_banked(0x1C, 0x7E07, {0x0A, 0x13, 0x00, 0x50, 0x02, 0x00, 0x01, 0x00, 0xFF, 0x00});
+        // Low: damage 6, kind 17, gravity 0x30, z 0x100, x 0x80 / 0xFF80.
+        place_banked(0x1C, 0x7E11, {0x06, 0x11, 0x00, 0x30, 0x01, 0x00, 0x00, 0x80, 0xFF, 0x80});
+        place_banked(0x1C, 0x7F21 + 4 * 2, {0x02, 0x00, 0x00, 0x00});
+        select_player_bank();
+    }
+
+    void press(uint8_t pressed, uint8_t now = 0)
+    {
+        set_object_fields(player, {{player_field::input_pressed, pressed}, {player_field::input_now, now}});
+    }
+
+    uint16_t animation_word() const
+    {
+        return static_cast<uint16_t>(field_byte(player, player_field::move) << 8 | field_byte(player, object::animation));
+    }
+};
+
+TEST_F(PlayerMoves, AttackAndJumpTogetherGiveTheJumpAttackAndAJumpStartsAt0x780)
+{
+    press(0x30);
+    player_move_stand(player);
+    EXPECT_EQ(animation_word(), 0x0DB9);
+    // 0x600, then the attack frame's gravity 0x60.
+    EXPECT_EQ(field_word(player, object::z_speed), 0x05A0);
+    EXPECT_EQ(queued_sound_requests(), (Words{0x3F21}));
+
+    SetUp();
+    press(0x20);
+    player_move_stand(player);
+    EXPECT_EQ(field_byte(player, player_field::move), 2);
+    // The first rising frame runs at once: 0x780 - 0x40.
+    EXPECT_EQ(field_word(player, object::z_speed), 0x0740);
+    EXPECT_EQ(field_byte(player, player_field::move_step), 1);
+    EXPECT_EQ(field_byte(player, object::animation), 0x83);
+}
+
+TEST_F(PlayerMoves, StandingStillCountsToTheIdlePoseAndOffersTheTeamBox)
+{
+    field_byte(player, player_field::stand_count) = 159;
+    press(0);
+    player_move_stand(player);
+    EXPECT_EQ(field_byte(player, object::animation), 0xAF);
+    EXPECT_EQ(field_byte(player, player_field::stand_count), 1);
+    EXPECT_EQ(queued_sound_requests(), (Words{0x3F11}));
+    EXPECT_EQ(field_byte(companion_of(player), companion_field::balloon_kind), 2);
+    player_move_stand(player);
+    EXPECT_EQ(field_byte(player, player_field::stand_count), 2);
+    EXPECT_EQ(board_read(board_address::players_standing), 2);
+
+    field_byte(player, player_field::link_state) = 31;
+    player_move_stand(player);
+    EXPECT_EQ(field_byte(player, player_field::link_state), 32);
+    EXPECT_EQ(field_byte(player, object::hit_kind), 0);
+    player_move_stand(player);
+    EXPECT_EQ(field_byte(player, object::hit_kind), 0x81);
+    EXPECT_EQ(field_byte(player, object::box_width), 16);
+    EXPECT_EQ(field_byte(player, object::box_depth), 8);
+}
+
+TEST_F(PlayerMoves, PlainAttacksNineNineThenTen)
+{
+    press(0x10);
+    player_move_stand(player);
+    EXPECT_EQ(field_byte(player, player_field::move), 41);   // the probe
+    EXPECT_EQ(field_byte(player, object::box_width), 32);
+    EXPECT_EQ(field_byte(player, object::flags) & 0x02, 0x02);
+
+    const uint16_t expected[] = {0x09B5, 0x09B5, 0x0AB6};
+    const uint16_t attack_words[] = {0x0411, 0x0411, 0x0412};
+    for (int n = 0; n < 3; ++n) {
+        field_byte(player, object::flags) = 0xC0;
+        player_grab_probe(player);
+        EXPECT_EQ(animation_word(), expected[n]) << n;
+        EXPECT_EQ(field_word(player, player_field::attack_word), attack_words[n]) << n;
+    }
+    EXPECT_EQ(field_byte(player, player_field::combo_count), 0);
+
+    // A held direction always gives move 10 and starts the count again.
+    field_byte(player, player_field::combo_count) = 1;
+    press(0, 0x02);
+    player_grab_probe(player);
+    EXPECT_EQ(animation_word(), 0x0AB6);
+    EXPECT_EQ(field_byte(player, player_field::combo_count), 0);
+}
+
+TEST_F(PlayerMoves, RapidAttacksEndInMoveTwelveOnTheEighth)
+{
+    for (int n = 1; n <= 8; ++n) {
+        set_object_fields(player, {{player_field::press_gap, 5}, {player_field::tap_count, 4}});
+        press(0x10);
+        player_move_stand(player);
+        EXPECT_EQ(animation_word(), n < 8 ? 0x0BB7 : 0x0CB8) << n;
+        EXPECT_EQ(field_byte(player, player_field::tap_count), 0);
+        EXPECT_EQ(field_word(player, player_field::attack_word), 0x0414);
+        field_byte(player, player_field::move) = 0;
+    }
+    EXPECT_EQ(field_byte(player, player_field::combo_count), 0);
+}
+
+TEST_F(PlayerMoves, TheAirRecordGoesByHeight)
+{
+    struct Case {
+        uint16_t z;
+        uint16_t attack_word, gravity, z_speed, x_speed;
+    };
+    // The attack frame's gravity takes 0x60 off the record's z speed.
+    for (Case c : {Case{63, 0x0611, 0x0030, 0x00A0, 0x0080}, Case{64, 0x0A13, 0x0050, 0x01A0, 0x0100}}) {
+        SetUp();
+        set_object_fields(player, {{object::z, c.z}, {object::flags, 0xC8}});
+        press(0x10);
+        player_move_air(player);
+        EXPECT_EQ(animation_word(), 0x09C5) << c.z;   // the animation 16 higher
+        EXPECT_EQ(field_word(player, player_field::attack_word), c.attack_word) << c.z;
+        EXPECT_EQ(field_word(player, player_field::jump_gravity), c.gravity) << c.z;
+        EXPECT_EQ(field_word(player, object::z_speed), c.z_speed) << c.z;
+        EXPECT_EQ(field_word(player, object::x_speed), c.x_speed) << c.z;
+        EXPECT_EQ(field_byte(player, player_field::air_attack_used), 1);
+    }
+}
+
+TEST_F(PlayerMoves, TheJumpAttacksBoxIsLiveOnlyAtZSpeed0x240)
+{
+    set_object_fields(player, {{object::z, 100}, {object::z_speed, 0x02A0}, {player_field::move, 13}});
+    player_move_jump_attack(player);
+    EXPECT_EQ(field_byte(player, object::damage), 12);
+    EXPECT_EQ(field_byte(player, object::hit_kind), 19);
+    EXPECT_EQ(field_byte(player, object::box_width), 16);
+    EXPECT_EQ(field_byte(player, object::box_x), 8);
+    EXPECT_EQ(field_byte(player, object::flags) & 0x02, 0x02);
+    player_move_jump_attack(player);
+    EXPECT_EQ(field_byte(player, object::damage), 0);
+    EXPECT_EQ(field_byte(player, object::hit_kind), 0);
+    EXPECT_EQ(field_byte(player, object::box_width), 14);
+    EXPECT_EQ(field_byte(player, object::flags) & 0x02, 0);
+}
+
+TEST_F(PlayerMoves, TheCloseSequenceRestartsAtOneWithRecordZero)
+{
+    uint16_t enemy = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::x, 180}});
+    struct Case {
+        uint8_t position;
+        uint16_t animation_word, attack_word;
+        uint8_t next_position;
+    };
+    for (Case c : {Case{2, 0x07BC, 0x0A13, 3}, Case{3, 0x06BA, 0x0813, 1}, Case{1, 0x06BB, 0x0913, 2}}) {
+        set_object_fields(player, {{object::flags, 0xE0}, {player_field::combo_position, c.position},
+                                   {object::facing, 0}});
+        set_field_word(player, object::attacker, enemy);
+        player_grab_probe(player);
+        EXPECT_EQ(animation_word(), c.animation_word) << int(c.position);
+        EXPECT_EQ(field_word(player, player_field::attack_word), c.attack_word) << int(c.position);
+        EXPECT_EQ(field_byte(player, player_field::combo_position), c.next_position) << int(c.position);
+        EXPECT_EQ(field_byte(player, object::facing) & 0x40, 0x40);   // turned to the enemy on his left
+    }
+}
+
+TEST_F(PlayerMoves, TheCarriedThingsAttacks)
+{
+    struct Case {
+        uint8_t kind;
+        bool object;
+        uint16_t animation_word;
+        Words sounds;
+    };
+    for (Case c : {Case{4, true, 0x04B0, {}}, Case{5, true, 0x05B1, {}}, Case{6, false, 0x06B2, {0x6A00}},
+                   Case{7, false, 0x07B3, {}}}) {
+        SetUp();
+        field_byte(player, object::kind) = 0;
+        uint16_t thing = c.kind;
+        if (c.object) thing = place_object(list_1_slot(0), {{object::flags, 0x80}, {object::kind, c.kind}});
+        set_field_word(player, player_field::held_thing, thing);
+        press(0x10);
+        player_move_stand(player);
+        EXPECT_EQ(animation_word(), c.animation_word) << int(c.kind);
+        EXPECT_EQ(queued_sound_requests(), c.sounds) << int(c.kind);
+        EXPECT_EQ(field_word(player, player_field::jump_gravity), 64);
+    }
+    EXPECT_EQ(field_word(player, player_field::attack_word), 0x0813);
+}
+
+TEST_F(PlayerMoves, AHandItemEightServesTwentyThrows)
+{
+    set_field_word(player, player_field::held_thing, 8);
+    field_byte(companion_of(player), companion_field::item_uses) = 20;
+    for (int n = 1; n <= 20; ++n) {
+        EXPECT_EQ(field_word(player, player_field::held_thing), 8) << n;
+        set_object_fields(player, {{player_field::move, 8}, {object::animation_flags, 0x01}});
+        player_move_throw_item(player);
+    }
+    EXPECT_EQ(field_word(player, player_field::held_thing), 0);
+}
+
+TEST_F(PlayerMoves, AThrowWaitsOnTheBusByte)
+{
+    place_banked(0x1C, 0x7E1B, {0, 0, 10, 20, 0, 0, 0, 0});
+    place_banked(0x1C, 0x7E23, {0, 0, 30, 8, 0, 0, 0, 0});
+    select_player_bank();
+    uint16_t crate = place_object(list_1_slot(0), {{object::flags, 0x80}, {object::kind, 4}, {object::state, 3}});
+    set_field_word(player, player_field::held_thing, crate);
+    set_object_fields(player, {{player_field::move, 4}, {object::animation_flags, 0x02}});
+    // The bus byte reads tile RAM here: nonzero holds the throw back.
+    board_write(board_address::throw_hold_byte, 1);
+    player_move_throw(player);
+    EXPECT_EQ(field_word(player, player_field::held_thing), crate);
+    EXPECT_EQ(field_byte(crate, object::state), 3);
+    board_write(board_address::throw_hold_byte, 0);
+    player_move_throw(player);
+    EXPECT_EQ(field_word(player, player_field::held_thing), 0);
+    EXPECT_EQ(field_byte(crate, object::state), 4);
+    EXPECT_EQ(field_word(crate, object::x), 230);
+    EXPECT_EQ(field_word(crate, object::x_speed), 0x0400);
+    EXPECT_EQ(field_byte(player, player_field::move_step), 1);
+    EXPECT_EQ(queued_sound_requests(), (Words{0x1900}));
+}
+
+TEST_F(PlayerMoves, ThreePressesEachByTwoPlayersLiftAHeavyObject)
+{
+    uint16_t heavy = place_object(list_1_slot(0), {{object::flags, 0xC0}, {object::x, 210}});
+    uint16_t other = place_object(player_slot(1), {{object::flags, 0xC0}, {object::kind, 2}, {object::x, 220},
+                                                   {object::vitality, 30}});
+    for (int players = 1; players <= 2; ++players) {
+        for (uint16_t one : {player, other}) {
+            set_object_fields(one, {{player_field::move, 44}, {player_field::grab_presses, 0}});
+            set_field_word(one, player_field::held_thing, heavy);
+        }
+        for (int frame = 0; frame < 4; ++frame) {
+            board_write(board_address::companions_following, 0);
+            for (int n = 0; n < players; ++n) {
+                uint16_t one = n == 0 ? player : other;
+                set_object_fields(one, {{player_field::input_pressed, frame < 3 ? 0x10u : 0u}, {player_field::input_now, 0}});
+                player_move_hold_object(one);
+            }
+            update_player_companions();
+        }
+        EXPECT_EQ(field_byte(heavy, object::action), 2);
+        EXPECT_EQ(field_byte(player, player_field::move), players == 2 ? 45 : 44) << players;
+    }
+}
+
+}  // namespace
