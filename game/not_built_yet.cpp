@@ -38,14 +38,12 @@ const char* const not_built_yet_routines[] = {
     "stage_8_carry_players", "stage_8_fight_frame", "stage_8_ride", "object_lists_frame",
     "stage_8_closing_cutscene", "step_clear_screen", "step_ending", "step_after_ending",
     // The type entries of the object lists.
-    "bear_update", "channel_6_door_update", "child_16_update", "child_21_update",
+    "bear_update", "child_16_update", "child_21_update",
     "child_25_update", "child_26_update",
-    "door_spawner_update",
     "enemy_6a_follow_parent", "enemy_79_update", "falling_object", "football_child_5_update",
     "football_child_6_update", "football_player_update", "grist_robot_update",
-    "kind_0f_door_update", "list_1_2a_door_update",
     "list_1_35_update",
-    "list_1_36_update", "list_1_62_update", "list_1_64_update", "list_1_65_update", "list_1_67_update", "ludds_street_door_update", "run_goon_prop", "run_goon_type_01", "run_goon_type_03",
+    "list_1_36_update", "list_1_62_update", "list_1_64_update", "list_1_65_update", "list_1_67_update", "run_goon_prop", "run_goon_type_01", "run_goon_type_03",
     "run_goon_type_06", "run_goon_type_08", "run_goon_type_0a", "run_goon_type_0c", "run_goon_type_0d",
     "run_goon_type_15", "run_goon_type_16", "run_goon_type_17", "run_goon_type_18", "run_goon_type_1b",
     "run_goon_type_1c", "run_goon_type_1d", "run_goon_type_1e", "run_goon_type_25", "run_goon_type_26",
@@ -80,7 +78,7 @@ const char* const not_built_yet_routines[] = {
     "child_28_effect_start", "clown_on_ball_finish", "clown_on_ball_jump", "clown_on_ball_land",
     "clown_on_ball_pause", "clown_on_ball_pose_next", "clown_on_ball_pose_wait", "clown_on_ball_roll",
     "clown_on_ball_stop", "clown_on_ball_turn", "count_down_state_timer", "count_down_to_free",
-    "count_down_to_state_1", "dobbs_animate", "dobbs_hit", "dobbs_init", "dobbs_stop", "dobbs_walk",
+    "dobbs_animate", "dobbs_hit", "dobbs_init", "dobbs_stop", "dobbs_walk",
     "enemy_02_aim", "enemy_02_child_resume", "enemy_02_child_start",
     "enemy_02_end_action", "enemy_02_floor_test", "enemy_02_land", "enemy_02_throw", "enemy_02_walk_off",
     "enemy_09_start", "enemy_09_wait_on_screen", "enemy_21_init", "enemy_21_leave", "enemy_21_pose_84",
@@ -139,15 +137,11 @@ const char* const not_built_yet_routines[] = {
     "kind_b7_dash_start", "kind_b7_init", "kind_b7_start", "kind_b7_throw", "kind_b7_thrown_start",
     "kind_c7_drop_shot", "kind_c7_hover_start", "kind_c7_hurt_steps", "kind_c7_hurt_steps_2",
     "kind_c7_hurt_steps_3", "kind_c7_resume", "kind_c7_start", "kind_c7_sweep_in", "knight_attack_end",
-    "knight_attack_mark", "knight_init", "knight_resume", "knight_throw_piece", "list_1_02_hold",
-    "list_1_02_recover", "list_1_02_released", "list_1_02_snap", "list_1_02_start", "list_1_02_watch",
-    "list_1_05_drop", "list_1_05_fall", "list_1_05_settle", "list_1_05_stamp_at_336",
+    "knight_attack_mark", "knight_init", "knight_resume", "knight_throw_piece", "list_1_05_drop", "list_1_05_fall", "list_1_05_settle", "list_1_05_stamp_at_336",
     "list_1_05_stamp_at_368", "list_1_05_stamp_at_400", "list_1_05_stamp_at_432", "list_1_05_stamp_first",
-    "list_1_05_start", "list_1_05_stop", "list_1_05_throw", "list_1_06_check_jolt", "list_1_06_grabbed",
-    "list_1_06_jolt_state", "list_1_06_open", "list_1_06_start", "list_1_07_stamp_steps", "list_1_07_start",
+    "list_1_05_start", "list_1_05_stop", "list_1_05_throw", "list_1_07_stamp_steps", "list_1_07_start",
     "list_1_08_approach_partner", "list_1_08_halt", "list_1_08_hop", "list_1_08_meet_partner",
-    "list_1_08_start", "list_1_08_stop", "list_1_08_wait", "list_1_08_wander", "list_1_09_flee",
-    "list_1_09_start", "list_1_09_struggle", "list_1_15_idle", "list_1_15_start", "list_1_1b_aim_at_player",
+    "list_1_08_start", "list_1_08_stop", "list_1_08_wait", "list_1_08_wander", "list_1_1b_aim_at_player",
     "list_1_1b_charge", "list_1_1b_stamp_at_384", "list_1_1b_stamp_at_416", "list_1_1b_stamp_first",
     "list_1_1b_start", "list_1_1b_wait_stamps", "list_1_1c_accelerate", "list_1_1c_count_down",
     "list_1_1c_fall", "list_1_1c_idle", "list_1_1c_jump", "list_1_1c_launch", "list_1_1c_release_partner",
@@ -156,13 +150,12 @@ const char* const not_built_yet_routines[] = {
     "list_1_1d_walk_away", "list_1_20_start", "list_1_20_wait_hit", "list_1_20_wait_signal",
     "list_1_22_after_animation", "list_1_22_arrive", "list_1_22_free_at_left", "list_1_22_leave",
     "list_1_22_pace", "list_1_22_pace_start", "list_1_22_release_parent", "list_1_22_start",
-    "list_1_22_wait_camera", "list_1_22_walk_right", "list_1_23_sink", "list_1_23_start", "list_1_25_wrap",
+    "list_1_22_wait_camera", "list_1_22_walk_right", "list_1_25_wrap",
     "list_1_26_after_struck", "list_1_26_pose", "list_1_26_rest", "list_1_26_start", "list_1_26_struck",
     "list_1_26_wait_hit", "list_1_29_react", "list_1_29_run_off", "list_1_29_start", "list_1_2b_start",
     "list_1_2b_wait_hit", "list_1_2c_bounce", "list_1_2c_fall", "list_1_2c_sink", "list_1_2c_start",
     "list_1_2c_wait", "list_1_2d_bounce", "list_1_2d_pick_up", "list_1_2d_start", "list_1_2d_throw",
-    "list_1_2e_land", "list_1_2e_rise", "list_1_2e_shake", "list_1_2e_start", "list_1_2f_drop",
-    "list_1_2f_settle", "list_1_2f_start", "list_1_2f_wait_parent", "list_1_34_leave_parent",
+    "list_1_2e_land", "list_1_2e_rise", "list_1_2e_shake", "list_1_2e_start", "list_1_34_leave_parent",
     "list_1_34_rise", "list_1_34_start", "list_1_39_appear", "list_1_39_descend", "list_1_39_expose",
     "list_1_39_start", "list_1_39_stop", "list_1_39_withdraw", "list_1_3a_count", "list_1_3a_start",
     "list_1_3a_wait_parent", "list_1_3d_start", "list_1_3e_jump", "list_1_3e_start", "list_1_3e_strike",
@@ -199,10 +192,7 @@ const char* const not_built_yet_routines[] = {
     "park_orbiter_init", "park_orbiter_land", "park_orbiter_land_reset", "park_orbiter_orbit_wait",
     "park_orbiter_pop", "park_orbiter_release", "park_orbiter_show", "park_orbiter_start_orbit",
     "park_orbiter_states", "park_orbiter_wait", "park_ring_child_init", "park_ring_child_release",
-    "park_ring_child_repeat", "park_ring_child_wait", "police_car_door_close", "police_car_door_open",
-    "police_car_door_start", "police_car_door_wait_car", "police_car_drive_off", "police_car_leave",
-    "police_car_start", "police_car_stop", "police_car_sub_steps", "police_car_wait_parked",
-    "police_car_wait_timer", "rising_scenery_rise", "rising_scenery_start", "rising_scenery_wait",
+    "park_ring_child_repeat", "park_ring_child_wait", "rising_scenery_rise", "rising_scenery_start", "rising_scenery_wait",
     "robot_action_end", "robot_action_end_when_animated", "robot_advance_pose_9d", "robot_attack_frame_mark",
     "robot_attack_frame_next", "robot_attack_frame_start", "robot_attack_frame_start_end",
     "robot_face_pose_90", "robot_jolt_long", "robot_jolt_recover", "robot_jolt_short", "robot_part_fly_off",
@@ -305,12 +295,10 @@ uint16_t step_after_ending() { stop_not_built("step_after_ending"); }
 
 // The type entries of the object lists.
 void bear_update(uint16_t, uint8_t) { stop_not_built("bear_update"); }
-void channel_6_door_update(uint16_t, uint8_t) { stop_not_built("channel_6_door_update"); }
 void child_16_update(uint16_t, uint8_t) { stop_not_built("child_16_update"); }
 void child_21_update(uint16_t, uint8_t) { stop_not_built("child_21_update"); }
 void child_25_update(uint16_t, uint8_t) { stop_not_built("child_25_update"); }
 void child_26_update(uint16_t, uint8_t) { stop_not_built("child_26_update"); }
-void door_spawner_update(uint16_t, uint8_t) { stop_not_built("door_spawner_update"); }
 void enemy_6a_follow_parent(uint16_t, uint8_t) { stop_not_built("enemy_6a_follow_parent"); }
 void enemy_79_update(uint16_t, uint8_t) { stop_not_built("enemy_79_update"); }
 void falling_object(uint16_t, uint8_t) { stop_not_built("falling_object"); }
@@ -318,15 +306,12 @@ void football_child_5_update(uint16_t, uint8_t) { stop_not_built("football_child
 void football_child_6_update(uint16_t, uint8_t) { stop_not_built("football_child_6_update"); }
 void football_player_update(uint16_t, uint8_t) { stop_not_built("football_player_update"); }
 void grist_robot_update(uint16_t, uint8_t) { stop_not_built("grist_robot_update"); }
-void kind_0f_door_update(uint16_t, uint8_t) { stop_not_built("kind_0f_door_update"); }
-void list_1_2a_door_update(uint16_t, uint8_t) { stop_not_built("list_1_2a_door_update"); }
 void list_1_35_update(uint16_t, uint8_t) { stop_not_built("list_1_35_update"); }
 void list_1_36_update(uint16_t, uint8_t) { stop_not_built("list_1_36_update"); }
 void list_1_62_update(uint16_t, uint8_t) { stop_not_built("list_1_62_update"); }
 void list_1_64_update(uint16_t, uint8_t) { stop_not_built("list_1_64_update"); }
 void list_1_65_update(uint16_t, uint8_t) { stop_not_built("list_1_65_update"); }
 void list_1_67_update(uint16_t, uint8_t) { stop_not_built("list_1_67_update"); }
-void ludds_street_door_update(uint16_t, uint8_t) { stop_not_built("ludds_street_door_update"); }
 void run_goon_prop(uint16_t, uint8_t) { stop_not_built("run_goon_prop"); }
 void run_goon_type_01(uint16_t, uint8_t) { stop_not_built("run_goon_type_01"); }
 void run_goon_type_03(uint16_t, uint8_t) { stop_not_built("run_goon_type_03"); }
@@ -471,7 +456,6 @@ void clown_on_ball_stop(uint16_t) { stop_not_built("clown_on_ball_stop"); }
 void clown_on_ball_turn(uint16_t) { stop_not_built("clown_on_ball_turn"); }
 void count_down_state_timer(uint16_t) { stop_not_built("count_down_state_timer"); }
 void count_down_to_free(uint16_t) { stop_not_built("count_down_to_free"); }
-void count_down_to_state_1(uint16_t) { stop_not_built("count_down_to_state_1"); }
 void dobbs_animate(uint16_t) { stop_not_built("dobbs_animate"); }
 void dobbs_hit(uint16_t) { stop_not_built("dobbs_hit"); }
 void dobbs_init(uint16_t) { stop_not_built("dobbs_init"); }
@@ -715,12 +699,6 @@ void knight_attack_mark(uint16_t) { stop_not_built("knight_attack_mark"); }
 void knight_init(uint16_t) { stop_not_built("knight_init"); }
 void knight_resume(uint16_t) { stop_not_built("knight_resume"); }
 void knight_throw_piece(uint16_t) { stop_not_built("knight_throw_piece"); }
-void list_1_02_hold(uint16_t) { stop_not_built("list_1_02_hold"); }
-void list_1_02_recover(uint16_t) { stop_not_built("list_1_02_recover"); }
-void list_1_02_released(uint16_t) { stop_not_built("list_1_02_released"); }
-void list_1_02_snap(uint16_t) { stop_not_built("list_1_02_snap"); }
-void list_1_02_start(uint16_t) { stop_not_built("list_1_02_start"); }
-void list_1_02_watch(uint16_t) { stop_not_built("list_1_02_watch"); }
 void list_1_05_drop(uint16_t) { stop_not_built("list_1_05_drop"); }
 void list_1_05_fall(uint16_t) { stop_not_built("list_1_05_fall"); }
 void list_1_05_settle(uint16_t) { stop_not_built("list_1_05_settle"); }
@@ -732,11 +710,6 @@ void list_1_05_stamp_first(uint16_t) { stop_not_built("list_1_05_stamp_first"); 
 void list_1_05_start(uint16_t) { stop_not_built("list_1_05_start"); }
 void list_1_05_stop(uint16_t) { stop_not_built("list_1_05_stop"); }
 void list_1_05_throw(uint16_t) { stop_not_built("list_1_05_throw"); }
-void list_1_06_check_jolt(uint16_t) { stop_not_built("list_1_06_check_jolt"); }
-void list_1_06_grabbed(uint16_t) { stop_not_built("list_1_06_grabbed"); }
-void list_1_06_jolt_state(uint16_t) { stop_not_built("list_1_06_jolt_state"); }
-void list_1_06_open(uint16_t) { stop_not_built("list_1_06_open"); }
-void list_1_06_start(uint16_t) { stop_not_built("list_1_06_start"); }
 void list_1_07_stamp_steps(uint16_t) { stop_not_built("list_1_07_stamp_steps"); }
 void list_1_07_start(uint16_t) { stop_not_built("list_1_07_start"); }
 void list_1_08_approach_partner(uint16_t) { stop_not_built("list_1_08_approach_partner"); }
@@ -747,11 +720,6 @@ void list_1_08_start(uint16_t) { stop_not_built("list_1_08_start"); }
 void list_1_08_stop(uint16_t) { stop_not_built("list_1_08_stop"); }
 void list_1_08_wait(uint16_t) { stop_not_built("list_1_08_wait"); }
 void list_1_08_wander(uint16_t) { stop_not_built("list_1_08_wander"); }
-void list_1_09_flee(uint16_t) { stop_not_built("list_1_09_flee"); }
-void list_1_09_start(uint16_t) { stop_not_built("list_1_09_start"); }
-void list_1_09_struggle(uint16_t) { stop_not_built("list_1_09_struggle"); }
-void list_1_15_idle(uint16_t) { stop_not_built("list_1_15_idle"); }
-void list_1_15_start(uint16_t) { stop_not_built("list_1_15_start"); }
 void list_1_1b_aim_at_player(uint16_t) { stop_not_built("list_1_1b_aim_at_player"); }
 void list_1_1b_charge(uint16_t) { stop_not_built("list_1_1b_charge"); }
 void list_1_1b_stamp_at_384(uint16_t) { stop_not_built("list_1_1b_stamp_at_384"); }
@@ -789,8 +757,6 @@ void list_1_22_release_parent(uint16_t) { stop_not_built("list_1_22_release_pare
 void list_1_22_start(uint16_t) { stop_not_built("list_1_22_start"); }
 void list_1_22_wait_camera(uint16_t) { stop_not_built("list_1_22_wait_camera"); }
 void list_1_22_walk_right(uint16_t) { stop_not_built("list_1_22_walk_right"); }
-void list_1_23_sink(uint16_t) { stop_not_built("list_1_23_sink"); }
-void list_1_23_start(uint16_t) { stop_not_built("list_1_23_start"); }
 void list_1_25_wrap(uint16_t) { stop_not_built("list_1_25_wrap"); }
 void list_1_26_after_struck(uint16_t) { stop_not_built("list_1_26_after_struck"); }
 void list_1_26_pose(uint16_t) { stop_not_built("list_1_26_pose"); }
@@ -816,10 +782,6 @@ void list_1_2e_land(uint16_t) { stop_not_built("list_1_2e_land"); }
 void list_1_2e_rise(uint16_t) { stop_not_built("list_1_2e_rise"); }
 void list_1_2e_shake(uint16_t) { stop_not_built("list_1_2e_shake"); }
 void list_1_2e_start(uint16_t) { stop_not_built("list_1_2e_start"); }
-void list_1_2f_drop(uint16_t) { stop_not_built("list_1_2f_drop"); }
-void list_1_2f_settle(uint16_t) { stop_not_built("list_1_2f_settle"); }
-void list_1_2f_start(uint16_t) { stop_not_built("list_1_2f_start"); }
-void list_1_2f_wait_parent(uint16_t) { stop_not_built("list_1_2f_wait_parent"); }
 void list_1_34_leave_parent(uint16_t) { stop_not_built("list_1_34_leave_parent"); }
 void list_1_34_rise(uint16_t) { stop_not_built("list_1_34_rise"); }
 void list_1_34_start(uint16_t) { stop_not_built("list_1_34_start"); }
@@ -977,17 +939,6 @@ void park_ring_child_init(uint16_t) { stop_not_built("park_ring_child_init"); }
 void park_ring_child_release(uint16_t) { stop_not_built("park_ring_child_release"); }
 void park_ring_child_repeat(uint16_t) { stop_not_built("park_ring_child_repeat"); }
 void park_ring_child_wait(uint16_t) { stop_not_built("park_ring_child_wait"); }
-void police_car_door_close(uint16_t) { stop_not_built("police_car_door_close"); }
-void police_car_door_open(uint16_t) { stop_not_built("police_car_door_open"); }
-void police_car_door_start(uint16_t) { stop_not_built("police_car_door_start"); }
-void police_car_door_wait_car(uint16_t) { stop_not_built("police_car_door_wait_car"); }
-void police_car_drive_off(uint16_t) { stop_not_built("police_car_drive_off"); }
-void police_car_leave(uint16_t) { stop_not_built("police_car_leave"); }
-void police_car_start(uint16_t) { stop_not_built("police_car_start"); }
-void police_car_stop(uint16_t) { stop_not_built("police_car_stop"); }
-void police_car_sub_steps(uint16_t) { stop_not_built("police_car_sub_steps"); }
-void police_car_wait_parked(uint16_t) { stop_not_built("police_car_wait_parked"); }
-void police_car_wait_timer(uint16_t) { stop_not_built("police_car_wait_timer"); }
 void rising_scenery_rise(uint16_t) { stop_not_built("rising_scenery_rise"); }
 void rising_scenery_start(uint16_t) { stop_not_built("rising_scenery_start"); }
 void rising_scenery_wait(uint16_t) { stop_not_built("rising_scenery_wait"); }

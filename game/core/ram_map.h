@@ -393,4 +393,8 @@ constexpr uint16_t scene_event_object = 0x1852;  // word
 constexpr uint16_t script_partner_object = 0x1854;  // word; its high byte a count in scene 11
 
 constexpr uint16_t throw_hold_byte = 0x0031;    // a player's throw waits while this reads nonzero
+// Stage objects: the police car's sign that it has stopped (nonzero from
+// then on for the rest of the scene).
+constexpr uint16_t police_car_stopped = 0x1884;
+
 }  // namespace board_address

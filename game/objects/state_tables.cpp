@@ -14,6 +14,9 @@
 #include "game/not_built_yet.h"
 #include "game/objects/object_routines.h"
 #include "game/stages/enemy_waves.h"
+#include "game/stage_objects/bank_16_props.h"
+#include "game/stage_objects/dispenser.h"
+#include "game/stage_objects/police_car.h"
 
 namespace {
 // The routines the edition replaces run through its hooks.
@@ -1231,8 +1234,8 @@ const StateRoutine list_1_09_states_rows[] = {
     list_1_09_struggle,   // -1
     list_1_09_start,   // 0
     nullptr,   // 1
-    own_state_not_named,   // 2
-    own_state_not_named,   // 3
+    nullptr,   // 2
+    nullptr,   // 3
 };
 }  // namespace
 const DispatchTable<StateRoutine> list_1_09_states = {"list_1_09_states", list_1_09_states_rows, -3, 7,

@@ -9,6 +9,7 @@
 #include "game/objects/list_entries.h"
 #include "game/objects/object_utilities.h"
 #include "game/stages/enemy_waves.h"
+#include "game/stage_objects/doors.h"
 #include "game/stages/scene_scripts.h"
 
 namespace {

@@ -1,0 +1,55 @@
+// The small steps that the stage objects' state routines are made of: the
+// timer's count-down, the end of an animation, the floor layer bits, and
+// the way records are picked out of a table by an index byte.
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/work_ram.h"
+#include "game/objects/game_object.h"
+
+// One frame of the object's timer (+0x3B): true on the frame on which it
+// was 1 before the decrement (a timer of 0 lasts 256 frames).
+inline bool timer_ends(uint16_t object)
+{
+    return count_down(field_byte(object, object::timer));
+}
+
+// Animation flags bit 0: the animation has reached its end mark.
+inline bool animation_ended(uint16_t object)
+{
+    return (field_byte(object, object::animation_flags) & 0x01) != 0;
+}
+
+// Animation flags bit 1: the frame shown carries the mark bit.
+inline bool animation_marked(uint16_t object)
+{
+    return (field_byte(object, object::animation_flags) & 0x02) != 0;
+}
+
+// Facing bits 4-5: layer 1 (bit 4) or layer 2 (bit 5).
+inline void set_layer_1(uint16_t object)
+{
+    uint8_t& facing = field_byte(object, object::facing);
+    facing = static_cast<uint8_t>((facing & ~0x20) | 0x10);
+}
+
+inline void set_layer_2(uint16_t object)
+{
+    uint8_t& facing = field_byte(object, object::facing);
+    facing = static_cast<uint8_t>((facing & ~0x10) | 0x20);
+}
+
+// The element an index byte picks when the game multiplies it by the
+// element's size in 8 bits and adds the product as a signed offset: the
+// elements before the table for products of 0x80 and up.
+inline int32_t signed_element(uint8_t index, uint8_t element_size)
+{
+    return static_cast<int8_t>(static_cast<uint8_t>(index * element_size)) / element_size;
+}
+
+// The address of that element in a table at `table`.
+inline uint16_t signed_element_address(uint16_t table, uint8_t index, uint8_t element_size)
+{
+    return static_cast<uint16_t>(table + static_cast<int8_t>(static_cast<uint8_t>(index * element_size)));
+}
