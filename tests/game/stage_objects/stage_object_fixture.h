@@ -1,0 +1,77 @@
+// A bench for the stage objects' routines: fresh object records, the
+// object lists, stand-in setup records and door spawn lists whose entries
+// give their released objects distinctive types.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "game/core/game_hooks.h"
+#include "game/core/ram_map.h"
+#include "game/core/work_ram.h"
+#include "game/objects/game_object.h"
+#include "tests/kit/game_bench.h"
+#include "tests/kit/object_bench.h"
+#include "tests/kit/story_bench.h"
+
+namespace stage_object_bench {
+
+constexpr uint16_t hit_box = 0xF000;     // an all-zero HitBox of the fixed ROM
+constexpr uint8_t released_type = 0x70;  // entry k of a stand-in list releases type 0x70 + k
+constexpr uint8_t released_list = 0;     // into the enemy records
+
+// A fresh board: every record slot empty but its sprite block, the
+// standard object lists, the game's own routines in the hooks.
+inline void reset()
+{
+    game_bench_reset();
+    for (uint16_t slot = 0; slot < object_slots::count; ++slot) place_object(slot, {});
+    place_standard_object_lists();
+    game_hooks = game_routines;
+    wide_object_left = 0;
+    wide_object_right = 0;
+    set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);   // queued_sounds() reads from here
+}
+
+// An ObjectSetup record at bank:address with the all-zero hit box.
+inline void place_setup(uint8_t bank, uint16_t address, uint8_t kind, uint8_t animation, uint8_t vitality = 0)
+{
+    place_banked(bank, address, {kind, animation, static_cast<uint8_t>(hit_box >> 8), static_cast<uint8_t>(hit_box), vitality, 0});
+}
+
+// A door spawn list at bank:address: one entry per threshold (entry k
+// places type 0x70 + k, variant k, 16 pixels right of the door), then 0x7F.
+inline void place_door_list(uint8_t bank, uint16_t address, std::initializer_list<uint8_t> thresholds)
+{
+    std::vector<uint8_t> bytes;
+    uint8_t k = 0;
+    for (uint8_t threshold : thresholds) {
+        bytes.insert(bytes.end(), {threshold, 0x00, 0x10, 0x00, 0x00, 0x00, released_list, k,
+                                   static_cast<uint8_t>(released_type + k)});
+        ++k;
+    }
+    bytes.push_back(0x7F);
+    place_banked_bytes(bank, address, bytes);
+}
+
+// A big-endian word at bank:address (a list address table's entry).
+inline void place_word(uint8_t bank, uint16_t address, uint16_t word)
+{
+    place_banked(bank, address, {static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)});
+}
+
+// The types of the live enemy records, in slot order.
+inline std::vector<uint8_t> released_types()
+{
+    std::vector<uint8_t> types;
+    for (uint16_t i = 0; i < object_slots::enemy_count; ++i) {
+        uint16_t enemy = object_at_slot(enemy_slot(i));
+        if (field_byte(enemy, object::flags) != 0) types.push_back(field_byte(enemy, object::type));
+    }
+    return types;
+}
+
+}  // namespace stage_object_bench
