@@ -225,30 +225,179 @@ TEST_F(MadeUpPowerOn, TheAttractsTextPageShowsTheMadeUpMaps)
     EXPECT_EQ(again.video, lines.video);
 }
 
-// Two rounds of the attract (the title and profile pages, a demo, the
-// text page, the ranking pages), about 8000 frames, without a stop; the
-// board moves on most frames. Until every routine of the attract is built
-// the run stops at the first one that is not, and the test says which.
-TEST_F(MadeUpPowerOn, TheAttractRunsTwoRoundsWithoutAStop)
+
+// The colours of the made-up palettes (bank 0x2D) as a dump shows them:
+// pen p of a block is the block's pen-15 colour scaled by s / 23, s = 8 + p,
+// and a 5-bit channel v shows as (v << 3) | (v >> 2).
+// - Sprites, block 0 (pen 15: 31, 16, 8): pen 5 (s 13) is (17, 9, 4),
+//   0x8C4A21; pen 9 (s 17) (22, 11, 5), 0xB55A29; pen 10 (s 18) (24, 12, 6),
+//   0xC66331; pen 13 (s 21) (28, 14, 7), 0xE77339.
+// - The fixed layer's text, block 0 (pen 15: 31, 31, 31): pen 3 (s 11) is
+//   14 in every channel, 0x737373; pen 15 0xFFFFFF.
+constexpr uint32_t sprite_pen_5 = 0x8C4A21;
+constexpr uint32_t sprite_pen_9 = 0xB55A29;
+constexpr uint32_t sprite_pen_10 = 0xC66331;
+constexpr uint32_t sprite_pen_13 = 0xE77339;
+constexpr uint32_t text_pen_3 = 0x737373;
+constexpr uint32_t text_pen_15 = 0xFFFFFF;
+
+std::set<uint32_t> colours_of(const std::vector<uint8_t>& bmp)
 {
-    const int end_line = 8000;
-    const Lines lines = run(true, end_line, made_up_pack(), "", {200, 1000, 3000});
-    const size_t missing = lines.log.find("which is not built yet");
-    if (lines.code == 3 && missing != std::string::npos) {
-        const size_t from = lines.log.rfind('\n', missing) + 1;
-        GTEST_SKIP() << lines.log.substr(from, lines.log.find('\n', missing) - from);
-    }
+    std::set<uint32_t> colours;
+    for (int y = 0; y < 224; ++y)
+        for (int x = 0; x < 320; ++x) colours.insert(dump_pixel(bmp, x, y));
+    return colours;
+}
+
+// The board's lines that differ from the line before (the frame number
+// left out).
+size_t board_changes(const std::vector<std::string>& board)
+{
+    size_t changed = 0;
+    for (size_t i = 1; i < board.size(); ++i)
+        changed += board[i].substr(board[i].find(' ')) != board[i - 1].substr(board[i - 1].find(' '));
+    return changed;
+}
+
+// A page of the attract at a dumped frame: what the state line shows and
+// the colours its picture must hold.
+struct AttractPage {
+    int frame;
+    const char* what;
+    const char* mode_phase;
+    const char* game_step;
+    const char* playing;    // the last demo's players
+    const char* lives;
+    std::vector<uint32_t> colours;
+    const char* kept_as;    // the dump's name in the build folder, or none
+};
+
+// Two rounds of the attract with the made-up demos cut to one frame: a
+// demo plays stage 1 from its first step, whose routines are not all built
+// yet (see the next test), and a demo of one frame ends in its first frame
+// without a frame of play, so that everything else of the round runs.
+// Attract part 0 is the title sequence (about 2570 frames: the zoom's 160
+// counts on even frames, the rise's 144 frames, then four profile pages of
+// 192 or 224 frames after their scenes), part 1 the demo, part 2 the text
+// page (two pages of 256 frames), part 3 the two ranking pages with their
+// wobbles (about 580 frames), part 4 the restart: a round of about 3870
+// frames. The frames dumped lie well inside their pages; the state lines
+// say which page each is (mode_phase and game_step) and which demo came
+// last (demo 0 plays player 1, demo 1 players 1 and 2, each with 2 lives).
+TEST_F(MadeUpPowerOn, TheAttractCyclesTwoRoundsWithDemosOfOneFrame)
+{
+    std::vector<DataRecord> records = made_up_game_records();
+    for (DataRecord& record : records)
+        if (record.name == "demo_0" || record.name == "demo_1" || record.name == "demo_2") record.pieces[1] = word_piece(1);
+    const char* error = nullptr;
+    const DataBytes pack = assets_pack_of_records(records, &error);
+    ASSERT_FALSE(pack.empty()) << error;
+    ASSERT_TRUE(write_whole_file(temp / "short_demos.assets", pack));
+
+    const std::vector<AttractPage> pages = {
+        {200, "the title zoom", "2", "0", "00", "0 0 0 0", {sprite_pen_5, sprite_pen_9}, "title_frame_200.bmp"},
+        {700, "character 0's profile page", "2", "2", "00", "0 0 0 0", {sprite_pen_5, sprite_pen_9, text_pen_3, text_pen_15},
+         "profile_frame_700.bmp"},
+        {2830, "round 1's text page", "3", "0", "01", "2 0 0 0", {}, "text_page_frame_2830.bmp"},
+        {3100, "round 1's first ranking page", "2", "1", "01", "2 0 0 0", {}, nullptr},
+        // Rows 6-10: "YZA" gives 'Z' (sprite code 0x12A, pen 1 + 0x2A % 15 = 13),
+        // "VWX" 'W' (0x127, pen 10).
+        {3500, "round 1's second ranking page", "2", "4", "01", "2 0 0 0", {sprite_pen_13, sprite_pen_10},
+         "ranking_frame_3500.bmp"},
+        {6790, "round 2's text page", "3", "0", "03", "2 2 0 0", {}, nullptr},
+        {7330, "round 2's second ranking page", "2", "4", "03", "2 2 0 0", {sprite_pen_13, sprite_pen_10}, nullptr},
+        {8000, "round 3's title rise", "2", "1", "03", "2 2 0 0", {}, nullptr},
+    };
+    std::vector<int> dumps;
+    for (const AttractPage& page : pages) dumps.push_back(page.frame);
+    const int end_line = 7999;
+    const Lines lines = run(true, end_line, temp / "short_demos.assets", "", dumps);
     ASSERT_EQ(lines.code, 0) << lines.log;
+    ASSERT_EQ(lines.state.size(), pages.size());
+    std::vector<std::vector<uint8_t>> pictures;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const AttractPage& page = pages[i];
+        const std::string& line = lines.state[i];
+        SCOPED_TRACE(std::string(page.what) + ": " + line);
+        EXPECT_EQ(line.rfind("frame_" + std::to_string(page.frame) + ": ", 0), 0u);
+        EXPECT_EQ(field(line, "game_mode"), "1");
+        EXPECT_EQ(field(line, "mode_phase"), page.mode_phase);
+        EXPECT_EQ(field(line, "game_step"), page.game_step);
+        EXPECT_EQ(field(line, "playing"), page.playing);
+        EXPECT_EQ(field(line, "lives"), page.lives);
+        const std::string dump = temp / ("dumps/frame_" + std::to_string(page.frame) + ".bmp");
+        pictures.push_back(read_file(dump));
+        ASSERT_EQ(pictures.back().size(), 215094u);
+        const std::set<uint32_t> colours = colours_of(pictures.back());
+        for (uint32_t colour : page.colours) EXPECT_TRUE(colours.count(colour)) << std::hex << colour;
+        if (page.kept_as) keep_dump(dump, page.kept_as);
+    }
     const std::vector<std::string> board = lines_of(lines.board);
     ASSERT_EQ(board.size(), size_t(end_line + 1));
-    size_t moved = 0;
-    for (size_t i = 1; i < board.size(); ++i) moved += board[i].substr(board[i].find(' ')) != board[i - 1].substr(board[i - 1].find(' '));
-    EXPECT_GT(moved, board.size() * 9 / 10);
-    ASSERT_EQ(lines.state.size(), 3u);
-    for (const std::string& line : lines.state) EXPECT_EQ(field(line, "game_mode"), "1") << line;
-    keep_dump(temp / "dumps/frame_200.bmp", "attract_frame_200.bmp");
-    keep_dump(temp / "dumps/frame_1000.bmp", "attract_frame_1000.bmp");
-    keep_dump(temp / "dumps/frame_3000.bmp", "attract_frame_3000.bmp");
+    EXPECT_EQ(lines_of(lines.video).size(), board.size());
+    EXPECT_EQ(lines_of(lines.sound).size(), board.size());
+    EXPECT_GT(board_changes(board), board.size() * 9 / 10);
+
+    // A second run gives the same lines and pictures, and quorbles-arcade
+    // runs the same board.
+    const Lines again = run(true, end_line, temp / "short_demos.assets", "", dumps);
+    ASSERT_EQ(again.code, 0) << again.log;
+    EXPECT_EQ(again.board, lines.board);
+    EXPECT_EQ(again.video, lines.video);
+    EXPECT_EQ(again.sound, lines.sound);
+    for (size_t i = 0; i < pages.size(); ++i)
+        EXPECT_EQ(read_file(temp / ("dumps/frame_" + std::to_string(pages[i].frame) + ".bmp")), pictures[i]) << pages[i].what;
+    const Lines arcade_lines = run(false, end_line, temp / "short_demos.assets");
+    ASSERT_EQ(arcade_lines.code, 0) << arcade_lines.log;
+    EXPECT_EQ(arcade_lines.board, lines.board);
+    EXPECT_EQ(arcade_lines.sound, lines.sound);
+}
+
+// The attract on the made-up game as it is, about two rounds. A demo plays
+// stage 1 from its first step (demo 0: game step 2, player 1 with 2
+// lives); while stage 1's routines are not all built, the run stops in the
+// demo's play at the first one missing. The test then checks that the stop
+// comes there, in a frame of demo 0 in the first round, and nowhere else,
+// and is skipped naming the routine; the rounds themselves are the
+// previous test's.
+TEST_F(MadeUpPowerOn, TheAttractRunsTwoRoundsWithoutAStop)
+{
+    const int end_line = 7999;
+    const Lines lines = run(true, end_line, made_up_pack(), "", {end_line + 1});
+    if (lines.code == 0) {
+        const std::vector<std::string> board = lines_of(lines.board);
+        ASSERT_EQ(board.size(), size_t(end_line + 1));
+        EXPECT_GT(board_changes(board), board.size() * 9 / 10);
+        ASSERT_EQ(lines.state.size(), 1u);
+        EXPECT_EQ(field(lines.state[0], "game_mode"), "1") << lines.state[0];
+        return;
+    }
+    ASSERT_EQ(lines.code, 3) << lines.log;
+    const std::string not_built = "which is not built yet (frame ";
+    const size_t missing = lines.log.find(not_built);
+    ASSERT_NE(missing, std::string::npos) << lines.log;
+    const std::string stop = lines.log.substr(lines.log.rfind('\n', missing) + 1,
+                                              lines.log.find('\n', missing) - lines.log.rfind('\n', missing) - 1);
+    // The frames run before the stop: its hash lines are theirs.
+    const int frames_run = std::stoi(lines.log.substr(missing + not_built.size()));
+    const std::vector<std::string> board = lines_of(lines.board);
+    ASSERT_EQ(board.size(), size_t(frames_run));
+    EXPECT_GT(board_changes(board), board.size() * 9 / 10);
+    // The same run up to the last frame before the stop ends well, with the
+    // same lines, and its last frame is in demo 0's play.
+    const Lines before = run(true, frames_run - 1, made_up_pack(), "", {frames_run});
+    ASSERT_EQ(before.code, 0) << before.log;
+    EXPECT_EQ(before.board, lines.board);
+    EXPECT_EQ(before.video, lines.video);
+    EXPECT_EQ(before.sound, lines.sound);
+    ASSERT_EQ(before.state.size(), 1u);
+    const std::string& line = before.state[0];
+    EXPECT_EQ(field(line, "game_mode"), "1") << line;
+    EXPECT_EQ(field(line, "mode_phase"), "1") << line;
+    EXPECT_EQ(field(line, "playing"), "01") << line;
+    EXPECT_EQ(field(line, "lives"), "2 0 0 0") << line;
+    EXPECT_LT(frames_run, 4000) << "the stop is not in the first round";
+    GTEST_SKIP() << "demo 0's play stops: " << stop;
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/core/ram_map.h"
+#include "game/objects/game_object.h"
+#include "game/objects/player_status.h"
 #include "runtime/assets/romset.h"
 #include "tests/kit/boot_data.h"
 #include "tests/kit/program_image.h"
@@ -364,6 +367,40 @@ void add_game_texts(std::vector<DataRecord>& records)
     records.push_back(texts);
 }
 
+// The players' descriptors (fixed ROM, 0xE821 + 27 n), naming each
+// player's variables: the newly-pressed input byte for the join press, his
+// PlayerStatusRecord's lives, score and status, his HUD record, the player
+// object's vitality and the record's kept vitality, his playing-state byte.
+// The two bytes the game names but these routines do not read (the byte
+// cleared when the continue time runs out, and the one a demo writes the
+// player's number to) are free bytes 8 and 9 of the player's demo input
+// record. A new ranking entry starts with the name "P1A" ... "P4A".
+void add_player_descriptors(std::vector<DataRecord>& records)
+{
+    DataRecord table{"player_records", at_table("player_records"), {}};
+    DataRecord descriptors{"player_descriptors", at_fixed(0xE821), {}};
+    for (uint16_t n = 0; n < 4; ++n) {
+        const uint16_t status = static_cast<uint16_t>(ram::player_status_records + ram::player_status_record_size * n);
+        const uint16_t demo_bytes = static_cast<uint16_t>(ram::demo_inputs + ram::demo_input_size * n);
+        table.pieces.push_back(pointer_to("player_descriptors", 27 * n));
+        descriptors.pieces.push_back(words_piece({static_cast<uint16_t>(ram::player_inputs + ram::player_input_size * n + 2),
+                                                  static_cast<uint16_t>(demo_bytes + 9),
+                                                  static_cast<uint16_t>(status + status_record::lives)}));
+        descriptors.pieces.push_back(bytes_piece({static_cast<uint8_t>(1 << n)}));
+        descriptors.pieces.push_back(words_piece({static_cast<uint16_t>(ram::hud_records + ram::hud_record_size * n),
+                                                  static_cast<uint16_t>(status + status_record::score)}));
+        descriptors.pieces.push_back(bytes_piece({'P', static_cast<uint8_t>('1' + n), 'A', static_cast<uint8_t>(n)}));
+        descriptors.pieces.push_back(words_piece({static_cast<uint16_t>(object_slots::players + object_slots::player_pair_size * n +
+                                                                        object::vitality),
+                                                  0, static_cast<uint16_t>(status + status_record::vitality),
+                                                  static_cast<uint16_t>(demo_bytes + 8),
+                                                  static_cast<uint16_t>(status + status_record::status),
+                                                  static_cast<uint16_t>(ram::player_slot_states + n)}));
+    }
+    records.push_back(table);
+    records.push_back(descriptors);
+}
+
 // The player entry screen (bank 0x2F): four panels of 9 x 20 cells side
 // by side on layer A from row 4, each in a palette block of its own; each
 // panel's figure (kind 14) and second picture (kind 15) stand at the
@@ -420,6 +457,7 @@ std::vector<DataRecord> make_records()
     add_sprite_font(records);
     add_demos(records);
     add_entry_screen(records);
+    add_player_descriptors(records);
     return records;
 }
 
@@ -451,6 +489,14 @@ const MadeUpSet& made_up_set()
 }
 
 }  // namespace
+
+DataBytes assets_pack_of_records(const std::vector<DataRecord>& records, const char** error)
+{
+    DataImage image;
+    if ((*error = lay_out_records(records, &image))) return {};
+    rom_files_of_image(&image);
+    return assets_pack_of_image(image, error);
+}
 
 const std::vector<DataRecord>& made_up_game_records()
 {

@@ -28,6 +28,12 @@ const DataBytes& made_up_assets_pack();
 // The made-up EEPROM's values for tests: the settings bytes 104-125.
 const DataBytes& made_up_eeprom_settings();
 
+// The assets pack of another list of records (the made-up game's, changed
+// for one test), laid out with the ROM files' steering bytes and the EEPROM
+// sum as the made-up game's own. Empty with *error set when it cannot be
+// made.
+DataBytes assets_pack_of_records(const std::vector<DataRecord>& records, const char** error);
+
 // Writes the fourteen files into folder (which must exist) under made-up
 // names ("part_00.bin" ...); none (nullptr) or a message.
 const char* write_made_up_rom_set(const std::string& folder);
