@@ -400,4 +400,105 @@ TEST_F(MadeUpPowerOn, TheAttractRunsTwoRoundsWithoutAStop)
     GTEST_SKIP() << "demo 0's play stops: " << stop;
 }
 
+// The stop a run ends with when it reaches a routine that is not built:
+// the routine's line, and the frames run before it.
+struct NotBuiltStop {
+    std::string line;
+    int frames_run = -1;
+};
+
+NotBuiltStop not_built_stop(const std::string& log)
+{
+    const std::string marker = "which is not built yet (frame ";
+    const size_t at = log.find(marker);
+    if (at == std::string::npos) return {};
+    const size_t from = log.rfind('\n', at) + 1;
+    return {log.substr(from, log.find('\n', at) - from), std::stoi(log.substr(at + marker.size()))};
+}
+
+// A coin and a start press. The made-up EEPROM's factory settings give
+// every player his own coin slot at 2 coins a credit (coinage 2: 0x21).
+// The first coin buys no credit: the attract goes to the coin page (part
+// 5), the game does not start. The second completes slot 1's credit and
+// the attract starts the game (game_mode 2): the clears, the fade, then
+// the player entry's first step, start_player_entry, which asks for the
+// palette requests 7 to 10, a routine not built yet: the run stops there,
+// in the first frame of mode_phase 1, game_step 0. Both programs stop in
+// the same frame with the same lines.
+TEST_F(MadeUpPowerOn, ACreditStartsTheGameUpToThePlayerEntrysFirstStep)
+{
+    const std::string coins = "100 press coin1\n130 press coin1\n";
+    const Lines lines = run(true, 399, made_up_pack(), coins + "200 press start1\n", {120});
+    ASSERT_EQ(lines.code, 3) << lines.log;
+    const NotBuiltStop stop = not_built_stop(lines.log);
+    EXPECT_EQ(stop.line.rfind("The program called request_palettes_7_to_10, which is not built yet", 0), 0u) << lines.log;
+    ASSERT_GT(stop.frames_run, 130);
+    ASSERT_EQ(lines.state.size(), 1u);
+    // After the first coin: the coin page in place of the title, no game.
+    EXPECT_EQ(field(lines.state[0], "game_mode"), "1") << lines.state[0];
+    EXPECT_EQ(field(lines.state[0], "mode_phase"), "2") << lines.state[0];
+    const std::vector<uint8_t> coin_page = read_file(temp / "dumps/frame_120.bmp");
+    keep_dump(temp / "dumps/frame_120.bmp", "coin_page_frame_120.bmp");
+    const Lines title = run(true, 119, made_up_pack(), "", {120});
+    ASSERT_EQ(title.code, 0) << title.log;
+    EXPECT_NE(read_file(temp / "dumps/frame_120.bmp"), coin_page);
+
+    // Up to the last frame before the stop: the game started, and its last
+    // frame ran the play's set-up steps to mode_phase 1, game_step 0.
+    const int last = stop.frames_run;
+    const Lines before = run(true, last - 1, made_up_pack(), coins, {last - 2, last - 1, last});
+    ASSERT_EQ(before.code, 0) << before.log;
+    EXPECT_EQ(before.board, lines.board);
+    EXPECT_EQ(before.video, lines.video);
+    ASSERT_EQ(before.state.size(), 3u);
+    const char* phases[3][2] = {{"0", "0"}, {"0", "1"}, {"1", "0"}};   // clear all, fade, player entry
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(before.state[i]);
+        EXPECT_EQ(field(before.state[i], "game_mode"), "2");
+        EXPECT_EQ(field(before.state[i], "mode_phase"), phases[i][0]);
+        EXPECT_EQ(field(before.state[i], "game_step"), phases[i][1]);
+        EXPECT_EQ(field(before.state[i], "playing"), "00");
+    }
+    const Lines arcade_lines = run(false, 399, made_up_pack(), coins + "200 press start1\n");
+    ASSERT_EQ(arcade_lines.code, 3) << arcade_lines.log;
+    EXPECT_EQ(not_built_stop(arcade_lines.log).line, stop.line);
+    EXPECT_EQ(arcade_lines.board, lines.board);
+}
+
+// The entry screen, with its first step (start_player_entry, see above)
+// stepped over: pokes of step_phase := 1 in the frames around the fade put
+// the player entry at its frame step, whose entry screen runs on the layers
+// the coin page left. Slot 1's credit marks player 1 at once; his start
+// press (counted once 32 frames have passed) makes him join with the 3
+// lives of a credit, and with separate coin slots the next game step (the
+// opening) follows at once.
+TEST_F(MadeUpPowerOn, TheEntryScreenLetsTheCreditedPlayerJoin)
+{
+    std::string script = "100 press coin1\n130 press coin1\n";
+    for (int frame = 136; frame <= 146; ++frame) script += std::to_string(frame) + " poke 4804 01\n";
+    script += "200 press start1\n";
+    const Lines lines = run(true, 200, made_up_pack(), script, {180, 199, 201});
+    ASSERT_EQ(lines.code, 0) << lines.log;
+    ASSERT_EQ(lines.state.size(), 3u);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(lines.state[i]);
+        EXPECT_EQ(field(lines.state[i], "game_mode"), "2");
+        EXPECT_EQ(field(lines.state[i], "mode_phase"), "1");
+        EXPECT_EQ(field(lines.state[i], "game_step"), "0");
+        EXPECT_EQ(field(lines.state[i], "playing"), "00");
+        EXPECT_EQ(field(lines.state[i], "lives"), "0 0 0 0");
+    }
+    EXPECT_EQ(lines.state[0].substr(lines.state[0].find(':')), lines.state[1].substr(lines.state[1].find(':')));
+    const std::string& joined = lines.state[2];
+    EXPECT_EQ(field(joined, "game_step"), "1") << joined;
+    EXPECT_EQ(field(joined, "playing"), "01") << joined;
+    EXPECT_EQ(field(joined, "lives"), "3 0 0 0") << joined;
+    keep_dump(temp / "dumps/frame_180.bmp", "entry_screen_frame_180.bmp");
+    const Lines again = run(true, 200, made_up_pack(), script, {180, 199, 201});
+    ASSERT_EQ(again.code, 0) << again.log;
+    EXPECT_EQ(again.board, lines.board);
+    EXPECT_EQ(again.video, lines.video);
+    EXPECT_EQ(again.sound, lines.sound);
+}
+
 }  // namespace
