@@ -2,19 +2,19 @@
 # Headless runs of quorbles-arcade on the made-up game: frames per second in
 # --fast with the three hash files and without them, the run's resident
 # memory, and the time of a run that ends after its first frame (the start
-# with a prepared pack). The script holds the attract at its first wait for
-# the layer clears (a poke each frame), so that the run lasts as long as
-# asked whatever the routines built so far reach.
+# with a prepared pack). The long run is the attract from power-on: the
+# title sequence up to the first demo, whose play reaches stage 1's start
+# (not built yet), so FRAMES stays below the demo's first frame (2571).
 #
 # Usage: bench/made_up_run.sh [BUILD_FOLDER] [FRAMES]
 #   BUILD_FOLDER  holds the built quorbles-arcade and tools/make_made_up_set
 #                 (default: build-release)
-#   FRAMES        frames of the long runs (default: 3000)
+#   FRAMES        frames of the long runs (default: 2500)
 # Needs GNU time (/usr/bin/time) for the resident memory.
 set -euo pipefail
 
 build=${1:-build-release}
-frames=${2:-3000}
+frames=${2:-2500}
 program="$build/quorbles-arcade"
 maker="$build/tools/make_made_up_set"
 for binary in "$program" "$maker"; do
@@ -28,11 +28,7 @@ trap 'rm -rf "$work"' EXIT
 "$maker" "$work/set"
 pack="$work/set/quorbles.assets"
 
-{
-    echo "# the attract held at its wait for the layer clears"
-    for ((frame = 2; frame <= frames; ++frame)); do echo "$frame poke 485D 01"; done
-    echo "$frames end"
-} > "$work/long.txt"
+echo "$frames end" > "$work/long.txt"
 echo "0 end" > "$work/first.txt"
 
 run() {
