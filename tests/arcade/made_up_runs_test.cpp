@@ -194,6 +194,15 @@ uint32_t dump_pixel(const std::vector<uint8_t>& bmp, int x, int y)
     return uint32_t(bmp[at + 2]) << 16 | uint32_t(bmp[at + 1]) << 8 | bmp[at];
 }
 
+// The colours of a dump.
+std::set<uint32_t> colours_of(const std::vector<uint8_t>& bmp)
+{
+    std::set<uint32_t> colours;
+    for (int y = 0; y < 224; ++y)
+        for (int x = 0; x < 320; ++x) colours.insert(dump_pixel(bmp, x, y));
+    return colours;
+}
+
 // Attract part 2 (the scrolling text page) put in place of part 0 by a
 // poke in the main loop's first frame: in frame 3 the clears, in frame 4
 // the page's set-up with scene map 0 on both layers and the page's texts.
@@ -213,9 +222,7 @@ TEST_F(MadeUpPowerOn, TheAttractsTextPageShowsTheMadeUpMaps)
     ASSERT_EQ(bmp.size(), 215094u);
     keep_dump(temp / "dumps/frame_4.bmp", "text_page_frame_4.bmp");
     keep_dump(temp / "dumps/frame_2.bmp", "power_on_frame_2.bmp");
-    std::set<uint32_t> colours;
-    for (int y = 0; y < 224; ++y)
-        for (int x = 0; x < 320; ++x) colours.insert(dump_pixel(bmp, x, y));
+    const std::set<uint32_t> colours = colours_of(bmp);
     EXPECT_TRUE(colours.count(0x107321)) << "layer B, pen 3";
     EXPECT_TRUE(colours.count(0x31FF52)) << "layer B, pen 15";
     // The same page on a second run.
@@ -240,14 +247,6 @@ constexpr uint32_t sprite_pen_10 = 0xC66331;
 constexpr uint32_t sprite_pen_13 = 0xE77339;
 constexpr uint32_t text_pen_3 = 0x737373;
 constexpr uint32_t text_pen_15 = 0xFFFFFF;
-
-std::set<uint32_t> colours_of(const std::vector<uint8_t>& bmp)
-{
-    std::set<uint32_t> colours;
-    for (int y = 0; y < 224; ++y)
-        for (int x = 0; x < 320; ++x) colours.insert(dump_pixel(bmp, x, y));
-    return colours;
-}
 
 // The board's lines that differ from the line before (the frame number
 // left out).
@@ -353,6 +352,22 @@ TEST_F(MadeUpPowerOn, TheAttractCyclesTwoRoundsWithDemosOfOneFrame)
     EXPECT_EQ(arcade_lines.sound, lines.sound);
 }
 
+// The stop a run ends with when it reaches a routine that is not built:
+// the routine's line, and the frames run before it.
+struct NotBuiltStop {
+    std::string line;
+    int frames_run = -1;
+};
+
+NotBuiltStop not_built_stop(const std::string& log)
+{
+    const std::string marker = "which is not built yet (frame ";
+    const size_t at = log.find(marker);
+    if (at == std::string::npos) return {};
+    const size_t from = log.rfind('\n', at) + 1;
+    return {log.substr(from, log.find('\n', at) - from), std::stoi(log.substr(at + marker.size()))};
+}
+
 // The attract on the made-up game as it is, about two rounds. A demo plays
 // stage 1 from its first step (demo 0: game step 2, player 1 with 2
 // lives); while stage 1's routines are not all built, the run stops in the
@@ -373,13 +388,10 @@ TEST_F(MadeUpPowerOn, TheAttractRunsTwoRoundsWithoutAStop)
         return;
     }
     ASSERT_EQ(lines.code, 3) << lines.log;
-    const std::string not_built = "which is not built yet (frame ";
-    const size_t missing = lines.log.find(not_built);
-    ASSERT_NE(missing, std::string::npos) << lines.log;
-    const std::string stop = lines.log.substr(lines.log.rfind('\n', missing) + 1,
-                                              lines.log.find('\n', missing) - lines.log.rfind('\n', missing) - 1);
+    const NotBuiltStop stop = not_built_stop(lines.log);
+    ASSERT_GT(stop.frames_run, 0) << lines.log;
     // The frames run before the stop: its hash lines are theirs.
-    const int frames_run = std::stoi(lines.log.substr(missing + not_built.size()));
+    const int frames_run = stop.frames_run;
     const std::vector<std::string> board = lines_of(lines.board);
     ASSERT_EQ(board.size(), size_t(frames_run));
     EXPECT_GT(board_changes(board), board.size() * 9 / 10);
@@ -397,23 +409,7 @@ TEST_F(MadeUpPowerOn, TheAttractRunsTwoRoundsWithoutAStop)
     EXPECT_EQ(field(line, "playing"), "01") << line;
     EXPECT_EQ(field(line, "lives"), "2 0 0 0") << line;
     EXPECT_LT(frames_run, 4000) << "the stop is not in the first round";
-    GTEST_SKIP() << "demo 0's play stops: " << stop;
-}
-
-// The stop a run ends with when it reaches a routine that is not built:
-// the routine's line, and the frames run before it.
-struct NotBuiltStop {
-    std::string line;
-    int frames_run = -1;
-};
-
-NotBuiltStop not_built_stop(const std::string& log)
-{
-    const std::string marker = "which is not built yet (frame ";
-    const size_t at = log.find(marker);
-    if (at == std::string::npos) return {};
-    const size_t from = log.rfind('\n', at) + 1;
-    return {log.substr(from, log.find('\n', at) - from), std::stoi(log.substr(at + marker.size()))};
+    GTEST_SKIP() << "demo 0's play stops: " << stop.line;
 }
 
 // A coin and a start press. The made-up EEPROM's factory settings give
