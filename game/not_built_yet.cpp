@@ -20,23 +20,13 @@ const char* const not_built_yet_routines[] = {
     // The enemy engine's reaction classes and hurt steps.
     // The enemies' action dispatchers.
     // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
-    "clear_for_opening", "wait_layer_clears", "run_opening",
-    "request_palettes_7_to_10",
-    "start_stage_1", "step_story_scene", "start_stage_1_scene", "step_scene_setup", "step_gameplay_frame",
-    "step_clear_enemies", "step_frame_without_enemies", "stage_1_closing_scene", "start_bonus_1",
-    "start_bonus_1_layers", "bonus_1_intro", "bonus_1_play", "end_bonus_step", "start_stage_2",
-    "start_stage_2_scene", "stage_2_scroll_setup", "stage_2_scene_script", "stage_2_cutscene", "start_stage_3",
-    "start_stage_3_scene", "stage_3_gameplay_until_over", "stage_3_fight_frame", "stage_3_clear_enemies",
-    "reduced_frame_with_collisions", "stage_3_closing_frame", "start_stage_3_part_2", "start_stage_3_part_2_scene",
-    "stage_3_part_2_scene_script", "start_stage_4", "start_stage_4_scene", "stage_4_scene_script", "start_stage_5",
-    "start_stage_5_scene", "stage_5_advance_camera", "stage_5_scene_script", "stage_5_cutscene", "start_stage_6",
-    "start_stage_6_scene", "scene_setup_with_camera", "clear_enemies_with_camera", "reduced_frame_with_camera",
-    "stage_6_cutscene", "stage_6_closing_cutscene", "start_bonus_2", "start_bonus_2_layers", "bonus_2_intro",
-    "bonus_2_play", "wait_bonus_2_results", "bonus_2_cutscene", "start_stage_7", "start_stage_7_scene",
-    "advance_camera_when_all_in", "stage_7_cutscene", "stage_7_closing_cutscene", "start_stage_8",
-    "stage_8_cutscene", "start_stage_8_scene", "stage_8_scene_setup", "reduced_frame_with_event_flag",
-    "stage_8_carry_players", "stage_8_fight_frame", "stage_8_ride", "object_lists_frame",
-    "stage_8_closing_cutscene", "step_clear_screen", "step_ending", "step_after_ending",
+    "start_bonus_1",
+    "start_bonus_1_layers", "bonus_1_intro", "bonus_1_play", "end_bonus_step",
+    "start_bonus_2", "start_bonus_2_layers", "bonus_2_intro",
+    "bonus_2_play", "wait_bonus_2_results", "bonus_2_cutscene",
+    // The stage cutscenes, the opening story and the stage 6 wave.
+    "run_stage_1_cutscene_steps", "run_stage_2_cutscene_steps", "run_stage_5_cutscene_steps", "run_stage_6_cutscene_steps", "run_stage_6_closing_cutscene_steps",
+    "run_stage_7_cutscene_steps", "run_stage_7_closing_cutscene_steps", "run_stage_8_cutscene_steps", "run_stage_8_closing_cutscene_steps", "opening_sequence", "build_wave_line_scroll",
     // The type entries of the object lists.
     "bear_update", "child_16_update", "child_21_update",
     "child_25_update", "child_26_update",
@@ -221,77 +211,29 @@ void free_left_of_mark(uint16_t) { stop_not_built("free_left_of_mark"); }
 // The enemies' action dispatchers.
 
 // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
-void request_palettes_7_to_10() { stop_not_built("request_palettes_7_to_10"); }
-uint16_t clear_for_opening() { stop_not_built("clear_for_opening"); }
-uint16_t wait_layer_clears() { stop_not_built("wait_layer_clears"); }
-uint16_t run_opening() { stop_not_built("run_opening"); }
-uint16_t start_stage_1() { stop_not_built("start_stage_1"); }
-uint16_t step_story_scene() { stop_not_built("step_story_scene"); }
-uint16_t start_stage_1_scene() { stop_not_built("start_stage_1_scene"); }
-uint16_t step_scene_setup() { stop_not_built("step_scene_setup"); }
-uint16_t step_gameplay_frame() { stop_not_built("step_gameplay_frame"); }
-uint16_t step_clear_enemies() { stop_not_built("step_clear_enemies"); }
-uint16_t step_frame_without_enemies() { stop_not_built("step_frame_without_enemies"); }
-uint16_t stage_1_closing_scene() { stop_not_built("stage_1_closing_scene"); }
+// The stage cutscenes, the opening story and the stage 6 wave.
+void run_stage_1_cutscene_steps() { stop_not_built("run_stage_1_cutscene_steps"); }
+void run_stage_2_cutscene_steps() { stop_not_built("run_stage_2_cutscene_steps"); }
+void run_stage_5_cutscene_steps() { stop_not_built("run_stage_5_cutscene_steps"); }
+void run_stage_6_cutscene_steps() { stop_not_built("run_stage_6_cutscene_steps"); }
+void run_stage_6_closing_cutscene_steps() { stop_not_built("run_stage_6_closing_cutscene_steps"); }
+void run_stage_7_cutscene_steps() { stop_not_built("run_stage_7_cutscene_steps"); }
+void run_stage_7_closing_cutscene_steps() { stop_not_built("run_stage_7_closing_cutscene_steps"); }
+void run_stage_8_cutscene_steps() { stop_not_built("run_stage_8_cutscene_steps"); }
+void run_stage_8_closing_cutscene_steps() { stop_not_built("run_stage_8_closing_cutscene_steps"); }
+void opening_sequence() { stop_not_built("opening_sequence"); }
+void build_wave_line_scroll() { stop_not_built("build_wave_line_scroll"); }
 uint16_t start_bonus_1() { stop_not_built("start_bonus_1"); }
 uint16_t start_bonus_1_layers() { stop_not_built("start_bonus_1_layers"); }
 uint16_t bonus_1_intro() { stop_not_built("bonus_1_intro"); }
 uint16_t bonus_1_play() { stop_not_built("bonus_1_play"); }
 uint16_t end_bonus_step() { stop_not_built("end_bonus_step"); }
-uint16_t start_stage_2() { stop_not_built("start_stage_2"); }
-uint16_t start_stage_2_scene() { stop_not_built("start_stage_2_scene"); }
-uint16_t stage_2_scroll_setup() { stop_not_built("stage_2_scroll_setup"); }
-uint16_t stage_2_scene_script() { stop_not_built("stage_2_scene_script"); }
-uint16_t stage_2_cutscene() { stop_not_built("stage_2_cutscene"); }
-uint16_t start_stage_3() { stop_not_built("start_stage_3"); }
-uint16_t start_stage_3_scene() { stop_not_built("start_stage_3_scene"); }
-uint16_t stage_3_gameplay_until_over() { stop_not_built("stage_3_gameplay_until_over"); }
-uint16_t stage_3_fight_frame() { stop_not_built("stage_3_fight_frame"); }
-uint16_t stage_3_clear_enemies() { stop_not_built("stage_3_clear_enemies"); }
-uint16_t reduced_frame_with_collisions() { stop_not_built("reduced_frame_with_collisions"); }
-uint16_t stage_3_closing_frame() { stop_not_built("stage_3_closing_frame"); }
-uint16_t start_stage_3_part_2() { stop_not_built("start_stage_3_part_2"); }
-uint16_t start_stage_3_part_2_scene() { stop_not_built("start_stage_3_part_2_scene"); }
-uint16_t stage_3_part_2_scene_script() { stop_not_built("stage_3_part_2_scene_script"); }
-uint16_t start_stage_4() { stop_not_built("start_stage_4"); }
-uint16_t start_stage_4_scene() { stop_not_built("start_stage_4_scene"); }
-uint16_t stage_4_scene_script() { stop_not_built("stage_4_scene_script"); }
-uint16_t start_stage_5() { stop_not_built("start_stage_5"); }
-uint16_t start_stage_5_scene() { stop_not_built("start_stage_5_scene"); }
-uint16_t stage_5_advance_camera() { stop_not_built("stage_5_advance_camera"); }
-uint16_t stage_5_scene_script() { stop_not_built("stage_5_scene_script"); }
-uint16_t stage_5_cutscene() { stop_not_built("stage_5_cutscene"); }
-uint16_t start_stage_6() { stop_not_built("start_stage_6"); }
-uint16_t start_stage_6_scene() { stop_not_built("start_stage_6_scene"); }
-uint16_t scene_setup_with_camera() { stop_not_built("scene_setup_with_camera"); }
-uint16_t clear_enemies_with_camera() { stop_not_built("clear_enemies_with_camera"); }
-uint16_t reduced_frame_with_camera() { stop_not_built("reduced_frame_with_camera"); }
-uint16_t stage_6_cutscene() { stop_not_built("stage_6_cutscene"); }
-uint16_t stage_6_closing_cutscene() { stop_not_built("stage_6_closing_cutscene"); }
 uint16_t start_bonus_2() { stop_not_built("start_bonus_2"); }
 uint16_t start_bonus_2_layers() { stop_not_built("start_bonus_2_layers"); }
 uint16_t bonus_2_intro() { stop_not_built("bonus_2_intro"); }
 uint16_t bonus_2_play() { stop_not_built("bonus_2_play"); }
 uint16_t wait_bonus_2_results() { stop_not_built("wait_bonus_2_results"); }
 uint16_t bonus_2_cutscene() { stop_not_built("bonus_2_cutscene"); }
-uint16_t start_stage_7() { stop_not_built("start_stage_7"); }
-uint16_t start_stage_7_scene() { stop_not_built("start_stage_7_scene"); }
-uint16_t advance_camera_when_all_in() { stop_not_built("advance_camera_when_all_in"); }
-uint16_t stage_7_cutscene() { stop_not_built("stage_7_cutscene"); }
-uint16_t stage_7_closing_cutscene() { stop_not_built("stage_7_closing_cutscene"); }
-uint16_t start_stage_8() { stop_not_built("start_stage_8"); }
-uint16_t stage_8_cutscene() { stop_not_built("stage_8_cutscene"); }
-uint16_t start_stage_8_scene() { stop_not_built("start_stage_8_scene"); }
-uint16_t stage_8_scene_setup() { stop_not_built("stage_8_scene_setup"); }
-uint16_t reduced_frame_with_event_flag() { stop_not_built("reduced_frame_with_event_flag"); }
-uint16_t stage_8_carry_players() { stop_not_built("stage_8_carry_players"); }
-uint16_t stage_8_fight_frame() { stop_not_built("stage_8_fight_frame"); }
-uint16_t stage_8_ride() { stop_not_built("stage_8_ride"); }
-uint16_t object_lists_frame() { stop_not_built("object_lists_frame"); }
-uint16_t stage_8_closing_cutscene() { stop_not_built("stage_8_closing_cutscene"); }
-uint16_t step_clear_screen() { stop_not_built("step_clear_screen"); }
-uint16_t step_ending() { stop_not_built("step_ending"); }
-uint16_t step_after_ending() { stop_not_built("step_after_ending"); }
 
 // The type entries of the object lists.
 void bear_update(uint16_t, uint8_t) { stop_not_built("bear_update"); }

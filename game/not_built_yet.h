@@ -32,79 +32,32 @@ void free_left_of_mark(uint16_t object);
 // Neighbours of the reset, the frame interrupts, the sequencing, the stage
 // flow and the HUD.
 // Palette requests of kind 2 with 7, 8, 9 and 10.
-void request_palettes_7_to_10();
+// The stage cutscenes (one frame each), the opening story and the stage 6
+// wave line scroll.
+void run_stage_1_cutscene_steps();
+void run_stage_2_cutscene_steps();
+void run_stage_5_cutscene_steps();
+void run_stage_6_cutscene_steps();
+void run_stage_6_closing_cutscene_steps();
+void run_stage_7_cutscene_steps();
+void run_stage_7_closing_cutscene_steps();
+void run_stage_8_cutscene_steps();
+void run_stage_8_closing_cutscene_steps();
+void opening_sequence();
+void build_wave_line_scroll();
 // game_sequence_table routines of the play sequence; each returns nonzero
 // when it ended the frame itself.
-uint16_t clear_for_opening();
-uint16_t wait_layer_clears();
-uint16_t run_opening();
-uint16_t start_stage_1();
-uint16_t step_story_scene();
-uint16_t start_stage_1_scene();
-uint16_t step_scene_setup();
-uint16_t step_gameplay_frame();
-uint16_t step_clear_enemies();
-uint16_t step_frame_without_enemies();
-uint16_t stage_1_closing_scene();
 uint16_t start_bonus_1();
 uint16_t start_bonus_1_layers();
 uint16_t bonus_1_intro();
 uint16_t bonus_1_play();
 uint16_t end_bonus_step();
-uint16_t start_stage_2();
-uint16_t start_stage_2_scene();
-uint16_t stage_2_scroll_setup();
-uint16_t stage_2_scene_script();
-uint16_t stage_2_cutscene();
-uint16_t start_stage_3();
-uint16_t start_stage_3_scene();
-uint16_t stage_3_gameplay_until_over();
-uint16_t stage_3_fight_frame();
-uint16_t stage_3_clear_enemies();
-uint16_t reduced_frame_with_collisions();
-uint16_t stage_3_closing_frame();
-uint16_t start_stage_3_part_2();
-uint16_t start_stage_3_part_2_scene();
-uint16_t stage_3_part_2_scene_script();
-uint16_t start_stage_4();
-uint16_t start_stage_4_scene();
-uint16_t stage_4_scene_script();
-uint16_t start_stage_5();
-uint16_t start_stage_5_scene();
-uint16_t stage_5_advance_camera();
-uint16_t stage_5_scene_script();
-uint16_t stage_5_cutscene();
-uint16_t start_stage_6();
-uint16_t start_stage_6_scene();
-uint16_t scene_setup_with_camera();
-uint16_t clear_enemies_with_camera();
-uint16_t reduced_frame_with_camera();
-uint16_t stage_6_cutscene();
-uint16_t stage_6_closing_cutscene();
 uint16_t start_bonus_2();
 uint16_t start_bonus_2_layers();
 uint16_t bonus_2_intro();
 uint16_t bonus_2_play();
 uint16_t wait_bonus_2_results();
 uint16_t bonus_2_cutscene();
-uint16_t start_stage_7();
-uint16_t start_stage_7_scene();
-uint16_t advance_camera_when_all_in();
-uint16_t stage_7_cutscene();
-uint16_t stage_7_closing_cutscene();
-uint16_t start_stage_8();
-uint16_t stage_8_cutscene();
-uint16_t start_stage_8_scene();
-uint16_t stage_8_scene_setup();
-uint16_t reduced_frame_with_event_flag();
-uint16_t stage_8_carry_players();
-uint16_t stage_8_fight_frame();
-uint16_t stage_8_ride();
-uint16_t object_lists_frame();
-uint16_t stage_8_closing_cutscene();
-uint16_t step_clear_screen();
-uint16_t step_ending();
-uint16_t step_after_ending();
 
 // The type entries of the object lists (the object and its state byte),
 // their own and those of the subsystems that own the types.

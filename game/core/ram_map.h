@@ -298,6 +298,12 @@ constexpr uint16_t boss_heading = 0x48F0;       // turn_heading_toward's heading
 constexpr uint16_t boss_floor_layer = 0x48F0;   // the layer bits of wall_and_floor_tests' cell
 constexpr uint16_t player_range_x = 0x48F8;     // word
 constexpr uint16_t player_range_y = 0x48FA;     // word
+// Stages and story: the stage steps' scene bytes and the camera path's
+// current segment (cleared with the scene state at each stage start).
+constexpr uint16_t story_scene_step = 0x4877;   // the story scene's step in its slice
+constexpr uint16_t music_change_request = 0x487C;
+constexpr uint16_t scene_over = 0x4881;
+constexpr uint16_t scene_countdown = 0x4882;
 
 }  // namespace ram
 
@@ -391,6 +397,16 @@ constexpr uint16_t name_entry_order = 0x3860;    // 2 bytes per entry: player, p
 constexpr uint16_t scene_byte_1850 = 0x1850;     // cleared at each scene load
 constexpr uint16_t scene_event_object = 0x1852;  // word
 constexpr uint16_t script_partner_object = 0x1854;  // word; its high byte a count in scene 11
+// The ending's bytes in bonus_state (0x18E0-0x18FF, cleared by the command
+// that ends a closing scene).
+constexpr uint16_t bonus_state = 0x18E0;          // 32 bytes; its first byte is the ending's step
+constexpr uint16_t scene_sequence_step = 0x18E0;
+constexpr uint16_t ending_closing_timer = 0x18E2;   // word
+constexpr uint16_t staff_roll_frames = 0x18E4;
+constexpr uint16_t staff_roll_index = 0x18E6;
+constexpr uint16_t family_wait_frames = 0x18E7;     // word
+constexpr uint16_t family_entrance_index = 0x18E9;
+constexpr uint16_t background_creep_frames = 0x18EA;
 
 constexpr uint16_t throw_hold_byte = 0x0031;    // a player's throw waits while this reads nonzero
 // Stage objects: the police car's sign that it has stopped (nonzero from

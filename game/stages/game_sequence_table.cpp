@@ -2,8 +2,11 @@
 
 #include "game/core/sequencing.h"
 #include "game/not_built_yet.h"
+#include "game/stages/ending.h"
 #include "game/stages/play_mode_phases.h"
 #include "game/stages/play_sequence.h"
+#include "game/stages/scene_steps.h"
+#include "game/stages/stage_starts.h"
 
 const SequenceRoutine game_sequence_table_entries[game_sequence_table_size] = {
     run_game_step_from_setup, run_game_step, run_continue_phase, run_game_over_steps,   // 0

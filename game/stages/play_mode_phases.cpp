@@ -14,6 +14,7 @@
 #include "game/objects/object_utilities.h"
 #include "game/objects/player_status.h"
 #include "game/stages/play_sequence.h"
+#include "game/stages/story_scenes.h"
 #include "runtime/board/program_tables.h"
 
 namespace {
