@@ -58,9 +58,10 @@ TEST(AttractRun, TheTitleAndTheProfilePagesRunUpToTheDemo)
     };
     PowerOnRun first = run_attract(3000, before);
     EXPECT_EQ(first.code, 3);
-    // The demo's play frame runs stage 1's program from game_step 2, whose
-    // first step is not built yet.
-    EXPECT_NE(first.log.find("start_stage_1, which is not built yet"), std::string::npos) << first.log;
+    // The demo's play frame runs stage 1's program from game_step 2: its
+    // start and story step run, and its scene start reads the scene's music
+    // list, which the attract data leaves out.
+    EXPECT_NE(first.log.find("the program read data at 000000 (frame 2573)"), std::string::npos) << first.log;
     // Frame 3 is the first attract frame; frame 4 waits for the clears and
     // sets the tile banks; the title programs start in frame 5 (frame
     // counter 3: the zoom's first frame is even, 1 + 319 frames).
@@ -71,10 +72,12 @@ TEST(AttractRun, TheTitleAndTheProfilePagesRunUpToTheDemo)
     // demo's set-up, and its first frame (2572) reaches the play frame.
     const std::vector<std::pair<uint64_t, uint8_t>> expected_parts = {{1, 0}, {2571, 1}};
     EXPECT_EQ(parts.seen, expected_parts);
-    EXPECT_EQ(first.hashes.size(), 2571u);
+    // Frames 2572 (the stage start) and 2573 (the story step, at once in
+    // the demo) complete; the scene start stops in the next one.
+    EXPECT_EQ(first.hashes.size(), 2573u);
     EXPECT_EQ(ram_byte(ram::playing), 0x01);
     EXPECT_EQ(ram_byte(ram::game_step), 2);
-    EXPECT_EQ(ram_word(ram::demo_frames_left), 4);
+    EXPECT_EQ(ram_word(ram::demo_frames_left), 2);
 
     programs = {};
     parts = {};

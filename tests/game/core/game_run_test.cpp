@@ -83,13 +83,14 @@ TEST(GameBenchRun, ACoinInTheFirstAttractFrameStartsAGame)
     // the player entry, whose palette requests are not built yet; the log
     // names the board frame, which counts the seven frames completed.
     EXPECT_EQ(first.code, 3);
-    EXPECT_NE(first.log.find("request_palettes_7_to_10, which is not built yet (frame 7)"), std::string::npos)
-        << first.log;
-    ASSERT_EQ(first.hashes.size(), 7u);
+    // The player entry's first step now runs through (frame 7); its second
+    // (frame 8) reads the entry screen's data, which this bench leaves out.
+    EXPECT_NE(first.log.find("the program read data at 000000 (frame 8)"), std::string::npos) << first.log;
+    ASSERT_EQ(first.hashes.size(), 8u);
     EXPECT_EQ(ram_byte(ram::game_mode), 2);
     // The play sequence's main line (mode_phase 1), the player entry's
-    // program (game_step 0) stopped in its first step.
-    EXPECT_EQ(ram_bytes(ram::attract_part, 6), (std::vector<uint8_t>{0, 1, 0, 0, 0, 0}));
+    // program (game_step 0) stopped in its second step.
+    EXPECT_EQ(ram_bytes(ram::attract_part, 6), (std::vector<uint8_t>{0, 1, 0, 1, 0, 0}));
     EXPECT_EQ(ram_byte(ram::demo_running), 0);
 
     PowerOnRun second = power_on_and_coin();

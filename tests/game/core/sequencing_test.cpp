@@ -152,12 +152,13 @@ TEST_F(Sequencing, ThePlayFrameRunsTheSequenceEntryOfModePhase)
     EXPECT_EQ(ram_byte(ram::game_step), 0);
     EXPECT_EQ(ram_byte(ram::hud_active), 0) << "the set-up steps clear it";
 
-    // mode_phase 1, game_step 0: the player entry's first step, which asks
-    // the story scenes' routine (not built yet) for the scene palettes.
+    // mode_phase 1, game_step 0: the player entry's first step runs to its
+    // end and moves its step on.
     SetUp();
     game_hooks.count_active_players = no_count;
     set_ram_bytes(ram::mode_phase, {1, 0});
-    EXPECT_NE(until_stop(play_frame).find("request_palettes_7_to_10"), std::string::npos);
+    EXPECT_EQ(exit_code_of(play_frame), -1);
+    EXPECT_EQ(ram_byte(ram::step_phase), 1);
 }
 
 TEST_F(Sequencing, TheSetUpStepsClearTheGameAndFadeIn)

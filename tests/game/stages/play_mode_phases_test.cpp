@@ -567,11 +567,13 @@ TEST_F(PlayModePhases, ThePlayerEntryStepsAsFarAsTheyRunAlone)
     // Step 0: sprites and layers cleared, the entry screen's palettes asked
     // for; the scene palettes from bank 0x13 are the story scenes' routine.
     set_ram_bytes(ram::mode_phase, {1, 0, 0});
-    EXPECT_NE(until_stop([] { start_player_entry(); }).find("request_palettes_7_to_10"), std::string::npos);
+    start_player_entry();
     EXPECT_EQ(ram_word(ram::command_ring_first_slot), 0x0000);
     EXPECT_EQ(ram_byte(ram::layer_clears_pending), 1);
     EXPECT_EQ(board_read(0x3C00), 1) << "the kind 7 request";
     EXPECT_EQ(board_read_word(0x3C01), 0x0200);
+    // Then the scene palettes 7-10 (kind 2, the set handler here).
+    for (uint16_t n = 0; n < 4; ++n) EXPECT_EQ(board_read_word(static_cast<uint16_t>(0x3C09 + 8 * n)), 7 + n);
     EXPECT_EQ(ram_byte(ram::rom_bank_shadow), 0x13);
 
     // Step 1 does nothing while a layer clear is pending. (The entry

@@ -65,16 +65,16 @@ TEST_F(PlaySequence, ThePlayFrameRunsTheEntryOfModePhaseGameStepAndStepPhase)
     };
     const Case cases[] = {
         {"bonus 1's first step", 1, 3, 0, "start_bonus_1", 0},
-        {"bit 7 of step_phase ignored: stage 1's story scene", 1, 2, 0x81, "step_story_scene", 1},
+        {"bit 7 of step_phase ignored: stage 1's step 8 is bonus 1's first", 1, 2, 0x88, "start_bonus_1", 1},
         {"step_phase 0x7F before the player entry: entry 23, the ending, its step -1", 1, 0, 0x7F,
-         "stage_8_closing_cutscene", 0},
+         "run_stage_8_closing_cutscene_steps", 0},
         {"stage 2's step 0x40 is entry 43 - 64", 1, 4, 0x40, "run_stage_2_steps ran entry -21 of game_sequence_table",
          1},
         {"past the ending's last step: entry 123 + 63", 1, 16, 0x3F,
          "run_ending_steps ran entry 186 of game_sequence_table", 0},
-        {"game_step past the main line: entry 7 + 30", 1, 30, 0, "stage_1_closing_scene", 1},
+        {"game_step past the main line: entry 7 + 31", 1, 31, 0, "start_bonus_1", 1},
         {"mode_phase 4, game_step 0x7F: entry 128, the banner's wait", 4, 0x7F, 9, "", 0},
-        {"stage 8's tenth step", 1, 15, 10, "step_clear_enemies", 1},
+        {"stage 8's fifteenth step", 1, 15, 14, "run_stage_8_closing_cutscene_steps", 1},
         {"bonus 2's intro", 0x81, 12, 2, "bonus_2_intro", 0},
     };
     for (const Case& c : cases) {
@@ -136,8 +136,9 @@ TEST_F(PlaySequence, SkipStepsTakeOneFrameAndLeaveTheStepBytes)
         EXPECT_EQ(ram_byte(ram::scene_number), 0x30 + c.game_step) << "the scene of the step left";
         EXPECT_EQ(ram_byte(ram::hud_active), 0);
         EXPECT_EQ(writes_to(0x1C80), c.line_scroll_off ? Bytes{0} : Bytes{});
-        // The next frame runs the first step of the next stage.
-        EXPECT_NE(frame_until_stop().find(c.next_program_first_step), std::string::npos);
+        // The next frame runs the first step of the next stage, its start.
+        EXPECT_EQ(frame_until_stop(), "") << c.next_program_first_step;
+        EXPECT_EQ(ram_byte(ram::step_phase), 1);
     }
 
     // The skip steps do not clear step bytes that are set.
