@@ -27,18 +27,6 @@ constexpr uint8_t zoom_start = 96;
 constexpr uint8_t zoom_end = 48;
 constexpr uint8_t last_zoom_animation = 7;
 
-void palette_request(uint8_t kind, uint16_t value)
-{
-    ram_byte(ram::palette_request_kind) = kind;
-    vec_request_palette_effect(0, value);
-}
-
-void set_layer_priorities(uint8_t first, uint8_t second)
-{
-    board_write(board_address::mixer_register_9, first);
-    board_write(board_address::mixer_register_10, second);
-}
-
 void next_ending_step()
 {
     uint8_t step = board_read(board_address::scene_sequence_step);
@@ -94,8 +82,8 @@ void ending_over()
 void ending_step_0()
 {
     vec_queue_main_command(0x0000);
-    palette_request(1, 0x0F90);
-    palette_request(2, 0x003A);
+    request_palette_of_kind(1, 0x0F90);
+    request_palette_of_kind(2, 0x003A);
     vec_set_scroll_x(0xFFF0);
     vec_set_scroll_y(0);
     vec_clear_all_objects();
@@ -147,9 +135,9 @@ void ending_step_5()
     hold_second_child();
     draw_staff_roll();
     if (ending_zoom_cycle_step()) {
-        palette_request(4, 0x0440);
-        palette_request(4, 0x0840);
-        palette_request(4, 0x0220);
+        request_palette_of_kind(4, 0x0440);
+        request_palette_of_kind(4, 0x0840);
+        request_palette_of_kind(4, 0x0220);
         board_write_word(board_address::ending_closing_timer, 0x0180);
         next_ending_step();
         return;
@@ -166,7 +154,7 @@ void ending_step_6()
     if (timer == 1) {
         ending_over();
     } else if (timer - 1 == 128) {
-        palette_request(2, 0x0048);
+        request_palette_of_kind(2, 0x0048);
     }
 }
 

@@ -47,12 +47,6 @@ struct SceneStart {
 constexpr uint16_t floor_map_first = 0x4000;
 constexpr uint16_t floor_map_last = 0x47FF;
 
-void set_layer_priorities(uint8_t first, uint8_t second)
-{
-    board_write(board_address::mixer_register_9, first);
-    board_write(board_address::mixer_register_10, second);
-}
-
 void fill_layer(bool both_drawers, uint16_t argument)
 {
     if (both_drawers)

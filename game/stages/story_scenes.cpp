@@ -35,18 +35,6 @@ const StoryStep story_step_entries[25] = {
 const DispatchTable<StoryStep> story_step_table = {"story_step_table", story_step_entries, 0, 25,
                                                    dispatch_outside_stops};
 
-void set_layer_priorities(uint8_t first, uint8_t second)
-{
-    board_write(board_address::mixer_register_9, first);
-    board_write(board_address::mixer_register_10, second);
-}
-
-void palette_request(uint8_t kind, uint16_t value)
-{
-    ram_byte(ram::palette_request_kind) = kind;
-    vec_request_palette_effect(0, value);
-}
-
 // One frame of a scene whose steps start at entry `base`.
 void run_scene_frame(int32_t base)
 {
@@ -60,7 +48,7 @@ void run_scene_frame(int32_t base)
         }
     }
     vec_request_sound(0x0000);
-    palette_request(1, 0x0880);
+    request_palette_of_kind(1, 0x0880);
     vec_clear_text_layer();
     vec_clear_layer_a();
     vec_clear_all_objects();
@@ -111,9 +99,21 @@ void timer_step_with_sound(uint16_t sound)
 
 }  // namespace
 
+void set_layer_priorities(uint8_t first, uint8_t second)
+{
+    board_write(board_address::mixer_register_9, first);
+    board_write(board_address::mixer_register_10, second);
+}
+
+void request_palette_of_kind(uint8_t kind, uint16_t value)
+{
+    ram_byte(ram::palette_request_kind) = kind;
+    vec_request_palette_effect(0, value);
+}
+
 void request_palettes_7_to_10()
 {
-    for (uint16_t value = 7; value <= 10; ++value) palette_request(2, value);
+    for (uint16_t value = 7; value <= 10; ++value) request_palette_of_kind(2, value);
 }
 
 void end_story_scene()
@@ -229,7 +229,7 @@ void story_scene_11_setup() { set_up_scene(nullptr, 0x7E53, 8); }
 
 void story_scene_palettes()
 {
-    palette_request(1, 0x0F0C);
+    request_palette_of_kind(1, 0x0F0C);
     request_palettes_7_to_10();
 }
 
