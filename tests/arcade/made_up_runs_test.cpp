@@ -352,8 +352,9 @@ TEST_F(MadeUpPowerOn, TheAttractCyclesTwoRoundsWithDemosOfOneFrame)
     EXPECT_EQ(arcade_lines.sound, lines.sound);
 }
 
-// The stop a run ends with when it reaches a routine that is not built:
-// the routine's line, and the frames run before it.
+// The stop a run ends with when it reaches a routine that is not built, or
+// a read of data the made-up set does not give yet: the stop's line, and
+// the frames run before it.
 struct NotBuiltStop {
     std::string line;
     int frames_run = -1;
@@ -361,17 +362,22 @@ struct NotBuiltStop {
 
 NotBuiltStop not_built_stop(const std::string& log)
 {
-    const std::string marker = "which is not built yet (frame ";
-    const size_t at = log.find(marker);
-    if (at == std::string::npos) return {};
-    const size_t from = log.rfind('\n', at) + 1;
-    return {log.substr(from, log.find('\n', at) - from), std::stoi(log.substr(at + marker.size()))};
+    for (const char* start : {"The program called ", "Varkon stopped: "}) {
+        const size_t from = log.find(start);
+        if (from == std::string::npos || (from != 0 && log[from - 1] != '\n')) continue;
+        const std::string line = log.substr(from, log.find('\n', from) - from);
+        const size_t frame = line.rfind("(frame ");
+        if (frame == std::string::npos) continue;
+        return {line, std::stoi(line.substr(frame + 7))};
+    }
+    return {};
 }
 
 // The attract on the made-up game as it is, about two rounds. A demo plays
 // stage 1 from its first step (demo 0: game step 2, player 1 with 2
-// lives); while stage 1's routines are not all built, the run stops in the
-// demo's play at the first one missing. The test then checks that the stop
+// lives); while stage 1's routines and the made-up data they read are not
+// all there, the run stops in the demo's play at the first one missing (a
+// routine not built, or data not given). The test then checks that the stop
 // comes there, in a frame of demo 0 in the first round, and nowhere else,
 // and is skipped naming the routine; the rounds themselves are the
 // previous test's.
@@ -417,18 +423,19 @@ TEST_F(MadeUpPowerOn, TheAttractRunsTwoRoundsWithoutAStop)
 // The first coin buys no credit: the attract goes to the coin page (part
 // 5), the game does not start. The second completes slot 1's credit and
 // the attract starts the game (game_mode 2): the clears, the fade, then
-// the player entry's first step, start_player_entry, which asks for the
-// palette requests 7 to 10, a routine not built yet: the run stops there,
-// in the first frame of mode_phase 1, game_step 0. Both programs stop in
-// the same frame with the same lines.
-TEST_F(MadeUpPowerOn, ACreditStartsTheGameUpToThePlayerEntrysFirstStep)
+// the player entry (mode_phase 1, game_step 0). Player 1's start press
+// makes him join, and with separate coin slots the opening (game_step 1)
+// follows at once: its clear, then run_opening, whose story sequence is
+// not built yet: the run stops there. Both programs stop in the same frame
+// with the same lines.
+TEST_F(MadeUpPowerOn, ACreditAndAStartPressLeadToTheOpening)
 {
     const std::string coins = "100 press coin1\n130 press coin1\n";
     const Lines lines = run(true, 399, made_up_pack(), coins + "200 press start1\n", {120});
     ASSERT_EQ(lines.code, 3) << lines.log;
     const NotBuiltStop stop = not_built_stop(lines.log);
-    EXPECT_EQ(stop.line.rfind("The program called request_palettes_7_to_10, which is not built yet", 0), 0u) << lines.log;
-    ASSERT_GT(stop.frames_run, 130);
+    EXPECT_EQ(stop.line.rfind("The program called opening_sequence, which is not built yet", 0), 0u) << lines.log;
+    ASSERT_GT(stop.frames_run, 200);
     ASSERT_EQ(lines.state.size(), 1u);
     // After the first coin: the coin page in place of the title, no game.
     EXPECT_EQ(field(lines.state[0], "game_mode"), "1") << lines.state[0];
@@ -439,22 +446,23 @@ TEST_F(MadeUpPowerOn, ACreditStartsTheGameUpToThePlayerEntrysFirstStep)
     ASSERT_EQ(title.code, 0) << title.log;
     EXPECT_NE(read_file(temp / "dumps/frame_120.bmp"), coin_page);
 
-    // Up to the last frame before the stop: the game started, and its last
-    // frame ran the play's set-up steps to mode_phase 1, game_step 0.
+    // Up to the last frame before the stop: the game started, the player
+    // entry ran, player 1 joined with a credit's 3 lives, and the play is in
+    // the opening's program.
     const int last = stop.frames_run;
-    const Lines before = run(true, last - 1, made_up_pack(), coins, {last - 2, last - 1, last});
+    const Lines before = run(true, last - 1, made_up_pack(), coins + "200 press start1\n", {199, last});
     ASSERT_EQ(before.code, 0) << before.log;
     EXPECT_EQ(before.board, lines.board);
     EXPECT_EQ(before.video, lines.video);
-    ASSERT_EQ(before.state.size(), 3u);
-    const char* phases[3][2] = {{"0", "0"}, {"0", "1"}, {"1", "0"}};   // clear all, fade, player entry
-    for (size_t i = 0; i < 3; ++i) {
-        SCOPED_TRACE(before.state[i]);
-        EXPECT_EQ(field(before.state[i], "game_mode"), "2");
-        EXPECT_EQ(field(before.state[i], "mode_phase"), phases[i][0]);
-        EXPECT_EQ(field(before.state[i], "game_step"), phases[i][1]);
-        EXPECT_EQ(field(before.state[i], "playing"), "00");
-    }
+    ASSERT_EQ(before.state.size(), 2u);
+    EXPECT_EQ(field(before.state[0], "game_mode"), "2") << before.state[0];
+    EXPECT_EQ(field(before.state[0], "mode_phase"), "1") << before.state[0];
+    EXPECT_EQ(field(before.state[0], "game_step"), "0") << before.state[0];
+    EXPECT_EQ(field(before.state[0], "playing"), "00") << before.state[0];
+    EXPECT_EQ(field(before.state[1], "mode_phase"), "1") << before.state[1];
+    EXPECT_EQ(field(before.state[1], "game_step"), "1") << before.state[1];
+    EXPECT_EQ(field(before.state[1], "playing"), "01") << before.state[1];
+    EXPECT_EQ(field(before.state[1], "lives"), "3 0 0 0") << before.state[1];
     const Lines arcade_lines = run(false, 399, made_up_pack(), coins + "200 press start1\n");
     ASSERT_EQ(arcade_lines.code, 3) << arcade_lines.log;
     EXPECT_EQ(not_built_stop(arcade_lines.log).line, stop.line);
