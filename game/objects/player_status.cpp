@@ -28,32 +28,14 @@ enum PlayingState : uint8_t {
     in_play = 2,
 };
 
-// The RAM variable that descriptor field `field` names.
-uint16_t named(uint16_t descriptor, uint16_t field)
-{
-    return link_word(descriptor, field);
-}
-
-// Descriptor fields name RAM variables; one outside work RAM goes through
-// the bus as the CPU's access would.
-uint8_t read_named(uint16_t descriptor, uint16_t field, uint16_t offset = 0)
-{
-    return link_byte(named(descriptor, field), offset);
-}
-
-void write_named(uint16_t descriptor, uint16_t field, uint8_t value, uint16_t offset = 0)
-{
-    set_link_byte(named(descriptor, field), offset, value);
-}
-
 void set_playing_state(uint16_t descriptor, uint8_t state)
 {
-    write_named(descriptor, player_descriptor::playing_state, state);
+    write_player_variable(descriptor, player_descriptor::playing_state, state);
 }
 
 void set_status(uint16_t descriptor, uint8_t status)
 {
-    write_named(descriptor, player_descriptor::status, status);
+    write_player_variable(descriptor, player_descriptor::status, status);
 }
 
 bool credits_available(uint16_t coin_slot)
@@ -64,16 +46,16 @@ bool credits_available(uint16_t coin_slot)
 
 bool join_pressed(uint16_t descriptor)
 {
-    return (read_named(descriptor, player_descriptor::join_input) & join_press_bits) != 0;
+    return (read_player_variable(descriptor, player_descriptor::join_input) & join_press_bits) != 0;
 }
 
 // Every credit in the player's own credit word buys lives_per_credit lives,
 // each addition stopping at 255; the credit word is emptied.
 void buy_lives_with_own_credits(uint16_t descriptor, uint16_t coin_slot)
 {
-    uint32_t lives = read_named(descriptor, player_descriptor::lives);
+    uint32_t lives = read_player_variable(descriptor, player_descriptor::lives);
     uint32_t bought = static_cast<uint32_t>(field_word(coin_slot, 0)) * ram_byte(ram::lives_per_credit);
-    write_named(descriptor, player_descriptor::lives, static_cast<uint8_t>(lives + bought > most_lives ? most_lives : lives + bought));
+    write_player_variable(descriptor, player_descriptor::lives, static_cast<uint8_t>(lives + bought > most_lives ? most_lives : lives + bought));
     set_field_word(coin_slot, 0, 0);
 }
 
@@ -114,6 +96,21 @@ constexpr uint8_t empty_entry_after_table = status_entries;
 
 }  // namespace
 
+uint16_t player_variable(uint16_t descriptor, uint16_t field)
+{
+    return link_word(descriptor, field);
+}
+
+uint8_t read_player_variable(uint16_t descriptor, uint16_t field, uint16_t offset)
+{
+    return link_byte(player_variable(descriptor, field), offset);
+}
+
+void write_player_variable(uint16_t descriptor, uint16_t field, uint8_t value, uint16_t offset)
+{
+    set_link_byte(player_variable(descriptor, field), offset, value);
+}
+
 void count_active_players()
 {
     uint8_t playing = ram_byte(ram::playing);
@@ -150,7 +147,7 @@ uint16_t run_player_records()
 {
     for (uint16_t n = 0; n < object_slots::player_count; ++n) {
         uint16_t descriptor = table_word(player_records, n);
-        uint8_t status = read_named(descriptor, player_descriptor::status);
+        uint8_t status = read_player_variable(descriptor, player_descriptor::status);
         // The board would jump astray past the six statuses.
         if (status > last_player_status) stop_program("run_player_records met the player status", status);
         status_routines[status](descriptor, static_cast<uint16_t>(ram::coin_slots + ram::coin_slot_size * n));
@@ -178,18 +175,18 @@ void player_status_join(uint16_t descriptor, uint16_t coin_slot)
         }
         if (!join_pressed(descriptor)) return;
         set_ram_word(ram::credits, static_cast<uint16_t>(credits - 1));
-        uint8_t lives = read_named(descriptor, player_descriptor::lives);
-        write_named(descriptor, player_descriptor::lives, static_cast<uint8_t>(lives + ram_byte(ram::lives_per_credit)));
+        uint8_t lives = read_player_variable(descriptor, player_descriptor::lives);
+        write_player_variable(descriptor, player_descriptor::lives, static_cast<uint8_t>(lives + ram_byte(ram::lives_per_credit)));
     }
     ram_byte(ram::playing) |= link_byte(descriptor, player_descriptor::playing_bit);
-    write_named(descriptor, player_descriptor::vitality, joining_vitality);
-    write_named(descriptor, player_descriptor::second_vitality, joining_vitality);
-    write_named(descriptor, player_descriptor::hud_record, 0, 0);
-    write_named(descriptor, player_descriptor::hud_record, 0, 1);
+    write_player_variable(descriptor, player_descriptor::vitality, joining_vitality);
+    write_player_variable(descriptor, player_descriptor::second_vitality, joining_vitality);
+    write_player_variable(descriptor, player_descriptor::hud_record, 0, 0);
+    write_player_variable(descriptor, player_descriptor::hud_record, 0, 1);
 
-    if (read_named(descriptor, player_descriptor::status) == player_joining) {
+    if (read_player_variable(descriptor, player_descriptor::status) == player_joining) {
         // A new game: the old score goes into the top scores first.
-        uint16_t score_at = named(descriptor, player_descriptor::score);
+        uint16_t score_at = player_variable(descriptor, player_descriptor::score);
         uint16_t old_score = link_word(score_at, 0);
         set_link_word(score_at, 0, 0);
         RoutineResult place = find_ranking_place(old_score);
@@ -209,15 +206,15 @@ void player_status_join(uint16_t descriptor, uint16_t coin_slot)
 void player_status_playing(uint16_t descriptor, uint16_t coin_slot)
 {
     set_playing_state(descriptor, in_play);
-    if (read_named(descriptor, player_descriptor::lives) != 0) {
+    if (read_player_variable(descriptor, player_descriptor::lives) != 0) {
         if (ram_byte(ram::separate_coin_slots) != 0 && field_word(coin_slot, 0) != 0)
             buy_lives_with_own_credits(descriptor, coin_slot);
         return;
     }
     ram_byte(ram::playing) &= static_cast<uint8_t>(~link_byte(descriptor, player_descriptor::playing_bit));
     ram_byte(ram::continue_player) = link_byte(descriptor, player_descriptor::number);
-    write_named(descriptor, player_descriptor::hud_record, 0, 1);
-    write_named(descriptor, player_descriptor::hud_record, continue_count, 0);
+    write_player_variable(descriptor, player_descriptor::hud_record, 0, 1);
+    write_player_variable(descriptor, player_descriptor::hud_record, continue_count, 0);
     ram_byte(ram::continue_digit) = continue_count;
     ram_byte(ram::continue_frames) = 0;
     set_playing_state(descriptor, waiting_to_continue);
@@ -233,20 +230,20 @@ void player_status_continue_wait(uint16_t descriptor, uint16_t coin_slot)
     }
     set_playing_state(descriptor, waiting_to_continue);
     if (ram_byte(ram::hud_active) == 0) return;
-    uint8_t frames = static_cast<uint8_t>(read_named(descriptor, player_descriptor::hud_record, 1) + 1);
+    uint8_t frames = static_cast<uint8_t>(read_player_variable(descriptor, player_descriptor::hud_record, 1) + 1);
     if (frames != continue_step_frames) {
-        write_named(descriptor, player_descriptor::hud_record, frames, 1);
+        write_player_variable(descriptor, player_descriptor::hud_record, frames, 1);
         return;
     }
-    write_named(descriptor, player_descriptor::hud_record, 0, 1);
-    BcdSum count = bcd_count_down(read_named(descriptor, player_descriptor::hud_record, 0));
+    write_player_variable(descriptor, player_descriptor::hud_record, 0, 1);
+    BcdSum count = bcd_count_down(read_player_variable(descriptor, player_descriptor::hud_record, 0));
     if (count.carry) {
-        write_named(descriptor, player_descriptor::hud_record, count.value, 0);
+        write_player_variable(descriptor, player_descriptor::hud_record, count.value, 0);
         return;
     }
     // The continue time ran out.
-    write_named(descriptor, player_descriptor::hud_record, 0, 0);
-    write_named(descriptor, player_descriptor::continue_byte, 0);
+    write_player_variable(descriptor, player_descriptor::hud_record, 0, 0);
+    write_player_variable(descriptor, player_descriptor::continue_byte, 0);
     set_status(descriptor, player_game_over);
 }
 
@@ -254,14 +251,14 @@ void player_status_game_over(uint16_t descriptor, uint16_t coin_slot)
 {
     set_playing_state(descriptor, not_in_play);
     field_byte(coin_slot, coin_slot_first_credit) = 0;
-    uint8_t frames = static_cast<uint8_t>(read_named(descriptor, player_descriptor::hud_record, 0) + 1);
-    write_named(descriptor, player_descriptor::hud_record, frames, 0);
+    uint8_t frames = static_cast<uint8_t>(read_player_variable(descriptor, player_descriptor::hud_record, 0) + 1);
+    write_player_variable(descriptor, player_descriptor::hud_record, frames, 0);
     if (frames < game_over_frames) {
         if (credits_available(coin_slot)) set_status(descriptor, player_joining);
         return;
     }
-    write_named(descriptor, player_descriptor::hud_record, 0, 0);
-    write_named(descriptor, player_descriptor::hud_record, 0, 1);
+    write_player_variable(descriptor, player_descriptor::hud_record, 0, 0);
+    write_player_variable(descriptor, player_descriptor::hud_record, 0, 1);
     set_status(descriptor, player_idle);
 }
 

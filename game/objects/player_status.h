@@ -40,6 +40,13 @@ constexpr uint16_t playing_state = 25; // word: the player's player_slot_states 
 
 }  // namespace player_descriptor
 
+// The RAM variable that descriptor field `field` names, and a byte of it
+// (at `offset`), read or written through the link accessors: a variable
+// outside work RAM goes through the bus as the CPU's access would.
+uint16_t player_variable(uint16_t descriptor, uint16_t field);
+uint8_t read_player_variable(uint16_t descriptor, uint16_t field, uint16_t offset = 0);
+void write_player_variable(uint16_t descriptor, uint16_t field, uint8_t value, uint16_t offset = 0);
+
 // The player statuses.
 enum PlayerStatus : uint8_t {
     player_idle = 0,

@@ -28,24 +28,14 @@ constexpr uint16_t player_entry_frames = 1920;
 constexpr uint8_t shared_credit_frames = 64;
 constexpr uint16_t game_over_banner_frames = 384;
 
-uint16_t descriptor_address(uint16_t descriptor, uint16_t field)
-{
-    return link_word(descriptor, field);
-}
-
 uint16_t player_descriptor_of(uint8_t player)
 {
     return table_word(player_records, player);
 }
 
-uint8_t status_of(uint16_t descriptor)
-{
-    return link_byte(descriptor_address(descriptor, player_descriptor::status), 0);
-}
-
 uint16_t hud_record_of(uint16_t descriptor)
 {
-    return descriptor_address(descriptor, player_descriptor::hud_record);
+    return player_variable(descriptor, player_descriptor::hud_record);
 }
 
 bool some_player_in_play()
@@ -82,12 +72,12 @@ void end_continue_countdown()
 {
     for (uint8_t n = 0; n < 4; ++n) {
         uint16_t descriptor = player_descriptor_of(n);
-        if (status_of(descriptor) != player_continue_wait) continue;
+        if (read_player_variable(descriptor, player_descriptor::status) != player_continue_wait) continue;
         uint16_t hud = hud_record_of(descriptor);
         set_link_byte(hud, 0, 0);
         set_link_byte(hud, 1, 0);
-        set_link_byte(descriptor_address(descriptor, player_descriptor::continue_byte), 0, 0);
-        set_link_byte(descriptor_address(descriptor, player_descriptor::status), 0, player_game_over);
+        write_player_variable(descriptor, player_descriptor::continue_byte, 0);
+        write_player_variable(descriptor, player_descriptor::status, player_game_over);
     }
     queue_sound_request(0x0000);
     queue_sound_request(0x7F00);
@@ -116,7 +106,7 @@ void hand_continue_digit_to_panels()
     set_link_byte(hud_record_of(player_descriptor_of(ram_byte(ram::continue_player))), 0, digit);
     for (uint8_t n = 0; n < 4; ++n) {
         uint16_t descriptor = player_descriptor_of(n);
-        if (status_of(descriptor) != player_continue_wait) continue;
+        if (read_player_variable(descriptor, player_descriptor::status) != player_continue_wait) continue;
         uint16_t hud = hud_record_of(descriptor);
         if (link_byte(hud, 0) < digit) continue;
         set_link_byte(hud, 0, digit);
