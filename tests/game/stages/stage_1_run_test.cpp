@@ -1,0 +1,253 @@
+// A scripted bench run of stage 1's step program on hand-made bank data,
+// through the play frame as the frame interrupt runs it, with the main
+// loop taking its main commands (the layer clears): the stage start, the
+// story scene, the scene start, the set-up script and the gameplay step,
+// where the run moves step_phase on as the stage's boss does at the end of
+// its fight; then the enemy clear, the frame without enemies that waits for
+// everybody to stand, and the closing scene, whose cutscene dispatcher is
+// not built yet and stops the run. The layer fills and the spawn step come
+// through their hooks as stand-ins that note their calls. Two runs give
+// the same board and video hashes in every frame.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/core/game_hooks.h"
+#include "game/core/main_commands.h"
+#include "game/core/ram_map.h"
+#include "game/core/sequencing.h"
+#include "game/core/work_ram.h"
+#include "game/objects/game_object.h"
+#include "game/objects/sprite_list.h"
+#include "runtime/board/board.h"
+#include "runtime/board/program_exit.h"
+#include "runtime/board/runtime.h"
+#include "runtime/board/video.h"
+#include "tests/game/stages/camera_path_fixture.h"
+#include "tests/kit/fake_program.h"
+#include "tests/kit/game_bench.h"
+#include "tests/kit/object_bench.h"
+#include "tests/kit/scene_run.h"
+#include "tests/kit/story_bench.h"
+
+namespace {
+
+constexpr uint16_t status_record = 0x49D0;
+constexpr int fight_frames = 40;
+constexpr uint16_t scene_music = 0x0A01;
+const uint16_t text_addresses[] = {0x7D8C, 0x7DAD, 0x7DC4, 0x7DF0, 0x7E09, 0x7E27, 0x7E3D, 0x7E53};
+
+struct Step {
+    uint8_t game_step;
+    uint8_t step_phase;
+    bool operator==(const Step&) const = default;
+};
+
+struct RunRecord {
+    std::vector<uint64_t> board_hashes;
+    std::vector<uint64_t> video_hashes;
+    std::vector<Step> steps;          // after each frame
+    std::vector<uint16_t> fills;
+    int spawns = 0;
+    int code = -1;
+    std::string log;
+};
+
+RunRecord* recording = nullptr;
+int fight_frame = 0;
+
+uint16_t note_fill(uint16_t argument)
+{
+    recording->fills.push_back(argument);
+    return 0;
+}
+
+uint16_t note_both(uint16_t argument)
+{
+    recording->fills.push_back(static_cast<uint16_t>(0x8000 | argument));
+    return 0;
+}
+
+void note_spawn() { ++recording->spawns; }
+
+void place_word(uint16_t address, uint16_t word)
+{
+    place_fixed(address, {static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)});
+}
+
+void place_run_data()
+{
+    place_standard_object_lists();
+    place_player_descriptors();
+    // Every palette request kind served by the set handler.
+    for (uint16_t kind = 0; kind < 8; ++kind) place_word(static_cast<uint16_t>(0xBADA + 2 * kind), 0xBAEC);
+    // Every layer mode's tile banks from 0xF000.
+    for (uint16_t n = 0; n < 64; ++n) place_word(static_cast<uint16_t>(0xEF55 + 2 * n), 0xF000);
+    // The players' presses for the skip test.
+    place_fixed(0xE449, {0x48, 0x42, 0x48, 0x46, 0x48, 0x4A, 0x48, 0x4E});
+    // The story scene's actors (child slot 0, record 9 child slot 1) and texts.
+    for (uint8_t n = 0; n < 10; ++n)
+        place_banked(0x13, static_cast<uint16_t>(0x7E81 + 8 * n),
+                     {0x4D, static_cast<uint8_t>(n == 9 ? 0xA0 : 0x40), static_cast<uint8_t>(0x10 + n), n, 0x00,
+                      static_cast<uint8_t>(0x40 + n), 0x00, static_cast<uint8_t>(0x20 + n)});
+    for (uint16_t text : text_addresses) place_banked(0x13, text, {0x20, 0x50, 'A', '#'});
+    // Every kind animates with one looping frame of sprite 0x100.
+    for (uint16_t kind = 0; kind < 0x80; ++kind) {
+        place_fixed(static_cast<uint16_t>(0xE591 + 2 * kind), {6, 0x10});
+        place_fixed(static_cast<uint16_t>(0xE5BB + 2 * kind), {6, 0x10});
+    }
+    for (uint16_t animation = 0; animation < 0x80; ++animation)
+        place_banked(6, static_cast<uint16_t>(0x6100 + 2 * animation), {0x64, 0x00});
+    place_banked(6, 0x6010, {0x61, 0x00});
+    place_banked(6, 0x6400, {0x00, 8, 0x66, 0x00, 0x81, 0, 0x64, 0x00});
+    place_banked(6, 0x6600, {0x01, 0x00, 2, 0x00, 0xF8, 0xF0});
+    // Stage slot 0: the camera path of one segment up to x 200.
+    place_banked(0x13, 0x600C, {static_cast<uint8_t>(camera_fixture::path_address >> 8),
+                                static_cast<uint8_t>(camera_fixture::path_address), 0});
+    camera_fixture::place_layer_pairs();
+    camera_fixture::place_path_record(camera_fixture::first_record,
+                                      {.right = camera_fixture::right_limit, .right_operand = 200, .columns = 1,
+                                       .segment_kind = 1});
+    camera_fixture::place_path({{0xFFFF, camera_fixture::first_record}});
+    // Scene 0's music and its spawn list place.
+    place_word(0xE89D, 0xF100);
+    place_word(0xF100, scene_music);
+    place_word(0xEFBC, 0x7100);
+    // The HUD's player descriptors (bank 0x20) and their HUD records.
+    for (uint8_t n = 0; n < 4; ++n) {
+        uint16_t descriptor = static_cast<uint16_t>(0x7300 + 0x20 * n);
+        uint16_t hud_record = static_cast<uint16_t>(0x4A00 + 7 * n);
+        place_banked(0x20, static_cast<uint16_t>(0x7294 + 2 * n),
+                     {static_cast<uint8_t>(descriptor >> 8), static_cast<uint8_t>(descriptor)});
+        place_banked(0x20, static_cast<uint16_t>(descriptor + 2),
+                     {static_cast<uint8_t>(hud_record >> 8), static_cast<uint8_t>(hud_record)});
+    }
+    // Scene 0's set-up routine runs in bank 0x1F; its script waits 4
+    // frames, the closing scene's 2.
+    place_fixed(0xE7D3, {0x1F});
+    place_story_script(56, 0x6400, {0x07, 0x04, 0xFF});
+    place_story_script(16, 0x6410, {0x07, 0x02, 0xFF});
+}
+
+void stage_reset()
+{
+    set_up_scene_video();
+    set_ram_word(ram::command_ring_write, ram::command_ring_first_slot);
+    for (uint16_t at = ram::command_ring_first_slot; at < ram::command_ring_end; at = static_cast<uint16_t>(at + 2))
+        set_ram_word(at, 0xFFFF);
+    set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
+    set_ram_word(ram::sound_queue_read, ram::sound_queue_first_slot);
+    // Player 1 plays on without an object of his own: nobody enters and
+    // the game is not over.
+    set_ram_bytes(status_record, {0, 3, 40, 1, 0, 0, 0, 2});
+    ram_byte(ram::players) = 1;
+    ram_byte(ram::mode_phase) = 1;
+    ram_byte(ram::game_step) = 2;
+    unmask_firq();
+    unmask_irq();
+    // The main loop: after the frame's interrupts, at most one main command.
+    for (;;) {
+        uint16_t read_pointer = ram_word(ram::command_ring_read);
+        uint16_t command = ram_word(read_pointer);
+        wait_point(wait_main_loop);
+        deliver_interrupts();
+        if (command & 0x8000) continue;
+        set_ram_word(read_pointer, 0xFFFF);
+        uint16_t next = static_cast<uint16_t>(read_pointer + 2);
+        if (next >= ram::command_ring_end) next = ram::command_ring_first_slot;
+        set_ram_word(ram::command_ring_read, next);
+        uint8_t number = static_cast<uint8_t>(command >> 8);
+        if (number < 7) main_command_routines[number](static_cast<uint8_t>(command));
+    }
+}
+
+void stage_irq()
+{
+    board_write(0x1D00, 0x00);
+    bool fighting = ram_byte(ram::game_step) == 2 && ram_byte(ram::step_phase) == 4;
+    run_play_frame(0);
+    // The boss ends the fight in its 40th gameplay frame.
+    if (fighting && ++fight_frame == fight_frames) ram_byte(ram::step_phase) += 1;
+    build_sprite_list();
+    end_scene_irq();
+}
+
+void stage_host_frame()
+{
+    RunRecord& run = *recording;
+    run.board_hashes.push_back(board_state_hash());
+    run.video_hashes.push_back(video_frame_hash(board_frame_pixels()));
+    run.steps.push_back({ram_byte(ram::game_step), ram_byte(ram::step_phase)});
+    set_draw_this_frame(1);
+    if (run.board_hashes.size() >= 2000) leave_program(program_leave_exit, 0);
+}
+
+RunRecord run_stage()
+{
+    RunRecord record;
+    recording = &record;
+    fight_frame = 0;
+    game_hooks.tilemap_fill_layer = note_fill;
+    game_hooks.tilemap_fill_both_layers = note_both;
+    game_hooks.spawn_scene_objects = note_spawn;
+    testing::internal::CaptureStderr();
+    record.code = run_scene_program({stage_reset, scene_firq_acknowledge, stage_irq}, stage_host_frame, place_run_data, [] {});
+    record.log = testing::internal::GetCapturedStderr();
+    game_hooks = game_routines;
+    recording = nullptr;
+    return record;
+}
+
+// The first frame after which the step is `step`, or -1.
+int first_frame(const RunRecord& run, Step step)
+{
+    for (size_t i = 0; i < run.steps.size(); ++i)
+        if (run.steps[i] == step) return static_cast<int>(i);
+    return -1;
+}
+
+TEST(Stage1Run, TheStageGoesFromItsStartToTheClosingSceneTheSameWayTwice)
+{
+    RunRecord first = run_stage();
+    RunRecord second = run_stage();
+    EXPECT_EQ(first.board_hashes, second.board_hashes);
+    EXPECT_EQ(first.video_hashes, second.video_hashes);
+
+    // The run ends where the closing scene's cutscene dispatcher is called.
+    EXPECT_EQ(first.code, 3);
+    EXPECT_NE(first.log.find("run_stage_1_cutscene_steps"), std::string::npos) << first.log;
+
+    // Every step of the program in order, each entered after the one before.
+    int previous = -1;
+    for (uint8_t phase = 1; phase <= 7; ++phase) {
+        int at = first_frame(first, {2, phase});
+        ASSERT_GT(at, previous) << int(phase);
+        previous = at;
+    }
+    int story = first_frame(first, {2, 1});
+    int scene = first_frame(first, {2, 2});
+    int setup = first_frame(first, {2, 3});
+    int fight = first_frame(first, {2, 4});
+    int cleared = first_frame(first, {2, 5});
+    int without = first_frame(first, {2, 6});
+    int closing = first_frame(first, {2, 7});
+    EXPECT_EQ(first.steps[0], (Step{2, 0})) << "the first frame ends before the first interrupt";
+    EXPECT_EQ(story, 1) << "the stage start takes one frame";
+    EXPECT_GE(scene - story, 192) << "the story scene ends on its frame 192";
+    EXPECT_EQ(setup, scene + 1) << "the scene start takes one frame";
+    EXPECT_GE(fight - setup, 4) << "the set-up script waits 4 frames";
+    EXPECT_EQ(cleared - fight, fight_frames);
+    EXPECT_EQ(without, cleared + 1);
+    EXPECT_EQ(closing, without + 1) << "nobody to wait for: every slot stands";
+    EXPECT_EQ(static_cast<int>(first.steps.size()), closing + 1) << "the closing scene's first frame stops";
+
+    // The story scene's backdrop is layer B's 44 columns; the scene start
+    // drew layer A with the column drawer and layer B with both, 44 columns
+    // each (0x8000: both drawers). The spawn step ran in the scene start and
+    // in every gameplay frame.
+    EXPECT_EQ(first.fills, (std::vector<uint16_t>{0x012C, 0x002C, 0x812C}));
+    EXPECT_EQ(first.spawns, 1 + fight_frames);
+}
+
+}  // namespace
