@@ -16,6 +16,7 @@
 #include "tests/kit/fake_program.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
+#include "tests/kit/story_bench.h"
 
 namespace {
 
@@ -71,14 +72,6 @@ std::vector<PaletteRequest> palette_requests()
         made.push_back({static_cast<uint8_t>(board_read(slot) == 3 ? 2 : board_read(slot)),
                         board_read_word(static_cast<uint16_t>(slot + 1))});
     return made;
-}
-
-std::vector<uint16_t> queued_sounds()
-{
-    std::vector<uint16_t> sounds;
-    for (uint16_t at = ram::sound_queue_first_slot; at < ram_word(ram::sound_queue_write); at += 2)
-        sounds.push_back(ram_word(at));
-    return sounds;
 }
 
 struct SceneStarts : testing::Test {

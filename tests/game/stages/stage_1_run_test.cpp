@@ -5,9 +5,9 @@
 // where the run moves step_phase on as the stage's boss does at the end of
 // its fight; then the enemy clear, the frame without enemies that waits for
 // everybody to stand, and the closing scene, whose cutscene dispatcher is
-// not built yet and stops the run. The layer fills and the spawn step come
-// through their hooks as stand-ins that note their calls. Two runs give
-// the same board and video hashes in every frame.
+// not built yet and stops the run. The scene's spawn list is empty; the
+// layer fills come through their hooks as stand-ins that note their calls.
+// Two runs give the same board and video hashes in every frame.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +25,7 @@
 #include "runtime/board/runtime.h"
 #include "runtime/board/video.h"
 #include "tests/game/stages/camera_path_fixture.h"
+#include "tests/game/stages/stage_run_fixture.h"
 #include "tests/kit/fake_program.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr uint16_t status_record = 0x49D0;
 constexpr int fight_frames = 40;
 constexpr uint16_t scene_music = 0x0A01;
 const uint16_t text_addresses[] = {0x7D8C, 0x7DAD, 0x7DC4, 0x7DF0, 0x7E09, 0x7E27, 0x7E3D, 0x7E53};
@@ -49,7 +49,6 @@ struct RunRecord {
     std::vector<uint64_t> video_hashes;
     std::vector<Step> steps;          // after each frame
     std::vector<uint16_t> fills;
-    int spawns = 0;
     int code = -1;
     std::string log;
 };
@@ -68,8 +67,6 @@ uint16_t note_both(uint16_t argument)
     recording->fills.push_back(static_cast<uint16_t>(0x8000 | argument));
     return 0;
 }
-
-void note_spawn() { ++recording->spawns; }
 
 void place_word(uint16_t address, uint16_t word)
 {
@@ -110,19 +107,13 @@ void place_run_data()
                                       {.right = camera_fixture::right_limit, .right_operand = 200, .columns = 1,
                                        .segment_kind = 1});
     camera_fixture::place_path({{0xFFFF, camera_fixture::first_record}});
-    // Scene 0's music and its spawn list place.
+    // Scene 0's music, and its spawn list (bank 0x1B), which is empty.
     place_word(0xE89D, 0xF100);
     place_word(0xF100, scene_music);
     place_word(0xEFBC, 0x7100);
-    // The HUD's player descriptors (bank 0x20) and their HUD records.
-    for (uint8_t n = 0; n < 4; ++n) {
-        uint16_t descriptor = static_cast<uint16_t>(0x7300 + 0x20 * n);
-        uint16_t hud_record = static_cast<uint16_t>(0x4A00 + 7 * n);
-        place_banked(0x20, static_cast<uint16_t>(0x7294 + 2 * n),
-                     {static_cast<uint8_t>(descriptor >> 8), static_cast<uint8_t>(descriptor)});
-        place_banked(0x20, static_cast<uint16_t>(descriptor + 2),
-                     {static_cast<uint8_t>(hud_record >> 8), static_cast<uint8_t>(hud_record)});
-    }
+    place_banked(0x1B, 0x7100, {0x71, 0x10});
+    place_banked(0x1B, 0x7110, {0xFF});
+    stage_run_fixture::place_hud_descriptors();
     // Scene 0's set-up routine runs in bank 0x1F; its script waits 4
     // frames, the closing scene's 2.
     place_fixed(0xE7D3, {0x1F});
@@ -138,11 +129,7 @@ void stage_reset()
         set_ram_word(at, 0xFFFF);
     set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
     set_ram_word(ram::sound_queue_read, ram::sound_queue_first_slot);
-    // Player 1 plays on without an object of his own: nobody enters and
-    // the game is not over.
-    set_ram_bytes(status_record, {0, 3, 40, 1, 0, 0, 0, 2});
-    ram_byte(ram::players) = 1;
-    ram_byte(ram::mode_phase) = 1;
+    stage_run_fixture::keep_a_player_in_play();
     ram_byte(ram::game_step) = 2;
     unmask_firq();
     unmask_irq();
@@ -190,7 +177,6 @@ RunRecord run_stage()
     fight_frame = 0;
     game_hooks.tilemap_fill_layer = note_fill;
     game_hooks.tilemap_fill_both_layers = note_both;
-    game_hooks.spawn_scene_objects = note_spawn;
     testing::internal::CaptureStderr();
     record.code = run_scene_program({stage_reset, scene_firq_acknowledge, stage_irq}, stage_host_frame, place_run_data, [] {});
     record.log = testing::internal::GetCapturedStderr();
@@ -244,10 +230,9 @@ TEST(Stage1Run, TheStageGoesFromItsStartToTheClosingSceneTheSameWayTwice)
 
     // The story scene's backdrop is layer B's 44 columns; the scene start
     // drew layer A with the column drawer and layer B with both, 44 columns
-    // each (0x8000: both drawers). The spawn step ran in the scene start and
-    // in every gameplay frame.
+    // each (0x8000: both drawers).
     EXPECT_EQ(first.fills, (std::vector<uint16_t>{0x012C, 0x002C, 0x812C}));
-    EXPECT_EQ(first.spawns, 1 + fight_frames);
+    EXPECT_EQ(first.log.find("spawn"), std::string::npos) << "the empty spawn list";
 }
 
 }  // namespace

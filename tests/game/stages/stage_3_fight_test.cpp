@@ -14,6 +14,7 @@
 #include "game/stages/stage_starts.h"
 #include "runtime/board/board.h"
 #include "tests/game/stages/camera_path_fixture.h"
+#include "tests/game/stages/stage_run_fixture.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
 #include "tests/kit/story_bench.h"
@@ -25,7 +26,6 @@ using Bytes = std::vector<uint8_t>;
 constexpr uint16_t picture_cell = 0x2810;   // the tile picture's first cell
 constexpr uint8_t picture_code = 0x41;
 constexpr uint8_t blank_code = 1;
-constexpr uint16_t status_record = 0x49D0;
 
 int spawn_calls = 0;
 void count_spawn() { ++spawn_calls; }
@@ -53,11 +53,7 @@ struct Stage3Fight : testing::Test {
         place_story_script(32, 0x6400, {0x07, 0x02, 0xFF});
         story_bench_load();
         for (uint16_t slot = 0; slot < object_slots::count; ++slot) place_object(slot, {});
-        // Player 1 plays on (status 2, 3 lives) without an object of his
-        // own, so that nobody enters and the game is not over.
-        set_ram_bytes(status_record, {0, 3, 40, 1, 0, 0, 0, 2});
-        ram_byte(ram::players) = 1;
-        ram_byte(ram::mode_phase) = 1;
+        stage_run_fixture::keep_a_player_in_play();
         ram_byte(ram::game_step) = 6;
         ram_byte(ram::step_phase) = 4;
         camera_fixture::start_path();
@@ -149,16 +145,7 @@ TEST_F(Stage3Fight, TheClosingStepEndsItsPlayFrameEarlyInTheFrameTheObjectsFinis
     // end and clears demo_running; the finishing frame returns at once.
     ram_byte(ram::step_phase) = 8;
     place_object(32, {{object::flags, 4}, {object::type, 3}});
-    // The HUD's player descriptors (bank 0x20) name the HUD records that
-    // the play frame counts down.
-    for (uint8_t n = 0; n < 4; ++n) {
-        uint16_t descriptor = static_cast<uint16_t>(0x7300 + 0x20 * n);
-        uint16_t hud_record = static_cast<uint16_t>(0x4A00 + 7 * n);
-        place_banked(0x20, static_cast<uint16_t>(0x7294 + 2 * n),
-                     {static_cast<uint8_t>(descriptor >> 8), static_cast<uint8_t>(descriptor)});
-        place_banked(0x20, static_cast<uint16_t>(descriptor + 2),
-                     {static_cast<uint8_t>(hud_record >> 8), static_cast<uint8_t>(hud_record)});
-    }
+    stage_run_fixture::place_hud_descriptors();
     story_bench_load();
     int finished = -1;
     std::vector<uint8_t> demo_after;
