@@ -24,9 +24,9 @@ const char* const not_built_yet_routines[] = {
     "start_bonus_1_layers", "bonus_1_intro", "bonus_1_play", "end_bonus_step",
     "start_bonus_2", "start_bonus_2_layers", "bonus_2_intro",
     "bonus_2_play", "wait_bonus_2_results", "bonus_2_cutscene",
-    // The stage cutscenes, the opening story and the stage 6 wave.
+    // The stage cutscenes and the stage 6 wave.
     "run_stage_1_cutscene_steps", "run_stage_2_cutscene_steps", "run_stage_5_cutscene_steps", "run_stage_6_cutscene_steps", "run_stage_6_closing_cutscene_steps",
-    "run_stage_7_cutscene_steps", "run_stage_7_closing_cutscene_steps", "run_stage_8_cutscene_steps", "run_stage_8_closing_cutscene_steps", "opening_sequence", "build_wave_line_scroll",
+    "run_stage_7_cutscene_steps", "run_stage_7_closing_cutscene_steps", "run_stage_8_cutscene_steps", "run_stage_8_closing_cutscene_steps", "build_wave_line_scroll",
     // The type entries of the object lists.
     "bear_update", "child_16_update", "child_21_update",
     "child_25_update", "child_26_update",
@@ -211,7 +211,7 @@ void free_left_of_mark(uint16_t) { stop_not_built("free_left_of_mark"); }
 // The enemies' action dispatchers.
 
 // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
-// The stage cutscenes, the opening story and the stage 6 wave.
+// The stage cutscenes and the stage 6 wave.
 void run_stage_1_cutscene_steps() { stop_not_built("run_stage_1_cutscene_steps"); }
 void run_stage_2_cutscene_steps() { stop_not_built("run_stage_2_cutscene_steps"); }
 void run_stage_5_cutscene_steps() { stop_not_built("run_stage_5_cutscene_steps"); }
@@ -221,7 +221,6 @@ void run_stage_7_cutscene_steps() { stop_not_built("run_stage_7_cutscene_steps")
 void run_stage_7_closing_cutscene_steps() { stop_not_built("run_stage_7_closing_cutscene_steps"); }
 void run_stage_8_cutscene_steps() { stop_not_built("run_stage_8_cutscene_steps"); }
 void run_stage_8_closing_cutscene_steps() { stop_not_built("run_stage_8_closing_cutscene_steps"); }
-void opening_sequence() { stop_not_built("opening_sequence"); }
 void build_wave_line_scroll() { stop_not_built("build_wave_line_scroll"); }
 uint16_t start_bonus_1() { stop_not_built("start_bonus_1"); }
 uint16_t start_bonus_1_layers() { stop_not_built("start_bonus_1_layers"); }

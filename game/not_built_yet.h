@@ -32,8 +32,7 @@ void free_left_of_mark(uint16_t object);
 // Neighbours of the reset, the frame interrupts, the sequencing, the stage
 // flow and the HUD.
 // Palette requests of kind 2 with 7, 8, 9 and 10.
-// The stage cutscenes (one frame each), the opening story and the stage 6
-// wave line scroll.
+// The stage cutscenes (one frame each) and the stage 6 wave line scroll.
 void run_stage_1_cutscene_steps();
 void run_stage_2_cutscene_steps();
 void run_stage_5_cutscene_steps();
@@ -43,7 +42,6 @@ void run_stage_7_cutscene_steps();
 void run_stage_7_closing_cutscene_steps();
 void run_stage_8_cutscene_steps();
 void run_stage_8_closing_cutscene_steps();
-void opening_sequence();
 void build_wave_line_scroll();
 // game_sequence_table routines of the play sequence; each returns nonzero
 // when it ended the frame itself.

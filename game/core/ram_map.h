@@ -401,6 +401,7 @@ constexpr uint16_t script_partner_object = 0x1854;  // word; its high byte a cou
 // that ends a closing scene).
 constexpr uint16_t bonus_state = 0x18E0;          // 32 bytes; its first byte is the ending's step
 constexpr uint16_t scene_sequence_step = 0x18E0;
+constexpr uint16_t scene_sub_step = 0x18E1;        // the step of a sequence's sub-list
 constexpr uint16_t ending_closing_timer = 0x18E2;   // word
 constexpr uint16_t staff_roll_frames = 0x18E4;
 constexpr uint16_t staff_roll_index = 0x18E6;
