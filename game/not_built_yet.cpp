@@ -42,8 +42,8 @@ const char* const not_built_yet_routines[] = {
     "run_goon_type_67", "run_goon_type_6b", "run_goon_type_6d", "run_goon_type_6e", "run_goon_type_71",
     "run_goon_type_73", "run_goon_type_74", "scene_special_object_child_update",
     "scene_special_object_update", "scripted_object_update", "stage_3_boss_update",
-    "stage_7_boss_helper_update", "stage_7_boss_update", "stage_8_boss_thrown_update", "stage_8_boss_update",
-    "timed_effect_update", "wrestler_update", "zibbo_balloon_projectile_update", "zibbo_balloon_update",
+    "stage_8_boss_thrown_update", "stage_8_boss_update",
+    "timed_effect_update", "zibbo_balloon_projectile_update", "zibbo_balloon_update",
     // State routines that the type entries name.
     "enemy_02_init", "run_enemy_02", "robot_init", "robot_main", "obstacle_lift", "obstacle_stop_with_crash", "obstacle_push_away", "obstacle_fly",
     "kind_a1_init_2", "run_kind_a1_entrance", "kind_a1_leave", "kind_a1_set_fall_pose",
@@ -293,12 +293,9 @@ void scene_special_object_child_update(uint16_t, uint8_t) { stop_not_built("scen
 void scene_special_object_update(uint16_t, uint8_t) { stop_not_built("scene_special_object_update"); }
 void scripted_object_update(uint16_t, uint8_t) { stop_not_built("scripted_object_update"); }
 void stage_3_boss_update(uint16_t, uint8_t) { stop_not_built("stage_3_boss_update"); }
-void stage_7_boss_helper_update(uint16_t, uint8_t) { stop_not_built("stage_7_boss_helper_update"); }
-void stage_7_boss_update(uint16_t, uint8_t) { stop_not_built("stage_7_boss_update"); }
 void stage_8_boss_thrown_update(uint16_t, uint8_t) { stop_not_built("stage_8_boss_thrown_update"); }
 void stage_8_boss_update(uint16_t, uint8_t) { stop_not_built("stage_8_boss_update"); }
 void timed_effect_update(uint16_t, uint8_t) { stop_not_built("timed_effect_update"); }
-void wrestler_update(uint16_t, uint8_t) { stop_not_built("wrestler_update"); }
 void zibbo_balloon_projectile_update(uint16_t, uint8_t) { stop_not_built("zibbo_balloon_projectile_update"); }
 void zibbo_balloon_update(uint16_t, uint8_t) { stop_not_built("zibbo_balloon_update"); }
 

@@ -118,12 +118,9 @@ void scene_special_object_child_update(uint16_t object, uint8_t state);
 void scene_special_object_update(uint16_t object, uint8_t state);
 void scripted_object_update(uint16_t object, uint8_t state);
 void stage_3_boss_update(uint16_t object, uint8_t state);
-void stage_7_boss_helper_update(uint16_t object, uint8_t state);
-void stage_7_boss_update(uint16_t object, uint8_t state);
 void stage_8_boss_thrown_update(uint16_t object, uint8_t state);
 void stage_8_boss_update(uint16_t object, uint8_t state);
 void timed_effect_update(uint16_t object, uint8_t state);
-void wrestler_update(uint16_t object, uint8_t state);
 void zibbo_balloon_projectile_update(uint16_t object, uint8_t state);
 void zibbo_balloon_update(uint16_t object, uint8_t state);
 

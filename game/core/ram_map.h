@@ -296,6 +296,7 @@ constexpr uint16_t gauge_count = 0x48EA;
 constexpr uint16_t gauge_difference = 0x48EE;
 constexpr uint16_t boss_heading = 0x48F0;       // turn_heading_toward's heading
 constexpr uint16_t boss_floor_layer = 0x48F0;   // the layer bits of wall_and_floor_tests' cell
+constexpr uint16_t boss_chance_byte = 0x48F0;   // the wrestler's jump sum, the stage 7 boss's first helper
 constexpr uint16_t player_range_x = 0x48F8;     // word
 constexpr uint16_t player_range_y = 0x48FA;     // word
 // Stages and story: the stage steps' scene bytes and the camera path's
@@ -412,5 +413,8 @@ constexpr uint16_t throw_hold_byte = 0x0031;    // a player's throw waits while 
 // Stage objects: the police car's sign that it has stopped (nonzero from
 // then on for the rest of the scene).
 constexpr uint16_t police_car_stopped = 0x1884;
+// Bosses: the stage 7 boss's defeats (the kind 0xA1 enemies of type 0x32
+// leave while it is not 0).
+constexpr uint16_t stage_7_boss_down_count = 0x187E;
 
 }  // namespace board_address

@@ -2,6 +2,8 @@
 
 #include "game/bosses/boss_steps.h"
 #include "game/bosses/idle_object.h"
+#include "game/bosses/stage_7_boss.h"
+#include "game/bosses/wrestler.h"
 #include "game/core/game_hooks.h"
 #include "game/enemies/enemy_engine.h"
 #include "game/not_built_yet.h"
