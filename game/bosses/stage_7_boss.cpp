@@ -616,8 +616,8 @@ void stage_7_boss_helper_timing(uint16_t boss)
         static_cast<int16_t>(table_word(stage_7_boss_helper_attack_times_by_rank, ram_byte(ram::rank) / 2)))
         return;
     set_field_word(boss, stage_7_boss::helper_attack_counter, 0);
-    uint8_t& helper_index = ram_byte(ram::boss_chance_byte);
-    helper_index = random_byte() & 3;
+    uint8_t helper_index = random_byte() & 3;
+    ram_byte(ram::boss_chance_byte) = helper_index;
     uint8_t wanted = static_cast<uint8_t>(((ram_byte(ram::players) - 1) >> 1) + 1);
     uint8_t running = static_cast<uint8_t>(board_read(board_address::previous_live_enemy_count) - 1);
     if (wanted <= running) return;
