@@ -25,6 +25,32 @@ uint8_t random_byte()
     return ram_byte(ram::random_word);
 }
 
+void fighter_next_action(uint16_t boss)
+{
+    field_byte(boss, object::action) += 1;
+}
+
+void fighter_start_state(uint16_t boss, uint8_t state)
+{
+    field_byte(boss, object::state) = state;
+    field_byte(boss, object::action) = 0;
+}
+
+bool fighter_count_step_down(uint16_t boss)
+{
+    return count_down(field_byte(boss, object::step));
+}
+
+bool fighter_animation_ended(uint16_t boss)
+{
+    return field_byte(boss, object::animation_flags) & 0x01;
+}
+
+bool fighter_landed(uint16_t boss)
+{
+    return vec_apply_gravity(boss).flag;
+}
+
 void set_fighter_animation(uint16_t boss, const LoadedTable& animations, uint8_t index)
 {
     uint16_t entry = table_word(animations, index & 0x7F);

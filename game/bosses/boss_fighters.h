@@ -15,6 +15,15 @@ struct BossFighterTables {
     const LoadedTable* speeds_by_rank;
 };
 
+// The sequence states' small steps: action + 1; a new state from its first
+// step; the step byte counted down (true on the frame it was 1); the end of
+// the animation; the gravity's landing.
+void fighter_next_action(uint16_t boss);
+void fighter_start_state(uint16_t boss, uint8_t state);
+bool fighter_count_step_down(uint16_t boss);
+bool fighter_animation_ended(uint16_t boss);
+bool fighter_landed(uint16_t boss);
+
 // kind := the high byte, animation := the low byte with bit 7 (restart) of
 // entry index & 0x7F of the table.
 void set_fighter_animation(uint16_t boss, const LoadedTable& animations, uint8_t index);

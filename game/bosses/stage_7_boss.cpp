@@ -61,32 +61,6 @@ enum : uint16_t {
     helper_39 = stage_7_boss::helpers + 6,
 };
 
-void next_action(uint16_t object)
-{
-    field_byte(object, object::action) += 1;
-}
-
-void start_state(uint16_t object, uint8_t state)
-{
-    field_byte(object, object::state) = state;
-    field_byte(object, object::action) = 0;
-}
-
-bool count_step_down(uint16_t boss)
-{
-    return count_down(field_byte(boss, object::step));
-}
-
-bool animation_ended(uint16_t object)
-{
-    return field_byte(object, object::animation_flags) & 0x01;
-}
-
-bool landed(uint16_t boss)
-{
-    return vec_apply_gravity(boss).flag;
-}
-
 void stop(uint16_t boss)
 {
     set_field_word(boss, object::x_speed, 0);
@@ -163,7 +137,7 @@ void entrance_place(uint16_t boss)
     field_byte(boss, object::vitality) = entrance_vitality;
     field_byte(boss, boss::vitality_mark) = entrance_vitality;
     set_field_word(boss, object::ground, 32);
-    next_action(boss);
+    fighter_next_action(boss);
 }
 
 void entrance_wait_for_camera(uint16_t boss)
@@ -173,7 +147,7 @@ void entrance_wait_for_camera(uint16_t boss)
     ram_byte(ram::music_change_request) += 1;
     set_helper_state(boss, helper_35, 3);
     set_helper_state(boss, helper_37, 1);
-    next_action(boss);
+    fighter_next_action(boss);
 }
 
 void entrance_second_slides(uint16_t boss)
@@ -183,14 +157,14 @@ void entrance_second_slides(uint16_t boss)
     set_helper_state(boss, helper_37, 1);
     set_helper_state(boss, helper_33, 3);
     set_helper_state(boss, helper_39, 1);
-    next_action(boss);
+    fighter_next_action(boss);
 }
 
 void entrance_walk_up(uint16_t boss)
 {
     if (helper_state(boss, helper_35) != 0) return;
     set_field_word(boss, object::y_speed, 0xFFC0);
-    next_action(boss);
+    fighter_next_action(boss);
 }
 
 void entrance_arrive(uint16_t boss)
@@ -203,21 +177,21 @@ void entrance_arrive(uint16_t boss)
     set_helper_state(boss, helper_37, 5);
     set_helper_state(boss, helper_33, 4);
     set_helper_state(boss, helper_39, 2);
-    next_action(boss);
+    fighter_next_action(boss);
 }
 
 void entrance_pose(uint16_t boss)
 {
-    if (!animation_ended(boss)) return;
+    if (!fighter_animation_ended(boss)) return;
     field_byte(boss, object::step) = 64;
-    next_action(boss);
+    fighter_next_action(boss);
 }
 
 void entrance_end(uint16_t boss)
 {
-    if (!count_step_down(boss)) return;
+    if (!fighter_count_step_down(boss)) return;
     field_byte(boss, object::flags) = object_flag::active | object_flag::hittable;
-    start_state(boss, 1);
+    fighter_start_state(boss, 1);
 }
 
 void strike_wait(uint16_t boss)
@@ -226,67 +200,67 @@ void strike_wait(uint16_t boss)
     vec_request_sound(0x6A00);
     stage_7_boss_set_animation(boss, pose_strike);
     field_byte(boss, object::flags) |= object_flag::invulnerable;
-    next_action(boss);
+    fighter_next_action(boss);
 }
 
 void strike(uint16_t boss)
 {
     stage_7_boss_set_hit_box(boss, (field_byte(boss, object::animation_flags) & 0x02) ? box_strike : box_normal);
-    if (!animation_ended(boss)) return;
+    if (!fighter_animation_ended(boss)) return;
     stage_7_boss_set_animation(boss, pose_after_strike);
     field_byte(boss, object::step) = 16;
-    next_action(boss);
+    fighter_next_action(boss);
 }
 
 void wait_then_walk_again(uint16_t boss)
 {
-    if (count_step_down(boss)) walk_again(boss);
+    if (fighter_count_step_down(boss)) walk_again(boss);
 }
 
 void jump_away_rise(uint16_t boss)
 {
     vec_apply_gravity(boss);
-    if (!animation_ended(boss)) return;
+    if (!fighter_animation_ended(boss)) return;
     stage_7_boss_set_animation(boss, pose_jump_descent);
-    next_action(boss);
+    fighter_next_action(boss);
 }
 
 void jump_away_land(uint16_t boss)
 {
-    if (!landed(boss)) return;
+    if (!fighter_landed(boss)) return;
     set_field_word(boss, object::x_speed, 0);
     field_byte(boss, object::flags) &= static_cast<uint8_t>(~object_flag::airborne);
     stage_7_boss_set_animation(boss, pose_jump_landing);
-    next_action(boss);
+    fighter_next_action(boss);
 }
 
 void jump_away_end(uint16_t boss)
 {
-    if (animation_ended(boss)) stage_7_boss_resume_walk(boss);
+    if (fighter_animation_ended(boss)) stage_7_boss_resume_walk(boss);
 }
 
 void fall_then_walk(uint16_t boss)
 {
-    if (landed(boss)) walk_again(boss);
+    if (fighter_landed(boss)) walk_again(boss);
 }
 
 void lie_then_get_up(uint16_t boss)
 {
-    if (!count_step_down(boss)) return;
+    if (!fighter_count_step_down(boss)) return;
     stage_7_boss_set_animation(boss, pose_getting_up);
-    next_action(boss);
+    fighter_next_action(boss);
 }
 
 void walk_after_animation(uint16_t boss)
 {
-    if (animation_ended(boss)) walk_again(boss);
+    if (fighter_animation_ended(boss)) walk_again(boss);
 }
 
 void beaten_lie(uint16_t boss)
 {
-    if (!count_step_down(boss)) return;
+    if (!fighter_count_step_down(boss)) return;
     vec_request_sound(0x3F3B);
-    next_action(boss);
+    fighter_next_action(boss);
 }
 
 void beaten_blink_out(uint16_t boss)
@@ -381,7 +355,7 @@ void stage_7_boss_retarget(uint16_t boss)
 
 void stage_7_boss_lose_target(uint16_t boss)
 {
-    start_state(boss, 5);
+    fighter_start_state(boss, 5);
     field_byte(boss, object::flags) &= static_cast<uint8_t>(~object_flag::hittable);
 }
 
@@ -403,7 +377,7 @@ bool stage_7_boss_choose_attack(uint16_t boss)
         }
         field_byte(boss, object::step) = 0;
         stop(boss);
-        start_state(boss, 2);
+        fighter_start_state(boss, 2);
         stage_7_boss_set_animation(boss, pose_walking);
         boss_face_by_heading(boss);
         uint8_t vitality = field_byte(boss, object::vitality);
@@ -422,7 +396,7 @@ bool stage_7_boss_choose_attack(uint16_t boss)
     }
     stop(boss);
     set_field_word(boss, stage_7_boss::approach_counter, 0);
-    start_state(boss, 3);
+    fighter_start_state(boss, 3);
     stage_7_boss_set_animation(boss, pose_dash);
     stage_7_boss_set_hit_box(boss, box_dash);
     // With no player qualifying, the dash aims at whatever the nearest
@@ -443,7 +417,7 @@ void stage_7_boss_jump_away(uint16_t boss)
     if (vitality != 0 && field_byte(boss, object::hit_received) != knock_down_kind && hurts != hurts_before_reaction) {
         hurts = static_cast<uint8_t>(hurts + 1);
         stage_7_boss_set_animation(boss, pose_hurt);
-        start_state(boss, 0xFF);
+        fighter_start_state(boss, 0xFF);
         return;
     }
     if (vitality != 0) {
@@ -457,7 +431,7 @@ void stage_7_boss_jump_away(uint16_t boss)
             set_field_word(boss, object::x_speed, to_left ? 0xFD00 : 0x0300);
             set_field_word(boss, object::z_speed, 0x0900);
             stage_7_boss_set_animation(boss, pose_jump_away);
-            start_state(boss, 4);
+            fighter_start_state(boss, 4);
             return;
         }
     } else {
@@ -490,7 +464,7 @@ void stage_7_boss_wait_for_target(uint16_t boss)
     stop(boss);
     if (!find_nearest_player(boss).flag) return;
     field_byte(boss, object::flags) |= object_flag::hittable;
-    start_state(boss, 1);
+    fighter_start_state(boss, 1);
     stage_7_boss_retarget(boss);
 }
 
@@ -506,7 +480,7 @@ void stage_7_boss_dash_step(uint16_t boss)
         field_byte(boss, object::step) = 32;
         stop(boss);
         stage_7_boss_set_hit_box(boss, box_normal);
-        next_action(boss);
+        fighter_next_action(boss);
         return;
     }
     if (field_byte(boss, object::animation_flags) & 0x02) stage_7_boss_set_hit_box(boss, box_dash);
@@ -522,12 +496,12 @@ void stage_7_boss_dash_step(uint16_t boss)
 
 void stage_7_boss_beaten_check(uint16_t boss)
 {
-    if (!landed(boss)) return;
+    if (!fighter_landed(boss)) return;
     stop(boss);
     if (by_player_count(stage_7_boss_beaten_health_by_players) < field_byte(boss, object::vitality)) {
         stage_7_boss_set_animation(boss, pose_lying);
         field_byte(boss, object::step) = 64;
-        next_action(boss);
+        fighter_next_action(boss);
         return;
     }
     uint8_t& flags = field_byte(boss, object::flags);
@@ -539,7 +513,7 @@ void stage_7_boss_beaten_check(uint16_t boss)
     fighter_take_scorer(boss);
     field_byte(boss, object::step) = lying_frames;
     field_byte(boss, object::vitality) = 0;
-    start_state(boss, 0xFD);
+    fighter_start_state(boss, 0xFD);
 }
 
 // ---- The helpers -----------------------------------------------------------
@@ -555,7 +529,7 @@ void helper_slide(uint16_t helper)
     uint8_t slide = static_cast<uint8_t>((field_byte(helper, object::state) & 0x7F) - 1);
     if (magnitude != data_word_at(static_cast<uint16_t>(helper_slide_distances + 2 * slide))) return;
     set_field_word(helper, object::x_speed, 0);
-    start_state(helper, 0);
+    fighter_start_state(helper, 0);
 }
 
 void helper_attack_pose(uint16_t helper)
@@ -563,15 +537,15 @@ void helper_attack_pose(uint16_t helper)
     vec_request_sound(0x6000);
     uint8_t& animation = field_byte(helper, object::animation);
     animation = static_cast<uint8_t>((animation - 3) | 0x80);
-    next_action(helper);
+    fighter_next_action(helper);
 }
 
 void helper_attack_end(uint16_t helper)
 {
-    if (!animation_ended(helper)) return;
+    if (!fighter_animation_ended(helper)) return;
     uint8_t& animation = field_byte(helper, object::animation);
     animation = static_cast<uint8_t>((animation + 3) | 0x80);
-    start_state(helper, 0);
+    fighter_start_state(helper, 0);
 }
 
 const StateRoutine slide_rows[] = {stage_7_boss_helper_move, helper_slide};
@@ -604,7 +578,7 @@ void stage_7_boss_helper_move(uint16_t helper)
     uint8_t slide = static_cast<uint8_t>((field_byte(helper, object::state) & 0x7F) - 1);
     set_field_word(helper, object::x_speed, table_word(stage_7_boss_helper_speeds, slide));
     set_field_position(helper, stage_7_helper::slid, 0);
-    next_action(helper);
+    fighter_next_action(helper);
 }
 
 void stage_7_boss_helper_timing(uint16_t boss)

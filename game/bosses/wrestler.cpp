@@ -115,36 +115,10 @@ void run_program(uint16_t wrestler, uint16_t value, int32_t first_slot)
     run_slot(wrestler, first_slot + signed_state_index(field_byte(wrestler, object::action)), value);
 }
 
-void next_action(uint16_t wrestler)
-{
-    field_byte(wrestler, object::action) += 1;
-}
-
-bool count_step_down(uint16_t wrestler)
-{
-    return count_down(field_byte(wrestler, object::step));
-}
-
-bool animation_ended(uint16_t wrestler)
-{
-    return field_byte(wrestler, object::animation_flags) & 0x01;
-}
-
-bool landed(uint16_t wrestler)
-{
-    return vec_apply_gravity(wrestler).flag;
-}
-
 void walk_again(uint16_t wrestler)
 {
     wrestler_resume_walk(wrestler);
     wrestler_retarget(wrestler);
-}
-
-void start_state(uint16_t wrestler, uint8_t state)
-{
-    field_byte(wrestler, object::state) = state;
-    field_byte(wrestler, object::action) = 0;
 }
 
 void strike_box_on_mark(uint16_t wrestler, uint8_t box)
@@ -171,10 +145,10 @@ void jump_or_strike(uint16_t wrestler)
     uint8_t& sum = ram_byte(ram::boss_chance_byte);
     sum = static_cast<uint8_t>(random_byte() + ram_byte(ram::frame_counter_low));
     if (sum >= table_byte(wrestler_jump_chances_by_rank, ram_byte(ram::rank) / 2)) {
-        start_state(wrestler, 2);
+        fighter_start_state(wrestler, 2);
         return;
     }
-    start_state(wrestler, 4);
+    fighter_start_state(wrestler, 4);
     wrestler_set_animation(wrestler, pose_jump);
     boss_face_by_heading(wrestler);
     bool left = field_byte(wrestler, object::facing) & 0x40;
@@ -213,7 +187,7 @@ void wrestler_take_hit(uint16_t wrestler)
         hurts != hurts_before_knock_down) {
         hurts = static_cast<uint8_t>(hurts + 1);
         wrestler_set_animation(wrestler, pose_hurt);
-        start_state(wrestler, 0xFF);
+        fighter_start_state(wrestler, 0xFF);
         return;
     }
     if (vitality != 0)
@@ -248,7 +222,7 @@ void wrestler_retarget(uint16_t wrestler)
 void wrestler_lose_target(uint16_t wrestler)
 {
     vec_request_sound(0x6800);
-    start_state(wrestler, 6);
+    fighter_start_state(wrestler, 6);
     wrestler_set_animation(wrestler, pose_walking);
     field_byte(wrestler, object::flags) &= static_cast<uint8_t>(~object_flag::hittable);
 }
@@ -277,7 +251,7 @@ bool wrestler_choose_action(uint16_t wrestler)
     bool quick = random_byte() < by_player_count(wrestler_quick_attack_chances_by_players) ||
                  static_cast<uint8_t>(mark - vitality) >= quick_mark_loss;
     if (!quick) {
-        start_state(wrestler, 2);
+        fighter_start_state(wrestler, 2);
         field_byte(wrestler, object::step) = 32;
         return true;
     }
@@ -289,7 +263,7 @@ bool wrestler_choose_action(uint16_t wrestler)
     if (random_byte() < by_player_count(wrestler_guard_chances_by_players)) {
         field_byte(wrestler, object::flags) |= object_flag::invulnerable;
         field_byte(wrestler, object::step) = 64;
-        start_state(wrestler, 3);
+        fighter_start_state(wrestler, 3);
         wrestler_set_animation(wrestler, pose_guard);
         boss_face_by_heading(wrestler);
         return true;
@@ -363,10 +337,10 @@ void wrestler_wait_for_target(uint16_t wrestler)
 
 void wrestler_wait_then_flash(uint16_t wrestler)
 {
-    if (!count_step_down(wrestler)) return;
+    if (!fighter_count_step_down(wrestler)) return;
     fighter_palette_request(0x20);
     vec_request_sound(0x6700);
-    next_action(wrestler);
+    fighter_next_action(wrestler);
 }
 
 void wrestler_blink_out(uint16_t wrestler, uint16_t value)
@@ -383,13 +357,13 @@ void wrestler_blink_out(uint16_t wrestler, uint16_t value)
 
 void wrestler_beaten_check(uint16_t wrestler)
 {
-    if (!landed(wrestler)) return;
+    if (!fighter_landed(wrestler)) return;
     set_field_word(wrestler, object::x_speed, 0);
     set_field_word(wrestler, object::y_speed, 0);
     if (field_byte(wrestler, object::vitality) > by_player_count(wrestler_beaten_health_by_players)) {
         wrestler_set_animation(wrestler, pose_lying);
         field_byte(wrestler, object::step) = 64;
-        next_action(wrestler);
+        fighter_next_action(wrestler);
         return;
     }
     vec_request_sound_in_play(0x9800);
@@ -400,24 +374,24 @@ void wrestler_beaten_check(uint16_t wrestler)
     fighter_take_scorer(wrestler);
     field_byte(wrestler, object::step) = 64;
     field_byte(wrestler, object::vitality) = 0;
-    start_state(wrestler, wrestler::beaten_code);
+    fighter_start_state(wrestler, wrestler::beaten_code);
 }
 
 void wrestler_wait_then_pose_5(uint16_t wrestler)
 {
-    if (!count_step_down(wrestler)) return;
+    if (!fighter_count_step_down(wrestler)) return;
     wrestler_set_animation(wrestler, pose_getting_up);
-    next_action(wrestler);
+    fighter_next_action(wrestler);
 }
 
 void wrestler_walk_after_animation(uint16_t wrestler)
 {
-    if (animation_ended(wrestler)) walk_again(wrestler);
+    if (fighter_animation_ended(wrestler)) walk_again(wrestler);
 }
 
 void wrestler_fall_then_walk(uint16_t wrestler)
 {
-    if (landed(wrestler)) walk_again(wrestler);
+    if (fighter_landed(wrestler)) walk_again(wrestler);
 }
 
 void wrestler_enter(uint16_t wrestler)
@@ -456,7 +430,7 @@ void wrestler_enter(uint16_t wrestler)
     field_byte(wrestler, boss::camera_wait) = 0;
     fighter_palette_request(22);
     fighter_palette_request(23);
-    next_action(wrestler);
+    fighter_next_action(wrestler);
 }
 
 void wrestler_lower_with_companion(uint16_t wrestler)
@@ -469,30 +443,30 @@ void wrestler_lower_with_companion(uint16_t wrestler)
     field_byte(wrestler, object::step) = 32;
     set_field_word(wrestler, object::z_speed, 0);
     set_link_word(lift, object::z_speed, 0);
-    next_action(wrestler);
+    fighter_next_action(wrestler);
 }
 
 void wrestler_wait_then_roar(uint16_t wrestler)
 {
-    if (!count_step_down(wrestler)) return;
+    if (!fighter_count_step_down(wrestler)) return;
     fighter_palette_request(12);
     vec_request_sound(0x6700);
     wrestler_set_animation(wrestler, pose_entrance);
     field_byte(wrestler, object::step) = 64;
-    next_action(wrestler);
+    fighter_next_action(wrestler);
 }
 
 void wrestler_wait_then_drop(uint16_t wrestler)
 {
-    if (!count_step_down(wrestler)) return;
+    if (!fighter_count_step_down(wrestler)) return;
     wrestler_set_animation(wrestler, pose_knocked_back);
     set_field_word(wrestler, object::y_speed, 0x0100);
-    next_action(wrestler);
+    fighter_next_action(wrestler);
 }
 
 void wrestler_land_with_shake(uint16_t wrestler)
 {
-    if (!landed(wrestler)) return;
+    if (!fighter_landed(wrestler)) return;
     fighter_palette_request(33);
     fighter_palette_request(38);
     ram_byte(ram::scroll_mode) = 1;
@@ -500,22 +474,22 @@ void wrestler_land_with_shake(uint16_t wrestler)
     set_field_word(wrestler, object::y_speed, 0);
     wrestler_set_animation(wrestler, pose_landing);
     field_byte(wrestler, object::step) = 64;
-    next_action(wrestler);
+    fighter_next_action(wrestler);
 }
 
 void wrestler_pose_after_animation(uint16_t wrestler)
 {
-    if (!animation_ended(wrestler)) return;
+    if (!fighter_animation_ended(wrestler)) return;
     vec_request_sound(0x3F2D);
     wrestler_set_animation(wrestler, pose_taunt);
     field_byte(wrestler, object::flags) = object_flag::active | object_flag::hittable;
     field_byte(wrestler, object::step) = 64;
-    next_action(wrestler);
+    fighter_next_action(wrestler);
 }
 
 void wrestler_wait_then_walk(uint16_t wrestler)
 {
-    if (count_step_down(wrestler)) start_state(wrestler, 1);
+    if (fighter_count_step_down(wrestler)) fighter_start_state(wrestler, 1);
 }
 
 void wrestler_strike_wait(uint16_t wrestler)
@@ -523,27 +497,27 @@ void wrestler_strike_wait(uint16_t wrestler)
     if (!fighter_wait_step(wrestler)) return;
     wrestler_set_animation(wrestler, pose_attack);
     field_byte(wrestler, object::flags) |= object_flag::invulnerable;
-    next_action(wrestler);
+    fighter_next_action(wrestler);
 }
 
 void wrestler_strike(uint16_t wrestler)
 {
     strike_box_on_mark(wrestler, box_strike);
-    if (!animation_ended(wrestler)) return;
+    if (!fighter_animation_ended(wrestler)) return;
     wrestler_set_animation(wrestler, pose_after_attack);
     wrestler_set_hit_box(wrestler, box_normal);
     field_byte(wrestler, object::step) = 16;
-    next_action(wrestler);
+    fighter_next_action(wrestler);
 }
 
 void wrestler_wait_then_return(uint16_t wrestler)
 {
-    if (count_step_down(wrestler)) walk_again(wrestler);
+    if (fighter_count_step_down(wrestler)) walk_again(wrestler);
 }
 
 void wrestler_guard_step(uint16_t wrestler)
 {
-    if (count_step_down(wrestler)) {
+    if (fighter_count_step_down(wrestler)) {
         walk_again(wrestler);
         return;
     }
@@ -555,18 +529,18 @@ void wrestler_rise(uint16_t wrestler)
     vec_apply_gravity(wrestler);
     if ((field_word(wrestler, object::z_speed) >> 8) != 0) return;
     wrestler_set_animation(wrestler, pose_jump_apex);
-    next_action(wrestler);
+    fighter_next_action(wrestler);
 }
 
 void wrestler_land_jump(uint16_t wrestler)
 {
-    if (!landed(wrestler)) return;
+    if (!fighter_landed(wrestler)) return;
     field_byte(wrestler, object::flags) |= object_flag::hittable;
     ram_byte(ram::scroll_mode) = 1;
     vec_request_sound(0x6400);
     wrestler_set_hit_box(wrestler, box_body_press);
     set_field_word(wrestler, object::x_speed, 0);
-    next_action(wrestler);
+    fighter_next_action(wrestler);
 }
 
 void wrestler_recover_from_jump(uint16_t wrestler)
@@ -576,14 +550,14 @@ void wrestler_recover_from_jump(uint16_t wrestler)
     uint8_t& flags = field_byte(wrestler, object::flags);
     flags &= static_cast<uint8_t>(~object_flag::hittable);
     wrestler_set_animation(wrestler, (flags & object_flag::hit) ? pose_landing_marked : pose_landing);
-    next_action(wrestler);
+    fighter_next_action(wrestler);
 }
 
 void wrestler_wait_then_resume_hittable(uint16_t wrestler)
 {
-    if (!count_step_down(wrestler)) return;
+    if (!fighter_count_step_down(wrestler)) return;
     field_byte(wrestler, object::flags) |= object_flag::hittable;
-    start_state(wrestler, 1);
+    fighter_start_state(wrestler, 1);
     wrestler_retarget(wrestler);
 }
 
@@ -595,12 +569,12 @@ void wrestler_find_player_then_pose(uint16_t wrestler)
     field_byte(wrestler, object::flags) |= object_flag::hittable;
     field_byte(wrestler, object::step) = 96;
     wrestler_set_animation(wrestler, pose_taunt);
-    next_action(wrestler);
+    fighter_next_action(wrestler);
 }
 
 void wrestler_wait_then_resume(uint16_t wrestler)
 {
-    if (!count_step_down(wrestler)) return;
-    start_state(wrestler, 1);
+    if (!fighter_count_step_down(wrestler)) return;
+    fighter_start_state(wrestler, 1);
     wrestler_retarget(wrestler);
 }

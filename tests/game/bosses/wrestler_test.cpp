@@ -16,7 +16,6 @@ namespace {
 
 constexpr uint16_t wrestler_record = object_slots::enemy_objects;
 constexpr uint16_t player_1 = object_slots::players;
-constexpr uint16_t player_2 = object_slots::players + object_slots::player_pair_size;
 constexpr uint16_t lift_record = object_slots::child_objects;
 constexpr uint8_t beaten_health_1p = 50;
 
@@ -46,7 +45,7 @@ void expect_pose(uint8_t entry)
     EXPECT_EQ(field_byte(wrestler_record, object::animation), 0x80 | entry);
 }
 
-// The hit box that hit box n of the stand-in table gives.
+// The damage of the hit box in place: box n of the stand-in table gives n + 1.
 uint8_t box_damage()
 {
     return field_byte(wrestler_record, object::damage);
