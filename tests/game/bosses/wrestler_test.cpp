@@ -11,6 +11,7 @@
 #include "game/bosses/wrestler.h"
 #include "game/core/ram_map.h"
 #include "tests/game/bosses/boss_fixture.h"
+#include "tests/kit/fake_program.h"
 
 namespace {
 
@@ -125,6 +126,18 @@ TEST_F(Wrestler, StateBytesSelectTheirSlotsAndAnOutsideByteRunsOnlyTheClampAndGa
     EXPECT_EQ(field_word(wrestler_record, object::x_speed), 0);
     EXPECT_EQ(field_byte(wrestler_record, boss::gauge_pieces), 5);
     EXPECT_EQ(field_byte(wrestler_record, boss::gauge_start_vitality), 100);
+}
+
+TEST_F(Wrestler, AProgramsActionByteReachesAnySlotAndAProgramLoopStopsTheRun)
+{
+    // The beaten program (from slot 8) with action 5 runs slot 13.
+    place_object(enemy_slot(0), {{object::flags, 0x80}, {object::state, 0xFD}, {object::action, 5},
+                                 {object::animation_flags, 1}});
+    frame();
+    EXPECT_EQ(field_byte(wrestler_record, object::action), 6);
+    // Action 0x75 (-11) leads it back to itself.
+    place_object(enemy_slot(0), {{object::flags, 0x80}, {object::state, 0xFD}, {object::action, 0x75}});
+    EXPECT_EQ(exit_code_of([] { frame(); }), 3);
 }
 
 TEST_F(Wrestler, TheArenaLimitTestsTheNextWorldXIn16Point8)
