@@ -45,29 +45,25 @@ const char* const not_built_yet_routines[] = {
     "stage_7_boss_helper_update", "stage_7_boss_update", "stage_8_boss_thrown_update", "stage_8_boss_update",
     "timed_effect_update", "wrestler_update", "zibbo_balloon_projectile_update", "zibbo_balloon_update",
     // State routines that the type entries name.
-    "enemy_02_init", "run_enemy_02", "robot_init", "robot_main", "obstacle_lift", "obstacle_stop_with_crash", "obstacle_push_away", "obstacle_fly",
+    "enemy_02_init", "run_enemy_02", "robot_init", "robot_main",
     "kind_a1_init_2", "run_kind_a1_entrance", "kind_a1_leave", "kind_a1_set_fall_pose",
     // The state and step routines and after-steps that the type and action entries name.
-    "action_34_start", "attached_obstacle_bounce", "attached_obstacle_fall", "attached_obstacle_fly_off",
-    "attached_obstacle_follow_floor", "attached_obstacle_lie_down", "attached_obstacle_show",
-    "attached_obstacle_slide", "attached_obstacle_start", "attached_obstacle_sub_steps_fe",
-    "attached_obstacle_sub_steps_ff", "attached_obstacle_wait_holder_down",
-    "attached_obstacle_wait_holder_hurt", "blink_then_free", "caged_gorilla_back_to_idle",
+    "action_34_start",
+    "blink_then_free", "caged_gorilla_back_to_idle",
     "caged_gorilla_rest_box", "caged_gorilla_roar", "caged_gorilla_start", "caged_gorilla_strike_box",
-    "caged_gorilla_update", "carried_item_pop_out", "carried_item_start", "cemetery_obstacle_break_open",
-    "cemetery_obstacle_food_fall", "cemetery_obstacle_place", "cemetery_obstacle_stamp",
-    "cemetery_obstacle_sub_steps", "cemetery_obstacle_wait_fight_over", "chain_build", "chain_head_swing",
+    "caged_gorilla_update", "carried_item_pop_out", "carried_item_start",
+    "chain_build", "chain_head_swing",
     "chain_link_follow", "chain_link_stagger", "chain_link_start", "chain_segment_break", "chain_tail_arm",
     "chain_tail_choose_path", "chain_tail_disarm", "chain_tail_path_step", "chain_tail_special_path",
     "chain_tail_start", "child_02_detach", "child_02_follow_floor", "child_02_settle", "child_02_sub_steps",
     "child_02_throw", "child_02_turn", "child_02_wait_parent", "child_09_land", "child_09_settle",
-    "child_09_start", "child_09_sub_steps", "child_0d_bounce", "child_0d_land", "child_0d_start",
+    "child_09_start", "child_09_sub_steps",
     "child_11_hit_steps", "child_11_start", "child_18_chase", "child_18_circle_off", "child_18_spiral",
     "child_18_spiral_end", "child_18_start", "child_20_aim", "child_20_dive", "child_20_hit_burst",
     "child_20_launch", "child_20_next_state", "child_20_swerve", "child_27_shrink", "child_27_start",
     "child_28_effect_start", "clown_on_ball_finish", "clown_on_ball_jump", "clown_on_ball_land",
     "clown_on_ball_pause", "clown_on_ball_pose_next", "clown_on_ball_pose_wait", "clown_on_ball_roll",
-    "clown_on_ball_stop", "clown_on_ball_turn", "count_down_state_timer", "count_down_to_free",
+    "clown_on_ball_stop", "clown_on_ball_turn", "count_down_state_timer",
     "dobbs_animate", "dobbs_hit", "dobbs_init", "dobbs_stop", "dobbs_walk",
     "enemy_02_aim", "enemy_02_child_resume", "enemy_02_child_start",
     "enemy_02_end_action", "enemy_02_floor_test", "enemy_02_land", "enemy_02_throw", "enemy_02_walk_off",
@@ -127,13 +123,10 @@ const char* const not_built_yet_routines[] = {
     "kind_b7_dash_start", "kind_b7_init", "kind_b7_start", "kind_b7_throw", "kind_b7_thrown_start",
     "kind_c7_drop_shot", "kind_c7_hover_start", "kind_c7_hurt_steps", "kind_c7_hurt_steps_2",
     "kind_c7_hurt_steps_3", "kind_c7_resume", "kind_c7_start", "kind_c7_sweep_in", "knight_attack_end",
-    "knight_attack_mark", "knight_init", "knight_resume", "knight_throw_piece", "list_1_05_drop", "list_1_05_fall", "list_1_05_settle", "list_1_05_stamp_at_336",
-    "list_1_05_stamp_at_368", "list_1_05_stamp_at_400", "list_1_05_stamp_at_432", "list_1_05_stamp_first",
-    "list_1_05_start", "list_1_05_stop", "list_1_05_throw", "list_1_07_stamp_steps", "list_1_07_start",
+    "knight_attack_mark", "knight_init", "knight_resume", "knight_throw_piece",
     "list_1_08_approach_partner", "list_1_08_halt", "list_1_08_hop", "list_1_08_meet_partner",
-    "list_1_08_start", "list_1_08_stop", "list_1_08_wait", "list_1_08_wander", "list_1_1b_aim_at_player",
-    "list_1_1b_charge", "list_1_1b_stamp_at_384", "list_1_1b_stamp_at_416", "list_1_1b_stamp_first",
-    "list_1_1b_start", "list_1_1b_wait_stamps", "list_1_1c_accelerate", "list_1_1c_count_down",
+    "list_1_08_start", "list_1_08_stop", "list_1_08_wait", "list_1_08_wander",
+    "list_1_1c_accelerate", "list_1_1c_count_down",
     "list_1_1c_fall", "list_1_1c_idle", "list_1_1c_jump", "list_1_1c_launch", "list_1_1c_release_partner",
     "list_1_1c_start", "list_1_1c_struck_wait", "list_1_1c_wait", "list_1_1c_watch_partner",
     "list_1_1d_run_off", "list_1_1d_start", "list_1_1d_step_up", "list_1_1d_stop", "list_1_1d_wait_on_screen",
@@ -144,7 +137,7 @@ const char* const not_built_yet_routines[] = {
     "list_1_26_after_struck", "list_1_26_pose", "list_1_26_rest", "list_1_26_start", "list_1_26_struck",
     "list_1_26_wait_hit", "list_1_29_react", "list_1_29_run_off", "list_1_29_start", "list_1_2b_start",
     "list_1_2b_wait_hit", "list_1_2c_bounce", "list_1_2c_fall", "list_1_2c_sink", "list_1_2c_start",
-    "list_1_2c_wait", "list_1_2d_bounce", "list_1_2d_pick_up", "list_1_2d_start", "list_1_2d_throw",
+    "list_1_2c_wait",
     "list_1_2e_land", "list_1_2e_rise", "list_1_2e_shake", "list_1_2e_start", "list_1_34_leave_parent",
     "list_1_34_rise", "list_1_34_start", "list_1_39_appear", "list_1_39_descend", "list_1_39_expose",
     "list_1_39_start", "list_1_39_stop", "list_1_39_withdraw", "list_1_3a_count", "list_1_3a_start",
@@ -154,7 +147,7 @@ const char* const not_built_yet_routines[] = {
     "list_1_63_follow_parent", "list_1_63_start", "list_1_68_despawn", "list_1_68_start",
     "list_1_68_wrap_until", "list_1_6a_start", "list_1_6b_after_hit", "list_1_6b_start", "list_1_6b_wait_hit",
     "list_1_6b_wait_then_show", "list_1_6e_free_at_left", "list_1_6e_start", "list_1_6f_start",
-    "list_1_70_ride", "list_1_70_start", "list_1_72_rest", "list_1_72_slide_out", "list_1_72_start",
+    "list_1_70_ride", "list_1_70_start",
     "list_1_75_bounce", "list_1_75_break", "list_1_75_fall", "list_1_75_follow_floor", "list_1_75_start",
     "list_1_75_throw", "list_1_77_spawn", "list_1_77_start", "list_1_78_spawn", "list_1_78_start",
     "list_1_78_wait_hit", "list_1_78_wait_spawned", "list_1_7b_approach", "list_1_7b_arrive",
@@ -164,14 +157,6 @@ const char* const not_built_yet_routines[] = {
     "lumberjack_frame_then_pause", "lumberjack_hop_start", "lumberjack_init", "lumberjack_land",
     "lumberjack_pause", "lumberjack_pause_end", "lumberjack_swing", "lumberjack_swing_pose",
     "lumberjack_walk", "lying_food_start", "newsreader_recover", "newsreader_start", "newsreader_take_hit",
-    "obstacle_bounce_on_landing", "obstacle_break", "obstacle_check_struck", "obstacle_count_down_to_state_7",
-    "obstacle_crash_land", "obstacle_fall_on_enemies", "obstacle_fall_sub_step", "obstacle_follow_floor",
-    "obstacle_hit_enemies", "obstacle_hop", "obstacle_knock_up", "obstacle_land_and_roll", "obstacle_launch",
-    "obstacle_pick_up", "obstacle_pick_up_stamped", "obstacle_place_with_height", "obstacle_pop_up",
-    "obstacle_rise", "obstacle_rise_to_top", "obstacle_rumble", "obstacle_settle", "obstacle_speed_up_rising",
-    "obstacle_stand_up", "obstacle_start_animation", "obstacle_start_stamped", "obstacle_stop",
-    "obstacle_struck_sub_steps", "obstacle_sub_steps", "obstacle_sub_steps_fe", "obstacle_sub_steps_ff",
-    "obstacle_throw", "obstacle_tumble", "obstacle_vanish", "obstacle_wait_trigger",
     "park_child_0b_blink_out", "park_child_0b_fall", "park_child_0b_start", "park_enemy_attack_end",
     "park_enemy_attack_mark", "park_enemy_attack_pose", "park_enemy_charge_start", "park_enemy_flash",
     "park_enemy_flip_turn", "park_enemy_init", "park_enemy_line_up", "park_enemy_main",
@@ -195,7 +180,6 @@ const char* const not_built_yet_routines[] = {
     "running_animal_flee", "running_animal_picked_up", "running_animal_start", "running_animal_stop",
     "running_animal_thrown", "running_animal_wait", "scattered_food_bounce", "scattered_food_start",
     "scattered_food_vanish", "set_pose_83_next_state", "start_stage_7_scene_in_place",
-    "street_scenery_settle", "street_scenery_sink", "street_scenery_start", "street_scenery_wait_camera",
     "wait_turning_to_target", "dreamland_boss_update", "own_state_not_named",
 };
 const int not_built_yet_count = sizeof not_built_yet_routines / sizeof not_built_yet_routines[0];
@@ -307,10 +291,6 @@ void enemy_02_init(uint16_t) { stop_not_built("enemy_02_init"); }
 void run_enemy_02(uint16_t) { stop_not_built("run_enemy_02"); }
 void robot_init(uint16_t) { stop_not_built("robot_init"); }
 void robot_main(uint16_t) { stop_not_built("robot_main"); }
-void obstacle_lift(uint16_t) { stop_not_built("obstacle_lift"); }
-void obstacle_stop_with_crash(uint16_t) { stop_not_built("obstacle_stop_with_crash"); }
-void obstacle_push_away(uint16_t) { stop_not_built("obstacle_push_away"); }
-void obstacle_fly(uint16_t) { stop_not_built("obstacle_fly"); }
 void kind_a1_init_2(uint16_t) { stop_not_built("kind_a1_init_2"); }
 void run_kind_a1_entrance(uint16_t) { stop_not_built("run_kind_a1_entrance"); }
 void kind_a1_leave(uint16_t) { stop_not_built("kind_a1_leave"); }
@@ -318,18 +298,6 @@ void kind_a1_set_fall_pose(uint16_t) { stop_not_built("kind_a1_set_fall_pose"); 
 
 // The state and step routines and after-steps that the type and action entries name.
 void action_34_start(uint16_t) { stop_not_built("action_34_start"); }
-void attached_obstacle_bounce(uint16_t) { stop_not_built("attached_obstacle_bounce"); }
-void attached_obstacle_fall(uint16_t) { stop_not_built("attached_obstacle_fall"); }
-void attached_obstacle_fly_off(uint16_t) { stop_not_built("attached_obstacle_fly_off"); }
-void attached_obstacle_follow_floor(uint16_t) { stop_not_built("attached_obstacle_follow_floor"); }
-void attached_obstacle_lie_down(uint16_t) { stop_not_built("attached_obstacle_lie_down"); }
-void attached_obstacle_show(uint16_t) { stop_not_built("attached_obstacle_show"); }
-void attached_obstacle_slide(uint16_t) { stop_not_built("attached_obstacle_slide"); }
-void attached_obstacle_start(uint16_t) { stop_not_built("attached_obstacle_start"); }
-void attached_obstacle_sub_steps_fe(uint16_t) { stop_not_built("attached_obstacle_sub_steps_fe"); }
-void attached_obstacle_sub_steps_ff(uint16_t) { stop_not_built("attached_obstacle_sub_steps_ff"); }
-void attached_obstacle_wait_holder_down(uint16_t) { stop_not_built("attached_obstacle_wait_holder_down"); }
-void attached_obstacle_wait_holder_hurt(uint16_t) { stop_not_built("attached_obstacle_wait_holder_hurt"); }
 void blink_then_free(uint16_t) { stop_not_built("blink_then_free"); }
 void caged_gorilla_back_to_idle(uint16_t) { stop_not_built("caged_gorilla_back_to_idle"); }
 void caged_gorilla_rest_box(uint16_t) { stop_not_built("caged_gorilla_rest_box"); }
@@ -339,12 +307,6 @@ void caged_gorilla_strike_box(uint16_t) { stop_not_built("caged_gorilla_strike_b
 void caged_gorilla_update(uint16_t) { stop_not_built("caged_gorilla_update"); }
 void carried_item_pop_out(uint16_t) { stop_not_built("carried_item_pop_out"); }
 void carried_item_start(uint16_t) { stop_not_built("carried_item_start"); }
-void cemetery_obstacle_break_open(uint16_t) { stop_not_built("cemetery_obstacle_break_open"); }
-void cemetery_obstacle_food_fall(uint16_t) { stop_not_built("cemetery_obstacle_food_fall"); }
-void cemetery_obstacle_place(uint16_t) { stop_not_built("cemetery_obstacle_place"); }
-void cemetery_obstacle_stamp(uint16_t) { stop_not_built("cemetery_obstacle_stamp"); }
-void cemetery_obstacle_sub_steps(uint16_t) { stop_not_built("cemetery_obstacle_sub_steps"); }
-void cemetery_obstacle_wait_fight_over(uint16_t) { stop_not_built("cemetery_obstacle_wait_fight_over"); }
 void chain_build(uint16_t) { stop_not_built("chain_build"); }
 void chain_head_swing(uint16_t) { stop_not_built("chain_head_swing"); }
 void chain_link_follow(uint16_t) { stop_not_built("chain_link_follow"); }
@@ -368,9 +330,6 @@ void child_09_land(uint16_t) { stop_not_built("child_09_land"); }
 void child_09_settle(uint16_t) { stop_not_built("child_09_settle"); }
 void child_09_start(uint16_t) { stop_not_built("child_09_start"); }
 void child_09_sub_steps(uint16_t) { stop_not_built("child_09_sub_steps"); }
-void child_0d_bounce(uint16_t) { stop_not_built("child_0d_bounce"); }
-void child_0d_land(uint16_t) { stop_not_built("child_0d_land"); }
-void child_0d_start(uint16_t) { stop_not_built("child_0d_start"); }
 void child_11_hit_steps(uint16_t) { stop_not_built("child_11_hit_steps"); }
 void child_11_start(uint16_t) { stop_not_built("child_11_start"); }
 void child_18_chase(uint16_t) { stop_not_built("child_18_chase"); }
@@ -397,7 +356,6 @@ void clown_on_ball_roll(uint16_t) { stop_not_built("clown_on_ball_roll"); }
 void clown_on_ball_stop(uint16_t) { stop_not_built("clown_on_ball_stop"); }
 void clown_on_ball_turn(uint16_t) { stop_not_built("clown_on_ball_turn"); }
 void count_down_state_timer(uint16_t) { stop_not_built("count_down_state_timer"); }
-void count_down_to_free(uint16_t) { stop_not_built("count_down_to_free"); }
 void dobbs_animate(uint16_t) { stop_not_built("dobbs_animate"); }
 void dobbs_hit(uint16_t) { stop_not_built("dobbs_hit"); }
 void dobbs_init(uint16_t) { stop_not_built("dobbs_init"); }
@@ -641,19 +599,6 @@ void knight_attack_mark(uint16_t) { stop_not_built("knight_attack_mark"); }
 void knight_init(uint16_t) { stop_not_built("knight_init"); }
 void knight_resume(uint16_t) { stop_not_built("knight_resume"); }
 void knight_throw_piece(uint16_t) { stop_not_built("knight_throw_piece"); }
-void list_1_05_drop(uint16_t) { stop_not_built("list_1_05_drop"); }
-void list_1_05_fall(uint16_t) { stop_not_built("list_1_05_fall"); }
-void list_1_05_settle(uint16_t) { stop_not_built("list_1_05_settle"); }
-void list_1_05_stamp_at_336(uint16_t) { stop_not_built("list_1_05_stamp_at_336"); }
-void list_1_05_stamp_at_368(uint16_t) { stop_not_built("list_1_05_stamp_at_368"); }
-void list_1_05_stamp_at_400(uint16_t) { stop_not_built("list_1_05_stamp_at_400"); }
-void list_1_05_stamp_at_432(uint16_t) { stop_not_built("list_1_05_stamp_at_432"); }
-void list_1_05_stamp_first(uint16_t) { stop_not_built("list_1_05_stamp_first"); }
-void list_1_05_start(uint16_t) { stop_not_built("list_1_05_start"); }
-void list_1_05_stop(uint16_t) { stop_not_built("list_1_05_stop"); }
-void list_1_05_throw(uint16_t) { stop_not_built("list_1_05_throw"); }
-void list_1_07_stamp_steps(uint16_t) { stop_not_built("list_1_07_stamp_steps"); }
-void list_1_07_start(uint16_t) { stop_not_built("list_1_07_start"); }
 void list_1_08_approach_partner(uint16_t) { stop_not_built("list_1_08_approach_partner"); }
 void list_1_08_halt(uint16_t) { stop_not_built("list_1_08_halt"); }
 void list_1_08_hop(uint16_t) { stop_not_built("list_1_08_hop"); }
@@ -662,13 +607,6 @@ void list_1_08_start(uint16_t) { stop_not_built("list_1_08_start"); }
 void list_1_08_stop(uint16_t) { stop_not_built("list_1_08_stop"); }
 void list_1_08_wait(uint16_t) { stop_not_built("list_1_08_wait"); }
 void list_1_08_wander(uint16_t) { stop_not_built("list_1_08_wander"); }
-void list_1_1b_aim_at_player(uint16_t) { stop_not_built("list_1_1b_aim_at_player"); }
-void list_1_1b_charge(uint16_t) { stop_not_built("list_1_1b_charge"); }
-void list_1_1b_stamp_at_384(uint16_t) { stop_not_built("list_1_1b_stamp_at_384"); }
-void list_1_1b_stamp_at_416(uint16_t) { stop_not_built("list_1_1b_stamp_at_416"); }
-void list_1_1b_stamp_first(uint16_t) { stop_not_built("list_1_1b_stamp_first"); }
-void list_1_1b_start(uint16_t) { stop_not_built("list_1_1b_start"); }
-void list_1_1b_wait_stamps(uint16_t) { stop_not_built("list_1_1b_wait_stamps"); }
 void list_1_1c_accelerate(uint16_t) { stop_not_built("list_1_1c_accelerate"); }
 void list_1_1c_count_down(uint16_t) { stop_not_built("list_1_1c_count_down"); }
 void list_1_1c_fall(uint16_t) { stop_not_built("list_1_1c_fall"); }
@@ -716,10 +654,6 @@ void list_1_2c_fall(uint16_t) { stop_not_built("list_1_2c_fall"); }
 void list_1_2c_sink(uint16_t) { stop_not_built("list_1_2c_sink"); }
 void list_1_2c_start(uint16_t) { stop_not_built("list_1_2c_start"); }
 void list_1_2c_wait(uint16_t) { stop_not_built("list_1_2c_wait"); }
-void list_1_2d_bounce(uint16_t) { stop_not_built("list_1_2d_bounce"); }
-void list_1_2d_pick_up(uint16_t) { stop_not_built("list_1_2d_pick_up"); }
-void list_1_2d_start(uint16_t) { stop_not_built("list_1_2d_start"); }
-void list_1_2d_throw(uint16_t) { stop_not_built("list_1_2d_throw"); }
 void list_1_2e_land(uint16_t) { stop_not_built("list_1_2e_land"); }
 void list_1_2e_rise(uint16_t) { stop_not_built("list_1_2e_rise"); }
 void list_1_2e_shake(uint16_t) { stop_not_built("list_1_2e_shake"); }
@@ -764,9 +698,6 @@ void list_1_6e_start(uint16_t) { stop_not_built("list_1_6e_start"); }
 void list_1_6f_start(uint16_t) { stop_not_built("list_1_6f_start"); }
 void list_1_70_ride(uint16_t) { stop_not_built("list_1_70_ride"); }
 void list_1_70_start(uint16_t) { stop_not_built("list_1_70_start"); }
-void list_1_72_rest(uint16_t) { stop_not_built("list_1_72_rest"); }
-void list_1_72_slide_out(uint16_t) { stop_not_built("list_1_72_slide_out"); }
-void list_1_72_start(uint16_t) { stop_not_built("list_1_72_start"); }
 void list_1_75_bounce(uint16_t) { stop_not_built("list_1_75_bounce"); }
 void list_1_75_break(uint16_t) { stop_not_built("list_1_75_break"); }
 void list_1_75_fall(uint16_t) { stop_not_built("list_1_75_fall"); }
@@ -807,40 +738,6 @@ void lying_food_start(uint16_t) { stop_not_built("lying_food_start"); }
 void newsreader_recover(uint16_t) { stop_not_built("newsreader_recover"); }
 void newsreader_start(uint16_t) { stop_not_built("newsreader_start"); }
 void newsreader_take_hit(uint16_t) { stop_not_built("newsreader_take_hit"); }
-void obstacle_bounce_on_landing(uint16_t) { stop_not_built("obstacle_bounce_on_landing"); }
-void obstacle_break(uint16_t) { stop_not_built("obstacle_break"); }
-void obstacle_check_struck(uint16_t) { stop_not_built("obstacle_check_struck"); }
-void obstacle_count_down_to_state_7(uint16_t) { stop_not_built("obstacle_count_down_to_state_7"); }
-void obstacle_crash_land(uint16_t) { stop_not_built("obstacle_crash_land"); }
-void obstacle_fall_on_enemies(uint16_t) { stop_not_built("obstacle_fall_on_enemies"); }
-void obstacle_fall_sub_step(uint16_t) { stop_not_built("obstacle_fall_sub_step"); }
-void obstacle_follow_floor(uint16_t) { stop_not_built("obstacle_follow_floor"); }
-void obstacle_hit_enemies(uint16_t) { stop_not_built("obstacle_hit_enemies"); }
-void obstacle_hop(uint16_t) { stop_not_built("obstacle_hop"); }
-void obstacle_knock_up(uint16_t) { stop_not_built("obstacle_knock_up"); }
-void obstacle_land_and_roll(uint16_t) { stop_not_built("obstacle_land_and_roll"); }
-void obstacle_launch(uint16_t) { stop_not_built("obstacle_launch"); }
-void obstacle_pick_up(uint16_t) { stop_not_built("obstacle_pick_up"); }
-void obstacle_pick_up_stamped(uint16_t) { stop_not_built("obstacle_pick_up_stamped"); }
-void obstacle_place_with_height(uint16_t) { stop_not_built("obstacle_place_with_height"); }
-void obstacle_pop_up(uint16_t) { stop_not_built("obstacle_pop_up"); }
-void obstacle_rise(uint16_t) { stop_not_built("obstacle_rise"); }
-void obstacle_rise_to_top(uint16_t) { stop_not_built("obstacle_rise_to_top"); }
-void obstacle_rumble(uint16_t) { stop_not_built("obstacle_rumble"); }
-void obstacle_settle(uint16_t) { stop_not_built("obstacle_settle"); }
-void obstacle_speed_up_rising(uint16_t) { stop_not_built("obstacle_speed_up_rising"); }
-void obstacle_stand_up(uint16_t) { stop_not_built("obstacle_stand_up"); }
-void obstacle_start_animation(uint16_t) { stop_not_built("obstacle_start_animation"); }
-void obstacle_start_stamped(uint16_t) { stop_not_built("obstacle_start_stamped"); }
-void obstacle_stop(uint16_t) { stop_not_built("obstacle_stop"); }
-void obstacle_struck_sub_steps(uint16_t) { stop_not_built("obstacle_struck_sub_steps"); }
-void obstacle_sub_steps(uint16_t) { stop_not_built("obstacle_sub_steps"); }
-void obstacle_sub_steps_fe(uint16_t) { stop_not_built("obstacle_sub_steps_fe"); }
-void obstacle_sub_steps_ff(uint16_t) { stop_not_built("obstacle_sub_steps_ff"); }
-void obstacle_throw(uint16_t) { stop_not_built("obstacle_throw"); }
-void obstacle_tumble(uint16_t) { stop_not_built("obstacle_tumble"); }
-void obstacle_vanish(uint16_t) { stop_not_built("obstacle_vanish"); }
-void obstacle_wait_trigger(uint16_t) { stop_not_built("obstacle_wait_trigger"); }
 void park_child_0b_blink_out(uint16_t) { stop_not_built("park_child_0b_blink_out"); }
 void park_child_0b_fall(uint16_t) { stop_not_built("park_child_0b_fall"); }
 void park_child_0b_start(uint16_t) { stop_not_built("park_child_0b_start"); }
@@ -937,10 +834,6 @@ void scattered_food_start(uint16_t) { stop_not_built("scattered_food_start"); }
 void scattered_food_vanish(uint16_t) { stop_not_built("scattered_food_vanish"); }
 void set_pose_83_next_state(uint16_t) { stop_not_built("set_pose_83_next_state"); }
 void start_stage_7_scene_in_place(uint16_t) { stop_not_built("start_stage_7_scene_in_place"); }
-void street_scenery_settle(uint16_t) { stop_not_built("street_scenery_settle"); }
-void street_scenery_sink(uint16_t) { stop_not_built("street_scenery_sink"); }
-void street_scenery_start(uint16_t) { stop_not_built("street_scenery_start"); }
-void street_scenery_wait_camera(uint16_t) { stop_not_built("street_scenery_wait_camera"); }
 void wait_turning_to_target(uint16_t) { stop_not_built("wait_turning_to_target"); }
 void dreamland_boss_update(uint16_t, uint8_t) { stop_not_built("dreamland_boss_update"); }
 

@@ -15,6 +15,7 @@
 #include "game/objects/player_movement.h"
 #include "game/objects/player_status.h"
 #include "game/objects/sprite_list.h"
+#include "game/stage_objects/obstacles.h"
 #include "game/stages/story_scripts.h"
 
 const GameHooks game_routines = {

@@ -131,6 +131,11 @@ constexpr uint16_t floor_move_probe = 0x48F2;
 constexpr uint16_t ranking_entry = 0x48F0;      // 6 bytes: the top_scores entry to insert
 constexpr uint16_t fine_offset_x = 0x48F8;      // 8.8 offsets of floor_cell_at_fine_offset
 constexpr uint16_t fine_offset_y = 0x48FA;
+// The floor stamping of the stage objects: the columns left to do and the
+// first column of the obstacle stamp.
+constexpr uint16_t stamp_columns_left = 0x48F4;
+constexpr uint16_t stamp_first_column = 0x48F5;
+constexpr uint16_t floor_map_end = 0x4800;      // just past the floor map
 
 // Enemies: the scratch words of the nearest-player search and of the
 // aiming and retargeting.
@@ -412,5 +417,9 @@ constexpr uint16_t throw_hold_byte = 0x0031;    // a player's throw waits while 
 // Stage objects: the police car's sign that it has stopped (nonzero from
 // then on for the rest of the scene).
 constexpr uint16_t police_car_stopped = 0x1884;
+// Stage objects: the height the obstacle floor stamping adds, and the
+// count of scenery pieces that have laid their floor.
+constexpr uint16_t stamp_height = 0x188B;
+constexpr uint16_t scene_piece_counter = 0x184A;
 
 }  // namespace board_address

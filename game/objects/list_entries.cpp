@@ -15,8 +15,10 @@
 #include "game/objects/object_routines.h"
 #include "game/objects/state_tables.h"
 #include "game/objects/type_dispatch.h"
+#include "game/stage_objects/attached_obstacles.h"
 #include "game/stage_objects/bank_16_props.h"
 #include "game/stage_objects/dispenser.h"
+#include "game/stage_objects/obstacles.h"
 #include "runtime/board/program_tables.h"
 
 namespace {

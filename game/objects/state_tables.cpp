@@ -14,9 +14,13 @@
 #include "game/not_built_yet.h"
 #include "game/objects/object_routines.h"
 #include "game/stages/enemy_waves.h"
+#include "game/stage_objects/attached_obstacles.h"
 #include "game/stage_objects/bank_16_props.h"
 #include "game/stage_objects/dispenser.h"
+#include "game/stage_objects/floor_stamping_props.h"
+#include "game/stage_objects/obstacles.h"
 #include "game/stage_objects/police_car.h"
+#include "game/stage_objects/rising_obstacles.h"
 
 namespace {
 // The routines the edition replaces run through its hooks.
@@ -1110,7 +1114,8 @@ const DispatchTable<StateRoutine> list_1_00_states = {"list_1_00_states", list_1
                                                       dispatch_outside_does_nothing};
 
 namespace {
-const StateRoutine list_1_01_states_rows[] = {
+// liftable_obstacle_table: entries 0 to 16.
+const StateRoutine liftable_obstacle_table_rows[] = {
     obstacle_stop,   // -7
     free_object_when_animation_ended,   // -6
     obstacle_fall_sub_step,   // -5
@@ -1130,7 +1135,7 @@ const StateRoutine list_1_01_states_rows[] = {
     free_object_when_animation_ended,   // 9
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_01_states = {"list_1_01_states", list_1_01_states_rows, -7, 17,
+const DispatchTable<StateRoutine> list_1_01_states = {"list_1_01_states", liftable_obstacle_table_rows, -7, 17,
                                                       dispatch_outside_does_nothing};
 
 namespace {
@@ -1255,7 +1260,8 @@ const DispatchTable<StateRoutine> list_1_0f_states = {"list_1_0f_states", list_1
                                                       dispatch_outside_does_nothing};
 
 namespace {
-const StateRoutine list_1_11_states_rows[] = {
+// obstacle_held_table: entries 0 to 5.
+const StateRoutine obstacle_held_table_rows[] = {
     obstacle_stop_with_crash,   // -4
     free_object_when_animation_ended,   // -3
     obstacle_push_away,   // -2
@@ -1264,7 +1270,7 @@ const StateRoutine list_1_11_states_rows[] = {
     nullptr,   // 1
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_11_states = {"list_1_11_states", list_1_11_states_rows, -4, 6,
+const DispatchTable<StateRoutine> list_1_11_states = {"list_1_11_states", obstacle_held_table_rows, -4, 6,
                                                       dispatch_outside_does_nothing};
 
 namespace {
@@ -1678,6 +1684,29 @@ const StateRoutine list_1_5f_states_rows[] = {
 }  // namespace
 const DispatchTable<StateRoutine> list_1_5f_states = {"list_1_5f_states", list_1_5f_states_rows, -2, 9,
                                                       dispatch_outside_does_nothing};
+
+// cemetery_obstacle_table is the list's part from state 0 on.
+const DispatchTable<StateRoutine> cemetery_obstacle_steps = {"cemetery_obstacle_table", list_1_5f_states_rows + 2, -4, 7,
+                                                             dispatch_outside_does_nothing};
+
+const DispatchTable<StateRoutine> obstacle_held_steps_fe = {"obstacle_held_table", obstacle_held_table_rows, 0, 6,
+                                                            dispatch_outside_does_nothing};
+
+const DispatchTable<StateRoutine> obstacle_held_steps_ff = {"obstacle_held_table", obstacle_held_table_rows, -2, 6,
+                                                            dispatch_outside_does_nothing};
+
+const DispatchTable<StateRoutine> liftable_obstacle_sub_steps = {"liftable_obstacle_table", liftable_obstacle_table_rows,
+                                                                 -15, 17, dispatch_outside_does_nothing};
+
+const DispatchTable<StateRoutine> attached_obstacle_steps_fe = {"liftable_obstacle_table", liftable_obstacle_table_rows,
+                                                                0, 17, dispatch_outside_does_nothing};
+
+const DispatchTable<StateRoutine> attached_obstacle_steps_ff = {"liftable_obstacle_table", liftable_obstacle_table_rows,
+                                                                -2, 17, dispatch_outside_does_nothing};
+
+const DispatchTable<StateRoutine> stamped_obstacle_struck_steps = {"stamped_obstacle_table",
+                                                                   stamped_obstacle_states_rows, -15, 23,
+                                                                   dispatch_outside_does_nothing};
 
 const DispatchTable<StateRoutine> list_1_60_states = {"list_1_60_states", stamped_obstacle_states_rows, -2, 23,
                                                       dispatch_outside_does_nothing};
