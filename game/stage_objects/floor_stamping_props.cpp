@@ -31,7 +31,6 @@ constexpr uint16_t debris_setup = 0x7D37;
 constexpr uint16_t lifted_setup = 0x7DDF;
 
 constexpr uint8_t pattern_columns = 4;
-constexpr uint8_t pattern_bytes = 12;
 constexpr uint16_t row_size = 64;
 constexpr uint8_t launch_stamps = 3;
 constexpr uint8_t charge_heading = 0xA0;
