@@ -92,6 +92,15 @@ void set_speed(uint16_t object, uint16_t field, int16_t speed)
     set_field_word(object, field, static_cast<uint16_t>(speed));
 }
 
+// Off the ground at 0x400 in the kept pose, flying in the held state 0xFF.
+void bounce_into_flight(uint16_t object)
+{
+    set_speed(object, object::z_speed, 0x400);
+    restart_variant_pose(object);
+    state_of(object) = 0xFF;
+    field_byte(object, obstacle::sub_step) = 1;
+}
+
 void set_hit_box(uint16_t object, uint16_t box)
 {
     vec_set_hit_box_from_record(object, box);
@@ -295,12 +304,7 @@ void obstacle_fall_sub_step(uint16_t object)
 
 void obstacle_bounce_on_landing(uint16_t object)
 {
-    if (lands(object)) {
-        set_speed(object, object::z_speed, 0x400);
-        restart_variant_pose(object);
-        state_of(object) = 0xFF;
-        field_byte(object, obstacle::sub_step) = 1;
-    }
+    if (lands(object)) bounce_into_flight(object);
     hit_enemies_with_object(object);
 }
 
@@ -346,10 +350,7 @@ void obstacle_land_and_roll(uint16_t object)
     if (lands(object)) {
         bool leftward = static_cast<int16_t>(field_word(object, object::x_speed)) < 0;
         set_speed(object, object::x_speed, leftward ? -0x400 : 0x400);
-        set_speed(object, object::z_speed, 0x400);
-        restart_variant_pose(object);
-        state_of(object) = 0xFF;
-        field_byte(object, obstacle::sub_step) = 1;
+        bounce_into_flight(object);
     }
     hit_enemies_with_object(object);
 }
