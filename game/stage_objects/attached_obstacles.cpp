@@ -32,11 +32,6 @@ constexpr uint8_t food_kind = 9;
 constexpr uint8_t empty_timer = 16;
 constexpr uint8_t food_row_size = 8;
 
-void next_state(uint16_t object)
-{
-    ++field_byte(object, object::state);
-}
-
 void set_held_start(uint16_t object, uint8_t state)
 {
     field_byte(object, object::state) = state;

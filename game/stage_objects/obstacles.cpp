@@ -61,19 +61,9 @@ uint8_t& state_of(uint16_t object)
     return field_byte(object, object::state);
 }
 
-void next_state(uint16_t object)
-{
-    ++state_of(object);
-}
-
 void next_sub_step(uint16_t object)
 {
     ++field_byte(object, obstacle::sub_step);
-}
-
-void set_pose(uint16_t object, uint8_t pose)
-{
-    field_byte(object, object::animation) = pose;
 }
 
 // The pose kept in +0x30 (the set-up's pose + 1), restarted.

@@ -44,11 +44,6 @@ constexpr uint16_t row_size = 64;
 uint32_t struck_depth;
 constexpr uint32_t stamped_table_entries = 23;
 
-void next_state(uint16_t object)
-{
-    ++field_byte(object, object::state);
-}
-
 void move_x_right_16(uint16_t object)
 {
     set_field_word(object, object::x, static_cast<uint16_t>(field_word(object, object::x) + 16));
