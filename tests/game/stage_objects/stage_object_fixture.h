@@ -97,29 +97,6 @@ inline std::vector<uint8_t> released_types()
     return types;
 }
 
-// Stands in for the animation step: a restarted animation shows 8 frames,
-// then reports its end on every frame.
-inline void step_stand_in_animations()
-{
-    for (uint16_t slot = 0; slot < object_slots::count; ++slot) {
-        uint16_t object = object_at_slot(slot);
-        if (field_byte(object, object::flags) <= 1) continue;
-        uint8_t& animation = field_byte(object, object::animation);
-        uint8_t& timer = field_byte(object, object::frame_timer);
-        uint8_t& flags = field_byte(object, object::animation_flags);
-        if (animation & 0x80) {
-            animation &= 0x7F;
-            timer = 8;
-            flags = 0;
-        } else if (timer != 0) {
-            --timer;
-            flags = timer == 0 ? 1 : 0;
-        } else {
-            flags = 1;
-        }
-    }
-}
-
 // The first frame from `from` on whose value is `value` (the count of
 // frames when there is none).
 inline size_t first_frame_where(const std::vector<uint8_t>& values, uint8_t value, size_t from = 0)
