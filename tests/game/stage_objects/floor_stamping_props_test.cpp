@@ -217,4 +217,36 @@ TEST_F(FloorStampingProps, TheChargingPropLaunchesOnlyAtHeadingA0)
     }
 }
 
+TEST_F(FloorStampingProps, TheFloorBlockStampsTwelveColumnsFromThreeLeftOfItsCell)
+{
+    // Bank 0x15: its set-up and its three patterns (pattern k holds
+    // 0x10 x (k + 1) + byte).
+    stage_object_bench::place_setup(0x15, 0x7EE5, 0x40, 0x01);
+    for (uint16_t k = 0; k < 3; ++k) {
+        std::vector<uint8_t> bytes;
+        for (uint8_t b = 0; b < 12; ++b) bytes.push_back(static_cast<uint8_t>(0x10 * (k + 1) + b));
+        place_banked_bytes(0x15, static_cast<uint16_t>(0x7EF3 + 12 * k), bytes);
+    }
+    select_rom_bank(0x15);
+    uint16_t block = place_on_cell(list_1_slot(0), 8, 0, {{object::type, 0x07}});
+    list_1_07_entry(block, 0);
+    EXPECT_EQ(field_word(block, object::x), 384);   // its cell: column 40
+    const uint16_t marks[] = {384, 352, 320};
+    for (uint16_t mark : marks) {
+        set_object_fields(block, {{object::x, mark}});
+        list_1_07_entry(block, field_byte(block, object::state));
+        EXPECT_EQ(field_byte(block, object::state), 1) << "at " << mark << " it waits";
+        set_object_fields(block, {{object::x, static_cast<uint16_t>(mark - 1)}});
+        list_1_07_entry(block, field_byte(block, object::state));
+    }
+    EXPECT_EQ(field_byte(block, object::state), 2);
+    std::vector<uint8_t> expected(0x800, floor_cell);
+    for (uint16_t k = 0; k < 3; ++k)
+        for (uint16_t j = 0; j < 4; ++j)
+            for (int r = -1; r <= 1; ++r)
+                expected[floor_cell_address(static_cast<uint16_t>(8 + r), static_cast<uint16_t>(37 + 4 * k + j)) -
+                         ram::floor_map] = static_cast<uint8_t>(0x10 * (k + 1) + 4 * (r + 1) + j);
+    EXPECT_EQ(floor_map_bytes(), expected);
+}
+
 }  // namespace
