@@ -33,19 +33,12 @@ const char* const not_built_yet_routines[] = {
     "enemy_6a_follow_parent", "enemy_79_update", "falling_object", "football_child_5_update",
     "football_child_6_update", "football_player_update", "grist_robot_update",
     "list_1_35_update",
-    "list_1_36_update", "list_1_62_update", "list_1_64_update", "list_1_65_update", "list_1_67_update", "run_goon_prop", "run_goon_type_01", "run_goon_type_03",
-    "run_goon_type_06", "run_goon_type_08", "run_goon_type_0a", "run_goon_type_0c", "run_goon_type_0d",
-    "run_goon_type_15", "run_goon_type_16", "run_goon_type_17", "run_goon_type_18", "run_goon_type_1b",
-    "run_goon_type_1c", "run_goon_type_1d", "run_goon_type_1e", "run_goon_type_25", "run_goon_type_26",
-    "run_goon_type_27", "run_goon_type_29", "run_goon_type_2a", "run_goon_type_2b", "run_goon_type_2e",
-    "run_goon_type_34", "run_goon_type_39", "run_goon_type_3b", "run_goon_type_3c", "run_goon_type_3f",
-    "run_goon_type_67", "run_goon_type_6b", "run_goon_type_6d", "run_goon_type_6e", "run_goon_type_71",
-    "run_goon_type_73", "run_goon_type_74", "scene_special_object_child_update",
+    "list_1_36_update", "list_1_62_update", "list_1_64_update", "list_1_65_update", "list_1_67_update", "scene_special_object_child_update",
     "scene_special_object_update", "scripted_object_update", "stage_3_boss_update",
     "stage_7_boss_helper_update", "stage_7_boss_update", "stage_8_boss_thrown_update", "stage_8_boss_update",
     "timed_effect_update", "wrestler_update", "zibbo_balloon_projectile_update", "zibbo_balloon_update",
     // State routines that the type entries name.
-    "enemy_02_init", "run_enemy_02", "robot_init", "robot_main", "obstacle_lift", "obstacle_stop_with_crash", "obstacle_push_away", "obstacle_fly",
+    "robot_init", "robot_main", "obstacle_lift", "obstacle_stop_with_crash", "obstacle_push_away", "obstacle_fly",
     "kind_a1_init_2", "run_kind_a1_entrance", "kind_a1_leave", "kind_a1_set_fall_pose",
     // The state and step routines and after-steps that the type and action entries name.
     "action_34_start", "attached_obstacle_bounce", "attached_obstacle_fall", "attached_obstacle_fly_off",
@@ -69,14 +62,10 @@ const char* const not_built_yet_routines[] = {
     "clown_on_ball_pause", "clown_on_ball_pose_next", "clown_on_ball_pose_wait", "clown_on_ball_roll",
     "clown_on_ball_stop", "clown_on_ball_turn", "count_down_state_timer", "count_down_to_free",
     "dobbs_animate", "dobbs_hit", "dobbs_init", "dobbs_stop", "dobbs_walk",
-    "enemy_02_aim", "enemy_02_child_resume", "enemy_02_child_start",
-    "enemy_02_end_action", "enemy_02_floor_test", "enemy_02_land", "enemy_02_throw", "enemy_02_walk_off",
-    "enemy_09_start", "enemy_09_wait_on_screen", "enemy_21_init", "enemy_21_leave", "enemy_21_pose_84",
-    "enemy_21_ride", "enemy_21_run", "enemy_21_spawn_rider", "enemy_23_aim", "enemy_23_init", "enemy_23_pose",
+    "enemy_09_start", "enemy_09_wait_on_screen", "enemy_23_aim", "enemy_23_init", "enemy_23_pose",
     "enemy_23_stop", "enemy_23_walk", "enemy_24_finish_animation", "enemy_24_hold_check", "enemy_24_init",
     "enemy_24_pose_81", "enemy_24_pose_84", "enemy_24_resume", "enemy_24_spawn", "enemy_24_wait_right",
-    "enemy_24_walk", "enemy_65_bounce", "enemy_65_init", "enemy_65_skid", "enemy_65_speed_up",
-    "enemy_77_face_player", "enemy_77_release", "enemy_77_start",
+    "enemy_24_walk", "enemy_77_face_player", "enemy_77_release", "enemy_77_start",
     "fat_goon_0e_init",
     "fat_goon_12_attack", "fat_goon_12_init", "fat_goon_12_states", "fat_goon_12_throw", "fat_goon_12_turn",
     "fat_goon_2c_init", "fat_goon_2c_states", "fat_goon_2c_walk_in", "fat_goon_35_states", "fat_goon_66_init",
@@ -190,7 +179,7 @@ const char* const not_built_yet_routines[] = {
     "robot_piece_bounce_fall", "robot_piece_fall", "robot_piece_start", "robot_piece_vanish",
     "robot_piece_wait", "robot_pose_91", "robot_pose_92", "robot_pose_92_face", "robot_sparks_91",
     "robot_sparks_92", "robot_sparks_9d", "robot_turn_around", "run_dobbs", "run_dobbs_actions",
-    "run_enemy_21", "run_enemy_23", "run_enemy_24", "run_fat_goon_descent", "run_gorilla", "run_kind_91_main",
+    "run_enemy_23", "run_enemy_24", "run_fat_goon_descent", "run_gorilla", "run_kind_91_main",
     "run_kind_91_steps", "run_knight", "run_knight_entrance", "run_lumberjack", "running_animal_begin_flight",
     "running_animal_flee", "running_animal_picked_up", "running_animal_start", "running_animal_stop",
     "running_animal_thrown", "running_animal_wait", "scattered_food_bounce", "scattered_food_start",
@@ -254,41 +243,6 @@ void list_1_62_update(uint16_t, uint8_t) { stop_not_built("list_1_62_update"); }
 void list_1_64_update(uint16_t, uint8_t) { stop_not_built("list_1_64_update"); }
 void list_1_65_update(uint16_t, uint8_t) { stop_not_built("list_1_65_update"); }
 void list_1_67_update(uint16_t, uint8_t) { stop_not_built("list_1_67_update"); }
-void run_goon_prop(uint16_t, uint8_t) { stop_not_built("run_goon_prop"); }
-void run_goon_type_01(uint16_t, uint8_t) { stop_not_built("run_goon_type_01"); }
-void run_goon_type_03(uint16_t, uint8_t) { stop_not_built("run_goon_type_03"); }
-void run_goon_type_06(uint16_t, uint8_t) { stop_not_built("run_goon_type_06"); }
-void run_goon_type_08(uint16_t, uint8_t) { stop_not_built("run_goon_type_08"); }
-void run_goon_type_0a(uint16_t, uint8_t) { stop_not_built("run_goon_type_0a"); }
-void run_goon_type_0c(uint16_t, uint8_t) { stop_not_built("run_goon_type_0c"); }
-void run_goon_type_0d(uint16_t, uint8_t) { stop_not_built("run_goon_type_0d"); }
-void run_goon_type_15(uint16_t, uint8_t) { stop_not_built("run_goon_type_15"); }
-void run_goon_type_16(uint16_t, uint8_t) { stop_not_built("run_goon_type_16"); }
-void run_goon_type_17(uint16_t, uint8_t) { stop_not_built("run_goon_type_17"); }
-void run_goon_type_18(uint16_t, uint8_t) { stop_not_built("run_goon_type_18"); }
-void run_goon_type_1b(uint16_t, uint8_t) { stop_not_built("run_goon_type_1b"); }
-void run_goon_type_1c(uint16_t, uint8_t) { stop_not_built("run_goon_type_1c"); }
-void run_goon_type_1d(uint16_t, uint8_t) { stop_not_built("run_goon_type_1d"); }
-void run_goon_type_1e(uint16_t, uint8_t) { stop_not_built("run_goon_type_1e"); }
-void run_goon_type_25(uint16_t, uint8_t) { stop_not_built("run_goon_type_25"); }
-void run_goon_type_26(uint16_t, uint8_t) { stop_not_built("run_goon_type_26"); }
-void run_goon_type_27(uint16_t, uint8_t) { stop_not_built("run_goon_type_27"); }
-void run_goon_type_29(uint16_t, uint8_t) { stop_not_built("run_goon_type_29"); }
-void run_goon_type_2a(uint16_t, uint8_t) { stop_not_built("run_goon_type_2a"); }
-void run_goon_type_2b(uint16_t, uint8_t) { stop_not_built("run_goon_type_2b"); }
-void run_goon_type_2e(uint16_t, uint8_t) { stop_not_built("run_goon_type_2e"); }
-void run_goon_type_34(uint16_t, uint8_t) { stop_not_built("run_goon_type_34"); }
-void run_goon_type_39(uint16_t, uint8_t) { stop_not_built("run_goon_type_39"); }
-void run_goon_type_3b(uint16_t, uint8_t) { stop_not_built("run_goon_type_3b"); }
-void run_goon_type_3c(uint16_t, uint8_t) { stop_not_built("run_goon_type_3c"); }
-void run_goon_type_3f(uint16_t, uint8_t) { stop_not_built("run_goon_type_3f"); }
-void run_goon_type_67(uint16_t, uint8_t) { stop_not_built("run_goon_type_67"); }
-void run_goon_type_6b(uint16_t, uint8_t) { stop_not_built("run_goon_type_6b"); }
-void run_goon_type_6d(uint16_t, uint8_t) { stop_not_built("run_goon_type_6d"); }
-void run_goon_type_6e(uint16_t, uint8_t) { stop_not_built("run_goon_type_6e"); }
-void run_goon_type_71(uint16_t, uint8_t) { stop_not_built("run_goon_type_71"); }
-void run_goon_type_73(uint16_t, uint8_t) { stop_not_built("run_goon_type_73"); }
-void run_goon_type_74(uint16_t, uint8_t) { stop_not_built("run_goon_type_74"); }
 void scene_special_object_child_update(uint16_t, uint8_t) { stop_not_built("scene_special_object_child_update"); }
 void scene_special_object_update(uint16_t, uint8_t) { stop_not_built("scene_special_object_update"); }
 void scripted_object_update(uint16_t, uint8_t) { stop_not_built("scripted_object_update"); }
@@ -303,8 +257,6 @@ void zibbo_balloon_projectile_update(uint16_t, uint8_t) { stop_not_built("zibbo_
 void zibbo_balloon_update(uint16_t, uint8_t) { stop_not_built("zibbo_balloon_update"); }
 
 // State routines that the type entries name.
-void enemy_02_init(uint16_t) { stop_not_built("enemy_02_init"); }
-void run_enemy_02(uint16_t) { stop_not_built("run_enemy_02"); }
 void robot_init(uint16_t) { stop_not_built("robot_init"); }
 void robot_main(uint16_t) { stop_not_built("robot_main"); }
 void obstacle_lift(uint16_t) { stop_not_built("obstacle_lift"); }
@@ -403,22 +355,8 @@ void dobbs_hit(uint16_t) { stop_not_built("dobbs_hit"); }
 void dobbs_init(uint16_t) { stop_not_built("dobbs_init"); }
 void dobbs_stop(uint16_t) { stop_not_built("dobbs_stop"); }
 void dobbs_walk(uint16_t) { stop_not_built("dobbs_walk"); }
-void enemy_02_aim(uint16_t) { stop_not_built("enemy_02_aim"); }
-void enemy_02_child_resume(uint16_t) { stop_not_built("enemy_02_child_resume"); }
-void enemy_02_child_start(uint16_t) { stop_not_built("enemy_02_child_start"); }
-void enemy_02_end_action(uint16_t) { stop_not_built("enemy_02_end_action"); }
-void enemy_02_floor_test(uint16_t) { stop_not_built("enemy_02_floor_test"); }
-void enemy_02_land(uint16_t) { stop_not_built("enemy_02_land"); }
-void enemy_02_throw(uint16_t) { stop_not_built("enemy_02_throw"); }
-void enemy_02_walk_off(uint16_t) { stop_not_built("enemy_02_walk_off"); }
 void enemy_09_start(uint16_t) { stop_not_built("enemy_09_start"); }
 void enemy_09_wait_on_screen(uint16_t) { stop_not_built("enemy_09_wait_on_screen"); }
-void enemy_21_init(uint16_t) { stop_not_built("enemy_21_init"); }
-void enemy_21_leave(uint16_t) { stop_not_built("enemy_21_leave"); }
-void enemy_21_pose_84(uint16_t) { stop_not_built("enemy_21_pose_84"); }
-void enemy_21_ride(uint16_t) { stop_not_built("enemy_21_ride"); }
-void enemy_21_run(uint16_t) { stop_not_built("enemy_21_run"); }
-void enemy_21_spawn_rider(uint16_t) { stop_not_built("enemy_21_spawn_rider"); }
 void enemy_23_aim(uint16_t) { stop_not_built("enemy_23_aim"); }
 void enemy_23_init(uint16_t) { stop_not_built("enemy_23_init"); }
 void enemy_23_pose(uint16_t) { stop_not_built("enemy_23_pose"); }
@@ -433,10 +371,6 @@ void enemy_24_resume(uint16_t) { stop_not_built("enemy_24_resume"); }
 void enemy_24_spawn(uint16_t) { stop_not_built("enemy_24_spawn"); }
 void enemy_24_wait_right(uint16_t) { stop_not_built("enemy_24_wait_right"); }
 void enemy_24_walk(uint16_t) { stop_not_built("enemy_24_walk"); }
-void enemy_65_bounce(uint16_t) { stop_not_built("enemy_65_bounce"); }
-void enemy_65_init(uint16_t) { stop_not_built("enemy_65_init"); }
-void enemy_65_skid(uint16_t) { stop_not_built("enemy_65_skid"); }
-void enemy_65_speed_up(uint16_t) { stop_not_built("enemy_65_speed_up"); }
 void enemy_77_face_player(uint16_t) { stop_not_built("enemy_77_face_player"); }
 void enemy_77_release(uint16_t) { stop_not_built("enemy_77_release"); }
 void enemy_77_start(uint16_t) { stop_not_built("enemy_77_start"); }
@@ -915,7 +849,6 @@ void robot_sparks_9d(uint16_t) { stop_not_built("robot_sparks_9d"); }
 void robot_turn_around(uint16_t) { stop_not_built("robot_turn_around"); }
 void run_dobbs(uint16_t) { stop_not_built("run_dobbs"); }
 void run_dobbs_actions(uint16_t) { stop_not_built("run_dobbs_actions"); }
-void run_enemy_21(uint16_t) { stop_not_built("run_enemy_21"); }
 void run_enemy_23(uint16_t) { stop_not_built("run_enemy_23"); }
 void run_enemy_24(uint16_t) { stop_not_built("run_enemy_24"); }
 void run_fat_goon_descent(uint16_t) { stop_not_built("run_fat_goon_descent"); }

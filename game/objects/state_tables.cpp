@@ -5,10 +5,12 @@
 #include "game/objects/state_tables.h"
 
 #include "game/core/game_hooks.h"
+#include "game/enemies/carrier_and_roller.h"
 #include "game/enemies/enemy_actions.h"
 #include "game/enemies/enemy_engine.h"
 #include "game/enemies/enemy_floor_moves.h"
 #include "game/enemies/enemy_step_table.h"
+#include "game/enemies/hidden_thrower.h"
 #include "game/enemies/shared_enemy_actions.h"
 #include "game/enemies/shared_enemy_steps.h"
 #include "game/not_built_yet.h"
