@@ -31,12 +31,6 @@ constexpr uint8_t descent_frames = 0x68;
 constexpr uint16_t prop_height = 60;
 constexpr uint16_t prop_gone_at = 240;
 
-template <size_t count>
-constexpr DispatchTable<StateRoutine> steps(const char* name, const StateRoutine (&entries)[count])
-{
-    return {name, entries, 0, static_cast<int32_t>(count), dispatch_outside_does_nothing};
-}
-
 void umbrella_wait(uint16_t goon);
 void umbrella_float_down(uint16_t goon);
 void prop_wait_for_hit(uint16_t prop);
@@ -53,13 +47,13 @@ const StateRoutine jump_in_rows[] = {jump_in_goon_rise, goon_drop_land};
 const StateRoutine descending_rows[] = {descending_goon_descend, descending_goon_land};
 const StateRoutine prop_rows[] = {goon_prop_init, prop_wait_for_hit, prop_leave};
 
-const DispatchTable<StateRoutine> hat_goon_steps = steps("hat_goon_jump_in_states", hat_goon_rows);
-const DispatchTable<StateRoutine> dropping_steps = steps("dropping_goon_states", dropping_rows);
-const DispatchTable<StateRoutine> umbrella_steps = steps("umbrella_goon_states", umbrella_rows);
-const DispatchTable<StateRoutine> from_below_steps = steps("goon_from_below_states", from_below_rows);
-const DispatchTable<StateRoutine> jump_in_steps = steps("jump_in_goon_states", jump_in_rows);
-const DispatchTable<StateRoutine> descending_steps = steps("descending_goon_states", descending_rows);
-const DispatchTable<StateRoutine> prop_states = steps("goon_prop_states", prop_rows);
+const DispatchTable<StateRoutine> hat_goon_steps = step_program("hat_goon_jump_in_states", hat_goon_rows);
+const DispatchTable<StateRoutine> dropping_steps = step_program("dropping_goon_states", dropping_rows);
+const DispatchTable<StateRoutine> umbrella_steps = step_program("umbrella_goon_states", umbrella_rows);
+const DispatchTable<StateRoutine> from_below_steps = step_program("goon_from_below_states", from_below_rows);
+const DispatchTable<StateRoutine> jump_in_steps = step_program("jump_in_goon_states", jump_in_rows);
+const DispatchTable<StateRoutine> descending_steps = step_program("descending_goon_states", descending_rows);
+const DispatchTable<StateRoutine> prop_states = step_program("goon_prop_states", prop_rows);
 
 // Step 0 of the umbrella: one frame, then aimed and turned.
 void umbrella_wait(uint16_t goon)

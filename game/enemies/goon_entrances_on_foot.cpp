@@ -38,12 +38,6 @@ constexpr uint16_t turn_2e_at = 0xE0;
 constexpr uint16_t walk_in_down_right = 0x2040;    // angle 0x20, speed 0x40
 constexpr uint16_t walk_in_up_right = 0xE040;      // angle 0xE0
 
-template <size_t count>
-constexpr DispatchTable<StateRoutine> steps(const char* name, const StateRoutine (&entries)[count])
-{
-    return {name, entries, 0, static_cast<int32_t>(count), dispatch_outside_does_nothing};
-}
-
 const StateRoutine charging_rows[] = {fat_goon_charge_start, fat_goon_turn_to_player};
 const StateRoutine charging_29_rows[] = {charging_goon_29_start, charging_goon_29_charge};
 const StateRoutine from_back_rows[] = {goon_from_back_place, goon_from_back_walk_in, wait_turning_to_target};
@@ -63,19 +57,19 @@ const StateRoutine walk_in_rows[] = {walk_in_goon_wait_for_mark, walk_in_goon_st
 const StateRoutine waiting_hat_rows[] = {waiting_hat_goon_show, waiting_hat_goon_wait, waiting_hat_goon_get_up,
                                          goon_set_direction, goon_step_stop_after_timer};
 
-const DispatchTable<StateRoutine> charging_steps = steps("charging_goon_states", charging_rows);
-const DispatchTable<StateRoutine> charging_29_steps = steps("charging_goon_29_states", charging_29_rows);
-const DispatchTable<StateRoutine> from_back_steps = steps("goon_from_back_states", from_back_rows);
-const DispatchTable<StateRoutine> passing_steps = steps("passing_goon_states", passing_rows);
-const DispatchTable<StateRoutine> goon_2e_steps = steps("goon_2e_steps", goon_2e_rows);
-const DispatchTable<StateRoutine> program_a = steps("entrance_goon_states", program_a_rows);
-const DispatchTable<StateRoutine> program_b = steps("entrance_goon_39_states", program_b_rows);
-const DispatchTable<StateRoutine> program_c = steps("goon_1b_states", program_c_rows);
-const DispatchTable<StateRoutine> side_entry_steps = steps("goon_side_entry_states", side_entry_rows);
-const DispatchTable<StateRoutine> run_in_steps = steps("run_in_goon_states", run_in_rows);
-const DispatchTable<StateRoutine> delayed_steps = steps("delayed_goon_states", delayed_rows);
-const DispatchTable<StateRoutine> walk_in_steps = steps("walk_in_goon_states", walk_in_rows);
-const DispatchTable<StateRoutine> waiting_hat_steps = steps("waiting_hat_goon_steps", waiting_hat_rows);
+const DispatchTable<StateRoutine> charging_steps = step_program("charging_goon_states", charging_rows);
+const DispatchTable<StateRoutine> charging_29_steps = step_program("charging_goon_29_states", charging_29_rows);
+const DispatchTable<StateRoutine> from_back_steps = step_program("goon_from_back_states", from_back_rows);
+const DispatchTable<StateRoutine> passing_steps = step_program("passing_goon_states", passing_rows);
+const DispatchTable<StateRoutine> goon_2e_steps = step_program("goon_2e_steps", goon_2e_rows);
+const DispatchTable<StateRoutine> program_a = step_program("entrance_goon_states", program_a_rows);
+const DispatchTable<StateRoutine> program_b = step_program("entrance_goon_39_states", program_b_rows);
+const DispatchTable<StateRoutine> program_c = step_program("goon_1b_states", program_c_rows);
+const DispatchTable<StateRoutine> side_entry_steps = step_program("goon_side_entry_states", side_entry_rows);
+const DispatchTable<StateRoutine> run_in_steps = step_program("run_in_goon_states", run_in_rows);
+const DispatchTable<StateRoutine> delayed_steps = step_program("delayed_goon_states", delayed_rows);
+const DispatchTable<StateRoutine> walk_in_steps = step_program("walk_in_goon_states", walk_in_rows);
+const DispatchTable<StateRoutine> waiting_hat_steps = step_program("waiting_hat_goon_steps", waiting_hat_rows);
 
 // State 0 of the charging goons after their setup.
 void charge_from_variant(uint16_t goon)

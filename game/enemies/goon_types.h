@@ -4,6 +4,7 @@
 // the goons' step programs share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "game/core/common_routine_vector.h"
@@ -86,6 +87,13 @@ inline const uint8_t* variant_record(uint16_t goon, uint16_t base, uint8_t size)
 {
     auto product = static_cast<int8_t>(static_cast<uint8_t>(size * field_byte(goon, object::variant)));
     return data_record_at(static_cast<uint16_t>(base + product), size);
+}
+
+// A step program from step 0; a step outside it runs nothing.
+template <size_t count>
+constexpr DispatchTable<StateRoutine> step_program(const char* name, const StateRoutine (&entries)[count])
+{
+    return {name, entries, 0, static_cast<int32_t>(count), dispatch_outside_does_nothing};
 }
 
 // Runs the step routine the step byte selects (bit 7 ignored, signed); a
