@@ -77,32 +77,13 @@ const char* const not_built_yet_routines[] = {
     "enemy_24_pose_81", "enemy_24_pose_84", "enemy_24_resume", "enemy_24_spawn", "enemy_24_wait_right",
     "enemy_24_walk", "enemy_65_bounce", "enemy_65_init", "enemy_65_skid", "enemy_65_speed_up",
     "enemy_77_face_player", "enemy_77_release", "enemy_77_start",
-    "fat_goon_0e_init",
-    "fat_goon_12_attack", "fat_goon_12_init", "fat_goon_12_states", "fat_goon_12_throw", "fat_goon_12_turn",
-    "fat_goon_2c_init", "fat_goon_2c_states", "fat_goon_2c_walk_in", "fat_goon_35_states", "fat_goon_66_init",
-    "fat_goon_66_init_2", "fat_goon_66_init_3", "fat_goon_7b_init", "fat_goon_action_end",
-    "fat_goon_charge_start", "fat_goon_descend_again", "fat_goon_descend_start", "fat_goon_descent_init",
-    "fat_goon_descent_init_2", "fat_goon_descent_land", "fat_goon_descent_leave_check",
-    "fat_goon_descent_step_back", "fat_goon_descent_stop_x", "fat_goon_descent_walk_diagonal",
-    "fat_goon_descent_walk_right", "fat_goon_entrance", "fat_goon_entrance_choose", "fat_goon_entrance_end",
-    "fat_goon_entrance_show", "fat_goon_entrance_stand", "fat_goon_entrance_wait_repeat",
-    "fat_goon_from_back", "fat_goon_from_back_init", "fat_goon_from_back_land", "fat_goon_from_below",
-    "fat_goon_from_below_land", "fat_goon_grab_mark", "fat_goon_grab_wait", "fat_goon_hold",
-    "fat_goon_hold_hit_frame", "fat_goon_hold_mark", "fat_goon_hold_wait",
-    "fat_goon_holding", "fat_goon_holding_repeat", "fat_goon_jump_attack_land", "fat_goon_jump_attack_start",
-    "fat_goon_jump_in", "fat_goon_jump_in_rise", "fat_goon_jump_in_states", "fat_goon_jump_out_land",
-    "fat_goon_jump_out_rise", "fat_goon_jump_out_start", "fat_goon_lunge_mark", "fat_goon_lunge_pose",
-    "fat_goon_lunge_start", "fat_goon_states_copy_1", "fat_goon_states_copy_2", "fat_goon_states_copy_3",
-    "fat_goon_states_copy_4", "fat_goon_strike", "fat_goon_strike_hit", "fat_goon_strike_pose",
-    "fat_goon_strike_recover", "fat_goon_strike_turn", "fat_goon_strike_wait", "fat_goon_strike_wait_by_rank",
-    "fat_goon_turn_to_player", "fat_goon_wait_from_variant",
-    "fat_goon_walk_to_floor_code", "fat_goon_walk_up", "flying_saxophone_descend",
+    "flying_saxophone_descend",
     "flying_saxophone_hurt_steps", "flying_saxophone_hurt_steps_2", "flying_saxophone_shot_end",
     "flying_saxophone_shot_fall", "flying_saxophone_shot_start", "flying_saxophone_single_shot",
     "flying_saxophone_start", "flying_saxophone_sweep", "flying_saxophone_volley", "follow_chain_parent",
     "food_pop_out", "food_settle", "food_start", "food_time_out", "free_object_now", "girl_with_food_drop",
     "girl_with_food_start", "girl_with_food_turn", "girl_with_food_wait", "girl_with_food_walk_on",
-    "goon_drop_land", "goon_jump_from_below", "goon_set_direction", "goon_set_floor_bits", "gorilla_attack_end",
+    "gorilla_attack_end",
     "gorilla_attack_mark", "gorilla_init", "gorilla_leap", "gorilla_leap_fall", "gorilla_leap_rise",
     "hit_spark_start", "item_carrier_give_item", "item_carrier_leave", "item_carrier_start",
     "item_carrier_stop", "item_carrier_walk_off", "item_dropper_drop_item", "item_dropper_run_off",
@@ -190,13 +171,13 @@ const char* const not_built_yet_routines[] = {
     "robot_piece_bounce_fall", "robot_piece_fall", "robot_piece_start", "robot_piece_vanish",
     "robot_piece_wait", "robot_pose_91", "robot_pose_92", "robot_pose_92_face", "robot_sparks_91",
     "robot_sparks_92", "robot_sparks_9d", "robot_turn_around", "run_dobbs", "run_dobbs_actions",
-    "run_enemy_21", "run_enemy_23", "run_enemy_24", "run_fat_goon_descent", "run_gorilla", "run_kind_91_main",
+    "run_enemy_21", "run_enemy_23", "run_enemy_24", "run_gorilla", "run_kind_91_main",
     "run_kind_91_steps", "run_knight", "run_knight_entrance", "run_lumberjack", "running_animal_begin_flight",
     "running_animal_flee", "running_animal_picked_up", "running_animal_start", "running_animal_stop",
     "running_animal_thrown", "running_animal_wait", "scattered_food_bounce", "scattered_food_start",
     "scattered_food_vanish", "set_pose_83_next_state", "start_stage_7_scene_in_place",
     "street_scenery_settle", "street_scenery_sink", "street_scenery_start", "street_scenery_wait_camera",
-    "wait_turning_to_target", "dreamland_boss_update", "own_state_not_named",
+    "dreamland_boss_update", "own_state_not_named",
 };
 const int not_built_yet_count = sizeof not_built_yet_routines / sizeof not_built_yet_routines[0];
 
@@ -440,77 +421,6 @@ void enemy_65_speed_up(uint16_t) { stop_not_built("enemy_65_speed_up"); }
 void enemy_77_face_player(uint16_t) { stop_not_built("enemy_77_face_player"); }
 void enemy_77_release(uint16_t) { stop_not_built("enemy_77_release"); }
 void enemy_77_start(uint16_t) { stop_not_built("enemy_77_start"); }
-void fat_goon_0e_init(uint16_t) { stop_not_built("fat_goon_0e_init"); }
-void fat_goon_12_attack(uint16_t) { stop_not_built("fat_goon_12_attack"); }
-void fat_goon_12_init(uint16_t) { stop_not_built("fat_goon_12_init"); }
-void fat_goon_12_states(uint16_t) { stop_not_built("fat_goon_12_states"); }
-void fat_goon_12_throw(uint16_t) { stop_not_built("fat_goon_12_throw"); }
-void fat_goon_12_turn(uint16_t) { stop_not_built("fat_goon_12_turn"); }
-void fat_goon_2c_init(uint16_t) { stop_not_built("fat_goon_2c_init"); }
-void fat_goon_2c_states(uint16_t) { stop_not_built("fat_goon_2c_states"); }
-void fat_goon_2c_walk_in(uint16_t) { stop_not_built("fat_goon_2c_walk_in"); }
-void fat_goon_35_states(uint16_t) { stop_not_built("fat_goon_35_states"); }
-void fat_goon_66_init(uint16_t) { stop_not_built("fat_goon_66_init"); }
-void fat_goon_66_init_2(uint16_t) { stop_not_built("fat_goon_66_init_2"); }
-void fat_goon_66_init_3(uint16_t) { stop_not_built("fat_goon_66_init_3"); }
-void fat_goon_7b_init(uint16_t) { stop_not_built("fat_goon_7b_init"); }
-void fat_goon_action_end(uint16_t) { stop_not_built("fat_goon_action_end"); }
-void fat_goon_charge_start(uint16_t) { stop_not_built("fat_goon_charge_start"); }
-void fat_goon_descend_again(uint16_t) { stop_not_built("fat_goon_descend_again"); }
-void fat_goon_descend_start(uint16_t) { stop_not_built("fat_goon_descend_start"); }
-void fat_goon_descent_init(uint16_t) { stop_not_built("fat_goon_descent_init"); }
-void fat_goon_descent_init_2(uint16_t) { stop_not_built("fat_goon_descent_init_2"); }
-void fat_goon_descent_land(uint16_t) { stop_not_built("fat_goon_descent_land"); }
-void fat_goon_descent_leave_check(uint16_t) { stop_not_built("fat_goon_descent_leave_check"); }
-void fat_goon_descent_step_back(uint16_t) { stop_not_built("fat_goon_descent_step_back"); }
-void fat_goon_descent_stop_x(uint16_t) { stop_not_built("fat_goon_descent_stop_x"); }
-void fat_goon_descent_walk_diagonal(uint16_t) { stop_not_built("fat_goon_descent_walk_diagonal"); }
-void fat_goon_descent_walk_right(uint16_t) { stop_not_built("fat_goon_descent_walk_right"); }
-void fat_goon_entrance(uint16_t) { stop_not_built("fat_goon_entrance"); }
-void fat_goon_entrance_choose(uint16_t) { stop_not_built("fat_goon_entrance_choose"); }
-void fat_goon_entrance_end(uint16_t) { stop_not_built("fat_goon_entrance_end"); }
-void fat_goon_entrance_show(uint16_t) { stop_not_built("fat_goon_entrance_show"); }
-void fat_goon_entrance_stand(uint16_t) { stop_not_built("fat_goon_entrance_stand"); }
-void fat_goon_entrance_wait_repeat(uint16_t) { stop_not_built("fat_goon_entrance_wait_repeat"); }
-void fat_goon_from_back(uint16_t) { stop_not_built("fat_goon_from_back"); }
-void fat_goon_from_back_init(uint16_t) { stop_not_built("fat_goon_from_back_init"); }
-void fat_goon_from_back_land(uint16_t) { stop_not_built("fat_goon_from_back_land"); }
-void fat_goon_from_below(uint16_t) { stop_not_built("fat_goon_from_below"); }
-void fat_goon_from_below_land(uint16_t) { stop_not_built("fat_goon_from_below_land"); }
-void fat_goon_grab_mark(uint16_t) { stop_not_built("fat_goon_grab_mark"); }
-void fat_goon_grab_wait(uint16_t) { stop_not_built("fat_goon_grab_wait"); }
-void fat_goon_hold(uint16_t) { stop_not_built("fat_goon_hold"); }
-void fat_goon_hold_hit_frame(uint16_t) { stop_not_built("fat_goon_hold_hit_frame"); }
-void fat_goon_hold_mark(uint16_t) { stop_not_built("fat_goon_hold_mark"); }
-void fat_goon_hold_wait(uint16_t) { stop_not_built("fat_goon_hold_wait"); }
-void fat_goon_holding(uint16_t) { stop_not_built("fat_goon_holding"); }
-void fat_goon_holding_repeat(uint16_t) { stop_not_built("fat_goon_holding_repeat"); }
-void fat_goon_jump_attack_land(uint16_t) { stop_not_built("fat_goon_jump_attack_land"); }
-void fat_goon_jump_attack_start(uint16_t) { stop_not_built("fat_goon_jump_attack_start"); }
-void fat_goon_jump_in(uint16_t) { stop_not_built("fat_goon_jump_in"); }
-void fat_goon_jump_in_rise(uint16_t) { stop_not_built("fat_goon_jump_in_rise"); }
-void fat_goon_jump_in_states(uint16_t) { stop_not_built("fat_goon_jump_in_states"); }
-void fat_goon_jump_out_land(uint16_t) { stop_not_built("fat_goon_jump_out_land"); }
-void fat_goon_jump_out_rise(uint16_t) { stop_not_built("fat_goon_jump_out_rise"); }
-void fat_goon_jump_out_start(uint16_t) { stop_not_built("fat_goon_jump_out_start"); }
-void fat_goon_lunge_mark(uint16_t) { stop_not_built("fat_goon_lunge_mark"); }
-void fat_goon_lunge_pose(uint16_t) { stop_not_built("fat_goon_lunge_pose"); }
-void fat_goon_lunge_start(uint16_t) { stop_not_built("fat_goon_lunge_start"); }
-void fat_goon_states_copy_1(uint16_t) { stop_not_built("fat_goon_states_copy_1"); }
-void fat_goon_states_copy_2(uint16_t) { stop_not_built("fat_goon_states_copy_2"); }
-void fat_goon_states_copy_3(uint16_t) { stop_not_built("fat_goon_states_copy_3"); }
-void fat_goon_states_copy_4(uint16_t) { stop_not_built("fat_goon_states_copy_4"); }
-void fat_goon_strike(uint16_t) { stop_not_built("fat_goon_strike"); }
-void fat_goon_strike_hit(uint16_t) { stop_not_built("fat_goon_strike_hit"); }
-void fat_goon_strike_pose(uint16_t) { stop_not_built("fat_goon_strike_pose"); }
-void fat_goon_strike_recover(uint16_t) { stop_not_built("fat_goon_strike_recover"); }
-void fat_goon_strike_turn(uint16_t) { stop_not_built("fat_goon_strike_turn"); }
-void fat_goon_strike_wait(uint16_t) { stop_not_built("fat_goon_strike_wait"); }
-void fat_goon_strike_wait_by_rank(uint16_t) { stop_not_built("fat_goon_strike_wait_by_rank"); }
-void fat_goon_turn_to_player(uint16_t) { stop_not_built("fat_goon_turn_to_player"); }
-void fat_goon_wait_from_variant(uint16_t) { stop_not_built("fat_goon_wait_from_variant"); }
-void fat_goon_walk_to_floor_code(uint16_t) { stop_not_built("fat_goon_walk_to_floor_code"); }
-void fat_goon_walk_up(uint16_t) { stop_not_built("fat_goon_walk_up"); }
 void flying_saxophone_descend(uint16_t) { stop_not_built("flying_saxophone_descend"); }
 void flying_saxophone_hurt_steps(uint16_t) { stop_not_built("flying_saxophone_hurt_steps"); }
 void flying_saxophone_hurt_steps_2(uint16_t) { stop_not_built("flying_saxophone_hurt_steps_2"); }
@@ -532,10 +442,6 @@ void girl_with_food_start(uint16_t) { stop_not_built("girl_with_food_start"); }
 void girl_with_food_turn(uint16_t) { stop_not_built("girl_with_food_turn"); }
 void girl_with_food_wait(uint16_t) { stop_not_built("girl_with_food_wait"); }
 void girl_with_food_walk_on(uint16_t) { stop_not_built("girl_with_food_walk_on"); }
-void goon_drop_land(uint16_t) { stop_not_built("goon_drop_land"); }
-void goon_jump_from_below(uint16_t) { stop_not_built("goon_jump_from_below"); }
-void goon_set_direction(uint16_t) { stop_not_built("goon_set_direction"); }
-void goon_set_floor_bits(uint16_t) { stop_not_built("goon_set_floor_bits"); }
 void gorilla_attack_end(uint16_t) { stop_not_built("gorilla_attack_end"); }
 void gorilla_attack_mark(uint16_t) { stop_not_built("gorilla_attack_mark"); }
 void gorilla_init(uint16_t) { stop_not_built("gorilla_init"); }
@@ -918,7 +824,6 @@ void run_dobbs_actions(uint16_t) { stop_not_built("run_dobbs_actions"); }
 void run_enemy_21(uint16_t) { stop_not_built("run_enemy_21"); }
 void run_enemy_23(uint16_t) { stop_not_built("run_enemy_23"); }
 void run_enemy_24(uint16_t) { stop_not_built("run_enemy_24"); }
-void run_fat_goon_descent(uint16_t) { stop_not_built("run_fat_goon_descent"); }
 void run_gorilla(uint16_t) { stop_not_built("run_gorilla"); }
 void run_kind_91_main(uint16_t) { stop_not_built("run_kind_91_main"); }
 void run_kind_91_steps(uint16_t) { stop_not_built("run_kind_91_steps"); }
@@ -941,7 +846,6 @@ void street_scenery_settle(uint16_t) { stop_not_built("street_scenery_settle"); 
 void street_scenery_sink(uint16_t) { stop_not_built("street_scenery_sink"); }
 void street_scenery_start(uint16_t) { stop_not_built("street_scenery_start"); }
 void street_scenery_wait_camera(uint16_t) { stop_not_built("street_scenery_wait_camera"); }
-void wait_turning_to_target(uint16_t) { stop_not_built("wait_turning_to_target"); }
 void dreamland_boss_update(uint16_t, uint8_t) { stop_not_built("dreamland_boss_update"); }
 
 void own_state_not_named(uint16_t object)

@@ -9,6 +9,8 @@
 #include "game/enemies/enemy_engine.h"
 #include "game/enemies/enemy_floor_moves.h"
 #include "game/enemies/enemy_step_table.h"
+#include "game/enemies/fat_goon_actions.h"
+#include "game/enemies/fat_goon_states.h"
 #include "game/enemies/shared_enemy_actions.h"
 #include "game/enemies/shared_enemy_steps.h"
 #include "game/not_built_yet.h"
@@ -405,9 +407,9 @@ const StateRoutine enemy_12_states_rows[] = {
     engine_action,   // 3
     engine_reaction,   // 4
     engine_floor_move,   // 5
-    fat_goon_12_throw,   // 6
-    fat_goon_12_attack,   // 7
-    fat_goon_12_turn,   // 8
+    fat_goon_12_lift,   // 6
+    fat_goon_12_carry,   // 7
+    fat_goon_12_throw_release,   // 8
     count_down_state_timer,   // 9
 };
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
 #include "game/not_built_yet.h"
+#include "game/enemies/fat_goon_actions.h"
 #include "game/enemies/shared_enemy_steps.h"
 #include "game/enemies/shared_enemy_actions.h"
 #include "game/objects/action_entries.h"
