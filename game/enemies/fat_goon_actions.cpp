@@ -4,6 +4,7 @@
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
 #include "game/enemies/enemy_engine.h"
+#include "game/enemies/enemy_step_basics.h"
 #include "game/enemies/shared_enemy_actions.h"
 #include "game/objects/game_object.h"
 #include "game/objects/object_routines.h"
@@ -11,86 +12,16 @@
 
 namespace {
 
+using namespace enemy_step;
+
 constexpr uint16_t strike_sound = 0x7600;
 constexpr uint16_t hold_sound = 0x2000;
 constexpr uint8_t walk_speed = 0x20;         // speed byte of the walk at the target
 constexpr uint16_t player_bits = object::shadow;   // the held player's +0x5B: bits 4-7 the player
 
-void next_step(uint16_t goon)
-{
-    ++field_byte(goon, object::step);
-}
-
-void pose(uint16_t goon, uint8_t animation)
-{
-    field_byte(goon, object::animation) = animation;
-}
-
-void end_action(uint16_t goon)
-{
-    field_byte(goon, object::state) = 2;
-    field_byte(goon, object::timer) = 0;
-}
-
-bool timer_ends(uint16_t goon)
-{
-    return --field_byte(goon, object::timer) == 0;
-}
-
-bool at_mark(uint16_t goon)
-{
-    return (field_byte(goon, object::animation_flags) & 0x02) != 0;
-}
-
-bool animation_ended(uint16_t goon)
-{
-    return (field_byte(goon, object::animation_flags) & 0x01) != 0;
-}
-
-uint16_t negated(uint16_t speed)
-{
-    return static_cast<uint16_t>(-speed);
-}
-
-uint16_t by_facing(uint16_t goon, uint16_t speed)
-{
-    return (field_byte(goon, object::facing) & 0x40) ? negated(speed) : speed;
-}
-
-uint16_t by_heading(uint16_t goon, uint16_t speed)
-{
-    bool left = static_cast<uint8_t>(field_byte(goon, object::heading) - 0x40) < 0x80;
-    return left ? negated(speed) : speed;
-}
-
-void stop_walking(uint16_t goon)
-{
-    set_field_word(goon, object::x_speed, 0);
-    set_field_word(goon, object::y_speed, 0);
-}
-
 uint16_t target_of(uint16_t goon)
 {
     return field_word(goon, object::target);
-}
-
-bool target_stands(uint16_t goon)
-{
-    uint16_t target = target_of(goon);
-    return link_word(target, object::z) == link_word(target, object::ground);
-}
-
-// The wind-up of a strike: by the number of players against a standing
-// target, 1 frame against one in the air.
-void wind_up_by_players(uint16_t goon)
-{
-    if (target_stands(goon)) {
-        pose(goon, 0xAA);
-        field_byte(goon, object::timer) = table_byte(fat_goon_strike_waits_by_players, ram_byte(ram::players));
-    } else {
-        field_byte(goon, object::timer) = 1;
-    }
-    next_step(goon);
 }
 
 // After the wind-up: the strike's pose, next step, facing the heading.
@@ -131,23 +62,9 @@ void switch_action(uint16_t goon, uint8_t action)
     stop_walking(goon);
 }
 
-bool can_grab(uint16_t goon, uint16_t target)
-{
-    return field_word(goon, object::attacker) == target && field_word(goon, enemy::distance_x) < 8 &&
-           field_word(goon, enemy::distance_y) < 4 && link_word(target, object::ground) == link_word(target, object::z) &&
-           link_word(target, object::ground) == field_word(goon, object::ground);
-}
-
 void grab(uint16_t goon, uint16_t target)
 {
-    vec_release_link_if_holding(goon, target);
-    set_link_word(target, player_field::holder, goon);
-    set_link_byte(target, player_field::escape_presses, 12);
-    set_link_byte(target, object::flags, static_cast<uint8_t>(link_byte(target, object::flags) | object_flag::hit));
-    set_link_byte(target, object::hit_received, 3);
-    stop_walking(goon);
-    set_field_word(goon, object::x, link_word(target, object::x));
-    set_field_word(goon, object::y, link_word(target, object::y));
+    take_hold(goon, target);
     // It faces the held player: the other way from the player's facing.
     uint8_t& facing = field_byte(goon, object::facing);
     facing = static_cast<uint8_t>((facing & ~0x40) | (~link_byte(target, object::facing) & 0x40));
@@ -214,7 +131,7 @@ void fat_goon_strike(uint16_t goon)
     vec_aim_at_object(goon, target_of(goon));
     if (field_word(goon, enemy::distance_x) >= 32) return;
     set_field_word(goon, object::x_speed, 0);
-    wind_up_by_players(goon);
+    wind_up_by_players(goon, 0xAA, fat_goon_strike_waits_by_players);
 }
 
 void fat_goon_lunge_pose(uint16_t goon)
@@ -282,7 +199,7 @@ void fat_goon_strike_turn(uint16_t goon)
 
 void fat_goon_strike_wait(uint16_t goon)
 {
-    wind_up_by_players(goon);
+    wind_up_by_players(goon, 0xAA, fat_goon_strike_waits_by_players);
     face_by_heading(goon);
 }
 
@@ -328,7 +245,7 @@ void fat_goon_hold(uint16_t goon)
             switch_action(goon, 0x0C);
             return;
         }
-        if (can_grab(goon, target)) {
+        if (grab_reaches(goon, target)) {
             grab(goon, target);
             return;
         }

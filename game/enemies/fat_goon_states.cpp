@@ -5,6 +5,7 @@
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
 #include "game/enemies/enemy_engine.h"
+#include "game/enemies/enemy_step_basics.h"
 #include "game/objects/game_object.h"
 #include "game/objects/object_routines.h"
 #include "game/objects/state_tables.h"
@@ -13,6 +14,8 @@
 #include "runtime/board/runtime.h"
 
 namespace {
+
+using namespace enemy_step;
 
 constexpr uint8_t retarget_frames = 16;
 constexpr uint8_t class_byte = 2;
@@ -26,19 +29,9 @@ constexpr int32_t walk_in_steps = -3;        // type 0x2C: the backward states o
 constexpr int32_t jump_in_steps = -2;        // type 0x6F: the backward states of type 0x70; type 0x70's
                                              // own steps: those of the stage event's goon drop
 
-void next_step(uint16_t object)
-{
-    ++field_byte(object, object::step);
-}
-
 void next_state(uint16_t object)
 {
     ++field_byte(object, object::state);
-}
-
-void pose(uint16_t object, uint8_t animation)
-{
-    field_byte(object, object::animation) = animation;
 }
 
 void status(uint16_t object, uint8_t flags)
@@ -46,52 +39,10 @@ void status(uint16_t object, uint8_t flags)
     field_byte(object, object::flags) = flags;
 }
 
-// Counts the timer (or the repeat) down: whether it was 1.
-bool timer_ends(uint16_t object)
-{
-    return --field_byte(object, object::timer) == 0;
-}
-
+// Counts the repeat down: whether it was 1.
 bool repeat_ends(uint16_t object)
 {
     return --field_byte(object, fat_goon::repeat) == 0;
-}
-
-bool animation_ended(uint16_t object)
-{
-    return (field_byte(object, object::animation_flags) & 0x01) != 0;
-}
-
-bool at_mark(uint16_t object)
-{
-    return (field_byte(object, object::animation_flags) & 0x02) != 0;
-}
-
-bool heading_left(uint16_t object)
-{
-    return static_cast<uint8_t>(field_byte(object, object::heading) - 0x40) < 0x80;
-}
-
-bool facing_left(uint16_t object)
-{
-    return (field_byte(object, object::facing) & 0x40) != 0;
-}
-
-uint16_t negated(uint16_t speed)
-{
-    return static_cast<uint16_t>(-speed);
-}
-
-void stop_walking(uint16_t object)
-{
-    set_field_word(object, object::x_speed, 0);
-    set_field_word(object, object::y_speed, 0);
-}
-
-void to_approach(uint16_t object)
-{
-    field_byte(object, object::state) = 2;
-    field_byte(object, object::timer) = 0;
 }
 
 // Facing layer bits 4-5 := `layer` bits 4-5 (the other facing bits kept).
@@ -317,13 +268,13 @@ void fat_goon_turn_to_player(uint16_t object)
     if (!timer_ends(object)) return;
     aim_at_nearest_player(object);
     head_off(object);
-    to_approach(object);
+    end_action(object);
 }
 
 void fat_goon_charge_start(uint16_t object)
 {
     pose(object, 0x90);
-    set_field_word(object, object::x_speed, heading_left(object) ? negated(0x200) : 0x200);
+    set_field_word(object, object::x_speed, by_heading(object, 0x200));
     next_step(object);
     vec_enemy_flip_by_direction(object);
 }
@@ -336,7 +287,7 @@ void goon_jump_from_below(uint16_t object)
     }
     set_layer(object, 0x10);
     set_field_word(object, object::z_speed, 0x400);
-    set_field_word(object, object::x_speed, facing_left(object) ? negated(0x200) : 0x200);
+    set_field_word(object, object::x_speed, by_facing(object, 0x200));
     status(object, 0x88);
     pose(object, 0x84);
     next_step(object);
@@ -439,7 +390,7 @@ void fat_goon_jump_out_land(uint16_t object)
     if (!vec_apply_gravity(object).flag) return;
     aim_at_nearest_player(object);
     head_off(object);
-    to_approach(object);
+    end_action(object);
 }
 
 // Type 0x13.
@@ -490,7 +441,7 @@ void fat_goon_walk_to_floor_code(uint16_t object)
     if (static_cast<uint8_t>((cell & 0x0F) * 8) == field_byte(object, fat_goon::wanted_ground)) {
         field_byte(object, object::variant) = 0;
         status(object, 0xC0);
-        to_approach(object);
+        end_action(object);
         return;
     }
     if (repeat_ends(object)) field_byte(object, object::facing) = 0x10;
@@ -727,7 +678,7 @@ void fat_goon_12_lift(uint16_t goon)
     set_field_word(goon, object::x_speed, heading_left(goon) ? 0xFF00 : 0x200);
     RoutineResult load = vec_spawn_object(goon, fat_goon_record::load_spawn);
     if (!load.flag) {
-        to_approach(goon);
+        end_action(goon);
         return;
     }
     set_field_word(goon, fat_goon::linked, load.second);
@@ -773,7 +724,7 @@ void fat_goon_12_throw_release(uint16_t goon)
     if (!at_mark(goon)) return;
     uint16_t load = carried_load(goon);
     set_link_byte(load, object::state, 2);
-    set_link_word(load, object::x_speed, facing_left(goon) ? negated(0x380) : 0x380);
+    set_link_word(load, object::x_speed, by_facing(goon, 0x380));
     set_link_word(load, object::z_speed, 0x100);
     field_byte(goon, object::timer) = 32;
     next_step(goon);
