@@ -400,6 +400,53 @@ TEST_F(FatGoons, Type70RisesWithTheScrollThenJumpsOutSideways)
     EXPECT_EQ(field_byte(object, object::flags), 0xC0);
 }
 
+TEST_F(FatGoons, Type28ChargesForItsVariantsFramesThenTurnsToThePlayer)
+{
+    fill_floor_map(0x25);
+    uint16_t object = goon(0x28, 3);
+    frame(object, enemy_28_entry);
+    EXPECT_EQ(field_byte(object, object::timer), 3);
+    EXPECT_EQ(field_byte(object, object::variant), 0);
+    frame(object, enemy_28_entry);
+    EXPECT_EQ(field_byte(object, object::animation), 0x90);
+    EXPECT_EQ(field_word(object, object::x_speed), 0x200) << "the player lies to the right";
+    EXPECT_EQ(field_byte(object, object::facing) & 0x70, 0x20) << "facing right on layer 2";
+    EXPECT_EQ(field_byte(object, object::ground_low), 40);
+    frames(object, enemy_28_entry, 2);
+    EXPECT_EQ(field_byte(object, object::state), 1);
+    frame(object, enemy_28_entry);
+    EXPECT_EQ(field_byte(object, object::state), 2);
+    EXPECT_EQ(field_byte(object, object::timer), 0);
+    EXPECT_EQ(field_word(object, object::x_speed), 0x400) << "16 x the stand-in sine of a right heading";
+    EXPECT_EQ(field_word(object, object::y_speed), 0);
+}
+
+TEST_F(FatGoons, Type2CWaitsInactiveThenWalksInAlongItsRecord)
+{
+    uint16_t object = goon(0x2C, 1);
+    frame(object, enemy_2c_entry);
+    EXPECT_EQ(field_byte(object, object::flags), 0x08);
+    EXPECT_EQ(field_byte(object, object::facing), 0x60);
+    EXPECT_EQ(field_byte(object, object::animation), 0x82);
+    EXPECT_EQ(field_word(object, object::behaviour), 0x76B2);
+    EXPECT_EQ(field_byte(object, object::timer), 3);
+    EXPECT_EQ(field_word(object, fat_goon::walk_angle), 0x4000);
+    frame(object, enemy_2c_entry);
+    EXPECT_EQ(field_byte(object, object::flags), 0x08);
+    frame(object, enemy_2c_entry);
+    EXPECT_EQ(field_byte(object, object::flags), 0x80);
+    EXPECT_EQ(field_word(object, object::y_speed), 0x400) << "angle 0x40 at full speed: down the screen";
+    EXPECT_EQ(field_word(object, object::x_speed), 0);
+    frame(object, enemy_2c_entry);
+    EXPECT_EQ(field_byte(object, object::step), 2) << "on level floor";
+    frames(object, enemy_2c_entry, 2);
+    EXPECT_EQ(field_byte(object, object::state), 1);
+    frame(object, enemy_2c_entry);
+    EXPECT_EQ(field_byte(object, object::state), 2);
+    EXPECT_EQ(field_byte(object, object::flags), 0xC0);
+    EXPECT_EQ(field_word(object, object::y_speed), 0);
+}
+
 struct FatGoon12 : FatGoons {
     uint16_t object = 0;
 
