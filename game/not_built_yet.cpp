@@ -52,9 +52,8 @@ const char* const not_built_yet_routines[] = {
     "attached_obstacle_follow_floor", "attached_obstacle_lie_down", "attached_obstacle_show",
     "attached_obstacle_slide", "attached_obstacle_start", "attached_obstacle_sub_steps_fe",
     "attached_obstacle_sub_steps_ff", "attached_obstacle_wait_holder_down",
-    "attached_obstacle_wait_holder_hurt", "blink_then_free", "caged_gorilla_back_to_idle",
-    "caged_gorilla_rest_box", "caged_gorilla_roar", "caged_gorilla_start", "caged_gorilla_strike_box",
-    "caged_gorilla_update", "carried_item_pop_out", "carried_item_start", "cemetery_obstacle_break_open",
+    "attached_obstacle_wait_holder_hurt", "blink_then_free",
+    "cemetery_obstacle_break_open",
     "cemetery_obstacle_food_fall", "cemetery_obstacle_place", "cemetery_obstacle_stamp",
     "cemetery_obstacle_sub_steps", "cemetery_obstacle_wait_fight_over", "chain_build", "chain_head_swing",
     "chain_link_follow", "chain_link_stagger", "chain_link_start", "chain_segment_break", "chain_tail_arm",
@@ -62,8 +61,8 @@ const char* const not_built_yet_routines[] = {
     "chain_tail_start", "child_02_detach", "child_02_follow_floor", "child_02_settle", "child_02_sub_steps",
     "child_02_throw", "child_02_turn", "child_02_wait_parent", "child_09_land", "child_09_settle",
     "child_09_start", "child_09_sub_steps", "child_0d_bounce", "child_0d_land", "child_0d_start",
-    "child_11_hit_steps", "child_11_start", "child_18_chase", "child_18_circle_off", "child_18_spiral",
-    "child_18_spiral_end", "child_18_start", "child_20_aim", "child_20_dive", "child_20_hit_burst",
+    "child_11_hit_steps", "child_11_start",
+    "child_20_aim", "child_20_dive", "child_20_hit_burst",
     "child_20_launch", "child_20_next_state", "child_20_swerve", "child_27_shrink", "child_27_start",
     "child_28_effect_start", "clown_on_ball_finish", "clown_on_ball_jump", "clown_on_ball_land",
     "clown_on_ball_pause", "clown_on_ball_pose_next", "clown_on_ball_pose_wait", "clown_on_ball_roll",
@@ -100,13 +99,10 @@ const char* const not_built_yet_routines[] = {
     "flying_saxophone_hurt_steps", "flying_saxophone_hurt_steps_2", "flying_saxophone_shot_end",
     "flying_saxophone_shot_fall", "flying_saxophone_shot_start", "flying_saxophone_single_shot",
     "flying_saxophone_start", "flying_saxophone_sweep", "flying_saxophone_volley", "follow_chain_parent",
-    "food_pop_out", "food_settle", "food_start", "food_time_out", "free_object_now", "girl_with_food_drop",
-    "girl_with_food_start", "girl_with_food_turn", "girl_with_food_wait", "girl_with_food_walk_on",
     "goon_drop_land", "goon_jump_from_below", "goon_set_direction", "goon_set_floor_bits", "gorilla_attack_end",
     "gorilla_attack_mark", "gorilla_init", "gorilla_leap", "gorilla_leap_fall", "gorilla_leap_rise",
-    "hit_spark_start", "item_carrier_give_item", "item_carrier_leave", "item_carrier_start",
-    "item_carrier_stop", "item_carrier_walk_off", "item_dropper_drop_item", "item_dropper_run_off",
-    "item_dropper_start", "item_next_pose_state", "item_setup_start", "kind_91_act_end",
+    "hit_spark_start",
+    "kind_91_act_end",
     "kind_91_after_shout", "kind_91_appearance_aim", "kind_91_appearance_drift", "kind_91_appearance_move",
     "kind_91_appearance_pose_87", "kind_91_appearance_pose_94", "kind_91_appearance_pose_99",
     "kind_91_appearance_rise", "kind_91_appearance_slow", "kind_91_appearance_start",
@@ -142,28 +138,27 @@ const char* const not_built_yet_routines[] = {
     "list_1_22_pace", "list_1_22_pace_start", "list_1_22_release_parent", "list_1_22_start",
     "list_1_22_wait_camera", "list_1_22_walk_right", "list_1_25_wrap",
     "list_1_26_after_struck", "list_1_26_pose", "list_1_26_rest", "list_1_26_start", "list_1_26_struck",
-    "list_1_26_wait_hit", "list_1_29_react", "list_1_29_run_off", "list_1_29_start", "list_1_2b_start",
+    "list_1_26_wait_hit", "list_1_2b_start",
     "list_1_2b_wait_hit", "list_1_2c_bounce", "list_1_2c_fall", "list_1_2c_sink", "list_1_2c_start",
     "list_1_2c_wait", "list_1_2d_bounce", "list_1_2d_pick_up", "list_1_2d_start", "list_1_2d_throw",
     "list_1_2e_land", "list_1_2e_rise", "list_1_2e_shake", "list_1_2e_start", "list_1_34_leave_parent",
     "list_1_34_rise", "list_1_34_start", "list_1_39_appear", "list_1_39_descend", "list_1_39_expose",
     "list_1_39_start", "list_1_39_stop", "list_1_39_withdraw", "list_1_3a_count", "list_1_3a_start",
     "list_1_3a_wait_parent", "list_1_3d_start", "list_1_3e_jump", "list_1_3e_start", "list_1_3e_strike",
-    "list_1_3e_wait", "list_1_3e_wait_partner", "list_1_3f_call", "list_1_3f_leap", "list_1_3f_run",
-    "list_1_3f_start", "list_1_3f_wait_camera", "list_1_5d_spawn", "list_1_5d_start",
+    "list_1_3e_wait", "list_1_3e_wait_partner",
+    "list_1_5d_spawn", "list_1_5d_start",
     "list_1_63_follow_parent", "list_1_63_start", "list_1_68_despawn", "list_1_68_start",
     "list_1_68_wrap_until", "list_1_6a_start", "list_1_6b_after_hit", "list_1_6b_start", "list_1_6b_wait_hit",
     "list_1_6b_wait_then_show", "list_1_6e_free_at_left", "list_1_6e_start", "list_1_6f_start",
     "list_1_70_ride", "list_1_70_start", "list_1_72_rest", "list_1_72_slide_out", "list_1_72_start",
     "list_1_75_bounce", "list_1_75_break", "list_1_75_fall", "list_1_75_follow_floor", "list_1_75_start",
     "list_1_75_throw", "list_1_77_spawn", "list_1_77_start", "list_1_78_spawn", "list_1_78_start",
-    "list_1_78_wait_hit", "list_1_78_wait_spawned", "list_1_7b_approach", "list_1_7b_arrive",
-    "list_1_7b_launch", "list_1_7b_leave_steps", "list_1_7b_pick_up", "list_1_7b_start", "list_1_7b_swoop",
-    "list_1_7b_throw", "list_1_7b_watch_owner", "list_1_7d_after_release", "list_1_7d_pause",
+    "list_1_78_wait_hit", "list_1_78_wait_spawned",
+    "list_1_7d_after_release", "list_1_7d_pause",
     "list_1_7d_release", "list_1_7d_start", "list_1_7d_wait_camera", "lumberjack_frame",
     "lumberjack_frame_then_pause", "lumberjack_hop_start", "lumberjack_init", "lumberjack_land",
     "lumberjack_pause", "lumberjack_pause_end", "lumberjack_swing", "lumberjack_swing_pose",
-    "lumberjack_walk", "lying_food_start", "newsreader_recover", "newsreader_start", "newsreader_take_hit",
+    "lumberjack_walk",
     "obstacle_bounce_on_landing", "obstacle_break", "obstacle_check_struck", "obstacle_count_down_to_state_7",
     "obstacle_crash_land", "obstacle_fall_on_enemies", "obstacle_fall_sub_step", "obstacle_follow_floor",
     "obstacle_hit_enemies", "obstacle_hop", "obstacle_knock_up", "obstacle_land_and_roll", "obstacle_launch",
@@ -193,8 +188,8 @@ const char* const not_built_yet_routines[] = {
     "run_enemy_21", "run_enemy_23", "run_enemy_24", "run_fat_goon_descent", "run_gorilla", "run_kind_91_main",
     "run_kind_91_steps", "run_knight", "run_knight_entrance", "run_lumberjack", "running_animal_begin_flight",
     "running_animal_flee", "running_animal_picked_up", "running_animal_start", "running_animal_stop",
-    "running_animal_thrown", "running_animal_wait", "scattered_food_bounce", "scattered_food_start",
-    "scattered_food_vanish", "set_pose_83_next_state", "start_stage_7_scene_in_place",
+    "running_animal_thrown", "running_animal_wait",
+    "set_pose_83_next_state", "start_stage_7_scene_in_place",
     "street_scenery_settle", "street_scenery_sink", "street_scenery_start", "street_scenery_wait_camera",
     "wait_turning_to_target", "dreamland_boss_update", "own_state_not_named",
 };
@@ -331,14 +326,6 @@ void attached_obstacle_sub_steps_ff(uint16_t) { stop_not_built("attached_obstacl
 void attached_obstacle_wait_holder_down(uint16_t) { stop_not_built("attached_obstacle_wait_holder_down"); }
 void attached_obstacle_wait_holder_hurt(uint16_t) { stop_not_built("attached_obstacle_wait_holder_hurt"); }
 void blink_then_free(uint16_t) { stop_not_built("blink_then_free"); }
-void caged_gorilla_back_to_idle(uint16_t) { stop_not_built("caged_gorilla_back_to_idle"); }
-void caged_gorilla_rest_box(uint16_t) { stop_not_built("caged_gorilla_rest_box"); }
-void caged_gorilla_roar(uint16_t) { stop_not_built("caged_gorilla_roar"); }
-void caged_gorilla_start(uint16_t) { stop_not_built("caged_gorilla_start"); }
-void caged_gorilla_strike_box(uint16_t) { stop_not_built("caged_gorilla_strike_box"); }
-void caged_gorilla_update(uint16_t) { stop_not_built("caged_gorilla_update"); }
-void carried_item_pop_out(uint16_t) { stop_not_built("carried_item_pop_out"); }
-void carried_item_start(uint16_t) { stop_not_built("carried_item_start"); }
 void cemetery_obstacle_break_open(uint16_t) { stop_not_built("cemetery_obstacle_break_open"); }
 void cemetery_obstacle_food_fall(uint16_t) { stop_not_built("cemetery_obstacle_food_fall"); }
 void cemetery_obstacle_place(uint16_t) { stop_not_built("cemetery_obstacle_place"); }
@@ -373,11 +360,6 @@ void child_0d_land(uint16_t) { stop_not_built("child_0d_land"); }
 void child_0d_start(uint16_t) { stop_not_built("child_0d_start"); }
 void child_11_hit_steps(uint16_t) { stop_not_built("child_11_hit_steps"); }
 void child_11_start(uint16_t) { stop_not_built("child_11_start"); }
-void child_18_chase(uint16_t) { stop_not_built("child_18_chase"); }
-void child_18_circle_off(uint16_t) { stop_not_built("child_18_circle_off"); }
-void child_18_spiral(uint16_t) { stop_not_built("child_18_spiral"); }
-void child_18_spiral_end(uint16_t) { stop_not_built("child_18_spiral_end"); }
-void child_18_start(uint16_t) { stop_not_built("child_18_start"); }
 void child_20_aim(uint16_t) { stop_not_built("child_20_aim"); }
 void child_20_dive(uint16_t) { stop_not_built("child_20_dive"); }
 void child_20_hit_burst(uint16_t) { stop_not_built("child_20_hit_burst"); }
@@ -522,16 +504,6 @@ void flying_saxophone_start(uint16_t) { stop_not_built("flying_saxophone_start")
 void flying_saxophone_sweep(uint16_t) { stop_not_built("flying_saxophone_sweep"); }
 void flying_saxophone_volley(uint16_t) { stop_not_built("flying_saxophone_volley"); }
 void follow_chain_parent(uint16_t) { stop_not_built("follow_chain_parent"); }
-void food_pop_out(uint16_t) { stop_not_built("food_pop_out"); }
-void food_settle(uint16_t) { stop_not_built("food_settle"); }
-void food_start(uint16_t) { stop_not_built("food_start"); }
-void food_time_out(uint16_t) { stop_not_built("food_time_out"); }
-void free_object_now(uint16_t) { stop_not_built("free_object_now"); }
-void girl_with_food_drop(uint16_t) { stop_not_built("girl_with_food_drop"); }
-void girl_with_food_start(uint16_t) { stop_not_built("girl_with_food_start"); }
-void girl_with_food_turn(uint16_t) { stop_not_built("girl_with_food_turn"); }
-void girl_with_food_wait(uint16_t) { stop_not_built("girl_with_food_wait"); }
-void girl_with_food_walk_on(uint16_t) { stop_not_built("girl_with_food_walk_on"); }
 void goon_drop_land(uint16_t) { stop_not_built("goon_drop_land"); }
 void goon_jump_from_below(uint16_t) { stop_not_built("goon_jump_from_below"); }
 void goon_set_direction(uint16_t) { stop_not_built("goon_set_direction"); }
@@ -543,16 +515,6 @@ void gorilla_leap(uint16_t) { stop_not_built("gorilla_leap"); }
 void gorilla_leap_fall(uint16_t) { stop_not_built("gorilla_leap_fall"); }
 void gorilla_leap_rise(uint16_t) { stop_not_built("gorilla_leap_rise"); }
 void hit_spark_start(uint16_t) { stop_not_built("hit_spark_start"); }
-void item_carrier_give_item(uint16_t) { stop_not_built("item_carrier_give_item"); }
-void item_carrier_leave(uint16_t) { stop_not_built("item_carrier_leave"); }
-void item_carrier_start(uint16_t) { stop_not_built("item_carrier_start"); }
-void item_carrier_stop(uint16_t) { stop_not_built("item_carrier_stop"); }
-void item_carrier_walk_off(uint16_t) { stop_not_built("item_carrier_walk_off"); }
-void item_dropper_drop_item(uint16_t) { stop_not_built("item_dropper_drop_item"); }
-void item_dropper_run_off(uint16_t) { stop_not_built("item_dropper_run_off"); }
-void item_dropper_start(uint16_t) { stop_not_built("item_dropper_start"); }
-void item_next_pose_state(uint16_t) { stop_not_built("item_next_pose_state"); }
-void item_setup_start(uint16_t) { stop_not_built("item_setup_start"); }
 void kind_91_act_end(uint16_t) { stop_not_built("kind_91_act_end"); }
 void kind_91_after_shout(uint16_t) { stop_not_built("kind_91_after_shout"); }
 void kind_91_appearance_aim(uint16_t) { stop_not_built("kind_91_appearance_aim"); }
@@ -706,9 +668,6 @@ void list_1_26_rest(uint16_t) { stop_not_built("list_1_26_rest"); }
 void list_1_26_start(uint16_t) { stop_not_built("list_1_26_start"); }
 void list_1_26_struck(uint16_t) { stop_not_built("list_1_26_struck"); }
 void list_1_26_wait_hit(uint16_t) { stop_not_built("list_1_26_wait_hit"); }
-void list_1_29_react(uint16_t) { stop_not_built("list_1_29_react"); }
-void list_1_29_run_off(uint16_t) { stop_not_built("list_1_29_run_off"); }
-void list_1_29_start(uint16_t) { stop_not_built("list_1_29_start"); }
 void list_1_2b_start(uint16_t) { stop_not_built("list_1_2b_start"); }
 void list_1_2b_wait_hit(uint16_t) { stop_not_built("list_1_2b_wait_hit"); }
 void list_1_2c_bounce(uint16_t) { stop_not_built("list_1_2c_bounce"); }
@@ -742,11 +701,6 @@ void list_1_3e_start(uint16_t) { stop_not_built("list_1_3e_start"); }
 void list_1_3e_strike(uint16_t) { stop_not_built("list_1_3e_strike"); }
 void list_1_3e_wait(uint16_t) { stop_not_built("list_1_3e_wait"); }
 void list_1_3e_wait_partner(uint16_t) { stop_not_built("list_1_3e_wait_partner"); }
-void list_1_3f_call(uint16_t) { stop_not_built("list_1_3f_call"); }
-void list_1_3f_leap(uint16_t) { stop_not_built("list_1_3f_leap"); }
-void list_1_3f_run(uint16_t) { stop_not_built("list_1_3f_run"); }
-void list_1_3f_start(uint16_t) { stop_not_built("list_1_3f_start"); }
-void list_1_3f_wait_camera(uint16_t) { stop_not_built("list_1_3f_wait_camera"); }
 void list_1_5d_spawn(uint16_t) { stop_not_built("list_1_5d_spawn"); }
 void list_1_5d_start(uint16_t) { stop_not_built("list_1_5d_start"); }
 void list_1_63_follow_parent(uint16_t) { stop_not_built("list_1_63_follow_parent"); }
@@ -779,15 +733,6 @@ void list_1_78_spawn(uint16_t) { stop_not_built("list_1_78_spawn"); }
 void list_1_78_start(uint16_t) { stop_not_built("list_1_78_start"); }
 void list_1_78_wait_hit(uint16_t) { stop_not_built("list_1_78_wait_hit"); }
 void list_1_78_wait_spawned(uint16_t) { stop_not_built("list_1_78_wait_spawned"); }
-void list_1_7b_approach(uint16_t) { stop_not_built("list_1_7b_approach"); }
-void list_1_7b_arrive(uint16_t) { stop_not_built("list_1_7b_arrive"); }
-void list_1_7b_launch(uint16_t) { stop_not_built("list_1_7b_launch"); }
-void list_1_7b_leave_steps(uint16_t) { stop_not_built("list_1_7b_leave_steps"); }
-void list_1_7b_pick_up(uint16_t) { stop_not_built("list_1_7b_pick_up"); }
-void list_1_7b_start(uint16_t) { stop_not_built("list_1_7b_start"); }
-void list_1_7b_swoop(uint16_t) { stop_not_built("list_1_7b_swoop"); }
-void list_1_7b_throw(uint16_t) { stop_not_built("list_1_7b_throw"); }
-void list_1_7b_watch_owner(uint16_t) { stop_not_built("list_1_7b_watch_owner"); }
 void list_1_7d_after_release(uint16_t) { stop_not_built("list_1_7d_after_release"); }
 void list_1_7d_pause(uint16_t) { stop_not_built("list_1_7d_pause"); }
 void list_1_7d_release(uint16_t) { stop_not_built("list_1_7d_release"); }
@@ -803,10 +748,6 @@ void lumberjack_pause_end(uint16_t) { stop_not_built("lumberjack_pause_end"); }
 void lumberjack_swing(uint16_t) { stop_not_built("lumberjack_swing"); }
 void lumberjack_swing_pose(uint16_t) { stop_not_built("lumberjack_swing_pose"); }
 void lumberjack_walk(uint16_t) { stop_not_built("lumberjack_walk"); }
-void lying_food_start(uint16_t) { stop_not_built("lying_food_start"); }
-void newsreader_recover(uint16_t) { stop_not_built("newsreader_recover"); }
-void newsreader_start(uint16_t) { stop_not_built("newsreader_start"); }
-void newsreader_take_hit(uint16_t) { stop_not_built("newsreader_take_hit"); }
 void obstacle_bounce_on_landing(uint16_t) { stop_not_built("obstacle_bounce_on_landing"); }
 void obstacle_break(uint16_t) { stop_not_built("obstacle_break"); }
 void obstacle_check_struck(uint16_t) { stop_not_built("obstacle_check_struck"); }
@@ -932,9 +873,6 @@ void running_animal_start(uint16_t) { stop_not_built("running_animal_start"); }
 void running_animal_stop(uint16_t) { stop_not_built("running_animal_stop"); }
 void running_animal_thrown(uint16_t) { stop_not_built("running_animal_thrown"); }
 void running_animal_wait(uint16_t) { stop_not_built("running_animal_wait"); }
-void scattered_food_bounce(uint16_t) { stop_not_built("scattered_food_bounce"); }
-void scattered_food_start(uint16_t) { stop_not_built("scattered_food_start"); }
-void scattered_food_vanish(uint16_t) { stop_not_built("scattered_food_vanish"); }
 void set_pose_83_next_state(uint16_t) { stop_not_built("set_pose_83_next_state"); }
 void start_stage_7_scene_in_place(uint16_t) { stop_not_built("start_stage_7_scene_in_place"); }
 void street_scenery_settle(uint16_t) { stop_not_built("street_scenery_settle"); }

@@ -412,5 +412,9 @@ constexpr uint16_t throw_hold_byte = 0x0031;    // a player's throw waits while 
 // Stage objects: the police car's sign that it has stopped (nonzero from
 // then on for the rest of the scene).
 constexpr uint16_t police_car_stopped = 0x1884;
+// The girls with food of the current group: the food drops they made and
+// the walk-offs they started.
+constexpr uint16_t girl_food_drops = 0x187C;
+constexpr uint16_t girl_walk_offs = 0x187D;
 
 }  // namespace board_address

@@ -17,6 +17,8 @@
 #include "game/objects/type_dispatch.h"
 #include "game/stage_objects/bank_16_props.h"
 #include "game/stage_objects/dispenser.h"
+#include "game/stage_objects/flyers.h"
+#include "game/stage_objects/items_and_food.h"
 #include "runtime/board/program_tables.h"
 
 namespace {

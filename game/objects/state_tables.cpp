@@ -15,7 +15,10 @@
 #include "game/objects/object_routines.h"
 #include "game/stages/enemy_waves.h"
 #include "game/stage_objects/bank_16_props.h"
+#include "game/stage_objects/bystanders.h"
 #include "game/stage_objects/dispenser.h"
+#include "game/stage_objects/flyers.h"
+#include "game/stage_objects/items_and_food.h"
 #include "game/stage_objects/police_car.h"
 
 namespace {
@@ -1865,10 +1868,10 @@ const StateRoutine list_1_7b_states_rows[] = {
     list_1_7b_throw,   // 4
     list_1_7b_swoop,   // 5
     list_1_7b_launch,   // 6
-    own_state_not_named,   // 7
-    own_state_not_named,   // 8
-    own_state_not_named,   // 9
-    own_state_not_named,   // 10
+    nullptr,   // 7
+    nullptr,   // 8
+    nullptr,   // 9
+    nullptr,   // 10
 };
 }  // namespace
 const DispatchTable<StateRoutine> list_1_7b_states = {"list_1_7b_states", list_1_7b_states_rows, -2, 13,
