@@ -39,16 +39,6 @@ constexpr uint8_t call_frames = 32;
 constexpr uint8_t leap_frames = 64;
 constexpr uint8_t climb_frames = 32;
 
-void set_state(uint16_t object, uint8_t state)
-{
-    field_byte(object, object::state) = state;
-}
-
-void set_animation(uint16_t object, uint8_t animation)
-{
-    field_byte(object, object::animation) = animation;
-}
-
 // Animation k of the street bystander's list.
 uint8_t listed_animation(uint16_t object, uint16_t k)
 {
@@ -74,25 +64,25 @@ void list_1_29_start(uint16_t object)
     set_field_word(object, bystander_field::mark, static_cast<uint16_t>((look & 0x7F) * 16));
     uint16_t list = record_word(record, bystander_record_size, 2);
     set_field_word(object, bystander_field::animation_list, list);
-    set_animation(object, listed_animation(object, 0));
+    set_object_animation(object, listed_animation(object, 0));
     field_byte(object, object::timer) = stand_frames;
-    set_state(object, 1);
+    set_object_state(object, 1);
     pointer_register = list;
 }
 
 void list_1_29_react(uint16_t object)
 {
     if (board_read(board_address::police_car_stopped) == 0) return;
-    set_animation(object, listed_animation(object, 1));
-    set_state(object, 2);
+    set_object_animation(object, listed_animation(object, 1));
+    set_object_state(object, 2);
 }
 
 void list_1_29_run_off(uint16_t object)
 {
     if (!animation_ended(object)) return;
     set_field_word(object, object::x_speed, static_cast<uint16_t>(-0x200));
-    set_animation(object, listed_animation(object, 2));
-    set_state(object, 3);
+    set_object_animation(object, listed_animation(object, 2));
+    set_object_state(object, 3);
     face_by_x_speed(object);
 }
 
@@ -101,7 +91,7 @@ void newsreader_start(uint16_t object)
     vec_set_up_object_from_record(object, newsreader_setup);
     set_layer_2(object);
     field_byte(object, bystander_field::hits_left) = first_hits;
-    set_state(object, 1);
+    set_object_state(object, 1);
 }
 
 void newsreader_take_hit(uint16_t object)
@@ -109,22 +99,22 @@ void newsreader_take_hit(uint16_t object)
     if (!hit_this_frame(object)) return;
     uint8_t left = --field_byte(object, bystander_field::hits_left);
     if (left == 0) {
-        set_animation(object, 0x83);
-        set_state(object, 4);
+        set_object_animation(object, 0x83);
+        set_object_state(object, 4);
         return;
     }
-    set_animation(object, table_byte(vantner_damage_animations, left));
+    set_object_animation(object, table_byte(vantner_damage_animations, left));
     field_byte(object, object::flags) = shown;
     field_byte(object, object::timer) = hurt_frames;
-    set_state(object, 2);
+    set_object_state(object, 2);
 }
 
 void newsreader_recover(uint16_t object)
 {
     if (!timer_ends(object)) return;
-    set_animation(object, 0x80);
+    set_object_animation(object, 0x80);
     field_byte(object, object::timer) = stand_frames;
-    set_state(object, 3);
+    set_object_state(object, 3);
 }
 
 void caged_gorilla_start(uint16_t object)
@@ -132,7 +122,7 @@ void caged_gorilla_start(uint16_t object)
     vec_set_up_object_from_record(object, caged_gorilla_setup);
     field_byte(object, object::facing) = 0x10;
     field_byte(object, bystander_field::roar_pending) = first_roar_pending;
-    set_state(object, 1);
+    set_object_state(object, 1);
 }
 
 void caged_gorilla_update(uint16_t object)
@@ -143,44 +133,44 @@ void caged_gorilla_update(uint16_t object)
         vec_request_sound(roar_sound);
     }
     if (hit_this_frame(object)) {
-        set_animation(object, 0x85);
+        set_object_animation(object, 0x85);
         pending = 0;
-        set_state(object, 2);
+        set_object_state(object, 2);
         return;
     }
     if (pending != 0) return;
     uint8_t timer = --field_byte(object, object::timer);
     if ((timer & 0x7F) != 0) return;
     uint8_t counter = ++field_byte(object, bystander_field::idle_counter);
-    set_animation(object, table_byte(caged_gorilla_idle_animations, counter & 1));
+    set_object_animation(object, table_byte(caged_gorilla_idle_animations, counter & 1));
 }
 
 void caged_gorilla_strike_box(uint16_t object)
 {
     vec_set_hit_box_from_record(object, gorilla_strike_box);
-    set_state(object, 3);
+    set_object_state(object, 3);
 }
 
 void caged_gorilla_rest_box(uint16_t object)
 {
     vec_set_hit_box_from_record(object, gorilla_rest_box);
     field_byte(object, object::timer) = roar_delay;
-    set_state(object, 4);
+    set_object_state(object, 4);
 }
 
 void caged_gorilla_roar(uint16_t object)
 {
     if (!timer_ends(object)) return;
     vec_request_sound(roar_sound);
-    set_animation(object, 0x81);
+    set_object_animation(object, 0x81);
     field_byte(object, object::timer) = after_roar_frames;
-    set_state(object, 5);
+    set_object_state(object, 5);
 }
 
 void caged_gorilla_back_to_idle(uint16_t object)
 {
     if (!timer_ends(object)) return;
-    set_state(object, 1);
+    set_object_state(object, 1);
     field_byte(object, object::timer) = 1;
     field_byte(object, bystander_field::idle_counter) = 1;
 }
@@ -189,23 +179,23 @@ void list_1_3f_start(uint16_t object)
 {
     vec_set_up_object_from_record(object, startled_runner_setup);
     field_byte(object, object::facing) = 0xAD;
-    set_state(object, 1);
+    set_object_state(object, 1);
 }
 
 void list_1_3f_wait_camera(uint16_t object)
 {
     if (ram_word(ram::camera_x) < runner_camera_mark) return;
     field_byte(object, object::timer) = call_frames;
-    set_state(object, 2);
+    set_object_state(object, 2);
 }
 
 void list_1_3f_call(uint16_t object)
 {
     if (!timer_ends(object)) return;
     vec_request_sound(call_sound);
-    set_animation(object, 0x81);
+    set_object_animation(object, 0x81);
     field_byte(object, object::timer) = leap_frames;
-    set_state(object, 3);
+    set_object_state(object, 3);
 }
 
 void list_1_3f_leap(uint16_t object)
@@ -214,9 +204,9 @@ void list_1_3f_leap(uint16_t object)
     vec_request_sound(leap_sound);
     set_field_word(object, object::y_speed, static_cast<uint16_t>(-0x100));
     field_byte(object, object::timer) = climb_frames;
-    set_animation(object, 0x80);
+    set_object_animation(object, 0x80);
     field_byte(object, object::facing) = 0x9D;
-    set_state(object, 4);
+    set_object_state(object, 4);
 }
 
 void list_1_3f_run(uint16_t object)
@@ -225,8 +215,8 @@ void list_1_3f_run(uint16_t object)
     set_field_word(object, object::x_speed, 0x200);
     set_field_word(object, object::y_speed, 0);
     set_field_word(object, object::z, 0);
-    set_animation(object, 0x8D);
+    set_object_animation(object, 0x8D);
     field_byte(object, object::shadow) = 1;
     field_byte(object, object::flags) = hittable | object_flag::airborne;
-    set_state(object, 5);
+    set_object_state(object, 5);
 }

@@ -55,30 +55,15 @@ constexpr int16_t hover_height = 48;         // above the target
 constexpr uint16_t chase_sound = 0x7200;
 constexpr uint16_t fly_off_speed = static_cast<uint16_t>(-0x400);
 
-void set_state(uint16_t object, uint8_t state)
-{
-    field_byte(object, object::state) = state;
-}
-
-void set_animation(uint16_t object, uint8_t animation)
-{
-    field_byte(object, object::animation) = animation;
-}
-
-void set_speed(uint16_t object, uint16_t field, uint16_t speed)
-{
-    set_field_word(object, field, speed);
-}
-
 void stop_flat(uint16_t object)
 {
-    set_speed(object, object::x_speed, 0);
-    set_speed(object, object::y_speed, 0);
+    set_field_word(object, object::x_speed, 0);
+    set_field_word(object, object::y_speed, 0);
 }
 
 void add_to_speed(uint16_t object, uint16_t field, int16_t amount)
 {
-    set_speed(object, field, static_cast<uint16_t>(field_word(object, field) + amount));
+    set_field_word(object, field, static_cast<uint16_t>(field_word(object, field) + amount));
 }
 
 void set_zoom(uint16_t object, uint16_t zoom)
@@ -96,7 +81,7 @@ uint16_t distance(uint16_t a, uint16_t b)
 void start_leaving(uint16_t object)
 {
     field_byte(object, object::flags) = shown;
-    set_state(object, leave_state);
+    set_object_state(object, leave_state);
     field_byte(object, object::action) = 0;
     field_byte(object, object::step) = 0;
 }
@@ -133,19 +118,19 @@ void list_1_7b_start(uint16_t object)
     set_field_word(object, object::ground, 0);
     field_byte(object, object::facing) = 0x10;
     field_byte(object, object::flags) = shown_zoomed;
-    set_speed(object, object::y_speed, static_cast<uint16_t>(-0x80));
-    set_speed(object, object::z_speed, 0x200);
+    set_field_word(object, object::y_speed, static_cast<uint16_t>(-0x80));
+    set_field_word(object, object::z_speed, 0x200);
     set_zoom(object, far_zoom);
-    set_state(object, arrive_state);
+    set_object_state(object, arrive_state);
 }
 
 void list_1_7b_arrive(uint16_t object)
 {
     add_to_speed(object, object::z_speed, -slow_fall);
     if (vec_land_if_falling(object).flag) {
-        set_speed(object, object::y_speed, 0);
+        set_field_word(object, object::y_speed, 0);
         field_byte(object, object::flags) = hittable;
-        set_state(object, 1);
+        set_object_state(object, 1);
         return;
     }
     uint16_t zoom = static_cast<uint16_t>(field_word(object, object::zoom_x) - arrive_zoom_step);
@@ -178,23 +163,23 @@ void list_1_7b_pick_up(uint16_t object)
 {
     stop_flat(object);
     field_byte(object, object::flags) = shown;
-    set_state(object, 2);
+    set_object_state(object, 2);
 }
 
 void list_1_7b_throw(uint16_t object)
 {
     if (ram_word(ram::camera_x) > last_throw_camera_x) {
-        set_state(object, leave_state);
+        set_object_state(object, leave_state);
         field_byte(object, object::action) = 0;
         field_byte(object, object::step) = 0;
         return;
     }
     field_byte(object, object::flags) = shown;
-    set_animation(object, 0x93);
+    set_object_animation(object, 0x93);
     vec_set_hit_box_from_record(object, thrown_box);
     face_by_x_speed(object);
-    set_speed(object, object::z_speed, static_cast<uint16_t>(-0x100));
-    set_state(object, 5);
+    set_field_word(object, object::z_speed, static_cast<uint16_t>(-0x100));
+    set_object_state(object, 5);
     field_byte(object, object::action) = 0;
     field_byte(object, object::step) = 0;
 }
@@ -202,7 +187,7 @@ void list_1_7b_throw(uint16_t object)
 void list_1_7b_launch(uint16_t object)
 {
     bool left = (ram_byte(ram::random_word) & 0x80) != 0;
-    set_speed(object, object::x_speed, left ? static_cast<uint16_t>(-launch_speed) : launch_speed);
+    set_field_word(object, object::x_speed, left ? static_cast<uint16_t>(-launch_speed) : launch_speed);
     list_1_7b_throw(object);
 }
 
@@ -213,13 +198,13 @@ void list_1_7b_swoop(uint16_t object)
         return;
     }
     if (!vec_apply_gravity(object).flag) return;
-    set_speed(object, object::x_speed, 0);
+    set_field_word(object, object::x_speed, 0);
     if (--field_byte(object, flyer_field::throws_left) == 0)
         field_byte(object, flyer_field::leave_mark) = 1;
     else
         field_byte(object, object::flags) = hittable;
-    set_animation(object, 0x92);
-    set_state(object, 2);
+    set_object_animation(object, 0x92);
+    set_object_state(object, 2);
 }
 
 void list_1_7b_swoop_out(uint16_t object)
@@ -229,10 +214,10 @@ void list_1_7b_swoop_out(uint16_t object)
         hit_enemies_with_object(object);
         return;
     }
-    set_speed(object, object::x_speed, static_cast<uint16_t>(-field_word(object, object::x_speed)));
-    set_speed(object, object::z_speed, 0x180);
+    set_field_word(object, object::x_speed, static_cast<uint16_t>(-field_word(object, object::x_speed)));
+    set_field_word(object, object::z_speed, 0x180);
     field_byte(object, object::step) = 1;
-    set_animation(object, 0x95);
+    set_object_animation(object, 0x95);
     field_byte(object, flyer_field::carrier) = 0;
     field_byte(object, object::flags) = shown_airborne;
     vec_set_hit_box_from_record(object, coming_back_box);
@@ -260,7 +245,7 @@ void list_1_7b_leave_start(uint16_t object)
 {
     set_zoom(object, full_zoom);
     stop_flat(object);
-    set_speed(object, object::z_speed, 0x200);
+    set_field_word(object, object::z_speed, 0x200);
     field_byte(object, object::step) = 1;
     list_1_7b_leave_rise(object);
 }
@@ -269,12 +254,12 @@ void list_1_7b_leave_rise(uint16_t object)
 {
     if (static_cast<int16_t>(field_word(object, object::z)) < leave_height) return;
     if (ram_word(ram::camera_x) > last_throw_camera_x) {
-        set_animation(object, 0x95);
+        set_object_animation(object, 0x95);
         field_byte(object, object::step) = 3;
         return;
     }
-    set_animation(object, 0x94);
-    set_speed(object, object::y_speed, 0x100);
+    set_object_animation(object, 0x94);
+    set_field_word(object, object::y_speed, 0x100);
     field_byte(object, object::timer) = leave_frames;
     field_byte(object, object::step) = 2;
 }
@@ -300,13 +285,13 @@ void child_18_start(uint16_t object)
     vec_set_up_object_from_record(object, chasing_flyer_setup);
     field_byte(object, object::flags) = shown;
     set_layer_1(object);
-    set_speed(object, object::z_speed, 0x40);
+    set_field_word(object, object::z_speed, 0x40);
     field_byte(object, object::timer) = spiral_frames;
     field_byte(object, flyer_field::spiral_step) = 1;
     field_byte(object, flyer_field::spiral_speed) = first_spiral_speed;
     field_byte(object, flyer_field::passes_left) = first_passes;
     vec_request_sound(chase_sound);
-    set_state(object, 1);
+    set_object_state(object, 1);
 }
 
 void child_18_spiral_step(uint16_t object)
@@ -321,10 +306,10 @@ void child_18_spiral_step(uint16_t object)
 void child_18_spiral(uint16_t object)
 {
     if (timer_ends(object)) {
-        set_speed(object, object::z_speed, 0);
-        set_animation(object, 0x9E);
+        set_field_word(object, object::z_speed, 0);
+        set_object_animation(object, 0x9E);
         field_byte(object, object::timer) = spiral_frames;
-        set_state(object, 2);
+        set_object_state(object, 2);
     }
     child_18_spiral_step(object);
 }
@@ -336,7 +321,7 @@ void child_18_spiral_end(uint16_t object)
         return;
     }
     field_byte(object, object::timer) = 1;
-    set_state(object, 3);
+    set_object_state(object, 3);
     field_byte(object, object::flags) = hittable;
 }
 
@@ -349,9 +334,9 @@ void child_18_chase(uint16_t object)
         // The pass that finds none left ends the chase.
         if (field_byte(object, flyer_field::passes_left)-- == 0) {
             field_byte(object, object::flags) = shown;
-            set_speed(object, object::z_speed, 0);
+            set_field_word(object, object::z_speed, 0);
             field_byte(object, object::timer) = circle_frames;
-            set_state(object, 4);
+            set_object_state(object, 4);
             return;
         }
         home_in(object, target);
@@ -366,7 +351,7 @@ void child_18_chase(uint16_t object)
     if ((timer & 0x0F) == 0) {
         bool above = static_cast<int16_t>(field_word(object, object::z)) >
                      static_cast<int16_t>(link_word(target, object::z)) + hover_height;
-        set_speed(object, object::z_speed, above ? static_cast<uint16_t>(-0x40) : 0x40);
+        set_field_word(object, object::z_speed, above ? static_cast<uint16_t>(-0x40) : 0x40);
     }
     if (timer >= homing_frames_left)
         home_in(object, target);
@@ -380,7 +365,7 @@ void child_18_circle_off(uint16_t object)
         circle(object);
         return;
     }
-    set_speed(object, object::x_speed, fly_off_speed);
-    set_speed(object, object::y_speed, 0);
-    set_state(object, 5);
+    set_field_word(object, object::x_speed, fly_off_speed);
+    set_field_word(object, object::y_speed, 0);
+    set_object_state(object, 5);
 }

@@ -1,5 +1,5 @@
 // The small steps that the stage objects' state routines are made of: the
-// timer's count-down, the end of an animation, the floor layer bits, and
+// state and animation bytes, the timer's count-down, the end of an animation, the floor layer bits, and
 // the way records are picked out of a table by an index byte.
 #pragma once
 
@@ -7,6 +7,22 @@
 
 #include "game/core/work_ram.h"
 #include "game/objects/game_object.h"
+
+// The state byte, its next value, and the animation (bit 7 restarts it).
+inline void set_object_state(uint16_t object, uint8_t state)
+{
+    field_byte(object, object::state) = state;
+}
+
+inline void next_object_state(uint16_t object)
+{
+    ++field_byte(object, object::state);
+}
+
+inline void set_object_animation(uint16_t object, uint8_t animation)
+{
+    field_byte(object, object::animation) = animation;
+}
 
 // One frame of the object's timer (+0x3B): true on the frame on which it
 // was 1 before the decrement (a timer of 0 lasts 256 frames).

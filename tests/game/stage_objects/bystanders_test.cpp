@@ -21,8 +21,6 @@ namespace {
 
 using namespace stage_object_bench;
 
-using Entry = void (*)(uint16_t, uint8_t);
-
 constexpr uint8_t bank = 0x17;
 constexpr uint16_t animation_list = 0x7400;
 constexpr uint16_t list_before = 0x7410;
@@ -55,11 +53,6 @@ struct Bystanders : testing::Test {
     void TearDown() override { game_hooks = game_routines; }
 };
 
-void frame(Entry entry, uint16_t object)
-{
-    entry(object, field_byte(object, object::state));
-}
-
 uint16_t place_bystander(uint8_t type, std::initializer_list<ObjectField> fields)
 {
     uint16_t object = place_object(list_1_slot(0), {{object::flags, 4}, {object::type, type}, {object::x, 200},
@@ -80,7 +73,7 @@ TEST_F(Bystanders, TheStreetBystanderTakesItsRecordByTheSignedVariant)
     } cases[] = {{0x01, 0x31, 0x40, 5 * 16, animation_list, 0x91}, {0xFF, 0x30, 0x00, 0x7F * 16, list_before, 0xA1}};
     for (const auto& c : cases) {
         uint16_t bystander = place_bystander(0x29, {{object::variant, c.variant}});
-        frame(list_1_29_entry, bystander);
+        run_entry_frame(list_1_29_entry, bystander);
         EXPECT_EQ(field_byte(bystander, object::kind), c.kind) << "variant " << int(c.variant);
         EXPECT_EQ(field_byte(bystander, object::facing) & 0x40, c.facing_left);
         EXPECT_EQ(field_word(bystander, bystander_field::mark), c.mark);
@@ -96,21 +89,21 @@ TEST_F(Bystanders, TheStreetBystanderWaitsForThePoliceCarWhateverThePlayersDo)
 {
     uint16_t bystander = place_bystander(0x29, {{object::variant, 1}});
     uint16_t player = place_object(player_slot(0), {{object::flags, 0xC0}, {object::x, 200}, {object::y, 100}});
-    frame(list_1_29_entry, bystander);
+    run_entry_frame(list_1_29_entry, bystander);
     for (int n = 0; n < 600; ++n) {
         set_field_word(player, object::x, static_cast<uint16_t>(64 + n % 384));
         field_byte(bystander, object::flags) |= object_flag::hit;
-        frame(list_1_29_entry, bystander);
+        run_entry_frame(list_1_29_entry, bystander);
         ASSERT_EQ(field_byte(bystander, object::state), 1) << "frame " << n;
     }
     board_write(board_address::police_car_stopped, 0xC0);
-    frame(list_1_29_entry, bystander);
+    run_entry_frame(list_1_29_entry, bystander);
     EXPECT_EQ(field_byte(bystander, object::state), 2);
     EXPECT_EQ(field_byte(bystander, object::animation), 0x92);
-    frame(list_1_29_entry, bystander);
+    run_entry_frame(list_1_29_entry, bystander);
     EXPECT_EQ(field_byte(bystander, object::state), 2);
     field_byte(bystander, object::animation_flags) = 1;
-    frame(list_1_29_entry, bystander);
+    run_entry_frame(list_1_29_entry, bystander);
     EXPECT_EQ(field_byte(bystander, object::state), 3);
     EXPECT_EQ(field_byte(bystander, object::animation), 0x93);
     EXPECT_EQ(static_cast<int16_t>(field_word(bystander, object::x_speed)), -0x200);
@@ -120,21 +113,21 @@ TEST_F(Bystanders, TheStreetBystanderWaitsForThePoliceCarWhateverThePlayersDo)
 TEST_F(Bystanders, TheNewsreaderFallsBackAfterEachHitAndStaysDownAfterTheSixth)
 {
     uint16_t reader = place_bystander(0x32, {});
-    frame(list_1_32_entry, reader);
+    run_entry_frame(list_1_32_entry, reader);
     EXPECT_EQ(field_byte(reader, object::flags), 0xC0);
     EXPECT_EQ(field_byte(reader, object::facing) & 0x30, 0x20);
     EXPECT_EQ(field_byte(reader, bystander_field::hits_left), 6);
     for (uint8_t hit = 1; hit <= 5; ++hit) {
-        frame(list_1_32_entry, reader);   // not hit: nothing
+        run_entry_frame(list_1_32_entry, reader);   // not hit: nothing
         EXPECT_EQ(field_byte(reader, object::state), 1);
         field_byte(reader, object::flags) = 0xE0;
-        frame(list_1_32_entry, reader);
+        run_entry_frame(list_1_32_entry, reader);
         EXPECT_EQ(field_byte(reader, object::state), 2) << "hit " << int(hit);
         EXPECT_EQ(field_byte(reader, object::animation), 0xB0 + 6 - hit);   // by the hits left
         EXPECT_EQ(field_byte(reader, object::flags), 0x80);
-        for (int n = 1; n < 32; ++n) frame(list_1_32_entry, reader);
+        for (int n = 1; n < 32; ++n) run_entry_frame(list_1_32_entry, reader);
         EXPECT_EQ(field_byte(reader, object::state), 2);
-        frame(list_1_32_entry, reader);
+        run_entry_frame(list_1_32_entry, reader);
         EXPECT_EQ(field_byte(reader, object::state), 3);
         EXPECT_EQ(field_byte(reader, object::animation), 0x80);
         EXPECT_EQ(field_byte(reader, object::timer), 64);
@@ -143,12 +136,12 @@ TEST_F(Bystanders, TheNewsreaderFallsBackAfterEachHitAndStaysDownAfterTheSixth)
         set_object_fields(reader, {{object::state, 1}, {object::flags, 0xC0}});
     }
     field_byte(reader, object::flags) = 0xE0;
-    frame(list_1_32_entry, reader);
+    run_entry_frame(list_1_32_entry, reader);
     EXPECT_EQ(field_byte(reader, object::state), 4);
     EXPECT_EQ(field_byte(reader, object::animation), 0x83);
     for (int n = 0; n < 300; ++n) {
         field_byte(reader, object::flags) = 0xE0;
-        frame(list_1_32_entry, reader);
+        run_entry_frame(list_1_32_entry, reader);
     }
     EXPECT_EQ(field_byte(reader, object::state), 4);
     EXPECT_EQ(field_byte(reader, object::animation), 0x83);
@@ -193,33 +186,33 @@ TEST_F(Bystanders, TheGorillaRoarsOnceOnApproachAndIdlesOnlyAfterIt)
 TEST_F(Bystanders, TheHitGorillaStrikesForOneFrameAndRoarsAgain128FramesLater)
 {
     uint16_t gorilla = place_bystander(0x3C, {});
-    frame(list_1_3c_entry, gorilla);
-    frame(list_1_3c_entry, gorilla);
+    run_entry_frame(list_1_3c_entry, gorilla);
+    run_entry_frame(list_1_3c_entry, gorilla);
     EXPECT_EQ(queued_sounds(), (std::vector<uint16_t>{0x6800}));
     field_byte(gorilla, object::flags) = 0xE0;
-    frame(list_1_3c_entry, gorilla);
+    run_entry_frame(list_1_3c_entry, gorilla);
     EXPECT_EQ(field_byte(gorilla, object::animation), 0x85);
     EXPECT_EQ(field_byte(gorilla, object::state), 2);
     field_byte(gorilla, object::flags) = 0xC0;
-    frame(list_1_3c_entry, gorilla);
+    run_entry_frame(list_1_3c_entry, gorilla);
     EXPECT_EQ(ram_bytes(static_cast<uint16_t>(gorilla + object::damage), 2), (std::vector<uint8_t>{9, 3}));
     EXPECT_EQ(field_byte(gorilla, object::box_width), 20);
     EXPECT_EQ(field_byte(gorilla, object::box_x), 8);
-    frame(list_1_3c_entry, gorilla);
+    run_entry_frame(list_1_3c_entry, gorilla);
     EXPECT_EQ(ram_bytes(static_cast<uint16_t>(gorilla + object::damage), 2), (std::vector<uint8_t>{1, 1}));
     EXPECT_EQ(field_byte(gorilla, object::box_width), 1);
     EXPECT_EQ(field_byte(gorilla, object::state), 4);
-    for (int n = 1; n < 128; ++n) frame(list_1_3c_entry, gorilla);
+    for (int n = 1; n < 128; ++n) run_entry_frame(list_1_3c_entry, gorilla);
     EXPECT_EQ(queued_sounds().size(), 1u);
-    frame(list_1_3c_entry, gorilla);
+    run_entry_frame(list_1_3c_entry, gorilla);
     EXPECT_EQ(queued_sounds(), (std::vector<uint16_t>{0x6800, 0x6800}));
     EXPECT_EQ(field_byte(gorilla, object::animation), 0x81);
     EXPECT_EQ(field_byte(gorilla, object::state), 5);
-    for (int n = 1; n < 96; ++n) frame(list_1_3c_entry, gorilla);
+    for (int n = 1; n < 96; ++n) run_entry_frame(list_1_3c_entry, gorilla);
     EXPECT_EQ(field_byte(gorilla, object::state), 5);
-    frame(list_1_3c_entry, gorilla);
+    run_entry_frame(list_1_3c_entry, gorilla);
     EXPECT_EQ(field_byte(gorilla, object::state), 1);
-    frame(list_1_3c_entry, gorilla);   // idle picture 0 at once
+    run_entry_frame(list_1_3c_entry, gorilla);   // idle picture 0 at once
     EXPECT_EQ(field_byte(gorilla, object::animation), 0xC0);
     EXPECT_EQ(queued_sounds().size(), 2u);
 }
@@ -228,34 +221,34 @@ TEST_F(Bystanders, TheStartledRunnerStartsAtCameraX1056WhateverThePlayersDo)
 {
     uint16_t runner = place_bystander(0x3F, {});
     uint16_t player = place_object(player_slot(0), {{object::flags, 0xC0}, {object::x, 200}, {object::y, 100}});
-    frame(list_1_3f_entry, runner);
+    run_entry_frame(list_1_3f_entry, runner);
     EXPECT_EQ(field_byte(runner, object::facing), 0xAD);
     set_ram_word(ram::camera_x, 1055);
     for (int n = 0; n < 300; ++n) {
         set_field_word(player, object::x, static_cast<uint16_t>(64 + n));
         field_byte(runner, object::flags) |= object_flag::hit;
-        frame(list_1_3f_entry, runner);
+        run_entry_frame(list_1_3f_entry, runner);
         ASSERT_EQ(field_byte(runner, object::state), 1);
     }
     set_ram_word(ram::camera_x, 1056);
-    frame(list_1_3f_entry, runner);
+    run_entry_frame(list_1_3f_entry, runner);
     EXPECT_EQ(field_byte(runner, object::state), 2);
-    for (int n = 1; n < 32; ++n) frame(list_1_3f_entry, runner);
+    for (int n = 1; n < 32; ++n) run_entry_frame(list_1_3f_entry, runner);
     EXPECT_TRUE(queued_sounds().empty());
-    frame(list_1_3f_entry, runner);
+    run_entry_frame(list_1_3f_entry, runner);
     EXPECT_EQ(queued_sounds(), (std::vector<uint16_t>{0x7400}));
     EXPECT_EQ(field_byte(runner, object::animation), 0x81);
-    for (int n = 1; n < 64; ++n) frame(list_1_3f_entry, runner);
+    for (int n = 1; n < 64; ++n) run_entry_frame(list_1_3f_entry, runner);
     EXPECT_EQ(field_byte(runner, object::state), 3);
-    frame(list_1_3f_entry, runner);
+    run_entry_frame(list_1_3f_entry, runner);
     EXPECT_EQ(queued_sounds(), (std::vector<uint16_t>{0x7400, 0x7300}));
     EXPECT_EQ(static_cast<int16_t>(field_word(runner, object::y_speed)), -0x100);
     EXPECT_EQ(field_byte(runner, object::facing), 0x9D);
     EXPECT_EQ(field_byte(runner, object::animation), 0x80);
     set_field_word(runner, object::z, 12);
-    for (int n = 1; n < 32; ++n) frame(list_1_3f_entry, runner);
+    for (int n = 1; n < 32; ++n) run_entry_frame(list_1_3f_entry, runner);
     EXPECT_EQ(field_byte(runner, object::state), 4);
-    frame(list_1_3f_entry, runner);
+    run_entry_frame(list_1_3f_entry, runner);
     EXPECT_EQ(field_byte(runner, object::state), 5);
     EXPECT_EQ(field_word(runner, object::x_speed), 0x200);
     EXPECT_EQ(field_word(runner, object::y_speed), 0);

@@ -24,8 +24,6 @@ namespace {
 
 using namespace stage_object_bench;
 
-using Entry = void (*)(uint16_t, uint8_t);
-
 constexpr uint8_t throwable_bank = 0x19;
 constexpr uint8_t chasing_bank = 0x17;
 constexpr uint16_t thrown_box = 0x78AC;      // damage 7, hit kind 2
@@ -46,11 +44,6 @@ struct Flyers : testing::Test {
     }
     void TearDown() override { game_hooks = game_routines; }
 };
-
-void frame(Entry entry, uint16_t object)
-{
-    entry(object, field_byte(object, object::state));
-}
 
 // The object engine's move: each position by its speed.
 void move(uint16_t object)
@@ -83,7 +76,7 @@ uint16_t place_owner()
 int run_until_state(uint16_t flyer, uint8_t state, int limit)
 {
     for (int n = 1; n <= limit; ++n) {
-        frame(list_1_7b_entry, flyer);
+        run_entry_frame(list_1_7b_entry, flyer);
         move(flyer);
         if (field_byte(flyer, object::state) == state) return n;
     }
@@ -95,11 +88,11 @@ void carry_and_throw(uint16_t flyer)
 {
     set_object_fields(flyer, {{object::spawn_cleared, 1}, {object::parent, player_object(0)},
                               {flyer_field::carrier, 1}, {object::state, 3}});
-    frame(list_1_7b_entry, flyer);
+    run_entry_frame(list_1_7b_entry, flyer);
     EXPECT_EQ(field_byte(flyer, object::state), 2);
     EXPECT_EQ(field_byte(flyer, object::flags), 0x80);
     for (int n = 0; n < 20; ++n) {
-        frame(list_1_7b_entry, flyer);
+        run_entry_frame(list_1_7b_entry, flyer);
         ASSERT_EQ(field_byte(flyer, object::state), 2);
     }
     set_object_fields(flyer, {{object::state, 4}, {object::x_speed, 0x0200}, {object::z, 0}, {object::z_speed, 0}});
@@ -110,7 +103,7 @@ TEST_F(Flyers, TheThrowableFlyerArrivesIsThrownThreeTimesAndLeaves)
     uint16_t owner = place_owner();
     place_object(player_slot(0), {{object::flags, 0xC0}, {object::x, 300}, {object::y, 160}});
     uint16_t flyer = place_throwable(owner);
-    frame(list_1_7b_entry, flyer);
+    run_entry_frame(list_1_7b_entry, flyer);
     EXPECT_EQ(field_byte(flyer, object::state), 0xFF);
     EXPECT_EQ(field_byte(flyer, object::flags), 0x90);
     EXPECT_EQ(field_word(flyer, object::zoom_x), 0xFFFF);
@@ -120,7 +113,7 @@ TEST_F(Flyers, TheThrowableFlyerArrivesIsThrownThreeTimesAndLeaves)
     // a frame while that stays at 0x4040 or above.
     for (int n = 1; n <= 33; ++n) {
         set_field_word(flyer, object::z, 0);
-        frame(list_1_7b_entry, flyer);
+        run_entry_frame(list_1_7b_entry, flyer);
         if (n < 33) {
             ASSERT_EQ(field_byte(flyer, object::state), 0xFF) << "frame " << n;
         }
@@ -133,7 +126,7 @@ TEST_F(Flyers, TheThrowableFlyerArrivesIsThrownThreeTimesAndLeaves)
     for (uint8_t thrown = 1; thrown <= 3; ++thrown) {
         set_field_word(flyer, object::x, 200);
         carry_and_throw(flyer);
-        frame(list_1_7b_entry, flyer);
+        run_entry_frame(list_1_7b_entry, flyer);
         EXPECT_EQ(field_byte(flyer, object::state), 5);
         EXPECT_EQ(field_byte(flyer, object::animation), 0x93);
         EXPECT_EQ(signed_word(flyer, object::z_speed), -0x100);
@@ -141,7 +134,7 @@ TEST_F(Flyers, TheThrowableFlyerArrivesIsThrownThreeTimesAndLeaves)
         move(flyer);
         // It sweeps right while x is below 352, then turns back.
         while (field_byte(flyer, object::step) == 0 && field_word(flyer, object::x) < 400) {
-            frame(list_1_7b_entry, flyer);
+            run_entry_frame(list_1_7b_entry, flyer);
             move(flyer);
         }
         EXPECT_EQ(field_word(flyer, object::x), 352 - 2);   // turned on the frame it stood at 352
@@ -157,22 +150,22 @@ TEST_F(Flyers, TheThrowableFlyerArrivesIsThrownThreeTimesAndLeaves)
         EXPECT_EQ(field_byte(flyer, flyer_field::leave_mark), thrown == 3 ? 1 : 0);
         EXPECT_EQ(field_byte(flyer, object::flags), thrown == 3 ? 0x80 : 0xC0);   // landed: airborne bit cleared
     }
-    frame(list_1_7b_entry, flyer);
+    run_entry_frame(list_1_7b_entry, flyer);
     EXPECT_EQ(field_byte(flyer, object::state), 0xFE);
     EXPECT_EQ(field_byte(flyer, object::flags), 0x80);
-    frame(list_1_7b_entry, flyer);   // the leave's start, then its rise
+    run_entry_frame(list_1_7b_entry, flyer);   // the leave's start, then its rise
     EXPECT_EQ(field_word(flyer, object::zoom_x), 0x4040);
     EXPECT_EQ(field_word(flyer, object::z_speed), 0x200);
     EXPECT_EQ(field_byte(flyer, object::step), 1);
     set_field_word(flyer, object::z, 64);
-    frame(list_1_7b_entry, flyer);
+    run_entry_frame(list_1_7b_entry, flyer);
     EXPECT_EQ(field_byte(flyer, object::step), 2);
     EXPECT_EQ(field_byte(flyer, object::animation), 0x94);
     EXPECT_EQ(field_word(flyer, object::y_speed), 0x100);
-    for (int n = 1; n < 64; ++n) frame(list_1_7b_entry, flyer);
+    for (int n = 1; n < 64; ++n) run_entry_frame(list_1_7b_entry, flyer);
     EXPECT_EQ(field_byte(flyer, object::flags), 0x90);
     EXPECT_EQ(field_word(flyer, object::zoom_x), 0xFDFD);   // 0x4040 + 63 x 0x0303
-    frame(list_1_7b_entry, flyer);
+    run_entry_frame(list_1_7b_entry, flyer);
     EXPECT_EQ(field_byte(flyer, object::flags), 0);
 }
 
@@ -184,13 +177,13 @@ TEST_F(Flyers, AnOwnerFreedWhileItIsCarriedSendsItAwayOnceItIsBack)
     carry_and_throw(flyer);
     set_object_fields(flyer, {{object::state, 2}});
     field_byte(owner, object::flags) = 0;
-    for (int n = 0; n < 100; ++n) frame(list_1_7b_entry, flyer);   // still carried
+    for (int n = 0; n < 100; ++n) run_entry_frame(list_1_7b_entry, flyer);   // still carried
     EXPECT_EQ(field_byte(flyer, flyer_field::leave_mark), 1);
     EXPECT_EQ(field_byte(flyer, object::state), 2);
     set_object_fields(flyer, {{object::state, 4}, {object::x, 200}, {object::x_speed, 0x0200}});
     ASSERT_GT(run_until_state(flyer, 2, 1000), 0);
     EXPECT_EQ(field_byte(flyer, object::flags), 0xC0);   // two throws left
-    frame(list_1_7b_entry, flyer);
+    run_entry_frame(list_1_7b_entry, flyer);
     EXPECT_EQ(field_byte(flyer, object::state), 0xFE);
 }
 
@@ -206,7 +199,7 @@ TEST_F(Flyers, AThrowBeyondCameraX930LeavesAtOnce)
         set_object_fields(flyer, {{object::flags, 0xC0}, {object::state, 4}, {object::x_speed, 0x0200},
                                   {object::step, 7}, {object::action, 7}, {flyer_field::carrier, 1}});
         set_ram_word(ram::camera_x, c.camera_x);
-        frame(list_1_7b_entry, flyer);
+        run_entry_frame(list_1_7b_entry, flyer);
         EXPECT_EQ(field_byte(flyer, object::state), c.state) << "camera x " << c.camera_x;
         EXPECT_EQ(field_byte(flyer, object::step), 0);
         EXPECT_EQ(field_byte(flyer, object::action), 0);
@@ -217,7 +210,7 @@ TEST_F(Flyers, AThrowBeyondCameraX930LeavesAtOnce)
         set_object_fields(flyer, {{object::flags, 0xC0}, {object::state, 6}});
         set_ram_word(ram::camera_x, 0);
         ram_byte(ram::random_word) = random;
-        frame(list_1_7b_entry, flyer);
+        run_entry_frame(list_1_7b_entry, flyer);
         EXPECT_EQ(signed_word(flyer, object::x_speed), random & 0x80 ? -0x200 : 0x200);
         EXPECT_EQ(field_byte(flyer, object::facing) & 0x40, random & 0x80 ? 0x40 : 0);
         EXPECT_EQ(field_byte(flyer, object::state), 5);
@@ -237,7 +230,7 @@ TEST_F(Flyers, TheWallStopsTheThrowableFlyerOnlyWhileItMovesDiagonally)
         uint16_t flyer = place_throwable(owner);
         set_object_fields(flyer, {{object::flags, 0xC0}, {object::state, 1}, {object::x_speed, c.x_speed},
                                   {object::y_speed, c.y_speed}});
-        frame(list_1_7b_entry, flyer);
+        run_entry_frame(list_1_7b_entry, flyer);
         EXPECT_EQ(field_word(flyer, object::x_speed), c.stopped ? 0 : c.x_speed);
         EXPECT_EQ(field_word(flyer, object::y_speed), c.stopped ? 0 : c.y_speed);
     }
@@ -260,7 +253,7 @@ TEST_F(Flyers, EverySixtyFourFramesTheThrowableFlyerHeadsForTheNearestPlayerOrSt
         uint16_t flyer = place_throwable(owner);
         set_object_fields(flyer, {{object::flags, 0xC0}, {object::state, 1}});
         ram_byte(ram::frame_counter_low) = c.frame_counter;
-        frame(list_1_7b_entry, flyer);
+        run_entry_frame(list_1_7b_entry, flyer);
         bool moving = field_word(flyer, object::x_speed) != 0 || field_word(flyer, object::y_speed) != 0;
         EXPECT_EQ(moving, c.heading) << "player " << c.player_x << "," << c.player_y;
         if (c.heading && c.player_x > 200) {
@@ -286,7 +279,7 @@ TEST_F(Flyers, TheChasingFlyerSpiralsChasesFourPassesCirclesAndFliesOff)
                                                   {object::y, 100}});
     ChaseRecord record;
     for (int n = 0; n <= 360; ++n) {
-        frame(child_18_entry, flyer);
+        run_entry_frame(child_18_entry, flyer);
         record.states.push_back(field_byte(flyer, object::state));
         record.flags.push_back(field_byte(flyer, object::flags));
         record.sounds.push_back(queued_sounds().size());
@@ -328,35 +321,35 @@ TEST_F(Flyers, TheChasingFlyerHomesInCirclesWhenItsTargetIsDownAndInThePassesLas
     uint16_t flyer = place_object(child_slot(0), {{object::flags, 0xC0}, {object::type, 0x18}, {object::x, 200},
                                                   {object::y, 100}, {object::z, 59}, {object::state, 3},
                                                   {object::timer, 1}, {flyer_field::passes_left, 4}});
-    frame(child_18_entry, flyer);   // a pass starts: toward the player, straight right
+    run_entry_frame(child_18_entry, flyer);   // a pass starts: toward the player, straight right
     EXPECT_EQ(field_byte(flyer, flyer_field::angle), 0);
     EXPECT_EQ(field_word(flyer, object::y_speed), 0);
     EXPECT_GT(signed_word(flyer, object::x_speed), 0);
     field_byte(flyer, flyer_field::angle) = 0x55;
-    frame(child_18_entry, flyer);   // timer 63: homes in again
+    run_entry_frame(child_18_entry, flyer);   // timer 63: homes in again
     EXPECT_EQ(field_byte(flyer, flyer_field::angle), 0);
     field_byte(player, object::state) = 0x80;
     for (uint8_t k = 1; k <= 3; ++k) {
-        frame(child_18_entry, flyer);
+        run_entry_frame(child_18_entry, flyer);
         EXPECT_EQ(field_byte(flyer, flyer_field::angle), 16 * k);
     }
     field_byte(player, object::state) = 0x00;
     // On frames whose timer is a multiple of 16 its z against the
     // target's z + 48 (10 + 48) sets the z speed.
     set_object_fields(flyer, {{object::timer, 49}, {object::z, 58}, {object::z_speed, 0}});
-    frame(child_18_entry, flyer);
+    run_entry_frame(child_18_entry, flyer);
     EXPECT_EQ(field_word(flyer, object::z_speed), 0x40);
     set_object_fields(flyer, {{object::timer, 41}, {object::z, 59}});
-    frame(child_18_entry, flyer);   // timer 40: not a multiple of 16
+    run_entry_frame(child_18_entry, flyer);   // timer 40: not a multiple of 16
     EXPECT_EQ(field_word(flyer, object::z_speed), 0x40);
     set_object_fields(flyer, {{object::timer, 33}});
-    frame(child_18_entry, flyer);
+    run_entry_frame(child_18_entry, flyer);
     EXPECT_EQ(signed_word(flyer, object::z_speed), -0x40);
     set_object_fields(flyer, {{object::timer, 15}, {flyer_field::angle, 0x20}});
-    frame(child_18_entry, flyer);   // 14 frames left: it circles
+    run_entry_frame(child_18_entry, flyer);   // 14 frames left: it circles
     EXPECT_EQ(field_byte(flyer, flyer_field::angle), 0x30);
     set_object_fields(flyer, {{object::timer, 16}, {flyer_field::angle, 0x20}});
-    frame(child_18_entry, flyer);   // 15 left: it homes in
+    run_entry_frame(child_18_entry, flyer);   // 15 left: it homes in
     EXPECT_EQ(field_byte(flyer, flyer_field::angle), 0);
 }
 

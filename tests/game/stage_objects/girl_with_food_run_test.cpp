@@ -28,29 +28,6 @@ constexpr int run_frames = 400;
 constexpr int pickup_frame = 40;
 constexpr uint16_t girl_start_x = 400;
 
-// Stands in for the animation step: a restarted animation shows 8 frames,
-// then reports its end on every frame.
-void step_stand_in_animations()
-{
-    for (uint16_t slot = 0; slot < object_slots::count; ++slot) {
-        uint16_t object = object_at_slot(slot);
-        if (field_byte(object, object::flags) <= 1) continue;
-        uint8_t& animation = field_byte(object, object::animation);
-        uint8_t& timer = field_byte(object, object::frame_timer);
-        uint8_t& flags = field_byte(object, object::animation_flags);
-        if (animation & 0x80) {
-            animation &= 0x7F;
-            timer = 8;
-            flags = 0;
-        } else if (timer != 0) {
-            --timer;
-            flags = timer == 0 ? 1 : 0;
-        } else {
-            flags = 1;
-        }
-    }
-}
-
 struct RunRecord {
     std::vector<uint64_t> hashes;
     std::vector<uint8_t> girl_states;

@@ -22,8 +22,6 @@ namespace {
 
 using namespace food_bench;
 
-using Entry = void (*)(uint16_t, uint8_t);
-
 struct Food : testing::Test {
     void SetUp() override
     {
@@ -35,16 +33,11 @@ struct Food : testing::Test {
     void TearDown() override { game_hooks = game_routines; }
 };
 
-void frame(Entry entry, uint16_t object)
-{
-    entry(object, field_byte(object, object::state));
-}
-
 // Frames of the entry until the object is freed; the number run.
-int frames_until_freed(Entry entry, uint16_t object, int limit)
+int frames_until_freed(TypeEntry entry, uint16_t object, int limit)
 {
     for (int n = 1; n <= limit; ++n) {
-        frame(entry, object);
+        run_entry_frame(entry, object);
         if (field_byte(object, object::flags) == 0) return n;
     }
     return -1;
@@ -58,7 +51,7 @@ int16_t signed_word(uint16_t object, uint16_t field)
 TEST_F(Food, TheFoodPopAndTheCarriedItemPictureLiveExactly50Frames)
 {
     const struct {
-        Entry entry;
+        TypeEntry entry;
         uint8_t variant;
         uint8_t kind;
         uint8_t popped_animation;
@@ -75,18 +68,18 @@ TEST_F(Food, TheFoodPopAndTheCarriedItemPictureLiveExactly50Frames)
         select_rom_bank(bank);
         uint16_t picture = place_object(child_slot(0), {{object::flags, 4}, {object::x, 200}, {object::y, 100},
                                                         {object::variant, c.variant}});
-        frame(c.entry, picture);   // start
+        run_entry_frame(c.entry, picture);   // start
         EXPECT_EQ(field_byte(picture, object::kind), c.kind);
         EXPECT_EQ(field_byte(picture, object::flags), 0x80);
         EXPECT_EQ(field_word(picture, object::zoom_x), 0x4040);
         field_byte(picture, object::animation) &= 0x7F;   // the sprite build takes the restart bit
-        frame(c.entry, picture);   // pop
+        run_entry_frame(c.entry, picture);   // pop
         EXPECT_EQ(field_byte(picture, object::animation) & 0x7F, c.popped_animation & 0x7F);
         EXPECT_EQ(signed_word(picture, object::z_speed), c.z_speed);
         EXPECT_EQ(signed_word(picture, object::y_speed), -0x80);
         EXPECT_EQ(field_byte(picture, object::facing) & 0x40, 0);
         EXPECT_EQ(queued_sounds(), (std::vector<uint16_t>{0x2401}));
-        for (int n = 1; n <= 32; ++n) frame(c.entry, picture);
+        for (int n = 1; n <= 32; ++n) run_entry_frame(c.entry, picture);
         EXPECT_EQ(field_word(picture, object::zoom_x), 0x2020);   // both zoom bytes down by one a frame
         EXPECT_EQ(field_word(picture, object::z_speed), 0);
         EXPECT_EQ(field_byte(picture, object::flags), 0x90);
@@ -148,7 +141,7 @@ ScatterRun run_scattered_food(uint8_t variant)
         // The kind-4 animation reaches its end mark 10 frames after it starts.
         field_byte(food, object::animation_flags) = (run.vanish_from >= 0 && n >= run.vanish_from + 10) ? 1 : 0;
         set_field_word(food, object::z, 0);
-        frame(child_0e_entry, food);
+        run_entry_frame(child_0e_entry, food);
         if (field_byte(food, object::flags) == 0) {
             run.freed = n;
             if (state_before == 1) run.landings.push_back(n);
@@ -194,16 +187,16 @@ TEST_F(Food, LyingFoodWaitsForAPickupThenPopsAndVanishes)
 {
     uint16_t food = place_object(list_1_slot(0), {{object::flags, 4}, {object::type, 0x27}, {object::x, 200},
                                                   {object::y, 100}, {object::variant, 0x0B}});
-    frame(list_1_27_entry, food);
+    run_entry_frame(list_1_27_entry, food);
     EXPECT_EQ(field_byte(food, object::flags), 0xC0);
     EXPECT_EQ(field_byte(food, object::hit_kind), food_hit_kind(5));   // (0x0B >> 1) & 0x3F
     EXPECT_EQ(field_byte(food, object::animation), 0x8B);
     EXPECT_EQ(field_word(food, object::zoom_x), 0x4040);
-    for (int n = 0; n < 300; ++n) frame(list_1_27_entry, food);
+    for (int n = 0; n < 300; ++n) run_entry_frame(list_1_27_entry, food);
     EXPECT_EQ(field_byte(food, object::state), 1);
     EXPECT_EQ(field_byte(food, object::flags), 0xC0);
     pick_up(food);
-    frame(list_1_27_entry, food);
+    run_entry_frame(list_1_27_entry, food);
     EXPECT_EQ(field_byte(food, object::flags), 0x80);
     EXPECT_EQ(field_word(food, object::z_speed), 0x300);
     EXPECT_EQ(queued_sounds(), (std::vector<uint16_t>{0x2401}));
@@ -219,17 +212,17 @@ TEST_F(Food, TheLyingItemTakesItsSetUpByTheSignedVariantAndIsFreedWhenTaken)
     for (const auto& c : cases) {
         uint16_t item = place_object(list_1_slot(0), {{object::flags, 4}, {object::x, 200}, {object::y, 100},
                                                       {object::variant, c.variant}});
-        frame(list_1_7c_entry, item);
+        run_entry_frame(list_1_7c_entry, item);
         EXPECT_EQ(field_byte(item, object::kind), c.kind) << "variant " << int(c.variant);
         EXPECT_EQ(field_byte(item, object::flags), 0xC0);
         EXPECT_EQ(field_byte(item, object::state), 1);
     }
     uint16_t item = object_at_slot(list_1_slot(0));
-    for (int n = 0; n < 10; ++n) frame(list_1_7c_entry, item);
+    for (int n = 0; n < 10; ++n) run_entry_frame(list_1_7c_entry, item);
     EXPECT_EQ(field_byte(item, object::flags), 0xC0);
     // The item pickup: state 3, taken, the player as parent.
     set_object_fields(item, {{object::state, 3}, {object::spawn_cleared, 1}, {object::parent, player_object(0)}});
-    frame(list_1_7c_entry, item);
+    run_entry_frame(list_1_7c_entry, item);
     EXPECT_EQ(field_byte(item, object::flags), 0);
 }
 
@@ -252,7 +245,7 @@ TEST_F(Food, TheGirlsPartnerComesWithMoreThanTwoPlayersUnlessHerVariantHasBit7)
         board_write(board_address::girl_food_drops, 5);
         board_write(board_address::girl_walk_offs, 6);
         uint16_t girl = place_girl(0, c.variant);
-        frame(list_1_30_entry, girl);
+        run_entry_frame(list_1_30_entry, girl);
         std::vector<uint16_t> girls = live_of_type(list_1_slot(0), object_slots::list_1_count, girl_type);
         ASSERT_EQ(girls.size(), c.partner ? 2u : 1u) << "players " << int(c.players) << " variant " << int(c.variant);
         if (c.partner) {
@@ -298,14 +291,14 @@ TEST_F(Food, TheTouchedGirlDropsHerFoodTheOtherStands256FramesHittableThenFollow
     board_write(board_address::enemy_player_count, 2);
     uint16_t touched = place_girl(0, 0x00);
     uint16_t other = place_girl(1, 0x81);
-    frame(list_1_30_entry, touched);
-    frame(list_1_30_entry, other);
+    run_entry_frame(list_1_30_entry, touched);
+    run_entry_frame(list_1_30_entry, other);
     for (int n = 0; n < 10; ++n) {
-        frame(list_1_30_entry, touched);
-        frame(list_1_30_entry, other);
+        run_entry_frame(list_1_30_entry, touched);
+        run_entry_frame(list_1_30_entry, other);
     }
     pick_up(touched);
-    frame(list_1_30_entry, touched);
+    run_entry_frame(list_1_30_entry, touched);
     EXPECT_EQ(field_byte(touched, object::state), 3);
     EXPECT_EQ(field_byte(touched, object::flags), 0x80);
     EXPECT_EQ(field_byte(touched, object::animation), 0x8A);
@@ -316,30 +309,30 @@ TEST_F(Food, TheTouchedGirlDropsHerFoodTheOtherStands256FramesHittableThenFollow
     EXPECT_EQ(field_byte(food[0], object::variant), 0x60);   // girl_with_food_food_drops[0]
 
     // The other girl sees the drop and stops at once, in her standing pose.
-    frame(list_1_30_entry, other);
+    run_entry_frame(list_1_30_entry, other);
     EXPECT_EQ(field_byte(other, object::state), 2);
-    frame(list_1_30_entry, other);
+    run_entry_frame(list_1_30_entry, other);
     EXPECT_EQ(field_byte(other, object::state), 5);
     EXPECT_EQ(field_word(other, object::x_speed), 0);
-    frame(list_1_30_entry, other);
+    run_entry_frame(list_1_30_entry, other);
     EXPECT_EQ(field_byte(other, object::state), 6);
     EXPECT_EQ(field_byte(other, object::animation), 0x83);   // 0x81 + 2 x 1, her standing picture
 
     // The touched girl turns once her animation ends and leaves first: left.
-    frame(list_1_30_entry, touched);
+    run_entry_frame(list_1_30_entry, touched);
     EXPECT_EQ(field_byte(touched, object::state), 3);
     field_byte(touched, object::animation_flags) = 1;
-    frame(list_1_30_entry, touched);
+    run_entry_frame(list_1_30_entry, touched);
     EXPECT_EQ(field_byte(touched, object::state), 4);
     EXPECT_EQ(field_byte(touched, object::animation), 0x88);
     EXPECT_EQ(signed_word(touched, object::x_speed), -0x180);
 
     for (int n = 1; n < 256; ++n) {
-        frame(list_1_30_entry, other);
+        run_entry_frame(list_1_30_entry, other);
         ASSERT_EQ(field_byte(other, object::state), 6) << "frame " << n;
         ASSERT_EQ(field_byte(other, object::flags), 0xC0);
     }
-    frame(list_1_30_entry, other);
+    run_entry_frame(list_1_30_entry, other);
     EXPECT_EQ(field_byte(other, object::state), 4);
     EXPECT_EQ(field_byte(other, object::animation), 0x82);   // her walking picture again
     EXPECT_EQ(signed_word(other, object::x_speed), -0x180);  // after the first: bit 7 set goes left too
@@ -350,22 +343,22 @@ TEST_F(Food, AGirlNobodyTouchesStopsAfter64FramesAndIsFreedPastTheEdge)
 {
     board_write(board_address::enemy_player_count, 1);
     uint16_t girl = place_girl(0, 0x00);
-    frame(list_1_30_entry, girl);
-    for (int n = 1; n < 64; ++n) frame(list_1_30_entry, girl);
+    run_entry_frame(list_1_30_entry, girl);
+    for (int n = 1; n < 64; ++n) run_entry_frame(list_1_30_entry, girl);
     EXPECT_EQ(field_byte(girl, object::state), 1);
-    frame(list_1_30_entry, girl);
+    run_entry_frame(list_1_30_entry, girl);
     EXPECT_EQ(field_byte(girl, object::state), 5);
     EXPECT_EQ(field_word(girl, object::x_speed), 0);
     // Her entry frees her once x - 64 is 400 or more.
     for (uint16_t x : {uint16_t{463}, uint16_t{64}}) {
         set_field_word(girl, object::x, x);
-        frame(list_1_30_entry, girl);
+        run_entry_frame(list_1_30_entry, girl);
         EXPECT_NE(field_byte(girl, object::flags), 0) << "x " << x;
     }
     for (uint16_t x : {uint16_t{464}, uint16_t{63}}) {
         field_byte(girl, object::flags) = 0xC0;
         set_field_word(girl, object::x, x);
-        frame(list_1_30_entry, girl);
+        run_entry_frame(list_1_30_entry, girl);
         EXPECT_EQ(field_byte(girl, object::flags), 0) << "x " << x;
     }
 }
@@ -379,20 +372,20 @@ uint16_t place_carrier(uint8_t type, uint8_t variant)
 TEST_F(Food, TheItemCarrierWalksInStandsGivesItsItemAndLeaves)
 {
     uint16_t carrier = place_carrier(0x79, 0x81);   // 7-bit signed: set-up and item 1
-    frame(list_1_79_entry, carrier);
+    run_entry_frame(list_1_79_entry, carrier);
     EXPECT_EQ(field_byte(carrier, object::kind), carrier_kind_base + 1);
     EXPECT_EQ(field_byte(carrier, food_field::taken), 0);
     EXPECT_EQ(signed_word(carrier, object::x_speed), -0x100);
-    for (int n = 0; n < 64; ++n) frame(list_1_79_entry, carrier);
+    for (int n = 0; n < 64; ++n) run_entry_frame(list_1_79_entry, carrier);
     EXPECT_EQ(field_byte(carrier, object::state), 5);
     EXPECT_EQ(field_word(carrier, object::x_speed), 0);
-    frame(list_1_79_entry, carrier);
+    run_entry_frame(list_1_79_entry, carrier);
     EXPECT_EQ(field_byte(carrier, object::state), 6);   // its timer stands at 0: 256 frames
-    for (int n = 1; n < 256; ++n) frame(list_1_79_entry, carrier);
+    for (int n = 1; n < 256; ++n) run_entry_frame(list_1_79_entry, carrier);
     EXPECT_EQ(field_byte(carrier, object::state), 6);
     EXPECT_EQ(field_byte(carrier, object::flags), 0xC0);
     pick_up(carrier);
-    frame(list_1_79_entry, carrier);
+    run_entry_frame(list_1_79_entry, carrier);
     std::vector<uint16_t> items = live_of_type(child_slot(0), object_slots::child_count, carried_item_type);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(field_byte(items[0], object::variant), 0x71);
@@ -400,10 +393,10 @@ TEST_F(Food, TheItemCarrierWalksInStandsGivesItsItemAndLeaves)
     EXPECT_EQ(field_byte(carrier, object::flags), 0x80);
     EXPECT_EQ(field_byte(carrier, object::animation), 0x84);
     EXPECT_EQ(field_byte(carrier, object::state), 3);
-    frame(list_1_79_entry, carrier);
+    run_entry_frame(list_1_79_entry, carrier);
     EXPECT_EQ(field_byte(carrier, object::state), 3);
     field_byte(carrier, object::animation_flags) = 1;
-    frame(list_1_79_entry, carrier);
+    run_entry_frame(list_1_79_entry, carrier);
     EXPECT_EQ(field_byte(carrier, object::animation), 0x80);
     EXPECT_EQ(signed_word(carrier, object::x_speed), -0x180);
     EXPECT_EQ(field_byte(carrier, object::state), 4);
@@ -413,10 +406,10 @@ TEST_F(Food, TheItemCarrierWithTheChildListFullLeavesWithoutAnItem)
 {
     for (uint16_t i = 0; i < object_slots::child_count; ++i) place_object(child_slot(i), {{object::flags, 0x80}});
     uint16_t carrier = place_carrier(0x79, 0x7F);   // 7-bit signed -1: the entries before the tables
-    frame(list_1_79_entry, carrier);
+    run_entry_frame(list_1_79_entry, carrier);
     EXPECT_EQ(field_byte(carrier, object::kind), carrier_kind_base - 1);
     pick_up(carrier);
-    frame(list_1_79_entry, carrier);
+    run_entry_frame(list_1_79_entry, carrier);
     EXPECT_EQ(field_word(carrier, food_field::given_item), 0xFFFF);
     EXPECT_EQ(signed_word(carrier, object::x_speed), -0x180);
     EXPECT_EQ(field_byte(carrier, object::state), 4);
@@ -426,21 +419,21 @@ TEST_F(Food, TheItemCarrierWithTheChildListFullLeavesWithoutAnItem)
 TEST_F(Food, TheItemDropperDropsWhenTakenAndRunsOffOnWhatIsLeftOfItsTimer)
 {
     uint16_t dropper = place_carrier(0x7A, 0x00);
-    frame(list_1_7a_entry, dropper);
+    run_entry_frame(list_1_7a_entry, dropper);
     EXPECT_EQ(field_byte(dropper, object::kind), dropper_kind);
     EXPECT_EQ(field_byte(dropper, object::flags), 0xC0);
-    for (int n = 0; n < 10; ++n) frame(list_1_7a_entry, dropper);   // timer 54 left
+    for (int n = 0; n < 10; ++n) run_entry_frame(list_1_7a_entry, dropper);   // timer 54 left
     pick_up(dropper);
-    frame(list_1_7a_entry, dropper);
+    run_entry_frame(list_1_7a_entry, dropper);
     std::vector<uint16_t> items = live_of_type(child_slot(0), object_slots::child_count, carried_item_type);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(field_byte(items[0], object::variant), 0x77);
     EXPECT_EQ(field_byte(dropper, object::animation), 0x82);
     EXPECT_EQ(field_byte(dropper, object::flags), 0x80);
     EXPECT_EQ(field_word(dropper, object::x_speed), 0);
-    for (int n = 1; n < 54; ++n) frame(list_1_7a_entry, dropper);
+    for (int n = 1; n < 54; ++n) run_entry_frame(list_1_7a_entry, dropper);
     EXPECT_EQ(field_byte(dropper, object::state), 3);
-    frame(list_1_7a_entry, dropper);
+    run_entry_frame(list_1_7a_entry, dropper);
     EXPECT_EQ(field_byte(dropper, object::state), 4);
     EXPECT_EQ(signed_word(dropper, object::x_speed), -0x200);
     EXPECT_EQ(field_byte(dropper, object::animation), 0x80);
@@ -452,7 +445,7 @@ TEST_F(Food, TheItemDropperInState2WithoutTheTakenMarkWaitsThereAndItsEntryFrees
     set_object_fields(dropper, {{object::flags, 0xC0}, {object::state, 2}, {object::spawn_cleared, 0},
                                 {object::x_speed, 0xFF00}});
     for (int n = 0; n < 300; ++n) {
-        frame(list_1_7a_entry, dropper);
+        run_entry_frame(list_1_7a_entry, dropper);
         pick_up(dropper);   // it stands in state 2: the pickup changes nothing
         ASSERT_EQ(field_byte(dropper, object::state), 2);
     }
@@ -460,10 +453,10 @@ TEST_F(Food, TheItemDropperInState2WithoutTheTakenMarkWaitsThereAndItsEntryFrees
     EXPECT_EQ(field_byte(dropper, object::flags), 0xC0);
     EXPECT_TRUE(live_of_type(child_slot(0), object_slots::child_count, carried_item_type).empty());
     set_field_word(dropper, object::x, 447);
-    frame(list_1_7a_entry, dropper);
+    run_entry_frame(list_1_7a_entry, dropper);
     EXPECT_EQ(field_byte(dropper, object::flags), 0xC0);
     set_field_word(dropper, object::x, 448);   // x - 16 reaches 432
-    frame(list_1_7a_entry, dropper);
+    run_entry_frame(list_1_7a_entry, dropper);
     EXPECT_EQ(field_byte(dropper, object::flags), 0);
 }
 
@@ -471,9 +464,9 @@ TEST_F(Food, TheItemDropperWaits256FramesWithItsTimerAt0)
 {
     uint16_t dropper = place_carrier(0x7A, 0x00);
     set_object_fields(dropper, {{object::flags, 0xC0}, {object::state, 6}, {object::timer, 0}});
-    for (int n = 1; n < 256; ++n) frame(list_1_7a_entry, dropper);
+    for (int n = 1; n < 256; ++n) run_entry_frame(list_1_7a_entry, dropper);
     EXPECT_EQ(field_byte(dropper, object::state), 6);
-    frame(list_1_7a_entry, dropper);
+    run_entry_frame(list_1_7a_entry, dropper);
     EXPECT_EQ(field_byte(dropper, object::state), 4);
     EXPECT_EQ(field_byte(dropper, object::animation), 0x81);
     EXPECT_EQ(signed_word(dropper, object::x_speed), -0x100);
