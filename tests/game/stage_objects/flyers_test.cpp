@@ -132,6 +132,18 @@ TEST_F(Flyers, TheThrowableFlyerArrivesIsThrownThreeTimesAndLeaves)
         EXPECT_EQ(signed_word(flyer, object::z_speed), -0x100);
         EXPECT_EQ(field_byte(flyer, object::damage), 7);
         move(flyer);
+        if (thrown == 1) {
+            // An enemy in its way takes the thrown box's blow.
+            uint16_t enemy = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::x, 202}, {object::y, 100},
+                                                          {object::box_width, 8}, {object::box_depth, 8},
+                                                          {object::box_height, 8}, {object::vitality, 20}});
+            run_entry_frame(list_1_7b_entry, flyer);
+            move(flyer);
+            EXPECT_EQ(field_byte(enemy, object::vitality), 13);
+            EXPECT_EQ(field_word(enemy, object::attacker), flyer);
+            EXPECT_EQ(field_byte(enemy, object::hit_received), 2);
+            field_byte(enemy, object::flags) = 0;
+        }
         // It sweeps right while x is below 352, then turns back.
         while (field_byte(flyer, object::step) == 0 && field_word(flyer, object::x) < 400) {
             run_entry_frame(list_1_7b_entry, flyer);
