@@ -21,6 +21,7 @@
 #include "game/objects/list_entries.h"
 #include "game/objects/state_tables.h"
 #include "game/objects/type_dispatch.h"
+#include "game/stage_objects/items_and_food.h"
 #include "tests/kit/fake_program.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
