@@ -268,9 +268,10 @@ TEST_F(TypeEntries, TheSecondDispatchSelectsByItsOwnByte)
 
 TEST_F(TypeEntries, AStateWhoseRoutineHasNoNameYetStopsNamingTheTypeAndState)
 {
-    uint16_t flyer = place_object(list_1_slot(6), {{object::flags, 0x80}, {object::type, 0x7B}, {object::state, 0x88}});
-    std::string text = stop_text_of([&] { list_1_7b_entry(flyer, 0x88); });
-    EXPECT_NE(text.find("object list 1 type 0x7B state 0x88"), std::string::npos) << text;
+    uint16_t child = place_object(child_slot(2), {{object::flags, 0x80}, {object::type, 0x11}, {object::state, 0x82},
+                                                  {object::x, 200}});
+    std::string text = stop_text_of([&] { child_11_entry(child, 0x82); });
+    EXPECT_NE(text.find("child type 0x11 state 0x82"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -277,6 +277,19 @@ TEST_F(Flyers, EverySixtyFourFramesTheThrowableFlyerHeadsForTheNearestPlayerOrSt
     }
 }
 
+TEST_F(Flyers, TheThrowableFlyersStates7To10RunNothing)
+{
+    uint16_t owner = place_owner();
+    for (uint8_t state = 7; state <= 10; ++state) {
+        uint16_t flyer = place_throwable(owner);
+        set_object_fields(flyer, {{object::flags, 0xC0}, {object::state, state}, {object::x_speed, 0x0123},
+                                  {object::timer, 5}, {object::step, 2}});
+        std::vector<uint8_t> before = take_ram();
+        run_entry_frame(list_1_7b_entry, flyer);
+        EXPECT_TRUE(ram_changes(before, take_ram()).empty()) << "state " << int(state);
+    }
+}
+
 struct ChaseRecord {
     std::vector<uint8_t> states;
     std::vector<uint8_t> flags;
