@@ -45,11 +45,6 @@ uint8_t listed_animation(uint16_t object, uint16_t k)
     return rom_byte_at(static_cast<uint16_t>(field_word(object, bystander_field::animation_list) + k));
 }
 
-bool hit_this_frame(uint16_t object)
-{
-    return (field_byte(object, object::flags) & object_flag::hit) != 0;
-}
-
 }  // namespace
 
 void list_1_29_start(uint16_t object)
@@ -64,7 +59,7 @@ void list_1_29_start(uint16_t object)
     set_field_word(object, bystander_field::mark, static_cast<uint16_t>((look & 0x7F) * 16));
     uint16_t list = record_word(record, bystander_record_size, 2);
     set_field_word(object, bystander_field::animation_list, list);
-    set_object_animation(object, listed_animation(object, 0));
+    set_pose(object, listed_animation(object, 0));
     field_byte(object, object::timer) = stand_frames;
     set_object_state(object, 1);
     pointer_register = list;
@@ -73,7 +68,7 @@ void list_1_29_start(uint16_t object)
 void list_1_29_react(uint16_t object)
 {
     if (board_read(board_address::police_car_stopped) == 0) return;
-    set_object_animation(object, listed_animation(object, 1));
+    set_pose(object, listed_animation(object, 1));
     set_object_state(object, 2);
 }
 
@@ -81,7 +76,7 @@ void list_1_29_run_off(uint16_t object)
 {
     if (!animation_ended(object)) return;
     set_field_word(object, object::x_speed, static_cast<uint16_t>(-0x200));
-    set_object_animation(object, listed_animation(object, 2));
+    set_pose(object, listed_animation(object, 2));
     set_object_state(object, 3);
     face_by_x_speed(object);
 }
@@ -99,11 +94,11 @@ void newsreader_take_hit(uint16_t object)
     if (!hit_this_frame(object)) return;
     uint8_t left = --field_byte(object, bystander_field::hits_left);
     if (left == 0) {
-        set_object_animation(object, 0x83);
+        set_pose(object, 0x83);
         set_object_state(object, 4);
         return;
     }
-    set_object_animation(object, table_byte(vantner_damage_animations, left));
+    set_pose(object, table_byte(vantner_damage_animations, left));
     field_byte(object, object::flags) = shown;
     field_byte(object, object::timer) = hurt_frames;
     set_object_state(object, 2);
@@ -112,7 +107,7 @@ void newsreader_take_hit(uint16_t object)
 void newsreader_recover(uint16_t object)
 {
     if (!timer_ends(object)) return;
-    set_object_animation(object, 0x80);
+    set_pose(object, 0x80);
     field_byte(object, object::timer) = stand_frames;
     set_object_state(object, 3);
 }
@@ -133,7 +128,7 @@ void caged_gorilla_update(uint16_t object)
         vec_request_sound(roar_sound);
     }
     if (hit_this_frame(object)) {
-        set_object_animation(object, 0x85);
+        set_pose(object, 0x85);
         pending = 0;
         set_object_state(object, 2);
         return;
@@ -142,7 +137,7 @@ void caged_gorilla_update(uint16_t object)
     uint8_t timer = --field_byte(object, object::timer);
     if ((timer & 0x7F) != 0) return;
     uint8_t counter = ++field_byte(object, bystander_field::idle_counter);
-    set_object_animation(object, table_byte(caged_gorilla_idle_animations, counter & 1));
+    set_pose(object, table_byte(caged_gorilla_idle_animations, counter & 1));
 }
 
 void caged_gorilla_strike_box(uint16_t object)
@@ -162,7 +157,7 @@ void caged_gorilla_roar(uint16_t object)
 {
     if (!timer_ends(object)) return;
     vec_request_sound(roar_sound);
-    set_object_animation(object, 0x81);
+    set_pose(object, 0x81);
     field_byte(object, object::timer) = after_roar_frames;
     set_object_state(object, 5);
 }
@@ -193,7 +188,7 @@ void list_1_3f_call(uint16_t object)
 {
     if (!timer_ends(object)) return;
     vec_request_sound(call_sound);
-    set_object_animation(object, 0x81);
+    set_pose(object, 0x81);
     field_byte(object, object::timer) = leap_frames;
     set_object_state(object, 3);
 }
@@ -204,7 +199,7 @@ void list_1_3f_leap(uint16_t object)
     vec_request_sound(leap_sound);
     set_field_word(object, object::y_speed, static_cast<uint16_t>(-0x100));
     field_byte(object, object::timer) = climb_frames;
-    set_object_animation(object, 0x80);
+    set_pose(object, 0x80);
     field_byte(object, object::facing) = 0x9D;
     set_object_state(object, 4);
 }
@@ -215,7 +210,7 @@ void list_1_3f_run(uint16_t object)
     set_field_word(object, object::x_speed, 0x200);
     set_field_word(object, object::y_speed, 0);
     set_field_word(object, object::z, 0);
-    set_object_animation(object, 0x8D);
+    set_pose(object, 0x8D);
     field_byte(object, object::shadow) = 1;
     field_byte(object, object::flags) = hittable | object_flag::airborne;
     set_object_state(object, 5);

@@ -175,7 +175,7 @@ void list_1_7b_throw(uint16_t object)
         return;
     }
     field_byte(object, object::flags) = shown;
-    set_object_animation(object, 0x93);
+    set_pose(object, 0x93);
     vec_set_hit_box_from_record(object, thrown_box);
     face_by_x_speed(object);
     set_field_word(object, object::z_speed, static_cast<uint16_t>(-0x100));
@@ -203,7 +203,7 @@ void list_1_7b_swoop(uint16_t object)
         field_byte(object, flyer_field::leave_mark) = 1;
     else
         field_byte(object, object::flags) = hittable;
-    set_object_animation(object, 0x92);
+    set_pose(object, 0x92);
     set_object_state(object, 2);
 }
 
@@ -217,7 +217,7 @@ void list_1_7b_swoop_out(uint16_t object)
     set_field_word(object, object::x_speed, static_cast<uint16_t>(-field_word(object, object::x_speed)));
     set_field_word(object, object::z_speed, 0x180);
     field_byte(object, object::step) = 1;
-    set_object_animation(object, 0x95);
+    set_pose(object, 0x95);
     field_byte(object, flyer_field::carrier) = 0;
     field_byte(object, object::flags) = shown_airborne;
     vec_set_hit_box_from_record(object, coming_back_box);
@@ -254,11 +254,11 @@ void list_1_7b_leave_rise(uint16_t object)
 {
     if (static_cast<int16_t>(field_word(object, object::z)) < leave_height) return;
     if (ram_word(ram::camera_x) > last_throw_camera_x) {
-        set_object_animation(object, 0x95);
+        set_pose(object, 0x95);
         field_byte(object, object::step) = 3;
         return;
     }
-    set_object_animation(object, 0x94);
+    set_pose(object, 0x94);
     set_field_word(object, object::y_speed, 0x100);
     field_byte(object, object::timer) = leave_frames;
     field_byte(object, object::step) = 2;
@@ -307,7 +307,7 @@ void child_18_spiral(uint16_t object)
 {
     if (timer_ends(object)) {
         set_field_word(object, object::z_speed, 0);
-        set_object_animation(object, 0x9E);
+        set_pose(object, 0x9E);
         field_byte(object, object::timer) = spiral_frames;
         set_object_state(object, 2);
     }

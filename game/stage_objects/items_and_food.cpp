@@ -78,7 +78,7 @@ void pop_out(uint16_t object, uint16_t z_speed)
     set_field_word(object, object::y_speed, pop_y_speed);
     set_field_word(object, object::z_speed, z_speed);
     field_byte(object, object::timer) = rise_frames;
-    next_object_state(object);
+    next_state(object);
 }
 
 void add_to_board_byte(uint16_t address)
@@ -95,7 +95,7 @@ void food_pop_out(uint16_t object)
 
 void carried_item_pop_out(uint16_t object)
 {
-    set_object_animation(object, static_cast<uint8_t>((field_byte(object, object::animation) + 1) | 0x80));
+    set_pose(object, static_cast<uint8_t>((field_byte(object, object::animation) + 1) | 0x80));
     pop_out(object, item_pop_z_speed);
 }
 
@@ -107,7 +107,7 @@ void food_settle(uint16_t object)
     field_byte(object, object::timer) = time_out_frames;
     set_field_word(object, object::y_speed, 0);
     set_field_word(object, object::z_speed, 0);
-    next_object_state(object);
+    next_state(object);
 }
 
 void food_time_out(uint16_t object)
@@ -118,8 +118,8 @@ void food_time_out(uint16_t object)
 
 void item_next_pose_state(uint16_t object)
 {
-    set_object_animation(object, static_cast<uint8_t>((field_byte(object, object::animation) + 1) | 0x80));
-    next_object_state(object);
+    set_pose(object, static_cast<uint8_t>((field_byte(object, object::animation) + 1) | 0x80));
+    next_state(object);
 }
 
 void item_carrier_stop(uint16_t object)
@@ -132,7 +132,7 @@ void item_carrier_stop(uint16_t object)
 void item_carrier_walk_off(uint16_t object)
 {
     if (!timer_ends(object)) return;
-    set_object_animation(object, 0x81);
+    set_pose(object, 0x81);
     set_field_word(object, object::x_speed, walk_off_speed);
     set_object_state(object, 4);
 }
@@ -150,7 +150,7 @@ void food_set_hit_kind(uint16_t object)
 void carried_item_start(uint16_t object)
 {
     vec_set_up_object_from_record(object, carried_item_setup);
-    set_object_animation(object, 0x80);
+    set_pose(object, 0x80);
     field_byte(object, object::kind) =
         table_byte(carried_item_kinds, static_cast<int8_t>(field_byte(object, object::variant)));
     field_byte(object, object::flags) = shown;
@@ -165,7 +165,7 @@ void scattered_food_start(uint16_t object)
     uint8_t variant = field_byte(object, object::variant);
     uint16_t at = data_word_at(static_cast<uint16_t>(scattered_food_records + 2 * (variant & 3)));
     const uint8_t* scatter = data_record_at(at, scatter_record_size);
-    set_object_animation(object, static_cast<uint8_t>(record_byte(scatter, scatter_record_size, 0) | 0x80));
+    set_pose(object, static_cast<uint8_t>(record_byte(scatter, scatter_record_size, 0) | 0x80));
     field_byte(object, object::hit_kind) = record_byte(scatter, scatter_record_size, 1);
     set_field_word(object, food_field::fall_acceleration, record_word(scatter, scatter_record_size, 2));
     set_field_word(object, object::x_speed, record_word(scatter, scatter_record_size, 4));
@@ -205,7 +205,7 @@ void scattered_food_vanish(uint16_t object)
 {
     if (!timer_ends(object)) return;
     field_byte(object, object::kind) = vanish_kind;
-    set_object_animation(object, 0x80);
+    set_pose(object, 0x80);
     field_byte(object, object::flags) = shown;
     set_object_state(object, 6);
 }
@@ -216,7 +216,7 @@ void food_start(uint16_t object)
     field_byte(object, object::flags) = shown;
     field_byte(object, object::facing) = 0x10;
     set_full_zoom(object);
-    set_object_animation(object, static_cast<uint8_t>(field_byte(object, object::variant) | 0x80));
+    set_pose(object, static_cast<uint8_t>(field_byte(object, object::variant) | 0x80));
     set_object_state(object, 1);
 }
 
@@ -225,7 +225,7 @@ void lying_food_start(uint16_t object)
     vec_set_up_object_from_record(object, food_setup);
     food_set_hit_kind(object);
     set_full_zoom(object);
-    set_object_animation(object, static_cast<uint8_t>(field_byte(object, object::variant) | 0x80));
+    set_pose(object, static_cast<uint8_t>(field_byte(object, object::variant) | 0x80));
     set_object_state(object, 1);
 }
 
@@ -240,7 +240,7 @@ void girl_with_food_start(uint16_t girl)
     uint8_t variant = field_byte(girl, object::variant);
     if ((variant & 0x80) == 0 && board_read(board_address::enemy_player_count) > many_players)
         vec_spawn_object(girl, table_word(girl_with_food_partners, variant & 3));
-    set_object_animation(girl, girl_walk_animation(girl));
+    set_pose(girl, girl_walk_animation(girl));
     field_byte(girl, object::timer) = walk_in_frames;
     set_field_word(girl, object::x_speed, walk_in_speed);
     set_object_state(girl, 1);
@@ -268,7 +268,7 @@ void girl_with_food_drop(uint16_t girl)
     add_to_board_byte(board_address::girl_food_drops);
     vec_spawn_object(girl, by_variant(girl_with_food_food_drops, girl));
     field_byte(girl, object::flags) = shown;
-    set_object_animation(girl, 0x8A);
+    set_pose(girl, 0x8A);
     set_object_state(girl, 3);
 }
 
@@ -280,14 +280,14 @@ void girl_with_food_turn(uint16_t girl)
         return;
     }
     set_object_state(girl, 4);
-    set_object_animation(girl, 0x88);
+    set_pose(girl, 0x88);
     girl_with_food_walk(girl);
 }
 
 void girl_with_food_walk_on(uint16_t girl)
 {
     if (!timer_ends(girl)) return;
-    set_object_animation(girl, girl_walk_animation(girl));
+    set_pose(girl, girl_walk_animation(girl));
     set_object_state(girl, 4);
     girl_with_food_walk(girl);
 }
@@ -326,14 +326,14 @@ void item_carrier_give_item(uint16_t carrier)
     }
     set_field_word(carrier, food_field::given_item, made.second);
     field_byte(carrier, object::flags) = shown;
-    set_object_animation(carrier, 0x84);
+    set_pose(carrier, 0x84);
     set_object_state(carrier, 3);
 }
 
 void item_carrier_leave(uint16_t carrier)
 {
     if (!animation_ended(carrier)) return;
-    set_object_animation(carrier, 0x80);
+    set_pose(carrier, 0x80);
     set_field_word(carrier, object::x_speed, leave_speed);
     set_object_state(carrier, 4);
 }
@@ -353,7 +353,7 @@ void item_dropper_drop_item(uint16_t dropper)
     if (field_byte(dropper, food_field::taken) == 0) return;
     vec_spawn_object(dropper, item_dropper_item);
     field_byte(dropper, object::flags) = shown;
-    set_object_animation(dropper, 0x82);
+    set_pose(dropper, 0x82);
     set_object_state(dropper, 3);
 }
 
@@ -361,7 +361,7 @@ void item_dropper_run_off(uint16_t dropper)
 {
     if (!timer_ends(dropper)) return;
     set_field_word(dropper, object::x_speed, run_off_speed);
-    set_object_animation(dropper, 0x80);
+    set_pose(dropper, 0x80);
     set_object_state(dropper, 4);
 }
 

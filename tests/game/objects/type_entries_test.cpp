@@ -268,10 +268,10 @@ TEST_F(TypeEntries, TheSecondDispatchSelectsByItsOwnByte)
 
 TEST_F(TypeEntries, AStateWhoseRoutineHasNoNameYetStopsNamingTheTypeAndState)
 {
-    uint16_t child = place_object(child_slot(2), {{object::flags, 0x80}, {object::type, 0x11}, {object::state, 0x82},
-                                                  {object::x, 200}});
-    std::string text = stop_text_of([&] { child_11_entry(child, 0x82); });
-    EXPECT_NE(text.find("child type 0x11 state 0x82"), std::string::npos) << text;
+    uint16_t car = place_object(enemy_slot(3), {{object::flags, 0x80}, {object::type, 0x69}, {object::state, 0x06},
+                                                {object::x, 200}});
+    std::string text = stop_text_of([&] { enemy_69_entry(car, 0x06); });
+    EXPECT_NE(text.find("enemy type 0x69 state 0x06"), std::string::npos) << text;
 }
 
 }  // namespace
