@@ -13,6 +13,7 @@
 #include "game/objects/object_records.h"
 #include "game/objects/object_routines.h"
 #include "game/objects/type_dispatch.h"
+#include "game/stage_objects/park_objects.h"
 #include "runtime/board/program_tables.h"
 #include "runtime/board/runtime.h"
 
