@@ -304,6 +304,12 @@ constexpr uint16_t story_scene_step = 0x4877;   // the story scene's step in its
 constexpr uint16_t music_change_request = 0x487C;
 constexpr uint16_t scene_over = 0x4881;
 constexpr uint16_t scene_countdown = 0x4882;
+// Stage objects: the circle routine's argument and results in
+// work_temporaries, which the park's orbiting enemies read.
+constexpr uint16_t polar_first_offset = 0x48E8;   // word: R cos t
+constexpr uint16_t polar_second_offset = 0x48EA;  // word: R sin t
+constexpr uint16_t polar_argument = 0x48EC;       // word: angle (high byte), radius (low byte)
+constexpr uint16_t polar_position = 0x48EF;       // the angle's position in its quadrant, 0-63
 
 }  // namespace ram
 
@@ -412,5 +418,12 @@ constexpr uint16_t throw_hold_byte = 0x0031;    // a player's throw waits while 
 // Stage objects: the police car's sign that it has stopped (nonzero from
 // then on for the rest of the scene).
 constexpr uint16_t police_car_stopped = 0x1884;
+// The girls with food of the current group: the food drops they made and
+// the walk-offs they started.
+constexpr uint16_t girl_food_drops = 0x187C;
+constexpr uint16_t girl_walk_offs = 0x187D;
+// The rising scenery's signal (nonzero) that the prop of list-1 type 0x20
+// waits for.
+constexpr uint16_t scenery_signal = 0x187F;
 
 }  // namespace board_address

@@ -1,3 +1,4 @@
+#include "game/enemies/fat_goon_states.h"
 #include "game/enemies/goon_entrances_in_air.h"
 
 #include "game/core/common_routine_vector.h"

@@ -1,3 +1,4 @@
+#include "game/enemies/fat_goon_states.h"
 #include "game/enemies/hidden_thrower.h"
 
 #include "game/core/common_routine_vector.h"

@@ -11,14 +11,23 @@
 #include "game/enemies/enemy_floor_moves.h"
 #include "game/enemies/enemy_step_table.h"
 #include "game/enemies/hidden_thrower.h"
+#include "game/enemies/fat_goon_actions.h"
+#include "game/enemies/fat_goon_states.h"
 #include "game/enemies/shared_enemy_actions.h"
 #include "game/enemies/shared_enemy_steps.h"
 #include "game/not_built_yet.h"
 #include "game/objects/object_routines.h"
 #include "game/stages/enemy_waves.h"
 #include "game/stage_objects/bank_16_props.h"
+#include "game/stage_objects/bystanders.h"
 #include "game/stage_objects/dispenser.h"
+#include "game/stage_objects/flyers.h"
+#include "game/stage_objects/items_and_food.h"
+#include "game/stage_objects/park_objects.h"
 #include "game/stage_objects/police_car.h"
+#include "game/stage_objects/small_stage_objects.h"
+#include "game/stage_objects/stage_props.h"
+#include "game/stage_objects/street_props.h"
 
 namespace {
 // The routines the edition replaces run through its hooks.
@@ -407,9 +416,9 @@ const StateRoutine enemy_12_states_rows[] = {
     engine_action,   // 3
     engine_reaction,   // 4
     engine_floor_move,   // 5
-    fat_goon_12_throw,   // 6
-    fat_goon_12_attack,   // 7
-    fat_goon_12_turn,   // 8
+    fat_goon_12_lift,   // 6
+    fat_goon_12_carry,   // 7
+    fat_goon_12_throw_release,   // 8
     count_down_state_timer,   // 9
 };
 }  // namespace
@@ -995,15 +1004,12 @@ const DispatchTable<StateRoutine> child_0e_states = {"child_0e_states", child_0e
 
 namespace {
 const StateRoutine child_11_states_rows[] = {
-    own_state_not_named,   // -2
     child_11_hit_steps,   // -1
     child_11_start,   // 0
     nullptr,   // 1
-    own_state_not_named,   // 2
-    free_object_when_animation_ended,   // 3
 };
 }  // namespace
-const DispatchTable<StateRoutine> child_11_states = {"child_11_states", child_11_states_rows, -2, 6,
+const DispatchTable<StateRoutine> child_11_states = {"child_11_states", child_11_states_rows, -1, 3,
                                                      dispatch_outside_does_nothing};
 
 const DispatchTable<StateRoutine> child_12_states = {"child_12_states", food_states_rows, 0, 11,
@@ -1867,10 +1873,10 @@ const StateRoutine list_1_7b_states_rows[] = {
     list_1_7b_throw,   // 4
     list_1_7b_swoop,   // 5
     list_1_7b_launch,   // 6
-    own_state_not_named,   // 7
-    own_state_not_named,   // 8
-    own_state_not_named,   // 9
-    own_state_not_named,   // 10
+    nullptr,   // 7
+    nullptr,   // 8
+    nullptr,   // 9
+    nullptr,   // 10
 };
 }  // namespace
 const DispatchTable<StateRoutine> list_1_7b_states = {"list_1_7b_states", list_1_7b_states_rows, -2, 13,
