@@ -427,6 +427,10 @@ constexpr uint16_t police_car_stopped = 0x1884;
 // count of scenery pieces that have laid their floor.
 constexpr uint16_t stamp_height = 0x188B;
 constexpr uint16_t scene_piece_counter = 0x184A;
+// The girls with food of the current group: the food drops they made and
+// the walk-offs they started.
+constexpr uint16_t girl_food_drops = 0x187C;
+constexpr uint16_t girl_walk_offs = 0x187D;
 // The rising scenery's signal (nonzero) that the prop of list-1 type 0x20
 // waits for.
 constexpr uint16_t scenery_signal = 0x187F;

@@ -5,10 +5,14 @@
 #include "game/objects/state_tables.h"
 
 #include "game/core/game_hooks.h"
+#include "game/enemies/carrier_and_roller.h"
 #include "game/enemies/enemy_actions.h"
 #include "game/enemies/enemy_engine.h"
 #include "game/enemies/enemy_floor_moves.h"
 #include "game/enemies/enemy_step_table.h"
+#include "game/enemies/hidden_thrower.h"
+#include "game/enemies/fat_goon_actions.h"
+#include "game/enemies/fat_goon_states.h"
 #include "game/enemies/shared_enemy_actions.h"
 #include "game/enemies/shared_enemy_steps.h"
 #include "game/not_built_yet.h"
@@ -16,9 +20,12 @@
 #include "game/stages/enemy_waves.h"
 #include "game/stage_objects/attached_obstacles.h"
 #include "game/stage_objects/bank_16_props.h"
+#include "game/stage_objects/bystanders.h"
 #include "game/stage_objects/dispenser.h"
 #include "game/stage_objects/floor_stamping_props.h"
 #include "game/stage_objects/obstacles.h"
+#include "game/stage_objects/flyers.h"
+#include "game/stage_objects/items_and_food.h"
 #include "game/stage_objects/park_objects.h"
 #include "game/stage_objects/police_car.h"
 #include "game/stage_objects/rising_obstacles.h"
@@ -413,9 +420,9 @@ const StateRoutine enemy_12_states_rows[] = {
     engine_action,   // 3
     engine_reaction,   // 4
     engine_floor_move,   // 5
-    fat_goon_12_throw,   // 6
-    fat_goon_12_attack,   // 7
-    fat_goon_12_turn,   // 8
+    fat_goon_12_lift,   // 6
+    fat_goon_12_carry,   // 7
+    fat_goon_12_throw_release,   // 8
     count_down_state_timer,   // 9
 };
 }  // namespace
@@ -1895,10 +1902,10 @@ const StateRoutine list_1_7b_states_rows[] = {
     list_1_7b_throw,   // 4
     list_1_7b_swoop,   // 5
     list_1_7b_launch,   // 6
-    own_state_not_named,   // 7
-    own_state_not_named,   // 8
-    own_state_not_named,   // 9
-    own_state_not_named,   // 10
+    nullptr,   // 7
+    nullptr,   // 8
+    nullptr,   // 9
+    nullptr,   // 10
 };
 }  // namespace
 const DispatchTable<StateRoutine> list_1_7b_states = {"list_1_7b_states", list_1_7b_states_rows, -2, 13,

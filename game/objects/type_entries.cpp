@@ -4,6 +4,8 @@
 #include "game/bosses/idle_object.h"
 #include "game/core/game_hooks.h"
 #include "game/enemies/enemy_engine.h"
+#include "game/enemies/goon_entrances_in_air.h"
+#include "game/enemies/goon_types.h"
 #include "game/not_built_yet.h"
 #include "game/objects/enemy_entries.h"
 #include "game/objects/list_entries.h"

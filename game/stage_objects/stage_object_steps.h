@@ -11,6 +11,12 @@
 #include "game/core/work_ram.h"
 #include "game/objects/game_object.h"
 
+// The state byte.
+inline void set_object_state(uint16_t object, uint8_t state)
+{
+    field_byte(object, object::state) = state;
+}
+
 // One frame of the object's timer (+0x3B): true on the frame on which it
 // was 1 before the decrement (a timer of 0 lasts 256 frames).
 inline bool timer_ends(uint16_t object)

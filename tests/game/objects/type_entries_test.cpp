@@ -13,6 +13,8 @@
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
 #include "game/not_built_yet.h"
+#include "game/enemies/carrier_and_roller.h"
+#include "game/enemies/fat_goon_actions.h"
 #include "game/enemies/shared_enemy_steps.h"
 #include "game/enemies/shared_enemy_actions.h"
 #include "game/objects/action_entries.h"
@@ -23,6 +25,7 @@
 #include "game/objects/type_dispatch.h"
 #include "game/stage_objects/attached_obstacles.h"
 #include "game/stage_objects/obstacles.h"
+#include "game/stage_objects/items_and_food.h"
 #include "tests/kit/fake_program.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
@@ -280,9 +283,10 @@ TEST_F(TypeEntries, TheSecondDispatchSelectsByItsOwnByte)
 
 TEST_F(TypeEntries, AStateWhoseRoutineHasNoNameYetStopsNamingTheTypeAndState)
 {
-    uint16_t flyer = place_object(list_1_slot(6), {{object::flags, 0x80}, {object::type, 0x7B}, {object::state, 0x88}});
-    std::string text = stop_text_of([&] { list_1_7b_entry(flyer, 0x88); });
-    EXPECT_NE(text.find("object list 1 type 0x7B state 0x88"), std::string::npos) << text;
+    uint16_t car = place_object(enemy_slot(3), {{object::flags, 0x80}, {object::type, 0x69}, {object::state, 0x06},
+                                                {object::x, 200}});
+    std::string text = stop_text_of([&] { enemy_69_entry(car, 0x06); });
+    EXPECT_NE(text.find("enemy type 0x69 state 0x06"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -86,6 +86,13 @@ inline void step_stand_in_animations()
     }
 }
 
+// One frame of a type entry on the object, with its own state byte.
+using TypeEntry = void (*)(uint16_t object, uint8_t state);
+inline void run_entry_frame(TypeEntry entry, uint16_t object)
+{
+    entry(object, field_byte(object, object::state));
+}
+
 // The types of the live enemy records, in slot order.
 inline std::vector<uint8_t> released_types()
 {
