@@ -2,19 +2,19 @@
 # Headless runs of quorbles-arcade on the made-up game: frames per second in
 # --fast with the three hash files and without them, the run's resident
 # memory, and the time of a run that ends after its first frame (the start
-# with a prepared pack). The long run is the attract from power-on: the
-# title sequence up to the first demo, whose play reaches stage 1's start
-# (not built yet), so FRAMES stays below the demo's first frame (2571).
+# with a prepared pack). The long run is a game from power-on: two coins
+# (frames 100 and 130), player 1's start press (frame 200), the player
+# entry, the whole opening (frames 204-1097) and stage 1 up to FRAMES.
 #
 # Usage: bench/made_up_run.sh [BUILD_FOLDER] [FRAMES]
 #   BUILD_FOLDER  holds the built quorbles-arcade and tools/make_made_up_set
 #                 (default: build-release)
-#   FRAMES        frames of the long runs (default: 2500)
+#   FRAMES        frames of the long runs (default: 1500)
 # Needs GNU time (/usr/bin/time) for the resident memory.
 set -euo pipefail
 
 build=${1:-build-release}
-frames=${2:-2500}
+frames=${2:-1500}
 program="$build/quorbles-arcade"
 maker="$build/tools/make_made_up_set"
 for binary in "$program" "$maker"; do
@@ -28,7 +28,7 @@ trap 'rm -rf "$work"' EXIT
 "$maker" "$work/set"
 pack="$work/set/quorbles.assets"
 
-echo "$frames end" > "$work/long.txt"
+printf "100 press coin1\n130 press coin1\n200 press start1\n%s end\n" "$frames" > "$work/long.txt"
 echo "0 end" > "$work/first.txt"
 
 run() {

@@ -14,7 +14,6 @@ void stop_not_built(const char* routine)
 }
 
 const char* const not_built_yet_routines[] = {
-    "action_34_bounce",        "free_left_of_mark",
     // The continue phase's player status routines.
     // The players' moves and the routines they end with.
     // The enemy engine's reaction classes and hurt steps.
@@ -24,89 +23,43 @@ const char* const not_built_yet_routines[] = {
     "start_bonus_1_layers", "bonus_1_intro", "bonus_1_play", "end_bonus_step",
     "start_bonus_2", "start_bonus_2_layers", "bonus_2_intro",
     "bonus_2_play", "wait_bonus_2_results", "bonus_2_cutscene",
-    // The stage cutscenes, the opening story and the stage 6 wave.
+    // The stage cutscenes and the stage 6 wave.
     "run_stage_1_cutscene_steps", "run_stage_2_cutscene_steps", "run_stage_5_cutscene_steps", "run_stage_6_cutscene_steps", "run_stage_6_closing_cutscene_steps",
-    "run_stage_7_cutscene_steps", "run_stage_7_closing_cutscene_steps", "run_stage_8_cutscene_steps", "run_stage_8_closing_cutscene_steps", "opening_sequence", "build_wave_line_scroll",
+    "run_stage_7_cutscene_steps", "run_stage_7_closing_cutscene_steps", "run_stage_8_cutscene_steps", "run_stage_8_closing_cutscene_steps", "build_wave_line_scroll",
     // The type entries of the object lists.
-    "bear_update", "child_16_update", "child_21_update",
+    "bear_update", "child_21_update",
     "child_25_update", "child_26_update",
     "enemy_6a_follow_parent", "enemy_79_update", "falling_object", "football_child_5_update",
     "football_child_6_update", "football_player_update", "grist_robot_update",
     "list_1_35_update",
-    "list_1_36_update", "list_1_62_update", "list_1_64_update", "list_1_65_update", "list_1_67_update", "run_goon_prop", "run_goon_type_01", "run_goon_type_03",
-    "run_goon_type_06", "run_goon_type_08", "run_goon_type_0a", "run_goon_type_0c", "run_goon_type_0d",
-    "run_goon_type_15", "run_goon_type_16", "run_goon_type_17", "run_goon_type_18", "run_goon_type_1b",
-    "run_goon_type_1c", "run_goon_type_1d", "run_goon_type_1e", "run_goon_type_25", "run_goon_type_26",
-    "run_goon_type_27", "run_goon_type_29", "run_goon_type_2a", "run_goon_type_2b", "run_goon_type_2e",
-    "run_goon_type_34", "run_goon_type_39", "run_goon_type_3b", "run_goon_type_3c", "run_goon_type_3f",
-    "run_goon_type_67", "run_goon_type_6b", "run_goon_type_6d", "run_goon_type_6e", "run_goon_type_71",
-    "run_goon_type_73", "run_goon_type_74", "scene_special_object_child_update",
+    "list_1_36_update", "list_1_62_update", "list_1_64_update", "list_1_65_update", "list_1_67_update", "scene_special_object_child_update",
     "scene_special_object_update", "scripted_object_update", "stage_3_boss_update",
-    "stage_7_boss_helper_update", "stage_7_boss_update", "stage_8_boss_thrown_update", "stage_8_boss_update",
-    "timed_effect_update", "wrestler_update", "zibbo_balloon_projectile_update", "zibbo_balloon_update",
+    "stage_8_boss_thrown_update", "stage_8_boss_update",
+    "zibbo_balloon_projectile_update", "zibbo_balloon_update",
     // State routines that the type entries name.
-    "enemy_02_init", "run_enemy_02", "robot_init", "robot_main", "obstacle_lift", "obstacle_stop_with_crash", "obstacle_push_away", "obstacle_fly",
+    "robot_init", "robot_main",
     "kind_a1_init_2", "run_kind_a1_entrance", "kind_a1_leave", "kind_a1_set_fall_pose",
     // The state and step routines and after-steps that the type and action entries name.
-    "action_34_start", "attached_obstacle_bounce", "attached_obstacle_fall", "attached_obstacle_fly_off",
-    "attached_obstacle_follow_floor", "attached_obstacle_lie_down", "attached_obstacle_show",
-    "attached_obstacle_slide", "attached_obstacle_start", "attached_obstacle_sub_steps_fe",
-    "attached_obstacle_sub_steps_ff", "attached_obstacle_wait_holder_down",
-    "attached_obstacle_wait_holder_hurt", "blink_then_free", "caged_gorilla_back_to_idle",
-    "caged_gorilla_rest_box", "caged_gorilla_roar", "caged_gorilla_start", "caged_gorilla_strike_box",
-    "caged_gorilla_update", "carried_item_pop_out", "carried_item_start", "cemetery_obstacle_break_open",
-    "cemetery_obstacle_food_fall", "cemetery_obstacle_place", "cemetery_obstacle_stamp",
-    "cemetery_obstacle_sub_steps", "cemetery_obstacle_wait_fight_over", "chain_build", "chain_head_swing",
+    "chain_build", "chain_head_swing",
     "chain_link_follow", "chain_link_stagger", "chain_link_start", "chain_segment_break", "chain_tail_arm",
     "chain_tail_choose_path", "chain_tail_disarm", "chain_tail_path_step", "chain_tail_special_path",
     "chain_tail_start", "child_02_detach", "child_02_follow_floor", "child_02_settle", "child_02_sub_steps",
-    "child_02_throw", "child_02_turn", "child_02_wait_parent", "child_09_land", "child_09_settle",
-    "child_09_start", "child_09_sub_steps", "child_0d_bounce", "child_0d_land", "child_0d_start",
-    "child_11_hit_steps", "child_11_start", "child_18_chase", "child_18_circle_off", "child_18_spiral",
-    "child_18_spiral_end", "child_18_start", "child_20_aim", "child_20_dive", "child_20_hit_burst",
-    "child_20_launch", "child_20_next_state", "child_20_swerve", "child_27_shrink", "child_27_start",
-    "child_28_effect_start", "clown_on_ball_finish", "clown_on_ball_jump", "clown_on_ball_land",
-    "clown_on_ball_pause", "clown_on_ball_pose_next", "clown_on_ball_pose_wait", "clown_on_ball_roll",
-    "clown_on_ball_stop", "clown_on_ball_turn", "count_down_state_timer", "count_down_to_free",
+    "child_02_throw", "child_02_turn", "child_02_wait_parent",
+    "child_20_aim", "child_20_dive", "child_20_hit_burst",
+    "child_20_launch", "child_20_next_state", "child_20_swerve", "child_28_effect_start",
     "dobbs_animate", "dobbs_hit", "dobbs_init", "dobbs_stop", "dobbs_walk",
-    "enemy_02_aim", "enemy_02_child_resume", "enemy_02_child_start",
-    "enemy_02_end_action", "enemy_02_floor_test", "enemy_02_land", "enemy_02_throw", "enemy_02_walk_off",
-    "enemy_09_start", "enemy_09_wait_on_screen", "enemy_21_init", "enemy_21_leave", "enemy_21_pose_84",
-    "enemy_21_ride", "enemy_21_run", "enemy_21_spawn_rider", "enemy_23_aim", "enemy_23_init", "enemy_23_pose",
-    "enemy_23_stop", "enemy_23_walk", "enemy_24_finish_animation", "enemy_24_hold_check", "enemy_24_init",
+    "enemy_23_aim", "enemy_23_init", "enemy_23_pose",
+    "enemy_23_stop", "enemy_23_walk", "enemy_24_hold_check", "enemy_24_init",
     "enemy_24_pose_81", "enemy_24_pose_84", "enemy_24_resume", "enemy_24_spawn", "enemy_24_wait_right",
-    "enemy_24_walk", "enemy_65_bounce", "enemy_65_init", "enemy_65_skid", "enemy_65_speed_up",
-    "enemy_77_face_player", "enemy_77_release", "enemy_77_start",
-    "fat_goon_0e_init",
-    "fat_goon_12_attack", "fat_goon_12_init", "fat_goon_12_states", "fat_goon_12_throw", "fat_goon_12_turn",
-    "fat_goon_2c_init", "fat_goon_2c_states", "fat_goon_2c_walk_in", "fat_goon_35_states", "fat_goon_66_init",
-    "fat_goon_66_init_2", "fat_goon_66_init_3", "fat_goon_7b_init", "fat_goon_action_end",
-    "fat_goon_charge_start", "fat_goon_descend_again", "fat_goon_descend_start", "fat_goon_descent_init",
-    "fat_goon_descent_init_2", "fat_goon_descent_land", "fat_goon_descent_leave_check",
-    "fat_goon_descent_step_back", "fat_goon_descent_stop_x", "fat_goon_descent_walk_diagonal",
-    "fat_goon_descent_walk_right", "fat_goon_entrance", "fat_goon_entrance_choose", "fat_goon_entrance_end",
-    "fat_goon_entrance_show", "fat_goon_entrance_stand", "fat_goon_entrance_wait_repeat",
-    "fat_goon_from_back", "fat_goon_from_back_init", "fat_goon_from_back_land", "fat_goon_from_below",
-    "fat_goon_from_below_land", "fat_goon_grab_mark", "fat_goon_grab_wait", "fat_goon_hold",
-    "fat_goon_hold_hit_frame", "fat_goon_hold_mark", "fat_goon_hold_wait",
-    "fat_goon_holding", "fat_goon_holding_repeat", "fat_goon_jump_attack_land", "fat_goon_jump_attack_start",
-    "fat_goon_jump_in", "fat_goon_jump_in_rise", "fat_goon_jump_in_states", "fat_goon_jump_out_land",
-    "fat_goon_jump_out_rise", "fat_goon_jump_out_start", "fat_goon_lunge_mark", "fat_goon_lunge_pose",
-    "fat_goon_lunge_start", "fat_goon_states_copy_1", "fat_goon_states_copy_2", "fat_goon_states_copy_3",
-    "fat_goon_states_copy_4", "fat_goon_strike", "fat_goon_strike_hit", "fat_goon_strike_pose",
-    "fat_goon_strike_recover", "fat_goon_strike_turn", "fat_goon_strike_wait", "fat_goon_strike_wait_by_rank",
-    "fat_goon_turn_to_player", "fat_goon_wait_from_variant",
-    "fat_goon_walk_to_floor_code", "fat_goon_walk_up", "flying_saxophone_descend",
+    "enemy_24_walk", "enemy_77_face_player", "enemy_77_release", "enemy_77_start",
+    "flying_saxophone_descend",
     "flying_saxophone_hurt_steps", "flying_saxophone_hurt_steps_2", "flying_saxophone_shot_end",
     "flying_saxophone_shot_fall", "flying_saxophone_shot_start", "flying_saxophone_single_shot",
     "flying_saxophone_start", "flying_saxophone_sweep", "flying_saxophone_volley", "follow_chain_parent",
-    "food_pop_out", "food_settle", "food_start", "food_time_out", "free_object_now", "girl_with_food_drop",
-    "girl_with_food_start", "girl_with_food_turn", "girl_with_food_wait", "girl_with_food_walk_on",
-    "goon_drop_land", "goon_jump_from_below", "goon_set_direction", "goon_set_floor_bits", "gorilla_attack_end",
+    "gorilla_attack_end",
     "gorilla_attack_mark", "gorilla_init", "gorilla_leap", "gorilla_leap_fall", "gorilla_leap_rise",
-    "hit_spark_start", "item_carrier_give_item", "item_carrier_leave", "item_carrier_start",
-    "item_carrier_stop", "item_carrier_walk_off", "item_dropper_drop_item", "item_dropper_run_off",
-    "item_dropper_start", "item_next_pose_state", "item_setup_start", "kind_91_act_end",
+    "hit_spark_start",
+    "kind_91_act_end",
     "kind_91_after_shout", "kind_91_appearance_aim", "kind_91_appearance_drift", "kind_91_appearance_move",
     "kind_91_appearance_pose_87", "kind_91_appearance_pose_94", "kind_91_appearance_pose_99",
     "kind_91_appearance_rise", "kind_91_appearance_slow", "kind_91_appearance_start",
@@ -127,51 +80,19 @@ const char* const not_built_yet_routines[] = {
     "kind_b7_dash_start", "kind_b7_init", "kind_b7_start", "kind_b7_throw", "kind_b7_thrown_start",
     "kind_c7_drop_shot", "kind_c7_hover_start", "kind_c7_hurt_steps", "kind_c7_hurt_steps_2",
     "kind_c7_hurt_steps_3", "kind_c7_resume", "kind_c7_start", "kind_c7_sweep_in", "knight_attack_end",
-    "knight_attack_mark", "knight_init", "knight_resume", "knight_throw_piece", "list_1_05_drop", "list_1_05_fall", "list_1_05_settle", "list_1_05_stamp_at_336",
-    "list_1_05_stamp_at_368", "list_1_05_stamp_at_400", "list_1_05_stamp_at_432", "list_1_05_stamp_first",
-    "list_1_05_start", "list_1_05_stop", "list_1_05_throw", "list_1_07_stamp_steps", "list_1_07_start",
-    "list_1_08_approach_partner", "list_1_08_halt", "list_1_08_hop", "list_1_08_meet_partner",
-    "list_1_08_start", "list_1_08_stop", "list_1_08_wait", "list_1_08_wander", "list_1_1b_aim_at_player",
-    "list_1_1b_charge", "list_1_1b_stamp_at_384", "list_1_1b_stamp_at_416", "list_1_1b_stamp_first",
-    "list_1_1b_start", "list_1_1b_wait_stamps", "list_1_1c_accelerate", "list_1_1c_count_down",
-    "list_1_1c_fall", "list_1_1c_idle", "list_1_1c_jump", "list_1_1c_launch", "list_1_1c_release_partner",
-    "list_1_1c_start", "list_1_1c_struck_wait", "list_1_1c_wait", "list_1_1c_watch_partner",
-    "list_1_1d_run_off", "list_1_1d_start", "list_1_1d_step_up", "list_1_1d_stop", "list_1_1d_wait_on_screen",
-    "list_1_1d_walk_away", "list_1_20_start", "list_1_20_wait_hit", "list_1_20_wait_signal",
-    "list_1_22_after_animation", "list_1_22_arrive", "list_1_22_free_at_left", "list_1_22_leave",
-    "list_1_22_pace", "list_1_22_pace_start", "list_1_22_release_parent", "list_1_22_start",
-    "list_1_22_wait_camera", "list_1_22_walk_right", "list_1_25_wrap",
-    "list_1_26_after_struck", "list_1_26_pose", "list_1_26_rest", "list_1_26_start", "list_1_26_struck",
-    "list_1_26_wait_hit", "list_1_29_react", "list_1_29_run_off", "list_1_29_start", "list_1_2b_start",
-    "list_1_2b_wait_hit", "list_1_2c_bounce", "list_1_2c_fall", "list_1_2c_sink", "list_1_2c_start",
-    "list_1_2c_wait", "list_1_2d_bounce", "list_1_2d_pick_up", "list_1_2d_start", "list_1_2d_throw",
-    "list_1_2e_land", "list_1_2e_rise", "list_1_2e_shake", "list_1_2e_start", "list_1_34_leave_parent",
-    "list_1_34_rise", "list_1_34_start", "list_1_39_appear", "list_1_39_descend", "list_1_39_expose",
+    "knight_attack_mark", "knight_init", "knight_resume", "knight_throw_piece",
+    "list_1_25_wrap",
+    "list_1_39_appear", "list_1_39_descend", "list_1_39_expose",
     "list_1_39_start", "list_1_39_stop", "list_1_39_withdraw", "list_1_3a_count", "list_1_3a_start",
-    "list_1_3a_wait_parent", "list_1_3d_start", "list_1_3e_jump", "list_1_3e_start", "list_1_3e_strike",
-    "list_1_3e_wait", "list_1_3e_wait_partner", "list_1_3f_call", "list_1_3f_leap", "list_1_3f_run",
-    "list_1_3f_start", "list_1_3f_wait_camera", "list_1_5d_spawn", "list_1_5d_start",
+    "list_1_3a_wait_parent",
     "list_1_63_follow_parent", "list_1_63_start", "list_1_68_despawn", "list_1_68_start",
-    "list_1_68_wrap_until", "list_1_6a_start", "list_1_6b_after_hit", "list_1_6b_start", "list_1_6b_wait_hit",
-    "list_1_6b_wait_then_show", "list_1_6e_free_at_left", "list_1_6e_start", "list_1_6f_start",
-    "list_1_70_ride", "list_1_70_start", "list_1_72_rest", "list_1_72_slide_out", "list_1_72_start",
+    "list_1_68_wrap_until", "list_1_6a_start",
     "list_1_75_bounce", "list_1_75_break", "list_1_75_fall", "list_1_75_follow_floor", "list_1_75_start",
-    "list_1_75_throw", "list_1_77_spawn", "list_1_77_start", "list_1_78_spawn", "list_1_78_start",
-    "list_1_78_wait_hit", "list_1_78_wait_spawned", "list_1_7b_approach", "list_1_7b_arrive",
-    "list_1_7b_launch", "list_1_7b_leave_steps", "list_1_7b_pick_up", "list_1_7b_start", "list_1_7b_swoop",
-    "list_1_7b_throw", "list_1_7b_watch_owner", "list_1_7d_after_release", "list_1_7d_pause",
-    "list_1_7d_release", "list_1_7d_start", "list_1_7d_wait_camera", "lumberjack_frame",
+    "list_1_75_throw",
+    "lumberjack_frame",
     "lumberjack_frame_then_pause", "lumberjack_hop_start", "lumberjack_init", "lumberjack_land",
     "lumberjack_pause", "lumberjack_pause_end", "lumberjack_swing", "lumberjack_swing_pose",
-    "lumberjack_walk", "lying_food_start", "newsreader_recover", "newsreader_start", "newsreader_take_hit",
-    "obstacle_bounce_on_landing", "obstacle_break", "obstacle_check_struck", "obstacle_count_down_to_state_7",
-    "obstacle_crash_land", "obstacle_fall_on_enemies", "obstacle_fall_sub_step", "obstacle_follow_floor",
-    "obstacle_hit_enemies", "obstacle_hop", "obstacle_knock_up", "obstacle_land_and_roll", "obstacle_launch",
-    "obstacle_pick_up", "obstacle_pick_up_stamped", "obstacle_place_with_height", "obstacle_pop_up",
-    "obstacle_rise", "obstacle_rise_to_top", "obstacle_rumble", "obstacle_settle", "obstacle_speed_up_rising",
-    "obstacle_stand_up", "obstacle_start_animation", "obstacle_start_stamped", "obstacle_stop",
-    "obstacle_struck_sub_steps", "obstacle_sub_steps", "obstacle_sub_steps_fe", "obstacle_sub_steps_ff",
-    "obstacle_throw", "obstacle_tumble", "obstacle_vanish", "obstacle_wait_trigger",
+    "lumberjack_walk",
     "park_child_0b_blink_out", "park_child_0b_fall", "park_child_0b_start", "park_enemy_attack_end",
     "park_enemy_attack_mark", "park_enemy_attack_pose", "park_enemy_charge_start", "park_enemy_flash",
     "park_enemy_flip_turn", "park_enemy_init", "park_enemy_line_up", "park_enemy_main",
@@ -190,18 +111,15 @@ const char* const not_built_yet_routines[] = {
     "robot_piece_bounce_fall", "robot_piece_fall", "robot_piece_start", "robot_piece_vanish",
     "robot_piece_wait", "robot_pose_91", "robot_pose_92", "robot_pose_92_face", "robot_sparks_91",
     "robot_sparks_92", "robot_sparks_9d", "robot_turn_around", "run_dobbs", "run_dobbs_actions",
-    "run_enemy_21", "run_enemy_23", "run_enemy_24", "run_fat_goon_descent", "run_gorilla", "run_kind_91_main",
+    "run_enemy_23", "run_enemy_24", "run_gorilla", "run_kind_91_main",
     "run_kind_91_steps", "run_knight", "run_knight_entrance", "run_lumberjack", "running_animal_begin_flight",
     "running_animal_flee", "running_animal_picked_up", "running_animal_start", "running_animal_stop",
-    "running_animal_thrown", "running_animal_wait", "scattered_food_bounce", "scattered_food_start",
-    "scattered_food_vanish", "set_pose_83_next_state", "start_stage_7_scene_in_place",
-    "street_scenery_settle", "street_scenery_sink", "street_scenery_start", "street_scenery_wait_camera",
-    "wait_turning_to_target", "dreamland_boss_update", "own_state_not_named",
+    "running_animal_thrown", "running_animal_wait",
+    "set_pose_83_next_state", "start_stage_7_scene_in_place",
+    "dreamland_boss_update", "own_state_not_named",
 };
 const int not_built_yet_count = sizeof not_built_yet_routines / sizeof not_built_yet_routines[0];
 
-void action_34_bounce(uint16_t) { stop_not_built("action_34_bounce"); }
-void free_left_of_mark(uint16_t) { stop_not_built("free_left_of_mark"); }
 
 // The continue phase's player status routines.
 
@@ -211,7 +129,7 @@ void free_left_of_mark(uint16_t) { stop_not_built("free_left_of_mark"); }
 // The enemies' action dispatchers.
 
 // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
-// The stage cutscenes, the opening story and the stage 6 wave.
+// The stage cutscenes and the stage 6 wave.
 void run_stage_1_cutscene_steps() { stop_not_built("run_stage_1_cutscene_steps"); }
 void run_stage_2_cutscene_steps() { stop_not_built("run_stage_2_cutscene_steps"); }
 void run_stage_5_cutscene_steps() { stop_not_built("run_stage_5_cutscene_steps"); }
@@ -221,7 +139,6 @@ void run_stage_7_cutscene_steps() { stop_not_built("run_stage_7_cutscene_steps")
 void run_stage_7_closing_cutscene_steps() { stop_not_built("run_stage_7_closing_cutscene_steps"); }
 void run_stage_8_cutscene_steps() { stop_not_built("run_stage_8_cutscene_steps"); }
 void run_stage_8_closing_cutscene_steps() { stop_not_built("run_stage_8_closing_cutscene_steps"); }
-void opening_sequence() { stop_not_built("opening_sequence"); }
 void build_wave_line_scroll() { stop_not_built("build_wave_line_scroll"); }
 uint16_t start_bonus_1() { stop_not_built("start_bonus_1"); }
 uint16_t start_bonus_1_layers() { stop_not_built("start_bonus_1_layers"); }
@@ -237,7 +154,6 @@ uint16_t bonus_2_cutscene() { stop_not_built("bonus_2_cutscene"); }
 
 // The type entries of the object lists.
 void bear_update(uint16_t, uint8_t) { stop_not_built("bear_update"); }
-void child_16_update(uint16_t, uint8_t) { stop_not_built("child_16_update"); }
 void child_21_update(uint16_t, uint8_t) { stop_not_built("child_21_update"); }
 void child_25_update(uint16_t, uint8_t) { stop_not_built("child_25_update"); }
 void child_26_update(uint16_t, uint8_t) { stop_not_built("child_26_update"); }
@@ -254,97 +170,24 @@ void list_1_62_update(uint16_t, uint8_t) { stop_not_built("list_1_62_update"); }
 void list_1_64_update(uint16_t, uint8_t) { stop_not_built("list_1_64_update"); }
 void list_1_65_update(uint16_t, uint8_t) { stop_not_built("list_1_65_update"); }
 void list_1_67_update(uint16_t, uint8_t) { stop_not_built("list_1_67_update"); }
-void run_goon_prop(uint16_t, uint8_t) { stop_not_built("run_goon_prop"); }
-void run_goon_type_01(uint16_t, uint8_t) { stop_not_built("run_goon_type_01"); }
-void run_goon_type_03(uint16_t, uint8_t) { stop_not_built("run_goon_type_03"); }
-void run_goon_type_06(uint16_t, uint8_t) { stop_not_built("run_goon_type_06"); }
-void run_goon_type_08(uint16_t, uint8_t) { stop_not_built("run_goon_type_08"); }
-void run_goon_type_0a(uint16_t, uint8_t) { stop_not_built("run_goon_type_0a"); }
-void run_goon_type_0c(uint16_t, uint8_t) { stop_not_built("run_goon_type_0c"); }
-void run_goon_type_0d(uint16_t, uint8_t) { stop_not_built("run_goon_type_0d"); }
-void run_goon_type_15(uint16_t, uint8_t) { stop_not_built("run_goon_type_15"); }
-void run_goon_type_16(uint16_t, uint8_t) { stop_not_built("run_goon_type_16"); }
-void run_goon_type_17(uint16_t, uint8_t) { stop_not_built("run_goon_type_17"); }
-void run_goon_type_18(uint16_t, uint8_t) { stop_not_built("run_goon_type_18"); }
-void run_goon_type_1b(uint16_t, uint8_t) { stop_not_built("run_goon_type_1b"); }
-void run_goon_type_1c(uint16_t, uint8_t) { stop_not_built("run_goon_type_1c"); }
-void run_goon_type_1d(uint16_t, uint8_t) { stop_not_built("run_goon_type_1d"); }
-void run_goon_type_1e(uint16_t, uint8_t) { stop_not_built("run_goon_type_1e"); }
-void run_goon_type_25(uint16_t, uint8_t) { stop_not_built("run_goon_type_25"); }
-void run_goon_type_26(uint16_t, uint8_t) { stop_not_built("run_goon_type_26"); }
-void run_goon_type_27(uint16_t, uint8_t) { stop_not_built("run_goon_type_27"); }
-void run_goon_type_29(uint16_t, uint8_t) { stop_not_built("run_goon_type_29"); }
-void run_goon_type_2a(uint16_t, uint8_t) { stop_not_built("run_goon_type_2a"); }
-void run_goon_type_2b(uint16_t, uint8_t) { stop_not_built("run_goon_type_2b"); }
-void run_goon_type_2e(uint16_t, uint8_t) { stop_not_built("run_goon_type_2e"); }
-void run_goon_type_34(uint16_t, uint8_t) { stop_not_built("run_goon_type_34"); }
-void run_goon_type_39(uint16_t, uint8_t) { stop_not_built("run_goon_type_39"); }
-void run_goon_type_3b(uint16_t, uint8_t) { stop_not_built("run_goon_type_3b"); }
-void run_goon_type_3c(uint16_t, uint8_t) { stop_not_built("run_goon_type_3c"); }
-void run_goon_type_3f(uint16_t, uint8_t) { stop_not_built("run_goon_type_3f"); }
-void run_goon_type_67(uint16_t, uint8_t) { stop_not_built("run_goon_type_67"); }
-void run_goon_type_6b(uint16_t, uint8_t) { stop_not_built("run_goon_type_6b"); }
-void run_goon_type_6d(uint16_t, uint8_t) { stop_not_built("run_goon_type_6d"); }
-void run_goon_type_6e(uint16_t, uint8_t) { stop_not_built("run_goon_type_6e"); }
-void run_goon_type_71(uint16_t, uint8_t) { stop_not_built("run_goon_type_71"); }
-void run_goon_type_73(uint16_t, uint8_t) { stop_not_built("run_goon_type_73"); }
-void run_goon_type_74(uint16_t, uint8_t) { stop_not_built("run_goon_type_74"); }
 void scene_special_object_child_update(uint16_t, uint8_t) { stop_not_built("scene_special_object_child_update"); }
 void scene_special_object_update(uint16_t, uint8_t) { stop_not_built("scene_special_object_update"); }
 void scripted_object_update(uint16_t, uint8_t) { stop_not_built("scripted_object_update"); }
 void stage_3_boss_update(uint16_t, uint8_t) { stop_not_built("stage_3_boss_update"); }
-void stage_7_boss_helper_update(uint16_t, uint8_t) { stop_not_built("stage_7_boss_helper_update"); }
-void stage_7_boss_update(uint16_t, uint8_t) { stop_not_built("stage_7_boss_update"); }
 void stage_8_boss_thrown_update(uint16_t, uint8_t) { stop_not_built("stage_8_boss_thrown_update"); }
 void stage_8_boss_update(uint16_t, uint8_t) { stop_not_built("stage_8_boss_update"); }
-void timed_effect_update(uint16_t, uint8_t) { stop_not_built("timed_effect_update"); }
-void wrestler_update(uint16_t, uint8_t) { stop_not_built("wrestler_update"); }
 void zibbo_balloon_projectile_update(uint16_t, uint8_t) { stop_not_built("zibbo_balloon_projectile_update"); }
 void zibbo_balloon_update(uint16_t, uint8_t) { stop_not_built("zibbo_balloon_update"); }
 
 // State routines that the type entries name.
-void enemy_02_init(uint16_t) { stop_not_built("enemy_02_init"); }
-void run_enemy_02(uint16_t) { stop_not_built("run_enemy_02"); }
 void robot_init(uint16_t) { stop_not_built("robot_init"); }
 void robot_main(uint16_t) { stop_not_built("robot_main"); }
-void obstacle_lift(uint16_t) { stop_not_built("obstacle_lift"); }
-void obstacle_stop_with_crash(uint16_t) { stop_not_built("obstacle_stop_with_crash"); }
-void obstacle_push_away(uint16_t) { stop_not_built("obstacle_push_away"); }
-void obstacle_fly(uint16_t) { stop_not_built("obstacle_fly"); }
 void kind_a1_init_2(uint16_t) { stop_not_built("kind_a1_init_2"); }
 void run_kind_a1_entrance(uint16_t) { stop_not_built("run_kind_a1_entrance"); }
 void kind_a1_leave(uint16_t) { stop_not_built("kind_a1_leave"); }
 void kind_a1_set_fall_pose(uint16_t) { stop_not_built("kind_a1_set_fall_pose"); }
 
 // The state and step routines and after-steps that the type and action entries name.
-void action_34_start(uint16_t) { stop_not_built("action_34_start"); }
-void attached_obstacle_bounce(uint16_t) { stop_not_built("attached_obstacle_bounce"); }
-void attached_obstacle_fall(uint16_t) { stop_not_built("attached_obstacle_fall"); }
-void attached_obstacle_fly_off(uint16_t) { stop_not_built("attached_obstacle_fly_off"); }
-void attached_obstacle_follow_floor(uint16_t) { stop_not_built("attached_obstacle_follow_floor"); }
-void attached_obstacle_lie_down(uint16_t) { stop_not_built("attached_obstacle_lie_down"); }
-void attached_obstacle_show(uint16_t) { stop_not_built("attached_obstacle_show"); }
-void attached_obstacle_slide(uint16_t) { stop_not_built("attached_obstacle_slide"); }
-void attached_obstacle_start(uint16_t) { stop_not_built("attached_obstacle_start"); }
-void attached_obstacle_sub_steps_fe(uint16_t) { stop_not_built("attached_obstacle_sub_steps_fe"); }
-void attached_obstacle_sub_steps_ff(uint16_t) { stop_not_built("attached_obstacle_sub_steps_ff"); }
-void attached_obstacle_wait_holder_down(uint16_t) { stop_not_built("attached_obstacle_wait_holder_down"); }
-void attached_obstacle_wait_holder_hurt(uint16_t) { stop_not_built("attached_obstacle_wait_holder_hurt"); }
-void blink_then_free(uint16_t) { stop_not_built("blink_then_free"); }
-void caged_gorilla_back_to_idle(uint16_t) { stop_not_built("caged_gorilla_back_to_idle"); }
-void caged_gorilla_rest_box(uint16_t) { stop_not_built("caged_gorilla_rest_box"); }
-void caged_gorilla_roar(uint16_t) { stop_not_built("caged_gorilla_roar"); }
-void caged_gorilla_start(uint16_t) { stop_not_built("caged_gorilla_start"); }
-void caged_gorilla_strike_box(uint16_t) { stop_not_built("caged_gorilla_strike_box"); }
-void caged_gorilla_update(uint16_t) { stop_not_built("caged_gorilla_update"); }
-void carried_item_pop_out(uint16_t) { stop_not_built("carried_item_pop_out"); }
-void carried_item_start(uint16_t) { stop_not_built("carried_item_start"); }
-void cemetery_obstacle_break_open(uint16_t) { stop_not_built("cemetery_obstacle_break_open"); }
-void cemetery_obstacle_food_fall(uint16_t) { stop_not_built("cemetery_obstacle_food_fall"); }
-void cemetery_obstacle_place(uint16_t) { stop_not_built("cemetery_obstacle_place"); }
-void cemetery_obstacle_stamp(uint16_t) { stop_not_built("cemetery_obstacle_stamp"); }
-void cemetery_obstacle_sub_steps(uint16_t) { stop_not_built("cemetery_obstacle_sub_steps"); }
-void cemetery_obstacle_wait_fight_over(uint16_t) { stop_not_built("cemetery_obstacle_wait_fight_over"); }
 void chain_build(uint16_t) { stop_not_built("chain_build"); }
 void chain_head_swing(uint16_t) { stop_not_built("chain_head_swing"); }
 void chain_link_follow(uint16_t) { stop_not_built("chain_link_follow"); }
@@ -364,67 +207,23 @@ void child_02_sub_steps(uint16_t) { stop_not_built("child_02_sub_steps"); }
 void child_02_throw(uint16_t) { stop_not_built("child_02_throw"); }
 void child_02_turn(uint16_t) { stop_not_built("child_02_turn"); }
 void child_02_wait_parent(uint16_t) { stop_not_built("child_02_wait_parent"); }
-void child_09_land(uint16_t) { stop_not_built("child_09_land"); }
-void child_09_settle(uint16_t) { stop_not_built("child_09_settle"); }
-void child_09_start(uint16_t) { stop_not_built("child_09_start"); }
-void child_09_sub_steps(uint16_t) { stop_not_built("child_09_sub_steps"); }
-void child_0d_bounce(uint16_t) { stop_not_built("child_0d_bounce"); }
-void child_0d_land(uint16_t) { stop_not_built("child_0d_land"); }
-void child_0d_start(uint16_t) { stop_not_built("child_0d_start"); }
-void child_11_hit_steps(uint16_t) { stop_not_built("child_11_hit_steps"); }
-void child_11_start(uint16_t) { stop_not_built("child_11_start"); }
-void child_18_chase(uint16_t) { stop_not_built("child_18_chase"); }
-void child_18_circle_off(uint16_t) { stop_not_built("child_18_circle_off"); }
-void child_18_spiral(uint16_t) { stop_not_built("child_18_spiral"); }
-void child_18_spiral_end(uint16_t) { stop_not_built("child_18_spiral_end"); }
-void child_18_start(uint16_t) { stop_not_built("child_18_start"); }
 void child_20_aim(uint16_t) { stop_not_built("child_20_aim"); }
 void child_20_dive(uint16_t) { stop_not_built("child_20_dive"); }
 void child_20_hit_burst(uint16_t) { stop_not_built("child_20_hit_burst"); }
 void child_20_launch(uint16_t) { stop_not_built("child_20_launch"); }
 void child_20_next_state(uint16_t) { stop_not_built("child_20_next_state"); }
 void child_20_swerve(uint16_t) { stop_not_built("child_20_swerve"); }
-void child_27_shrink(uint16_t) { stop_not_built("child_27_shrink"); }
-void child_27_start(uint16_t) { stop_not_built("child_27_start"); }
 void child_28_effect_start(uint16_t) { stop_not_built("child_28_effect_start"); }
-void clown_on_ball_finish(uint16_t) { stop_not_built("clown_on_ball_finish"); }
-void clown_on_ball_jump(uint16_t) { stop_not_built("clown_on_ball_jump"); }
-void clown_on_ball_land(uint16_t) { stop_not_built("clown_on_ball_land"); }
-void clown_on_ball_pause(uint16_t) { stop_not_built("clown_on_ball_pause"); }
-void clown_on_ball_pose_next(uint16_t) { stop_not_built("clown_on_ball_pose_next"); }
-void clown_on_ball_pose_wait(uint16_t) { stop_not_built("clown_on_ball_pose_wait"); }
-void clown_on_ball_roll(uint16_t) { stop_not_built("clown_on_ball_roll"); }
-void clown_on_ball_stop(uint16_t) { stop_not_built("clown_on_ball_stop"); }
-void clown_on_ball_turn(uint16_t) { stop_not_built("clown_on_ball_turn"); }
-void count_down_state_timer(uint16_t) { stop_not_built("count_down_state_timer"); }
-void count_down_to_free(uint16_t) { stop_not_built("count_down_to_free"); }
 void dobbs_animate(uint16_t) { stop_not_built("dobbs_animate"); }
 void dobbs_hit(uint16_t) { stop_not_built("dobbs_hit"); }
 void dobbs_init(uint16_t) { stop_not_built("dobbs_init"); }
 void dobbs_stop(uint16_t) { stop_not_built("dobbs_stop"); }
 void dobbs_walk(uint16_t) { stop_not_built("dobbs_walk"); }
-void enemy_02_aim(uint16_t) { stop_not_built("enemy_02_aim"); }
-void enemy_02_child_resume(uint16_t) { stop_not_built("enemy_02_child_resume"); }
-void enemy_02_child_start(uint16_t) { stop_not_built("enemy_02_child_start"); }
-void enemy_02_end_action(uint16_t) { stop_not_built("enemy_02_end_action"); }
-void enemy_02_floor_test(uint16_t) { stop_not_built("enemy_02_floor_test"); }
-void enemy_02_land(uint16_t) { stop_not_built("enemy_02_land"); }
-void enemy_02_throw(uint16_t) { stop_not_built("enemy_02_throw"); }
-void enemy_02_walk_off(uint16_t) { stop_not_built("enemy_02_walk_off"); }
-void enemy_09_start(uint16_t) { stop_not_built("enemy_09_start"); }
-void enemy_09_wait_on_screen(uint16_t) { stop_not_built("enemy_09_wait_on_screen"); }
-void enemy_21_init(uint16_t) { stop_not_built("enemy_21_init"); }
-void enemy_21_leave(uint16_t) { stop_not_built("enemy_21_leave"); }
-void enemy_21_pose_84(uint16_t) { stop_not_built("enemy_21_pose_84"); }
-void enemy_21_ride(uint16_t) { stop_not_built("enemy_21_ride"); }
-void enemy_21_run(uint16_t) { stop_not_built("enemy_21_run"); }
-void enemy_21_spawn_rider(uint16_t) { stop_not_built("enemy_21_spawn_rider"); }
 void enemy_23_aim(uint16_t) { stop_not_built("enemy_23_aim"); }
 void enemy_23_init(uint16_t) { stop_not_built("enemy_23_init"); }
 void enemy_23_pose(uint16_t) { stop_not_built("enemy_23_pose"); }
 void enemy_23_stop(uint16_t) { stop_not_built("enemy_23_stop"); }
 void enemy_23_walk(uint16_t) { stop_not_built("enemy_23_walk"); }
-void enemy_24_finish_animation(uint16_t) { stop_not_built("enemy_24_finish_animation"); }
 void enemy_24_hold_check(uint16_t) { stop_not_built("enemy_24_hold_check"); }
 void enemy_24_init(uint16_t) { stop_not_built("enemy_24_init"); }
 void enemy_24_pose_81(uint16_t) { stop_not_built("enemy_24_pose_81"); }
@@ -433,84 +232,9 @@ void enemy_24_resume(uint16_t) { stop_not_built("enemy_24_resume"); }
 void enemy_24_spawn(uint16_t) { stop_not_built("enemy_24_spawn"); }
 void enemy_24_wait_right(uint16_t) { stop_not_built("enemy_24_wait_right"); }
 void enemy_24_walk(uint16_t) { stop_not_built("enemy_24_walk"); }
-void enemy_65_bounce(uint16_t) { stop_not_built("enemy_65_bounce"); }
-void enemy_65_init(uint16_t) { stop_not_built("enemy_65_init"); }
-void enemy_65_skid(uint16_t) { stop_not_built("enemy_65_skid"); }
-void enemy_65_speed_up(uint16_t) { stop_not_built("enemy_65_speed_up"); }
 void enemy_77_face_player(uint16_t) { stop_not_built("enemy_77_face_player"); }
 void enemy_77_release(uint16_t) { stop_not_built("enemy_77_release"); }
 void enemy_77_start(uint16_t) { stop_not_built("enemy_77_start"); }
-void fat_goon_0e_init(uint16_t) { stop_not_built("fat_goon_0e_init"); }
-void fat_goon_12_attack(uint16_t) { stop_not_built("fat_goon_12_attack"); }
-void fat_goon_12_init(uint16_t) { stop_not_built("fat_goon_12_init"); }
-void fat_goon_12_states(uint16_t) { stop_not_built("fat_goon_12_states"); }
-void fat_goon_12_throw(uint16_t) { stop_not_built("fat_goon_12_throw"); }
-void fat_goon_12_turn(uint16_t) { stop_not_built("fat_goon_12_turn"); }
-void fat_goon_2c_init(uint16_t) { stop_not_built("fat_goon_2c_init"); }
-void fat_goon_2c_states(uint16_t) { stop_not_built("fat_goon_2c_states"); }
-void fat_goon_2c_walk_in(uint16_t) { stop_not_built("fat_goon_2c_walk_in"); }
-void fat_goon_35_states(uint16_t) { stop_not_built("fat_goon_35_states"); }
-void fat_goon_66_init(uint16_t) { stop_not_built("fat_goon_66_init"); }
-void fat_goon_66_init_2(uint16_t) { stop_not_built("fat_goon_66_init_2"); }
-void fat_goon_66_init_3(uint16_t) { stop_not_built("fat_goon_66_init_3"); }
-void fat_goon_7b_init(uint16_t) { stop_not_built("fat_goon_7b_init"); }
-void fat_goon_action_end(uint16_t) { stop_not_built("fat_goon_action_end"); }
-void fat_goon_charge_start(uint16_t) { stop_not_built("fat_goon_charge_start"); }
-void fat_goon_descend_again(uint16_t) { stop_not_built("fat_goon_descend_again"); }
-void fat_goon_descend_start(uint16_t) { stop_not_built("fat_goon_descend_start"); }
-void fat_goon_descent_init(uint16_t) { stop_not_built("fat_goon_descent_init"); }
-void fat_goon_descent_init_2(uint16_t) { stop_not_built("fat_goon_descent_init_2"); }
-void fat_goon_descent_land(uint16_t) { stop_not_built("fat_goon_descent_land"); }
-void fat_goon_descent_leave_check(uint16_t) { stop_not_built("fat_goon_descent_leave_check"); }
-void fat_goon_descent_step_back(uint16_t) { stop_not_built("fat_goon_descent_step_back"); }
-void fat_goon_descent_stop_x(uint16_t) { stop_not_built("fat_goon_descent_stop_x"); }
-void fat_goon_descent_walk_diagonal(uint16_t) { stop_not_built("fat_goon_descent_walk_diagonal"); }
-void fat_goon_descent_walk_right(uint16_t) { stop_not_built("fat_goon_descent_walk_right"); }
-void fat_goon_entrance(uint16_t) { stop_not_built("fat_goon_entrance"); }
-void fat_goon_entrance_choose(uint16_t) { stop_not_built("fat_goon_entrance_choose"); }
-void fat_goon_entrance_end(uint16_t) { stop_not_built("fat_goon_entrance_end"); }
-void fat_goon_entrance_show(uint16_t) { stop_not_built("fat_goon_entrance_show"); }
-void fat_goon_entrance_stand(uint16_t) { stop_not_built("fat_goon_entrance_stand"); }
-void fat_goon_entrance_wait_repeat(uint16_t) { stop_not_built("fat_goon_entrance_wait_repeat"); }
-void fat_goon_from_back(uint16_t) { stop_not_built("fat_goon_from_back"); }
-void fat_goon_from_back_init(uint16_t) { stop_not_built("fat_goon_from_back_init"); }
-void fat_goon_from_back_land(uint16_t) { stop_not_built("fat_goon_from_back_land"); }
-void fat_goon_from_below(uint16_t) { stop_not_built("fat_goon_from_below"); }
-void fat_goon_from_below_land(uint16_t) { stop_not_built("fat_goon_from_below_land"); }
-void fat_goon_grab_mark(uint16_t) { stop_not_built("fat_goon_grab_mark"); }
-void fat_goon_grab_wait(uint16_t) { stop_not_built("fat_goon_grab_wait"); }
-void fat_goon_hold(uint16_t) { stop_not_built("fat_goon_hold"); }
-void fat_goon_hold_hit_frame(uint16_t) { stop_not_built("fat_goon_hold_hit_frame"); }
-void fat_goon_hold_mark(uint16_t) { stop_not_built("fat_goon_hold_mark"); }
-void fat_goon_hold_wait(uint16_t) { stop_not_built("fat_goon_hold_wait"); }
-void fat_goon_holding(uint16_t) { stop_not_built("fat_goon_holding"); }
-void fat_goon_holding_repeat(uint16_t) { stop_not_built("fat_goon_holding_repeat"); }
-void fat_goon_jump_attack_land(uint16_t) { stop_not_built("fat_goon_jump_attack_land"); }
-void fat_goon_jump_attack_start(uint16_t) { stop_not_built("fat_goon_jump_attack_start"); }
-void fat_goon_jump_in(uint16_t) { stop_not_built("fat_goon_jump_in"); }
-void fat_goon_jump_in_rise(uint16_t) { stop_not_built("fat_goon_jump_in_rise"); }
-void fat_goon_jump_in_states(uint16_t) { stop_not_built("fat_goon_jump_in_states"); }
-void fat_goon_jump_out_land(uint16_t) { stop_not_built("fat_goon_jump_out_land"); }
-void fat_goon_jump_out_rise(uint16_t) { stop_not_built("fat_goon_jump_out_rise"); }
-void fat_goon_jump_out_start(uint16_t) { stop_not_built("fat_goon_jump_out_start"); }
-void fat_goon_lunge_mark(uint16_t) { stop_not_built("fat_goon_lunge_mark"); }
-void fat_goon_lunge_pose(uint16_t) { stop_not_built("fat_goon_lunge_pose"); }
-void fat_goon_lunge_start(uint16_t) { stop_not_built("fat_goon_lunge_start"); }
-void fat_goon_states_copy_1(uint16_t) { stop_not_built("fat_goon_states_copy_1"); }
-void fat_goon_states_copy_2(uint16_t) { stop_not_built("fat_goon_states_copy_2"); }
-void fat_goon_states_copy_3(uint16_t) { stop_not_built("fat_goon_states_copy_3"); }
-void fat_goon_states_copy_4(uint16_t) { stop_not_built("fat_goon_states_copy_4"); }
-void fat_goon_strike(uint16_t) { stop_not_built("fat_goon_strike"); }
-void fat_goon_strike_hit(uint16_t) { stop_not_built("fat_goon_strike_hit"); }
-void fat_goon_strike_pose(uint16_t) { stop_not_built("fat_goon_strike_pose"); }
-void fat_goon_strike_recover(uint16_t) { stop_not_built("fat_goon_strike_recover"); }
-void fat_goon_strike_turn(uint16_t) { stop_not_built("fat_goon_strike_turn"); }
-void fat_goon_strike_wait(uint16_t) { stop_not_built("fat_goon_strike_wait"); }
-void fat_goon_strike_wait_by_rank(uint16_t) { stop_not_built("fat_goon_strike_wait_by_rank"); }
-void fat_goon_turn_to_player(uint16_t) { stop_not_built("fat_goon_turn_to_player"); }
-void fat_goon_wait_from_variant(uint16_t) { stop_not_built("fat_goon_wait_from_variant"); }
-void fat_goon_walk_to_floor_code(uint16_t) { stop_not_built("fat_goon_walk_to_floor_code"); }
-void fat_goon_walk_up(uint16_t) { stop_not_built("fat_goon_walk_up"); }
 void flying_saxophone_descend(uint16_t) { stop_not_built("flying_saxophone_descend"); }
 void flying_saxophone_hurt_steps(uint16_t) { stop_not_built("flying_saxophone_hurt_steps"); }
 void flying_saxophone_hurt_steps_2(uint16_t) { stop_not_built("flying_saxophone_hurt_steps_2"); }
@@ -522,20 +246,6 @@ void flying_saxophone_start(uint16_t) { stop_not_built("flying_saxophone_start")
 void flying_saxophone_sweep(uint16_t) { stop_not_built("flying_saxophone_sweep"); }
 void flying_saxophone_volley(uint16_t) { stop_not_built("flying_saxophone_volley"); }
 void follow_chain_parent(uint16_t) { stop_not_built("follow_chain_parent"); }
-void food_pop_out(uint16_t) { stop_not_built("food_pop_out"); }
-void food_settle(uint16_t) { stop_not_built("food_settle"); }
-void food_start(uint16_t) { stop_not_built("food_start"); }
-void food_time_out(uint16_t) { stop_not_built("food_time_out"); }
-void free_object_now(uint16_t) { stop_not_built("free_object_now"); }
-void girl_with_food_drop(uint16_t) { stop_not_built("girl_with_food_drop"); }
-void girl_with_food_start(uint16_t) { stop_not_built("girl_with_food_start"); }
-void girl_with_food_turn(uint16_t) { stop_not_built("girl_with_food_turn"); }
-void girl_with_food_wait(uint16_t) { stop_not_built("girl_with_food_wait"); }
-void girl_with_food_walk_on(uint16_t) { stop_not_built("girl_with_food_walk_on"); }
-void goon_drop_land(uint16_t) { stop_not_built("goon_drop_land"); }
-void goon_jump_from_below(uint16_t) { stop_not_built("goon_jump_from_below"); }
-void goon_set_direction(uint16_t) { stop_not_built("goon_set_direction"); }
-void goon_set_floor_bits(uint16_t) { stop_not_built("goon_set_floor_bits"); }
 void gorilla_attack_end(uint16_t) { stop_not_built("gorilla_attack_end"); }
 void gorilla_attack_mark(uint16_t) { stop_not_built("gorilla_attack_mark"); }
 void gorilla_init(uint16_t) { stop_not_built("gorilla_init"); }
@@ -543,16 +253,6 @@ void gorilla_leap(uint16_t) { stop_not_built("gorilla_leap"); }
 void gorilla_leap_fall(uint16_t) { stop_not_built("gorilla_leap_fall"); }
 void gorilla_leap_rise(uint16_t) { stop_not_built("gorilla_leap_rise"); }
 void hit_spark_start(uint16_t) { stop_not_built("hit_spark_start"); }
-void item_carrier_give_item(uint16_t) { stop_not_built("item_carrier_give_item"); }
-void item_carrier_leave(uint16_t) { stop_not_built("item_carrier_leave"); }
-void item_carrier_start(uint16_t) { stop_not_built("item_carrier_start"); }
-void item_carrier_stop(uint16_t) { stop_not_built("item_carrier_stop"); }
-void item_carrier_walk_off(uint16_t) { stop_not_built("item_carrier_walk_off"); }
-void item_dropper_drop_item(uint16_t) { stop_not_built("item_dropper_drop_item"); }
-void item_dropper_run_off(uint16_t) { stop_not_built("item_dropper_run_off"); }
-void item_dropper_start(uint16_t) { stop_not_built("item_dropper_start"); }
-void item_next_pose_state(uint16_t) { stop_not_built("item_next_pose_state"); }
-void item_setup_start(uint16_t) { stop_not_built("item_setup_start"); }
 void kind_91_act_end(uint16_t) { stop_not_built("kind_91_act_end"); }
 void kind_91_after_shout(uint16_t) { stop_not_built("kind_91_after_shout"); }
 void kind_91_appearance_aim(uint16_t) { stop_not_built("kind_91_appearance_aim"); }
@@ -641,92 +341,7 @@ void knight_attack_mark(uint16_t) { stop_not_built("knight_attack_mark"); }
 void knight_init(uint16_t) { stop_not_built("knight_init"); }
 void knight_resume(uint16_t) { stop_not_built("knight_resume"); }
 void knight_throw_piece(uint16_t) { stop_not_built("knight_throw_piece"); }
-void list_1_05_drop(uint16_t) { stop_not_built("list_1_05_drop"); }
-void list_1_05_fall(uint16_t) { stop_not_built("list_1_05_fall"); }
-void list_1_05_settle(uint16_t) { stop_not_built("list_1_05_settle"); }
-void list_1_05_stamp_at_336(uint16_t) { stop_not_built("list_1_05_stamp_at_336"); }
-void list_1_05_stamp_at_368(uint16_t) { stop_not_built("list_1_05_stamp_at_368"); }
-void list_1_05_stamp_at_400(uint16_t) { stop_not_built("list_1_05_stamp_at_400"); }
-void list_1_05_stamp_at_432(uint16_t) { stop_not_built("list_1_05_stamp_at_432"); }
-void list_1_05_stamp_first(uint16_t) { stop_not_built("list_1_05_stamp_first"); }
-void list_1_05_start(uint16_t) { stop_not_built("list_1_05_start"); }
-void list_1_05_stop(uint16_t) { stop_not_built("list_1_05_stop"); }
-void list_1_05_throw(uint16_t) { stop_not_built("list_1_05_throw"); }
-void list_1_07_stamp_steps(uint16_t) { stop_not_built("list_1_07_stamp_steps"); }
-void list_1_07_start(uint16_t) { stop_not_built("list_1_07_start"); }
-void list_1_08_approach_partner(uint16_t) { stop_not_built("list_1_08_approach_partner"); }
-void list_1_08_halt(uint16_t) { stop_not_built("list_1_08_halt"); }
-void list_1_08_hop(uint16_t) { stop_not_built("list_1_08_hop"); }
-void list_1_08_meet_partner(uint16_t) { stop_not_built("list_1_08_meet_partner"); }
-void list_1_08_start(uint16_t) { stop_not_built("list_1_08_start"); }
-void list_1_08_stop(uint16_t) { stop_not_built("list_1_08_stop"); }
-void list_1_08_wait(uint16_t) { stop_not_built("list_1_08_wait"); }
-void list_1_08_wander(uint16_t) { stop_not_built("list_1_08_wander"); }
-void list_1_1b_aim_at_player(uint16_t) { stop_not_built("list_1_1b_aim_at_player"); }
-void list_1_1b_charge(uint16_t) { stop_not_built("list_1_1b_charge"); }
-void list_1_1b_stamp_at_384(uint16_t) { stop_not_built("list_1_1b_stamp_at_384"); }
-void list_1_1b_stamp_at_416(uint16_t) { stop_not_built("list_1_1b_stamp_at_416"); }
-void list_1_1b_stamp_first(uint16_t) { stop_not_built("list_1_1b_stamp_first"); }
-void list_1_1b_start(uint16_t) { stop_not_built("list_1_1b_start"); }
-void list_1_1b_wait_stamps(uint16_t) { stop_not_built("list_1_1b_wait_stamps"); }
-void list_1_1c_accelerate(uint16_t) { stop_not_built("list_1_1c_accelerate"); }
-void list_1_1c_count_down(uint16_t) { stop_not_built("list_1_1c_count_down"); }
-void list_1_1c_fall(uint16_t) { stop_not_built("list_1_1c_fall"); }
-void list_1_1c_idle(uint16_t) { stop_not_built("list_1_1c_idle"); }
-void list_1_1c_jump(uint16_t) { stop_not_built("list_1_1c_jump"); }
-void list_1_1c_launch(uint16_t) { stop_not_built("list_1_1c_launch"); }
-void list_1_1c_release_partner(uint16_t) { stop_not_built("list_1_1c_release_partner"); }
-void list_1_1c_start(uint16_t) { stop_not_built("list_1_1c_start"); }
-void list_1_1c_struck_wait(uint16_t) { stop_not_built("list_1_1c_struck_wait"); }
-void list_1_1c_wait(uint16_t) { stop_not_built("list_1_1c_wait"); }
-void list_1_1c_watch_partner(uint16_t) { stop_not_built("list_1_1c_watch_partner"); }
-void list_1_1d_run_off(uint16_t) { stop_not_built("list_1_1d_run_off"); }
-void list_1_1d_start(uint16_t) { stop_not_built("list_1_1d_start"); }
-void list_1_1d_step_up(uint16_t) { stop_not_built("list_1_1d_step_up"); }
-void list_1_1d_stop(uint16_t) { stop_not_built("list_1_1d_stop"); }
-void list_1_1d_wait_on_screen(uint16_t) { stop_not_built("list_1_1d_wait_on_screen"); }
-void list_1_1d_walk_away(uint16_t) { stop_not_built("list_1_1d_walk_away"); }
-void list_1_20_start(uint16_t) { stop_not_built("list_1_20_start"); }
-void list_1_20_wait_hit(uint16_t) { stop_not_built("list_1_20_wait_hit"); }
-void list_1_20_wait_signal(uint16_t) { stop_not_built("list_1_20_wait_signal"); }
-void list_1_22_after_animation(uint16_t) { stop_not_built("list_1_22_after_animation"); }
-void list_1_22_arrive(uint16_t) { stop_not_built("list_1_22_arrive"); }
-void list_1_22_free_at_left(uint16_t) { stop_not_built("list_1_22_free_at_left"); }
-void list_1_22_leave(uint16_t) { stop_not_built("list_1_22_leave"); }
-void list_1_22_pace(uint16_t) { stop_not_built("list_1_22_pace"); }
-void list_1_22_pace_start(uint16_t) { stop_not_built("list_1_22_pace_start"); }
-void list_1_22_release_parent(uint16_t) { stop_not_built("list_1_22_release_parent"); }
-void list_1_22_start(uint16_t) { stop_not_built("list_1_22_start"); }
-void list_1_22_wait_camera(uint16_t) { stop_not_built("list_1_22_wait_camera"); }
-void list_1_22_walk_right(uint16_t) { stop_not_built("list_1_22_walk_right"); }
 void list_1_25_wrap(uint16_t) { stop_not_built("list_1_25_wrap"); }
-void list_1_26_after_struck(uint16_t) { stop_not_built("list_1_26_after_struck"); }
-void list_1_26_pose(uint16_t) { stop_not_built("list_1_26_pose"); }
-void list_1_26_rest(uint16_t) { stop_not_built("list_1_26_rest"); }
-void list_1_26_start(uint16_t) { stop_not_built("list_1_26_start"); }
-void list_1_26_struck(uint16_t) { stop_not_built("list_1_26_struck"); }
-void list_1_26_wait_hit(uint16_t) { stop_not_built("list_1_26_wait_hit"); }
-void list_1_29_react(uint16_t) { stop_not_built("list_1_29_react"); }
-void list_1_29_run_off(uint16_t) { stop_not_built("list_1_29_run_off"); }
-void list_1_29_start(uint16_t) { stop_not_built("list_1_29_start"); }
-void list_1_2b_start(uint16_t) { stop_not_built("list_1_2b_start"); }
-void list_1_2b_wait_hit(uint16_t) { stop_not_built("list_1_2b_wait_hit"); }
-void list_1_2c_bounce(uint16_t) { stop_not_built("list_1_2c_bounce"); }
-void list_1_2c_fall(uint16_t) { stop_not_built("list_1_2c_fall"); }
-void list_1_2c_sink(uint16_t) { stop_not_built("list_1_2c_sink"); }
-void list_1_2c_start(uint16_t) { stop_not_built("list_1_2c_start"); }
-void list_1_2c_wait(uint16_t) { stop_not_built("list_1_2c_wait"); }
-void list_1_2d_bounce(uint16_t) { stop_not_built("list_1_2d_bounce"); }
-void list_1_2d_pick_up(uint16_t) { stop_not_built("list_1_2d_pick_up"); }
-void list_1_2d_start(uint16_t) { stop_not_built("list_1_2d_start"); }
-void list_1_2d_throw(uint16_t) { stop_not_built("list_1_2d_throw"); }
-void list_1_2e_land(uint16_t) { stop_not_built("list_1_2e_land"); }
-void list_1_2e_rise(uint16_t) { stop_not_built("list_1_2e_rise"); }
-void list_1_2e_shake(uint16_t) { stop_not_built("list_1_2e_shake"); }
-void list_1_2e_start(uint16_t) { stop_not_built("list_1_2e_start"); }
-void list_1_34_leave_parent(uint16_t) { stop_not_built("list_1_34_leave_parent"); }
-void list_1_34_rise(uint16_t) { stop_not_built("list_1_34_rise"); }
-void list_1_34_start(uint16_t) { stop_not_built("list_1_34_start"); }
 void list_1_39_appear(uint16_t) { stop_not_built("list_1_39_appear"); }
 void list_1_39_descend(uint16_t) { stop_not_built("list_1_39_descend"); }
 void list_1_39_expose(uint16_t) { stop_not_built("list_1_39_expose"); }
@@ -736,63 +351,18 @@ void list_1_39_withdraw(uint16_t) { stop_not_built("list_1_39_withdraw"); }
 void list_1_3a_count(uint16_t) { stop_not_built("list_1_3a_count"); }
 void list_1_3a_start(uint16_t) { stop_not_built("list_1_3a_start"); }
 void list_1_3a_wait_parent(uint16_t) { stop_not_built("list_1_3a_wait_parent"); }
-void list_1_3d_start(uint16_t) { stop_not_built("list_1_3d_start"); }
-void list_1_3e_jump(uint16_t) { stop_not_built("list_1_3e_jump"); }
-void list_1_3e_start(uint16_t) { stop_not_built("list_1_3e_start"); }
-void list_1_3e_strike(uint16_t) { stop_not_built("list_1_3e_strike"); }
-void list_1_3e_wait(uint16_t) { stop_not_built("list_1_3e_wait"); }
-void list_1_3e_wait_partner(uint16_t) { stop_not_built("list_1_3e_wait_partner"); }
-void list_1_3f_call(uint16_t) { stop_not_built("list_1_3f_call"); }
-void list_1_3f_leap(uint16_t) { stop_not_built("list_1_3f_leap"); }
-void list_1_3f_run(uint16_t) { stop_not_built("list_1_3f_run"); }
-void list_1_3f_start(uint16_t) { stop_not_built("list_1_3f_start"); }
-void list_1_3f_wait_camera(uint16_t) { stop_not_built("list_1_3f_wait_camera"); }
-void list_1_5d_spawn(uint16_t) { stop_not_built("list_1_5d_spawn"); }
-void list_1_5d_start(uint16_t) { stop_not_built("list_1_5d_start"); }
 void list_1_63_follow_parent(uint16_t) { stop_not_built("list_1_63_follow_parent"); }
 void list_1_63_start(uint16_t) { stop_not_built("list_1_63_start"); }
 void list_1_68_despawn(uint16_t) { stop_not_built("list_1_68_despawn"); }
 void list_1_68_start(uint16_t) { stop_not_built("list_1_68_start"); }
 void list_1_68_wrap_until(uint16_t) { stop_not_built("list_1_68_wrap_until"); }
 void list_1_6a_start(uint16_t) { stop_not_built("list_1_6a_start"); }
-void list_1_6b_after_hit(uint16_t) { stop_not_built("list_1_6b_after_hit"); }
-void list_1_6b_start(uint16_t) { stop_not_built("list_1_6b_start"); }
-void list_1_6b_wait_hit(uint16_t) { stop_not_built("list_1_6b_wait_hit"); }
-void list_1_6b_wait_then_show(uint16_t) { stop_not_built("list_1_6b_wait_then_show"); }
-void list_1_6e_free_at_left(uint16_t) { stop_not_built("list_1_6e_free_at_left"); }
-void list_1_6e_start(uint16_t) { stop_not_built("list_1_6e_start"); }
-void list_1_6f_start(uint16_t) { stop_not_built("list_1_6f_start"); }
-void list_1_70_ride(uint16_t) { stop_not_built("list_1_70_ride"); }
-void list_1_70_start(uint16_t) { stop_not_built("list_1_70_start"); }
-void list_1_72_rest(uint16_t) { stop_not_built("list_1_72_rest"); }
-void list_1_72_slide_out(uint16_t) { stop_not_built("list_1_72_slide_out"); }
-void list_1_72_start(uint16_t) { stop_not_built("list_1_72_start"); }
 void list_1_75_bounce(uint16_t) { stop_not_built("list_1_75_bounce"); }
 void list_1_75_break(uint16_t) { stop_not_built("list_1_75_break"); }
 void list_1_75_fall(uint16_t) { stop_not_built("list_1_75_fall"); }
 void list_1_75_follow_floor(uint16_t) { stop_not_built("list_1_75_follow_floor"); }
 void list_1_75_start(uint16_t) { stop_not_built("list_1_75_start"); }
 void list_1_75_throw(uint16_t) { stop_not_built("list_1_75_throw"); }
-void list_1_77_spawn(uint16_t) { stop_not_built("list_1_77_spawn"); }
-void list_1_77_start(uint16_t) { stop_not_built("list_1_77_start"); }
-void list_1_78_spawn(uint16_t) { stop_not_built("list_1_78_spawn"); }
-void list_1_78_start(uint16_t) { stop_not_built("list_1_78_start"); }
-void list_1_78_wait_hit(uint16_t) { stop_not_built("list_1_78_wait_hit"); }
-void list_1_78_wait_spawned(uint16_t) { stop_not_built("list_1_78_wait_spawned"); }
-void list_1_7b_approach(uint16_t) { stop_not_built("list_1_7b_approach"); }
-void list_1_7b_arrive(uint16_t) { stop_not_built("list_1_7b_arrive"); }
-void list_1_7b_launch(uint16_t) { stop_not_built("list_1_7b_launch"); }
-void list_1_7b_leave_steps(uint16_t) { stop_not_built("list_1_7b_leave_steps"); }
-void list_1_7b_pick_up(uint16_t) { stop_not_built("list_1_7b_pick_up"); }
-void list_1_7b_start(uint16_t) { stop_not_built("list_1_7b_start"); }
-void list_1_7b_swoop(uint16_t) { stop_not_built("list_1_7b_swoop"); }
-void list_1_7b_throw(uint16_t) { stop_not_built("list_1_7b_throw"); }
-void list_1_7b_watch_owner(uint16_t) { stop_not_built("list_1_7b_watch_owner"); }
-void list_1_7d_after_release(uint16_t) { stop_not_built("list_1_7d_after_release"); }
-void list_1_7d_pause(uint16_t) { stop_not_built("list_1_7d_pause"); }
-void list_1_7d_release(uint16_t) { stop_not_built("list_1_7d_release"); }
-void list_1_7d_start(uint16_t) { stop_not_built("list_1_7d_start"); }
-void list_1_7d_wait_camera(uint16_t) { stop_not_built("list_1_7d_wait_camera"); }
 void lumberjack_frame(uint16_t) { stop_not_built("lumberjack_frame"); }
 void lumberjack_frame_then_pause(uint16_t) { stop_not_built("lumberjack_frame_then_pause"); }
 void lumberjack_hop_start(uint16_t) { stop_not_built("lumberjack_hop_start"); }
@@ -803,44 +373,6 @@ void lumberjack_pause_end(uint16_t) { stop_not_built("lumberjack_pause_end"); }
 void lumberjack_swing(uint16_t) { stop_not_built("lumberjack_swing"); }
 void lumberjack_swing_pose(uint16_t) { stop_not_built("lumberjack_swing_pose"); }
 void lumberjack_walk(uint16_t) { stop_not_built("lumberjack_walk"); }
-void lying_food_start(uint16_t) { stop_not_built("lying_food_start"); }
-void newsreader_recover(uint16_t) { stop_not_built("newsreader_recover"); }
-void newsreader_start(uint16_t) { stop_not_built("newsreader_start"); }
-void newsreader_take_hit(uint16_t) { stop_not_built("newsreader_take_hit"); }
-void obstacle_bounce_on_landing(uint16_t) { stop_not_built("obstacle_bounce_on_landing"); }
-void obstacle_break(uint16_t) { stop_not_built("obstacle_break"); }
-void obstacle_check_struck(uint16_t) { stop_not_built("obstacle_check_struck"); }
-void obstacle_count_down_to_state_7(uint16_t) { stop_not_built("obstacle_count_down_to_state_7"); }
-void obstacle_crash_land(uint16_t) { stop_not_built("obstacle_crash_land"); }
-void obstacle_fall_on_enemies(uint16_t) { stop_not_built("obstacle_fall_on_enemies"); }
-void obstacle_fall_sub_step(uint16_t) { stop_not_built("obstacle_fall_sub_step"); }
-void obstacle_follow_floor(uint16_t) { stop_not_built("obstacle_follow_floor"); }
-void obstacle_hit_enemies(uint16_t) { stop_not_built("obstacle_hit_enemies"); }
-void obstacle_hop(uint16_t) { stop_not_built("obstacle_hop"); }
-void obstacle_knock_up(uint16_t) { stop_not_built("obstacle_knock_up"); }
-void obstacle_land_and_roll(uint16_t) { stop_not_built("obstacle_land_and_roll"); }
-void obstacle_launch(uint16_t) { stop_not_built("obstacle_launch"); }
-void obstacle_pick_up(uint16_t) { stop_not_built("obstacle_pick_up"); }
-void obstacle_pick_up_stamped(uint16_t) { stop_not_built("obstacle_pick_up_stamped"); }
-void obstacle_place_with_height(uint16_t) { stop_not_built("obstacle_place_with_height"); }
-void obstacle_pop_up(uint16_t) { stop_not_built("obstacle_pop_up"); }
-void obstacle_rise(uint16_t) { stop_not_built("obstacle_rise"); }
-void obstacle_rise_to_top(uint16_t) { stop_not_built("obstacle_rise_to_top"); }
-void obstacle_rumble(uint16_t) { stop_not_built("obstacle_rumble"); }
-void obstacle_settle(uint16_t) { stop_not_built("obstacle_settle"); }
-void obstacle_speed_up_rising(uint16_t) { stop_not_built("obstacle_speed_up_rising"); }
-void obstacle_stand_up(uint16_t) { stop_not_built("obstacle_stand_up"); }
-void obstacle_start_animation(uint16_t) { stop_not_built("obstacle_start_animation"); }
-void obstacle_start_stamped(uint16_t) { stop_not_built("obstacle_start_stamped"); }
-void obstacle_stop(uint16_t) { stop_not_built("obstacle_stop"); }
-void obstacle_struck_sub_steps(uint16_t) { stop_not_built("obstacle_struck_sub_steps"); }
-void obstacle_sub_steps(uint16_t) { stop_not_built("obstacle_sub_steps"); }
-void obstacle_sub_steps_fe(uint16_t) { stop_not_built("obstacle_sub_steps_fe"); }
-void obstacle_sub_steps_ff(uint16_t) { stop_not_built("obstacle_sub_steps_ff"); }
-void obstacle_throw(uint16_t) { stop_not_built("obstacle_throw"); }
-void obstacle_tumble(uint16_t) { stop_not_built("obstacle_tumble"); }
-void obstacle_vanish(uint16_t) { stop_not_built("obstacle_vanish"); }
-void obstacle_wait_trigger(uint16_t) { stop_not_built("obstacle_wait_trigger"); }
 void park_child_0b_blink_out(uint16_t) { stop_not_built("park_child_0b_blink_out"); }
 void park_child_0b_fall(uint16_t) { stop_not_built("park_child_0b_fall"); }
 void park_child_0b_start(uint16_t) { stop_not_built("park_child_0b_start"); }
@@ -915,10 +447,8 @@ void robot_sparks_9d(uint16_t) { stop_not_built("robot_sparks_9d"); }
 void robot_turn_around(uint16_t) { stop_not_built("robot_turn_around"); }
 void run_dobbs(uint16_t) { stop_not_built("run_dobbs"); }
 void run_dobbs_actions(uint16_t) { stop_not_built("run_dobbs_actions"); }
-void run_enemy_21(uint16_t) { stop_not_built("run_enemy_21"); }
 void run_enemy_23(uint16_t) { stop_not_built("run_enemy_23"); }
 void run_enemy_24(uint16_t) { stop_not_built("run_enemy_24"); }
-void run_fat_goon_descent(uint16_t) { stop_not_built("run_fat_goon_descent"); }
 void run_gorilla(uint16_t) { stop_not_built("run_gorilla"); }
 void run_kind_91_main(uint16_t) { stop_not_built("run_kind_91_main"); }
 void run_kind_91_steps(uint16_t) { stop_not_built("run_kind_91_steps"); }
@@ -932,16 +462,8 @@ void running_animal_start(uint16_t) { stop_not_built("running_animal_start"); }
 void running_animal_stop(uint16_t) { stop_not_built("running_animal_stop"); }
 void running_animal_thrown(uint16_t) { stop_not_built("running_animal_thrown"); }
 void running_animal_wait(uint16_t) { stop_not_built("running_animal_wait"); }
-void scattered_food_bounce(uint16_t) { stop_not_built("scattered_food_bounce"); }
-void scattered_food_start(uint16_t) { stop_not_built("scattered_food_start"); }
-void scattered_food_vanish(uint16_t) { stop_not_built("scattered_food_vanish"); }
 void set_pose_83_next_state(uint16_t) { stop_not_built("set_pose_83_next_state"); }
 void start_stage_7_scene_in_place(uint16_t) { stop_not_built("start_stage_7_scene_in_place"); }
-void street_scenery_settle(uint16_t) { stop_not_built("street_scenery_settle"); }
-void street_scenery_sink(uint16_t) { stop_not_built("street_scenery_sink"); }
-void street_scenery_start(uint16_t) { stop_not_built("street_scenery_start"); }
-void street_scenery_wait_camera(uint16_t) { stop_not_built("street_scenery_wait_camera"); }
-void wait_turning_to_target(uint16_t) { stop_not_built("wait_turning_to_target"); }
 void dreamland_boss_update(uint16_t, uint8_t) { stop_not_built("dreamland_boss_update"); }
 
 void own_state_not_named(uint16_t object)

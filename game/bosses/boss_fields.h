@@ -17,6 +17,13 @@ constexpr uint16_t exit_counter = 0x2F;     // frames left of the blinking exit
 constexpr uint16_t state_timer = 0x2E;      // word of the bank-0x1E bosses: their state, then their timer
 constexpr uint16_t timer = 0x2F;            // the low byte of state_timer
 
+// The fighters that walk at a player and choose their attacks (the stage 1
+// wrestler, the stage 7 boss).
+constexpr uint16_t hold_counter = 0x2A;     // frames the target is kept before a nearer one is taken
+constexpr uint16_t vitality_mark = 0x2F;    // the vitality when the last quick reaction was chosen
+constexpr uint16_t hurt_count = 0x30;       // hits taken in a row without a knock-down
+constexpr uint16_t camera_wait = 0x57;      // 1 while the entrance waits for the camera
+
 // The hurt gauge.
 constexpr uint16_t gauge_pieces = 0x53;     // 5 at the start, 0 once beaten
 constexpr uint16_t gauge_slot = 0x54;       // word: the PaletteEffectSlot of the colour program; 0 not started

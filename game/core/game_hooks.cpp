@@ -15,6 +15,9 @@
 #include "game/objects/player_movement.h"
 #include "game/objects/player_status.h"
 #include "game/objects/sprite_list.h"
+#include "game/stage_objects/obstacles.h"
+#include "game/stage_objects/park_objects.h"
+#include "game/stage_objects/small_stage_objects.h"
 #include "game/stages/story_scripts.h"
 
 const GameHooks game_routines = {

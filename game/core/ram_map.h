@@ -131,6 +131,11 @@ constexpr uint16_t floor_move_probe = 0x48F2;
 constexpr uint16_t ranking_entry = 0x48F0;      // 6 bytes: the top_scores entry to insert
 constexpr uint16_t fine_offset_x = 0x48F8;      // 8.8 offsets of floor_cell_at_fine_offset
 constexpr uint16_t fine_offset_y = 0x48FA;
+// The floor stamping of the stage objects: the columns left to do and the
+// first column of the obstacle stamp.
+constexpr uint16_t stamp_columns_left = 0x48F4;
+constexpr uint16_t stamp_first_column = 0x48F5;
+constexpr uint16_t floor_map_end = 0x4800;      // just past the floor map
 
 // Enemies: the scratch words of the nearest-player search and of the
 // aiming and retargeting.
@@ -296,6 +301,7 @@ constexpr uint16_t gauge_count = 0x48EA;
 constexpr uint16_t gauge_difference = 0x48EE;
 constexpr uint16_t boss_heading = 0x48F0;       // turn_heading_toward's heading
 constexpr uint16_t boss_floor_layer = 0x48F0;   // the layer bits of wall_and_floor_tests' cell
+constexpr uint16_t boss_chance_byte = 0x48F0;   // the wrestler's jump sum, the stage 7 boss's first helper
 constexpr uint16_t player_range_x = 0x48F8;     // word
 constexpr uint16_t player_range_y = 0x48FA;     // word
 // Stages and story: the stage steps' scene bytes and the camera path's
@@ -304,6 +310,12 @@ constexpr uint16_t story_scene_step = 0x4877;   // the story scene's step in its
 constexpr uint16_t music_change_request = 0x487C;
 constexpr uint16_t scene_over = 0x4881;
 constexpr uint16_t scene_countdown = 0x4882;
+// Stage objects: the circle routine's argument and results in
+// work_temporaries, which the park's orbiting enemies read.
+constexpr uint16_t polar_first_offset = 0x48E8;   // word: R cos t
+constexpr uint16_t polar_second_offset = 0x48EA;  // word: R sin t
+constexpr uint16_t polar_argument = 0x48EC;       // word: angle (high byte), radius (low byte)
+constexpr uint16_t polar_position = 0x48EF;       // the angle's position in its quadrant, 0-63
 
 }  // namespace ram
 
@@ -401,6 +413,7 @@ constexpr uint16_t script_partner_object = 0x1854;  // word; its high byte a cou
 // that ends a closing scene).
 constexpr uint16_t bonus_state = 0x18E0;          // 32 bytes; its first byte is the ending's step
 constexpr uint16_t scene_sequence_step = 0x18E0;
+constexpr uint16_t scene_sub_step = 0x18E1;        // the step of a sequence's sub-list
 constexpr uint16_t ending_closing_timer = 0x18E2;   // word
 constexpr uint16_t staff_roll_frames = 0x18E4;
 constexpr uint16_t staff_roll_index = 0x18E6;
@@ -412,5 +425,19 @@ constexpr uint16_t throw_hold_byte = 0x0031;    // a player's throw waits while 
 // Stage objects: the police car's sign that it has stopped (nonzero from
 // then on for the rest of the scene).
 constexpr uint16_t police_car_stopped = 0x1884;
+// Bosses: the stage 7 boss's defeats (the kind 0xA1 enemies of type 0x32
+// leave while it is not 0).
+constexpr uint16_t stage_7_boss_down_count = 0x187E;
+// Stage objects: the height the obstacle floor stamping adds, and the
+// count of scenery pieces that have laid their floor.
+constexpr uint16_t stamp_height = 0x188B;
+constexpr uint16_t scene_piece_counter = 0x184A;
+// The girls with food of the current group: the food drops they made and
+// the walk-offs they started.
+constexpr uint16_t girl_food_drops = 0x187C;
+constexpr uint16_t girl_walk_offs = 0x187D;
+// The rising scenery's signal (nonzero) that the prop of list-1 type 0x20
+// waits for.
+constexpr uint16_t scenery_signal = 0x187F;
 
 }  // namespace board_address

@@ -5,6 +5,7 @@
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
 #include "game/enemies/enemy_engine.h"
+#include "game/enemies/enemy_step_basics.h"
 #include "game/enemies/shared_enemy_actions.h"
 #include "game/enemies/shared_enemy_steps.h"
 #include "game/not_built_yet.h"
@@ -12,8 +13,11 @@
 #include "game/objects/object_records.h"
 #include "game/objects/object_routines.h"
 #include "game/objects/type_dispatch.h"
+#include "game/stage_objects/park_objects.h"
 #include "runtime/board/program_tables.h"
 #include "runtime/board/runtime.h"
+
+using namespace enemy_step;
 
 namespace {
 
@@ -45,37 +49,6 @@ constexpr uint8_t follow_speed = 0x30;
 // The held player's bytes.
 constexpr uint16_t player_bits = object::shadow;   // +0x5B bits 4-7: the player; 4-6 the scorer bits
 
-void next_step(uint16_t goon)
-{
-    ++field_byte(goon, object::step);
-}
-
-void end_action(uint16_t goon)
-{
-    field_byte(goon, object::state) = 2;
-    field_byte(goon, object::timer) = 0;
-}
-
-bool timer_ends(uint16_t goon)
-{
-    return --field_byte(goon, object::timer) == 0;
-}
-
-bool at_mark(uint16_t goon)
-{
-    return (field_byte(goon, object::animation_flags) & 0x02) != 0;
-}
-
-bool animation_ended(uint16_t goon)
-{
-    return (field_byte(goon, object::animation_flags) & 0x01) != 0;
-}
-
-void pose(uint16_t goon, uint8_t animation)
-{
-    field_byte(goon, object::animation) = animation;
-}
-
 void hit_box(uint16_t goon, uint16_t record)
 {
     vec_set_hit_box_from_record(goon, record);
@@ -94,23 +67,6 @@ uint16_t distance_x(uint16_t goon)
 uint16_t distance_y(uint16_t goon)
 {
     return field_word(goon, enemy::distance_y);
-}
-
-uint16_t negated(uint16_t speed)
-{
-    return static_cast<uint16_t>(-speed);
-}
-
-// `speed` toward the target in x: negated for headings 0x40-0xBF.
-uint16_t toward_target_x(uint16_t goon, uint16_t speed)
-{
-    bool left = static_cast<uint8_t>(field_byte(goon, object::heading) - 0x40) < 0x80;
-    return left ? negated(speed) : speed;
-}
-
-uint16_t by_facing(uint16_t goon, uint16_t speed)
-{
-    return (field_byte(goon, object::facing) & 0x40) ? negated(speed) : speed;
 }
 
 void walk_at_target(uint16_t goon)
@@ -161,14 +117,7 @@ void wind_up(uint16_t goon, uint8_t animation)
 
 void strike_wait(uint16_t goon, uint8_t animation, const LoadedTable& waits)
 {
-    uint16_t target = target_of(goon);
-    if (link_word(target, object::z) == link_word(target, object::ground)) {
-        pose(goon, animation);
-        field_byte(goon, object::timer) = table_byte(waits, ram_byte(ram::players));
-    } else {
-        field_byte(goon, object::timer) = 1;
-    }
-    next_step(goon);
+    wind_up_by_players(goon, animation, waits);
     face_by_heading(goon);
 }
 
@@ -435,7 +384,7 @@ void goon_step_dash_start(uint16_t goon)
 {
     face_by_heading(goon);
     pose(goon, 0x90);
-    set_field_word(goon, object::x_speed, toward_target_x(goon, 0x200));
+    set_field_word(goon, object::x_speed, by_heading(goon, 0x200));
     field_byte(goon, object::timer) = 64;
     next_step(goon);
     face_by_x_speed(goon);
@@ -631,15 +580,7 @@ namespace {
 // The goon takes hold of its target.
 void grab(uint16_t goon, uint16_t target)
 {
-    vec_release_link_if_holding(goon, target);
-    set_link_word(target, player_field::holder, goon);
-    set_link_byte(target, player_field::escape_presses, 12);
-    set_link_byte(target, object::flags, static_cast<uint8_t>(link_byte(target, object::flags) | object_flag::hit));
-    set_link_byte(target, object::hit_received, 3);
-    set_field_word(goon, object::x_speed, 0);
-    set_field_word(goon, object::y_speed, 0);
-    set_field_word(goon, object::x, link_word(target, object::x));
-    set_field_word(goon, object::y, link_word(target, object::y));
+    take_hold(goon, target);
     ram_byte(ram::goon_grab_facing) = link_byte(target, object::facing) & 0x40;
     uint8_t& facing = field_byte(goon, object::facing);
     facing = static_cast<uint8_t>((facing & ~0x40) | ram_byte(ram::goon_grab_facing));
@@ -647,13 +588,6 @@ void grab(uint16_t goon, uint16_t target)
     points = static_cast<uint8_t>((points & ~0x70) | (link_byte(target, player_bits) & 0x70));
     pose(goon, static_cast<uint8_t>(hold_animation(target) | 0x80));
     next_step(goon);
-}
-
-bool can_grab(uint16_t goon, uint16_t target)
-{
-    return field_word(goon, object::attacker) == target && distance_x(goon) < 8 && distance_y(goon) < 4 &&
-           link_word(target, object::z) == link_word(target, object::ground) &&
-           link_word(target, object::ground) == field_word(goon, object::ground);
 }
 
 }  // namespace
@@ -669,7 +603,7 @@ void goon_step_grab(uint16_t goon)
             field_byte(goon, object::step) = 0;
             return;
         }
-        if (can_grab(goon, target)) {
+        if (grab_reaches(goon, target)) {
             grab(goon, target);
             return;
         }

@@ -12,6 +12,7 @@
 #include "game/objects/game_object.h"
 #include "game/objects/state_tables.h"
 #include "game/objects/type_dispatch.h"
+#include "game/stage_objects/park_objects.h"
 
 namespace {
 

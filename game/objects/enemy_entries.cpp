@@ -22,8 +22,6 @@ constexpr uint16_t knight_fall_mark = 0x44;          // the knight falls when be
 constexpr uint16_t knight_fallen_box = 0x7C6F;       // HitBox record of the fallen knight
 constexpr uint16_t knight_fall_sound = 0x6300;
 
-// Set by the stage 7 boss when it is beaten: its helpers leave.
-constexpr uint16_t stage_7_boss_beaten = 0x187E;
 constexpr uint8_t enemy_32_leave_state = 6;
 
 }  // namespace
@@ -44,7 +42,7 @@ void enemy_32_entry(uint16_t object, uint8_t state)
 {
     run_selected_state(enemy_32_states, object, state);
     after_engine_end(object);
-    if (board_read(stage_7_boss_beaten) == 0 || field_byte(object, object::flags) == 0 ||
+    if (board_read(board_address::stage_7_boss_down_count) == 0 || field_byte(object, object::flags) == 0 ||
         field_byte(object, object::state) == enemy_32_leave_state)
         return;
     field_byte(object, object::state) = enemy_32_leave_state;

@@ -15,14 +15,19 @@
 #include "game/objects/object_routines.h"
 #include "game/objects/state_tables.h"
 #include "game/objects/type_dispatch.h"
+#include "game/stage_objects/attached_obstacles.h"
 #include "game/stage_objects/bank_16_props.h"
 #include "game/stage_objects/dispenser.h"
+#include "game/stage_objects/obstacles.h"
+#include "game/stage_objects/flyers.h"
+#include "game/stage_objects/items_and_food.h"
+#include "game/stage_objects/small_stage_objects.h"
+#include "game/stage_objects/stage_props.h"
+#include "game/stage_objects/street_props.h"
 #include "runtime/board/program_tables.h"
 
 namespace {
 
-constexpr uint16_t wander_home = 0x3E;                      // list-1 type 0x08: its home x in the world
-constexpr uint16_t wander_turned = object::floor_flags;     // 1 once it has turned back
 constexpr int16_t wander_reach = 51;                        // how far it wanders from home before it turns
 constexpr uint16_t spawner_children = object::floor_flags;  // list-1 type 0x0F: the children it made
 constexpr uint16_t spawner_full = object::spawn_cleared;    // 1 while it has made its players' limit
@@ -114,6 +119,10 @@ void child_0e_entry(uint16_t object, uint8_t state)
 void child_11_entry(uint16_t object, uint8_t state)
 {
     run_selected_state(child_11_states, object, state);
+    if (field_byte(object, object::flags) & object_flag::hit) {
+        field_byte(object, object::flags) = object_flag::active;
+        field_byte(object, object::state) = 0xFF;
+    }
     after_offscreen(object);
 }
 
@@ -242,12 +251,13 @@ void list_1_08_entry(uint16_t object, uint8_t state)
         return;
     }
     int16_t from_home = static_cast<int16_t>(field_word(object, object::x) + ram_word(ram::camera_x) -
-                                             field_word(object, wander_home));
-    uint8_t& turned = field_byte(object, wander_turned);
+                                             field_word(object, street_prop::home));
+    uint8_t& turned = field_byte(object, street_prop::turned_back);
     if (from_home > wander_reach || from_home < -wander_reach) {
         if (turned != 0) return;
         turned = 1;
         set_field_word(object, object::x_speed, static_cast<uint16_t>(-field_word(object, object::x_speed)));
+        face_by_x_speed(object);
     } else {
         turned = 0;
     }

@@ -5,18 +5,33 @@
 #include "game/objects/state_tables.h"
 
 #include "game/core/game_hooks.h"
+#include "game/enemies/carrier_and_roller.h"
 #include "game/enemies/enemy_actions.h"
 #include "game/enemies/enemy_engine.h"
 #include "game/enemies/enemy_floor_moves.h"
 #include "game/enemies/enemy_step_table.h"
+#include "game/enemies/hidden_thrower.h"
+#include "game/enemies/fat_goon_actions.h"
+#include "game/enemies/fat_goon_states.h"
 #include "game/enemies/shared_enemy_actions.h"
 #include "game/enemies/shared_enemy_steps.h"
 #include "game/not_built_yet.h"
 #include "game/objects/object_routines.h"
 #include "game/stages/enemy_waves.h"
+#include "game/stage_objects/attached_obstacles.h"
 #include "game/stage_objects/bank_16_props.h"
+#include "game/stage_objects/bystanders.h"
 #include "game/stage_objects/dispenser.h"
+#include "game/stage_objects/floor_stamping_props.h"
+#include "game/stage_objects/obstacles.h"
+#include "game/stage_objects/flyers.h"
+#include "game/stage_objects/items_and_food.h"
+#include "game/stage_objects/park_objects.h"
 #include "game/stage_objects/police_car.h"
+#include "game/stage_objects/rising_obstacles.h"
+#include "game/stage_objects/small_stage_objects.h"
+#include "game/stage_objects/stage_props.h"
+#include "game/stage_objects/street_props.h"
 
 namespace {
 // The routines the edition replaces run through its hooks.
@@ -405,9 +420,9 @@ const StateRoutine enemy_12_states_rows[] = {
     engine_action,   // 3
     engine_reaction,   // 4
     engine_floor_move,   // 5
-    fat_goon_12_throw,   // 6
-    fat_goon_12_attack,   // 7
-    fat_goon_12_turn,   // 8
+    fat_goon_12_lift,   // 6
+    fat_goon_12_carry,   // 7
+    fat_goon_12_throw_release,   // 8
     count_down_state_timer,   // 9
 };
 }  // namespace
@@ -993,15 +1008,12 @@ const DispatchTable<StateRoutine> child_0e_states = {"child_0e_states", child_0e
 
 namespace {
 const StateRoutine child_11_states_rows[] = {
-    own_state_not_named,   // -2
     child_11_hit_steps,   // -1
     child_11_start,   // 0
     nullptr,   // 1
-    own_state_not_named,   // 2
-    free_object_when_animation_ended,   // 3
 };
 }  // namespace
-const DispatchTable<StateRoutine> child_11_states = {"child_11_states", child_11_states_rows, -2, 6,
+const DispatchTable<StateRoutine> child_11_states = {"child_11_states", child_11_states_rows, -1, 3,
                                                      dispatch_outside_does_nothing};
 
 const DispatchTable<StateRoutine> child_12_states = {"child_12_states", food_states_rows, 0, 11,
@@ -1110,7 +1122,8 @@ const DispatchTable<StateRoutine> list_1_00_states = {"list_1_00_states", list_1
                                                       dispatch_outside_does_nothing};
 
 namespace {
-const StateRoutine list_1_01_states_rows[] = {
+// liftable_obstacle_table: entries 0 to 16.
+const StateRoutine liftable_obstacle_table_rows[] = {
     obstacle_stop,   // -7
     free_object_when_animation_ended,   // -6
     obstacle_fall_sub_step,   // -5
@@ -1130,7 +1143,7 @@ const StateRoutine list_1_01_states_rows[] = {
     free_object_when_animation_ended,   // 9
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_01_states = {"list_1_01_states", list_1_01_states_rows, -7, 17,
+const DispatchTable<StateRoutine> list_1_01_states = {"list_1_01_states", liftable_obstacle_table_rows, -7, 17,
                                                       dispatch_outside_does_nothing};
 
 namespace {
@@ -1255,7 +1268,8 @@ const DispatchTable<StateRoutine> list_1_0f_states = {"list_1_0f_states", list_1
                                                       dispatch_outside_does_nothing};
 
 namespace {
-const StateRoutine list_1_11_states_rows[] = {
+// obstacle_held_table: entries 0 to 5.
+const StateRoutine obstacle_held_table_rows[] = {
     obstacle_stop_with_crash,   // -4
     free_object_when_animation_ended,   // -3
     obstacle_push_away,   // -2
@@ -1264,7 +1278,7 @@ const StateRoutine list_1_11_states_rows[] = {
     nullptr,   // 1
 };
 }  // namespace
-const DispatchTable<StateRoutine> list_1_11_states = {"list_1_11_states", list_1_11_states_rows, -4, 6,
+const DispatchTable<StateRoutine> list_1_11_states = {"list_1_11_states", obstacle_held_table_rows, -4, 6,
                                                       dispatch_outside_does_nothing};
 
 namespace {
@@ -1679,6 +1693,29 @@ const StateRoutine list_1_5f_states_rows[] = {
 const DispatchTable<StateRoutine> list_1_5f_states = {"list_1_5f_states", list_1_5f_states_rows, -2, 9,
                                                       dispatch_outside_does_nothing};
 
+// cemetery_obstacle_table is the list's part from state 0 on.
+const DispatchTable<StateRoutine> cemetery_obstacle_steps = {"cemetery_obstacle_table", list_1_5f_states_rows + 2, -4, 7,
+                                                             dispatch_outside_does_nothing};
+
+const DispatchTable<StateRoutine> obstacle_held_steps_fe = {"obstacle_held_table", obstacle_held_table_rows, 0, 6,
+                                                            dispatch_outside_does_nothing};
+
+const DispatchTable<StateRoutine> obstacle_held_steps_ff = {"obstacle_held_table", obstacle_held_table_rows, -2, 6,
+                                                            dispatch_outside_does_nothing};
+
+const DispatchTable<StateRoutine> liftable_obstacle_sub_steps = {"liftable_obstacle_table", liftable_obstacle_table_rows,
+                                                                 -15, 17, dispatch_outside_does_nothing};
+
+const DispatchTable<StateRoutine> attached_obstacle_steps_fe = {"liftable_obstacle_table", liftable_obstacle_table_rows,
+                                                                0, 17, dispatch_outside_does_nothing};
+
+const DispatchTable<StateRoutine> attached_obstacle_steps_ff = {"liftable_obstacle_table", liftable_obstacle_table_rows,
+                                                                -2, 17, dispatch_outside_does_nothing};
+
+const DispatchTable<StateRoutine> stamped_obstacle_struck_steps = {"stamped_obstacle_table",
+                                                                   stamped_obstacle_states_rows, -15, 23,
+                                                                   dispatch_outside_does_nothing};
+
 const DispatchTable<StateRoutine> list_1_60_states = {"list_1_60_states", stamped_obstacle_states_rows, -2, 23,
                                                       dispatch_outside_does_nothing};
 
@@ -1865,10 +1902,10 @@ const StateRoutine list_1_7b_states_rows[] = {
     list_1_7b_throw,   // 4
     list_1_7b_swoop,   // 5
     list_1_7b_launch,   // 6
-    own_state_not_named,   // 7
-    own_state_not_named,   // 8
-    own_state_not_named,   // 9
-    own_state_not_named,   // 10
+    nullptr,   // 7
+    nullptr,   // 8
+    nullptr,   // 9
+    nullptr,   // 10
 };
 }  // namespace
 const DispatchTable<StateRoutine> list_1_7b_states = {"list_1_7b_states", list_1_7b_states_rows, -2, 13,

@@ -113,6 +113,16 @@ extern const DispatchTable<StateRoutine> list_1_3f_states;
 extern const DispatchTable<StateRoutine> list_1_5d_states;
 extern const DispatchTable<StateRoutine> list_1_5e_states;
 extern const DispatchTable<StateRoutine> list_1_5f_states;
+
+// The obstacles' routine tables as their runners enter them: the byte the
+// runner reads (read as a signed byte) selects the entry at its entry point.
+extern const DispatchTable<StateRoutine> cemetery_obstacle_steps;       // step + 4
+extern const DispatchTable<StateRoutine> obstacle_held_steps_fe;        // step
+extern const DispatchTable<StateRoutine> obstacle_held_steps_ff;        // sub-step + 2
+extern const DispatchTable<StateRoutine> liftable_obstacle_sub_steps;   // sub-step + 15
+extern const DispatchTable<StateRoutine> attached_obstacle_steps_fe;    // sub-step
+extern const DispatchTable<StateRoutine> attached_obstacle_steps_ff;    // sub-step + 2
+extern const DispatchTable<StateRoutine> stamped_obstacle_struck_steps; // sub-step + 15
 extern const DispatchTable<StateRoutine> list_1_60_states;
 extern const DispatchTable<StateRoutine> list_1_61_states;
 extern const DispatchTable<StateRoutine> list_1_63_states;

@@ -2,14 +2,19 @@
 
 #include "game/bosses/boss_steps.h"
 #include "game/bosses/idle_object.h"
+#include "game/bosses/stage_7_boss.h"
+#include "game/bosses/wrestler.h"
 #include "game/core/game_hooks.h"
 #include "game/enemies/enemy_engine.h"
+#include "game/enemies/goon_entrances_in_air.h"
+#include "game/enemies/goon_types.h"
 #include "game/not_built_yet.h"
 #include "game/objects/enemy_entries.h"
 #include "game/objects/list_entries.h"
 #include "game/objects/object_utilities.h"
 #include "game/stages/enemy_waves.h"
 #include "game/stage_objects/doors.h"
+#include "game/stage_objects/small_stage_objects.h"
 #include "game/stages/scene_scripts.h"
 
 namespace {

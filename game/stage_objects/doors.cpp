@@ -32,11 +32,6 @@ constexpr uint16_t walker_setup = 0x6430;
 constexpr uint8_t empty_list_wait = 24;
 constexpr uint8_t shake_still_below = 24;        // the shake stops once the timer is 23 or less
 
-void next_state(uint16_t object)
-{
-    ++field_byte(object, object::state);
-}
-
 bool camera_has_reached_door()
 {
     return ram_word(ram::camera_x) >= camera_reach;

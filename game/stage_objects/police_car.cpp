@@ -27,11 +27,6 @@ constexpr uint16_t held_object = player_field::held_object;
 
 constexpr uint8_t hittable = object_flag::active | object_flag::hittable;
 
-void next_state(uint16_t object)
-{
-    ++field_byte(object, object::state);
-}
-
 void drive_to_the_right(uint16_t car)
 {
     field_byte(car, object::animation) = 0x81;

@@ -1,6 +1,7 @@
 #include "game/stages/scene_steps.h"
 
 #include "game/stages/camera_path.h"
+#include "game/stages/opening.h"
 #include "game/core/game_hooks.h"
 #include "game/core/main_commands.h"
 #include "game/core/object_walkers.h"

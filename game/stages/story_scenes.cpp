@@ -105,10 +105,15 @@ void set_layer_priorities(uint8_t first, uint8_t second)
     board_write(board_address::mixer_register_10, second);
 }
 
-void request_palette_of_kind(uint8_t kind, uint16_t value)
+uint16_t request_palette_of_kind(uint8_t kind, uint16_t value)
 {
     ram_byte(ram::palette_request_kind) = kind;
-    vec_request_palette_effect(0, value);
+    return vec_request_palette_effect(0, value);
+}
+
+uint16_t actor_word(uint16_t actor, uint16_t offset)
+{
+    return record_word(ram_record(actor, object::size), object::size, offset);
 }
 
 void request_palettes_7_to_10()

@@ -63,9 +63,10 @@ uint16_t place_actor_from_record(const uint8_t* placement);
 void set_actor_byte(uint16_t actor, uint16_t offset, uint8_t value);
 void set_actor_word(uint16_t actor, uint16_t offset, uint16_t value);
 uint8_t actor_byte(uint16_t actor, uint16_t offset);
+uint16_t actor_word(uint16_t actor, uint16_t offset);
 
 // The layer priority registers (board 0x1FB9, 0x1FBA).
 void set_layer_priorities(uint8_t first, uint8_t second);
 // palette_request_kind := kind, then the request through the common
-// routine vector.
-void request_palette_of_kind(uint8_t kind, uint16_t value);
+// routine vector. Returns the effect slot the request filled (0: none).
+uint16_t request_palette_of_kind(uint8_t kind, uint16_t value);

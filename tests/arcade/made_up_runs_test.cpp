@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -272,9 +273,9 @@ struct AttractPage {
 };
 
 // Two rounds of the attract with the made-up demos cut to one frame: a
-// demo plays stage 1 from its first step, whose routines are not all built
-// yet (see the next test), and a demo of one frame ends in its first frame
-// without a frame of play, so that everything else of the round runs.
+// demo of one frame ends in its first frame without a frame of play, so
+// that the rounds' pages come at frames that do not depend on stage 1
+// (the next test plays the demos whole).
 // Attract part 0 is the title sequence (about 2570 frames: the zoom's 160
 // counts on even frames, the rise's 144 frames, then four profile pages of
 // 192 or 224 frames after their scenes), part 1 the demo, part 2 the text
@@ -352,70 +353,35 @@ TEST_F(MadeUpPowerOn, TheAttractCyclesTwoRoundsWithDemosOfOneFrame)
     EXPECT_EQ(arcade_lines.sound, lines.sound);
 }
 
-// The stop a run ends with when it reaches a routine that is not built, or
-// a read of data the made-up set does not give yet: the stop's line, and
-// the frames run before it.
-struct NotBuiltStop {
-    std::string line;
-    int frames_run = -1;
-};
-
-NotBuiltStop not_built_stop(const std::string& log)
-{
-    for (const char* start : {"The program called ", "Varkon stopped: "}) {
-        const size_t from = log.find(start);
-        if (from == std::string::npos || (from != 0 && log[from - 1] != '\n')) continue;
-        const std::string line = log.substr(from, log.find('\n', from) - from);
-        const size_t frame = line.rfind("(frame ");
-        if (frame == std::string::npos) continue;
-        return {line, std::stoi(line.substr(frame + 7))};
-    }
-    return {};
-}
-
-// The attract on the made-up game as it is, about two rounds. A demo plays
-// stage 1 from its first step (demo 0: game step 2, player 1 with 2
-// lives); while stage 1's routines and the made-up data they read are not
-// all there, the run stops in the demo's play at the first one missing (a
-// routine not built, or data not given). The test then checks that the stop
-// comes there, in a frame of demo 0 in the first round, and nowhere else,
-// and is skipped naming the routine; the rounds themselves are the
-// previous test's.
+// The attract on the made-up game as it is, two rounds with the made-up
+// demos: each demo plays stage 1 from its first step (demo 0: game step
+// 2, player 1 with 2 lives) for its 240 frames on the made-up stage (no
+// enemies, a camera path of one segment, scripts that end at once). The
+// run ends by its script with the board changing on most frames; a dump in
+// demo 0's play shows the player's figure (the shared animation's square,
+// pens 5 and 9 of the sprites' palette).
 TEST_F(MadeUpPowerOn, TheAttractRunsTwoRoundsWithoutAStop)
 {
     const int end_line = 7999;
-    const Lines lines = run(true, end_line, made_up_pack(), "", {end_line + 1});
-    if (lines.code == 0) {
-        const std::vector<std::string> board = lines_of(lines.board);
-        ASSERT_EQ(board.size(), size_t(end_line + 1));
-        EXPECT_GT(board_changes(board), board.size() * 9 / 10);
-        ASSERT_EQ(lines.state.size(), 1u);
-        EXPECT_EQ(field(lines.state[0], "game_mode"), "1") << lines.state[0];
-        return;
-    }
-    ASSERT_EQ(lines.code, 3) << lines.log;
-    const NotBuiltStop stop = not_built_stop(lines.log);
-    ASSERT_GT(stop.frames_run, 0) << lines.log;
-    // The frames run before the stop: its hash lines are theirs.
-    const int frames_run = stop.frames_run;
+    const int demo_frame = 2600;
+    const Lines lines = run(true, end_line, made_up_pack(), "", {demo_frame, end_line + 1});
+    ASSERT_EQ(lines.code, 0) << lines.log;
     const std::vector<std::string> board = lines_of(lines.board);
-    ASSERT_EQ(board.size(), size_t(frames_run));
+    ASSERT_EQ(board.size(), size_t(end_line + 1));
     EXPECT_GT(board_changes(board), board.size() * 9 / 10);
-    // The same run up to the last frame before the stop ends well, with the
-    // same lines, and its last frame is in demo 0's play.
-    const Lines before = run(true, frames_run - 1, made_up_pack(), "", {frames_run});
-    ASSERT_EQ(before.code, 0) << before.log;
-    EXPECT_EQ(before.board, lines.board);
-    EXPECT_EQ(before.video, lines.video);
-    EXPECT_EQ(before.sound, lines.sound);
-    ASSERT_EQ(before.state.size(), 1u);
-    const std::string& line = before.state[0];
-    EXPECT_EQ(field(line, "game_mode"), "1") << line;
-    EXPECT_EQ(field(line, "mode_phase"), "1") << line;
-    EXPECT_EQ(field(line, "playing"), "01") << line;
-    EXPECT_EQ(field(line, "lives"), "2 0 0 0") << line;
-    EXPECT_LT(frames_run, 4000) << "the stop is not in the first round";
-    GTEST_SKIP() << "demo 0's play stops: " << stop.line;
+    ASSERT_EQ(lines.state.size(), 2u);
+    const std::string& demo = lines.state[0];
+    EXPECT_EQ(field(demo, "game_mode"), "1") << demo;
+    EXPECT_EQ(field(demo, "mode_phase"), "1") << demo;
+    EXPECT_EQ(field(demo, "game_step"), "2") << demo;
+    EXPECT_EQ(field(demo, "playing"), "01") << demo;
+    EXPECT_EQ(field(demo, "lives"), "2 0 0 0") << demo;
+    EXPECT_EQ(field(lines.state[1], "game_mode"), "1") << lines.state[1];
+    const std::string dump = temp / ("dumps/frame_" + std::to_string(demo_frame) + ".bmp");
+    const std::set<uint32_t> colours = colours_of(read_file(dump));
+    EXPECT_TRUE(colours.count(sprite_pen_5)) << "the player's figure";
+    EXPECT_TRUE(colours.count(sprite_pen_9)) << "the player's figure";
+    keep_dump(dump, "demo_frame_2600.bmp");
 }
 
 // A coin and a start press. The made-up EEPROM's factory settings give
@@ -425,48 +391,98 @@ TEST_F(MadeUpPowerOn, TheAttractRunsTwoRoundsWithoutAStop)
 // the attract starts the game (game_mode 2): the clears, the fade, then
 // the player entry (mode_phase 1, game_step 0). Player 1's start press
 // makes him join, and with separate coin slots the opening (game_step 1)
-// follows at once: its clear, then run_opening, whose story sequence is
-// not built yet: the run stops there. Both programs stop in the same frame
-// with the same lines.
-TEST_F(MadeUpPowerOn, ACreditAndAStartPressLeadToTheOpening)
-{
-    const std::string coins = "100 press coin1\n130 press coin1\n";
-    const Lines lines = run(true, 399, made_up_pack(), coins + "200 press start1\n", {120});
-    ASSERT_EQ(lines.code, 3) << lines.log;
-    const NotBuiltStop stop = not_built_stop(lines.log);
-    EXPECT_EQ(stop.line.rfind("The program called opening_sequence, which is not built yet", 0), 0u) << lines.log;
-    ASSERT_GT(stop.frames_run, 200);
-    ASSERT_EQ(lines.state.size(), 1u);
-    // After the first coin: the coin page in place of the title, no game.
-    EXPECT_EQ(field(lines.state[0], "game_mode"), "1") << lines.state[0];
-    EXPECT_EQ(field(lines.state[0], "mode_phase"), "2") << lines.state[0];
-    const std::vector<uint8_t> coin_page = read_file(temp / "dumps/frame_120.bmp");
-    keep_dump(temp / "dumps/frame_120.bmp", "coin_page_frame_120.bmp");
-    const Lines title = run(true, 119, made_up_pack(), "", {120});
-    ASSERT_EQ(title.code, 0) << title.log;
-    EXPECT_NE(read_file(temp / "dumps/frame_120.bmp"), coin_page);
+// follows at once: its clear (frame 201), the wait for the layer clears,
+// then its 894 frames from frame 204 to 1097, after which stage 1 starts
+// (game_step 2): its start, its story scene, its scene, its set-up and
+// its play, in which player 1 is drawn. Both programs run the same board,
+// and a second run gives the same lines.
+const char* const coins_and_start = "100 press coin1\n130 press coin1\n200 press start1\n";
 
-    // Up to the last frame before the stop: the game started, the player
-    // entry ran, player 1 joined with a credit's 3 lives, and the play is in
-    // the opening's program.
-    const int last = stop.frames_run;
-    const Lines before = run(true, last - 1, made_up_pack(), coins + "200 press start1\n", {199, last});
-    ASSERT_EQ(before.code, 0) << before.log;
-    EXPECT_EQ(before.board, lines.board);
-    EXPECT_EQ(before.video, lines.video);
-    ASSERT_EQ(before.state.size(), 2u);
-    EXPECT_EQ(field(before.state[0], "game_mode"), "2") << before.state[0];
-    EXPECT_EQ(field(before.state[0], "mode_phase"), "1") << before.state[0];
-    EXPECT_EQ(field(before.state[0], "game_step"), "0") << before.state[0];
-    EXPECT_EQ(field(before.state[0], "playing"), "00") << before.state[0];
-    EXPECT_EQ(field(before.state[1], "mode_phase"), "1") << before.state[1];
-    EXPECT_EQ(field(before.state[1], "game_step"), "1") << before.state[1];
-    EXPECT_EQ(field(before.state[1], "playing"), "01") << before.state[1];
-    EXPECT_EQ(field(before.state[1], "lives"), "3 0 0 0") << before.state[1];
-    const Lines arcade_lines = run(false, 399, made_up_pack(), coins + "200 press start1\n");
-    ASSERT_EQ(arcade_lines.code, 3) << arcade_lines.log;
-    EXPECT_EQ(not_built_stop(arcade_lines.log).line, stop.line);
+struct MilestoneFrame {
+    int frame;
+    const char* what;
+    const char* mode_phase;
+    const char* game_step;
+    const char* step_phase;
+    const char* kept_as;
+};
+
+TEST_F(MadeUpPowerOn, ACreditAndAStartPressLeadThroughTheOpeningToStage1)
+{
+    const MilestoneFrame frames[] = {
+        {120, "the coin page", "2", "0", "0", "coin_page_frame_120.bmp"},
+        {199, "the player entry", "1", "0", "1", nullptr},
+        {210, "the opening's first picture", "1", "1", "2", "opening_first_picture_frame_210.bmp"},
+        {421, "the opening's second picture", "1", "1", "2", "opening_second_picture_frame_421.bmp"},
+        {561, "the opening's scroll", "1", "1", "2", "opening_scroll_frame_561.bmp"},
+        {940, "the opening's last picture", "1", "1", "2", "opening_last_picture_frame_940.bmp"},
+        {1096, "the opening's last frame", "1", "1", "2", nullptr},
+        {1097, "stage 1's start", "1", "2", "0", nullptr},
+        {1300, "stage 1's play", "1", "2", "4", "stage_1_frame_1300.bmp"},
+    };
+    std::vector<int> dumps;
+    for (const MilestoneFrame& f : frames) dumps.push_back(f.frame);
+    const int end_line = 1299;
+    const Lines lines = run(true, end_line, made_up_pack(), coins_and_start, dumps);
+    ASSERT_EQ(lines.code, 0) << lines.log;
+    ASSERT_EQ(lines.state.size(), std::size(frames));
+    std::vector<std::vector<uint8_t>> pictures;
+    for (size_t i = 0; i < std::size(frames); ++i) {
+        const MilestoneFrame& f = frames[i];
+        const std::string& line = lines.state[i];
+        SCOPED_TRACE(std::string(f.what) + ": " + line);
+        EXPECT_EQ(line.rfind("frame_" + std::to_string(f.frame) + ": ", 0), 0u);
+        EXPECT_EQ(field(line, "game_mode"), i == 0 ? "1" : "2");
+        EXPECT_EQ(field(line, "mode_phase"), f.mode_phase);
+        EXPECT_EQ(field(line, "game_step"), f.game_step);
+        EXPECT_EQ(field(line, "step_phase"), f.step_phase);
+        EXPECT_EQ(field(line, "playing"), i < 2 ? "00" : "01");
+        EXPECT_EQ(field(line, "lives"), i < 2 ? "0 0 0 0" : "3 0 0 0");
+        const std::string dump = temp / ("dumps/frame_" + std::to_string(f.frame) + ".bmp");
+        pictures.push_back(read_file(dump));
+        ASSERT_EQ(pictures.back().size(), 215094u);
+        if (f.kept_as) keep_dump(dump, f.kept_as);
+    }
+    // Stage 1 shows player 1's figure.
+    const std::set<uint32_t> colours = colours_of(pictures[8]);
+    EXPECT_TRUE(colours.count(sprite_pen_5));
+    EXPECT_TRUE(colours.count(sprite_pen_9));
+    // The pictures of the opening's four steps differ from each other.
+    for (size_t i = 2; i < 5; ++i) EXPECT_NE(pictures[i], pictures[i + 1]) << frames[i].what;
+    const std::vector<std::string> board = lines_of(lines.board);
+    ASSERT_EQ(board.size(), size_t(end_line + 1));
+    EXPECT_GT(board_changes(board), board.size() * 9 / 10);
+
+    const Lines again = run(true, end_line, made_up_pack(), coins_and_start, dumps);
+    ASSERT_EQ(again.code, 0) << again.log;
+    EXPECT_EQ(again.board, lines.board);
+    EXPECT_EQ(again.video, lines.video);
+    EXPECT_EQ(again.sound, lines.sound);
+    const Lines arcade_lines = run(false, end_line, made_up_pack(), coins_and_start);
+    ASSERT_EQ(arcade_lines.code, 0) << arcade_lines.log;
     EXPECT_EQ(arcade_lines.board, lines.board);
+    EXPECT_EQ(arcade_lines.sound, lines.sound);
+}
+
+// The same game with player 1 pressing attack every 16 frames from frame
+// 220: the opening's skip checks take the presses that come once their 64
+// frames have been counted, and stage 1 starts well before frame 1097.
+TEST_F(MadeUpPowerOn, SkipPressesShortenTheOpening)
+{
+    std::string script = coins_and_start;
+    for (int frame = 220; frame < 1100; frame += 16) script += std::to_string(frame) + " press attack1 1\n";
+    const int end_line = 1099;
+    std::vector<int> dumps;
+    for (int frame = 700; frame <= end_line + 1; frame += 100) dumps.push_back(frame);
+    const Lines lines = run(true, end_line, made_up_pack(), script, dumps);
+    ASSERT_EQ(lines.code, 0) << lines.log;
+    ASSERT_EQ(lines.state.size(), dumps.size());
+    EXPECT_EQ(field(lines.state[0], "game_step"), "2") << lines.state[0];
+    EXPECT_EQ(field(lines.state.back(), "game_step"), "2") << lines.state.back();
+    EXPECT_EQ(field(lines.state.back(), "step_phase"), "4") << lines.state.back();
+    const Lines again = run(true, end_line, made_up_pack(), script, dumps);
+    ASSERT_EQ(again.code, 0) << again.log;
+    EXPECT_EQ(again.board, lines.board);
 }
 
 // The entry screen, with its first step (start_player_entry, see above)

@@ -430,6 +430,89 @@ void add_entry_screen(std::vector<DataRecord>& records)
     records.push_back(colours);
 }
 
+// Stage 1 as the demo and a game play it, from free room at free_fixed +
+// 0x600 on.
+// - Scene music: every scene's start and continue lists (12 scenes each,
+//   fixed ROM 0xE89D and 0xE8B5) name one list of silent requests (0).
+// - Spawn lists: none of the scenes spawns anything.
+// - Scene set-ups and story scripts: every script ends at once.
+// - The camera path of every stage slot (below).
+void add_stage_1(std::vector<DataRecord>& records)
+{
+    records.push_back(repeated("scene_start_music", at_fixed(0xE89D), 12, {pointer_to("scene_music_list")}));
+    records.push_back(repeated("scene_continue_music", at_fixed(0xE8B5), 12, {pointer_to("scene_music_list")}));
+    records.push_back(repeated("scene_music_list", at_fixed(free_fixed + 0x600), 16, {word_piece(0)}));
+    // No enemies: every scene's spawn list place names one empty list.
+    records.push_back(repeated("spawn_list_places", at_table("spawn_list_places"), 12, {pointer_to("spawn_list_place")}));
+    records.push_back({"spawn_list_place", at_fixed(free_fixed + 0x620), {pointer_to("empty_spawn_list")}});
+    records.push_back({"empty_spawn_list", at_fixed(free_fixed + 0x622), {bytes_piece(DataBytes(8, 0xFF))}});
+    // The story scripts (bank 0x1F): every scene's set-up runs there, and
+    // every script number names one script that ends at once.
+    records.push_back(repeated("scene_routines", at_table("scene_routines"), 12, {bytes_piece({0x1F, 0, 0, 0})}));
+    records.push_back(repeated("story_scripts", at_table("story_scripts"), 128, {pointer_to("script_end")}));
+    records.push_back({"script_end", at_banked(0x1F, 0x6000), {bytes_piece({0xFF})}});
+    // The camera (bank 0x13): every stage slot starts one path of one
+    // segment, whose record lets the camera go right up to x 256 and left
+    // back to 0, moves layer A with it and layer B at half its speed, and
+    // streams the columns of both layers.
+    constexpr uint8_t camera_bank = 0x13;
+    records.push_back(repeated("stage_slots", at_table("stage_slots"), 10, {pointer_to("camera_path"), bytes_piece({0})}));
+    records.push_back({"layer_pairs", at_banked(camera_bank, 0x7A37),
+                       {pointer_to("layer_axes"), pointer_to("layer_axes", 4), pointer_to("layer_axes"),
+                        pointer_to("layer_axes", 4)}});
+    records.push_back({"layer_axes", at_banked(camera_bank, 0x7000), {words_piece({0x48BE, 0x48C5, 0x48CE, 0x48D5})}});
+    records.push_back({"camera_path", at_banked(camera_bank, 0x7010), {word_piece(0xFFFF), pointer_to("camera_record")}});
+    records.push_back({"camera_record", at_banked(camera_bank, 0x7020),
+                       {bytes_piece({0}), word_piece(256), bytes_piece({0}), word_piece(0), bytes_piece({0, 0, 0, 0, 0, 0}),
+                        bytes_piece({0, 0xFE, 1, 1, 1, 0, 0})}});
+}
+
+// The story scenes between stages and the opening story (bank 0x13).
+// - Each story scene's line of text ("STORY" and its number, row 24) and
+//   the stage title placements: records 0-8 put the scene's actor in child
+//   slot 0 at x 300 (it walks in from the right), record 9 the second one
+//   in child slot 1 at x 112.
+// - The opening's 17 placements: records 0-3 the player slots, walking in
+//   from x 380 + 16 n; 4 enemy slot 0 in the middle; 5-7 enemy slots 1-3
+//   (slot 1 runs in from x 360, slots 2 and 3 wait at x 176 and 256); 16
+//   child slot 0, dropped from a height of 48; 9 and 11 the first
+//   picture's two figures in object list 1; 12, 13 and 15 the figure of
+//   enemy slot 0 that the later pictures move and blink; 14 enemy slot 1.
+void add_story_scenes(std::vector<DataRecord>& records)
+{
+    constexpr uint8_t bank = 0x13;
+    const uint16_t texts[8] = {0x7D8C, 0x7DAD, 0x7DC4, 0x7DF0, 0x7E09, 0x7E27, 0x7E3D, 0x7E53};
+    for (int n = 0; n < 8; ++n) {
+        DataPiece text = word_piece(static_cast<uint16_t>(0x2000 + 64 * 24 + 18));
+        const std::string line = "STORY@" + std::to_string(n) + "#";
+        text.bytes.insert(text.bytes.end(), line.begin(), line.end());
+        records.push_back({"story_text_" + std::to_string(n), at_banked(bank, texts[n]), {text}});
+    }
+    DataRecord titles{"stage_title_placements", at_table("stage_title_placements"), {}};
+    for (int n = 0; n < 10; ++n)
+        titles.pieces.push_back(words_piece({static_cast<uint16_t>(n == 9 ? 0x4DA0 : 0x4D40),
+                                             static_cast<uint16_t>(n << 8 | n), static_cast<uint16_t>(n == 9 ? 112 : 300),
+                                             0}));
+    records.push_back(titles);
+    struct Placement {
+        uint16_t object, x, y, z;
+    };
+    const Placement opening[17] = {
+        {0x4A40, 380, 120, 0}, {0x4B00, 396, 136, 0}, {0x4BC0, 412, 152, 0}, {0x4C80, 428, 168, 0},
+        {0x4F80, 224, 128, 0}, {0x4FE0, 360, 112, 0}, {0x5040, 176, 96, 0},   {0x50A0, 256, 96, 0},
+        {0x5340, 224, 128, 0}, {0x5280, 128, 128, 0}, {0x5340, 224, 128, 0}, {0x52E0, 320, 128, 0},
+        {0x4F80, 224, 64, 0},  {0x4F80, 224, 128, 64}, {0x4FE0, 160, 128, 0}, {0x4F80, 224, 128, 0},
+        {0x4D40, 160, 112, 48},
+    };
+    DataRecord placements{"opening_placements", at_banked(bank, 0x7F43), {}};
+    for (int n = 0; n < 17; ++n) {
+        placements.pieces.push_back(word_piece(opening[n].object));
+        placements.pieces.push_back(bytes_piece({static_cast<uint8_t>(n), static_cast<uint8_t>(n)}));
+        placements.pieces.push_back(words_piece({opening[n].x, opening[n].y, opening[n].z}));
+    }
+    records.push_back(placements);
+}
+
 std::vector<DataRecord> make_records()
 {
     std::vector<DataRecord> records;
@@ -458,6 +541,8 @@ std::vector<DataRecord> make_records()
     add_demos(records);
     add_entry_screen(records);
     add_player_descriptors(records);
+    add_stage_1(records);
+    add_story_scenes(records);
     return records;
 }
 

@@ -13,6 +13,8 @@
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
 #include "game/not_built_yet.h"
+#include "game/enemies/carrier_and_roller.h"
+#include "game/enemies/fat_goon_actions.h"
 #include "game/enemies/shared_enemy_steps.h"
 #include "game/enemies/shared_enemy_actions.h"
 #include "game/objects/action_entries.h"
@@ -21,6 +23,9 @@
 #include "game/objects/list_entries.h"
 #include "game/objects/state_tables.h"
 #include "game/objects/type_dispatch.h"
+#include "game/stage_objects/attached_obstacles.h"
+#include "game/stage_objects/obstacles.h"
+#include "game/stage_objects/items_and_food.h"
 #include "tests/kit/fake_program.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
@@ -249,27 +254,39 @@ std::string stop_text_of(const std::function<void()>& body)
 TEST_F(TypeEntries, TheSecondDispatchSelectsByItsOwnByte)
 {
     constexpr uint16_t second = 0x37;
-    // Type 0x05 in its empty state 1: +0x37 = 0 selects state 9.
+    // Type 0x05 in its empty state 1: +0x37 = 0 selects state 9, the stamp
+    // once x is below 432, which counts +0x37 on.
     uint16_t thing = place_object(list_1_slot(0), {{object::flags, 0x80}, {object::type, 0x05}, {object::state, 1},
                                                    {object::x, 200}, {second, 0}});
-    EXPECT_NE(stop_text_of([&] { list_1_05_entry(thing, 1); }).find("list_1_05_stamp_at_432"), std::string::npos);
-    // +0x37 = 0x7D (entry -3) selects state 6.
-    set_object_fields(thing, {{second, 0x7D}});
-    EXPECT_NE(stop_text_of([&] { list_1_05_entry(thing, 1); }).find("list_1_05_stop"), std::string::npos);
+    list_1_05_entry(thing, 1);
+    EXPECT_EQ(field_byte(thing, second), 1);
+    // +0x37 = 0x7D (entry -3) selects state 6, whose timer's end sets state 7.
+    set_object_fields(thing, {{second, 0x7D}, {object::timer, 1}});
+    list_1_05_entry(thing, 1);
+    EXPECT_EQ(field_byte(thing, object::state), 7);
+    EXPECT_EQ(field_byte(thing, object::timer), 16);
     // Type 0x1B: +0x37 = 3 selects its empty state 7, and the empty state 7
     // itself runs nothing either.
     thing = place_object(list_1_slot(1), {{object::flags, 0x80}, {object::type, 0x1B}, {object::state, 7}, {second, 3}});
     list_1_1b_entry(thing, 7);
     EXPECT_EQ(field_byte(thing, object::flags), 0x80);
-    set_object_fields(thing, {{second, 0x7C}});   // state 0
-    EXPECT_NE(stop_text_of([&] { list_1_1b_entry(thing, 7); }).find("list_1_1b_start"), std::string::npos);
+    EXPECT_EQ(field_byte(thing, object::state), 7);
+    // State 0: the set-up (its record in bank 0x16, an all-zero hit box in
+    // the fixed ROM), then state 1.
+    place_banked(0x16, 0x7D7D, {0x40, 0x01, 0xF0, 0x00, 0, 0});
+    select_rom_bank(0x16);
+    set_object_fields(thing, {{second, 0x7C}});
+    list_1_1b_entry(thing, 7);
+    EXPECT_EQ(field_byte(thing, object::state), 1);
+    EXPECT_EQ(field_byte(thing, object::shadow), 0x40);
 }
 
 TEST_F(TypeEntries, AStateWhoseRoutineHasNoNameYetStopsNamingTheTypeAndState)
 {
-    uint16_t flyer = place_object(list_1_slot(6), {{object::flags, 0x80}, {object::type, 0x7B}, {object::state, 0x88}});
-    std::string text = stop_text_of([&] { list_1_7b_entry(flyer, 0x88); });
-    EXPECT_NE(text.find("object list 1 type 0x7B state 0x88"), std::string::npos) << text;
+    uint16_t car = place_object(enemy_slot(3), {{object::flags, 0x80}, {object::type, 0x69}, {object::state, 0x06},
+                                                {object::x, 200}});
+    std::string text = stop_text_of([&] { enemy_69_entry(car, 0x06); });
+    EXPECT_NE(text.find("enemy type 0x69 state 0x06"), std::string::npos) << text;
 }
 
 }  // namespace

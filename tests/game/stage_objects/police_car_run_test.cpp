@@ -57,29 +57,6 @@ void place_run_data()
     place_fixed(static_cast<uint16_t>(0xF4B0 + 0x1A), {bank});   // object_list_1_banks
 }
 
-// Stands in for the animation step: a restarted animation shows 8 frames,
-// then reports its end on every frame.
-void step_stand_in_animations()
-{
-    for (uint16_t slot = 0; slot < object_slots::count; ++slot) {
-        uint16_t object = object_at_slot(slot);
-        if (field_byte(object, object::flags) <= 1) continue;
-        uint8_t& animation = field_byte(object, object::animation);
-        uint8_t& timer = field_byte(object, object::frame_timer);
-        uint8_t& flags = field_byte(object, object::animation_flags);
-        if (animation & 0x80) {
-            animation &= 0x7F;
-            timer = 8;
-            flags = 0;
-        } else if (timer != 0) {
-            --timer;
-            flags = timer == 0 ? 1 : 0;
-        } else {
-            flags = 1;
-        }
-    }
-}
-
 struct RunRecord {
     std::vector<uint64_t> hashes;
     std::vector<uint8_t> car_states;
@@ -123,13 +100,6 @@ RunRecord run_police_car()
         record.released.push_back(released);
     });
     return record;
-}
-
-size_t first_frame_where(const std::vector<uint8_t>& values, uint8_t value)
-{
-    for (size_t i = 0; i < values.size(); ++i)
-        if (values[i] == value) return i;
-    return values.size();
 }
 
 TEST(PoliceCarRun, TheCarStopsItsDoorsReleaseForTwoPlayersAndItDrivesOff)

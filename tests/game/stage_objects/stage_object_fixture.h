@@ -63,6 +63,36 @@ inline void place_word(uint8_t bank, uint16_t address, uint16_t word)
     place_banked(bank, address, {static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)});
 }
 
+// Stands in for the animation step: a restarted animation shows 8 frames,
+// then reports its end on every frame.
+inline void step_stand_in_animations()
+{
+    for (uint16_t slot = 0; slot < object_slots::count; ++slot) {
+        uint16_t object = object_at_slot(slot);
+        if (field_byte(object, object::flags) <= 1) continue;
+        uint8_t& animation = field_byte(object, object::animation);
+        uint8_t& timer = field_byte(object, object::frame_timer);
+        uint8_t& flags = field_byte(object, object::animation_flags);
+        if (animation & 0x80) {
+            animation &= 0x7F;
+            timer = 8;
+            flags = 0;
+        } else if (timer != 0) {
+            --timer;
+            flags = timer == 0 ? 1 : 0;
+        } else {
+            flags = 1;
+        }
+    }
+}
+
+// One frame of a type entry on the object, with its own state byte.
+using TypeEntry = void (*)(uint16_t object, uint8_t state);
+inline void run_entry_frame(TypeEntry entry, uint16_t object)
+{
+    entry(object, field_byte(object, object::state));
+}
+
 // The types of the live enemy records, in slot order.
 inline std::vector<uint8_t> released_types()
 {
@@ -72,6 +102,15 @@ inline std::vector<uint8_t> released_types()
         if (field_byte(enemy, object::flags) != 0) types.push_back(field_byte(enemy, object::type));
     }
     return types;
+}
+
+// The first frame from `from` on whose value is `value` (the count of
+// frames when there is none).
+inline size_t first_frame_where(const std::vector<uint8_t>& values, uint8_t value, size_t from = 0)
+{
+    for (size_t i = from; i < values.size(); ++i)
+        if (values[i] == value) return i;
+    return values.size();
 }
 
 }  // namespace stage_object_bench

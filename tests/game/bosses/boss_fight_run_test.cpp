@@ -1,0 +1,245 @@
+// Scripted bench runs of the two fighting bosses through the real walkers
+// and the object mover, each from its entrance to the end of its fight: the
+// frame clears the hit marks as the collision pass does and lands a
+// player's blow (damage 25, kind 1) every 128 frames while the boss can be
+// hit; a stand-in animation player plays every animation for 8 frames,
+// frames 4 and 5 marked, and then reports its end. Two runs give the same
+// board states.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "game/bosses/boss_fields.h"
+#include "game/bosses/stage_7_boss.h"
+#include "game/bosses/wrestler.h"
+#include "game/core/object_walkers.h"
+#include "game/core/ram_map.h"
+#include "game/core/stage_flow.h"
+#include "game/objects/hit_boxes.h"
+#include "game/objects/sprite_list.h"
+#include "tests/game/bosses/boss_fixture.h"
+
+namespace {
+
+constexpr uint16_t boss_record = object_slots::enemy_objects;
+constexpr uint16_t player_1 = object_slots::players;
+constexpr int most_frames = 6000;
+constexpr uint16_t enemy_banks_at = 0xF387;
+constexpr uint16_t list_1_banks_at = 0xF4B0;
+
+struct RunRecord {
+    std::vector<uint64_t> hashes;
+    std::vector<uint8_t> states;   // the boss's states in the order they came
+    int hits = 0;
+    int end_frame = 0;             // the frame that moved step_phase on
+};
+
+void note_state(RunRecord& record, uint8_t state)
+{
+    if (record.states.empty() || record.states.back() != state) record.states.push_back(state);
+}
+
+// Every animation restarted (bit 7) plays 8 frames, 4 and 5 marked, then
+// ends; the frame count is kept in the record's frame byte.
+void play_animations()
+{
+    for (uint16_t slot = 0; slot < object_slots::count; ++slot) {
+        uint16_t object = object_at_slot(slot);
+        if (field_byte(object, object::flags) <= 1) continue;
+        uint8_t& animation = field_byte(object, object::animation);
+        uint8_t& count = field_byte(object, object::frame_index);
+        if (animation & 0x80) {
+            animation &= 0x7F;
+            count = 0;
+        } else if (count < 0xFF) {
+            ++count;
+        }
+        uint8_t& flags = field_byte(object, object::animation_flags);
+        flags = static_cast<uint8_t>((flags & ~3) | (count >= 4 && count < 6 ? 2 : 0) | (count >= 8 ? 1 : 0));
+    }
+}
+
+// The collision pass's part of the frame: the marks cleared, and every 128
+// frames a blow of player 1 on the boss while it is hittable.
+void collide(RunRecord& record, int frame)
+{
+    for (uint16_t slot = 0; slot < object_slots::count - 1; ++slot) {
+        uint16_t object = object_at_slot(slot);
+        field_byte(object, object::flags) &= static_cast<uint8_t>(~object_flag::hit);
+        field_byte(object, object::hit_received) = 0;
+    }
+    uint8_t flags = field_byte(boss_record, object::flags);
+    if (frame % 128 == 0 && (flags & object_flag::hittable) && !(flags & object_flag::invulnerable)) {
+        apply_hit(player_1, boss_record);
+        ++record.hits;
+    }
+}
+
+RunRecord run_fight(uint8_t type, uint8_t bank, void (*place_data)(), void (*set_up)())
+{
+    boss_fixture::reset_boss_bench([&] {
+        place_fixed(static_cast<uint16_t>(enemy_banks_at + type), {bank});
+        place_fixed(static_cast<uint16_t>(list_1_banks_at + type), {bank});
+        place_data();
+    });
+    ram_byte(ram::players) = 1;
+    ram_byte(ram::playing) = 1;
+    board_write(board_address::enemy_player_count, 1);
+    ram_byte(ram::camera_segment_kind) = 1;
+    set_ram_word(ram::random_word, 0x1234);
+    place_object(player_slot(0), {{object::flags, 0x80}, {object::damage, 25}, {object::hit_kind, 1}, {object::shadow, 0x10}});
+    place_object(enemy_slot(0), {{object::flags, 4}, {object::type, type}});
+    set_up();
+
+    RunRecord record;
+    for (int frame = 1; frame <= most_frames && record.end_frame == 0; ++frame) {
+        if (frame == 10) ram_byte(ram::camera_segment_kind) = 0;
+        uint8_t phase = ram_byte(ram::step_phase);
+        advance_random_word();
+        collide(record, frame);
+        walk_object_list_1();
+        walk_enemy_objects();
+        walk_child_objects();
+        move_objects_and_sprites();
+        play_animations();
+        ram_byte(ram::frame_counter_low) += 1;
+        if (field_byte(boss_record, object::flags) != 0) note_state(record, field_byte(boss_record, object::state));
+        if (ram_byte(ram::step_phase) != phase) record.end_frame = frame;
+        record.hashes.push_back(board_state_hash());
+    }
+    return record;
+}
+
+bool came(const std::vector<uint8_t>& states, uint8_t state)
+{
+    return std::find(states.begin(), states.end(), state) != states.end();
+}
+
+// ---- The wrestler ----------------------------------------------------------
+
+void place_wrestler_data()
+{
+    place_banked(0x10, 0x7E71, {50, 50, 50, 50});
+    place_banked(0x10, 0x7E75, {30, 30, 30, 30});
+    for (uint8_t n = 0; n < 16; ++n) {
+        place_banked(0x10, static_cast<uint16_t>(0x7E79 + 2 * n), {0x40, n});
+        place_banked(0x10, static_cast<uint16_t>(0x7EB9 + n), {0x40});   // jump chances
+        place_banked(0x10, static_cast<uint16_t>(0x7ED1 + n), {0x40});   // a pixel a frame
+    }
+    for (uint8_t n = 0; n < 4; ++n)
+        place_banked(0x10, static_cast<uint16_t>(0x7E99 + 8 * n), {static_cast<uint8_t>(n), 0x10, 0x20, 0x20, 0x20, 0, 0, 0});
+    place_banked(0x10, 0x7EC9, {0x80, 0x80, 0x80, 0x80});
+    place_banked(0x10, 0x7ECD, {0x40, 0x40, 0x40, 0x40});
+    place_fixed(0xE526, {0xF4, 0x00});
+    place_fixed(0xF400, {0, 0, 0, 1, 0, 2, 0, 3, 0, 4});
+}
+
+void set_up_wrestler()
+{
+    set_ram_word(ram::camera_x, 1400);
+    set_ram_word(ram::camera_x_before, 1400);
+    set_object_fields(player_1, {{object::x, 150}, {object::y, 140}});
+}
+
+TEST(BossFightRun, TheWrestlerComesDownFightsAndEndsTheStagesFight)
+{
+    RunRecord first = run_fight(0x1F, 0x10, place_wrestler_data, set_up_wrestler);
+    RunRecord second = run_fight(0x1F, 0x10, place_wrestler_data, set_up_wrestler);
+    EXPECT_EQ(first.hashes, second.hashes);
+
+    ASSERT_NE(first.end_frame, 0);
+    EXPECT_EQ(ram_byte(ram::step_phase), 1);
+    EXPECT_EQ(ram_byte(ram::boss_beaten), 1);
+    EXPECT_EQ(ram_byte(ram::step_sub_phase), 1);
+    EXPECT_EQ(ram_byte(ram::step_argument), 0xFD);
+    EXPECT_EQ(field_byte(boss_record, object::flags), 0);
+    EXPECT_EQ(field_byte(object_slots::child_objects, object::flags), 0);   // the lift
+    EXPECT_EQ(field_byte(boss_record, object::points), 0x91);
+    // Hittable from its taunt on, it may be hurt before its first walk.
+    ASSERT_GE(first.states.size(), 4u);
+    EXPECT_EQ(first.states[0], 0);
+    EXPECT_TRUE(came(first.states, 1));
+    EXPECT_TRUE(came(first.states, 0xFF));
+    EXPECT_TRUE(came(first.states, 0xFE));
+    EXPECT_EQ(first.states.back(), 0xFD);
+    // 192 vitality: five blows knock it down above 50, three more end it.
+    EXPECT_EQ(first.hits, 8);
+    // Between the blows it attacks.
+    EXPECT_TRUE(came(first.states, 2));
+    EXPECT_TRUE(came(first.states, 3) || came(first.states, 4));
+}
+
+// ---- The stage 7 boss ------------------------------------------------------
+
+void place_stage_7_data()
+{
+    constexpr uint8_t bank = 0x11;
+    place_banked(bank, 0x7A4D, {50, 50, 50, 50});
+    place_banked(bank, 0x7A51, {30, 30, 30, 30});
+    for (uint8_t n = 0; n < 14; ++n) place_banked(bank, static_cast<uint16_t>(0x7A55 + 2 * n), {0x40, n});
+    for (uint8_t n = 0; n < 3; ++n)
+        place_banked(bank, static_cast<uint16_t>(0x7A71 + 8 * n), {n, 0x10, 0x20, 0x20, 0x20, 0, 0, 0});
+    place_banked(bank, 0x7A99, {0, 120, 0, 120, 0, 120, 0, 120});    // dash after 120 frames
+    place_banked(bank, 0x7AA1, {0x80, 0x80, 0x80, 0x80});
+    place_banked(bank, 0x7AA5, {0x80, 0x80, 0x80, 0x80});
+    for (uint8_t n = 0; n < 16; ++n) {
+        place_banked(bank, static_cast<uint16_t>(0x7AA9 + n), {0x40});
+        place_banked(bank, static_cast<uint16_t>(0x7AB9 + 2 * n), {0x01, 0x00});   // a decision every 256 frames
+    }
+    for (uint8_t i = 0; i < 4; ++i)
+        place_banked(bank, static_cast<uint16_t>(0x7AD9 + 4 * i), {0x85, 0, static_cast<uint8_t>(40 * i), static_cast<uint8_t>(0x33 + 2 * i)});
+    place_banked(bank, 0x7AE9, {0, 0x20, 0, 0, 0, 0, 0, 0x04});   // an attacker of a type without a routine
+    place_banked(bank, 0x7B09, {0x01, 0x00, 0xFF, 0x00, 0x01, 0x00, 0xFF, 0x00, 0x01, 0x00, 0xFF, 0x00});
+    place_banked(bank, 0x7B15, {0, 16, 0, 16, 0, 16, 0, 16, 0, 16, 0, 16});
+    place_fixed(0xE526 + 2 * 4, {0xF4, 0x00});
+    place_fixed(0xF400, {0, 0, 0, 1, 0, 2, 0, 3, 0, 4});
+}
+
+void set_up_stage_7_boss()
+{
+    set_ram_word(ram::camera_x, 2100);
+    set_ram_word(ram::camera_x_before, 2100);
+    set_object_fields(player_1, {{object::x, 250}, {object::y, 170}});
+    set_object_fields(boss_record, {{object::y, 240}});
+}
+
+TEST(BossFightRun, TheStage7BossEntersWithItsHelpersFightsAndEndsTheStagesFight)
+{
+    RunRecord first = run_fight(0x37, 0x11, place_stage_7_data, set_up_stage_7_boss);
+    RunRecord second = run_fight(0x37, 0x11, place_stage_7_data, set_up_stage_7_boss);
+    EXPECT_EQ(first.hashes, second.hashes);
+
+    ASSERT_NE(first.end_frame, 0);
+    EXPECT_EQ(ram_byte(ram::step_phase), 1);
+    EXPECT_EQ(ram_byte(ram::boss_beaten), 1);
+    EXPECT_EQ(ram_byte(ram::step_sub_phase), 1);
+    EXPECT_EQ(ram_byte(ram::step_argument), 0);
+    EXPECT_EQ(board_read(board_address::stage_7_boss_down_count), 1);
+    EXPECT_EQ(field_byte(boss_record, object::flags), 0);
+    EXPECT_EQ(field_byte(boss_record, object::points), 0x91);
+    // The helpers stay, standing.
+    for (uint16_t i = 0; i < 4; ++i) {
+        uint16_t helper = object_at_slot(list_1_slot(i));
+        EXPECT_EQ(field_byte(helper, object::flags), 0x80) << i;
+        EXPECT_EQ(field_byte(helper, object::type), 0x37);
+        EXPECT_EQ(field_byte(helper, object::state), 0) << i;
+    }
+    ASSERT_GE(first.states.size(), 4u);
+    EXPECT_EQ(first.states[0], 0);
+    EXPECT_EQ(first.states[1], 1);
+    EXPECT_TRUE(came(first.states, 0xFF));
+    EXPECT_TRUE(came(first.states, 0xFE));
+    EXPECT_EQ(first.states.back(), 0xFD);
+    // It strikes, dashes and jumps away between the blows.
+    EXPECT_TRUE(came(first.states, 2));
+    EXPECT_TRUE(came(first.states, 3));
+    EXPECT_TRUE(came(first.states, 4));
+    // One player wants one attacker besides the boss: one was sent, no more.
+    uint16_t attacker = object_at_slot(enemy_slot(1));
+    EXPECT_NE(field_byte(attacker, object::flags), 0);
+    EXPECT_EQ(field_byte(attacker, object::type), 0x04);
+    EXPECT_EQ(field_byte(object_at_slot(enemy_slot(2)), object::flags), 0);
+}
+
+}  // namespace

@@ -1,0 +1,589 @@
+// The fat goons' set-ups and entrances, run through their type entries
+// frame by frame: the one-state types, the entrance programs of types
+// 0x36 and 0x38, the walk from the back, the jump out from behind a prop,
+// the descent and its records, the waiting goon, the jump in and the rise
+// from below, and type 0x12's lift, carry and throw.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/core/game_hooks.h"
+#include "game/core/ram_map.h"
+#include "game/core/work_ram.h"
+#include "game/enemies/enemy_engine.h"
+#include "game/enemies/fat_goon_states.h"
+#include "game/objects/enemy_entries.h"
+#include "game/objects/game_object.h"
+#include "runtime/board/board.h"
+#include "runtime/board/runtime.h"
+#include "tests/game/enemies/enemy_fixture.h"
+#include "tests/kit/game_bench.h"
+#include "tests/kit/object_bench.h"
+
+namespace {
+
+using namespace enemy_fixture;
+
+constexpr uint8_t bank = 0x15;
+constexpr uint16_t rest_box = 0x7904;
+constexpr uint16_t entrances_at = 0x784A;
+constexpr uint16_t from_back_xs_at = 0x7890;
+constexpr uint16_t jump_in_xs_at = 0x79A5;
+constexpr uint16_t from_below_xs_at = 0x79B9;
+constexpr uint8_t setup_vitality = 30;
+constexpr uint8_t plain_vitality = 24;
+constexpr uint16_t player_x = 200;
+constexpr uint16_t player_y = 100;
+constexpr uint16_t rise_speed = 0x0180;
+
+using Entry = void (*)(uint16_t, uint8_t);
+
+uint8_t high(uint16_t word)
+{
+    return static_cast<uint8_t>(word >> 8);
+}
+
+uint8_t low(uint16_t word)
+{
+    return static_cast<uint8_t>(word);
+}
+
+struct FatGoons : testing::Test {
+    uint16_t player = 0;
+
+    void SetUp() override
+    {
+        reset_enemy_bench();
+        // The two set-ups: kind, animation, the rest box, vitality, points.
+        place_banked(bank, fat_goon_record::setup, {0x84, 0x01, high(rest_box), low(rest_box), setup_vitality, 5});
+        place_banked(bank, fat_goon_record::plain_setup, {0x86, 0x02, high(rest_box), low(rest_box), plain_vitality, 6});
+        place_banked(bank, rest_box, {1, 2, 8, 8, 8, 0, 0, 0});
+        // Entrance words by variant: repeat count, facing byte.
+        place_banked(bank, entrances_at, {0x05, 0x01, 0x04, 0x02, 0x03, 0x31, 0x02, 0x04});
+        place_banked(bank, from_back_xs_at, {0x00, 0x90, 0x01, 0x50});
+        place_banked(bank, jump_in_xs_at, {0x00, 0x64, 0x00, 0xE0});
+        place_banked(bank, from_below_xs_at, {0x00, 0xA0, 0x01, 0x20});
+        // Descent records (next step, ground byte, repeat, unread) for
+        // variants 0 and 1, and the one variant 0x20 reads 0x80 before them.
+        place_banked(bank, fat_goon_record::descents, {2, 0x10, 5, 0xEE, 4, 0x18, 6, 0xEE});
+        place_banked(bank, static_cast<uint16_t>(fat_goon_record::descents - 0x80), {2, 0x08, 3, 0xEE});
+        // Walk-in records (repeat, timer, angle, speed) for variants 0 and 1.
+        place_banked(bank, fat_goon_record::walk_ins, {7, 9, 0x00, 0x80, 2, 3, 0x40, 0x00});
+        // The spawn records: the prop and the load in object list 1.
+        place_banked(bank, fat_goon_record::prop_spawn, {0, 16, 0, 0, 0, 1, 0x00, 0x22});
+        place_banked(bank, fat_goon_record::load_spawn, {0, 0, 0, 0, 0, 1, 0x00, 0x31});
+        // Jump-out records (start x, x speed) for variants 0 and 1.
+        place_banked(bank, fat_goon_record::jump_outs, {0x01, 0x2C, 0x00, 0x80, 0x00, 0x80, 0xFF, 0x80});
+        game_bench_load_tables();
+        set_rom_bank(bank);
+        board_write(board_address::enemy_player_count, 1);
+        set_ram_word(ram::camera_rise_speed, rise_speed);
+        player = place_object(player_slot(0), {{object::flags, 0xC0}, {object::x, player_x}, {object::y, player_y}});
+    }
+
+    uint16_t goon(uint8_t type, uint8_t variant, uint16_t x = 120, uint16_t y = player_y)
+    {
+        return place_object(enemy_slot(0), {{object::flags, 0x04}, {object::type, type}, {object::variant, variant},
+                                            {object::x, x}, {object::y, y}});
+    }
+
+    // One frame: the type entry, then the move by the speeds.
+    static void frame(uint16_t object, Entry entry)
+    {
+        entry(object, field_byte(object, object::state));
+        move_by_speeds(object);
+    }
+
+    static void frames(uint16_t object, Entry entry, int count)
+    {
+        for (int n = 0; n < count; ++n) frame(object, entry);
+    }
+};
+
+TEST_F(FatGoons, TheOneStateTypesSetUpAndApproachAtOnce)
+{
+    const struct {
+        Entry entry;
+        uint16_t behaviour;
+        uint8_t kind, vitality;
+    } cases[] = {
+        {enemy_0e_entry, 0x75E8, 0x84, setup_vitality}, {enemy_7b_entry, 0x765A, 0x86, plain_vitality},
+        {enemy_66_entry, 0x770A, 0x86, plain_vitality}, {enemy_7a_entry, 0x76B2, 0x86, plain_vitality},
+        {enemy_0f_entry, 0x7762, 0x85, plain_vitality},
+    };
+    for (const auto& c : cases) {
+        for (uint8_t variant : {uint8_t{0}, uint8_t{5}}) {
+            uint16_t object = goon(0x0E, variant);
+            frame(object, c.entry);
+            EXPECT_EQ(field_word(object, object::behaviour), c.behaviour);
+            EXPECT_EQ(field_byte(object, object::kind), c.kind);
+            EXPECT_EQ(field_byte(object, object::class_), 2);
+            EXPECT_EQ(field_byte(object, object::state), 2);
+            EXPECT_EQ(field_byte(object, object::vitality), variant ? 8 : c.vitality) << std::hex << c.behaviour;
+            EXPECT_EQ(field_byte(object, object::variant), 0);
+            EXPECT_EQ(field_word(object, object::target), player);
+            EXPECT_EQ(field_byte(object, enemy::retarget_counter), 16);
+            EXPECT_EQ(field_byte(object, object::facing) & 0x40, 0x40) << "faces left, the player on its right";
+            EXPECT_EQ(field_byte(object, object::flags), 0xC0);
+        }
+    }
+}
+
+TEST_F(FatGoons, Type36StandsUpOnlyWithVariantBit7ThenWalksUpToLevelFloor)
+{
+    for (uint8_t variant : {uint8_t{0x02}, uint8_t{0x82}}) {
+        fill_floor_map(0x22);   // layer 2, height 2
+        uint16_t object = goon(0x36, variant);
+        frame(object, enemy_36_entry);
+        EXPECT_EQ(field_byte(object, object::flags), 0x80);
+        EXPECT_EQ(field_byte(object, object::animation), 0x91);
+        EXPECT_EQ(field_byte(object, fat_goon::repeat), 3);
+        EXPECT_EQ(field_byte(object, object::facing), 0x31);
+        EXPECT_EQ(field_byte(object, object::state), 1);
+        frame(object, enemy_36_entry);
+        EXPECT_EQ(field_byte(object, object::step), variant & 0x80 ? 1 : 3);
+        int walk_up_frame = 3;
+        if (variant & 0x80) {
+            frames(object, enemy_36_entry, 2);
+            EXPECT_EQ(field_byte(object, object::step), 1);
+            frame(object, enemy_36_entry);
+            EXPECT_EQ(field_byte(object, object::animation), 0xB1);
+            EXPECT_EQ(field_byte(object, object::step), 2);
+            frame(object, enemy_36_entry);
+            EXPECT_EQ(field_byte(object, object::step), 2) << "waits for the stand-up animation";
+            field_byte(object, object::animation_flags) = 0x01;
+            frame(object, enemy_36_entry);
+            EXPECT_EQ(field_byte(object, object::animation), 0x91);
+            walk_up_frame = 1;
+        }
+        frames(object, enemy_36_entry, walk_up_frame - 1);
+        EXPECT_EQ(field_word(object, object::y_speed), 0);
+        frame(object, enemy_36_entry);
+        EXPECT_EQ(field_word(object, object::y_speed), 0xFF00);
+        EXPECT_EQ(field_byte(object, object::step), 4);
+        // It walks on over raised floor and settles on the first level cell.
+        frames(object, enemy_36_entry, 20);
+        EXPECT_EQ(field_byte(object, object::step), 4);
+        fill_floor_map(0x10);
+        frame(object, enemy_36_entry);
+        EXPECT_EQ(field_byte(object, object::step), 5);
+        EXPECT_EQ(field_byte(object, fat_goon::floor_cell), 0x10);
+        EXPECT_EQ(field_byte(object, object::facing) & 0x30, 0x10);
+        EXPECT_EQ(field_byte(object, object::ground_low), 0);
+        frames(object, enemy_36_entry, 7);
+        EXPECT_EQ(field_byte(object, object::state), 1);
+        frame(object, enemy_36_entry);
+        EXPECT_EQ(field_byte(object, object::state), 2);
+        EXPECT_EQ(field_byte(object, object::flags), 0xC0);
+        EXPECT_EQ(field_word(object, object::y_speed), 0);
+        EXPECT_EQ(field_byte(object, object::variant), 0);
+    }
+}
+
+TEST_F(FatGoons, Type38ShowsWithFacing10AndSettlesOnTheFirstOpenCell)
+{
+    fill_floor_map(0x80);
+    uint16_t object = goon(0x38, 0x02);
+    frame(object, enemy_38_entry);
+    EXPECT_EQ(field_byte(object, object::facing), 0x31) << "the entry's facing byte, for one frame";
+    frame(object, enemy_38_entry);
+    EXPECT_EQ(field_byte(object, object::facing), 0x10);
+    EXPECT_EQ(field_byte(object, object::flags), 0x80);
+    frames(object, enemy_38_entry, 3);
+    EXPECT_EQ(field_word(object, object::y_speed), 0xFF00);
+    frames(object, enemy_38_entry, 5);
+    EXPECT_EQ(field_byte(object, object::step), 2) << "over the wall";
+    fill_floor_map(0x23);
+    frame(object, enemy_38_entry);
+    EXPECT_EQ(field_byte(object, object::step), 3);
+    EXPECT_EQ(field_byte(object, object::ground_low), 24);
+    EXPECT_EQ(field_byte(object, object::facing), 0x20);
+    frames(object, enemy_38_entry, 7);
+    EXPECT_EQ(field_byte(object, object::state), 1);
+    frame(object, enemy_38_entry);
+    EXPECT_EQ(field_byte(object, object::state), 2);
+    EXPECT_EQ(field_byte(object, object::flags), 0xC0);
+}
+
+TEST_F(FatGoons, Type2DComesFromTheBackAndWaits32FramesOnTheFirstOpenCell)
+{
+    fill_floor_map(0x80);
+    uint16_t object = goon(0x2D, 0x01);
+    frame(object, enemy_2d_entry);
+    EXPECT_EQ(field_byte(object, object::animation), 0x83);
+    EXPECT_EQ(field_byte(object, object::facing), 0x10) << "layer 1, turned right toward the player";
+    frame(object, enemy_2d_entry);
+    EXPECT_EQ(field_word(object, object::x), 336);
+    EXPECT_EQ(field_word(object, object::y), 65) << "64, then one frame down the screen";
+    EXPECT_EQ(field_word(object, object::y_speed), 0x100);
+    frames(object, enemy_2d_entry, 10);
+    EXPECT_EQ(field_byte(object, object::flags), 0x80);
+    EXPECT_EQ(field_byte(object, object::step), 1);
+    fill_floor_map(0x11);
+    frame(object, enemy_2d_entry);
+    EXPECT_EQ(field_byte(object, object::flags), 0xC0);
+    EXPECT_EQ(field_byte(object, fat_goon::floor_cell), 0x11);
+    EXPECT_EQ(field_byte(object, object::ground_low), 8);
+    EXPECT_EQ(field_byte(object, object::step), 2);
+    frames(object, enemy_2d_entry, 31);
+    EXPECT_EQ(field_byte(object, object::state), 1);
+    frame(object, enemy_2d_entry);
+    EXPECT_EQ(field_byte(object, object::state), 2);
+}
+
+TEST_F(FatGoons, Type35WithoutAFreeSlotApproachesAtOnce)
+{
+    for (uint16_t n = 0; n < object_slots::list_1_count; ++n) place_object(list_1_slot(n), {{object::flags, 0xC0}});
+    uint16_t object = goon(0x35, 0x01);
+    frame(object, enemy_35_entry);
+    EXPECT_EQ(field_byte(object, object::state), 2);
+    EXPECT_EQ(field_byte(object, object::timer), 0);
+    EXPECT_EQ(field_byte(object, object::variant), 0);
+}
+
+TEST_F(FatGoons, Type35GrowsOutOfItsPropAndReleasesItAfter104Frames)
+{
+    uint16_t object = goon(0x35, 0x01);
+    enemy_35_entry(object, 0);
+    uint16_t prop = object_at_slot(list_1_slot(0));
+    EXPECT_EQ(field_word(object, fat_goon::linked), prop);
+    EXPECT_EQ(field_byte(prop, object::type), 0x22);
+    EXPECT_EQ(field_word(object, object::x), 0x80) << "the start x of variant 1";
+    EXPECT_EQ(field_word(object, object::x_speed), 0xFF80);
+    EXPECT_EQ(field_word(object, object::z), 224);
+    EXPECT_EQ(field_word(object, object::z_speed), 0xFE00);
+    EXPECT_EQ(field_word(object, object::zoom_x), 0x1010);
+    EXPECT_EQ(field_byte(object, object::state), 1);
+    EXPECT_EQ(field_byte(object, object::animation), 0xAF);
+    for (int n = 1; n <= 104; ++n) {
+        frame(object, enemy_35_entry);
+        uint16_t zoom = static_cast<uint16_t>(0x1010 + 0x0101 * (n < 48 ? n : 48));
+        ASSERT_EQ(field_word(object, object::zoom_x), zoom) << n;
+        if (n < 104) {
+            ASSERT_EQ(field_byte(object, object::flags), 0x98) << n;
+            ASSERT_EQ(field_byte(prop, object::state), 0) << n;
+        }
+    }
+    EXPECT_EQ(field_byte(prop, object::state), 2);
+    EXPECT_EQ(field_byte(object, object::flags), 0xC8);
+    EXPECT_EQ(field_byte(object, object::animation), 0xA8);
+    EXPECT_EQ(field_word(object, object::y_speed), 0);
+    EXPECT_EQ(field_word(object, object::y), 96 + 103) << "down the screen until the release";
+    for (int n = 0; n < 40 && field_byte(object, object::state) == 1; ++n) frame(object, enemy_35_entry);
+    EXPECT_EQ(field_byte(object, object::state), 2) << "lands and approaches";
+}
+
+TEST_F(FatGoons, Type13DescendsAndGoesOnAtTheStepItsRecordNames)
+{
+    const struct {
+        uint8_t variant, step, ground, repeat;
+    } cases[] = {{0x01, 4, 0x18, 6}, {0x00, 2, 0x10, 5}, {0x20, 2, 0x08, 3}};
+    for (const auto& c : cases) {
+        uint16_t object = goon(0x13, c.variant);
+        frame(object, enemy_13_entry);
+        EXPECT_EQ(field_byte(object, object::flags), 0x80);
+        EXPECT_EQ(field_byte(object, object::facing), 0x20);
+        EXPECT_EQ(field_byte(object, object::animation), 0xB3);
+        frame(object, enemy_13_entry);
+        EXPECT_EQ(field_word(object, object::z_speed), 0xFF00);
+        frames(object, enemy_13_entry, 95);
+        EXPECT_EQ(field_byte(object, object::step), 1);
+        frame(object, enemy_13_entry);
+        EXPECT_EQ(field_word(object, object::z_speed), 0);
+        EXPECT_EQ(field_byte(object, object::step), c.step);
+        EXPECT_EQ(field_byte(object, fat_goon::wanted_ground), c.ground);
+        EXPECT_EQ(field_byte(object, object::ground_low), c.ground);
+        EXPECT_EQ(field_byte(object, fat_goon::repeat), c.repeat);
+    }
+}
+
+TEST_F(FatGoons, Type13WalksUntilTheCellUnderItHasItsWantedHeight)
+{
+    fill_floor_map(0x01);
+    uint16_t object = goon(0x13, 0x00);
+    frames(object, enemy_13_entry, 98);
+    ASSERT_EQ(field_byte(object, object::step), 2);
+    frame(object, enemy_13_entry);
+    EXPECT_EQ(field_word(object, object::x_speed), 0xFF80);
+    EXPECT_EQ(field_word(object, object::y_speed), 0xFF80);
+    EXPECT_EQ(field_byte(object, object::animation), 0x91);
+    frames(object, enemy_13_entry, 4);
+    EXPECT_EQ(field_byte(object, object::facing), 0x20);
+    frame(object, enemy_13_entry);
+    EXPECT_EQ(field_byte(object, object::facing), 0x10) << "the repeat of 5 ran out";
+    EXPECT_EQ(field_byte(object, object::state), 1);
+    fill_floor_map(0x02);   // height 2: 16, the wanted ground byte
+    frame(object, enemy_13_entry);
+    EXPECT_EQ(field_byte(object, object::state), 2);
+    EXPECT_EQ(field_byte(object, object::flags), 0xC0);
+    EXPECT_EQ(field_byte(object, object::timer), 0);
+}
+
+TEST_F(FatGoons, Type3AWaitsUntilItIsNearOrHit)
+{
+    const struct {
+        uint16_t x;
+        bool hit;
+        uint8_t state;
+    } cases[] = {{300, false, 1}, {256, false, 1}, {255, false, 2}, {300, true, 2}};
+    for (const auto& c : cases) {
+        uint16_t object = goon(0x3A, 0x04, c.x);
+        frame(object, enemy_3a_entry);
+        EXPECT_EQ(field_byte(object, fat_goon::waiting), 1);
+        EXPECT_EQ(field_byte(object, object::flags), 0xC0) << "hittable while it waits";
+        set_field_word(object, object::x, c.x);
+        if (c.hit) field_byte(object, object::flags) |= object_flag::hit;
+        enemy_3a_entry(object, field_byte(object, object::state));
+        EXPECT_EQ(field_byte(object, object::state), c.state) << c.x << " " << c.hit;
+        EXPECT_EQ(field_byte(object, fat_goon::waiting), c.state == 2 ? 0 : 1);
+    }
+}
+
+TEST_F(FatGoons, Type6FEntersTowardTheMiddleAndJumpsUpOntoTheFirstOpenCell)
+{
+    const struct {
+        uint8_t variant;
+        uint16_t x, x_speed;
+        uint8_t facing, vitality;
+    } cases[] = {{0x00, 100, 0x200, 0x20, plain_vitality}, {0x81, 224, 0xFE00, 0x60, 1}};
+    for (const auto& c : cases) {
+        fill_floor_map(0x80);
+        uint16_t object = goon(0x6F, c.variant);
+        enemy_6f_entry(object, 0);
+        EXPECT_EQ(field_word(object, object::x), c.x);
+        EXPECT_EQ(field_word(object, object::x_speed), c.x_speed);
+        EXPECT_EQ(field_byte(object, object::facing), c.facing);
+        EXPECT_EQ(field_byte(object, object::vitality), c.vitality);
+        EXPECT_EQ(field_word(object, object::behaviour), 0x76B2);
+        EXPECT_EQ(field_word(object, object::z_speed), rise_speed);
+        set_field_word(object, object::z_speed, 0);
+        frame(object, enemy_6f_entry);
+        EXPECT_EQ(field_word(object, object::z_speed), rise_speed) << "carried by the scroll over the wall";
+        fill_floor_map(0x13);
+        frame(object, enemy_6f_entry);
+        EXPECT_EQ(field_byte(object, fat_goon::cell_ahead), 0x13);
+        EXPECT_EQ(field_byte(object, object::ground_low), 24);
+        EXPECT_EQ(field_byte(object, object::facing), c.facing & 0x40);
+        EXPECT_EQ(field_word(object, object::z_speed), 0x400);
+        EXPECT_EQ(field_byte(object, object::flags), 0x88);
+        EXPECT_EQ(field_byte(object, object::animation), 0x84);
+        for (int n = 0; n < 60 && field_byte(object, object::state) == 1; ++n) frame(object, enemy_6f_entry);
+        EXPECT_EQ(field_byte(object, object::state), 2);
+        EXPECT_EQ(field_byte(object, object::flags), 0xC0);
+    }
+}
+
+TEST_F(FatGoons, Type70RisesWithTheScrollThenJumpsOutSideways)
+{
+    uint16_t object = goon(0x70, 0x01);
+    frame(object, enemy_70_entry);
+    EXPECT_EQ(field_word(object, object::x), 288);
+    EXPECT_EQ(field_byte(object, object::facing), 0x60) << "right of 223: faces left";
+    EXPECT_EQ(field_word(object, object::behaviour), 0x765A);
+    EXPECT_EQ(field_word(object, object::z), static_cast<uint16_t>(-0x80 + 1)) << "-0x80, moved by the rise";
+    // 0x7F pixels to rise at 1.5 a frame: 85 frames below 0.
+    int frames_below = 0;
+    while (static_cast<int16_t>(field_word(object, object::z)) < 0 && frames_below < 200) {
+        frame(object, enemy_70_entry);
+        ASSERT_EQ(field_byte(object, object::step), 0);
+        ++frames_below;
+    }
+    EXPECT_EQ(frames_below, 85);
+    frame(object, enemy_70_entry);
+    EXPECT_EQ(field_byte(object, object::step), 1);
+    EXPECT_EQ(field_word(object, object::x_speed), 0xFE00);
+    EXPECT_EQ(field_word(object, object::z_speed), 0x400);
+    EXPECT_EQ(field_byte(object, object::facing) & 0x30, 0x10);
+    EXPECT_EQ(field_byte(object, object::flags), 0x88);
+    for (int n = 0; n < 60 && field_byte(object, object::state) == 1; ++n) frame(object, enemy_70_entry);
+    EXPECT_EQ(field_byte(object, object::state), 2);
+    EXPECT_EQ(field_byte(object, object::flags), 0xC0);
+}
+
+TEST_F(FatGoons, Type28ChargesForItsVariantsFramesThenTurnsToThePlayer)
+{
+    fill_floor_map(0x25);
+    uint16_t object = goon(0x28, 3);
+    frame(object, enemy_28_entry);
+    EXPECT_EQ(field_byte(object, object::timer), 3);
+    EXPECT_EQ(field_byte(object, object::variant), 0);
+    frame(object, enemy_28_entry);
+    EXPECT_EQ(field_byte(object, object::animation), 0x90);
+    EXPECT_EQ(field_word(object, object::x_speed), 0x200) << "the player lies to the right";
+    EXPECT_EQ(field_byte(object, object::facing) & 0x70, 0x20) << "facing right on layer 2";
+    EXPECT_EQ(field_byte(object, object::ground_low), 40);
+    frames(object, enemy_28_entry, 2);
+    EXPECT_EQ(field_byte(object, object::state), 1);
+    frame(object, enemy_28_entry);
+    EXPECT_EQ(field_byte(object, object::state), 2);
+    EXPECT_EQ(field_byte(object, object::timer), 0);
+    EXPECT_EQ(field_word(object, object::x_speed), 0x400) << "16 x the stand-in sine of a right heading";
+    EXPECT_EQ(field_word(object, object::y_speed), 0);
+}
+
+TEST_F(FatGoons, Type2CWaitsInactiveThenWalksInAlongItsRecord)
+{
+    uint16_t object = goon(0x2C, 1);
+    frame(object, enemy_2c_entry);
+    EXPECT_EQ(field_byte(object, object::flags), 0x08);
+    EXPECT_EQ(field_byte(object, object::facing), 0x60);
+    EXPECT_EQ(field_byte(object, object::animation), 0x82);
+    EXPECT_EQ(field_word(object, object::behaviour), 0x76B2);
+    EXPECT_EQ(field_byte(object, object::timer), 3);
+    EXPECT_EQ(field_word(object, fat_goon::walk_angle), 0x4000);
+    frame(object, enemy_2c_entry);
+    EXPECT_EQ(field_byte(object, object::flags), 0x08);
+    frame(object, enemy_2c_entry);
+    EXPECT_EQ(field_byte(object, object::flags), 0x80);
+    EXPECT_EQ(field_word(object, object::y_speed), 0x400) << "angle 0x40 at full speed: down the screen";
+    EXPECT_EQ(field_word(object, object::x_speed), 0);
+    frame(object, enemy_2c_entry);
+    EXPECT_EQ(field_byte(object, object::step), 2) << "on level floor";
+    frames(object, enemy_2c_entry, 2);
+    EXPECT_EQ(field_byte(object, object::state), 1);
+    frame(object, enemy_2c_entry);
+    EXPECT_EQ(field_byte(object, object::state), 2);
+    EXPECT_EQ(field_byte(object, object::flags), 0xC0);
+    EXPECT_EQ(field_word(object, object::y_speed), 0);
+}
+
+struct FatGoon12 : FatGoons {
+    uint16_t object = 0;
+
+    void SetUp() override
+    {
+        FatGoons::SetUp();
+        object = goon(0x12, 0x07);
+        frame(object, enemy_12_entry);
+    }
+
+    uint16_t load() const { return field_word(object, fat_goon::linked); }
+};
+
+TEST_F(FatGoon12, LiftsAtHalfSpeedToTheLeft)
+{
+    EXPECT_EQ(field_byte(object, fat_goon::repeat), 7);
+    EXPECT_EQ(field_byte(object, object::animation), 0xA6);
+    for (auto [heading, speed] : {std::pair<uint8_t, uint16_t>{0x60, 0xFF00}, {0x20, 0x200}, {0xC0, 0x200}, {0x40, 0xFF00}}) {
+        field_byte(object, object::step) = 0;
+        field_byte(object, fat_goon::repeat) = 7;
+        field_byte(object, object::heading) = heading;
+        fat_goon_12_lift(object);
+        EXPECT_EQ(field_word(object, object::x_speed), speed) << std::hex << int(heading);
+        EXPECT_EQ(field_byte(object, object::timer), 64);
+        EXPECT_EQ(field_byte(object, object::step), 1);
+        EXPECT_EQ(field_byte(object, fat_goon::repeat), 8);
+        EXPECT_EQ(field_byte(load(), object::variant), 7) << "the load takes the placed variant";
+        EXPECT_EQ(field_byte(load(), fat_goon::carried_mark), 1);
+        EXPECT_EQ(field_byte(load(), object::type), 0x31);
+    }
+}
+
+TEST_F(FatGoon12, WithoutAFreeSlotItApproachesOnItsFirstStep)
+{
+    for (uint16_t n = 0; n < object_slots::list_1_count; ++n) place_object(list_1_slot(n), {{object::flags, 0xC0}});
+    frame(object, enemy_12_entry);
+    EXPECT_EQ(field_byte(object, object::state), 2);
+    EXPECT_EQ(field_byte(object, object::timer), 0);
+}
+
+TEST_F(FatGoon12, CarriesTheLoadOverItsHeadAndDriftsTowardThePlayersRow)
+{
+    set_object_fields(object, {{object::x, 80}, {object::y, 140}, {object::z, 10}});
+    frame(object, enemy_12_entry);   // lifts
+    uint16_t carried = load();
+    field_byte(carried, object::state) = 1;
+    enemy_12_entry(object, field_byte(object, object::state));
+    EXPECT_EQ(field_word(carried, object::x), field_word(object, object::x));
+    EXPECT_EQ(field_word(carried, object::y), 140);
+    EXPECT_EQ(field_word(carried, object::z), 10 + 68);
+    EXPECT_EQ(field_byte(carried, object::animation_flags) & 0x80, 0x80);
+    EXPECT_EQ(field_byte(object, object::timer), 63);
+    field_byte(object, object::timer) = 1;
+    enemy_12_entry(object, field_byte(object, object::state));
+    EXPECT_EQ(field_byte(object, object::timer), 16);
+    EXPECT_EQ(field_byte(object, fat_goon::repeat), 7);
+    EXPECT_EQ(field_word(object, object::x_speed), 4);
+    EXPECT_EQ(field_word(object, object::y_speed), 0xFFC0) << "the player is up the screen: heading 0x80 or more";
+    // The last repeat ends the carry.
+    field_byte(object, object::timer) = 1;
+    field_byte(object, fat_goon::repeat) = 1;
+    frame(object, enemy_12_entry);
+    EXPECT_EQ(field_byte(object, object::step), 2);
+    EXPECT_EQ(field_byte(object, object::animation), 0xA7);
+    EXPECT_EQ(field_byte(object, object::timer), 16);
+    EXPECT_EQ(field_word(object, object::x_speed), 0);
+    EXPECT_EQ(field_word(object, object::y_speed), 0);
+}
+
+TEST_F(FatGoon12, StopsCarryingWhenCloseToThePlayerInTheMiddle)
+{
+    const struct {
+        uint16_t player_x, x, y;
+        uint8_t step;
+    } cases[] = {{200, 120, player_y + 15, 2}, {200, 120, player_y + 16, 1}, {200, 104, player_y, 1},
+                 {200, 105, player_y, 2},      {380, 351, player_y, 2},      {380, 352, player_y, 1},
+                 {100, 96, player_y, 2},       {100, 95, player_y, 1}};
+    for (const auto& c : cases) {
+        set_object_fields(player, {{object::x, c.player_x}});
+        for (uint16_t n = 0; n < object_slots::list_1_count; ++n) place_object(list_1_slot(n), {});
+        object = goon(0x12, 0x07);
+        frame(object, enemy_12_entry);
+        frame(object, enemy_12_entry);
+        set_object_fields(object, {{object::x, c.x}, {object::y, c.y}, {object::x_speed, 0}, {object::y_speed, 0}});
+        frame(object, enemy_12_entry);
+        EXPECT_EQ(field_byte(object, object::step), c.step) << c.player_x << " " << c.x << " " << c.y;
+    }
+}
+
+TEST_F(FatGoon12, FlinchesWhenItsLoadIsTaken)
+{
+    frame(object, enemy_12_entry);
+    field_byte(load(), object::state) = 0x80;
+    frame(object, enemy_12_entry);
+    EXPECT_EQ(field_byte(object, object::state), 4);
+    EXPECT_EQ(field_byte(object, object::action), 0);
+    EXPECT_EQ(field_byte(object, object::step), 0);
+}
+
+TEST_F(FatGoon12, ThrowsAtTheMarkTheWayItFaces)
+{
+    for (uint8_t facing : {uint8_t{0x40}, uint8_t{0x00}}) {
+        object = goon(0x12, 0x07);
+        frame(object, enemy_12_entry);
+        frame(object, enemy_12_entry);
+        field_byte(object, object::step) = 2;
+        field_byte(object, object::heading) = facing ? 0x60 : 0x20;
+        field_byte(object, object::facing) = facing;
+        frame(object, enemy_12_entry);
+        EXPECT_EQ(field_byte(object, object::step), 2) << "waits for the mark";
+        EXPECT_EQ(field_byte(load(), object::state), 0);
+        field_byte(object, object::animation_flags) = 0x02;
+        enemy_12_entry(object, field_byte(object, object::state));
+        EXPECT_EQ(field_byte(load(), object::state), 2);
+        EXPECT_EQ(field_word(load(), object::x_speed), facing ? 0xFC80 : 0x0380);
+        EXPECT_EQ(field_word(load(), object::z_speed), 0x100);
+        EXPECT_EQ(field_byte(object, object::timer), 32);
+        EXPECT_EQ(field_byte(object, object::step), 3);
+    }
+}
+
+TEST_F(FatGoon12, NeverLeavesTheKindOfFloorItStartedOn)
+{
+    EXPECT_EQ(field_byte(object, fat_goon::start_cell), 0x00);
+    // Open floor of another height lies two cells to the right.
+    uint16_t x = field_word(object, object::x);
+    uint16_t column = static_cast<uint16_t>((x - 64) / 8 + 2);
+    uint16_t row = static_cast<uint8_t>(112 - player_y) / 8;
+    place_floor_rows(row, column, {{0x01}});
+    field_byte(object, object::heading) = 0x00;
+    set_field_word(object, object::x, static_cast<uint16_t>(x + 14));
+    frame(object, enemy_12_entry);
+    EXPECT_EQ(field_word(object, object::x_speed), 0) << "the cell ahead differs";
+    set_field_word(object, object::x, x);
+    field_byte(object, object::step) = 0;
+    frame(object, enemy_12_entry);
+    EXPECT_EQ(field_word(object, object::x_speed), 0x200) << "the same floor ahead";
+}
+
+}  // namespace
