@@ -32,8 +32,8 @@ const char* const not_built_yet_routines[] = {
     "enemy_6a_follow_parent", "enemy_79_update", "falling_object", "football_child_5_update",
     "football_child_6_update", "football_player_update", "grist_robot_update",
     "list_1_35_update",
-    "list_1_36_update", "list_1_62_update", "list_1_64_update", "list_1_65_update", "list_1_67_update", "scene_special_object_child_update",
-    "scene_special_object_update", "scripted_object_update", "stage_3_boss_update",
+    "list_1_36_update", "list_1_62_update", "list_1_64_update", "list_1_65_update", "list_1_67_update",
+    "stage_3_boss_update",
     "stage_8_boss_thrown_update", "stage_8_boss_update",
     "zibbo_balloon_projectile_update", "zibbo_balloon_update",
     // State routines that the type entries name.
@@ -43,8 +43,7 @@ const char* const not_built_yet_routines[] = {
     "chain_build", "chain_head_swing",
     "chain_link_follow", "chain_link_stagger", "chain_link_start", "chain_segment_break", "chain_tail_arm",
     "chain_tail_choose_path", "chain_tail_disarm", "chain_tail_path_step", "chain_tail_special_path",
-    "chain_tail_start", "child_02_detach", "child_02_follow_floor", "child_02_settle", "child_02_sub_steps",
-    "child_02_throw", "child_02_turn", "child_02_wait_parent",
+    "chain_tail_start",
     "child_20_aim", "child_20_dive", "child_20_hit_burst",
     "child_20_launch", "child_20_next_state", "child_20_swerve", "child_28_effect_start",
     "dobbs_animate", "dobbs_hit", "dobbs_init", "dobbs_stop", "dobbs_walk",
@@ -81,14 +80,8 @@ const char* const not_built_yet_routines[] = {
     "kind_c7_drop_shot", "kind_c7_hover_start", "kind_c7_hurt_steps", "kind_c7_hurt_steps_2",
     "kind_c7_hurt_steps_3", "kind_c7_resume", "kind_c7_start", "kind_c7_sweep_in", "knight_attack_end",
     "knight_attack_mark", "knight_init", "knight_resume", "knight_throw_piece",
-    "list_1_25_wrap",
-    "list_1_39_appear", "list_1_39_descend", "list_1_39_expose",
-    "list_1_39_start", "list_1_39_stop", "list_1_39_withdraw", "list_1_3a_count", "list_1_3a_start",
-    "list_1_3a_wait_parent",
-    "list_1_63_follow_parent", "list_1_63_start", "list_1_68_despawn", "list_1_68_start",
-    "list_1_68_wrap_until", "list_1_6a_start",
-    "list_1_75_bounce", "list_1_75_break", "list_1_75_fall", "list_1_75_follow_floor", "list_1_75_start",
-    "list_1_75_throw",
+    "list_1_63_follow_parent", "list_1_63_start",
+    "list_1_6a_start",
     "lumberjack_frame",
     "lumberjack_frame_then_pause", "lumberjack_hop_start", "lumberjack_init", "lumberjack_land",
     "lumberjack_pause", "lumberjack_pause_end", "lumberjack_swing", "lumberjack_swing_pose",
@@ -103,7 +96,7 @@ const char* const not_built_yet_routines[] = {
     "park_orbiter_init", "park_orbiter_land", "park_orbiter_land_reset", "park_orbiter_orbit_wait",
     "park_orbiter_pop", "park_orbiter_release", "park_orbiter_show", "park_orbiter_start_orbit",
     "park_orbiter_states", "park_orbiter_wait", "park_ring_child_init", "park_ring_child_release",
-    "park_ring_child_repeat", "park_ring_child_wait", "rising_scenery_rise", "rising_scenery_start", "rising_scenery_wait",
+    "park_ring_child_repeat", "park_ring_child_wait",
     "robot_action_end", "robot_action_end_when_animated", "robot_advance_pose_9d", "robot_attack_frame_mark",
     "robot_attack_frame_next", "robot_attack_frame_start", "robot_attack_frame_start_end",
     "robot_face_pose_90", "robot_jolt_long", "robot_jolt_recover", "robot_jolt_short", "robot_part_fly_off",
@@ -112,9 +105,7 @@ const char* const not_built_yet_routines[] = {
     "robot_piece_wait", "robot_pose_91", "robot_pose_92", "robot_pose_92_face", "robot_sparks_91",
     "robot_sparks_92", "robot_sparks_9d", "robot_turn_around", "run_dobbs", "run_dobbs_actions",
     "run_enemy_23", "run_enemy_24", "run_gorilla", "run_kind_91_main",
-    "run_kind_91_steps", "run_knight", "run_knight_entrance", "run_lumberjack", "running_animal_begin_flight",
-    "running_animal_flee", "running_animal_picked_up", "running_animal_start", "running_animal_stop",
-    "running_animal_thrown", "running_animal_wait",
+    "run_kind_91_steps", "run_knight", "run_knight_entrance", "run_lumberjack",
     "set_pose_83_next_state", "start_stage_7_scene_in_place",
     "dreamland_boss_update", "own_state_not_named",
 };
@@ -170,9 +161,6 @@ void list_1_62_update(uint16_t, uint8_t) { stop_not_built("list_1_62_update"); }
 void list_1_64_update(uint16_t, uint8_t) { stop_not_built("list_1_64_update"); }
 void list_1_65_update(uint16_t, uint8_t) { stop_not_built("list_1_65_update"); }
 void list_1_67_update(uint16_t, uint8_t) { stop_not_built("list_1_67_update"); }
-void scene_special_object_child_update(uint16_t, uint8_t) { stop_not_built("scene_special_object_child_update"); }
-void scene_special_object_update(uint16_t, uint8_t) { stop_not_built("scene_special_object_update"); }
-void scripted_object_update(uint16_t, uint8_t) { stop_not_built("scripted_object_update"); }
 void stage_3_boss_update(uint16_t, uint8_t) { stop_not_built("stage_3_boss_update"); }
 void stage_8_boss_thrown_update(uint16_t, uint8_t) { stop_not_built("stage_8_boss_thrown_update"); }
 void stage_8_boss_update(uint16_t, uint8_t) { stop_not_built("stage_8_boss_update"); }
@@ -200,13 +188,6 @@ void chain_tail_disarm(uint16_t) { stop_not_built("chain_tail_disarm"); }
 void chain_tail_path_step(uint16_t) { stop_not_built("chain_tail_path_step"); }
 void chain_tail_special_path(uint16_t) { stop_not_built("chain_tail_special_path"); }
 void chain_tail_start(uint16_t) { stop_not_built("chain_tail_start"); }
-void child_02_detach(uint16_t) { stop_not_built("child_02_detach"); }
-void child_02_follow_floor(uint16_t) { stop_not_built("child_02_follow_floor"); }
-void child_02_settle(uint16_t) { stop_not_built("child_02_settle"); }
-void child_02_sub_steps(uint16_t) { stop_not_built("child_02_sub_steps"); }
-void child_02_throw(uint16_t) { stop_not_built("child_02_throw"); }
-void child_02_turn(uint16_t) { stop_not_built("child_02_turn"); }
-void child_02_wait_parent(uint16_t) { stop_not_built("child_02_wait_parent"); }
 void child_20_aim(uint16_t) { stop_not_built("child_20_aim"); }
 void child_20_dive(uint16_t) { stop_not_built("child_20_dive"); }
 void child_20_hit_burst(uint16_t) { stop_not_built("child_20_hit_burst"); }
@@ -341,28 +322,9 @@ void knight_attack_mark(uint16_t) { stop_not_built("knight_attack_mark"); }
 void knight_init(uint16_t) { stop_not_built("knight_init"); }
 void knight_resume(uint16_t) { stop_not_built("knight_resume"); }
 void knight_throw_piece(uint16_t) { stop_not_built("knight_throw_piece"); }
-void list_1_25_wrap(uint16_t) { stop_not_built("list_1_25_wrap"); }
-void list_1_39_appear(uint16_t) { stop_not_built("list_1_39_appear"); }
-void list_1_39_descend(uint16_t) { stop_not_built("list_1_39_descend"); }
-void list_1_39_expose(uint16_t) { stop_not_built("list_1_39_expose"); }
-void list_1_39_start(uint16_t) { stop_not_built("list_1_39_start"); }
-void list_1_39_stop(uint16_t) { stop_not_built("list_1_39_stop"); }
-void list_1_39_withdraw(uint16_t) { stop_not_built("list_1_39_withdraw"); }
-void list_1_3a_count(uint16_t) { stop_not_built("list_1_3a_count"); }
-void list_1_3a_start(uint16_t) { stop_not_built("list_1_3a_start"); }
-void list_1_3a_wait_parent(uint16_t) { stop_not_built("list_1_3a_wait_parent"); }
 void list_1_63_follow_parent(uint16_t) { stop_not_built("list_1_63_follow_parent"); }
 void list_1_63_start(uint16_t) { stop_not_built("list_1_63_start"); }
-void list_1_68_despawn(uint16_t) { stop_not_built("list_1_68_despawn"); }
-void list_1_68_start(uint16_t) { stop_not_built("list_1_68_start"); }
-void list_1_68_wrap_until(uint16_t) { stop_not_built("list_1_68_wrap_until"); }
 void list_1_6a_start(uint16_t) { stop_not_built("list_1_6a_start"); }
-void list_1_75_bounce(uint16_t) { stop_not_built("list_1_75_bounce"); }
-void list_1_75_break(uint16_t) { stop_not_built("list_1_75_break"); }
-void list_1_75_fall(uint16_t) { stop_not_built("list_1_75_fall"); }
-void list_1_75_follow_floor(uint16_t) { stop_not_built("list_1_75_follow_floor"); }
-void list_1_75_start(uint16_t) { stop_not_built("list_1_75_start"); }
-void list_1_75_throw(uint16_t) { stop_not_built("list_1_75_throw"); }
 void lumberjack_frame(uint16_t) { stop_not_built("lumberjack_frame"); }
 void lumberjack_frame_then_pause(uint16_t) { stop_not_built("lumberjack_frame_then_pause"); }
 void lumberjack_hop_start(uint16_t) { stop_not_built("lumberjack_hop_start"); }
@@ -413,9 +375,6 @@ void park_ring_child_init(uint16_t) { stop_not_built("park_ring_child_init"); }
 void park_ring_child_release(uint16_t) { stop_not_built("park_ring_child_release"); }
 void park_ring_child_repeat(uint16_t) { stop_not_built("park_ring_child_repeat"); }
 void park_ring_child_wait(uint16_t) { stop_not_built("park_ring_child_wait"); }
-void rising_scenery_rise(uint16_t) { stop_not_built("rising_scenery_rise"); }
-void rising_scenery_start(uint16_t) { stop_not_built("rising_scenery_start"); }
-void rising_scenery_wait(uint16_t) { stop_not_built("rising_scenery_wait"); }
 void robot_action_end(uint16_t) { stop_not_built("robot_action_end"); }
 void robot_action_end_when_animated(uint16_t) { stop_not_built("robot_action_end_when_animated"); }
 void robot_advance_pose_9d(uint16_t) { stop_not_built("robot_advance_pose_9d"); }
@@ -455,13 +414,6 @@ void run_kind_91_steps(uint16_t) { stop_not_built("run_kind_91_steps"); }
 void run_knight(uint16_t) { stop_not_built("run_knight"); }
 void run_knight_entrance(uint16_t) { stop_not_built("run_knight_entrance"); }
 void run_lumberjack(uint16_t) { stop_not_built("run_lumberjack"); }
-void running_animal_begin_flight(uint16_t) { stop_not_built("running_animal_begin_flight"); }
-void running_animal_flee(uint16_t) { stop_not_built("running_animal_flee"); }
-void running_animal_picked_up(uint16_t) { stop_not_built("running_animal_picked_up"); }
-void running_animal_start(uint16_t) { stop_not_built("running_animal_start"); }
-void running_animal_stop(uint16_t) { stop_not_built("running_animal_stop"); }
-void running_animal_thrown(uint16_t) { stop_not_built("running_animal_thrown"); }
-void running_animal_wait(uint16_t) { stop_not_built("running_animal_wait"); }
 void set_pose_83_next_state(uint16_t) { stop_not_built("set_pose_83_next_state"); }
 void start_stage_7_scene_in_place(uint16_t) { stop_not_built("start_stage_7_scene_in_place"); }
 void dreamland_boss_update(uint16_t, uint8_t) { stop_not_built("dreamland_boss_update"); }

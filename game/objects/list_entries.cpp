@@ -21,6 +21,8 @@
 #include "game/stage_objects/obstacles.h"
 #include "game/stage_objects/flyers.h"
 #include "game/stage_objects/items_and_food.h"
+#include "game/stage_objects/moving_props.h"
+#include "game/stage_objects/running_animal.h"
 #include "game/stage_objects/small_stage_objects.h"
 #include "game/stage_objects/stage_props.h"
 #include "game/stage_objects/street_props.h"

@@ -26,6 +26,8 @@
 #include "game/stage_objects/obstacles.h"
 #include "game/stage_objects/flyers.h"
 #include "game/stage_objects/items_and_food.h"
+#include "game/stage_objects/moving_props.h"
+#include "game/stage_objects/running_animal.h"
 #include "game/stage_objects/park_objects.h"
 #include "game/stage_objects/police_car.h"
 #include "game/stage_objects/rising_obstacles.h"
@@ -1173,9 +1175,9 @@ const StateRoutine list_1_03_states_rows[] = {
     obstacle_hit_enemies,   // 5
     running_animal_begin_flight,   // 6
     nullptr,   // 7
-    own_state_not_named,   // 8
-    own_state_not_named,   // 9
-    own_state_not_named,   // 10
+    nullptr,   // 8
+    nullptr,   // 9
+    nullptr,   // 10
     nullptr,   // 11
 };
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/objects/object_utilities.h"
 #include "game/stages/enemy_waves.h"
 #include "game/stage_objects/doors.h"
+#include "game/stage_objects/scripted_objects.h"
 #include "game/stage_objects/small_stage_objects.h"
 #include "game/stages/scene_scripts.h"
 

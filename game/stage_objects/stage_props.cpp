@@ -236,7 +236,7 @@ void list_1_1c_wait(uint16_t object)
     if (!timer_ends(object)) return;
     set_field_word(object, object::z_speed, 0);
     set_timer(object, 32);
-    set_state(object, 6);
+    next_state(object);
 }
 
 void list_1_1c_jump(uint16_t object)
