@@ -38,10 +38,11 @@ constexpr uint16_t break_hop_speed = 0x0080;
 constexpr uint8_t flags_thrown = object_flag::active | object_flag::airborne;
 constexpr uint8_t flags_flying_back = flags_thrown | object_flag::zoomed;
 
-uint16_t speed_by_side(uint16_t object, uint16_t speed, bool negative_right)
+// The speed, negated on the side of the screen that `negative_when_right` names.
+uint16_t speed_by_side(uint16_t object, uint16_t speed, bool negative_when_right)
 {
     bool right = field_word(object, object::x) >= middle_x;
-    return right == negative_right ? static_cast<uint16_t>(-speed) : speed;
+    return right == negative_when_right ? static_cast<uint16_t>(-speed) : speed;
 }
 
 uint8_t height_under(uint16_t object)
@@ -76,7 +77,7 @@ void running_animal_start(uint16_t object)
     field_byte(object, stops_left) = 2;
     field_byte(object, carried) = 0;
     field_byte(object, object::timer) = run_frames;
-    uint16_t speed = speed_by_side(object, run_speed, false);
+    uint16_t speed = speed_by_side(object, run_speed, true);
     set_field_word(object, object::x_speed, speed);
     set_field_word(object, running_speed, speed);
     set_object_state(object, 1);
@@ -192,7 +193,7 @@ void running_animal_flee_return(uint16_t object)
     if (!vec_land_if_falling(object).flag || zoom_word(object) < full_zoom_pair) return;
     field_byte(object, object::kind) = field_byte(object, running_animal::running_kind);
     set_pose(object, 0x80);
-    set_field_word(object, object::x_speed, speed_by_side(object, run_off_speed, true));
+    set_field_word(object, object::x_speed, speed_by_side(object, run_off_speed, false));
     field_byte(object, object::flags) = object_flag::active;
     field_byte(object, running_animal::flight_step) = 3;
     face_by_x_speed(object);
