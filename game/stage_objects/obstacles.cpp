@@ -238,14 +238,19 @@ void obstacle_follow_floor(uint16_t object)
 {
     if (field_byte(object, object::flags) == 0 || field_byte(object, obstacle::anchors) != 0) return;
     if (field_byte(object, obstacle::carried) != 0) {
-        uint8_t& facing = field_byte(object, object::facing);
-        uint8_t layer = link_byte(field_word(object, object::parent), object::facing) & 0x30;
-        facing = static_cast<uint8_t>((facing & ~0x30) | layer);
+        take_carrier_layer(object);
         return;
     }
     if (!obstacle_floor_blocks(object)) return;
     set_field_word(object, object::x_speed, 0);
     state_of(object) = 0xFE;
+}
+
+void take_carrier_layer(uint16_t object)
+{
+    uint8_t& facing = field_byte(object, object::facing);
+    uint8_t layer = link_byte(field_word(object, object::parent), object::facing) & 0x30;
+    facing = static_cast<uint8_t>((facing & ~0x30) | layer);
 }
 
 void take_variant_poses(uint16_t object)

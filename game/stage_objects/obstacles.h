@@ -48,6 +48,8 @@ uint8_t obstacle_stamp_floor_map(uint16_t object, uint8_t height);
 void obstacle_clear_floor_map(uint16_t object);
 // The floor step after the state routine of a free-moving obstacle.
 void obstacle_follow_floor(uint16_t object);
+// A carried object's layer bits := those of its carrier (+0x40).
+void take_carrier_layer(uint16_t object);
 // Its look at the floor map: the ground and the airborne bit from the cell
 // under the object, the layer bits of a lower cell ahead; true when a wall
 // or a floor at or above its height stops it.

@@ -251,9 +251,7 @@ void list_1_75_follow_floor(uint16_t object)
 {
     if (field_byte(object, obstacle::anchors) != 0) return;
     if (field_byte(object, obstacle::carried) != 0) {
-        uint8_t& facing = field_byte(object, object::facing);
-        uint8_t layer = link_byte(field_word(object, object::parent), object::facing) & 0x30;
-        facing = static_cast<uint8_t>((facing & ~0x30) | layer);
+        take_carrier_layer(object);
         return;
     }
     if (!obstacle_floor_blocks(object)) return;
