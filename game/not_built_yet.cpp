@@ -19,12 +19,9 @@ const char* const not_built_yet_routines[] = {
     // The enemy engine's reaction classes and hurt steps.
     // The enemies' action dispatchers.
     // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
-    "start_bonus_1",
-    "start_bonus_1_layers", "bonus_1_intro", "bonus_1_play", "end_bonus_step",
-    "start_bonus_2", "start_bonus_2_layers", "bonus_2_intro",
-    "bonus_2_play", "wait_bonus_2_results", "bonus_2_cutscene",
+    "bonus_1_intro", "bonus_1_play", "bonus_2_intro", "bonus_2_play",
     // The stage cutscenes and the stage 6 wave.
-    "run_stage_1_cutscene_steps", "run_stage_2_cutscene_steps", "run_stage_5_cutscene_steps", "run_stage_6_cutscene_steps", "run_stage_6_closing_cutscene_steps",
+    "run_bonus_2_cutscene_steps", "run_stage_1_cutscene_steps", "run_stage_2_cutscene_steps", "run_stage_5_cutscene_steps", "run_stage_6_cutscene_steps", "run_stage_6_closing_cutscene_steps",
     "run_stage_7_cutscene_steps", "run_stage_7_closing_cutscene_steps", "run_stage_8_cutscene_steps", "run_stage_8_closing_cutscene_steps", "build_wave_line_scroll",
     // The type entries of the object lists.
     "bear_update", "child_21_update",
@@ -130,6 +127,7 @@ const int not_built_yet_count = sizeof not_built_yet_routines / sizeof not_built
 
 // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
 // The stage cutscenes and the stage 6 wave.
+void run_bonus_2_cutscene_steps() { stop_not_built("run_bonus_2_cutscene_steps"); }
 void run_stage_1_cutscene_steps() { stop_not_built("run_stage_1_cutscene_steps"); }
 void run_stage_2_cutscene_steps() { stop_not_built("run_stage_2_cutscene_steps"); }
 void run_stage_5_cutscene_steps() { stop_not_built("run_stage_5_cutscene_steps"); }
@@ -140,17 +138,10 @@ void run_stage_7_closing_cutscene_steps() { stop_not_built("run_stage_7_closing_
 void run_stage_8_cutscene_steps() { stop_not_built("run_stage_8_cutscene_steps"); }
 void run_stage_8_closing_cutscene_steps() { stop_not_built("run_stage_8_closing_cutscene_steps"); }
 void build_wave_line_scroll() { stop_not_built("build_wave_line_scroll"); }
-uint16_t start_bonus_1() { stop_not_built("start_bonus_1"); }
-uint16_t start_bonus_1_layers() { stop_not_built("start_bonus_1_layers"); }
 uint16_t bonus_1_intro() { stop_not_built("bonus_1_intro"); }
 uint16_t bonus_1_play() { stop_not_built("bonus_1_play"); }
-uint16_t end_bonus_step() { stop_not_built("end_bonus_step"); }
-uint16_t start_bonus_2() { stop_not_built("start_bonus_2"); }
-uint16_t start_bonus_2_layers() { stop_not_built("start_bonus_2_layers"); }
 uint16_t bonus_2_intro() { stop_not_built("bonus_2_intro"); }
 uint16_t bonus_2_play() { stop_not_built("bonus_2_play"); }
-uint16_t wait_bonus_2_results() { stop_not_built("wait_bonus_2_results"); }
-uint16_t bonus_2_cutscene() { stop_not_built("bonus_2_cutscene"); }
 
 // The type entries of the object lists.
 void bear_update(uint16_t, uint8_t) { stop_not_built("bear_update"); }

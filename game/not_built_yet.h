@@ -31,6 +31,7 @@ extern const int not_built_yet_count;
 // flow and the HUD.
 // Palette requests of kind 2 with 7, 8, 9 and 10.
 // The stage cutscenes (one frame each) and the stage 6 wave line scroll.
+void run_bonus_2_cutscene_steps();
 void run_stage_1_cutscene_steps();
 void run_stage_2_cutscene_steps();
 void run_stage_5_cutscene_steps();
@@ -43,17 +44,10 @@ void run_stage_8_closing_cutscene_steps();
 void build_wave_line_scroll();
 // game_sequence_table routines of the play sequence; each returns nonzero
 // when it ended the frame itself.
-uint16_t start_bonus_1();
-uint16_t start_bonus_1_layers();
 uint16_t bonus_1_intro();
 uint16_t bonus_1_play();
-uint16_t end_bonus_step();
-uint16_t start_bonus_2();
-uint16_t start_bonus_2_layers();
 uint16_t bonus_2_intro();
 uint16_t bonus_2_play();
-uint16_t wait_bonus_2_results();
-uint16_t bonus_2_cutscene();
 
 // The type entries of the object lists (the object and its state byte),
 // their own and those of the subsystems that own the types.
