@@ -47,11 +47,7 @@ const char* const not_built_yet_routines[] = {
     "child_02_throw", "child_02_turn", "child_02_wait_parent",
     "child_20_aim", "child_20_dive", "child_20_hit_burst",
     "child_20_launch", "child_20_next_state", "child_20_swerve", "child_28_effect_start",
-    "dobbs_animate", "dobbs_hit", "dobbs_init", "dobbs_stop", "dobbs_walk",
-    "enemy_23_aim", "enemy_23_init", "enemy_23_pose",
-    "enemy_23_stop", "enemy_23_walk", "enemy_24_hold_check", "enemy_24_init",
-    "enemy_24_pose_81", "enemy_24_pose_84", "enemy_24_resume", "enemy_24_spawn", "enemy_24_wait_right",
-    "enemy_24_walk", "enemy_77_face_player", "enemy_77_release", "enemy_77_start",
+    "enemy_77_face_player", "enemy_77_release", "enemy_77_start",
     "flying_saxophone_descend",
     "flying_saxophone_hurt_steps", "flying_saxophone_hurt_steps_2", "flying_saxophone_shot_end",
     "flying_saxophone_shot_fall", "flying_saxophone_shot_start", "flying_saxophone_single_shot",
@@ -89,10 +85,6 @@ const char* const not_built_yet_routines[] = {
     "list_1_68_wrap_until", "list_1_6a_start",
     "list_1_75_bounce", "list_1_75_break", "list_1_75_fall", "list_1_75_follow_floor", "list_1_75_start",
     "list_1_75_throw",
-    "lumberjack_frame",
-    "lumberjack_frame_then_pause", "lumberjack_hop_start", "lumberjack_init", "lumberjack_land",
-    "lumberjack_pause", "lumberjack_pause_end", "lumberjack_swing", "lumberjack_swing_pose",
-    "lumberjack_walk",
     "park_child_0b_blink_out", "park_child_0b_fall", "park_child_0b_start", "park_enemy_attack_end",
     "park_enemy_attack_mark", "park_enemy_attack_pose", "park_enemy_charge_start", "park_enemy_flash",
     "park_enemy_flip_turn", "park_enemy_init", "park_enemy_line_up", "park_enemy_main",
@@ -110,12 +102,12 @@ const char* const not_built_yet_routines[] = {
     "robot_part_pose", "robot_part_spawn", "robot_part_start", "robot_part_wait", "robot_part_zoom",
     "robot_piece_bounce_fall", "robot_piece_fall", "robot_piece_start", "robot_piece_vanish",
     "robot_piece_wait", "robot_pose_91", "robot_pose_92", "robot_pose_92_face", "robot_sparks_91",
-    "robot_sparks_92", "robot_sparks_9d", "robot_turn_around", "run_dobbs", "run_dobbs_actions",
-    "run_enemy_23", "run_enemy_24", "run_gorilla", "run_kind_91_main",
-    "run_kind_91_steps", "run_knight", "run_knight_entrance", "run_lumberjack", "running_animal_begin_flight",
+    "robot_sparks_92", "robot_sparks_9d", "robot_turn_around",
+    "run_gorilla", "run_kind_91_main",
+    "run_kind_91_steps", "run_knight", "run_knight_entrance", "running_animal_begin_flight",
     "running_animal_flee", "running_animal_picked_up", "running_animal_start", "running_animal_stop",
     "running_animal_thrown", "running_animal_wait",
-    "set_pose_83_next_state", "start_stage_7_scene_in_place",
+    "start_stage_7_scene_in_place",
     "dreamland_boss_update", "own_state_not_named",
 };
 const int not_built_yet_count = sizeof not_built_yet_routines / sizeof not_built_yet_routines[0];
@@ -214,24 +206,6 @@ void child_20_launch(uint16_t) { stop_not_built("child_20_launch"); }
 void child_20_next_state(uint16_t) { stop_not_built("child_20_next_state"); }
 void child_20_swerve(uint16_t) { stop_not_built("child_20_swerve"); }
 void child_28_effect_start(uint16_t) { stop_not_built("child_28_effect_start"); }
-void dobbs_animate(uint16_t) { stop_not_built("dobbs_animate"); }
-void dobbs_hit(uint16_t) { stop_not_built("dobbs_hit"); }
-void dobbs_init(uint16_t) { stop_not_built("dobbs_init"); }
-void dobbs_stop(uint16_t) { stop_not_built("dobbs_stop"); }
-void dobbs_walk(uint16_t) { stop_not_built("dobbs_walk"); }
-void enemy_23_aim(uint16_t) { stop_not_built("enemy_23_aim"); }
-void enemy_23_init(uint16_t) { stop_not_built("enemy_23_init"); }
-void enemy_23_pose(uint16_t) { stop_not_built("enemy_23_pose"); }
-void enemy_23_stop(uint16_t) { stop_not_built("enemy_23_stop"); }
-void enemy_23_walk(uint16_t) { stop_not_built("enemy_23_walk"); }
-void enemy_24_hold_check(uint16_t) { stop_not_built("enemy_24_hold_check"); }
-void enemy_24_init(uint16_t) { stop_not_built("enemy_24_init"); }
-void enemy_24_pose_81(uint16_t) { stop_not_built("enemy_24_pose_81"); }
-void enemy_24_pose_84(uint16_t) { stop_not_built("enemy_24_pose_84"); }
-void enemy_24_resume(uint16_t) { stop_not_built("enemy_24_resume"); }
-void enemy_24_spawn(uint16_t) { stop_not_built("enemy_24_spawn"); }
-void enemy_24_wait_right(uint16_t) { stop_not_built("enemy_24_wait_right"); }
-void enemy_24_walk(uint16_t) { stop_not_built("enemy_24_walk"); }
 void enemy_77_face_player(uint16_t) { stop_not_built("enemy_77_face_player"); }
 void enemy_77_release(uint16_t) { stop_not_built("enemy_77_release"); }
 void enemy_77_start(uint16_t) { stop_not_built("enemy_77_start"); }
@@ -363,16 +337,6 @@ void list_1_75_fall(uint16_t) { stop_not_built("list_1_75_fall"); }
 void list_1_75_follow_floor(uint16_t) { stop_not_built("list_1_75_follow_floor"); }
 void list_1_75_start(uint16_t) { stop_not_built("list_1_75_start"); }
 void list_1_75_throw(uint16_t) { stop_not_built("list_1_75_throw"); }
-void lumberjack_frame(uint16_t) { stop_not_built("lumberjack_frame"); }
-void lumberjack_frame_then_pause(uint16_t) { stop_not_built("lumberjack_frame_then_pause"); }
-void lumberjack_hop_start(uint16_t) { stop_not_built("lumberjack_hop_start"); }
-void lumberjack_init(uint16_t) { stop_not_built("lumberjack_init"); }
-void lumberjack_land(uint16_t) { stop_not_built("lumberjack_land"); }
-void lumberjack_pause(uint16_t) { stop_not_built("lumberjack_pause"); }
-void lumberjack_pause_end(uint16_t) { stop_not_built("lumberjack_pause_end"); }
-void lumberjack_swing(uint16_t) { stop_not_built("lumberjack_swing"); }
-void lumberjack_swing_pose(uint16_t) { stop_not_built("lumberjack_swing_pose"); }
-void lumberjack_walk(uint16_t) { stop_not_built("lumberjack_walk"); }
 void park_child_0b_blink_out(uint16_t) { stop_not_built("park_child_0b_blink_out"); }
 void park_child_0b_fall(uint16_t) { stop_not_built("park_child_0b_fall"); }
 void park_child_0b_start(uint16_t) { stop_not_built("park_child_0b_start"); }
@@ -445,16 +409,11 @@ void robot_sparks_91(uint16_t) { stop_not_built("robot_sparks_91"); }
 void robot_sparks_92(uint16_t) { stop_not_built("robot_sparks_92"); }
 void robot_sparks_9d(uint16_t) { stop_not_built("robot_sparks_9d"); }
 void robot_turn_around(uint16_t) { stop_not_built("robot_turn_around"); }
-void run_dobbs(uint16_t) { stop_not_built("run_dobbs"); }
-void run_dobbs_actions(uint16_t) { stop_not_built("run_dobbs_actions"); }
-void run_enemy_23(uint16_t) { stop_not_built("run_enemy_23"); }
-void run_enemy_24(uint16_t) { stop_not_built("run_enemy_24"); }
 void run_gorilla(uint16_t) { stop_not_built("run_gorilla"); }
 void run_kind_91_main(uint16_t) { stop_not_built("run_kind_91_main"); }
 void run_kind_91_steps(uint16_t) { stop_not_built("run_kind_91_steps"); }
 void run_knight(uint16_t) { stop_not_built("run_knight"); }
 void run_knight_entrance(uint16_t) { stop_not_built("run_knight_entrance"); }
-void run_lumberjack(uint16_t) { stop_not_built("run_lumberjack"); }
 void running_animal_begin_flight(uint16_t) { stop_not_built("running_animal_begin_flight"); }
 void running_animal_flee(uint16_t) { stop_not_built("running_animal_flee"); }
 void running_animal_picked_up(uint16_t) { stop_not_built("running_animal_picked_up"); }
@@ -462,7 +421,6 @@ void running_animal_start(uint16_t) { stop_not_built("running_animal_start"); }
 void running_animal_stop(uint16_t) { stop_not_built("running_animal_stop"); }
 void running_animal_thrown(uint16_t) { stop_not_built("running_animal_thrown"); }
 void running_animal_wait(uint16_t) { stop_not_built("running_animal_wait"); }
-void set_pose_83_next_state(uint16_t) { stop_not_built("set_pose_83_next_state"); }
 void start_stage_7_scene_in_place(uint16_t) { stop_not_built("start_stage_7_scene_in_place"); }
 void dreamland_boss_update(uint16_t, uint8_t) { stop_not_built("dreamland_boss_update"); }
 
