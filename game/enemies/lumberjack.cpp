@@ -5,6 +5,7 @@
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
 #include "game/enemies/enemy_engine.h"
+#include "game/enemies/enemy_step_basics.h"
 #include "game/enemies/goon_types.h"
 #include "game/enemies/shared_enemy_actions.h"
 #include "game/objects/game_object.h"
@@ -31,12 +32,6 @@ constexpr uint16_t chop_box = 0x7B16;
 constexpr uint16_t stay_down = 0x43;
 constexpr uint16_t chop_sound = 0x6A00;
 constexpr uint16_t hop_fall = 0x30;
-
-void back_to_approach(uint16_t lumberjack)
-{
-    field_byte(lumberjack, object::state) = 2;
-    field_byte(lumberjack, object::timer) = 0;
-}
 
 }  // namespace
 
@@ -88,7 +83,7 @@ void lumberjack_land(uint16_t lumberjack)
     if (vec_land_if_falling(lumberjack).flag) {
         field_byte(lumberjack, object::variant) = 0;
         status(lumberjack, object_flag::active | object_flag::hittable);
-        back_to_approach(lumberjack);
+        enemy_step::end_action(lumberjack);
         return;
     }
     if (timer_ends(lumberjack)) set_layer_bits(lumberjack, 0x10);
@@ -136,5 +131,5 @@ void lumberjack_pause(uint16_t lumberjack)
 void lumberjack_pause_end(uint16_t lumberjack)
 {
     if (!animation_ended(lumberjack)) return;
-    if (--field_byte(lumberjack, pause_repeat) == 0) back_to_approach(lumberjack);
+    if (--field_byte(lumberjack, pause_repeat) == 0) enemy_step::end_action(lumberjack);
 }

@@ -7,37 +7,24 @@
 #include "game/enemies/lumberjack.h"
 #include "game/objects/action_entries.h"
 #include "game/objects/enemy_entries.h"
-#include "tests/game/enemies/goon_entrance_fixture.h"
+#include "tests/game/enemies/bank_18_fixture.h"
 
 namespace {
 
-using namespace enemy_fixture;
-
-constexpr uint8_t bank = 0x18;
+using namespace bank_18_fixture;
 
 struct Lumberjack : testing::Test {
     uint16_t player = 0;
 
     void SetUp() override
     {
-        game_bench_reset();
-        place_enemy_tables();
+        start_bank_18_bench();
         place_banked(bank, 0x7BF2, {0x40, 0x01, 0x7B, 0x0E, 9, 2});
         for (uint16_t box : {uint16_t{0x7B0E}, uint16_t{0x7B16}})
             place_banked(bank, box, {static_cast<uint8_t>(box), 1, 8, 8, 8, 0, 0, 0});
         // Pause loops by players: the first byte is never read; 4 players: 0.
         place_banked(bank, 0x7C0C, {0xEE, 1, 2, 3, 0});
-        place_standard_object_lists();
-        game_bench_load_tables();
-        for (uint16_t slot = 0; slot < object_slots::count; ++slot) place_object(slot, {});
-        fill_floor_map(0x00);
-        set_rom_bank(bank);
-        ram_byte(ram::rom_bank_shadow) = bank;
-        set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
-        player = place_object(player_slot(0), {{object::flags, 0xC0}, {object::x, 200}, {object::y, 120},
-                                               {object::vitality, 20}});
-        board_write(board_address::enemy_player_count, 1);
-        board_write_word(board_address::nearest_player, player);
+        player = finish_bank_18_bench();
     }
 
     static uint16_t chopping()
@@ -53,11 +40,6 @@ struct Lumberjack : testing::Test {
         action_22_entry(lumberjack, field_byte(lumberjack, object::step));
     }
 
-    static std::vector<uint8_t> sounds()
-    {
-        uint16_t end = ram_word(ram::sound_queue_write);
-        return ram_bytes(ram::sound_queue_first_slot, end - ram::sound_queue_first_slot);
-    }
 };
 
 TEST_F(Lumberjack, ChopsAlternateBetweenAPauseAndAnEndAtOnce)
@@ -77,7 +59,7 @@ TEST_F(Lumberjack, ChopsAlternateBetweenAPauseAndAnEndAtOnce)
         chop_frame(lumberjack, 0);
         EXPECT_EQ(field_byte(lumberjack, object::step), 1) << "waits for the mark";
         chop_frame(lumberjack, 0x02);
-        EXPECT_EQ(sounds(), (std::vector<uint8_t>{0x6A, 0x00, 0x6A, 0x00}));
+        EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x6A, 0x00, 0x6A, 0x00}));
         EXPECT_EQ(field_byte(lumberjack, object::damage), 0x16);
         EXPECT_EQ(field_byte(lumberjack, lumberjack::swing_count), 0xFF);
         EXPECT_EQ(field_byte(lumberjack, object::step), 4) << "0xFF is odd: the pause";

@@ -7,13 +7,11 @@
 
 #include "game/enemies/passers_by.h"
 #include "game/objects/enemy_entries.h"
-#include "tests/game/enemies/goon_entrance_fixture.h"
+#include "tests/game/enemies/bank_18_fixture.h"
 
 namespace {
 
-using namespace enemy_fixture;
-
-constexpr uint8_t bank = 0x18;
+using namespace bank_18_fixture;
 constexpr uint16_t box = 0x7900;
 
 struct PassersBy : testing::Test {
@@ -21,8 +19,7 @@ struct PassersBy : testing::Test {
 
     void SetUp() override
     {
-        game_bench_reset();
-        place_enemy_tables();
+        start_bank_18_bench();
         auto setup = [](uint16_t at, uint8_t kind, uint8_t vitality) {
             place_banked(bank, at, {kind, 0x01, static_cast<uint8_t>(box >> 8), static_cast<uint8_t>(box), vitality, 2});
         };
@@ -36,16 +33,7 @@ struct PassersBy : testing::Test {
         place_banked(bank, 0x7988, {1, 2, 0x00, 0x10, 3, 5, 0x80, 0x20});
         place_banked(bank, 0x7F16, {0x00, 0x10, 0x00, 0x00, 0x00, 0x0A, 0, 0});   // thrown child, type 0x0A
         place_banked(bank, 0x7F7A, {0xA0, 0xA1, 0xA2, 0xA3});                     // seated poses
-        place_standard_object_lists();
-        game_bench_load_tables();
-        for (uint16_t slot = 0; slot < object_slots::count; ++slot) place_object(slot, {});
-        set_rom_bank(bank);
-        ram_byte(ram::rom_bank_shadow) = bank;
-        set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
-        player = place_object(player_slot(0), {{object::flags, 0xC0}, {object::x, 200}, {object::y, 120},
-                                               {object::vitality, 20}});
-        board_write(board_address::enemy_player_count, 1);
-        board_write_word(board_address::nearest_player, player);
+        player = finish_bank_18_bench();
     }
 
     static uint16_t place(uint8_t type, uint8_t variant, uint16_t x = 150)
@@ -63,11 +51,6 @@ struct PassersBy : testing::Test {
 
     static void end_animation(uint16_t object) { field_byte(object, object::animation_flags) = 0x01; }
 
-    static std::vector<uint8_t> sounds()
-    {
-        uint16_t end = ram_word(ram::sound_queue_write);
-        return ram_bytes(ram::sound_queue_first_slot, end - ram::sound_queue_first_slot);
-    }
 };
 
 void run_23(uint16_t object) { enemy_23_entry(object, field_byte(object, object::state)); }
@@ -263,7 +246,7 @@ TEST_F(PassersBy, StruckDrunkardCriesOutAndWalksOff)
         EXPECT_EQ(field_byte(drunk, object::state), 0xFF);
         set_field_word(drunk, object::x_speed, 0x40);
         run_22(drunk);
-        EXPECT_EQ(sounds(), (std::vector<uint8_t>{0x63, 0x00}));
+        EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x63, 0x00}));
         EXPECT_EQ(field_word(drunk, object::x_speed), 0);
         EXPECT_EQ(field_byte(drunk, object::animation), 0x89);
         end_animation(drunk);
