@@ -23,21 +23,16 @@ const char* const not_built_yet_routines[] = {
     "start_bonus_1_layers", "bonus_1_intro", "bonus_1_play", "end_bonus_step",
     "start_bonus_2", "start_bonus_2_layers", "bonus_2_intro",
     "bonus_2_play", "wait_bonus_2_results", "bonus_2_cutscene",
-    // The cutscene steps of stages 7 and 8 and the stage 8 scenes' actors.
+    // The cutscene steps of stages 7 and 8.
     "place_stage_7_cutscene_actors", "wait_for_stage_7_camera", "wait_for_scene_over", "lift_stage_7_cutscene",
     "wait_for_stage_7_signal", "place_stage_7_actor_chain", "move_stage_7_actor_chain", "clear_stage_7_signal",
     "blank_screen_for_stage_7_closing", "set_up_stage_7_closing_screen", "fly_stage_7_closing_actors",
     "slow_stage_7_closing_actors", "end_stage_7_closing_scene", "blank_screen_for_stage_8_cutscene",
     "set_up_stage_8_cutscene_screen", "scroll_stage_8_cutscene", "stop_stage_8_cutscene_actors",
-    "land_stage_8_lead_actor", "wait_stage_8_lead_actor_gone", "end_stage_8_cutscene", "list_1_actor_descend",
-    "list_1_actor_land", "list_1_actor_wait_frame", "list_1_actor_pause", "list_1_actor_walk_off",
-    "list_1_actor_leave", "blank_screen_for_stage_8_closing", "set_up_stage_8_closing_screen",
-    "wait_stage_8_closing_timer", "set_up_stage_8_closing_layer_b", "place_stage_8_closing_actors",
-    "line_up_ending_actors", "run_closing_actor_states", "end_stage_8_closing_scene", "run_closing_actor_kind_1",
-    "run_closing_actor_kind_2", "run_closing_actor_kind_3", "run_closing_actor_kind_4", "actor_wait_32",
-    "actor_run_after_wait", "actor_stop_at_mark_with_call", "actor_walk_after_wait", "actor_stop_at_mark",
-    "actor_stroll_after_wait", "actor_wait_128", "actor_pose_after_wait", "actor_finish_line_up",
-    "abort_stage_8_cutscene",
+    "land_stage_8_lead_actor", "wait_stage_8_lead_actor_gone", "end_stage_8_cutscene",
+    "blank_screen_for_stage_8_closing", "set_up_stage_8_closing_screen", "wait_stage_8_closing_timer",
+    "set_up_stage_8_closing_layer_b", "place_stage_8_closing_actors", "line_up_ending_actors",
+    "end_stage_8_closing_scene", "abort_stage_8_cutscene",
     // The type entries of the object lists.
     "bear_update", "child_21_update",
     "child_25_update", "child_26_update",
@@ -141,7 +136,7 @@ const int not_built_yet_count = sizeof not_built_yet_routines / sizeof not_built
 // The enemies' action dispatchers.
 
 // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
-// The cutscene steps of stages 7 and 8 and the stage 8 scenes' actors.
+// The cutscene steps of stages 7 and 8.
 void place_stage_7_cutscene_actors(uint16_t) { stop_not_built("place_stage_7_cutscene_actors"); }
 void wait_for_stage_7_camera(uint16_t) { stop_not_built("wait_for_stage_7_camera"); }
 void wait_for_scene_over(uint16_t) { stop_not_built("wait_for_scene_over"); }
@@ -162,33 +157,13 @@ void stop_stage_8_cutscene_actors(uint16_t) { stop_not_built("stop_stage_8_cutsc
 void land_stage_8_lead_actor(uint16_t) { stop_not_built("land_stage_8_lead_actor"); }
 void wait_stage_8_lead_actor_gone(uint16_t) { stop_not_built("wait_stage_8_lead_actor_gone"); }
 void end_stage_8_cutscene(uint16_t) { stop_not_built("end_stage_8_cutscene"); }
-void list_1_actor_descend(uint16_t) { stop_not_built("list_1_actor_descend"); }
-void list_1_actor_land(uint16_t) { stop_not_built("list_1_actor_land"); }
-void list_1_actor_wait_frame(uint16_t) { stop_not_built("list_1_actor_wait_frame"); }
-void list_1_actor_pause(uint16_t) { stop_not_built("list_1_actor_pause"); }
-void list_1_actor_walk_off(uint16_t) { stop_not_built("list_1_actor_walk_off"); }
-void list_1_actor_leave(uint16_t) { stop_not_built("list_1_actor_leave"); }
 void blank_screen_for_stage_8_closing(uint16_t) { stop_not_built("blank_screen_for_stage_8_closing"); }
 void set_up_stage_8_closing_screen(uint16_t) { stop_not_built("set_up_stage_8_closing_screen"); }
 void wait_stage_8_closing_timer(uint16_t) { stop_not_built("wait_stage_8_closing_timer"); }
 void set_up_stage_8_closing_layer_b(uint16_t) { stop_not_built("set_up_stage_8_closing_layer_b"); }
 void place_stage_8_closing_actors(uint16_t) { stop_not_built("place_stage_8_closing_actors"); }
 void line_up_ending_actors(uint16_t) { stop_not_built("line_up_ending_actors"); }
-void run_closing_actor_states(uint16_t) { stop_not_built("run_closing_actor_states"); }
 void end_stage_8_closing_scene(uint16_t) { stop_not_built("end_stage_8_closing_scene"); }
-void run_closing_actor_kind_1(uint16_t) { stop_not_built("run_closing_actor_kind_1"); }
-void run_closing_actor_kind_2(uint16_t) { stop_not_built("run_closing_actor_kind_2"); }
-void run_closing_actor_kind_3(uint16_t) { stop_not_built("run_closing_actor_kind_3"); }
-void run_closing_actor_kind_4(uint16_t) { stop_not_built("run_closing_actor_kind_4"); }
-void actor_wait_32(uint16_t) { stop_not_built("actor_wait_32"); }
-void actor_run_after_wait(uint16_t) { stop_not_built("actor_run_after_wait"); }
-void actor_stop_at_mark_with_call(uint16_t) { stop_not_built("actor_stop_at_mark_with_call"); }
-void actor_walk_after_wait(uint16_t) { stop_not_built("actor_walk_after_wait"); }
-void actor_stop_at_mark(uint16_t) { stop_not_built("actor_stop_at_mark"); }
-void actor_stroll_after_wait(uint16_t) { stop_not_built("actor_stroll_after_wait"); }
-void actor_wait_128(uint16_t) { stop_not_built("actor_wait_128"); }
-void actor_pose_after_wait(uint16_t) { stop_not_built("actor_pose_after_wait"); }
-void actor_finish_line_up(uint16_t) { stop_not_built("actor_finish_line_up"); }
 void abort_stage_8_cutscene() { stop_not_built("abort_stage_8_cutscene"); }
 uint16_t start_bonus_1() { stop_not_built("start_bonus_1"); }
 uint16_t start_bonus_1_layers() { stop_not_built("start_bonus_1_layers"); }

@@ -30,8 +30,7 @@ extern const int not_built_yet_count;
 // Neighbours of the reset, the frame interrupts, the sequencing, the stage
 // flow and the HUD.
 // Palette requests of kind 2 with 7, 8, 9 and 10.
-// The cutscene step routines of stages 7 and 8 and the actor routines of
-// the stage 8 scenes (each on its list's address or its actor).
+// The cutscene step routines of stages 7 and 8 (each on its list's address).
 void place_stage_7_cutscene_actors(uint16_t object);
 void wait_for_stage_7_camera(uint16_t object);
 void wait_for_scene_over(uint16_t object);
@@ -52,33 +51,13 @@ void stop_stage_8_cutscene_actors(uint16_t object);
 void land_stage_8_lead_actor(uint16_t object);
 void wait_stage_8_lead_actor_gone(uint16_t object);
 void end_stage_8_cutscene(uint16_t object);
-void list_1_actor_descend(uint16_t object);
-void list_1_actor_land(uint16_t object);
-void list_1_actor_wait_frame(uint16_t object);
-void list_1_actor_pause(uint16_t object);
-void list_1_actor_walk_off(uint16_t object);
-void list_1_actor_leave(uint16_t object);
 void blank_screen_for_stage_8_closing(uint16_t object);
 void set_up_stage_8_closing_screen(uint16_t object);
 void wait_stage_8_closing_timer(uint16_t object);
 void set_up_stage_8_closing_layer_b(uint16_t object);
 void place_stage_8_closing_actors(uint16_t object);
 void line_up_ending_actors(uint16_t object);
-void run_closing_actor_states(uint16_t object);
 void end_stage_8_closing_scene(uint16_t object);
-void run_closing_actor_kind_1(uint16_t object);
-void run_closing_actor_kind_2(uint16_t object);
-void run_closing_actor_kind_3(uint16_t object);
-void run_closing_actor_kind_4(uint16_t object);
-void actor_wait_32(uint16_t object);
-void actor_run_after_wait(uint16_t object);
-void actor_stop_at_mark_with_call(uint16_t object);
-void actor_walk_after_wait(uint16_t object);
-void actor_stop_at_mark(uint16_t object);
-void actor_stroll_after_wait(uint16_t object);
-void actor_wait_128(uint16_t object);
-void actor_pose_after_wait(uint16_t object);
-void actor_finish_line_up(uint16_t object);
 void abort_stage_8_cutscene();
 // game_sequence_table routines of the play sequence; each returns nonzero
 // when it ended the frame itself.

@@ -13,7 +13,16 @@ constexpr uint16_t order_number = 0x30;   // the child actor's place among the p
 constexpr uint16_t start_delay = 0x31;
 constexpr uint16_t player_index = 0x32;   // 0-3, 4 for the actor that is no player
 constexpr uint16_t zoom_wraps = 0x33;
+constexpr uint16_t list_1_countdown = 0x29;   // the stage 8 cutscene's object list 1 actors
+constexpr uint16_t countdown = 0x2A;          // the closing actors
+constexpr uint16_t stop_offset = 0x2B;        // word
+constexpr uint16_t line_up_player = 0x2D;     // 0-3
 }  // namespace actor_field
+
+// The stage 8 closing scene's line-up mark x (word), written before the
+// scene; the stage 8 cutscene's scroll speed word.
+constexpr uint16_t line_up_mark_x = 0x18F4;
+constexpr uint16_t stage_8_scroll_speed = 0x18EB;
 
 // The start delay bytes (one per order number) and the 4-byte launch
 // records (x speed word, z speed word) of the child actors, in bank 0x12.
@@ -34,3 +43,31 @@ void blank_absent_player_area(uint16_t argument);
 void child_actor_launch(uint16_t object);
 void child_actor_fly(uint16_t object);
 void child_actor_land(uint16_t object);
+
+// The stage 8 cutscene's object list 1 actors: the four records from 0x5280
+// with flags bit 7 set, each by its state byte; and their states 0-5.
+void run_list_1_actor_states();
+void list_1_actor_descend(uint16_t object);
+void list_1_actor_land(uint16_t object);
+void list_1_actor_wait_frame(uint16_t object);
+void list_1_actor_pause(uint16_t object);
+void list_1_actor_walk_off(uint16_t object);
+void list_1_actor_leave(uint16_t object);
+
+// The stage 8 closing scene's actors: a frame of the seven object list 1
+// records by their state bytes until the timer ends, then the last
+// screen; the four kinds' action dispatchers and their actions.
+void run_closing_actor_states(uint16_t object);
+void run_closing_actor_kind_1(uint16_t object);
+void run_closing_actor_kind_2(uint16_t object);
+void run_closing_actor_kind_3(uint16_t object);
+void run_closing_actor_kind_4(uint16_t object);
+void actor_wait_32(uint16_t object);
+void actor_wait_128(uint16_t object);
+void actor_run_after_wait(uint16_t object);
+void actor_walk_after_wait(uint16_t object);
+void actor_stroll_after_wait(uint16_t object);
+void actor_pose_after_wait(uint16_t object);
+void actor_stop_at_mark_with_call(uint16_t object);
+void actor_stop_at_mark(uint16_t object);
+void actor_finish_line_up(uint16_t object);

@@ -397,4 +397,37 @@ TEST_F(CutsceneSteps, TheWaveGrowsIn24FramesAndShrinksIn96)
     EXPECT_TRUE(recorded_writes.size() <= 1u) << "the wave rests";
 }
 
+TEST_F(CutsceneSteps, ClosingActorsStopAtTheMarkAndTheLineUpCallsOnlyWithFourPlayers)
+{
+    // The mark at x 500; an actor at 400 with stop offset 131 reaches
+    // 531 = mark + 31: it waits; one pixel on it stops.
+    board_write_word(0x18F4, 500);
+    uint16_t actor = object_slots::object_list_1;
+    place_object(list_1_slot(0), {{object::x, 400},
+                                                        {object::x_speed, 256}, {object::animation, 0x05},
+                                                        {object::state, 3}, {object::action, 2}});
+    set_field_word(actor, actor_field::stop_offset, 131);
+    ram_byte(ram::frame_counter_low) = 1;
+    board_write_word(0x18E2, 3);           // two frames of actors
+    run_closing_actor_states(0x7780);      // kind 3, action 2: entry 83
+    EXPECT_EQ(field_word(actor, object::x_speed), 256);
+    set_field_word(actor, object::x, 401);
+    run_closing_actor_states(0x7780);
+    EXPECT_EQ(field_word(actor, object::x_speed), 0);
+    EXPECT_EQ(field_byte(actor, object::animation), 0x84);
+    EXPECT_EQ(field_byte(actor, object::action), 3);
+
+    for (uint8_t players : {uint8_t{15}, uint8_t{7}}) {
+        SCOPED_TRACE(int(players));
+        SetUp();
+        ram_byte(ram::scene_players) = players;
+        place_object(list_1_slot(5), {{object::flags, 0x80}});
+        place_object(list_1_slot(0), {{object::animation_flags, 1}, {object::action, 2}});
+        actor_finish_line_up(object_slots::object_list_1);
+        EXPECT_EQ(queued_sounds(), players == 15 ? (std::vector<uint16_t>{0x3F09, 0x3F0A}) : std::vector<uint16_t>{});
+        EXPECT_EQ(ram_byte(0x5520), 0) << "the record 0x5520 freed";
+        EXPECT_EQ(field_byte(object_slots::object_list_1, object::action), 3);
+    }
+}
+
 }  // namespace
