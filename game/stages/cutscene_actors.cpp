@@ -16,18 +16,6 @@ constexpr uint32_t placement_size = 8;
 constexpr uint16_t no_word = 0xFFFF;
 constexpr uint8_t player_actor_count = 4;
 
-void set_zoom(uint16_t object, uint8_t zoom)
-{
-    field_byte(object, object::zoom_x) = zoom;
-    field_byte(object, object::zoom_y) = zoom;
-}
-
-void set_actor_zoom(uint16_t actor, uint8_t zoom)
-{
-    set_actor_byte(actor, object::zoom_x, zoom);
-    set_actor_byte(actor, object::zoom_y, zoom);
-}
-
 }  // namespace
 
 uint16_t spawn_scene_actor(uint16_t given, uint16_t second)
@@ -101,11 +89,11 @@ void child_actor_launch(uint16_t object)
 void child_actor_fly(uint16_t object)
 {
     uint16_t zoom = static_cast<uint16_t>(field_byte(object, object::zoom_x) + 2);
-    set_zoom(object, static_cast<uint8_t>(zoom));
+    set_actor_zoom(object, static_cast<uint8_t>(zoom));
     if (zoom > 0xFF) {
         uint8_t player = field_byte(object, actor_field::player_index);
         field_byte(object, object::animation) = player == 4 ? 0x8E : static_cast<uint8_t>(player - 104);
-        set_zoom(object, 64);
+        set_actor_zoom(object, 64);
         field_byte(object, actor_field::zoom_wraps) += 1;
         if (ram_byte(ram::scene_number) == 6) field_byte(object, object::type) += 1;
     }
@@ -122,7 +110,7 @@ void child_actor_land(uint16_t object)
     if (field_byte(object, actor_field::zoom_wraps) != 0 && (field_byte(object, object::zoom_x) & 0x80)) {
         vec_request_sound(0x4E00);
         field_byte(object, object::animation) = 0x9C;
-        set_zoom(object, 64);
+        set_actor_zoom(object, 64);
         field_byte(object, object::type) += 1;
         return;
     }
