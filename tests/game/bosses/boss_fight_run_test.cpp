@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/bosses/boss_fields.h"
+#include "game/bosses/football_player.h"
 #include "game/bosses/stage_7_boss.h"
 #include "game/bosses/wrestler.h"
 #include "game/core/object_walkers.h"
@@ -76,7 +77,10 @@ void collide(RunRecord& record, int frame)
     }
 }
 
-RunRecord run_fight(uint8_t type, uint8_t bank, void (*place_data)(), void (*set_up)())
+// `each_frame` pokes what the scene would at the start of a frame; the
+// boss's state is the byte at `state_at`.
+RunRecord run_fight(uint8_t type, uint8_t bank, void (*place_data)(), void (*set_up)(),
+                    void (*each_frame)(int frame) = nullptr, uint16_t state_at = object::state)
 {
     boss_fixture::reset_boss_bench([&] {
         place_fixed(static_cast<uint16_t>(enemy_banks_at + type), {bank});
@@ -95,6 +99,7 @@ RunRecord run_fight(uint8_t type, uint8_t bank, void (*place_data)(), void (*set
     RunRecord record;
     for (int frame = 1; frame <= most_frames && record.end_frame == 0; ++frame) {
         if (frame == 10) ram_byte(ram::camera_segment_kind) = 0;
+        if (each_frame) each_frame(frame);
         uint8_t phase = ram_byte(ram::step_phase);
         advance_random_word();
         collide(record, frame);
@@ -104,7 +109,7 @@ RunRecord run_fight(uint8_t type, uint8_t bank, void (*place_data)(), void (*set
         move_objects_and_sprites();
         play_animations();
         ram_byte(ram::frame_counter_low) += 1;
-        if (field_byte(boss_record, object::flags) != 0) note_state(record, field_byte(boss_record, object::state));
+        if (field_byte(boss_record, object::flags) != 0) note_state(record, field_byte(boss_record, state_at));
         if (ram_byte(ram::step_phase) != phase) record.end_frame = frame;
         record.hashes.push_back(board_state_hash());
     }
@@ -240,6 +245,65 @@ TEST(BossFightRun, TheStage7BossEntersWithItsHelpersFightsAndEndsTheStagesFight)
     EXPECT_NE(field_byte(attacker, object::flags), 0);
     EXPECT_EQ(field_byte(attacker, object::type), 0x04);
     EXPECT_EQ(field_byte(object_at_slot(enemy_slot(2)), object::flags), 0);
+}
+
+// ---- The football player ---------------------------------------------------
+
+void place_football_data()
+{
+    constexpr uint8_t bank = 0x1E;
+    place_banked(bank, 0x7D9A, {0, 0, 0, 0, 0, 0, 0, 0x04});   // the scene's object: a type without a routine
+    place_banked(bank, 0x7DA2, {0x10, 0x10, 0x30, 0x00});
+    place_banked(bank, 0x7DA6, {5, 5, 5, 5});
+    for (uint8_t n = 0; n < 16; ++n) place_banked(bank, static_cast<uint16_t>(0x7DAA + n), {20});
+    place_banked(bank, 0x7DB9, {0, 10, 10, 10, 10});
+    place_banked(bank, 0x7DBD, {0, 40, 40, 40, 40});
+    place_banked(bank, 0x7DC2, {0, 0, 0, 0, 0, 5});
+    place_banked(bank, 0x7DC8, {0, 0, 0, 0, 0, 6});
+    place_banked(bank, 0x7DCE, {0x08, 0x08, 0x20, 0x00});
+    place_banked(bank, 0x7DD2, {0x0C, 0x0C, 0x28, 0x00});
+    for (uint8_t n = 0; n < 8; ++n) place_banked(bank, static_cast<uint16_t>(0x7DD6 + 2 * n), {0x10, 10});
+    place_banked(bank, 0x7DE6, {0, 0, 0, 0, 0, 6});
+    place_fixed(0xE526 + 2 * 2, {0xF4, 0x00});   // the gauge's row of colour programs
+    place_fixed(0xF400, {0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5});
+    place_fixed(static_cast<uint16_t>(0xF54C + 5), {bank});   // child types 5 and 6
+    place_fixed(static_cast<uint16_t>(0xF54C + 6), {bank});
+}
+
+void set_up_football_player()
+{
+    set_object_fields(player_1, {{object::x, 150}, {object::y, 140}, {object::hit_kind, 20}});
+    set_object_fields(boss_record, {{object::x, 300}, {object::y, 200}});
+}
+
+// The scene's objects count the piece counter once he has hidden.
+void count_scene_pieces(int frame)
+{
+    if (frame == 20) board_write(board_address::scene_piece_counter, 1);
+}
+
+TEST(BossFightRun, TheFootballPlayerComesOutFightsAndEndsTheStagesFight)
+{
+    RunRecord first = run_fight(0x19, 0x1E, place_football_data, set_up_football_player, count_scene_pieces, boss::state_timer);
+    RunRecord second = run_fight(0x19, 0x1E, place_football_data, set_up_football_player, count_scene_pieces, boss::state_timer);
+    EXPECT_EQ(first.hashes, second.hashes);
+
+    ASSERT_NE(first.end_frame, 0);
+    EXPECT_EQ(ram_byte(ram::step_phase), 1);
+    EXPECT_EQ(ram_byte(ram::boss_beaten), 1);
+    EXPECT_EQ(ram_byte(ram::step_sub_phase), 1);
+    EXPECT_EQ(ram_byte(ram::step_argument), 0);
+    EXPECT_EQ(field_byte(boss_record, object::flags), 0);
+    EXPECT_EQ(field_byte(boss_record, object::points), 0x91);
+    // 160 vitality: every blow of 25 knocks him back, the sixth leaves 10.
+    EXPECT_EQ(first.hits, 6);
+    ASSERT_GE(first.states.size(), 6u);
+    // Out of hiding he comes out, stands and runs; runs end in knock-backs,
+    // charges with the sweep call and tackles.
+    EXPECT_EQ((std::vector<uint8_t>(first.states.begin(), first.states.begin() + 4)), (std::vector<uint8_t>{1, 5, 6, 2}));
+    for (uint8_t state : {3, 16, 11, 12, 9}) EXPECT_TRUE(came(first.states, state)) << int(state);
+    EXPECT_EQ(first.states[first.states.size() - 2], 17);
+    EXPECT_EQ(first.states.back(), 18);
 }
 
 }  // namespace
