@@ -20,6 +20,7 @@
 #include "game/objects/hit_boxes.h"
 #include "game/objects/sprite_list.h"
 #include "tests/game/bosses/boss_fixture.h"
+#include "tests/game/bosses/football_data.h"
 
 namespace {
 
@@ -116,6 +117,19 @@ RunRecord run_fight(uint8_t type, uint8_t bank, void (*place_data)(), void (*set
     return record;
 }
 
+// The fight's end as the stage's step program sees it, and the boss gone
+// with its points pending.
+void expect_fight_ended(const RunRecord& record, uint8_t argument)
+{
+    ASSERT_NE(record.end_frame, 0);
+    EXPECT_EQ(ram_byte(ram::step_phase), 1);
+    EXPECT_EQ(ram_byte(ram::boss_beaten), 1);
+    EXPECT_EQ(ram_byte(ram::step_sub_phase), 1);
+    EXPECT_EQ(ram_byte(ram::step_argument), argument);
+    EXPECT_EQ(field_byte(boss_record, object::flags), 0);
+    EXPECT_EQ(field_byte(boss_record, object::points), 0x91);
+}
+
 bool came(const std::vector<uint8_t>& states, uint8_t state)
 {
     return std::find(states.begin(), states.end(), state) != states.end();
@@ -153,14 +167,8 @@ TEST(BossFightRun, TheWrestlerComesDownFightsAndEndsTheStagesFight)
     RunRecord second = run_fight(0x1F, 0x10, place_wrestler_data, set_up_wrestler);
     EXPECT_EQ(first.hashes, second.hashes);
 
-    ASSERT_NE(first.end_frame, 0);
-    EXPECT_EQ(ram_byte(ram::step_phase), 1);
-    EXPECT_EQ(ram_byte(ram::boss_beaten), 1);
-    EXPECT_EQ(ram_byte(ram::step_sub_phase), 1);
-    EXPECT_EQ(ram_byte(ram::step_argument), 0xFD);
-    EXPECT_EQ(field_byte(boss_record, object::flags), 0);
+    expect_fight_ended(first, 0xFD);
     EXPECT_EQ(field_byte(object_slots::child_objects, object::flags), 0);   // the lift
-    EXPECT_EQ(field_byte(boss_record, object::points), 0x91);
     // Hittable from its taunt on, it may be hurt before its first walk.
     ASSERT_GE(first.states.size(), 4u);
     EXPECT_EQ(first.states[0], 0);
@@ -215,14 +223,8 @@ TEST(BossFightRun, TheStage7BossEntersWithItsHelpersFightsAndEndsTheStagesFight)
     RunRecord second = run_fight(0x37, 0x11, place_stage_7_data, set_up_stage_7_boss);
     EXPECT_EQ(first.hashes, second.hashes);
 
-    ASSERT_NE(first.end_frame, 0);
-    EXPECT_EQ(ram_byte(ram::step_phase), 1);
-    EXPECT_EQ(ram_byte(ram::boss_beaten), 1);
-    EXPECT_EQ(ram_byte(ram::step_sub_phase), 1);
-    EXPECT_EQ(ram_byte(ram::step_argument), 0);
+    expect_fight_ended(first, 0);
     EXPECT_EQ(board_read(board_address::stage_7_boss_down_count), 1);
-    EXPECT_EQ(field_byte(boss_record, object::flags), 0);
-    EXPECT_EQ(field_byte(boss_record, object::points), 0x91);
     // The helpers stay, standing.
     for (uint16_t i = 0; i < 4; ++i) {
         uint16_t helper = object_at_slot(list_1_slot(i));
@@ -249,27 +251,6 @@ TEST(BossFightRun, TheStage7BossEntersWithItsHelpersFightsAndEndsTheStagesFight)
 
 // ---- The football player ---------------------------------------------------
 
-void place_football_data()
-{
-    constexpr uint8_t bank = 0x1E;
-    place_banked(bank, 0x7D9A, {0, 0, 0, 0, 0, 0, 0, 0x04});   // the scene's object: a type without a routine
-    place_banked(bank, 0x7DA2, {0x10, 0x10, 0x30, 0x00});
-    place_banked(bank, 0x7DA6, {5, 5, 5, 5});
-    for (uint8_t n = 0; n < 16; ++n) place_banked(bank, static_cast<uint16_t>(0x7DAA + n), {20});
-    place_banked(bank, 0x7DB9, {0, 10, 10, 10, 10});
-    place_banked(bank, 0x7DBD, {0, 40, 40, 40, 40});
-    place_banked(bank, 0x7DC2, {0, 0, 0, 0, 0, 5});
-    place_banked(bank, 0x7DC8, {0, 0, 0, 0, 0, 6});
-    place_banked(bank, 0x7DCE, {0x08, 0x08, 0x20, 0x00});
-    place_banked(bank, 0x7DD2, {0x0C, 0x0C, 0x28, 0x00});
-    for (uint8_t n = 0; n < 8; ++n) place_banked(bank, static_cast<uint16_t>(0x7DD6 + 2 * n), {0x10, 10});
-    place_banked(bank, 0x7DE6, {0, 0, 0, 0, 0, 6});
-    place_fixed(0xE526 + 2 * 2, {0xF4, 0x00});   // the gauge's row of colour programs
-    place_fixed(0xF400, {0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5});
-    place_fixed(static_cast<uint16_t>(0xF54C + 5), {bank});   // child types 5 and 6
-    place_fixed(static_cast<uint16_t>(0xF54C + 6), {bank});
-}
-
 void set_up_football_player()
 {
     set_object_fields(player_1, {{object::x, 150}, {object::y, 140}, {object::hit_kind, 20}});
@@ -284,17 +265,11 @@ void count_scene_pieces(int frame)
 
 TEST(BossFightRun, TheFootballPlayerComesOutFightsAndEndsTheStagesFight)
 {
-    RunRecord first = run_fight(0x19, 0x1E, place_football_data, set_up_football_player, count_scene_pieces, boss::state_timer);
-    RunRecord second = run_fight(0x19, 0x1E, place_football_data, set_up_football_player, count_scene_pieces, boss::state_timer);
+    RunRecord first = run_fight(0x19, football_data::bank, football_data::place_football_data, set_up_football_player, count_scene_pieces, boss::state_timer);
+    RunRecord second = run_fight(0x19, football_data::bank, football_data::place_football_data, set_up_football_player, count_scene_pieces, boss::state_timer);
     EXPECT_EQ(first.hashes, second.hashes);
 
-    ASSERT_NE(first.end_frame, 0);
-    EXPECT_EQ(ram_byte(ram::step_phase), 1);
-    EXPECT_EQ(ram_byte(ram::boss_beaten), 1);
-    EXPECT_EQ(ram_byte(ram::step_sub_phase), 1);
-    EXPECT_EQ(ram_byte(ram::step_argument), 0);
-    EXPECT_EQ(field_byte(boss_record, object::flags), 0);
-    EXPECT_EQ(field_byte(boss_record, object::points), 0x91);
+    expect_fight_ended(first, 0);
     // 160 vitality: every blow of 25 knocks him back, the sixth leaves 10.
     EXPECT_EQ(first.hits, 6);
     ASSERT_GE(first.states.size(), 6u);
