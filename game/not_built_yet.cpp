@@ -29,8 +29,8 @@ const char* const not_built_yet_routines[] = {
     // The type entries of the object lists.
     "bear_update", "child_21_update",
     "child_25_update", "child_26_update",
-    "enemy_6a_follow_parent", "enemy_79_update", "falling_object", "football_child_5_update",
-    "football_child_6_update", "football_player_update", "grist_robot_update",
+    "enemy_6a_follow_parent", "enemy_79_update", "falling_object",
+    "grist_robot_update",
     "list_1_35_update",
     "list_1_36_update", "list_1_62_update", "list_1_64_update", "list_1_65_update", "list_1_67_update", "scene_special_object_child_update",
     "scene_special_object_update", "scripted_object_update", "stage_3_boss_update",
@@ -140,9 +140,6 @@ void child_26_update(uint16_t, uint8_t) { stop_not_built("child_26_update"); }
 void enemy_6a_follow_parent(uint16_t, uint8_t) { stop_not_built("enemy_6a_follow_parent"); }
 void enemy_79_update(uint16_t, uint8_t) { stop_not_built("enemy_79_update"); }
 void falling_object(uint16_t, uint8_t) { stop_not_built("falling_object"); }
-void football_child_5_update(uint16_t, uint8_t) { stop_not_built("football_child_5_update"); }
-void football_child_6_update(uint16_t, uint8_t) { stop_not_built("football_child_6_update"); }
-void football_player_update(uint16_t, uint8_t) { stop_not_built("football_player_update"); }
 void grist_robot_update(uint16_t, uint8_t) { stop_not_built("grist_robot_update"); }
 void list_1_35_update(uint16_t, uint8_t) { stop_not_built("list_1_35_update"); }
 void list_1_36_update(uint16_t, uint8_t) { stop_not_built("list_1_36_update"); }
