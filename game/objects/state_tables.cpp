@@ -11,6 +11,8 @@
 #include "game/enemies/enemy_floor_moves.h"
 #include "game/enemies/enemy_step_table.h"
 #include "game/enemies/hidden_thrower.h"
+#include "game/enemies/kind_91_enemies.h"
+#include "game/enemies/park_enemies.h"
 #include "game/enemies/fat_goon_actions.h"
 #include "game/enemies/fat_goon_states.h"
 #include "game/enemies/shared_enemy_actions.h"
