@@ -13,6 +13,8 @@
 #include "game/enemies/hidden_thrower.h"
 #include "game/enemies/lumberjack.h"
 #include "game/enemies/passers_by.h"
+#include "game/enemies/kind_91_enemies.h"
+#include "game/enemies/park_enemies.h"
 #include "game/enemies/fat_goon_actions.h"
 #include "game/enemies/fat_goon_states.h"
 #include "game/enemies/shared_enemy_actions.h"
