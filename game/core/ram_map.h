@@ -432,6 +432,8 @@ constexpr uint16_t throw_hold_byte = 0x0031;    // a player's throw waits while 
 // Stage objects: the police car's sign that it has stopped (nonzero from
 // then on for the rest of the scene).
 constexpr uint16_t police_car_stopped = 0x1884;
+// Enemies: a byte the park's orbit spawner clears when it is set up.
+constexpr uint16_t orbit_spawner_byte = 0x1881;
 // Bosses: the stage 7 boss's defeats (the kind 0xA1 enemies of type 0x32
 // leave while it is not 0).
 constexpr uint16_t stage_7_boss_down_count = 0x187E;

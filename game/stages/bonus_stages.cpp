@@ -1,4 +1,5 @@
 #include "game/stages/bonus_stages.h"
+#include "game/stages/cutscene_steps.h"
 
 #include "game/core/common_routine_vector.h"
 #include "game/core/main_commands.h"
