@@ -19,18 +19,23 @@ const char* const not_built_yet_routines[] = {
     // The enemy engine's reaction classes and hurt steps.
     // The enemies' action dispatchers.
     // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
-    "start_bonus_1",
-    "start_bonus_1_layers", "bonus_1_intro", "bonus_1_play", "end_bonus_step",
-    "start_bonus_2", "start_bonus_2_layers", "bonus_2_intro",
-    "bonus_2_play", "wait_bonus_2_results", "bonus_2_cutscene",
+    "bonus_1_intro", "bonus_1_play", "bonus_2_intro", "bonus_2_play",
     // The stage cutscenes and the stage 6 wave.
-    "run_stage_1_cutscene_steps", "run_stage_2_cutscene_steps", "run_stage_5_cutscene_steps", "run_stage_6_cutscene_steps", "run_stage_6_closing_cutscene_steps",
-    "run_stage_7_cutscene_steps", "run_stage_7_closing_cutscene_steps", "run_stage_8_cutscene_steps", "run_stage_8_closing_cutscene_steps", "build_wave_line_scroll",
+    // The cutscene steps of stages 7 and 8.
+    "place_stage_7_cutscene_actors", "wait_for_stage_7_camera", "wait_for_scene_over", "lift_stage_7_cutscene",
+    "wait_for_stage_7_signal", "place_stage_7_actor_chain", "move_stage_7_actor_chain", "clear_stage_7_signal",
+    "blank_screen_for_stage_7_closing", "set_up_stage_7_closing_screen", "fly_stage_7_closing_actors",
+    "slow_stage_7_closing_actors", "end_stage_7_closing_scene", "blank_screen_for_stage_8_cutscene",
+    "set_up_stage_8_cutscene_screen", "scroll_stage_8_cutscene", "stop_stage_8_cutscene_actors",
+    "land_stage_8_lead_actor", "wait_stage_8_lead_actor_gone", "end_stage_8_cutscene",
+    "blank_screen_for_stage_8_closing", "set_up_stage_8_closing_screen", "wait_stage_8_closing_timer",
+    "set_up_stage_8_closing_layer_b", "place_stage_8_closing_actors", "line_up_ending_actors",
+    "end_stage_8_closing_scene", "abort_stage_8_cutscene",
     // The type entries of the object lists.
     "bear_update", "child_21_update",
     "child_25_update", "child_26_update",
-    "enemy_6a_follow_parent", "enemy_79_update", "falling_object", "football_child_5_update",
-    "football_child_6_update", "football_player_update", "grist_robot_update",
+    "enemy_6a_follow_parent", "enemy_79_update", "falling_object",
+    "grist_robot_update",
     "list_1_35_update",
     "list_1_36_update", "list_1_62_update", "list_1_64_update", "list_1_65_update", "list_1_67_update",
     "stage_3_boss_update",
@@ -46,11 +51,7 @@ const char* const not_built_yet_routines[] = {
     "chain_tail_start",
     "child_20_aim", "child_20_dive", "child_20_hit_burst",
     "child_20_launch", "child_20_next_state", "child_20_swerve", "child_28_effect_start",
-    "dobbs_animate", "dobbs_hit", "dobbs_init", "dobbs_stop", "dobbs_walk",
-    "enemy_23_aim", "enemy_23_init", "enemy_23_pose",
-    "enemy_23_stop", "enemy_23_walk", "enemy_24_hold_check", "enemy_24_init",
-    "enemy_24_pose_81", "enemy_24_pose_84", "enemy_24_resume", "enemy_24_spawn", "enemy_24_wait_right",
-    "enemy_24_walk", "enemy_77_face_player", "enemy_77_release", "enemy_77_start",
+    "enemy_77_face_player", "enemy_77_release", "enemy_77_start",
     "flying_saxophone_descend",
     "flying_saxophone_hurt_steps", "flying_saxophone_hurt_steps_2", "flying_saxophone_shot_end",
     "flying_saxophone_shot_fall", "flying_saxophone_shot_start", "flying_saxophone_single_shot",
@@ -58,17 +59,7 @@ const char* const not_built_yet_routines[] = {
     "gorilla_attack_end",
     "gorilla_attack_mark", "gorilla_init", "gorilla_leap", "gorilla_leap_fall", "gorilla_leap_rise",
     "hit_spark_start",
-    "kind_91_act_end",
-    "kind_91_after_shout", "kind_91_appearance_aim", "kind_91_appearance_drift", "kind_91_appearance_move",
-    "kind_91_appearance_pose_87", "kind_91_appearance_pose_94", "kind_91_appearance_pose_99",
-    "kind_91_appearance_rise", "kind_91_appearance_slow", "kind_91_appearance_start",
-    "kind_91_appearance_stop", "kind_91_appearance_wait", "kind_91_approach_step", "kind_91_back_off",
-    "kind_91_choose_entry", "kind_91_drop_land", "kind_91_drop_when_near", "kind_91_end_or_next_state",
-    "kind_91_fall", "kind_91_flicker", "kind_91_hit_stop", "kind_91_hop_back", "kind_91_hop_start",
-    "kind_91_jump_arc", "kind_91_jump_start", "kind_91_mark_frame", "kind_91_pace_start", "kind_91_place",
-    "kind_91_retreat_end", "kind_91_rise_end", "kind_91_set_pose_93", "kind_91_shout_end", "kind_91_start",
-    "kind_91_stop_and_shout", "kind_91_touch_down", "kind_91_turn_around", "kind_91_wait_then_resume",
-    "kind_91_walk_start", "kind_97_entrance_steps", "kind_97_hold", "kind_97_holding",
+    "kind_97_entrance_steps", "kind_97_hold", "kind_97_holding",
     "kind_97_holding_repeat", "kind_97_init", "kind_a1_attack_mark", "kind_a1_attack_pose",
     "kind_a1_attack_recover", "kind_a1_attack_strike", "kind_a1_attack_wait_start", "kind_a1_init",
     "kind_a1_init_3", "kind_a1_leap_airborne", "kind_a1_leap_bounce_land", "kind_a1_leap_bounce_mark",
@@ -82,31 +73,16 @@ const char* const not_built_yet_routines[] = {
     "knight_attack_mark", "knight_init", "knight_resume", "knight_throw_piece",
     "list_1_63_follow_parent", "list_1_63_start",
     "list_1_6a_start",
-    "lumberjack_frame",
-    "lumberjack_frame_then_pause", "lumberjack_hop_start", "lumberjack_init", "lumberjack_land",
-    "lumberjack_pause", "lumberjack_pause_end", "lumberjack_swing", "lumberjack_swing_pose",
-    "lumberjack_walk",
-    "park_child_0b_blink_out", "park_child_0b_fall", "park_child_0b_start", "park_enemy_attack_end",
-    "park_enemy_attack_mark", "park_enemy_attack_pose", "park_enemy_charge_start", "park_enemy_flash",
-    "park_enemy_flip_turn", "park_enemy_init", "park_enemy_line_up", "park_enemy_main",
-    "park_enemy_next_step", "park_enemy_rest_start", "park_enemy_resume_on_floor", "park_enemy_wait",
-    "park_enemy_walk_start", "park_enemy_walk_up_start", "park_orbit_spawner_finish",
-    "park_orbit_spawner_init", "park_orbit_spawner_release", "park_orbit_spawner_wait_clear",
-    "park_orbit_spawner_wait_signal", "park_orbiter_aim", "park_orbiter_aim_start", "park_orbiter_fly",
-    "park_orbiter_init", "park_orbiter_land", "park_orbiter_land_reset", "park_orbiter_orbit_wait",
-    "park_orbiter_pop", "park_orbiter_release", "park_orbiter_show", "park_orbiter_start_orbit",
-    "park_orbiter_states", "park_orbiter_wait", "park_ring_child_init", "park_ring_child_release",
-    "park_ring_child_repeat", "park_ring_child_wait",
     "robot_action_end", "robot_action_end_when_animated", "robot_advance_pose_9d", "robot_attack_frame_mark",
     "robot_attack_frame_next", "robot_attack_frame_start", "robot_attack_frame_start_end",
     "robot_face_pose_90", "robot_jolt_long", "robot_jolt_recover", "robot_jolt_short", "robot_part_fly_off",
     "robot_part_pose", "robot_part_spawn", "robot_part_start", "robot_part_wait", "robot_part_zoom",
     "robot_piece_bounce_fall", "robot_piece_fall", "robot_piece_start", "robot_piece_vanish",
     "robot_piece_wait", "robot_pose_91", "robot_pose_92", "robot_pose_92_face", "robot_sparks_91",
-    "robot_sparks_92", "robot_sparks_9d", "robot_turn_around", "run_dobbs", "run_dobbs_actions",
-    "run_enemy_23", "run_enemy_24", "run_gorilla", "run_kind_91_main",
-    "run_kind_91_steps", "run_knight", "run_knight_entrance", "run_lumberjack",
-    "set_pose_83_next_state", "start_stage_7_scene_in_place",
+    "robot_sparks_92", "robot_sparks_9d", "robot_turn_around",
+    "run_gorilla",
+    "run_knight", "run_knight_entrance",
+    "start_stage_7_scene_in_place",
     "dreamland_boss_update", "own_state_not_named",
 };
 const int not_built_yet_count = sizeof not_built_yet_routines / sizeof not_built_yet_routines[0];
@@ -121,27 +97,39 @@ const int not_built_yet_count = sizeof not_built_yet_routines / sizeof not_built
 
 // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
 // The stage cutscenes and the stage 6 wave.
-void run_stage_1_cutscene_steps() { stop_not_built("run_stage_1_cutscene_steps"); }
-void run_stage_2_cutscene_steps() { stop_not_built("run_stage_2_cutscene_steps"); }
-void run_stage_5_cutscene_steps() { stop_not_built("run_stage_5_cutscene_steps"); }
-void run_stage_6_cutscene_steps() { stop_not_built("run_stage_6_cutscene_steps"); }
-void run_stage_6_closing_cutscene_steps() { stop_not_built("run_stage_6_closing_cutscene_steps"); }
-void run_stage_7_cutscene_steps() { stop_not_built("run_stage_7_cutscene_steps"); }
-void run_stage_7_closing_cutscene_steps() { stop_not_built("run_stage_7_closing_cutscene_steps"); }
-void run_stage_8_cutscene_steps() { stop_not_built("run_stage_8_cutscene_steps"); }
-void run_stage_8_closing_cutscene_steps() { stop_not_built("run_stage_8_closing_cutscene_steps"); }
-void build_wave_line_scroll() { stop_not_built("build_wave_line_scroll"); }
-uint16_t start_bonus_1() { stop_not_built("start_bonus_1"); }
-uint16_t start_bonus_1_layers() { stop_not_built("start_bonus_1_layers"); }
+// The cutscene steps of stages 7 and 8.
+void place_stage_7_cutscene_actors(uint16_t) { stop_not_built("place_stage_7_cutscene_actors"); }
+void wait_for_stage_7_camera(uint16_t) { stop_not_built("wait_for_stage_7_camera"); }
+void wait_for_scene_over(uint16_t) { stop_not_built("wait_for_scene_over"); }
+void lift_stage_7_cutscene(uint16_t) { stop_not_built("lift_stage_7_cutscene"); }
+void wait_for_stage_7_signal(uint16_t) { stop_not_built("wait_for_stage_7_signal"); }
+void place_stage_7_actor_chain(uint16_t) { stop_not_built("place_stage_7_actor_chain"); }
+void move_stage_7_actor_chain(uint16_t) { stop_not_built("move_stage_7_actor_chain"); }
+void clear_stage_7_signal(uint16_t) { stop_not_built("clear_stage_7_signal"); }
+void blank_screen_for_stage_7_closing(uint16_t) { stop_not_built("blank_screen_for_stage_7_closing"); }
+void set_up_stage_7_closing_screen(uint16_t) { stop_not_built("set_up_stage_7_closing_screen"); }
+void fly_stage_7_closing_actors(uint16_t) { stop_not_built("fly_stage_7_closing_actors"); }
+void slow_stage_7_closing_actors(uint16_t) { stop_not_built("slow_stage_7_closing_actors"); }
+void end_stage_7_closing_scene(uint16_t) { stop_not_built("end_stage_7_closing_scene"); }
+void blank_screen_for_stage_8_cutscene(uint16_t) { stop_not_built("blank_screen_for_stage_8_cutscene"); }
+void set_up_stage_8_cutscene_screen(uint16_t) { stop_not_built("set_up_stage_8_cutscene_screen"); }
+void scroll_stage_8_cutscene(uint16_t) { stop_not_built("scroll_stage_8_cutscene"); }
+void stop_stage_8_cutscene_actors(uint16_t) { stop_not_built("stop_stage_8_cutscene_actors"); }
+void land_stage_8_lead_actor(uint16_t) { stop_not_built("land_stage_8_lead_actor"); }
+void wait_stage_8_lead_actor_gone(uint16_t) { stop_not_built("wait_stage_8_lead_actor_gone"); }
+void end_stage_8_cutscene(uint16_t) { stop_not_built("end_stage_8_cutscene"); }
+void blank_screen_for_stage_8_closing(uint16_t) { stop_not_built("blank_screen_for_stage_8_closing"); }
+void set_up_stage_8_closing_screen(uint16_t) { stop_not_built("set_up_stage_8_closing_screen"); }
+void wait_stage_8_closing_timer(uint16_t) { stop_not_built("wait_stage_8_closing_timer"); }
+void set_up_stage_8_closing_layer_b(uint16_t) { stop_not_built("set_up_stage_8_closing_layer_b"); }
+void place_stage_8_closing_actors(uint16_t) { stop_not_built("place_stage_8_closing_actors"); }
+void line_up_ending_actors(uint16_t) { stop_not_built("line_up_ending_actors"); }
+void end_stage_8_closing_scene(uint16_t) { stop_not_built("end_stage_8_closing_scene"); }
+void abort_stage_8_cutscene() { stop_not_built("abort_stage_8_cutscene"); }
 uint16_t bonus_1_intro() { stop_not_built("bonus_1_intro"); }
 uint16_t bonus_1_play() { stop_not_built("bonus_1_play"); }
-uint16_t end_bonus_step() { stop_not_built("end_bonus_step"); }
-uint16_t start_bonus_2() { stop_not_built("start_bonus_2"); }
-uint16_t start_bonus_2_layers() { stop_not_built("start_bonus_2_layers"); }
 uint16_t bonus_2_intro() { stop_not_built("bonus_2_intro"); }
 uint16_t bonus_2_play() { stop_not_built("bonus_2_play"); }
-uint16_t wait_bonus_2_results() { stop_not_built("wait_bonus_2_results"); }
-uint16_t bonus_2_cutscene() { stop_not_built("bonus_2_cutscene"); }
 
 // The type entries of the object lists.
 void bear_update(uint16_t, uint8_t) { stop_not_built("bear_update"); }
@@ -151,9 +139,6 @@ void child_26_update(uint16_t, uint8_t) { stop_not_built("child_26_update"); }
 void enemy_6a_follow_parent(uint16_t, uint8_t) { stop_not_built("enemy_6a_follow_parent"); }
 void enemy_79_update(uint16_t, uint8_t) { stop_not_built("enemy_79_update"); }
 void falling_object(uint16_t, uint8_t) { stop_not_built("falling_object"); }
-void football_child_5_update(uint16_t, uint8_t) { stop_not_built("football_child_5_update"); }
-void football_child_6_update(uint16_t, uint8_t) { stop_not_built("football_child_6_update"); }
-void football_player_update(uint16_t, uint8_t) { stop_not_built("football_player_update"); }
 void grist_robot_update(uint16_t, uint8_t) { stop_not_built("grist_robot_update"); }
 void list_1_35_update(uint16_t, uint8_t) { stop_not_built("list_1_35_update"); }
 void list_1_36_update(uint16_t, uint8_t) { stop_not_built("list_1_36_update"); }
@@ -195,24 +180,6 @@ void child_20_launch(uint16_t) { stop_not_built("child_20_launch"); }
 void child_20_next_state(uint16_t) { stop_not_built("child_20_next_state"); }
 void child_20_swerve(uint16_t) { stop_not_built("child_20_swerve"); }
 void child_28_effect_start(uint16_t) { stop_not_built("child_28_effect_start"); }
-void dobbs_animate(uint16_t) { stop_not_built("dobbs_animate"); }
-void dobbs_hit(uint16_t) { stop_not_built("dobbs_hit"); }
-void dobbs_init(uint16_t) { stop_not_built("dobbs_init"); }
-void dobbs_stop(uint16_t) { stop_not_built("dobbs_stop"); }
-void dobbs_walk(uint16_t) { stop_not_built("dobbs_walk"); }
-void enemy_23_aim(uint16_t) { stop_not_built("enemy_23_aim"); }
-void enemy_23_init(uint16_t) { stop_not_built("enemy_23_init"); }
-void enemy_23_pose(uint16_t) { stop_not_built("enemy_23_pose"); }
-void enemy_23_stop(uint16_t) { stop_not_built("enemy_23_stop"); }
-void enemy_23_walk(uint16_t) { stop_not_built("enemy_23_walk"); }
-void enemy_24_hold_check(uint16_t) { stop_not_built("enemy_24_hold_check"); }
-void enemy_24_init(uint16_t) { stop_not_built("enemy_24_init"); }
-void enemy_24_pose_81(uint16_t) { stop_not_built("enemy_24_pose_81"); }
-void enemy_24_pose_84(uint16_t) { stop_not_built("enemy_24_pose_84"); }
-void enemy_24_resume(uint16_t) { stop_not_built("enemy_24_resume"); }
-void enemy_24_spawn(uint16_t) { stop_not_built("enemy_24_spawn"); }
-void enemy_24_wait_right(uint16_t) { stop_not_built("enemy_24_wait_right"); }
-void enemy_24_walk(uint16_t) { stop_not_built("enemy_24_walk"); }
 void enemy_77_face_player(uint16_t) { stop_not_built("enemy_77_face_player"); }
 void enemy_77_release(uint16_t) { stop_not_built("enemy_77_release"); }
 void enemy_77_start(uint16_t) { stop_not_built("enemy_77_start"); }
@@ -234,45 +201,6 @@ void gorilla_leap(uint16_t) { stop_not_built("gorilla_leap"); }
 void gorilla_leap_fall(uint16_t) { stop_not_built("gorilla_leap_fall"); }
 void gorilla_leap_rise(uint16_t) { stop_not_built("gorilla_leap_rise"); }
 void hit_spark_start(uint16_t) { stop_not_built("hit_spark_start"); }
-void kind_91_act_end(uint16_t) { stop_not_built("kind_91_act_end"); }
-void kind_91_after_shout(uint16_t) { stop_not_built("kind_91_after_shout"); }
-void kind_91_appearance_aim(uint16_t) { stop_not_built("kind_91_appearance_aim"); }
-void kind_91_appearance_drift(uint16_t) { stop_not_built("kind_91_appearance_drift"); }
-void kind_91_appearance_move(uint16_t) { stop_not_built("kind_91_appearance_move"); }
-void kind_91_appearance_pose_87(uint16_t) { stop_not_built("kind_91_appearance_pose_87"); }
-void kind_91_appearance_pose_94(uint16_t) { stop_not_built("kind_91_appearance_pose_94"); }
-void kind_91_appearance_pose_99(uint16_t) { stop_not_built("kind_91_appearance_pose_99"); }
-void kind_91_appearance_rise(uint16_t) { stop_not_built("kind_91_appearance_rise"); }
-void kind_91_appearance_slow(uint16_t) { stop_not_built("kind_91_appearance_slow"); }
-void kind_91_appearance_start(uint16_t) { stop_not_built("kind_91_appearance_start"); }
-void kind_91_appearance_stop(uint16_t) { stop_not_built("kind_91_appearance_stop"); }
-void kind_91_appearance_wait(uint16_t) { stop_not_built("kind_91_appearance_wait"); }
-void kind_91_approach_step(uint16_t) { stop_not_built("kind_91_approach_step"); }
-void kind_91_back_off(uint16_t) { stop_not_built("kind_91_back_off"); }
-void kind_91_choose_entry(uint16_t) { stop_not_built("kind_91_choose_entry"); }
-void kind_91_drop_land(uint16_t) { stop_not_built("kind_91_drop_land"); }
-void kind_91_drop_when_near(uint16_t) { stop_not_built("kind_91_drop_when_near"); }
-void kind_91_end_or_next_state(uint16_t) { stop_not_built("kind_91_end_or_next_state"); }
-void kind_91_fall(uint16_t) { stop_not_built("kind_91_fall"); }
-void kind_91_flicker(uint16_t) { stop_not_built("kind_91_flicker"); }
-void kind_91_hit_stop(uint16_t) { stop_not_built("kind_91_hit_stop"); }
-void kind_91_hop_back(uint16_t) { stop_not_built("kind_91_hop_back"); }
-void kind_91_hop_start(uint16_t) { stop_not_built("kind_91_hop_start"); }
-void kind_91_jump_arc(uint16_t) { stop_not_built("kind_91_jump_arc"); }
-void kind_91_jump_start(uint16_t) { stop_not_built("kind_91_jump_start"); }
-void kind_91_mark_frame(uint16_t) { stop_not_built("kind_91_mark_frame"); }
-void kind_91_pace_start(uint16_t) { stop_not_built("kind_91_pace_start"); }
-void kind_91_place(uint16_t) { stop_not_built("kind_91_place"); }
-void kind_91_retreat_end(uint16_t) { stop_not_built("kind_91_retreat_end"); }
-void kind_91_rise_end(uint16_t) { stop_not_built("kind_91_rise_end"); }
-void kind_91_set_pose_93(uint16_t) { stop_not_built("kind_91_set_pose_93"); }
-void kind_91_shout_end(uint16_t) { stop_not_built("kind_91_shout_end"); }
-void kind_91_start(uint16_t) { stop_not_built("kind_91_start"); }
-void kind_91_stop_and_shout(uint16_t) { stop_not_built("kind_91_stop_and_shout"); }
-void kind_91_touch_down(uint16_t) { stop_not_built("kind_91_touch_down"); }
-void kind_91_turn_around(uint16_t) { stop_not_built("kind_91_turn_around"); }
-void kind_91_wait_then_resume(uint16_t) { stop_not_built("kind_91_wait_then_resume"); }
-void kind_91_walk_start(uint16_t) { stop_not_built("kind_91_walk_start"); }
 void kind_97_entrance_steps(uint16_t) { stop_not_built("kind_97_entrance_steps"); }
 void kind_97_hold(uint16_t) { stop_not_built("kind_97_hold"); }
 void kind_97_holding(uint16_t) { stop_not_built("kind_97_holding"); }
@@ -325,56 +253,6 @@ void knight_throw_piece(uint16_t) { stop_not_built("knight_throw_piece"); }
 void list_1_63_follow_parent(uint16_t) { stop_not_built("list_1_63_follow_parent"); }
 void list_1_63_start(uint16_t) { stop_not_built("list_1_63_start"); }
 void list_1_6a_start(uint16_t) { stop_not_built("list_1_6a_start"); }
-void lumberjack_frame(uint16_t) { stop_not_built("lumberjack_frame"); }
-void lumberjack_frame_then_pause(uint16_t) { stop_not_built("lumberjack_frame_then_pause"); }
-void lumberjack_hop_start(uint16_t) { stop_not_built("lumberjack_hop_start"); }
-void lumberjack_init(uint16_t) { stop_not_built("lumberjack_init"); }
-void lumberjack_land(uint16_t) { stop_not_built("lumberjack_land"); }
-void lumberjack_pause(uint16_t) { stop_not_built("lumberjack_pause"); }
-void lumberjack_pause_end(uint16_t) { stop_not_built("lumberjack_pause_end"); }
-void lumberjack_swing(uint16_t) { stop_not_built("lumberjack_swing"); }
-void lumberjack_swing_pose(uint16_t) { stop_not_built("lumberjack_swing_pose"); }
-void lumberjack_walk(uint16_t) { stop_not_built("lumberjack_walk"); }
-void park_child_0b_blink_out(uint16_t) { stop_not_built("park_child_0b_blink_out"); }
-void park_child_0b_fall(uint16_t) { stop_not_built("park_child_0b_fall"); }
-void park_child_0b_start(uint16_t) { stop_not_built("park_child_0b_start"); }
-void park_enemy_attack_end(uint16_t) { stop_not_built("park_enemy_attack_end"); }
-void park_enemy_attack_mark(uint16_t) { stop_not_built("park_enemy_attack_mark"); }
-void park_enemy_attack_pose(uint16_t) { stop_not_built("park_enemy_attack_pose"); }
-void park_enemy_charge_start(uint16_t) { stop_not_built("park_enemy_charge_start"); }
-void park_enemy_flash(uint16_t) { stop_not_built("park_enemy_flash"); }
-void park_enemy_flip_turn(uint16_t) { stop_not_built("park_enemy_flip_turn"); }
-void park_enemy_init(uint16_t) { stop_not_built("park_enemy_init"); }
-void park_enemy_line_up(uint16_t) { stop_not_built("park_enemy_line_up"); }
-void park_enemy_main(uint16_t) { stop_not_built("park_enemy_main"); }
-void park_enemy_next_step(uint16_t) { stop_not_built("park_enemy_next_step"); }
-void park_enemy_rest_start(uint16_t) { stop_not_built("park_enemy_rest_start"); }
-void park_enemy_resume_on_floor(uint16_t) { stop_not_built("park_enemy_resume_on_floor"); }
-void park_enemy_wait(uint16_t) { stop_not_built("park_enemy_wait"); }
-void park_enemy_walk_start(uint16_t) { stop_not_built("park_enemy_walk_start"); }
-void park_enemy_walk_up_start(uint16_t) { stop_not_built("park_enemy_walk_up_start"); }
-void park_orbit_spawner_finish(uint16_t) { stop_not_built("park_orbit_spawner_finish"); }
-void park_orbit_spawner_init(uint16_t) { stop_not_built("park_orbit_spawner_init"); }
-void park_orbit_spawner_release(uint16_t) { stop_not_built("park_orbit_spawner_release"); }
-void park_orbit_spawner_wait_clear(uint16_t) { stop_not_built("park_orbit_spawner_wait_clear"); }
-void park_orbit_spawner_wait_signal(uint16_t) { stop_not_built("park_orbit_spawner_wait_signal"); }
-void park_orbiter_aim(uint16_t) { stop_not_built("park_orbiter_aim"); }
-void park_orbiter_aim_start(uint16_t) { stop_not_built("park_orbiter_aim_start"); }
-void park_orbiter_fly(uint16_t) { stop_not_built("park_orbiter_fly"); }
-void park_orbiter_init(uint16_t) { stop_not_built("park_orbiter_init"); }
-void park_orbiter_land(uint16_t) { stop_not_built("park_orbiter_land"); }
-void park_orbiter_land_reset(uint16_t) { stop_not_built("park_orbiter_land_reset"); }
-void park_orbiter_orbit_wait(uint16_t) { stop_not_built("park_orbiter_orbit_wait"); }
-void park_orbiter_pop(uint16_t) { stop_not_built("park_orbiter_pop"); }
-void park_orbiter_release(uint16_t) { stop_not_built("park_orbiter_release"); }
-void park_orbiter_show(uint16_t) { stop_not_built("park_orbiter_show"); }
-void park_orbiter_start_orbit(uint16_t) { stop_not_built("park_orbiter_start_orbit"); }
-void park_orbiter_states(uint16_t) { stop_not_built("park_orbiter_states"); }
-void park_orbiter_wait(uint16_t) { stop_not_built("park_orbiter_wait"); }
-void park_ring_child_init(uint16_t) { stop_not_built("park_ring_child_init"); }
-void park_ring_child_release(uint16_t) { stop_not_built("park_ring_child_release"); }
-void park_ring_child_repeat(uint16_t) { stop_not_built("park_ring_child_repeat"); }
-void park_ring_child_wait(uint16_t) { stop_not_built("park_ring_child_wait"); }
 void robot_action_end(uint16_t) { stop_not_built("robot_action_end"); }
 void robot_action_end_when_animated(uint16_t) { stop_not_built("robot_action_end_when_animated"); }
 void robot_advance_pose_9d(uint16_t) { stop_not_built("robot_advance_pose_9d"); }
@@ -404,17 +282,9 @@ void robot_sparks_91(uint16_t) { stop_not_built("robot_sparks_91"); }
 void robot_sparks_92(uint16_t) { stop_not_built("robot_sparks_92"); }
 void robot_sparks_9d(uint16_t) { stop_not_built("robot_sparks_9d"); }
 void robot_turn_around(uint16_t) { stop_not_built("robot_turn_around"); }
-void run_dobbs(uint16_t) { stop_not_built("run_dobbs"); }
-void run_dobbs_actions(uint16_t) { stop_not_built("run_dobbs_actions"); }
-void run_enemy_23(uint16_t) { stop_not_built("run_enemy_23"); }
-void run_enemy_24(uint16_t) { stop_not_built("run_enemy_24"); }
 void run_gorilla(uint16_t) { stop_not_built("run_gorilla"); }
-void run_kind_91_main(uint16_t) { stop_not_built("run_kind_91_main"); }
-void run_kind_91_steps(uint16_t) { stop_not_built("run_kind_91_steps"); }
 void run_knight(uint16_t) { stop_not_built("run_knight"); }
 void run_knight_entrance(uint16_t) { stop_not_built("run_knight_entrance"); }
-void run_lumberjack(uint16_t) { stop_not_built("run_lumberjack"); }
-void set_pose_83_next_state(uint16_t) { stop_not_built("set_pose_83_next_state"); }
 void start_stage_7_scene_in_place(uint16_t) { stop_not_built("start_stage_7_scene_in_place"); }
 void dreamland_boss_update(uint16_t, uint8_t) { stop_not_built("dreamland_boss_update"); }
 

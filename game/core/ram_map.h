@@ -77,6 +77,13 @@ constexpr uint16_t idle_frames = 0x4893;
 // Scratch bytes of the routine that runs; no value survives a call.
 constexpr uint16_t work_temporaries = 0x48E8;   // 0x48E8-0x48FF
 constexpr uint16_t work_word_48f0 = 0x48F0;     // sums, print_hex_word's colour
+// Bonus stages: the race time (BCD seconds, hundredths); the results' ranks
+// (byte 0 also the '%' number and the markers' pose); the markers' x base and
+// y words (the x word also print_decimal_byte's tile address).
+constexpr uint16_t bonus_time = 0x487A;
+constexpr uint16_t bonus_ranks = 0x48F0;
+constexpr uint16_t bonus_marker_x = 0x48F8;
+constexpr uint16_t bonus_marker_y = 0x48FA;
 
 // Rings.
 constexpr uint16_t sound_queue = 0x4900;        // write pointer 0x4900, read pointer 0x4902, slots 0x4904-0x493F
@@ -425,6 +432,8 @@ constexpr uint16_t throw_hold_byte = 0x0031;    // a player's throw waits while 
 // Stage objects: the police car's sign that it has stopped (nonzero from
 // then on for the rest of the scene).
 constexpr uint16_t police_car_stopped = 0x1884;
+// Enemies: a byte the park's orbit spawner clears when it is set up.
+constexpr uint16_t orbit_spawner_byte = 0x1881;
 // Bosses: the stage 7 boss's defeats (the kind 0xA1 enemies of type 0x32
 // leave while it is not 0).
 constexpr uint16_t stage_7_boss_down_count = 0x187E;
@@ -439,5 +448,15 @@ constexpr uint16_t girl_walk_offs = 0x187D;
 // The rising scenery's signal (nonzero) that the prop of list-1 type 0x20
 // waits for.
 constexpr uint16_t scenery_signal = 0x187F;
+// Bonus stages: the bonus 2 phase and its timer, and the results screen's
+// phase, timer, last placed level, placed count and rank pass.
+constexpr uint16_t bonus_2_step = 0x1840;
+constexpr uint16_t bonus_2_timer = 0x1841;
+constexpr uint16_t results_phase = 0x1842;
+constexpr uint16_t results_timer = 0x1843;
+constexpr uint16_t results_last_level = 0x1844;
+constexpr uint16_t results_placed = 0x1845;
+constexpr uint16_t results_rank_pass = 0x1846;
+constexpr uint16_t results_scroll_word = 0x00A0;  // word read by the results' box column
 
 }  // namespace board_address

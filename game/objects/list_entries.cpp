@@ -9,6 +9,7 @@
 #include "game/enemies/enemy_engine.h"
 #include "game/enemies/enemy_floor_moves.h"
 #include "game/enemies/enemy_step_table.h"
+#include "game/enemies/park_enemies.h"
 #include "game/enemies/shared_enemy_actions.h"
 #include "game/not_built_yet.h"
 #include "game/objects/game_object.h"
@@ -165,7 +166,7 @@ void child_1a_entry(uint16_t object, uint8_t state)
 
 void child_1e_entry(uint16_t object, uint8_t state)
 {
-    run_selected_state(child_1e_states, object, state);
+    run_selected_state_or(child_1e_states, object, state, park_ring_child_end);
 }
 
 void child_20_entry(uint16_t object, uint8_t state)

@@ -1,6 +1,7 @@
 #include "game/objects/type_entries.h"
 
 #include "game/bosses/boss_steps.h"
+#include "game/bosses/football_player.h"
 #include "game/bosses/idle_object.h"
 #include "game/bosses/stage_7_boss.h"
 #include "game/bosses/wrestler.h"

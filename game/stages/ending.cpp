@@ -51,12 +51,6 @@ void set_zoom(uint16_t object_address, uint8_t zoom)
     field_byte(object_address, object::zoom_y) = zoom;
 }
 
-void set_actor_zoom(uint16_t actor, uint8_t zoom)
-{
-    set_actor_byte(actor, object::zoom_x, zoom);
-    set_actor_byte(actor, object::zoom_y, zoom);
-}
-
 // Child slot 0 floats up and grows by one every 16 frames.
 void float_first_child()
 {

@@ -2,6 +2,7 @@
 
 #include "game/core/sequencing.h"
 #include "game/not_built_yet.h"
+#include "game/stages/bonus_stages.h"
 #include "game/stages/ending.h"
 #include "game/stages/play_mode_phases.h"
 #include "game/stages/play_sequence.h"

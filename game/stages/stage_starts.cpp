@@ -1,6 +1,7 @@
 #include "game/stages/stage_starts.h"
 
 #include "game/stages/camera_path.h"
+#include "game/stages/cutscene_steps.h"
 #include "game/core/game_hooks.h"
 #include "game/core/main_commands.h"
 #include "game/core/object_walkers.h"

@@ -291,6 +291,12 @@ void set_actor_word(uint16_t actor, uint16_t offset, uint16_t value)
     record[object::size - 2 - offset] = static_cast<uint8_t>(value);
 }
 
+void set_actor_zoom(uint16_t actor, uint8_t zoom)
+{
+    set_actor_byte(actor, object::zoom_x, zoom);
+    set_actor_byte(actor, object::zoom_y, zoom);
+}
+
 uint8_t actor_byte(uint16_t actor, uint16_t offset)
 {
     return record_byte(ram_record(actor, object::size), object::size, offset);

@@ -64,6 +64,8 @@ void set_actor_byte(uint16_t actor, uint16_t offset, uint8_t value);
 void set_actor_word(uint16_t actor, uint16_t offset, uint16_t value);
 uint8_t actor_byte(uint16_t actor, uint16_t offset);
 uint16_t actor_word(uint16_t actor, uint16_t offset);
+// Both zoom bytes of such an object.
+void set_actor_zoom(uint16_t actor, uint8_t zoom);
 
 // The layer priority registers (board 0x1FB9, 0x1FBA).
 void set_layer_priorities(uint8_t first, uint8_t second);

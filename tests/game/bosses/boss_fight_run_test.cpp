@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/bosses/boss_fields.h"
+#include "game/bosses/football_player.h"
 #include "game/bosses/stage_7_boss.h"
 #include "game/bosses/wrestler.h"
 #include "game/core/object_walkers.h"
@@ -19,6 +20,7 @@
 #include "game/objects/hit_boxes.h"
 #include "game/objects/sprite_list.h"
 #include "tests/game/bosses/boss_fixture.h"
+#include "tests/game/bosses/football_data.h"
 
 namespace {
 
@@ -76,7 +78,10 @@ void collide(RunRecord& record, int frame)
     }
 }
 
-RunRecord run_fight(uint8_t type, uint8_t bank, void (*place_data)(), void (*set_up)())
+// `each_frame` pokes what the scene would at the start of a frame; the
+// boss's state is the byte at `state_at`.
+RunRecord run_fight(uint8_t type, uint8_t bank, void (*place_data)(), void (*set_up)(),
+                    void (*each_frame)(int frame) = nullptr, uint16_t state_at = object::state)
 {
     boss_fixture::reset_boss_bench([&] {
         place_fixed(static_cast<uint16_t>(enemy_banks_at + type), {bank});
@@ -95,6 +100,7 @@ RunRecord run_fight(uint8_t type, uint8_t bank, void (*place_data)(), void (*set
     RunRecord record;
     for (int frame = 1; frame <= most_frames && record.end_frame == 0; ++frame) {
         if (frame == 10) ram_byte(ram::camera_segment_kind) = 0;
+        if (each_frame) each_frame(frame);
         uint8_t phase = ram_byte(ram::step_phase);
         advance_random_word();
         collide(record, frame);
@@ -104,11 +110,24 @@ RunRecord run_fight(uint8_t type, uint8_t bank, void (*place_data)(), void (*set
         move_objects_and_sprites();
         play_animations();
         ram_byte(ram::frame_counter_low) += 1;
-        if (field_byte(boss_record, object::flags) != 0) note_state(record, field_byte(boss_record, object::state));
+        if (field_byte(boss_record, object::flags) != 0) note_state(record, field_byte(boss_record, state_at));
         if (ram_byte(ram::step_phase) != phase) record.end_frame = frame;
         record.hashes.push_back(board_state_hash());
     }
     return record;
+}
+
+// The fight's end as the stage's step program sees it, and the boss gone
+// with its points pending.
+void expect_fight_ended(const RunRecord& record, uint8_t argument)
+{
+    ASSERT_NE(record.end_frame, 0);
+    EXPECT_EQ(ram_byte(ram::step_phase), 1);
+    EXPECT_EQ(ram_byte(ram::boss_beaten), 1);
+    EXPECT_EQ(ram_byte(ram::step_sub_phase), 1);
+    EXPECT_EQ(ram_byte(ram::step_argument), argument);
+    EXPECT_EQ(field_byte(boss_record, object::flags), 0);
+    EXPECT_EQ(field_byte(boss_record, object::points), 0x91);
 }
 
 bool came(const std::vector<uint8_t>& states, uint8_t state)
@@ -148,14 +167,8 @@ TEST(BossFightRun, TheWrestlerComesDownFightsAndEndsTheStagesFight)
     RunRecord second = run_fight(0x1F, 0x10, place_wrestler_data, set_up_wrestler);
     EXPECT_EQ(first.hashes, second.hashes);
 
-    ASSERT_NE(first.end_frame, 0);
-    EXPECT_EQ(ram_byte(ram::step_phase), 1);
-    EXPECT_EQ(ram_byte(ram::boss_beaten), 1);
-    EXPECT_EQ(ram_byte(ram::step_sub_phase), 1);
-    EXPECT_EQ(ram_byte(ram::step_argument), 0xFD);
-    EXPECT_EQ(field_byte(boss_record, object::flags), 0);
+    expect_fight_ended(first, 0xFD);
     EXPECT_EQ(field_byte(object_slots::child_objects, object::flags), 0);   // the lift
-    EXPECT_EQ(field_byte(boss_record, object::points), 0x91);
     // Hittable from its taunt on, it may be hurt before its first walk.
     ASSERT_GE(first.states.size(), 4u);
     EXPECT_EQ(first.states[0], 0);
@@ -210,14 +223,8 @@ TEST(BossFightRun, TheStage7BossEntersWithItsHelpersFightsAndEndsTheStagesFight)
     RunRecord second = run_fight(0x37, 0x11, place_stage_7_data, set_up_stage_7_boss);
     EXPECT_EQ(first.hashes, second.hashes);
 
-    ASSERT_NE(first.end_frame, 0);
-    EXPECT_EQ(ram_byte(ram::step_phase), 1);
-    EXPECT_EQ(ram_byte(ram::boss_beaten), 1);
-    EXPECT_EQ(ram_byte(ram::step_sub_phase), 1);
-    EXPECT_EQ(ram_byte(ram::step_argument), 0);
+    expect_fight_ended(first, 0);
     EXPECT_EQ(board_read(board_address::stage_7_boss_down_count), 1);
-    EXPECT_EQ(field_byte(boss_record, object::flags), 0);
-    EXPECT_EQ(field_byte(boss_record, object::points), 0x91);
     // The helpers stay, standing.
     for (uint16_t i = 0; i < 4; ++i) {
         uint16_t helper = object_at_slot(list_1_slot(i));
@@ -240,6 +247,38 @@ TEST(BossFightRun, TheStage7BossEntersWithItsHelpersFightsAndEndsTheStagesFight)
     EXPECT_NE(field_byte(attacker, object::flags), 0);
     EXPECT_EQ(field_byte(attacker, object::type), 0x04);
     EXPECT_EQ(field_byte(object_at_slot(enemy_slot(2)), object::flags), 0);
+}
+
+// ---- The football player ---------------------------------------------------
+
+void set_up_football_player()
+{
+    set_object_fields(player_1, {{object::x, 150}, {object::y, 140}, {object::hit_kind, 20}});
+    set_object_fields(boss_record, {{object::x, 300}, {object::y, 200}});
+}
+
+// The scene's objects count the piece counter once he has hidden.
+void count_scene_pieces(int frame)
+{
+    if (frame == 20) board_write(board_address::scene_piece_counter, 1);
+}
+
+TEST(BossFightRun, TheFootballPlayerComesOutFightsAndEndsTheStagesFight)
+{
+    RunRecord first = run_fight(0x19, football_data::bank, football_data::place_football_data, set_up_football_player, count_scene_pieces, boss::state_timer);
+    RunRecord second = run_fight(0x19, football_data::bank, football_data::place_football_data, set_up_football_player, count_scene_pieces, boss::state_timer);
+    EXPECT_EQ(first.hashes, second.hashes);
+
+    expect_fight_ended(first, 0);
+    // 160 vitality: every blow of 25 knocks him back, the sixth leaves 10.
+    EXPECT_EQ(first.hits, 6);
+    ASSERT_GE(first.states.size(), 6u);
+    // Out of hiding he comes out, stands and runs; runs end in knock-backs,
+    // charges with the sweep call and tackles.
+    EXPECT_EQ((std::vector<uint8_t>(first.states.begin(), first.states.begin() + 4)), (std::vector<uint8_t>{1, 5, 6, 2}));
+    for (uint8_t state : {3, 16, 11, 12, 9}) EXPECT_TRUE(came(first.states, state)) << int(state);
+    EXPECT_EQ(first.states[first.states.size() - 2], 17);
+    EXPECT_EQ(first.states.back(), 18);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "game/not_built_yet.h"
 #include "game/enemies/carrier_and_roller.h"
 #include "game/enemies/fat_goon_actions.h"
+#include "game/enemies/kind_91_enemies.h"
+#include "game/enemies/park_enemies.h"
 #include "game/enemies/shared_enemy_steps.h"
 #include "game/enemies/shared_enemy_actions.h"
 #include "game/objects/action_entries.h"

@@ -64,17 +64,17 @@ TEST_F(PlaySequence, ThePlayFrameRunsTheEntryOfModePhaseGameStepAndStepPhase)
         uint8_t hud_active;    // after the frame
     };
     const Case cases[] = {
-        {"bonus 1's first step", 1, 3, 0, "start_bonus_1", 0},
-        {"bit 7 of step_phase ignored: stage 1's step 8 is bonus 1's first", 1, 2, 0x88, "start_bonus_1", 1},
+        {"bonus 1's intro", 1, 3, 2, "bonus_1_intro", 0},
+        {"bit 7 of step_phase ignored: stage 1's step 10 is bonus 1's intro", 1, 2, 0x8A, "bonus_1_intro", 1},
         {"step_phase 0x7F before the player entry: entry 23, the ending, its step -1", 1, 0, 0x7F,
-         "run_stage_8_closing_cutscene_steps", 0},
+         "blank_screen_for_stage_8_closing", 0},
         {"stage 2's step 0x40 is entry 43 - 64", 1, 4, 0x40, "run_stage_2_steps ran entry -21 of game_sequence_table",
          1},
         {"past the ending's last step: entry 123 + 63", 1, 16, 0x3F,
          "run_ending_steps ran entry 186 of game_sequence_table", 0},
-        {"game_step past the main line: entry 7 + 31", 1, 31, 0, "start_bonus_1", 1},
         {"mode_phase 4, game_step 0x7F: entry 128, the banner's wait", 4, 0x7F, 9, "", 0},
-        {"stage 8's fifteenth step", 1, 15, 14, "run_stage_8_closing_cutscene_steps", 1},
+        {"stage 8's fifteenth step: its closing scene's dispatcher, which clears hud_active", 1, 15, 14,
+         "blank_screen_for_stage_8_closing", 0},
         {"bonus 2's intro", 0x81, 12, 2, "bonus_2_intro", 0},
     };
     for (const Case& c : cases) {

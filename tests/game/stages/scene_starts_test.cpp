@@ -91,6 +91,10 @@ struct SceneStarts : testing::Test {
         // The scene's spawn list place.
         place_fixed(static_cast<uint16_t>(0xEFBC + 2 * scene), {0x71, 0x00});
         place_standard_object_lists();
+        // wave_cosines: t[i] = 4i.
+        Bytes cosines;
+        for (int i = 0; i < 64; ++i) cosines.push_back(static_cast<uint8_t>(4 * i));
+        place_banked_bytes(0x12, 0x79A4, cosines);
         game_bench_load_tables();
         for (uint16_t slot = 0; slot < object_slots::count; ++slot) place_object(slot, {});
         set_ram_word(ram::command_ring_write, ram::command_ring_first_slot);
@@ -184,18 +188,33 @@ TEST_F(SceneStarts, Stage3Part2SetsAll2048FloorCellsTo0xFFBeforeTheLayersAreDraw
     EXPECT_LT(last_floor, first_priority);
 }
 
-TEST_F(SceneStarts, Stage6TurnsTheLineScrollOnAndStopsAtTheWaveLineScroll)
+TEST_F(SceneStarts, Stage6TurnsTheLineScrollOnAndBuildsAStandingWaveOfAmplitude64)
 {
-    testing::internal::CaptureStderr();
-    int code = exit_code_of([] { start_stage_6_scene(); });
-    std::string message = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(code, 3);
-    EXPECT_NE(message.find("build_wave_line_scroll"), std::string::npos) << message;
+    EXPECT_EQ(start_stage_6_scene(), 0);
     EXPECT_EQ(writes_to(0x1C80), Bytes{3});
     EXPECT_EQ(ram_byte(ram::rom_bank_shadow), 0x12);
     EXPECT_EQ(palette_requests(), (std::vector<PaletteRequest>{{1, 0x0F8B}}));
     EXPECT_EQ(fills, (std::vector<Fill>{{false, 0x0040, 63, 54}, {true, 0x012C, 63, 54}}));
-    EXPECT_EQ(writes_to(0x1FB9), Bytes{63}) << "the stop comes before the second priorities";
+    EXPECT_EQ(writes_to(0x1FB9), (Bytes{63, 19}));
+    EXPECT_EQ(ram_byte(ram::step_phase), 3);
+    // Every line written once, after the line scroll was switched on.
+    EXPECT_EQ(writes_between(0x1A00, 0x1BFF).size(), 512u);
+    // With t[i] = 4i and amplitude 64 a line's value is i or 63 - i: line
+    // k's angle is -2k; line 0 (angle 0) gets 406 + 63, line 1 (angle
+    // 254) 406 - 62, line 32 (angle 192) 406, line 64 (angle 128) 406 - 63,
+    // line 255 (angle 2) 406 + 61.
+    struct Line {
+        uint16_t line;
+        uint8_t low, high;
+    };
+    for (Line l : {Line{0, 213, 1}, Line{1, 88, 1}, Line{32, 150, 1}, Line{64, 87, 1}, Line{96, 150, 1},
+                   Line{128, 213, 1}, Line{255, 211, 1}}) {
+        SCOPED_TRACE(l.line);
+        uint16_t at = static_cast<uint16_t>(0x1A00 + 2 * l.line);
+        EXPECT_EQ(board_read(at), l.low);
+        EXPECT_EQ(board_read(static_cast<uint16_t>(at + 1)), l.high);
+    }
+    EXPECT_EQ(board_read(0x18EB), 0) << "the phase stays";
 }
 
 }  // namespace

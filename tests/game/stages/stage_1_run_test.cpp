@@ -4,8 +4,9 @@
 // story scene, the scene start, the set-up script and the gameplay step,
 // where the run moves step_phase on as the stage's boss does at the end of
 // its fight; then the enemy clear, the frame without enemies that waits for
-// everybody to stand, and the closing scene, whose cutscene dispatcher is
-// not built yet and stops the run. The scene's spawn list is empty; the
+// everybody to stand, and the closing scene with its cutscene; then the
+// next game step, bonus stage 1, starts and draws its layers, and its intro,
+// not built yet, stops the run. The scene's spawn list is empty; the
 // layer fills come through their hooks as stand-ins that note their calls.
 // Two runs give the same board and video hashes in every frame.
 #include <gtest/gtest.h>
@@ -48,6 +49,8 @@ struct RunRecord {
     std::vector<uint64_t> board_hashes;
     std::vector<uint64_t> video_hashes;
     std::vector<Step> steps;          // after each frame
+    std::vector<int> scene_actors;    // child records of kind 15 facing 32 at x 224, after each frame
+    std::vector<int> rising_actors;   // those with z speed 256
     std::vector<uint16_t> fills;
     int code = -1;
     std::string log;
@@ -166,6 +169,17 @@ void stage_host_frame()
     run.board_hashes.push_back(board_state_hash());
     run.video_hashes.push_back(video_frame_hash(board_frame_pixels()));
     run.steps.push_back({ram_byte(ram::game_step), ram_byte(ram::step_phase)});
+    int actors = 0, rising = 0;
+    for (uint16_t n = 0; n < object_slots::child_count; ++n) {
+        uint16_t child = static_cast<uint16_t>(object_slots::child_objects + object::size * n);
+        if (field_byte(child, object::flags) != 0x80 || field_byte(child, object::kind) != 15 ||
+            field_byte(child, object::facing) != 32 || field_word(child, object::x) != 224)
+            continue;
+        ++actors;
+        rising += field_word(child, object::z_speed) == 256;
+    }
+    run.scene_actors.push_back(actors);
+    run.rising_actors.push_back(rising);
     set_draw_this_frame(1);
     if (run.board_hashes.size() >= 2000) leave_program(program_leave_exit, 0);
 }
@@ -193,16 +207,16 @@ int first_frame(const RunRecord& run, Step step)
     return -1;
 }
 
-TEST(Stage1Run, TheStageGoesFromItsStartToTheClosingSceneTheSameWayTwice)
+TEST(Stage1Run, TheStageGoesFromItsStartThroughTheClosingSceneTheSameWayTwice)
 {
     RunRecord first = run_stage();
     RunRecord second = run_stage();
     EXPECT_EQ(first.board_hashes, second.board_hashes);
     EXPECT_EQ(first.video_hashes, second.video_hashes);
 
-    // The run ends where the closing scene's cutscene dispatcher is called.
+    // The run ends in bonus stage 1's intro.
     EXPECT_EQ(first.code, 3);
-    EXPECT_NE(first.log.find("run_stage_1_cutscene_steps"), std::string::npos) << first.log;
+    EXPECT_NE(first.log.find("bonus_1_intro"), std::string::npos) << first.log;
 
     // Every step of the program in order, each entered after the one before.
     int previous = -1;
@@ -226,12 +240,31 @@ TEST(Stage1Run, TheStageGoesFromItsStartToTheClosingSceneTheSameWayTwice)
     EXPECT_EQ(cleared - fight, fight_frames);
     EXPECT_EQ(without, cleared + 1);
     EXPECT_EQ(closing, without + 1) << "nobody to wait for: every slot stands";
-    EXPECT_EQ(static_cast<int>(first.steps.size()), closing + 1) << "the closing scene's first frame stops";
+
+    // The closing scene: its timer of 128 set in its first frame, the
+    // actors placed in the 128th frame after, raised 224 frames later; 256
+    // and 192 frames more, and the game step moves on.
+    int placed = closing + 1 + 128;
+    int raised = placed + 224;
+    int over = raised + 256 + 192;
+    EXPECT_EQ(first.scene_actors[placed - 1], 0);
+    EXPECT_EQ(first.scene_actors[placed], 3) << "three child actors";
+    EXPECT_EQ(first.rising_actors[raised - 1], 0);
+    EXPECT_EQ(first.rising_actors[raised], 3);
+    EXPECT_EQ(first.steps[over - 1], (Step{2, 7}));
+    EXPECT_EQ(first.steps[over], (Step{3, 0})) << "the scene's 801st frame ends it";
+    // Bonus stage 1: its start takes one frame, its layers one more (the
+    // main loop has done the layer clears in between), and the intro's first
+    // frame stops.
+    EXPECT_EQ(first.steps[over + 1], (Step{3, 1}));
+    EXPECT_EQ(first.steps[over + 2], (Step{3, 2}));
+    EXPECT_EQ(static_cast<int>(first.steps.size()), over + 3) << "the intro's first frame stops";
 
     // The story scene's backdrop is layer B's 44 columns; the scene start
     // drew layer A with the column drawer and layer B with both, 44 columns
-    // each (0x8000: both drawers).
-    EXPECT_EQ(first.fills, (std::vector<uint16_t>{0x012C, 0x002C, 0x812C}));
+    // each (0x8000: both drawers); bonus stage 1 draws 38 columns of layer A,
+    // then of layer B.
+    EXPECT_EQ(first.fills, (std::vector<uint16_t>{0x012C, 0x002C, 0x812C, 0x0026, 0x0126}));
     EXPECT_EQ(first.log.find("spawn"), std::string::npos) << "the empty spawn list";
 }
 

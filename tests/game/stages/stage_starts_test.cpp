@@ -165,13 +165,16 @@ TEST_F(StageStarts, ASkippedCutsceneCallsNoDispatcherAndEndsTheStage)
 
 TEST_F(StageStarts, AnUnskippedCutsceneRunsItsDispatcher)
 {
-    testing::internal::CaptureStderr();
-    int code = exit_code_of([] { stage_5_cutscene(); });
-    std::string message = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(code, 3);
-    EXPECT_NE(message.find("run_stage_5_cutscene_steps"), std::string::npos) << message;
+    ram_byte(ram::game_step) = 6;
+    ram_byte(ram::hud_active) = 1;
+    EXPECT_EQ(stage_5_cutscene(), 0);
+    // The cutscene's first step blanks the screen and moves its step on;
+    // the cutscene goes on, so the game step stays.
     EXPECT_EQ(ram_byte(ram::step_busy), 1);
     EXPECT_EQ(ram_byte(ram::rom_bank_shadow), 0x12);
+    EXPECT_EQ(board_read(0x18E0), 1);
+    EXPECT_EQ(ram_byte(ram::hud_active), 0);
+    EXPECT_EQ(ram_byte(ram::game_step), 6);
 }
 
 TEST_F(StageStarts, Stage2TakesItsSecondMapAndLayerBOffsetInOneFrame)

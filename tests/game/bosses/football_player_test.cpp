@@ -1,0 +1,235 @@
+// The football player: the run speed, the knock-back and quick-strike
+// marks, the low-health mark, the tackle reload, the invulnerable wind-ups
+// and the teammates' sweep, on the stand-in data of football_data.h.
+#include <gtest/gtest.h>
+
+#include "game/bosses/boss_fields.h"
+#include "game/bosses/football_player.h"
+#include "game/core/ram_map.h"
+#include "tests/game/bosses/boss_fixture.h"
+#include "tests/game/bosses/football_data.h"
+
+namespace {
+
+using namespace football_player;
+
+constexpr uint16_t boss_record = object_slots::enemy_objects;
+constexpr uint16_t player_1 = object_slots::players;
+using football_data::bank;
+using football_data::place_football_data;
+
+struct FootballPlayer : testing::Test {
+    void SetUp() override
+    {
+        boss_fixture::reset_boss_bench(place_football_data);
+        select_rom_bank(bank);
+        ram_byte(ram::players) = 1;
+        ram_byte(ram::playing) = 1;
+        ram_byte(ram::rank) = 0;
+        place_object(player_slot(0), {{object::flags, 0x80}, {object::x, 300}, {object::y, 300}});
+    }
+
+    // He stands at 200, 200, well inside the arena and out of reach.
+    static void place_boss(std::initializer_list<ObjectField> more)
+    {
+        place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::type, 0x19}, {object::x, 200}, {object::y, 200},
+                                     {object::vitality, 150}, {knock_back_mark, 150}, {quick_strike_mark, 150},
+                                     {tackle_count, 50}, {pause_count, 50}, {charge_count, 50}});
+        set_object_fields(boss_record, more);
+        set_field_word(boss_record, target, player_1);
+    }
+
+    static void hit()
+    {
+        field_byte(boss_record, object::flags) |= object_flag::hit;
+        field_byte(boss_record, object::hit_received) = 20;
+        set_field_word(boss_record, object::attacker, player_1);
+    }
+
+    static uint8_t state() { return field_byte(boss_record, boss::state_timer); }
+    static uint8_t timer() { return field_byte(boss_record, boss::timer); }
+};
+
+TEST_F(FootballPlayer, TheRunSpeedGrowsAsHeWeakens)
+{
+    // (255 - 55) / 2 + 20 = 120; 120 x 128 / 256 = 60; + 16.
+    place_boss({{object::vitality, 55}, {low_health_mark, 0}, {heading, 0x40}});
+    ram_byte(ram::random_word) = 128;
+    football_player_run_step(boss_record);
+    EXPECT_EQ(field_byte(boss_record, run_speed), 76);
+
+    // Fractions whose sum has a bit of 0x3C keep the speed.
+    place_boss({{object::vitality, 55}, {low_health_mark, 0}, {run_speed, 33}, {object::x_fraction, 4}});
+    football_player_run_step(boss_record);
+    EXPECT_EQ(field_byte(boss_record, run_speed), 33);
+}
+
+TEST_F(FootballPlayer, LossesSinceTheLastKnockBackDecideKnockBackOrStagger)
+{
+    struct Case {
+        uint8_t vitality;
+        uint8_t state;
+        uint8_t mark;
+    };
+    for (Case c : {Case{91, 16, 91}, Case{92, 15, 100}}) {
+        place_boss({{object::vitality, c.vitality}, {knock_back_mark, 100}});
+        hit();
+        football_player_defend(boss_record);
+        EXPECT_EQ(state(), c.state) << int(c.vitality);
+        EXPECT_EQ(field_byte(boss_record, knock_back_mark), c.mark);
+        if (c.state == 16) {
+            EXPECT_EQ(field_word(boss_record, object::z_speed), 0x0600 - 96);   // launched, then one frame of gravity
+            EXPECT_EQ(field_byte(boss_record, object::z + 1), 1);
+        } else {
+            EXPECT_EQ(timer(), 6);
+            EXPECT_EQ(field_byte(boss_record, object::animation), 0x8D);
+        }
+    }
+    // Beaten at the limit.
+    place_boss({{object::vitality, 10}});
+    hit();
+    football_player_defend(boss_record);
+    EXPECT_EQ(state(), 17);
+    EXPECT_EQ(timer(), 120);
+}
+
+TEST_F(FootballPlayer, AQuickStrikeAfterALossOfMoreThan11)
+{
+    set_object_fields(player_1, {{object::x, 230}, {object::y, 205}});
+    struct Case {
+        uint8_t vitality;
+        uint8_t state;
+        uint8_t timer;
+        uint8_t mark;
+    };
+    // Delay 1 winds up in one frame and the strike's timer runs at once;
+    // else the table's 5, one frame of it gone.
+    for (Case c : {Case{88, 7, 39, 88}, Case{89, 20, 4, 100}}) {
+        place_boss({{object::vitality, c.vitality}, {quick_strike_mark, 100}});
+        football_player_choose_strike(boss_record, 20);
+        EXPECT_EQ(state(), c.state) << int(c.vitality);
+        EXPECT_EQ(timer(), c.timer) << int(c.vitality);
+        EXPECT_EQ(field_byte(boss_record, quick_strike_mark), c.mark);
+    }
+    EXPECT_EQ(field_byte(boss_record, object::box_width), 0x10);   // the standing box
+    // Out of reach he stands.
+    set_object_fields(player_1, {{object::x, 261}});
+    place_boss({});
+    football_player_choose_strike(boss_record, 6);
+    EXPECT_EQ(state(), 2);
+    EXPECT_EQ(timer(), 6);
+}
+
+TEST_F(FootballPlayer, TheLowHealthMarkIsUsedOnceWithOrWithoutThePose)
+{
+    struct Case {
+        uint8_t vitality, way, state, mark;
+    };
+    for (Case c : {Case{95, 32, 0, 0}, Case{95, 31, 13, 0}, Case{96, 31, 0, 20}}) {
+        place_boss({{object::vitality, c.vitality}, {heading, c.way}, {low_health_mark, 20}});
+        football_player_run_step(boss_record);
+        EXPECT_EQ(state(), c.state) << int(c.vitality) << " " << int(c.way);
+        EXPECT_EQ(field_byte(boss_record, low_health_mark), c.mark);
+    }
+}
+
+TEST_F(FootballPlayer, TheTackleReloadsBy198Less6APlayer)
+{
+    for (uint8_t players : {1, 4}) {
+        ram_byte(ram::players) = players;
+        place_boss({{tackle_count, 1}});
+        football_player_run_step(boss_record);
+        EXPECT_EQ(field_byte(boss_record, tackle_count), 198 - 6 * players);
+        EXPECT_EQ(state(), 9);
+        EXPECT_EQ(timer(), 24);
+    }
+}
+
+TEST_F(FootballPlayer, BothWindUpsAreInvulnerableWithThreePlayers)
+{
+    for (uint8_t players : {2, 3}) {
+        ram_byte(ram::players) = players;
+        for (uint8_t wind_up : {9, 11}) {
+            place_boss({{boss::state_timer, wind_up}, {boss::timer, 5}});
+            football_player_update(boss_record, 0);
+            EXPECT_EQ(state(), wind_up);
+            EXPECT_EQ((field_byte(boss_record, object::flags) & object_flag::invulnerable) != 0, players >= 3)
+                << int(players) << " " << int(wind_up);
+        }
+    }
+}
+
+// The sweep: every live child record runs its entry each frame.
+int run_sweep(int frames)
+{
+    int made = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+        for (uint16_t n = 0; n < object_slots::child_count; ++n) {
+            uint16_t child = object_at_slot(child_slot(n));
+            if (field_byte(child, object::type) != 6 || field_byte(child, object::flags) == 0) continue;
+            if (field_byte(child, object::flags) == object_flag::allocated) ++made;
+            football_child_6_update(child, 0);
+        }
+    }
+    return made;
+}
+
+TEST_F(FootballPlayer, TheSweepMakesEightTeammatesOfWhichThreeHurt)
+{
+    place_boss({{boss::state_timer, 12}, {object::animation_flags, 2}});
+    football_player_update(boss_record, 0);
+    EXPECT_EQ(board_read(board_address::scene_piece_counter), 0);
+    std::vector<uint8_t> hurting;
+    int made = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        for (uint16_t n = 0; n < object_slots::child_count; ++n) {
+            uint16_t child = object_at_slot(child_slot(n));
+            if (field_byte(child, object::type) != 6 || field_byte(child, object::flags) == 0) continue;
+            if (field_byte(child, object::flags) == object_flag::allocated) {
+                ++made;
+                uint8_t count = board_read(board_address::scene_piece_counter);
+                football_child_6_update(child, 0);
+                EXPECT_EQ(field_byte(child, object::animation), 0x90 + count);
+                if (field_byte(child, object::flags) == 0xC0) {
+                    hurting.push_back(count);
+                    EXPECT_EQ(field_word(child, object::damage), 0x0C05);
+                    EXPECT_EQ(field_byte(child, object::box_z), 1);
+                }
+            } else {
+                football_child_6_update(child, 0);
+            }
+        }
+    }
+    EXPECT_EQ(made, 8);
+    EXPECT_EQ(hurting, (std::vector<uint8_t>{0, 3, 6}));
+    EXPECT_EQ(board_read(board_address::scene_piece_counter), 7);
+    for (uint16_t n = 0; n < object_slots::child_count; ++n) EXPECT_EQ(field_byte(object_at_slot(child_slot(n)), object::flags), 0);
+}
+
+TEST_F(FootballPlayer, AFullChildListEndsTheSweepEarly)
+{
+    // Four of the six child records taken: the third teammate finds none.
+    for (uint16_t n = 2; n < 6; ++n) place_object(child_slot(n), {{object::flags, 0x80}, {object::type, 0x30}});
+    place_boss({{boss::state_timer, 12}, {object::animation_flags, 2}});
+    football_player_update(boss_record, 0);
+    EXPECT_EQ(run_sweep(60), 2);
+}
+
+TEST_F(FootballPlayer, TheTackleAreaHurtsFor21Frames)
+{
+    place_boss({{boss::state_timer, 9}, {boss::timer, 1}});
+    football_player_update(boss_record, 0);
+    EXPECT_EQ(state(), 10);
+    uint16_t area = object_at_slot(child_slot(0));
+    ASSERT_EQ(field_byte(area, object::type), 5);
+    football_child_5_update(area, 0);
+    EXPECT_EQ(field_byte(area, object::flags), 0xC0);
+    EXPECT_EQ(field_word(area, object::damage), 0x080A);
+    EXPECT_EQ(field_byte(area, object::box_z), 0);
+    for (int frame = 1; frame < 21; ++frame) football_child_5_update(area, 0);
+    EXPECT_EQ(field_byte(area, object::flags), 0xC0);
+    football_child_5_update(area, 0);
+    EXPECT_EQ(field_byte(area, object::flags), 0);
+}
+
+}  // namespace

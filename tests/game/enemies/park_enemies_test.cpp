@@ -1,0 +1,355 @@
+// The park's enemies: the park walker's rest, walk up and strike; the
+// carousel's orbit step, spawner, the order in which orbiters leave their
+// ring, the screen check that turns a charging orbiter back, and the pop.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
+#include "game/core/ram_map.h"
+#include "game/core/work_ram.h"
+#include "game/enemies/enemy_engine.h"
+#include "game/enemies/park_enemies.h"
+#include "game/objects/game_object.h"
+#include "game/objects/list_entries.h"
+#include "game/objects/state_tables.h"
+#include "game/objects/type_dispatch.h"
+#include "runtime/board/board.h"
+#include "tests/game/enemies/enemy_fixture.h"
+#include "tests/kit/game_bench.h"
+#include "tests/kit/object_bench.h"
+
+namespace {
+
+constexpr uint8_t bank = 0x17;
+constexpr uint8_t follow_up_type = 0x42;
+
+// A hit box marked by its damage byte (the low byte of its address).
+void place_box(uint16_t address)
+{
+    place_banked(bank, address, {static_cast<uint8_t>(address), 1, 8, 8, 8, 0, 0, 0});
+}
+
+void place_setup(uint16_t address, uint8_t kind, uint8_t vitality)
+{
+    place_banked(bank, address, {kind, 0x01, 0x7C, 0xCE, vitality, 3});
+}
+
+uint16_t child_record(int n)
+{
+    return static_cast<uint16_t>(object_slots::child_objects + object::size * n);
+}
+
+uint8_t box_mark(uint16_t object)
+{
+    return field_byte(object, object::damage);
+}
+
+struct ParkEnemies : testing::Test {
+    uint16_t player = 0;
+
+    void SetUp() override
+    {
+        game_bench_reset();
+        enemy_fixture::place_enemy_tables();
+        // orbit_cosines: [0] 0xFF, [63] 3, the rest 0.
+        std::vector<uint8_t> cosines(64, 0);
+        cosines[0] = 0xFF;
+        cosines[63] = 3;
+        place_banked_bytes(bank, 0x7E8F, cosines);
+        place_banked(bank, 0x7DA2, {0, 1, 2, 3, 4});   // orbiters off the ring allowed by players
+        place_setup(0x7E27, 0x60, 9);
+        place_setup(0x7DBF, 0x61, 1);
+        place_setup(0x7E01, 0x62, 8);
+        place_setup(0x7DD3, 0x63, 1);
+        for (uint16_t box : {0x7CB6, 0x7CA6, 0x7CCE, 0x7CD6}) place_box(box);
+        place_banked(bank, 0x7DA7, {0, 0, 0, 0, 0, 0x1E, 0, 0});                    // ring child
+        place_banked(bank, 0x7DC5, {0, 0, 0, 0, 0, 0, 0, 0x1A});                     // orbiter
+        place_banked(bank, 0x7DAD, {0, 0, 0, 0, 0, 1, 0, follow_up_type});           // follow-up
+        place_banked(bank, 0x7DF3, {0, 0, 0, 0, 0, 0x0B, 0, 0});                    // debris
+        place_banked(bank, 0x7DFF, {0x03, 0x05});                                    // colours
+        place_fixed(0xF296, {0, 0, 0, 0, 0, 1, 0, 0x50});   // the standard object, in object list 1
+        place_standard_object_lists();
+        game_bench_load_tables();
+        for (uint16_t slot = 0; slot < object_slots::count; ++slot) place_object(slot, {});
+        fill_floor_map(0x00);
+        set_rom_bank(bank);
+        ram_byte(ram::rom_bank_shadow) = bank;
+        set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
+        player = place_object(player_slot(0), {{object::flags, 0xC0}, {object::x, 300}, {object::y, 120},
+                                               {object::vitality, 20}});
+        board_write(board_address::enemy_player_count, 1);
+        board_write_word(board_address::nearest_player, player);
+    }
+
+    static std::vector<uint8_t> sounds()
+    {
+        uint16_t end = ram_word(ram::sound_queue_write);
+        return ram_bytes(ram::sound_queue_first_slot, end - ram::sound_queue_first_slot);
+    }
+};
+
+TEST_F(ParkEnemies, WalkerWithoutVariantApproachesOnItsSecondFrame)
+{
+    uint16_t walker = place_object(enemy_slot(0), {{object::flags, 4}, {object::type, 0x07}, {object::x, 200},
+                                                   {object::y, 120}});
+    park_enemy_init(walker);
+    EXPECT_EQ(field_byte(walker, object::state), 2);
+    EXPECT_EQ(field_word(walker, object::behaviour), 0x7CE6);
+    EXPECT_EQ(field_byte(walker, enemy::retarget_counter), 16);
+    EXPECT_EQ(field_byte(walker, 0x43), 1);
+    EXPECT_EQ(field_byte(walker, 0x44), 1);
+    EXPECT_EQ(field_byte(walker, object::flags), 0xC0);
+
+    uint16_t placed = place_object(enemy_slot(1), {{object::flags, 4}, {object::type, 0x07}, {object::variant, 2},
+                                                   {object::x, 200}, {object::y, 120}, {object::facing, 0x50}});
+    park_enemy_init(placed);
+    EXPECT_EQ(field_byte(placed, object::state), 1);
+    EXPECT_EQ(field_byte(placed, object::flags), 0x80);
+    EXPECT_EQ(field_byte(placed, object::facing), 0x20);
+}
+
+TEST_F(ParkEnemies, WalkerRestsAtHeight4For96FramesThenWalksUpOntoOpenFloor)
+{
+    uint16_t walker = place_object(enemy_slot(0), {{object::flags, 0x80}, {object::type, 0x07}, {object::state, 1},
+                                                   {object::variant, 3}, {object::x, 200}, {object::y, 120}});
+    park_enemy_main(walker);   // rest start
+    EXPECT_EQ(field_word(walker, object::z), 4);
+    EXPECT_EQ(field_byte(walker, object::animation), 0x86);
+    EXPECT_EQ(field_byte(walker, object::variant), 0);
+    park_enemy_main(walker);   // next step
+    EXPECT_EQ(field_byte(walker, object::step), 2);
+    for (int frame = 0; frame < 63; ++frame) park_enemy_main(walker);
+    EXPECT_EQ(field_byte(walker, object::step), 2);
+    park_enemy_main(walker);
+    EXPECT_EQ(field_byte(walker, object::step), 3);
+    EXPECT_EQ(field_byte(walker, object::timer), 32);
+    for (int frame = 0; frame < 31; ++frame) park_enemy_main(walker);
+    EXPECT_EQ(field_byte(walker, object::step), 3);
+    park_enemy_main(walker);
+    EXPECT_EQ(field_byte(walker, object::step), 4);
+    EXPECT_EQ(field_word(walker, object::y_speed), 0xFF00);
+    EXPECT_EQ(field_byte(walker, object::animation), 0x81);
+    // Over a wall it keeps walking up; on open floor it starts approaching.
+    fill_floor_map(0x80);
+    park_enemy_main(walker);
+    EXPECT_EQ(field_byte(walker, object::state), 1);
+    fill_floor_map(0x00);
+    park_enemy_main(walker);
+    EXPECT_EQ(field_byte(walker, object::state), 2);
+    EXPECT_EQ(field_byte(walker, object::flags), 0xC0);
+}
+
+TEST_F(ParkEnemies, WalkerStrikeTakesItsBoxAtTheMarkThenTheBoxAfterIt)
+{
+    uint16_t walker = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::type, 0x07}, {object::state, 3},
+                                                   {object::action, 0x10}, {object::x, 200}, {object::y, 120}});
+    run_selected_state(action_10_steps, walker, 0);
+    EXPECT_EQ(field_byte(walker, object::animation), 0x90);
+    run_selected_state(action_10_steps, walker, 1);
+    EXPECT_EQ(field_byte(walker, object::step), 1) << "no mark yet";
+    field_byte(walker, object::animation_flags) = 0x02;
+    run_selected_state(action_10_steps, walker, 1);
+    EXPECT_EQ(box_mark(walker), 0xB6);
+    field_byte(walker, object::animation_flags) = 0x00;
+    run_selected_state(action_10_steps, walker, 2);
+    EXPECT_EQ(box_mark(walker), 0xA6);
+    EXPECT_EQ(field_byte(walker, object::step), 3);
+    EXPECT_EQ(field_byte(walker, object::state), 3);
+    field_byte(walker, object::animation_flags) = 0x01;
+    run_selected_state(action_10_steps, walker, 3);
+    EXPECT_EQ(field_byte(walker, object::state), 2);
+}
+
+TEST_F(ParkEnemies, OrbitStepsCarryToThePointOnTheEllipse)
+{
+    // Angle 0x40 (after the turn), radius 0x80: X = -(3 x 0x80 >> 8) = -1,
+    // Y = 0xFF x 0x80 >> 8 = 127.
+    uint16_t spawner = place_object(list_1_slot(0), {{object::flags, 0x80}, {object::x, 200}, {object::y, 150}});
+    uint16_t ring = place_object(child_slot(0), {{object::flags, 4}, {object::x, 199}, {object::y, 189}});
+    set_object_fields(ring, {{park_orbit::centre, spawner}, {park_orbit::angle, 0x41}});
+    field_byte(ring, park_orbit::radius) = 0x80;   // the fixture writes +0x3F as a word
+    park_ring_child_orbit(ring);
+    EXPECT_EQ(field_byte(ring, park_orbit::angle), 0x40);
+    EXPECT_EQ(field_word(ring, object::x_speed), 0);
+    EXPECT_EQ(field_word(ring, object::y_speed), 0x1800) << "150 + 127 / 2 - 189 = 24";
+
+    // The orbiter: 150 + 127 / 4 - 150 = 31; variant 1 turns by 4.
+    set_object_fields(ring, {{object::x, 200}, {object::y, 150}});
+    for (uint8_t variant : {0, 1}) {
+        uint16_t orbiter = place_object(enemy_slot(0), {{object::x, 199}, {object::y, 150}, {object::variant, variant},
+                                                        {object::parent, ring}});
+        set_object_fields(orbiter, {{park_orbit::angle, variant ? 0x3Cu : 0x3Eu}});
+        field_byte(orbiter, park_orbit::radius) = 0x80;
+        park_orbiter_orbit(orbiter);
+        EXPECT_EQ(field_byte(orbiter, park_orbit::angle), 0x40);
+        EXPECT_EQ(field_word(orbiter, object::x_speed), 0);
+        EXPECT_EQ(field_word(orbiter, object::y_speed), 0x1F00) << "127 / 4 = 31";
+    }
+    // Only the low bytes count: x 0x1C7 is 0xC7 = 199 away from 200.
+    uint16_t far = place_object(enemy_slot(1), {{object::x, 0x1C7}, {object::y, 150}, {object::parent, ring}});
+    set_object_fields(far, {{park_orbit::angle, 0x3E}});
+    field_byte(far, park_orbit::radius) = 0x80;
+    park_orbiter_orbit(far);
+    EXPECT_EQ(field_word(far, object::x_speed), 0);
+}
+
+TEST_F(ParkEnemies, SpawnerPutsOutRingChildrenInTheFreeSlotsAndEndsWithTheFollowUp)
+{
+    for (int free_children : {6, 2}) {
+        for (uint16_t n = 0; n < object_slots::child_count; ++n)
+            place_object(child_slot(n), {{object::flags, static_cast<uint8_t>(n < free_children ? 0 : 0x80)}});
+        uint16_t spawner = place_object(list_1_slot(0), {{object::flags, 0x80}, {object::type, 0x0F}, {object::state, 1},
+                                                         {object::x, 200}, {object::y, 150}});
+        ram_byte(ram::camera_locks) = 0;
+        board_write(board_address::live_enemy_count, 2);
+        park_orbit_spawner_release(spawner);
+        EXPECT_EQ(ram_byte(ram::camera_locks), 0xFF) << "0 wraps";
+        EXPECT_EQ(field_byte(spawner, object::state), 1);
+        board_write(board_address::live_enemy_count, 1);
+        park_orbit_spawner_release(spawner);
+        EXPECT_EQ(field_byte(spawner, object::state), 2);
+        int made = free_children < 3 ? free_children : 3;
+        EXPECT_EQ(field_byte(spawner, park_orbit::rings_alive), made);
+        const uint8_t angles[] = {0x40, 0x95, 0xEA};
+        const uint8_t phases[] = {24, 16, 8};
+        for (int k = 0; k < made; ++k) {
+            uint16_t child = child_record(k);
+            EXPECT_EQ(field_byte(child, object::type), 0x1E);
+            EXPECT_EQ(field_word(child, park_orbit::centre), spawner);
+            EXPECT_EQ(field_byte(child, park_orbit::radius), 0x80);
+            EXPECT_EQ(field_byte(child, park_orbit::angle), angles[k]);
+            EXPECT_EQ(field_byte(child, park_orbit::phase_base), phases[k]);
+        }
+    }
+    // Once it ends it frees its record, which the follow-up then takes.
+    for (auto [rings, out, ends] : {std::tuple{1, 0, false}, {0, 1, false}, {0, 0, true}}) {
+        uint16_t spawner = place_object(list_1_slot(0), {{object::flags, 0x80}, {object::type, 0x0F},
+                                                         {object::state, 5}, {object::x, 200}, {object::y, 150}});
+        field_byte(spawner, park_orbit::rings_alive) = static_cast<uint8_t>(rings);
+        field_byte(spawner, park_orbit::orbiters_out) = static_cast<uint8_t>(out);
+        park_orbit_spawner_finish(spawner);
+        EXPECT_EQ(field_byte(spawner, object::type), ends ? follow_up_type : 0x0F);
+        EXPECT_EQ(field_byte(spawner, object::flags), ends ? 4 : 0x80);
+    }
+}
+
+TEST_F(ParkEnemies, RingChildEndsOnceItsOrbitersHaveLanded)
+{
+    uint16_t spawner = place_object(list_1_slot(0), {{object::flags, 0x80}, {object::x, 200}, {object::y, 150}});
+    field_byte(spawner, park_orbit::rings_alive) = 3;
+    uint16_t ring = place_object(child_slot(0), {{object::flags, 4}, {object::type, 0x1E}, {object::state, 4},
+                                                 {object::x, 200}, {object::y, 150}});
+    set_object_fields(ring, {{park_orbit::centre, spawner}, {park_orbit::flying, 1}});
+    child_1e_entry(ring, 4);
+    EXPECT_EQ(field_byte(ring, object::flags), 4);
+    field_byte(ring, park_orbit::flying) = 0;
+    child_1e_entry(ring, 4);
+    EXPECT_EQ(field_byte(ring, object::flags), 0);
+    EXPECT_EQ(field_byte(spawner, park_orbit::rings_alive), 2);
+}
+
+TEST_F(ParkEnemies, OrbitersLeaveTheRingInTheirOrderWithinTheLimitAtTheRingsLowArc)
+{
+    const struct {
+        uint8_t order, ring_flying, over_limit, ring_angle, own_angle;   // own angle after the step's +2
+        bool leaves;
+    } cases[] = {
+        {2, 2, 0, 0xA0, 8, true},      {1, 2, 0, 0xA0, 8, false},    {1, 1, 0, 0xA0, 8, true},
+        {2, 2, 1, 0xA0, 8, false},     {2, 2, 0, 0x9F, 8, false},    {2, 2, 0, 0xDF, 8, true},
+        {2, 2, 0, 0xE0, 8, false},     {2, 2, 0, 0xA0, 7, false},    {2, 2, 0, 0xA0, 0x88, true},
+        {2, 2, 0, 0xA0, 0x87, false},
+    };
+    for (const auto& c : cases) {
+        uint16_t spawner = place_object(list_1_slot(0), {{object::flags, 0x80}, {object::x, 200}, {object::y, 150}});
+        set_object_fields(spawner, {{park_orbit::over_limit, c.over_limit}, {park_orbit::orbiters_out, 1}});
+        uint16_t ring = place_object(child_slot(0), {{object::flags, 4}, {object::state, 4}, {object::x, 200},
+                                                     {object::y, 150}});
+        set_object_fields(ring, {{park_orbit::centre, spawner}, {park_orbit::flying, c.ring_flying},
+                                 {park_orbit::on_ring, 2}, {park_orbit::angle, c.ring_angle}});
+        uint16_t orbiter = place_object(enemy_slot(0), {{object::flags, 0x80}, {object::type, 0x1A}, {object::state, 4},
+                                                        {object::x, 200}, {object::y, 150}, {object::parent, ring},
+                                                        {object::behaviour, spawner}});
+        set_object_fields(orbiter, {{park_orbit::order, c.order},
+                                    {park_orbit::angle, static_cast<uint8_t>(c.own_angle - 2)},
+                                    {park_orbit::on_ring_mark, 1}});
+        field_byte(orbiter, park_orbit::radius) = 0x40;
+        ram_byte(ram::random_word) = 0x41;
+        park_orbiter_release(orbiter);
+        SCOPED_TRACE(testing::Message() << "order " << int(c.order) << " ring angle " << int(c.ring_angle) << " own "
+                                        << int(c.own_angle));
+        EXPECT_EQ(field_byte(orbiter, object::state), c.leaves ? 5 : 4);
+        if (!c.leaves) {
+            EXPECT_EQ(field_byte(ring, park_orbit::on_ring), 2);
+            continue;
+        }
+        EXPECT_EQ(field_byte(ring, park_orbit::on_ring), 1);
+        EXPECT_EQ(field_byte(spawner, park_orbit::orbiters_out), 2);
+        EXPECT_EQ(field_word(orbiter, object::x_speed), 0xFF7E) << "2 x 0x41, negated: odd";
+        EXPECT_EQ(field_word(orbiter, object::y_speed), 0xFE00);
+        EXPECT_EQ(field_word(orbiter, object::z_speed), 0x0400);
+        EXPECT_EQ(field_byte(orbiter, object::flags), 0xCC);
+        EXPECT_EQ(field_byte(orbiter, park_orbit::on_ring_mark), 0);
+        EXPECT_EQ(field_byte(orbiter, object::facing) & 0x30, 0x10);
+        EXPECT_EQ(box_mark(orbiter), 0xD6);
+        EXPECT_EQ(field_byte(orbiter, object::box_z), 48);
+    }
+}
+
+TEST_F(ParkEnemies, ScreenCheckTurnsAnOrbiterOnlyOnItsFirstFrameOffScreen)
+{
+    const struct {
+        uint16_t x;
+        bool off;
+    } cases[] = {{63, true}, {64, false}, {383, false}, {384, true}};
+    for (const auto& c : cases) {
+        uint16_t orbiter = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::type, 0x1A}, {object::state, 8},
+                                                        {object::x, c.x}, {object::y, 150}, {object::x_speed, 0x0300}});
+        field_byte(orbiter, park_orbit::bounced) = 1;
+        ram_byte(ram::random_word) = 0x40;
+        park_orbiter_check_screen(orbiter);
+        EXPECT_EQ(field_byte(orbiter, park_orbit::bounced), c.off ? 1 : 0) << c.x;
+        EXPECT_EQ(field_word(orbiter, object::x_speed), 0x0300) << "already turned, or on screen: " << c.x;
+        field_byte(orbiter, park_orbit::bounced) = 0;
+        park_orbiter_check_screen(orbiter);
+        if (!c.off) {
+            EXPECT_EQ(field_byte(orbiter, object::state), 8) << c.x;
+            continue;
+        }
+        EXPECT_EQ(field_word(orbiter, object::x_speed), 0xFE80) << "back at half speed";
+        EXPECT_EQ(field_word(orbiter, object::y_speed), 0x00C0) << "0x40 - 0x100, negated below 0x80";
+        EXPECT_EQ(field_word(orbiter, object::z_speed), 0x0200);
+        EXPECT_EQ(field_byte(orbiter, object::flags), 0x88);
+        EXPECT_EQ(field_byte(orbiter, object::state), 9);
+        EXPECT_EQ(field_byte(orbiter, object::animation), 0x81);
+        EXPECT_EQ(box_mark(orbiter), 0xCE);
+        // A wall ahead in y turns the y speed round.
+        field_byte(orbiter, park_orbit::bounced) = 1;
+        fill_floor_map(0x80);
+        park_orbiter_check_screen(orbiter);
+        EXPECT_EQ(field_word(orbiter, object::y_speed), 0xFF40);
+        fill_floor_map(0x00);
+    }
+}
+
+TEST_F(ParkEnemies, PopLowersTheSpawnersCountButNotBelowZeroAndLeavesDebris)
+{
+    for (uint8_t out : {2, 0}) {
+        for (uint16_t n = 0; n < object_slots::child_count; ++n) place_object(child_slot(n), {});
+        uint16_t spawner = place_object(list_1_slot(0), {{object::flags, 0x80}, {object::x, 200}, {object::y, 150}});
+        field_byte(spawner, park_orbit::orbiters_out) = out;
+        uint16_t orbiter = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::type, 0x1A},
+                                                        {object::state, 0xFE}, {object::x, 200}, {object::y, 150},
+                                                        {object::behaviour, spawner}, {object::points, 3}});
+        set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
+        park_orbiter_pop(orbiter);
+        EXPECT_EQ(field_byte(spawner, park_orbit::orbiters_out), out ? out - 1 : 0);
+        EXPECT_EQ(field_byte(orbiter, object::flags), 0);
+        EXPECT_EQ(field_byte(orbiter, object::points), 0x83);
+        EXPECT_EQ(field_byte(child_record(0), object::type), 0x0B);
+        EXPECT_EQ(sounds(), (std::vector<uint8_t>{0x6C, 0x00}));
+    }
+}
+
+}  // namespace
