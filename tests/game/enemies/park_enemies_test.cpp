@@ -11,83 +11,38 @@
 #include "game/core/work_ram.h"
 #include "game/enemies/enemy_engine.h"
 #include "game/enemies/park_enemies.h"
+#include "game/objects/enemy_entries.h"
 #include "game/objects/game_object.h"
+#include "game/objects/hit_boxes.h"
 #include "game/objects/list_entries.h"
 #include "game/objects/state_tables.h"
 #include "game/objects/type_dispatch.h"
 #include "runtime/board/board.h"
+#include "tests/game/enemies/banked_enemy_bench.h"
 #include "tests/game/enemies/enemy_fixture.h"
+#include "tests/game/enemies/park_records.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
 
 namespace {
 
-constexpr uint8_t bank = 0x17;
-constexpr uint8_t follow_up_type = 0x42;
+using namespace park_records;
 
-// A hit box marked by its damage byte (the low byte of its address).
-void place_box(uint16_t address)
+// orbit_cosines: [0] 0xFF, [63] 3, the rest 0.
+void place_park_records()
 {
-    place_banked(bank, address, {static_cast<uint8_t>(address), 1, 8, 8, 8, 0, 0, 0});
-}
-
-void place_setup(uint16_t address, uint8_t kind, uint8_t vitality)
-{
-    place_banked(bank, address, {kind, 0x01, 0x7C, 0xCE, vitality, 3});
-}
-
-uint16_t child_record(int n)
-{
-    return static_cast<uint16_t>(object_slots::child_objects + object::size * n);
-}
-
-uint8_t box_mark(uint16_t object)
-{
-    return field_byte(object, object::damage);
+    std::vector<uint8_t> cosines(64, 0);
+    cosines[0] = 0xFF;
+    cosines[63] = 3;
+    place(cosines);
 }
 
 struct ParkEnemies : testing::Test {
     uint16_t player = 0;
 
-    void SetUp() override
-    {
-        game_bench_reset();
-        enemy_fixture::place_enemy_tables();
-        // orbit_cosines: [0] 0xFF, [63] 3, the rest 0.
-        std::vector<uint8_t> cosines(64, 0);
-        cosines[0] = 0xFF;
-        cosines[63] = 3;
-        place_banked_bytes(bank, 0x7E8F, cosines);
-        place_banked(bank, 0x7DA2, {0, 1, 2, 3, 4});   // orbiters off the ring allowed by players
-        place_setup(0x7E27, 0x60, 9);
-        place_setup(0x7DBF, 0x61, 1);
-        place_setup(0x7E01, 0x62, 8);
-        place_setup(0x7DD3, 0x63, 1);
-        for (uint16_t box : {0x7CB6, 0x7CA6, 0x7CCE, 0x7CD6}) place_box(box);
-        place_banked(bank, 0x7DA7, {0, 0, 0, 0, 0, 0x1E, 0, 0});                    // ring child
-        place_banked(bank, 0x7DC5, {0, 0, 0, 0, 0, 0, 0, 0x1A});                     // orbiter
-        place_banked(bank, 0x7DAD, {0, 0, 0, 0, 0, 1, 0, follow_up_type});           // follow-up
-        place_banked(bank, 0x7DF3, {0, 0, 0, 0, 0, 0x0B, 0, 0});                    // debris
-        place_banked(bank, 0x7DFF, {0x03, 0x05});                                    // colours
-        place_fixed(0xF296, {0, 0, 0, 0, 0, 1, 0, 0x50});   // the standard object, in object list 1
-        place_standard_object_lists();
-        game_bench_load_tables();
-        for (uint16_t slot = 0; slot < object_slots::count; ++slot) place_object(slot, {});
-        fill_floor_map(0x00);
-        set_rom_bank(bank);
-        ram_byte(ram::rom_bank_shadow) = bank;
-        set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
-        player = place_object(player_slot(0), {{object::flags, 0xC0}, {object::x, 300}, {object::y, 120},
-                                               {object::vitality, 20}});
-        board_write(board_address::enemy_player_count, 1);
-        board_write_word(board_address::nearest_player, player);
-    }
+    void SetUp() override { player = banked_enemy_bench::reset(bank, place_park_records); }
 
-    static std::vector<uint8_t> sounds()
-    {
-        uint16_t end = ram_word(ram::sound_queue_write);
-        return ram_bytes(ram::sound_queue_first_slot, end - ram::sound_queue_first_slot);
-    }
+    static std::vector<uint8_t> sounds() { return banked_enemy_bench::queued_sound_bytes(); }
 };
 
 TEST_F(ParkEnemies, WalkerWithoutVariantApproachesOnItsSecondFrame)
@@ -294,6 +249,44 @@ TEST_F(ParkEnemies, OrbitersLeaveTheRingInTheirOrderWithinTheLimitAtTheRingsLowA
         EXPECT_EQ(field_byte(orbiter, object::facing) & 0x30, 0x10);
         EXPECT_EQ(box_mark(orbiter), 0xD6);
         EXPECT_EQ(field_byte(orbiter, object::box_z), 48);
+    }
+}
+
+TEST_F(ParkEnemies, AGrabDuringTheLeaveTakesNothingUntilTheOrbiterHasLanded)
+{
+    // The player grabs (hit kind 17) with his box on the orbiter's, through
+    // the frame's collision pass and the orbiter's type entry: while it
+    // leaves the ring (status 0xCC) the hit is ignored; once it has landed
+    // (status 0xC0) the same grab takes it.
+    const struct {
+        uint8_t state, flags;
+        bool taken;
+    } cases[] = {{5, 0xCC, false}, {6, 0xC0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.state));
+        uint16_t spawner = place_object(list_1_slot(0), {{object::flags, 0x80}, {object::x, 200}, {object::y, 150}});
+        uint16_t ring = place_object(child_slot(0), {{object::flags, 4}, {object::state, 4}, {object::x, 200},
+                                                     {object::y, 150}});
+        set_object_fields(ring, {{park_orbit::centre, spawner}, {park_orbit::flying, 1}});
+        uint16_t orbiter = place_object(enemy_slot(0), {{object::flags, c.flags}, {object::kind, 0x88}, {object::type, 0x1A},
+                                                        {object::state, c.state}, {object::x, 200}, {object::y, 150},
+                                                        {object::z, 40}, {object::z_speed, 0x0300},
+                                                        {object::vitality, 8}, {object::parent, ring},
+                                                        {object::behaviour, spawner}});
+        set_object_fields(orbiter, {{object::box_width, 8}, {object::box_depth, 8}, {object::box_height, 8}});
+        field_byte(orbiter, object::timer) = 64;
+        player = place_object(player_slot(0), {{object::flags, 0xC0}, {object::x, 204}, {object::y, 150}, {object::z, 40},
+                                               {object::vitality, 20}, {object::hit_kind, 17}, {object::box_width, 8},
+                                               {object::box_depth, 8}, {object::box_height, 8}});
+        collide_players_enemies();
+        enemy_1a_entry(orbiter, c.state);
+        EXPECT_EQ(field_byte(orbiter, object::state), c.taken ? 0xFF : c.state);
+        EXPECT_EQ(field_word(orbiter, object::attacker), c.taken ? player : 0);
+        EXPECT_EQ(field_word(player, object::behaviour), c.taken ? 0x100 : 0) << "the player's count of held enemies";
+        if (!c.taken) {
+            EXPECT_EQ(field_byte(orbiter, object::flags), 0xCC);
+            EXPECT_EQ(field_word(orbiter, object::z_speed), 0x02E0) << "it goes on with its leave";
+        }
     }
 }
 
