@@ -1,12 +1,13 @@
-// A scripted bench run of the park's carousel through the real walkers
-// (object list 1, the children, the enemies), their type entries and the
-// object mover, with stand-in records and a true quarter-wave cosine table:
+// A scripted bench run of the park's carousel on the whole board: the frame
+// interrupt runs the real walkers (object list 1, the children, the
+// enemies), their type entries and the sprite build, with stand-in records,
+// stand-in animations and a true quarter-wave cosine table:
 // the spawner holds the camera and puts out three ring children, each puts
 // out two orbiters; the stand-in police car's stop signal starts the show;
 // the orbiters leave the ring one at a time (order 2 of a ring first, no
 // more than two out with the one-player limit of 1), land, aim and the
-// first one charges at the stand-in player. Two runs give the same board-state hash in every
-// frame.
+// first one charges at the stand-in player. Two runs give the same board and video hashes in
+// every frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,11 +22,14 @@
 #include "game/objects/game_object.h"
 #include "game/objects/sprite_list.h"
 #include "runtime/board/board.h"
+#include "runtime/board/program_exit.h"
+#include "runtime/board/runtime.h"
+#include "runtime/board/video.h"
 #include "tests/game/enemies/banked_enemy_bench.h"
 #include "tests/game/enemies/park_records.h"
-#include "tests/game/stage_objects/stage_object_fixture.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
+#include "tests/kit/scene_run.h"
 
 namespace {
 
@@ -36,8 +40,13 @@ constexpr int signal_frame = 120;
 constexpr uint16_t spawner_x = 100;   // 164 after its set-up
 constexpr uint16_t spawner_y = 150;
 
-void place_run_records()
+// The records, the walkers' banks and the animations of every kind drawn
+// (the setups' kinds 0x61-0x63, the orbiter's 0x88 and the player's 0):
+// animations 0-4 all the stand-in walk.
+void place_run_data()
 {
+    enemy_fixture::place_enemy_tables();
+    place_standard_object_lists();
     std::vector<uint8_t> cosines;
     for (int i = 0; i < 64; ++i) cosines.push_back(static_cast<uint8_t>(std::lround(255 * std::cos(i * 3.14159265358979 / 128))));
     place(cosines);
@@ -45,15 +54,14 @@ void place_run_records()
     place_fixed(static_cast<uint16_t>(0xF54C + 0x1E), {bank});   // child_object_banks
     place_fixed(static_cast<uint16_t>(0xF54C + 0x0B), {bank});
     place_fixed(static_cast<uint16_t>(0xF387 + 0x1A), {bank});   // enemy_banks
+    for (uint8_t kind : {0x00, 0x61, 0x62, 0x63}) place_walking_animation(kind, 3);
+    place_fixed(0xE5BB + 2 * (0x88 - 0x80), {5, 0x10});   // kinds from 0x80 have their own table
+    place_banked(5, 0x6100, {0x62, 0x00, 0x62, 0x00, 0x62, 0x00, 0x62, 0x00, 0x62, 0x00});
 }
 
-struct Orbiter {
-    uint16_t record;
-    std::vector<uint8_t> states;
-};
-
 struct RunRecord {
-    std::vector<uint64_t> hashes;
+    std::vector<uint64_t> board_hashes, video_hashes;
+    // By frame interrupt, after its walkers:
     std::vector<uint8_t> spawner_states;
     std::vector<uint8_t> camera_locks;
     std::vector<uint8_t> children_alive;     // live ring children
@@ -62,59 +70,98 @@ struct RunRecord {
     std::vector<std::vector<uint8_t>> states;   // each enemy slot's state
     std::vector<std::vector<uint8_t>> steps;
     std::vector<std::vector<uint16_t>> x_speeds;
-    std::vector<uint8_t> orders;             // each enemy slot's leaving order
+    std::vector<uint8_t> orders;             // each enemy slot's leaving order, at the end
     std::vector<uint8_t> spawner_out;        // spawner's orbiters_out
 };
 
-RunRecord run_carousel()
+RunRecord* recording = nullptr;
+constexpr uint16_t spawner = object_slots::object_list_1;
+
+void run_reset()
 {
-    banked_enemy_bench::reset(bank, place_run_records);
-    uint16_t spawner = place_object(list_1_slot(0), {{object::flags, 4}, {object::type, 0x0F}, {object::x, spawner_x},
-                                                     {object::y, spawner_y}});
+    set_up_scene_video();
+    game_hooks = game_routines;
+    for (uint16_t slot = 0; slot < object_slots::count; ++slot) place_object(slot, {});
+    fill_floor_map(0x00);
+    set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
+    uint16_t player = place_object(player_slot(0), {{object::flags, 0xC0}, {object::animation, 0x80},
+                                                    {object::x, banked_enemy_bench::player_x},
+                                                    {object::y, banked_enemy_bench::player_y}, {object::vitality, 20}});
+    board_write(board_address::enemy_player_count, 1);
+    board_write_word(board_address::nearest_player, player);
+    place_object(list_1_slot(0), {{object::flags, 4}, {object::type, 0x0F}, {object::x, spawner_x}, {object::y, spawner_y}});
     board_write(board_address::police_car_stopped, 0);
     ram_byte(ram::camera_locks) = 0;
     set_ram_word(ram::random_word, 0x5A3C);
-    RunRecord record;
-    int frame = 0;
-    step_frames(run_frames, [&] {
-        if (frame == signal_frame) board_write(board_address::police_car_stopped, 1);
-        advance_random_word();
-        walk_object_list_1();
-        walk_child_objects();
-        walk_enemy_objects();
-        stage_object_bench::step_stand_in_animations();
-        move_objects_and_sprites();
+    unmask_firq();
+    unmask_irq();
+    for (;;) {
+        wait_point(wait_main_loop);
+        deliver_interrupts();
+    }
+}
 
-        record.hashes.push_back(board_state_hash());
-        record.spawner_states.push_back(field_byte(spawner, object::state));
-        record.camera_locks.push_back(ram_byte(ram::camera_locks));
-        record.spawner_out.push_back(field_byte(spawner, park_orbit::orbiters_out));
-        uint8_t children = 0, enemies = 0;
-        for (uint16_t n = 0; n < object_slots::child_count; ++n)
-            if (field_byte(object_at_slot(child_slot(n)), object::type) == 0x1E &&
-                field_byte(object_at_slot(child_slot(n)), object::flags) != 0)
-                ++children;
-        std::vector<uint8_t> states, steps;
-        std::vector<uint16_t> x_speeds;
-        int off = 0;
-        for (uint16_t n = 0; n < object_slots::enemy_count; ++n) {
-            uint16_t enemy = object_at_slot(enemy_slot(n));
-            if (field_byte(enemy, object::flags) != 0) ++enemies;
-            states.push_back(field_byte(enemy, object::state));
-            steps.push_back(field_byte(enemy, object::step));
-            x_speeds.push_back(field_word(enemy, object::x_speed));
-            if (field_byte(enemy, object::flags) != 0 && field_byte(enemy, object::state) >= 5) ++off;
-        }
-        record.children_alive.push_back(children);
-        record.enemies_alive.push_back(enemies);
-        record.left_ring.push_back(off);
-        record.states.push_back(states);
-        record.steps.push_back(steps);
-        record.x_speeds.push_back(x_speeds);
-        ++frame;
-    });
-    for (uint16_t n = 0; n < object_slots::enemy_count; ++n)
-        record.orders.push_back(field_byte(object_at_slot(enemy_slot(n)), park_orbit::order));
+void record_objects(RunRecord& record)
+{
+    record.spawner_states.push_back(field_byte(spawner, object::state));
+    record.camera_locks.push_back(ram_byte(ram::camera_locks));
+    record.spawner_out.push_back(field_byte(spawner, park_orbit::orbiters_out));
+    uint8_t children = 0, enemies = 0;
+    for (uint16_t n = 0; n < object_slots::child_count; ++n) {
+        uint16_t child = object_at_slot(child_slot(n));
+        if (field_byte(child, object::type) == 0x1E && field_byte(child, object::flags) != 0) ++children;
+    }
+    std::vector<uint8_t> states, steps;
+    std::vector<uint16_t> x_speeds;
+    int left = 0;
+    for (uint16_t n = 0; n < object_slots::enemy_count; ++n) {
+        uint16_t enemy = object_at_slot(enemy_slot(n));
+        if (field_byte(enemy, object::flags) != 0) ++enemies;
+        states.push_back(field_byte(enemy, object::state));
+        steps.push_back(field_byte(enemy, object::step));
+        x_speeds.push_back(field_word(enemy, object::x_speed));
+        if (field_byte(enemy, object::flags) != 0 && field_byte(enemy, object::state) >= 5) ++left;
+    }
+    record.children_alive.push_back(children);
+    record.enemies_alive.push_back(enemies);
+    record.left_ring.push_back(left);
+    record.states.push_back(states);
+    record.steps.push_back(steps);
+    record.x_speeds.push_back(x_speeds);
+}
+
+void run_irq()
+{
+    board_write(0x1D00, 0x00);
+    set_ram_word(ram::frame_counter, static_cast<uint16_t>(ram_word(ram::frame_counter) + 1));
+    if (recording->states.size() == signal_frame) board_write(board_address::police_car_stopped, 1);
+    advance_random_word();
+    walk_object_list_1();
+    walk_child_objects();
+    walk_enemy_objects();
+    record_objects(*recording);
+    build_sprite_list();
+    end_scene_irq();
+}
+
+void run_host_frame()
+{
+    recording->board_hashes.push_back(board_state_hash());
+    recording->video_hashes.push_back(video_frame_hash(board_frame_pixels()));
+    set_draw_this_frame(1);
+    if (recording->states.size() >= run_frames) {
+        for (uint16_t n = 0; n < object_slots::enemy_count; ++n)
+            recording->orders.push_back(field_byte(object_at_slot(enemy_slot(n)), park_orbit::order));
+        leave_program(program_leave_exit, 0);
+    }
+}
+
+RunRecord run_carousel()
+{
+    RunRecord record;
+    recording = &record;
+    EXPECT_EQ(run_scene_program({run_reset, scene_firq_acknowledge, run_irq}, run_host_frame, place_run_data, [] {}), 0);
+    recording = nullptr;
     return record;
 }
 
@@ -130,8 +177,9 @@ TEST(ParkCarouselRun, TheOrbitersLeaveOneByOneAfterTheSignalAndTheFirstChargesTh
 {
     RunRecord first = run_carousel();
     RunRecord second = run_carousel();
-    ASSERT_EQ(first.hashes.size(), static_cast<size_t>(run_frames));
-    EXPECT_EQ(first.hashes, second.hashes);
+    ASSERT_GE(first.states.size(), static_cast<size_t>(run_frames));
+    EXPECT_EQ(first.board_hashes, second.board_hashes);
+    EXPECT_EQ(first.video_hashes, second.video_hashes);
 
     // Frame 0 sets the spawner up; from frame 1 it holds the camera (its x
     // 164 is below 224): the release's count and the entry's, two a frame,
@@ -186,6 +234,8 @@ TEST(ParkCarouselRun, TheOrbitersLeaveOneByOneAfterTheSignalAndTheFirstChargesTh
     ASSERT_LT(charging, first.states.size()) << "the first orbiter charges within the run";
     uint16_t speed = first.x_speeds[charging][leaver];
     EXPECT_TRUE(speed == 0x0300 || speed == 0xFD00) << std::hex << speed;
+    // The orbiters are drawn: the picture changes as they circle.
+    EXPECT_NE(first.video_hashes[signal_frame], first.video_hashes[signal_frame + 16]);
 }
 
 }  // namespace
