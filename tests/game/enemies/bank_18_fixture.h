@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/game/enemies/banked_enemy_bench.h"
 #include "tests/game/enemies/goon_entrance_fixture.h"
 
 namespace bank_18_fixture {
@@ -18,32 +19,19 @@ constexpr uint8_t bank = 0x18;
 // Call first, then place the records in bank 0x18.
 inline void start_bank_18_bench()
 {
-    game_bench_reset();
-    place_enemy_tables();
+    banked_enemy_bench::start();
 }
 
 // Then this: loads the tables and places the player (returned).
 inline uint16_t finish_bank_18_bench()
 {
-    place_standard_object_lists();
-    game_bench_load_tables();
-    for (uint16_t slot = 0; slot < object_slots::count; ++slot) place_object(slot, {});
-    fill_floor_map(0x00);
-    set_rom_bank(bank);
-    ram_byte(ram::rom_bank_shadow) = bank;
-    set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
-    uint16_t player = place_object(player_slot(0), {{object::flags, 0xC0}, {object::x, 200}, {object::y, 120},
-                                                    {object::vitality, 20}});
-    board_write(board_address::enemy_player_count, 1);
-    board_write_word(board_address::nearest_player, player);
-    return player;
+    return banked_enemy_bench::finish(bank, 200);
 }
 
 // The sound requests queued since the bench started.
 inline std::vector<uint8_t> queued_sounds()
 {
-    uint16_t end = ram_word(ram::sound_queue_write);
-    return ram_bytes(ram::sound_queue_first_slot, end - ram::sound_queue_first_slot);
+    return banked_enemy_bench::queued_sound_bytes();
 }
 
 }  // namespace bank_18_fixture

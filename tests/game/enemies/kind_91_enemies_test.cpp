@@ -156,6 +156,18 @@ void run_creature(uint16_t creature)
     enemy_11_entry(creature, field_byte(creature, object::state));
 }
 
+// At height `stays` it keeps its state; at `goes` it leaves it for `next`.
+void expect_change_at_height(uint16_t creature, uint16_t stays, uint16_t goes, uint8_t next)
+{
+    uint8_t state = field_byte(creature, object::state);
+    set_field_word(creature, object::z, stays);
+    run_creature(creature);
+    EXPECT_EQ(field_byte(creature, object::state), state) << "at height " << stays;
+    set_field_word(creature, object::z, goes);
+    run_creature(creature);
+    EXPECT_EQ(field_byte(creature, object::state), next) << "at height " << goes;
+}
+
 TEST_F(Kind91, CreatureDropsOnANearPlayerOnEveryFourthFrameAlternatelyRightAndLeftOfHome)
 {
     uint16_t player = object_at_slot(player_slot(0));
@@ -198,13 +210,7 @@ TEST_F(Kind91, CreatureDropsOnANearPlayerOnEveryFourthFrameAlternatelyRightAndLe
         EXPECT_EQ(field_word(creature, kind_91::drop_offset), static_cast<uint16_t>(-side));
         EXPECT_EQ(field_word(creature, object::z_speed), 0xFE00);
         EXPECT_EQ(field_byte(creature, object::flags), 0xC8);
-        // It falls until below height 16.
-        set_field_word(creature, object::z, 16);
-        run_creature(creature);
-        EXPECT_EQ(field_byte(creature, object::state), 3);
-        set_field_word(creature, object::z, 15);
-        run_creature(creature);
-        EXPECT_EQ(field_byte(creature, object::state), 4);
+        expect_change_at_height(creature, 16, 15, 4);   // it falls until below height 16
         EXPECT_EQ(field_word(creature, object::z_speed), 0);
         EXPECT_EQ(field_byte(creature, object::animation), 0x80);
         EXPECT_EQ(box_mark(creature), 0xB0);
@@ -215,12 +221,7 @@ TEST_F(Kind91, CreatureDropsOnANearPlayerOnEveryFourthFrameAlternatelyRightAndLe
         EXPECT_EQ(field_word(creature, object::z_speed), 0x0200);
         EXPECT_EQ(field_byte(creature, object::animation), 0x81);
         EXPECT_EQ(box_mark(creature), 0xA8);
-        set_field_word(creature, object::z, 127);
-        run_creature(creature);
-        EXPECT_EQ(field_byte(creature, object::state), 5);
-        set_field_word(creature, object::z, 128);
-        run_creature(creature);
-        EXPECT_EQ(field_byte(creature, object::state), 2);
+        expect_change_at_height(creature, 127, 128, 2);   // it climbs until above 127
         EXPECT_EQ(field_word(creature, object::z_speed), 0);
     }
     EXPECT_EQ(banked_enemy_bench::queued_sound_bytes(), (std::vector<uint8_t>{0x50, 0x00, 0x50, 0x00}));
