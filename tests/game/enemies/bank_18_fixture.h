@@ -28,8 +28,8 @@ inline uint16_t finish_bank_18_bench()
     return banked_enemy_bench::finish(bank, 200);
 }
 
-// The sound requests queued since the bench started.
-inline std::vector<uint8_t> queued_sounds()
+// The sound requests queued since the bench started, byte by byte.
+inline std::vector<uint8_t> queued_sound_bytes()
 {
     return banked_enemy_bench::queued_sound_bytes();
 }
