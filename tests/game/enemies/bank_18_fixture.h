@@ -29,9 +29,6 @@ inline uint16_t finish_bank_18_bench()
 }
 
 // The sound requests queued since the bench started, byte by byte.
-inline std::vector<uint8_t> queued_sound_bytes()
-{
-    return banked_enemy_bench::queued_sound_bytes();
-}
+using banked_enemy_bench::queued_sound_bytes;
 
 }  // namespace bank_18_fixture
