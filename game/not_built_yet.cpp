@@ -42,7 +42,6 @@ const char* const not_built_yet_routines[] = {
     "stage_8_boss_thrown_update", "stage_8_boss_update",
     "zibbo_balloon_projectile_update", "zibbo_balloon_update",
     // State routines that the type entries name.
-    "robot_init", "robot_main",
     "kind_a1_init_2", "run_kind_a1_entrance", "kind_a1_leave", "kind_a1_set_fall_pose",
     // The state and step routines and after-steps that the type and action entries name.
     "chain_build", "chain_head_swing",
@@ -56,11 +55,7 @@ const char* const not_built_yet_routines[] = {
     "flying_saxophone_hurt_steps", "flying_saxophone_hurt_steps_2", "flying_saxophone_shot_end",
     "flying_saxophone_shot_fall", "flying_saxophone_shot_start", "flying_saxophone_single_shot",
     "flying_saxophone_start", "flying_saxophone_sweep", "flying_saxophone_volley", "follow_chain_parent",
-    "gorilla_attack_end",
-    "gorilla_attack_mark", "gorilla_init", "gorilla_leap", "gorilla_leap_fall", "gorilla_leap_rise",
-    "hit_spark_start",
-    "kind_97_entrance_steps", "kind_97_hold", "kind_97_holding",
-    "kind_97_holding_repeat", "kind_97_init", "kind_a1_attack_mark", "kind_a1_attack_pose",
+    "kind_a1_attack_mark", "kind_a1_attack_pose",
     "kind_a1_attack_recover", "kind_a1_attack_strike", "kind_a1_attack_wait_start", "kind_a1_init",
     "kind_a1_init_3", "kind_a1_leap_airborne", "kind_a1_leap_bounce_land", "kind_a1_leap_bounce_mark",
     "kind_a1_leap_bounce_start", "kind_a1_leap_descend", "kind_a1_leap_fall", "kind_a1_leap_hang",
@@ -69,19 +64,8 @@ const char* const not_built_yet_routines[] = {
     "kind_a1_throw_shot", "kind_a1_throw_start", "kind_b7_dash_end", "kind_b7_dash_pose",
     "kind_b7_dash_start", "kind_b7_init", "kind_b7_start", "kind_b7_throw", "kind_b7_thrown_start",
     "kind_c7_drop_shot", "kind_c7_hover_start", "kind_c7_hurt_steps", "kind_c7_hurt_steps_2",
-    "kind_c7_hurt_steps_3", "kind_c7_resume", "kind_c7_start", "kind_c7_sweep_in", "knight_attack_end",
-    "knight_attack_mark", "knight_init", "knight_resume", "knight_throw_piece",
-    "list_1_63_follow_parent", "list_1_63_start",
+    "kind_c7_hurt_steps_3", "kind_c7_resume", "kind_c7_start", "kind_c7_sweep_in", "list_1_63_follow_parent", "list_1_63_start",
     "list_1_6a_start",
-    "robot_action_end", "robot_action_end_when_animated", "robot_advance_pose_9d", "robot_attack_frame_mark",
-    "robot_attack_frame_next", "robot_attack_frame_start", "robot_attack_frame_start_end",
-    "robot_face_pose_90", "robot_jolt_long", "robot_jolt_recover", "robot_jolt_short", "robot_part_fly_off",
-    "robot_part_pose", "robot_part_spawn", "robot_part_start", "robot_part_wait", "robot_part_zoom",
-    "robot_piece_bounce_fall", "robot_piece_fall", "robot_piece_start", "robot_piece_vanish",
-    "robot_piece_wait", "robot_pose_91", "robot_pose_92", "robot_pose_92_face", "robot_sparks_91",
-    "robot_sparks_92", "robot_sparks_9d", "robot_turn_around",
-    "run_gorilla",
-    "run_knight", "run_knight_entrance",
     "start_stage_7_scene_in_place",
     "dreamland_boss_update", "own_state_not_named",
 };
@@ -153,8 +137,6 @@ void zibbo_balloon_projectile_update(uint16_t, uint8_t) { stop_not_built("zibbo_
 void zibbo_balloon_update(uint16_t, uint8_t) { stop_not_built("zibbo_balloon_update"); }
 
 // State routines that the type entries name.
-void robot_init(uint16_t) { stop_not_built("robot_init"); }
-void robot_main(uint16_t) { stop_not_built("robot_main"); }
 void kind_a1_init_2(uint16_t) { stop_not_built("kind_a1_init_2"); }
 void run_kind_a1_entrance(uint16_t) { stop_not_built("run_kind_a1_entrance"); }
 void kind_a1_leave(uint16_t) { stop_not_built("kind_a1_leave"); }
@@ -194,18 +176,6 @@ void flying_saxophone_start(uint16_t) { stop_not_built("flying_saxophone_start")
 void flying_saxophone_sweep(uint16_t) { stop_not_built("flying_saxophone_sweep"); }
 void flying_saxophone_volley(uint16_t) { stop_not_built("flying_saxophone_volley"); }
 void follow_chain_parent(uint16_t) { stop_not_built("follow_chain_parent"); }
-void gorilla_attack_end(uint16_t) { stop_not_built("gorilla_attack_end"); }
-void gorilla_attack_mark(uint16_t) { stop_not_built("gorilla_attack_mark"); }
-void gorilla_init(uint16_t) { stop_not_built("gorilla_init"); }
-void gorilla_leap(uint16_t) { stop_not_built("gorilla_leap"); }
-void gorilla_leap_fall(uint16_t) { stop_not_built("gorilla_leap_fall"); }
-void gorilla_leap_rise(uint16_t) { stop_not_built("gorilla_leap_rise"); }
-void hit_spark_start(uint16_t) { stop_not_built("hit_spark_start"); }
-void kind_97_entrance_steps(uint16_t) { stop_not_built("kind_97_entrance_steps"); }
-void kind_97_hold(uint16_t) { stop_not_built("kind_97_hold"); }
-void kind_97_holding(uint16_t) { stop_not_built("kind_97_holding"); }
-void kind_97_holding_repeat(uint16_t) { stop_not_built("kind_97_holding_repeat"); }
-void kind_97_init(uint16_t) { stop_not_built("kind_97_init"); }
 void kind_a1_attack_mark(uint16_t) { stop_not_built("kind_a1_attack_mark"); }
 void kind_a1_attack_pose(uint16_t) { stop_not_built("kind_a1_attack_pose"); }
 void kind_a1_attack_recover(uint16_t) { stop_not_built("kind_a1_attack_recover"); }
@@ -245,46 +215,9 @@ void kind_c7_hurt_steps_3(uint16_t) { stop_not_built("kind_c7_hurt_steps_3"); }
 void kind_c7_resume(uint16_t) { stop_not_built("kind_c7_resume"); }
 void kind_c7_start(uint16_t) { stop_not_built("kind_c7_start"); }
 void kind_c7_sweep_in(uint16_t) { stop_not_built("kind_c7_sweep_in"); }
-void knight_attack_end(uint16_t) { stop_not_built("knight_attack_end"); }
-void knight_attack_mark(uint16_t) { stop_not_built("knight_attack_mark"); }
-void knight_init(uint16_t) { stop_not_built("knight_init"); }
-void knight_resume(uint16_t) { stop_not_built("knight_resume"); }
-void knight_throw_piece(uint16_t) { stop_not_built("knight_throw_piece"); }
 void list_1_63_follow_parent(uint16_t) { stop_not_built("list_1_63_follow_parent"); }
 void list_1_63_start(uint16_t) { stop_not_built("list_1_63_start"); }
 void list_1_6a_start(uint16_t) { stop_not_built("list_1_6a_start"); }
-void robot_action_end(uint16_t) { stop_not_built("robot_action_end"); }
-void robot_action_end_when_animated(uint16_t) { stop_not_built("robot_action_end_when_animated"); }
-void robot_advance_pose_9d(uint16_t) { stop_not_built("robot_advance_pose_9d"); }
-void robot_attack_frame_mark(uint16_t) { stop_not_built("robot_attack_frame_mark"); }
-void robot_attack_frame_next(uint16_t) { stop_not_built("robot_attack_frame_next"); }
-void robot_attack_frame_start(uint16_t) { stop_not_built("robot_attack_frame_start"); }
-void robot_attack_frame_start_end(uint16_t) { stop_not_built("robot_attack_frame_start_end"); }
-void robot_face_pose_90(uint16_t) { stop_not_built("robot_face_pose_90"); }
-void robot_jolt_long(uint16_t) { stop_not_built("robot_jolt_long"); }
-void robot_jolt_recover(uint16_t) { stop_not_built("robot_jolt_recover"); }
-void robot_jolt_short(uint16_t) { stop_not_built("robot_jolt_short"); }
-void robot_part_fly_off(uint16_t) { stop_not_built("robot_part_fly_off"); }
-void robot_part_pose(uint16_t) { stop_not_built("robot_part_pose"); }
-void robot_part_spawn(uint16_t) { stop_not_built("robot_part_spawn"); }
-void robot_part_start(uint16_t) { stop_not_built("robot_part_start"); }
-void robot_part_wait(uint16_t) { stop_not_built("robot_part_wait"); }
-void robot_part_zoom(uint16_t) { stop_not_built("robot_part_zoom"); }
-void robot_piece_bounce_fall(uint16_t) { stop_not_built("robot_piece_bounce_fall"); }
-void robot_piece_fall(uint16_t) { stop_not_built("robot_piece_fall"); }
-void robot_piece_start(uint16_t) { stop_not_built("robot_piece_start"); }
-void robot_piece_vanish(uint16_t) { stop_not_built("robot_piece_vanish"); }
-void robot_piece_wait(uint16_t) { stop_not_built("robot_piece_wait"); }
-void robot_pose_91(uint16_t) { stop_not_built("robot_pose_91"); }
-void robot_pose_92(uint16_t) { stop_not_built("robot_pose_92"); }
-void robot_pose_92_face(uint16_t) { stop_not_built("robot_pose_92_face"); }
-void robot_sparks_91(uint16_t) { stop_not_built("robot_sparks_91"); }
-void robot_sparks_92(uint16_t) { stop_not_built("robot_sparks_92"); }
-void robot_sparks_9d(uint16_t) { stop_not_built("robot_sparks_9d"); }
-void robot_turn_around(uint16_t) { stop_not_built("robot_turn_around"); }
-void run_gorilla(uint16_t) { stop_not_built("run_gorilla"); }
-void run_knight(uint16_t) { stop_not_built("run_knight"); }
-void run_knight_entrance(uint16_t) { stop_not_built("run_knight_entrance"); }
 void start_stage_7_scene_in_place(uint16_t) { stop_not_built("start_stage_7_scene_in_place"); }
 void dreamland_boss_update(uint16_t, uint8_t) { stop_not_built("dreamland_boss_update"); }
 

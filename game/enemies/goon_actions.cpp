@@ -71,8 +71,7 @@ uint16_t distance_y(uint16_t goon)
 
 void walk_at_target(uint16_t goon)
 {
-    uint16_t angle = vec_direction_to_object(goon, target_of(goon));
-    vec_set_velocity_from_angle(goon, static_cast<uint16_t>((angle & 0xFF00) | follow_speed));
+    enemy_step::walk_at(goon, target_of(goon), follow_speed);
 }
 
 uint8_t hold_animation(uint16_t target)
