@@ -115,7 +115,7 @@ void kind_97_holding(uint16_t grabber)
 void kind_97_holding_repeat(uint16_t grabber)
 {
     if (animation_ended(grabber)) {
-        field_byte(grabber, enemy_step::hold_beat) = 1;
+        field_byte(grabber, hold_signal) = 1;
         --field_byte(grabber, object::step);
     }
     kind_97_holding(grabber);

@@ -10,6 +10,7 @@ namespace kind_97 {
 
 constexpr uint16_t hurt_sound = 0x4C;      // word: played by the hurt program
 constexpr uint16_t stay_down = 0x43;       // 1: a beaten one blinks out
+constexpr uint16_t hold_signal = 0x58;     // 2 when the held player took a blow, 3 answering, 1 after
 
 }  // namespace kind_97
 
