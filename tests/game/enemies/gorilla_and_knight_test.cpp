@@ -361,14 +361,12 @@ TEST_F(Bank18Enemies, KnightWithoutVariantBit7FightsAtOnceInItsArmour)
 
 TEST_F(Bank18Enemies, KnightThrowsOffItsArmourAtItsFirstVitality0)
 {
-    uint16_t knight = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::type, 0x75}, {object::state, 4},
-                                                   {object::kind, 0x61}, {object::x, 150}, {object::y, 120},
-                                                   {object::target, player}, {object::x_speed, 0x100},
+    // Vitality 0 in a state whose routine does nothing this frame (entrance
+    // step 0x7F): the entry's check takes over.
+    uint16_t knight = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::type, 0x75}, {object::state, 1},
+                                                   {object::step, 0x7F}, {object::kind, 0x61}, {object::x, 150},
+                                                   {object::y, 120}, {object::target, player}, {object::x_speed, 0x100},
                                                    {knight::armour, 1}, {knight::bare_kind, 0x62}});
-    // The hurt program's state 4 with the landing pose held: the entry's
-    // check takes over.
-    field_byte(knight, object::state) = 1;
-    field_byte(knight, object::step) = 0x7F;
     enemy_75_entry(knight, 1);
     EXPECT_EQ(field_byte(knight, object::state), 0xFF);
     EXPECT_EQ(field_byte(knight, object::flags), 0x80);
