@@ -346,6 +346,38 @@ TEST_F(Bank18Enemies, KnightJumpsInFromTheForegroundAndLands)
     EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x03, 0x01, 0x20, 0x00}));
 }
 
+TEST_F(Bank18Enemies, KnightsFarLeapGlidesDownAndSlowsByItsStyle)
+{
+    uint16_t knight = place_object(enemy_slot(0), {{object::flags, 4}, {object::type, 0x75}, {object::variant, 0x81},
+                                                   {object::y, 120}});
+    enemy_75_entry(knight, 0);
+    EXPECT_EQ(field_word(knight, object::x), 0x140);
+    run_knight_entrance(knight);
+    EXPECT_EQ(field_byte(knight, object::step), 10);
+    EXPECT_EQ(field_word(knight, knight::slowing), 0x24);
+    run_knight_entrance(knight);
+    run_knight_entrance(knight);
+    EXPECT_EQ(field_byte(knight, object::step), 11);
+    EXPECT_EQ(field_word(knight, object::x_speed), 0x400);
+    EXPECT_EQ(field_word(knight, object::z_speed), 0x200);
+    // 0x200 / 16: the z speed turns negative on the 33rd gliding frame.
+    for (int frame = 0; frame < 32; ++frame) run_knight_entrance(knight);
+    EXPECT_EQ(field_byte(knight, object::step), 11);
+    run_knight_entrance(knight);
+    EXPECT_EQ(field_byte(knight, object::step), 12);
+    EXPECT_EQ(field_word(knight, object::x_speed), 0x400 - 33 * 16);
+    EXPECT_EQ(field_word(knight, object::y_speed), 0xFF80);
+    EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x03, 0x01, 0x20, 0x00}));
+    set_field_word(knight, object::z, 40);
+    run_knight_entrance(knight);
+    EXPECT_EQ(field_word(knight, object::x_speed), 0x400 - 33 * 16 - 0x24);
+    set_field_word(knight, object::z, 0);
+    run_knight_entrance(knight);
+    EXPECT_EQ(field_byte(knight, object::state), 2);
+    EXPECT_EQ(field_word(knight, object::x_speed), 0);
+    EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x03, 0x01, 0x20, 0x00, 0x20, 0x00}));
+}
+
 TEST_F(Bank18Enemies, KnightWithoutVariantBit7FightsAtOnceInItsArmour)
 {
     uint16_t knight = place_object(enemy_slot(0), {{object::flags, 4}, {object::type, 0x75}, {object::variant, 1},
