@@ -128,6 +128,19 @@ inline void walk_at(uint16_t enemy, uint16_t target, uint8_t speed)
 // animation, 2 when the held player took a blow, 3 while it answers.
 constexpr uint16_t hold_beat = 0x58;
 
+// A holder whose player broke free: `loss` vitality less (not below 0),
+// hit kind 0, status 0x88, state 4 with class 2 or 3 by a random bit, step 0.
+inline void knocked_down_by_escape(uint16_t enemy, uint8_t loss)
+{
+    uint8_t& vitality = field_byte(enemy, object::vitality);
+    vitality = vitality > loss ? static_cast<uint8_t>(vitality - loss) : 0;
+    field_byte(enemy, object::hit_kind) = 0;
+    field_byte(enemy, object::flags) = 0x88;
+    field_byte(enemy, object::state) = 4;
+    field_byte(enemy, object::action) = static_cast<uint8_t>(2 + (ram_byte(ram::random_word) & 1));
+    field_byte(enemy, object::step) = 0;
+}
+
 // One frame of a hold (hit kind 0: the hold does no damage by itself). While
 // the target stays held the enemy lets go once the target has no vitality
 // left, and answers a blow the target took (step 3). Once the target broke
@@ -146,13 +159,7 @@ inline void hold_frame(uint16_t enemy)
         }
         return;
     }
-    uint8_t& vitality = field_byte(enemy, object::vitality);
-    vitality = vitality > 3 ? static_cast<uint8_t>(vitality - 3) : 0;
-    field_byte(enemy, object::hit_kind) = 0;
-    field_byte(enemy, object::flags) = 0x88;
-    field_byte(enemy, object::state) = 4;
-    field_byte(enemy, object::action) = static_cast<uint8_t>(2 + (ram_byte(ram::random_word) & 1));
-    field_byte(enemy, object::step) = 0;
+    knocked_down_by_escape(enemy, 3);
 }
 
 }  // namespace enemy_step
