@@ -32,15 +32,13 @@ const char* const not_built_yet_routines[] = {
     "set_up_stage_8_closing_layer_b", "place_stage_8_closing_actors", "line_up_ending_actors",
     "end_stage_8_closing_scene", "abort_stage_8_cutscene",
     // The type entries of the object lists.
-    "bear_update", "child_21_update",
+    "child_21_update",
     "child_25_update", "child_26_update",
-    "enemy_6a_follow_parent", "enemy_79_update", "falling_object",
+    "enemy_6a_follow_parent", "enemy_79_update",
     "grist_robot_update",
-    "list_1_35_update",
-    "list_1_36_update", "list_1_62_update", "list_1_64_update", "list_1_65_update", "list_1_67_update",
+    "list_1_62_update", "list_1_64_update", "list_1_65_update", "list_1_67_update",
     "stage_3_boss_update",
     "stage_8_boss_thrown_update", "stage_8_boss_update",
-    "zibbo_balloon_projectile_update", "zibbo_balloon_update",
     // State routines that the type entries name.
     "robot_init", "robot_main",
     "kind_a1_init_2", "run_kind_a1_entrance", "kind_a1_leave", "kind_a1_set_fall_pose",
@@ -132,16 +130,12 @@ uint16_t bonus_2_intro() { stop_not_built("bonus_2_intro"); }
 uint16_t bonus_2_play() { stop_not_built("bonus_2_play"); }
 
 // The type entries of the object lists.
-void bear_update(uint16_t, uint8_t) { stop_not_built("bear_update"); }
 void child_21_update(uint16_t, uint8_t) { stop_not_built("child_21_update"); }
 void child_25_update(uint16_t, uint8_t) { stop_not_built("child_25_update"); }
 void child_26_update(uint16_t, uint8_t) { stop_not_built("child_26_update"); }
 void enemy_6a_follow_parent(uint16_t, uint8_t) { stop_not_built("enemy_6a_follow_parent"); }
 void enemy_79_update(uint16_t, uint8_t) { stop_not_built("enemy_79_update"); }
-void falling_object(uint16_t, uint8_t) { stop_not_built("falling_object"); }
 void grist_robot_update(uint16_t, uint8_t) { stop_not_built("grist_robot_update"); }
-void list_1_35_update(uint16_t, uint8_t) { stop_not_built("list_1_35_update"); }
-void list_1_36_update(uint16_t, uint8_t) { stop_not_built("list_1_36_update"); }
 void list_1_62_update(uint16_t, uint8_t) { stop_not_built("list_1_62_update"); }
 void list_1_64_update(uint16_t, uint8_t) { stop_not_built("list_1_64_update"); }
 void list_1_65_update(uint16_t, uint8_t) { stop_not_built("list_1_65_update"); }
@@ -149,8 +143,6 @@ void list_1_67_update(uint16_t, uint8_t) { stop_not_built("list_1_67_update"); }
 void stage_3_boss_update(uint16_t, uint8_t) { stop_not_built("stage_3_boss_update"); }
 void stage_8_boss_thrown_update(uint16_t, uint8_t) { stop_not_built("stage_8_boss_thrown_update"); }
 void stage_8_boss_update(uint16_t, uint8_t) { stop_not_built("stage_8_boss_update"); }
-void zibbo_balloon_projectile_update(uint16_t, uint8_t) { stop_not_built("zibbo_balloon_projectile_update"); }
-void zibbo_balloon_update(uint16_t, uint8_t) { stop_not_built("zibbo_balloon_update"); }
 
 // State routines that the type entries name.
 void robot_init(uint16_t) { stop_not_built("robot_init"); }

@@ -1,5 +1,6 @@
 #include "game/core/game_hooks.h"
 
+#include "game/bosses/balloon_boss.h"
 #include "game/core/hud.h"
 #include "game/core/name_entry.h"
 #include "game/core/sequencing.h"
@@ -54,6 +55,8 @@ const GameHooks game_routines = {
     // Enemies.
     run_shared_action_75,
     run_shared_action_7b,
+    // Bosses.
+    zibbo_balloon_check_beaten,
 };
 
 GameHooks game_hooks = game_routines;

@@ -1,5 +1,7 @@
 #include "game/objects/type_entries.h"
 
+#include "game/bosses/balloon_boss.h"
+#include "game/bosses/bear_boss.h"
 #include "game/bosses/boss_steps.h"
 #include "game/bosses/football_player.h"
 #include "game/bosses/idle_object.h"
