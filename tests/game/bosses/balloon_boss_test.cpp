@@ -57,7 +57,8 @@ struct Balloon : testing::Test {
     {
         place_object(enemy_slot(0), {{object::flags, 0xD8}, {object::type, 0x05}, {object::state, 1}, {object::x, 200},
                                      {object::y, 130}, {object::z, 32}, {object::vitality, 100},
-                                     {close_attack_vitality, 100}, {object::animation, 1}, {retarget_counter, 10}});
+                                     {close_attack_vitality, 100}, {object::animation, 1}});
+        field_byte(balloon_record, retarget_counter) = 10;
         set_object_fields(balloon_record, more);
         set_field_word(balloon_record, boss::target, player_1);
     }
