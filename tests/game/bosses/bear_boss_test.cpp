@@ -384,7 +384,7 @@ TEST_F(Bear, PiecesShakeThenFlyBounceAtHalfSpeedAndGoAtY118)
     falling_object(piece, 0);
     EXPECT_EQ(field_byte(piece, fall_state), 2);
     EXPECT_EQ(field_word(piece, object::x_speed), 0x0100);
-    EXPECT_EQ(field_word(piece, object::y_speed), 0x0233);
+    EXPECT_EQ(field_word(piece, object::y_speed), 0xFE33);
     EXPECT_EQ(field_word(piece, object::z_speed), 0x0444);
     EXPECT_EQ(field_byte(piece, object::flags), 0x88);
 

@@ -1,7 +1,7 @@
 // Stand-in ROM data of the stage 5 bear in bank 0x1E: the piece records
 // make list-1 type 0x0E (0x7E1C), child type 0x01 (0x7E24) and enemy type
 // 0x0B (0x7E14) in place; piece i is offset by (i, -i, 2i) and flies with
-// x speed 0x0100, y speed 2 and z speed 4; the stamp drops a rock (list-1
+// x speed 0x0100, y speed -2 and z speed 4; the stamp drops a rock (list-1
 // type 0x35), the weak stamp and the growth a crash effect (type 0x36);
 // beaten vitality 10, gauge pieces of 40, attack delays 5, walk speed 0x20,
 // charge speed 0x0300; the walkers' banks and the gauge's row.
@@ -33,7 +33,7 @@ inline void place_bear_data()
     for (uint8_t n = 0; n < 8; ++n) place_banked(bank, static_cast<uint16_t>(0x7E80 + 2 * n), {0x03, 0x00});
     place_banked(bank, 0x7E90, {0x20, 0x10, 0x30, 0x00});
     place_banked(bank, 0x7E94, {0, 0, 0, 0, 0, 1, 0, 0x36});
-    for (uint8_t i = 0; i < 11; ++i) place_banked(bank, static_cast<uint16_t>(0x7E9C + 4 * i), {0x01, 0x00, 2, 4});
+    for (uint8_t i = 0; i < 11; ++i) place_banked(bank, static_cast<uint16_t>(0x7E9C + 4 * i), {0x01, 0x00, 0xFE, 4});
     for (uint8_t type : {0x0B, 0x20}) place_fixed(static_cast<uint16_t>(0xF387 + type), {bank});
     for (uint8_t type : {0x0E, 0x35, 0x36}) place_fixed(static_cast<uint16_t>(0xF4B0 + type), {bank});
     place_fixed(0xF54C + 0x01, {bank});

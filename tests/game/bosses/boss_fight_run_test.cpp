@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/bosses/bear_boss.h"
 #include "game/bosses/boss_fields.h"
 #include "game/bosses/football_player.h"
 #include "game/bosses/stage_7_boss.h"
@@ -19,6 +20,8 @@
 #include "game/core/stage_flow.h"
 #include "game/objects/hit_boxes.h"
 #include "game/objects/sprite_list.h"
+#include "tests/game/bosses/balloon_data.h"
+#include "tests/game/bosses/bear_data.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/game/bosses/football_data.h"
 
@@ -279,6 +282,82 @@ TEST(BossFightRun, TheFootballPlayerComesOutFightsAndEndsTheStagesFight)
     for (uint8_t state : {3, 16, 11, 12, 9}) EXPECT_TRUE(came(first.states, state)) << int(state);
     EXPECT_EQ(first.states[first.states.size() - 2], 17);
     EXPECT_EQ(first.states.back(), 18);
+}
+
+// ---- The stage 2 balloon ---------------------------------------------------
+
+void set_up_balloon()
+{
+    set_ram_word(ram::camera_x, 1800);
+    set_ram_word(ram::camera_y, 0);
+    set_object_fields(player_1, {{object::x, 150}, {object::y, 140}});
+}
+
+// The players step forward once the beaten balloon has waited 30 frames.
+int ready_wait = 0;
+void make_players_ready(int frame)
+{
+    if (frame == 1) ready_wait = 0;
+    if (field_byte(boss_record, object::state) == 0xFD && field_byte(boss_record, object::action) == 2 && ++ready_wait == 30)
+        board_write(board_address::players_ready, 1);
+}
+
+TEST(BossFightRun, TheBalloonEntersFightsIsBeatenAndLandsWhenThePlayersAreReady)
+{
+    RunRecord first = run_fight(0x05, balloon_data::bank, balloon_data::place_balloon_data, set_up_balloon, make_players_ready);
+    RunRecord second = run_fight(0x05, balloon_data::bank, balloon_data::place_balloon_data, set_up_balloon, make_players_ready);
+    EXPECT_EQ(first.hashes, second.hashes);
+
+    ASSERT_NE(first.end_frame, 0);
+    EXPECT_EQ(ram_byte(ram::step_phase), 1);
+    EXPECT_EQ(ram_byte(ram::boss_beaten), 1);
+    EXPECT_EQ(ram_byte(ram::step_sub_phase), 1);
+    EXPECT_EQ(ram_byte(ram::step_argument), 0);
+    EXPECT_EQ(board_read(board_address::script_event_flag), 1);
+    EXPECT_EQ(board_read_word(board_address::scene_event_object), boss_record);
+    // The stage's step program clears the records; until then it stays.
+    EXPECT_EQ(field_byte(boss_record, object::points), 0x91);
+    EXPECT_EQ(field_byte(boss_record, object::vitality), 0);
+    // 160 vitality, beaten at 40: the fifth blow of 25 sends it off.
+    EXPECT_EQ(first.hits, 5);
+    ASSERT_GE(first.states.size(), 4u);
+    EXPECT_EQ(first.states[0], 0);
+    EXPECT_EQ(first.states[1], 1);
+    for (uint8_t state : {0xFF, 0xFE, 4}) EXPECT_TRUE(came(first.states, state)) << int(state);
+    EXPECT_EQ(first.states[first.states.size() - 2], 0xFE);
+    EXPECT_EQ(first.states.back(), 0xFD);
+}
+
+// ---- The stage 5 bear ------------------------------------------------------
+
+void set_up_bear()
+{
+    set_ram_word(ram::camera_y, 0);
+    set_object_fields(player_1, {{object::x, 150}, {object::y, 140}, {object::hit_kind, 20}});
+    set_object_fields(boss_record, {{object::x, 180}, {object::y, 150}});
+}
+
+TEST(BossFightRun, TheBearBreaksThroughFightsGrowsAndBlinksOut)
+{
+    RunRecord first = run_fight(0x20, bear_data::bank, bear_data::place_bear_data, set_up_bear, nullptr, bear::state);
+    RunRecord second = run_fight(0x20, bear_data::bank, bear_data::place_bear_data, set_up_bear, nullptr, bear::state);
+    EXPECT_EQ(first.hashes, second.hashes);
+
+    expect_fight_ended(first, 0);
+    // Its pieces have flown off.
+    for (uint16_t i = 0; i < 10; ++i) {
+        uint16_t record = object_at_slot(list_1_slot(i));
+        EXPECT_FALSE(field_byte(record, object::flags) != 0 && field_byte(record, object::type) == 0x0E) << i;
+    }
+    // 224 vitality, beaten at 10: the ninth blow of 25 beats it.
+    EXPECT_EQ(first.hits, 9);
+    ASSERT_GE(first.states.size(), 8u);
+    EXPECT_EQ((std::vector<uint8_t>(first.states.begin(), first.states.begin() + 5)), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+    // It chases, swipes and charges; blows knock it down, the fourth
+    // knock-down with the long get-up; the last one beats it.
+    for (uint8_t state : {6, 7, 8, 9, 0x0A, 0x10, 0x11, 0x0C, 0x0F, 0x12}) EXPECT_TRUE(came(first.states, state)) << int(state);
+    EXPECT_EQ((std::vector<uint8_t>(first.states.end() - 4, first.states.end())), (std::vector<uint8_t>{0x0C, 0x0D, 0x0E, 0x13}));
+
 }
 
 }  // namespace
