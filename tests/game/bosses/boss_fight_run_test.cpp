@@ -286,9 +286,17 @@ TEST(BossFightRun, TheFootballPlayerComesOutFightsAndEndsTheStagesFight)
 
 // ---- The stage 2 balloon ---------------------------------------------------
 
+// Big reactions always throw: the fly-off comes only at the end.
+void place_balloon_fight_data()
+{
+    balloon_data::place_balloon_data();
+    for (uint8_t n = 0; n < 16; ++n) place_banked(balloon_data::bank, static_cast<uint16_t>(0x7D08 + n), {0xFF});
+}
+
 void set_up_balloon()
 {
     set_ram_word(ram::camera_x, 1800);
+    set_ram_word(ram::camera_x_before, 1800);
     set_ram_word(ram::camera_y, 0);
     set_object_fields(player_1, {{object::x, 150}, {object::y, 140}});
 }
@@ -304,8 +312,8 @@ void make_players_ready(int frame)
 
 TEST(BossFightRun, TheBalloonEntersFightsIsBeatenAndLandsWhenThePlayersAreReady)
 {
-    RunRecord first = run_fight(0x05, balloon_data::bank, balloon_data::place_balloon_data, set_up_balloon, make_players_ready);
-    RunRecord second = run_fight(0x05, balloon_data::bank, balloon_data::place_balloon_data, set_up_balloon, make_players_ready);
+    RunRecord first = run_fight(0x05, balloon_data::bank, place_balloon_fight_data, set_up_balloon, make_players_ready);
+    RunRecord second = run_fight(0x05, balloon_data::bank, place_balloon_fight_data, set_up_balloon, make_players_ready);
     EXPECT_EQ(first.hashes, second.hashes);
 
     ASSERT_NE(first.end_frame, 0);
@@ -323,7 +331,9 @@ TEST(BossFightRun, TheBalloonEntersFightsIsBeatenAndLandsWhenThePlayersAreReady)
     ASSERT_GE(first.states.size(), 4u);
     EXPECT_EQ(first.states[0], 0);
     EXPECT_EQ(first.states[1], 1);
-    for (uint8_t state : {0xFF, 0xFE, 4}) EXPECT_TRUE(came(first.states, state)) << int(state);
+    // Blows make it wobble and, at the hit limit, throw and swoop; between
+    // them it strikes beside its target.
+    for (uint8_t state : {0xFF, 2, 3, 4}) EXPECT_TRUE(came(first.states, state)) << int(state);
     EXPECT_EQ(first.states[first.states.size() - 2], 0xFE);
     EXPECT_EQ(first.states.back(), 0xFD);
 }
