@@ -106,11 +106,6 @@ void stop(uint16_t balloon, uint16_t speed)
     set_field_word(balloon, speed, 0);
 }
 
-bool animation_ended(uint16_t object)
-{
-    return field_byte(object, object::animation_flags) & 0x01;
-}
-
 int16_t signed_word(uint16_t object, uint16_t offset)
 {
     return static_cast<int16_t>(field_word(object, offset));
@@ -573,7 +568,7 @@ void zibbo_balloon_close_attack_strike(uint16_t balloon)
     } else {
         zibbo_balloon_set_hit_box(balloon, box_plain);
     }
-    if (!animation_ended(balloon)) return;
+    if (!fighter_animation_ended(balloon)) return;
     zibbo_balloon_set_hit_box(balloon, box_plain);
     program_timer(balloon) = 32;
     next_step(balloon);
@@ -854,7 +849,7 @@ void zibbo_balloon_projectile_update(uint16_t projectile, uint8_t)
 
 void zibbo_balloon_projectile_appear(uint16_t projectile)
 {
-    if (!animation_ended(projectile)) return;
+    if (!fighter_animation_ended(projectile)) return;
     zibbo_balloon_set_animation(projectile, pose_projectile_drift);
     stop(projectile, object::x_speed);
     stop(projectile, object::y_speed);
@@ -883,7 +878,7 @@ void zibbo_balloon_projectile_pop(uint16_t projectile)
 
 void zibbo_balloon_projectile_land(uint16_t projectile)
 {
-    if (!animation_ended(projectile)) return;
+    if (!fighter_animation_ended(projectile)) return;
     stop(projectile, object::x_speed);
     stop(projectile, object::z_speed);
     zibbo_balloon_set_hit_box(projectile, box_projectile_fall);
@@ -899,5 +894,5 @@ void zibbo_balloon_projectile_fall(uint16_t projectile)
 void zibbo_balloon_projectile_vanish(uint16_t projectile)
 {
     field_byte(projectile, object::flags) &= static_cast<uint8_t>(~object_flag::hittable);
-    if (animation_ended(projectile)) field_byte(projectile, object::flags) = 0;
+    if (fighter_animation_ended(projectile)) field_byte(projectile, object::flags) = 0;
 }

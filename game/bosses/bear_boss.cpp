@@ -52,22 +52,6 @@ uint8_t& timer_of(uint16_t object)
     return field_byte(object, bear::timer);
 }
 
-// State s with t frames and pose a (the speeds stop).
-void pose(uint16_t object, uint8_t state, uint8_t frames, uint8_t animation)
-{
-    set_animation_and_timer(object, static_cast<uint16_t>(state << 8 | frames), static_cast<uint16_t>(animation << 8));
-}
-
-void set_state(uint16_t object, uint8_t state, uint8_t frames)
-{
-    set_field_word(object, bear::state, static_cast<uint16_t>(state << 8 | frames));
-}
-
-bool animation_ended(uint16_t object)
-{
-    return field_byte(object, object::animation_flags) & 0x01;
-}
-
 void shake(uint8_t kind)
 {
     ram_byte(ram::scroll_mode) = 1;
@@ -123,14 +107,14 @@ void state_wait_camera(uint16_t object)
     vec_request_sound(0xFD00);
     field_byte(object, object::class_) = 0;
     byte_of(object, uncounted) = 0;
-    pose(object, 2, 0x3C, 0x8A);
+    set_state_pose(object, 2, 0x3C, 0x8A);
 }
 
 void state_wait(uint16_t object)
 {
     if (!count_down(timer_of(object))) return;
     board_write(board_address::scene_piece_counter, 1);
-    pose(object, 3, 0xFA, 0x8A);
+    set_state_pose(object, 3, 0xFA, 0x8A);
 }
 
 void state_step_out(uint16_t object)
@@ -140,7 +124,7 @@ void state_step_out(uint16_t object)
     if (!count_down(timer_of(object))) return;
     load_hit_box(object, standing_box);
     vec_request_sound(0x7400);
-    pose(object, 5, 60, 0x89);
+    set_state_pose(object, 5, 60, 0x89);
 }
 
 void state_roar(uint16_t object)
@@ -158,14 +142,14 @@ void state_stand(uint16_t object)
         return;
     }
     bear_pick_target(object);
-    pose(object, 7, 0, 0x80);
+    set_state_pose(object, 7, 0, 0x80);
 }
 
 void state_wind_up(uint16_t object)
 {
-    if (animation_ended(object)) {
+    if (fighter_animation_ended(object)) {
         field_byte(object, object::flags) = object_flag::active | object_flag::hittable;
-        pose(object, 0x0A, 0, 0x8C);
+        set_state_pose(object, 0x0A, 0, 0x8C);
         uint16_t speed = table_word(bear_charge_speeds_by_rank, ram_byte(ram::rank) / 4);
         if (field_byte(object, object::facing) & 0x40) speed = static_cast<uint16_t>(-speed);
         set_field_word(object, object::x_speed, speed);
@@ -183,30 +167,30 @@ void state_charge(uint16_t object)
     field_byte(object, object::damage) = 0;
     field_byte(object, object::hit_kind) = 0;
     field_byte(object, object::flags) = object_flag::active | object_flag::hittable;
-    pose(object, 0x10, 0, 0x88);
+    set_state_pose(object, 0x10, 0, 0x88);
 }
 
 // The hurt bear and the bear getting up.
 void state_recover(uint16_t object)
 {
     move_x_and_test_edges(object);
-    if (animation_ended(object)) bear_stand(object, 6, 1);
+    if (fighter_animation_ended(object)) bear_stand(object, 6, 1);
 }
 
 void state_beaten_picture(uint16_t object)
 {
-    if (count_down(timer_of(object))) set_state(object, 0x13, 0x5A);
+    if (count_down(timer_of(object))) set_state_timer(object, 0x13, 0x5A);
 }
 
 void state_long_get_up(uint16_t object)
 {
-    if (animation_ended(object)) pose(object, 0x12, 0, 0x88);
+    if (fighter_animation_ended(object)) set_state_pose(object, 0x12, 0, 0x88);
 }
 
 void state_end_charge(uint16_t object)
 {
     field_byte(object, object::flags) |= object_flag::invulnerable;
-    if (animation_ended(object))
+    if (fighter_animation_ended(object))
         bear_stand(object, 6, 3);
     else
         bear_step(object);
@@ -214,7 +198,7 @@ void state_end_charge(uint16_t object)
 
 void start_strike(uint16_t object)
 {
-    pose(object, 8, 0, 0x81);
+    set_state_pose(object, 8, 0, 0x81);
     field_byte(object, object::flags) |= object_flag::invulnerable;
     bear_strike(object);
 }
@@ -331,7 +315,7 @@ void bear_break_through(uint16_t object)
     timer = static_cast<uint8_t>(timer - 1);
     uint8_t t = timer;
     if (t == 0) {
-        pose(object, 4, 0x28, 0x80);
+        set_state_pose(object, 4, 0x28, 0x80);
         set_field_word(object, object::x_speed, 0xFF00);
         set_field_word(object, object::y_speed, 0xFF00);
     } else if (t == 0xDC) {
@@ -396,7 +380,7 @@ void bear_attack(uint16_t object)
     } else {
         frames = table_byte(bear_attack_delays_by_players, ram_byte(ram::players) - 1);
     }
-    pose(object, 0x11, frames, 0x8A);
+    set_state_pose(object, 0x11, frames, 0x8A);
     bear_step(object);
 }
 
@@ -424,7 +408,7 @@ void bear_strike(uint16_t object)
 void bear_stand(uint16_t object, uint8_t state, uint8_t frames)
 {
     load_hit_box(object, standing_box);
-    pose(object, state, frames, 0x89);
+    set_state_pose(object, state, frames, 0x89);
     set_field_word(object, chase_target, vec_target_nearest_player(object));
     field_byte(object, object::flags) &= static_cast<uint8_t>(~object_flag::invulnerable);
     if (byte_of(object, roar_mark) != 0) {
@@ -432,7 +416,7 @@ void bear_stand(uint16_t object, uint8_t state, uint8_t frames)
     } else if (any_player_in_special_state()) {
         byte_of(object, roar_mark) = 1;
         vec_request_sound(0x7400);
-        pose(object, 5, 60, 0x8A);
+        set_state_pose(object, 5, 60, 0x8A);
         bear_hit_check(object);
     } else {
         bear_step(object);
@@ -461,7 +445,7 @@ void bear_charge_check(uint16_t object)
                 facing = 0x00;
             else if (x > 354)
                 facing = 0x40;
-            pose(object, 9, 0, 0x8B);
+            set_state_pose(object, 9, 0, 0x8B);
         }
     }
     bear_hit_check(object);
@@ -476,7 +460,7 @@ void bear_hit_check(uint16_t object)
     if (hit.flag) return;
     uint16_t attacker = hit.second;
     bool same_way = link_byte(attacker, object::facing) == field_byte(object, object::facing);
-    pose(object, 0x0B, 0, same_way ? 0x83 : 0x82);
+    set_state_pose(object, 0x0B, 0, same_way ? 0x83 : 0x82);
     hurt_palette_request(attacker);
     uint8_t vitality = field_byte(object, object::vitality);
     if (vitality == 0) {
@@ -506,7 +490,7 @@ uint8_t bear_charge_hit_check(uint16_t object)
 void bear_knock_down(uint16_t object)
 {
     byte_of(object, knock_down_mark) = field_byte(object, object::vitality);
-    pose(object, 0x0C, 2, 0x85);
+    set_state_pose(object, 0x0C, 2, 0x85);
     shake(1);
     bounce(object, 0x0500, 0x0380);
 }
@@ -538,7 +522,7 @@ void bear_bounce(uint16_t object)
 void bear_get_up(uint16_t object)
 {
     if (field_byte(object, object::vitality) == 0) {
-        pose(object, 0x0D, 0xC8, 0x86);
+        set_state_pose(object, 0x0D, 0xC8, 0x86);
         field_byte(object, object::flags) = object_flag::active;
         field_byte(object, object::zoom_x) = 0x40;
         field_byte(object, object::zoom_y) = 0x40;
@@ -550,9 +534,9 @@ void bear_get_up(uint16_t object)
     count = static_cast<uint8_t>(count + 1);
     if (count == long_get_up_every) {
         count = 0;
-        pose(object, 0x0F, 0, 0x84);
-    } else if (animation_ended(object)) {
-        pose(object, 0x12, 0, 0x88);
+        set_state_pose(object, 0x0F, 0, 0x84);
+    } else if (fighter_animation_ended(object)) {
+        set_state_pose(object, 0x12, 0, 0x88);
     }
 }
 
@@ -561,7 +545,7 @@ void bear_grow(uint16_t object)
     uint8_t& timer = timer_of(object);
     timer = static_cast<uint8_t>(timer - 1);
     if (timer == 0) {
-        pose(object, 0x0E, 0x78, 0xBB);
+        set_state_pose(object, 0x0E, 0x78, 0xBB);
         field_byte(object, object::kind) = 0x81;
         state_beaten_picture(object);
         return;
@@ -632,7 +616,7 @@ void list_1_35_update(uint16_t object, uint8_t)
         return;
     }
     if (byte_of(object, fall_state) != 0) {
-        if (animation_ended(object)) flags = 0;
+        if (fighter_animation_ended(object)) flags = 0;
         return;
     }
     uint16_t z_speed = field_word(object, object::z_speed);
@@ -679,5 +663,5 @@ void list_1_36_update(uint16_t object, uint8_t)
         vec_request_sound(0x6C00);
         return;
     }
-    if (animation_ended(object)) flags = 0;
+    if (fighter_animation_ended(object)) flags = 0;
 }

@@ -57,12 +57,12 @@ uint8_t& timer(uint16_t object)
 // Pose P, state S, timer T.
 void pose(uint16_t object, uint8_t animation, uint8_t state, uint8_t frames)
 {
-    set_animation_and_timer(object, static_cast<uint16_t>(state << 8 | frames), static_cast<uint16_t>(animation << 8));
+    set_state_pose(object, state, frames, animation);
 }
 
 void set_state(uint16_t object, uint8_t state, uint8_t frames)
 {
-    set_field_word(object, boss::state_timer, static_cast<uint16_t>(state << 8 | frames));
+    set_state_timer(object, state, frames);
 }
 
 bool animation_ended(uint16_t object)
