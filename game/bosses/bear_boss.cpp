@@ -220,7 +220,7 @@ void state_blink_out(uint16_t object)
     set_ram_word(ram::step_sub_phase, 0x0100);
 }
 
-using State = void (*)(uint16_t object);
+using State = BossStateRoutine;
 
 const State state_rows[] = {
     bear_init,              // 0x00
@@ -253,9 +253,7 @@ const DispatchTable<State> bear_states = {"bear_states", state_rows, 0,
 
 void bear_update(uint16_t object, uint8_t)
 {
-    apply_hurt_by_players(object, gauge_pieces_by_players, gauge_row);
-    State routine = dispatch_entry(bear_states, signed_state_index(field_byte(object, bear::state)));
-    if (routine) routine(object);
+    run_boss_state_frame(object, gauge_pieces_by_players, gauge_row, bear_states);
 }
 
 // ---- The start --------------------------------------------------------------

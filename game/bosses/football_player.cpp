@@ -381,7 +381,7 @@ void state_blink_out(uint16_t object)
     set_ram_word(ram::step_sub_phase, 0x0100);
 }
 
-using State = void (*)(uint16_t object);
+using State = BossStateRoutine;
 
 const State state_rows[] = {
     state_start,             // 0
@@ -432,9 +432,7 @@ const DispatchTable<State> football_player_states = {"football_player_states", s
 
 void football_player_update(uint16_t object, uint8_t)
 {
-    apply_hurt_by_players(object, gauge_pieces_by_players, gauge_row);
-    State routine = dispatch_entry(football_player_states, signed_state_index(field_byte(object, boss::state_timer)));
-    if (routine) routine(object);
+    run_boss_state_frame(object, gauge_pieces_by_players, gauge_row, football_player_states);
 }
 
 void football_player_defend(uint16_t object)
