@@ -61,7 +61,6 @@ constexpr uint8_t gauge_row = 1;
 constexpr uint8_t start_vitality = 160;
 constexpr uint8_t big_reaction_kind = 19;
 constexpr uint8_t close_attack_loss = 12;
-constexpr uint8_t retarget_frames = 64;
 constexpr uint8_t fighting_zoom = 0x40;
 constexpr uint8_t series_length = 12;      // the count that throws nothing
 constexpr uint8_t placeholder_type = 0x04;
