@@ -38,8 +38,6 @@ const char* const not_built_yet_routines[] = {
     "grist_robot_update",
     "list_1_35_update",
     "list_1_36_update", "list_1_62_update", "list_1_64_update", "list_1_65_update", "list_1_67_update",
-    "stage_3_boss_update",
-    "stage_8_boss_thrown_update", "stage_8_boss_update",
     "zibbo_balloon_projectile_update", "zibbo_balloon_update",
     // State routines that the type entries name.
     "robot_init", "robot_main",
@@ -146,9 +144,6 @@ void list_1_62_update(uint16_t, uint8_t) { stop_not_built("list_1_62_update"); }
 void list_1_64_update(uint16_t, uint8_t) { stop_not_built("list_1_64_update"); }
 void list_1_65_update(uint16_t, uint8_t) { stop_not_built("list_1_65_update"); }
 void list_1_67_update(uint16_t, uint8_t) { stop_not_built("list_1_67_update"); }
-void stage_3_boss_update(uint16_t, uint8_t) { stop_not_built("stage_3_boss_update"); }
-void stage_8_boss_thrown_update(uint16_t, uint8_t) { stop_not_built("stage_8_boss_thrown_update"); }
-void stage_8_boss_update(uint16_t, uint8_t) { stop_not_built("stage_8_boss_update"); }
 void zibbo_balloon_projectile_update(uint16_t, uint8_t) { stop_not_built("zibbo_balloon_projectile_update"); }
 void zibbo_balloon_update(uint16_t, uint8_t) { stop_not_built("zibbo_balloon_update"); }
 

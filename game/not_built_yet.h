@@ -83,9 +83,6 @@ void list_1_62_update(uint16_t object, uint8_t state);
 void list_1_64_update(uint16_t object, uint8_t state);
 void list_1_65_update(uint16_t object, uint8_t state);
 void list_1_67_update(uint16_t object, uint8_t state);
-void stage_3_boss_update(uint16_t object, uint8_t state);
-void stage_8_boss_thrown_update(uint16_t object, uint8_t state);
-void stage_8_boss_update(uint16_t object, uint8_t state);
 void zibbo_balloon_projectile_update(uint16_t object, uint8_t state);
 void zibbo_balloon_update(uint16_t object, uint8_t state);
 

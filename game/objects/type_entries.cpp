@@ -3,6 +3,8 @@
 #include "game/bosses/boss_steps.h"
 #include "game/bosses/football_player.h"
 #include "game/bosses/idle_object.h"
+#include "game/bosses/stage_3_gangsters.h"
+#include "game/bosses/stage_8_boss.h"
 #include "game/bosses/stage_7_boss.h"
 #include "game/bosses/wrestler.h"
 #include "game/core/game_hooks.h"
