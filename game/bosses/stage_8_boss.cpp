@@ -121,7 +121,7 @@ void throw_state(uint16_t object)
         else if (speed_sum(object) > fast && (random_byte() & 0x3F) != 0)
             steer = false;
         if (steer) {
-            uint8_t high = byte_of(object, random);
+            uint8_t high = byte_of(object, own_random);
             uint8_t direction = (high & 1) ? direction_to(object, vec_target_nearest_player(object))
                                            : static_cast<uint8_t>(high & 0xFC);
             velocity(object, direction, for_players(stage_8_boss_walk_speeds_by_players));
@@ -383,7 +383,7 @@ void state_blink_out(uint16_t object)
     hold_camera(0);
     ram_byte(ram::boss_beaten) = 1;
     ram_byte(ram::step_sub_phase) = 1;
-    ram_byte(ram::step_argument) = byte_of(object, static_cast<uint16_t>(random + 1));
+    ram_byte(ram::step_argument) = byte_of(object, static_cast<uint16_t>(own_random + 1));
 }
 
 void state_grab_wind_up(uint16_t object)
@@ -548,7 +548,7 @@ void bomb_wait(uint16_t bomb)
 
 void stage_8_boss_update(uint16_t object, uint8_t)
 {
-    step_random_word_at(static_cast<uint16_t>(object + random));
+    step_random_word_at(static_cast<uint16_t>(object + own_random));
     uint8_t& vitality = field_byte(object, object::vitality);
     uint8_t& left = byte_of(object, refills);
     if (left != 0 && vitality <= refill_at) {
