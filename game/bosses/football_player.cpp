@@ -345,9 +345,7 @@ void state_blink_out(uint16_t object)
     board_read(board_address::scene_byte_1850);
     board_write(board_address::scene_byte_1850, 0);
     vec_request_sound_in_play(0x9600);
-    ram_byte(ram::step_phase) = static_cast<uint8_t>(ram_byte(ram::step_phase) + 1);
-    ram_byte(ram::boss_beaten) = 1;
-    set_ram_word(ram::step_sub_phase, 0x0100);
+    end_boss_fight(0);
 }
 
 using State = void (*)(uint16_t object);

@@ -389,9 +389,7 @@ void state_blink_out(uint16_t object)
     if (link_byte(partner_of(object), object::flags) != 0) return;
     vec_request_sound(0x6000);
     signal_scene_object(1);
-    ram_byte(ram::step_phase) = static_cast<uint8_t>(ram_byte(ram::step_phase) + 1);
-    ram_byte(ram::boss_beaten) = 1;
-    set_ram_word(ram::step_sub_phase, 0x0100);
+    end_boss_fight(0);
 }
 
 using State = void (*)(uint16_t object);

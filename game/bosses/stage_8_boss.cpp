@@ -379,11 +379,8 @@ void state_fall_silent(uint16_t object)
 void state_blink_out(uint16_t object)
 {
     if (!blink_out_step(object)) return;
-    ram_byte(ram::step_phase) = static_cast<uint8_t>(ram_byte(ram::step_phase) + 1);
     hold_camera(0);
-    ram_byte(ram::boss_beaten) = 1;
-    ram_byte(ram::step_sub_phase) = 1;
-    ram_byte(ram::step_argument) = byte_of(object, static_cast<uint16_t>(own_random + 1));
+    end_boss_fight(byte_of(object, static_cast<uint16_t>(own_random + 1)));
 }
 
 void state_grab_wind_up(uint16_t object)
