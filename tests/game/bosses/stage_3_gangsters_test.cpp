@@ -282,6 +282,55 @@ TEST_F(Gangsters, TheyWalkInWhenTheCameraHasArrived)
     EXPECT_EQ(field_byte(scene_object(), 0x2A), 0);
 }
 
+TEST_F(Gangsters, AnAttacksEndLeadsToOneFollowUpTheWalkOrBackToThePair)
+{
+    struct Case {
+        uint8_t variant, state, random, team, state_after, animation_after;
+    };
+    // The follow-up chance is 0x40 against the random byte.
+    const Case cases[] = {
+        {0, 7, 0x40, 0, 8, 0x84},
+        {0, 7, 0x41, 0, 4, 0x81},
+        {0, 8, 0x00, 0, 4, 0x81},    // never a second follow-up
+        {1, 7, 0x00, 0, 4, 0x81},    // not for variant 1
+        {0, 14, 0x00, 1, 13, 0x87},  // the pair stays together
+    };
+    for (const Case& c : cases) {
+        place_pair_of_gangsters();
+        set_object_fields(leader, {{object::variant, c.variant}, {boss::state_timer, c.state}, {team_flag, c.team},
+                                   {object::animation_flags, 1}, {object::damage, 8}});
+        ram_byte(ram::random_word) = c.random;
+        stage_3_boss_update(leader, 0);
+        EXPECT_EQ(state(leader), c.state_after) << int(c.variant) << " " << int(c.state) << " " << int(c.random);
+        EXPECT_EQ(field_byte(leader, object::animation), c.animation_after);
+        EXPECT_EQ(field_word(leader, object::damage), 0);
+        if (c.state_after == 8) {
+            EXPECT_EQ(field_byte(leader, object::box_width), 0x18);
+        }
+    }
+}
+
+TEST_F(Gangsters, AgainstAPlayerInStateOneOnlyVariantOneJumps)
+{
+    for (uint8_t variant : {0, 1}) {
+        place_pair_of_gangsters();
+        set_object_fields(player_1, {{object::state, 1}});
+        set_object_fields(leader, {{object::variant, variant}, {boss::state_timer, 6}, {boss::timer, 1}});
+        stage_3_boss_update(leader, 0);
+        if (variant == 1) {
+            EXPECT_EQ(state(leader), 5);
+            EXPECT_EQ(field_byte(leader, object::flags), 0x88);
+            EXPECT_EQ(field_word(leader, object::z), 1);
+            EXPECT_EQ(field_word(leader, object::z_speed), 0x0580 - 96);
+            EXPECT_EQ(field_word(leader, object::x_speed), 0x0400);
+        } else {
+            EXPECT_EQ(state(leader), 8);
+            EXPECT_EQ(field_byte(leader, object::animation), 0x84);
+            EXPECT_EQ(field_byte(leader, object::flags), 0xC4);   // invulnerable from the wind-up's end
+        }
+    }
+}
+
 TEST_F(Gangsters, TheWindUpIsSlowOnlyOnAWinningRollAgainstAGroundedTargetOrWithOnePlayer)
 {
     struct Case {

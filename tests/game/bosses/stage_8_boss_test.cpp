@@ -174,6 +174,61 @@ TEST_F(Stage8Boss, OnTheSecondBarHitsAboveTheLimitGiveASpellOfInvulnerability)
     }
 }
 
+TEST_F(Stage8Boss, OnTheFirstBarAWalksEndIsAThrowAndUpToFourComeInARow)
+{
+    struct Case {
+        uint8_t random;
+        uint16_t x_speed;
+        uint8_t tally;
+        uint8_t state;
+        uint16_t x_speed_after;
+        uint8_t count_after, tally_after;
+    };
+    // The stop-throwing chance is -64: a random byte of 0x80 tries a grab
+    // (no player in range) and counts no throw.
+    const Case cases[] = {
+        {0x10, 0x0000, 0, 11, 0x0000, 1, 1},
+        {0x10, 0x00C1, 0, 12, 0x00C1, 1, 1},    // moving fast: the throw keeps the speed
+        {0x10, 0x00C0, 0, 11, 0x0000, 1, 1},    // 192 is not fast
+        {0xC8, 0x0100, 0, 11, 0x0000, 1, 1},    // above 192 he always stops
+        {0x10, 0x0000, 3, 11, 0x0000, 86, 0},   // the fourth in a row: the next walk is a full one
+        {0x80, 0x0000, 0, 11, 0x0000, 86, 0},
+    };
+    for (const Case& c : cases) {
+        place_boss({{boss::state_timer, 9}, {bar_count, 1}, {bar_tally, c.tally}, {object::x_speed, c.x_speed}});
+        ram_byte(ram::random_word) = c.random;
+        stage_8_boss_update(boss_record, 0);
+        SCOPED_TRACE(testing::Message() << int(c.random) << " " << c.x_speed << " " << int(c.tally));
+        EXPECT_EQ(state(), c.state);
+        EXPECT_EQ(field_word(boss_record, object::x_speed), c.x_speed_after);
+        EXPECT_EQ(field_byte(boss_record, bar_count), c.count_after);
+        EXPECT_EQ(field_byte(boss_record, bar_tally), c.tally_after);
+    }
+}
+
+TEST_F(Stage8Boss, AGrabWindsUpStrikesTwiceAndReturns)
+{
+    set_object_fields(player_1, {{object::x, 240}});
+    place_boss({{boss::state_timer, 29}, {boss::timer, 1}, {object::flags, 0xC4}});
+    stage_8_boss_update(boss_record, 0);
+    EXPECT_EQ(state(), 17);
+    EXPECT_EQ(field_byte(boss_record, object::box_width), 0x20);   // the grab box
+    EXPECT_EQ(field_byte(boss_record, object::flags), 0xC4);
+    // The grab hurts on its marked frames.
+    field_byte(boss_record, object::animation_flags) = 2;
+    stage_8_boss_update(boss_record, 0);
+    EXPECT_EQ(field_word(boss_record, object::damage), 0x040A);
+    EXPECT_EQ(field_byte(boss_record, object::flags), 0xC0);
+    field_byte(boss_record, object::animation_flags) = 1;
+    stage_8_boss_update(boss_record, 0);
+    EXPECT_EQ(state(), 18);
+    EXPECT_EQ(field_byte(boss_record, object::flags), 0xC4);
+    field_byte(boss_record, object::animation_flags) = 1;
+    stage_8_boss_update(boss_record, 0);
+    EXPECT_EQ(state(), 9);
+    EXPECT_EQ(field_byte(boss_record, object::box_width), 0x14);   // standing again
+}
+
 TEST_F(Stage8Boss, AThrowMakesItsBombsAndFromTheFloorOneObjectMore)
 {
     struct Case {
