@@ -135,6 +135,21 @@ void sweep_fly(uint16_t object, const SweepFlight& flight)
         set_field_word(object, object::y_speed, speed_onto(255, y_low));
 }
 
+bool sweep_frame(uint16_t object, const SweepFlight& flight)
+{
+    uint16_t left = field_word(object, flight_time);
+    if (left == 0) {
+        sweep_fly(object, flight);
+        set_field_word(object, object::z_speed, 0x100);
+        if (static_cast<int16_t>(field_word(object, object::z)) >= 256) status(object, 0);
+        return false;
+    }
+    set_field_word(object, flight_time, static_cast<uint16_t>(left - 1));
+    sweep_bob(object, flight);
+    sweep_fly(object, flight);
+    return timer_ends(object);
+}
+
 void face_sweep_target(uint16_t object)
 {
     if (field_byte(object, object::flags) == 0) return;
@@ -269,17 +284,7 @@ void kind_c7_fly(uint16_t flier)
 
 void kind_c7_sweep_in(uint16_t flier)
 {
-    uint16_t left = field_word(flier, flight_time);
-    if (left == 0) {
-        kind_c7_fly(flier);
-        set_field_word(flier, object::z_speed, 0x100);
-        if (static_cast<int16_t>(field_word(flier, object::z)) >= 256) status(flier, 0);
-        return;
-    }
-    set_field_word(flier, flight_time, static_cast<uint16_t>(left - 1));
-    kind_c7_bob(flier);
-    kind_c7_fly(flier);
-    if (!timer_ends(flier)) return;
+    if (!sweep_frame(flier, kind_c7_flight)) return;
     field_byte(flier, object::timer) = 1;
     field_byte(flier, object::state) = 3;
     face_sweep_target(flier);

@@ -52,6 +52,12 @@ void sweep_bob(uint16_t object, const SweepFlight& flight);
 // y speed toward the target's y, then the box.
 void sweep_fly(uint16_t object, const SweepFlight& flight);
 
+// One sweeping frame of state 2. With the flight time run out: the flight,
+// rising one pixel a frame, and the record freed at height 256. Otherwise
+// the flight time counted down, the bob, the flight and the timer counted
+// down. Whether the timer ended.
+bool sweep_frame(uint16_t object, const SweepFlight& flight);
+
 // When the flags are not 0, facing bit 6 set when the flier's x is at or
 // right of its target's, cleared when left of it.
 void face_sweep_target(uint16_t object);

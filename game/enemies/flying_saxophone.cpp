@@ -216,17 +216,7 @@ void flying_saxophone_face_soon(uint16_t saxophone)
 
 void flying_saxophone_sweep(uint16_t saxophone)
 {
-    uint16_t left = field_word(saxophone, flight_time);
-    if (left == 0) {
-        flying_saxophone_fly(saxophone);
-        set_field_word(saxophone, object::z_speed, 0x100);
-        if (static_cast<int16_t>(field_word(saxophone, object::z)) >= 256) status(saxophone, 0);
-        return;
-    }
-    set_field_word(saxophone, flight_time, static_cast<uint16_t>(left - 1));
-    flying_saxophone_bob(saxophone);
-    flying_saxophone_fly(saxophone);
-    if (!timer_ends(saxophone)) return;
+    if (!sweep_frame(saxophone, saxophone_flight)) return;
     field_byte(saxophone, object::timer) = 1;
     field_byte(saxophone, shot_count) = 4;
     uint8_t counter = --field_byte(saxophone, attack_counter);

@@ -24,26 +24,18 @@ struct Enemy79 : testing::Test {
 
     void SetUp() override
     {
-        game_bench_reset();
-        place_enemy_tables();
+        bank_18_fixture::start_bank_18_bench();
         std::vector<uint8_t> records;
         for (uint8_t n = 0; n < 15; ++n) records.insert(records.end(), {static_cast<uint8_t>(0xA0 + n), timers[n]});
         place_banked_bytes(bank, 0x7F7C, records);
         place_banked(bank, 0x7F9A, {0x10, 8, 0x20, 0});   // standing
         place_banked(bank, 0x7F9E, {0x30, 8, 0x20, 8});   // striking
         place_banked(bank, 0x7FA2, {2, 2, 2, 2});         // beaten at vitality 2 or less
-        place_standard_object_lists();
-        game_bench_load_tables();
-        for (uint16_t slot = 0; slot < object_slots::count; ++slot) place_object(slot, {});
-        fill_floor_map(0x00);
-        select_rom_bank(bank);
-        set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
+        player = bank_18_fixture::finish_enemy_bench(bank);
+        set_object_fields(player, {{object::x, 300}});
         ram_byte(ram::players) = 1;
         ram_byte(ram::playing) = 0x01;
         ram_byte(ram::random_word) = 0x01;
-        player = place_object(player_slot(0), {{object::flags, 0xC0}, {object::x, 300}, {object::y, 120}});
-        board_write(board_address::enemy_player_count, 1);
-        board_write_word(board_address::nearest_player, player);
     }
 
     void TearDown() override { wide_object_left = 0; }

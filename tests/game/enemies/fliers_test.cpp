@@ -250,8 +250,7 @@ struct KindB7 : testing::Test {
 
     void SetUp() override
     {
-        game_bench_reset();
-        enemy_fixture::place_enemy_tables();
+        start_bank_18_bench();
         place_banked(b7_bank, 0x7E1A, {0x37, 0x81, 0x7D, 0x9E, 12, 3});
         place_banked(b7_bank, standing_box, {0x9E, 1, 8, 8, 8, 0, 0, 0});
         place_banked(b7_bank, dash_box, {0xA6, 2, 8, 8, 8, 0, 0, 0});
@@ -259,15 +258,7 @@ struct KindB7 : testing::Test {
         // 7; 3 asks for step 9.
         place_banked(b7_bank, 0x7E32, {0, 0, 5, 1, 10, 7, 3, 9});
         place_banked(b7_bank, 0x7E56, {0x00, 0x10, 0x00, 0x00, 0x00, 1, 0x00, 0x5E});
-        place_standard_object_lists();
-        game_bench_load_tables();
-        for (uint16_t slot = 0; slot < object_slots::count; ++slot) place_object(slot, {});
-        fill_floor_map(0x00);
-        select_rom_bank(b7_bank);
-        set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
-        uint16_t player = place_object(player_slot(0), {{object::flags, 0xC0}, {object::x, 200}, {object::y, 120}});
-        board_write(board_address::enemy_player_count, 1);
-        board_write_word(board_address::nearest_player, player);
+        finish_enemy_bench(b7_bank);
     }
 
     static uint16_t entering(uint8_t variant)

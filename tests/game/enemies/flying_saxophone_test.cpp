@@ -27,8 +27,7 @@ struct FlyingSaxophone : testing::Test {
 
     void SetUp() override
     {
-        game_bench_reset();
-        place_enemy_tables();
+        bank_18_fixture::start_bank_18_bench();
         // Variant 0: grows, sector 2, rate 0x10, its descent speeds.
         place_banked(bank, 0x7E86, {0x00});
         place_banked(bank, 0x7E8D, {0x02});
@@ -65,15 +64,8 @@ struct FlyingSaxophone : testing::Test {
         place_banked(bank, 0x7FDD, {0x48, 0x81, 0x7D, 0x00, 1, 0});
         place_banked(bank, 0x7FE3, {0x90, 0x91, 0x92});
         place_banked(bank, 0x7FE9, {0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00});
-        place_standard_object_lists();
-        game_bench_load_tables();
-        for (uint16_t slot = 0; slot < object_slots::count; ++slot) place_object(slot, {});
-        fill_floor_map(0x00);
-        select_rom_bank(bank);
-        set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
-        player = place_object(player_slot(0), {{object::flags, 0xC0}, {object::x, 200}, {object::y, 200}});
-        board_write(board_address::enemy_player_count, 1);
-        board_write_word(board_address::nearest_player, player);
+        player = bank_18_fixture::finish_enemy_bench(bank);
+        set_object_fields(player, {{object::x, 200}, {object::y, 200}});
     }
 
     // The set-up record with its hit box at box_high:00.

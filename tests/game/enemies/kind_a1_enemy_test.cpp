@@ -9,7 +9,7 @@
 #include "game/objects/action_entries.h"
 #include "game/objects/enemy_entries.h"
 #include "game/objects/list_entries.h"
-#include "tests/game/enemies/enemy_fixture.h"
+#include "tests/game/enemies/bank_18_fixture.h"
 
 namespace {
 
@@ -23,8 +23,7 @@ struct KindA1 : testing::Test {
 
     void SetUp() override
     {
-        game_bench_reset();
-        place_enemy_tables();
+        bank_18_fixture::start_bank_18_bench();
         place_banked(bank, 0x7A32, {0xA1, 0x81, 0x78, 0xD8, 10, 2});
         place_banked(bank, 0x7A9D, {0x19, 0x81, 0x78, 0xE8, 1, 0});
         for (uint16_t box : {uint16_t{0x78D8}, uint16_t{0x78E8}, uint16_t{0x78F0}, uint16_t{0x78F8}})
@@ -32,15 +31,7 @@ struct KindA1 : testing::Test {
         // Entrance steps by variant: 1 starts at step 18.
         place_banked(bank, 0x7A72, {0, 18});
         place_banked(bank, 0x7A7D, {0x00, 0x10, 0x00, 0x00, 0x00, 1, 0x00, partner_type});
-        place_standard_object_lists();
-        game_bench_load_tables();
-        for (uint16_t slot = 0; slot < object_slots::count; ++slot) place_object(slot, {});
-        fill_floor_map(0x00);
-        select_rom_bank(bank);
-        set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
-        player = place_object(player_slot(0), {{object::flags, 0xC0}, {object::x, 200}, {object::y, 120}});
-        board_write(board_address::enemy_player_count, 1);
-        board_write_word(board_address::nearest_player, player);
+        player = bank_18_fixture::finish_enemy_bench(bank);
     }
 
     void TearDown() override
