@@ -45,8 +45,8 @@ inline uint16_t finish_bank_18_bench()
     return finish_enemy_bench(bank);
 }
 
-// The sound requests queued since the bench started.
-inline std::vector<uint8_t> queued_sounds()
+// The sound requests queued since the bench started, byte by byte.
+inline std::vector<uint8_t> queued_sound_bytes()
 {
     uint16_t end = ram_word(ram::sound_queue_write);
     return ram_bytes(ram::sound_queue_first_slot, end - ram::sound_queue_first_slot);

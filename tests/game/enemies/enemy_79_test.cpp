@@ -13,7 +13,7 @@
 namespace {
 
 using namespace enemy_fixture;
-using bank_18_fixture::queued_sounds;
+using bank_18_fixture::queued_sound_bytes;
 
 constexpr uint8_t bank = 0x1E;
 // State n's record: animation 0xA0 + n, timer timers[n].
@@ -111,7 +111,7 @@ TEST_F(Enemy79, AfterFourStrikesItRunsOff)
     ASSERT_EQ(field_byte(enemy, enemy_79::state), 11);
     EXPECT_EQ(field_byte(enemy, enemy_79::strike_count), 4);
     EXPECT_NE(field_byte(enemy, object::flags) & object_flag::invulnerable, 0);
-    std::vector<uint8_t> sounds = queued_sounds();
+    std::vector<uint8_t> sounds = queued_sound_bytes();
     // Four strikes (0x1C00), then the run-off (0x1900).
     EXPECT_EQ(sounds, (std::vector<uint8_t>{0x1C, 0x00, 0x1C, 0x00, 0x1C, 0x00, 0x1C, 0x00, 0x19, 0x00}));
 }
@@ -141,11 +141,11 @@ TEST_F(Enemy79, TakesNoHitsInItsWalkingReadyRunningAndBeatenStates)
         if (c.hit_counts) {
             EXPECT_EQ(field_byte(enemy, enemy_79::state), 12);
             EXPECT_EQ(field_byte(enemy, object::flags), 0x80);
-            EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x66, 0x00}));
+            EXPECT_EQ(queued_sound_bytes(), (std::vector<uint8_t>{0x66, 0x00}));
         } else {
             EXPECT_NE(field_byte(enemy, enemy_79::state), 12 + (c.state == 12 ? 1 : 0));
             EXPECT_NE(field_byte(enemy, object::flags) & object_flag::hit, 0);
-            EXPECT_EQ(queued_sounds(), std::vector<uint8_t>{});
+            EXPECT_EQ(queued_sound_bytes(), std::vector<uint8_t>{});
         }
     }
 }
@@ -157,7 +157,7 @@ TEST_F(Enemy79, AHitThatBeatsItEndsInItsBeatenState)
     strike_it(enemy);
     frame(enemy);
     EXPECT_EQ(field_byte(enemy, enemy_79::state), 13);
-    EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x66, 0x00, 0x10, 0x00}));
+    EXPECT_EQ(queued_sound_bytes(), (std::vector<uint8_t>{0x66, 0x00, 0x10, 0x00}));
     field_byte(enemy, object::animation_flags) = 0x01;
     frame(enemy);
     EXPECT_EQ(field_byte(enemy, object::flags), 0);

@@ -76,7 +76,7 @@ TEST_F(KindC7, LeavesItsEntranceByVariant)
         EXPECT_EQ(field_byte(flier, object::animation), 0x81);
         std::vector<uint8_t> sounds = {0x6C, 0x00};
         if (c.sound_4b) sounds.insert(sounds.end(), {0x4B, 0x00});
-        EXPECT_EQ(queued_sounds(), sounds);
+        EXPECT_EQ(queued_sound_bytes(), sounds);
         // The speed was set while the state was still 1: the other table.
         uint8_t sector = field_byte(flier, flier::flight_heading);
         EXPECT_EQ(field_word(flier, object::x_speed), 0x0300 + sector);
@@ -186,7 +186,7 @@ TEST_F(KindC7, AHurtShakesThirtyFramesAndGoesBackToTheSweep)
         EXPECT_EQ(field_word(flier, object::x_speed), 0);
         EXPECT_EQ(field_word(flier, flier::kept_height), 80);
         EXPECT_EQ(field_byte(flier, object::animation), 0x85);
-        EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x63, 0x00}));
+        EXPECT_EQ(queued_sound_bytes(), (std::vector<uint8_t>{0x63, 0x00}));
         // Shake frames t = 30 .. 1: z speed toward 80 + shakes[t & 3] from 80.
         for (int t = 30; t >= 1; --t) {
             ASSERT_EQ(field_byte(flier, object::state), 0xFF) << t;
@@ -287,7 +287,7 @@ TEST_F(KindB7, EntersWithADashInTheBackgroundAndADropToTheFront)
     EXPECT_EQ(field_byte(enemy, object::step), 3);
     EXPECT_EQ(field_byte(enemy, object::flags), 0x90);
     EXPECT_EQ(field_word(enemy, object::x_speed), 0x0400);
-    EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x26, 0x00}));
+    EXPECT_EQ(queued_sound_bytes(), (std::vector<uint8_t>{0x26, 0x00}));
     for (int f = 0; f < 47; ++f) kind_b7_start(enemy);
     EXPECT_EQ(field_byte(enemy, object::step), 3);
     EXPECT_EQ(field_word(enemy, object::z_speed), 47 * 0x20);

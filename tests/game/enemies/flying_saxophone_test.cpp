@@ -13,7 +13,7 @@
 namespace {
 
 using namespace enemy_fixture;
-using bank_18_fixture::queued_sounds;
+using bank_18_fixture::queued_sound_bytes;
 
 constexpr uint8_t bank = 0x19;
 constexpr uint16_t setup = 0x7EB7;
@@ -106,7 +106,7 @@ TEST_F(FlyingSaxophone, RisesThirtyThreeFramesShrinkingThenSinks)
     EXPECT_EQ(field_word(saxophone, object::x), 224);
     EXPECT_EQ(field_word(saxophone, flier::flight_time), 1200);
     EXPECT_EQ(field_byte(saxophone, object::flags), 0x98);
-    EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x03, 0x01}));
+    EXPECT_EQ(queued_sound_bytes(), (std::vector<uint8_t>{0x03, 0x01}));
     for (int f = 1; f <= 32; ++f) frame(saxophone);
     EXPECT_EQ(field_byte(saxophone, object::step), 0);
     EXPECT_EQ(field_word(saxophone, object::z_speed), 0);
@@ -195,7 +195,7 @@ TEST_F(FlyingSaxophone, FiresThreeShotsSevenFramesApartWhileFlyingOn)
         std::vector<uint8_t> variants;
         for (uint16_t slot = 0; slot < 3; ++slot) variants.push_back(field_byte(object_at_slot(list_1_slot(slot)), object::variant));
         EXPECT_EQ(variants, c.variants);
-        EXPECT_EQ(queued_sounds(), c.sounds);
+        EXPECT_EQ(queued_sound_bytes(), c.sounds);
         EXPECT_EQ(field_byte(saxophone, object::state), 2);
         EXPECT_EQ(field_byte(saxophone, object::animation), 0x80);
         EXPECT_EQ(field_byte(saxophone, object::timer), 20);
@@ -220,11 +220,11 @@ TEST_F(FlyingSaxophone, BeatenItVanishesInTheAirOrAfterLanding)
             field_byte(saxophone, object::animation_flags) = 0x01;
             frame(saxophone);
             EXPECT_EQ(field_byte(saxophone, object::flags), 0);
-            EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x53, 0x00}));
+            EXPECT_EQ(queued_sound_bytes(), (std::vector<uint8_t>{0x53, 0x00}));
         } else {
             set_object_fields(saxophone, {{object::z, 0}, {object::z_speed, 0xFF00}});
             frame(saxophone);
-            EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x53, 0x00, 0x77, 0x00}));
+            EXPECT_EQ(queued_sound_bytes(), (std::vector<uint8_t>{0x53, 0x00, 0x77, 0x00}));
             EXPECT_NE(field_byte(saxophone, object::flags), 0) << "until its animation ends";
             field_byte(saxophone, object::animation_flags) = 0x01;
             frame(saxophone);
