@@ -67,11 +67,6 @@ constexpr uint8_t placeholder_type = 0x04;
 constexpr uint8_t projectile_list_1_type = 0x31;
 constexpr uint8_t projectile_child_type = 0x10;
 
-uint8_t& byte_of(uint16_t object, uint16_t offset)
-{
-    return field_byte(object, offset);
-}
-
 uint8_t& program_step(uint16_t balloon)
 {
     return field_byte(balloon, object::action);
@@ -91,7 +86,7 @@ void start_state(uint16_t balloon, uint8_t state)
 {
     field_byte(balloon, object::state) = state;
     program_step(balloon) = 0;
-    byte_of(balloon, lift_step) = 0;
+    field_byte(balloon, lift_step) = 0;
 }
 
 void set_zoom(uint16_t balloon, uint8_t zoom)
@@ -269,7 +264,7 @@ void zibbo_balloon_take_hit(uint16_t balloon)
         return;
     }
     palette_program(0x0D);
-    uint8_t& hits = byte_of(balloon, hit_counter);
+    uint8_t& hits = field_byte(balloon, hit_counter);
     if (field_byte(balloon, object::hit_received) != big_reaction_kind) {
         hits = static_cast<uint8_t>(hits + 1);
         if (hits < by_player_count(zibbo_balloon_hit_limits_by_players)) {
@@ -305,7 +300,7 @@ void zibbo_balloon_resume_chase(uint16_t balloon)
 {
     const BossFighterTables tables = {&zibbo_balloon_animations, &zibbo_balloon_hit_boxes, &zibbo_balloon_speeds_by_rank};
     fighter_resume_walk(balloon, tables);
-    byte_of(balloon, lift_step) = 0;
+    field_byte(balloon, lift_step) = 0;
 }
 
 void zibbo_balloon_retarget(uint16_t balloon)
@@ -316,8 +311,8 @@ void zibbo_balloon_retarget(uint16_t balloon)
 
 void zibbo_balloon_wait_for_target(uint16_t balloon)
 {
-    byte_of(balloon, kept_state) = field_byte(balloon, object::state);
-    byte_of(balloon, kept_step) = program_step(balloon);
+    field_byte(balloon, kept_state) = field_byte(balloon, object::state);
+    field_byte(balloon, kept_step) = program_step(balloon);
     stop(balloon, object::x_speed);
     stop(balloon, object::y_speed);
     start_state(balloon, 5);
@@ -329,8 +324,8 @@ void zibbo_balloon_steer(uint16_t balloon)
     uint16_t target = field_word(balloon, boss::target);
     bool target_left = static_cast<int16_t>(link_word(target, object::x)) < signed_word(balloon, object::x);
     uint16_t beside = vec_direction_to_object_offset(balloon, target, target_left ? 0x40 : 0xC0);
-    byte_of(balloon, boss::direction) = static_cast<uint8_t>(beside >> 8);
-    byte_of(balloon, boss::heading) = static_cast<uint8_t>(vec_direction_to_object(balloon, target) >> 8);
+    field_byte(balloon, boss::direction) = static_cast<uint8_t>(beside >> 8);
+    field_byte(balloon, boss::heading) = static_cast<uint8_t>(vec_direction_to_object(balloon, target) >> 8);
 }
 
 bool zibbo_balloon_quick_attack(uint16_t balloon)
@@ -357,7 +352,7 @@ bool zibbo_balloon_quick_attack(uint16_t balloon)
     start_state(balloon, 2);
     zibbo_balloon_set_animation(balloon, pose_still);
     uint8_t vitality = field_byte(balloon, object::vitality);
-    uint8_t& mark = byte_of(balloon, close_attack_vitality);
+    uint8_t& mark = field_byte(balloon, close_attack_vitality);
     if (random_byte() < by_player_count(zibbo_balloon_quick_attack_chances_by_players) ||
         static_cast<uint8_t>(mark - vitality) >= close_attack_loss)
         mark = vitality;
@@ -373,16 +368,16 @@ void zibbo_balloon_chase(uint16_t balloon)
     if (field_byte(balloon, object::animation) != 1) zibbo_balloon_set_animation(balloon, pose_chase);
     zibbo_balloon_steer(balloon);
     uint8_t speed = table_byte(zibbo_balloon_speeds_by_rank, ram_byte(ram::rank) / 2);
-    vec_set_velocity_from_angle(balloon, static_cast<uint16_t>(byte_of(balloon, boss::direction) << 8 | speed));
+    vec_set_velocity_from_angle(balloon, static_cast<uint16_t>(field_byte(balloon, boss::direction) << 8 | speed));
 }
 
 void zibbo_balloon_wait_target(uint16_t balloon)
 {
     uint16_t target = field_word(balloon, boss::target);
     if (link_byte(target, object::flags) != 0 && (link_byte(target, object::state) & 0x80)) return;
-    if (byte_of(balloon, kept_state) == 4) {
+    if (field_byte(balloon, kept_state) == 4) {
         field_byte(balloon, object::state) = 4;
-        program_step(balloon) = byte_of(balloon, kept_step);
+        program_step(balloon) = field_byte(balloon, kept_step);
         return;
     }
     chase_again(balloon);
@@ -403,7 +398,7 @@ void run_zibbo_balloon_fly_off(uint16_t balloon)
 
 void run_zibbo_balloon_wobble(uint16_t balloon)
 {
-    uint8_t& step = byte_of(balloon, lift_step);
+    uint8_t& step = field_byte(balloon, lift_step);
     if (step == 4) {
         step = 0;
         zibbo_balloon_resume_chase(balloon);
@@ -434,7 +429,7 @@ void run_zibbo_balloon_swoop(uint16_t balloon)
 
 void run_zibbo_balloon_lift(uint16_t balloon)
 {
-    run_program(balloon, program_lift, byte_of(balloon, lift_step));
+    run_program(balloon, program_lift, field_byte(balloon, lift_step));
 }
 
 void run_zibbo_balloon_lift_unhittable(uint16_t balloon)
@@ -447,7 +442,7 @@ void run_zibbo_balloon_lift_unhittable(uint16_t balloon)
 
 void zibbo_balloon_set_up(uint16_t balloon)
 {
-    byte_of(balloon, camera_wait) = 1;
+    field_byte(balloon, camera_wait) = 1;
     if (ram_byte(ram::camera_segment_kind) != 0) return;
     field_byte(balloon, object::flags) = 0x98;
     field_byte(balloon, object::shadow) = 1;
@@ -461,8 +456,8 @@ void zibbo_balloon_set_up(uint16_t balloon)
     field_byte(balloon, object::facing) = 0x20;
     program_timer(balloon) = 128;
     field_byte(balloon, object::vitality) = start_vitality;
-    byte_of(balloon, close_attack_vitality) = start_vitality;
-    byte_of(balloon, camera_wait) = 0;
+    field_byte(balloon, close_attack_vitality) = start_vitality;
+    field_byte(balloon, camera_wait) = 0;
     for (uint16_t program : {0x18, 0x19, 0x1A}) palette_program(program);
     ram_byte(ram::music_change_request) += 1;
     next_step(balloon);
@@ -529,7 +524,7 @@ void zibbo_balloon_lift_start(uint16_t balloon)
     field_byte(balloon, object::flags) &= static_cast<uint8_t>(~(object_flag::hittable | object_flag::invulnerable));
     zibbo_balloon_set_hit_box(balloon, box_plain);
     set_field_word(balloon, object::z_speed, 0x0080);
-    byte_of(balloon, lift_step) += 1;
+    field_byte(balloon, lift_step) += 1;
 }
 
 void zibbo_balloon_lift_end(uint16_t balloon)
@@ -584,7 +579,7 @@ void zibbo_balloon_close_attack_end(uint16_t balloon)
 
 void zibbo_balloon_come_forward(uint16_t balloon)
 {
-    byte_of(balloon, series) = 0;
+    field_byte(balloon, series) = 0;
     if (position_distance(field_word(balloon, object::x), 224) > 16) stop(balloon, object::x_speed);
     if (signed_word(balloon, object::y) >= static_cast<int16_t>(camera_y() + 256)) stop(balloon, object::y_speed);
     if (signed_word(balloon, object::z) > 55) stop(balloon, object::z_speed);
@@ -598,8 +593,8 @@ void zibbo_balloon_come_forward(uint16_t balloon)
         return;
     vec_request_sound(0x7900);
     field_byte(balloon, object::flags) &= static_cast<uint8_t>(~object_flag::airborne);
-    byte_of(balloon, throw_count) = 0;
-    byte_of(balloon, throw_way) = 0;
+    field_byte(balloon, throw_count) = 0;
+    field_byte(balloon, throw_way) = 0;
     program_timer(balloon) = 4;
     next_step(balloon);
 }
@@ -607,10 +602,10 @@ void zibbo_balloon_come_forward(uint16_t balloon)
 void zibbo_balloon_throw_step(uint16_t balloon)
 {
     if (!count_down(program_timer(balloon))) return;
-    uint8_t& count = byte_of(balloon, throw_count);
+    uint8_t& count = field_byte(balloon, throw_count);
     count = static_cast<uint8_t>(count + 1);
     if (count != series_length) {
-        uint8_t& way = byte_of(balloon, throw_way);
+        uint8_t& way = field_byte(balloon, throw_way);
         if (zibbo_balloon_throw_projectile(balloon, way) == 0) {
             zibbo_balloon_set_animation(balloon, static_cast<uint8_t>(pose_throw + way));
             way = way == 2 ? 0 : static_cast<uint8_t>(way + 1);
@@ -627,7 +622,7 @@ void zibbo_balloon_throws_done(uint16_t balloon)
 {
     if (!count_down(program_timer(balloon))) return;
     program_timer(balloon) = 64;
-    byte_of(balloon, series) += 1;
+    field_byte(balloon, series) += 1;
     next_step(balloon);
 }
 
@@ -686,7 +681,7 @@ void wobble(uint16_t balloon, More more, int8_t dx, int8_t dy)
         zoom_y = static_cast<uint8_t>(zoom_y + dy);
         return;
     }
-    byte_of(balloon, lift_step) += 1;
+    field_byte(balloon, lift_step) += 1;
 }
 
 }  // namespace
@@ -708,9 +703,9 @@ void zibbo_balloon_wobble_stretch(uint16_t balloon)
 
 void zibbo_balloon_wobble_unstretch(uint16_t balloon)
 {
-    uint8_t before = byte_of(balloon, lift_step);
+    uint8_t before = field_byte(balloon, lift_step);
     wobble(balloon, [](uint8_t zoom) { return zoom < 64; }, 4, -4);
-    if (byte_of(balloon, lift_step) != before) set_zoom(balloon, fighting_zoom);
+    if (field_byte(balloon, lift_step) != before) set_zoom(balloon, fighting_zoom);
 }
 
 // ---- Flying off and the end -------------------------------------------------
@@ -852,7 +847,7 @@ void zibbo_balloon_projectile_appear(uint16_t projectile)
     zibbo_balloon_set_animation(projectile, pose_projectile_drift);
     stop(projectile, object::x_speed);
     stop(projectile, object::y_speed);
-    byte_of(projectile, drift_counter) = 32;
+    field_byte(projectile, drift_counter) = 32;
     field_byte(projectile, object::state) += 1;
     zibbo_balloon_projectile_drift(projectile);
 }
@@ -862,7 +857,7 @@ void zibbo_balloon_projectile_drift(uint16_t projectile)
     uint8_t phase = static_cast<uint8_t>(ram_byte(ram::frame_counter_low) + (projectile & 0xFF));
     set_field_word(projectile, object::x_speed, (phase & 0x20) ? 0x0080 : 0xFF80);
     set_field_word(projectile, object::z_speed, 0xFFC0);
-    if (!count_down(byte_of(projectile, drift_counter))) return;
+    if (!count_down(field_byte(projectile, drift_counter))) return;
     zibbo_balloon_projectile_pop(projectile);
     field_byte(projectile, object::state) = 2;
 }

@@ -2,6 +2,7 @@
 
 #include "game/bosses/boss_fighters.h"
 #include "game/bosses/boss_routines.h"
+#include "game/bosses/boss_state_word.h"
 #include "game/bosses/boss_steps.h"
 #include "game/core/common_routine_vector.h"
 #include "game/core/dispatch.h"
@@ -41,16 +42,6 @@ constexpr uint8_t quick_swipe_loss = 16;
 constexpr uint8_t long_get_up_every = 4;
 constexpr uint16_t hurt_palette = 0x27;
 constexpr uint16_t attack_swipe = 0x080A;
-
-uint8_t& byte_of(uint16_t object, uint16_t offset)
-{
-    return field_byte(object, offset);
-}
-
-uint8_t& timer_of(uint16_t object)
-{
-    return field_byte(object, bear::timer);
-}
 
 void shake(uint8_t kind)
 {
@@ -106,30 +97,30 @@ void state_wait_camera(uint16_t object)
     if (ram_byte(ram::camera_segment_kind) != 0) return;
     vec_request_sound(0xFD00);
     field_byte(object, object::class_) = 0;
-    byte_of(object, uncounted) = 0;
-    set_state_pose(object, 2, 0x3C, 0x8A);
+    field_byte(object, uncounted) = 0;
+    boss_pose(object, 0x8A, 2, 0x3C);
 }
 
 void state_wait(uint16_t object)
 {
-    if (!count_down(timer_of(object))) return;
+    if (!count_down(boss_timer(object))) return;
     board_write(board_address::scene_piece_counter, 1);
-    set_state_pose(object, 3, 0xFA, 0x8A);
+    boss_pose(object, 0x8A, 3, 0xFA);
 }
 
 void state_step_out(uint16_t object)
 {
     ram_byte(ram::music_change_request) = 0;
-    if (timer_of(object) == 0x26) vec_request_sound(0x3F37);
-    if (!count_down(timer_of(object))) return;
+    if (boss_timer(object) == 0x26) vec_request_sound(0x3F37);
+    if (!count_down(boss_timer(object))) return;
     load_hit_box(object, standing_box);
     vec_request_sound(0x7400);
-    set_state_pose(object, 5, 60, 0x89);
+    boss_pose(object, 0x89, 5, 60);
 }
 
 void state_roar(uint16_t object)
 {
-    if (count_down(timer_of(object)))
+    if (count_down(boss_timer(object)))
         bear_stand(object, 6, 16);
     else
         bear_step(object);
@@ -137,19 +128,19 @@ void state_roar(uint16_t object)
 
 void state_stand(uint16_t object)
 {
-    if (!count_down(timer_of(object))) {
+    if (!count_down(boss_timer(object))) {
         bear_step(object);
         return;
     }
     bear_pick_target(object);
-    set_state_pose(object, 7, 0, 0x80);
+    boss_pose(object, 0x80, 7, 0);
 }
 
 void state_wind_up(uint16_t object)
 {
     if (fighter_animation_ended(object)) {
         field_byte(object, object::flags) = object_flag::active | object_flag::hittable;
-        set_state_pose(object, 0x0A, 0, 0x8C);
+        boss_pose(object, 0x8C, 0x0A, 0);
         uint16_t speed = table_word(bear_charge_speeds_by_rank, ram_byte(ram::rank) / 4);
         if (field_byte(object, object::facing) & 0x40) speed = static_cast<uint16_t>(-speed);
         set_field_word(object, object::x_speed, speed);
@@ -167,7 +158,7 @@ void state_charge(uint16_t object)
     field_byte(object, object::damage) = 0;
     field_byte(object, object::hit_kind) = 0;
     field_byte(object, object::flags) = object_flag::active | object_flag::hittable;
-    set_state_pose(object, 0x10, 0, 0x88);
+    boss_pose(object, 0x88, 0x10, 0);
 }
 
 // The hurt bear and the bear getting up.
@@ -179,12 +170,12 @@ void state_recover(uint16_t object)
 
 void state_beaten_picture(uint16_t object)
 {
-    if (count_down(timer_of(object))) set_state_timer(object, 0x13, 0x5A);
+    if (count_down(boss_timer(object))) boss_set_state(object, 0x13, 0x5A);
 }
 
 void state_long_get_up(uint16_t object)
 {
-    if (fighter_animation_ended(object)) set_state_pose(object, 0x12, 0, 0x88);
+    if (fighter_animation_ended(object)) boss_pose(object, 0x88, 0x12, 0);
 }
 
 void state_end_charge(uint16_t object)
@@ -198,14 +189,14 @@ void state_end_charge(uint16_t object)
 
 void start_strike(uint16_t object)
 {
-    set_state_pose(object, 8, 0, 0x81);
+    boss_pose(object, 0x81, 8, 0);
     field_byte(object, object::flags) |= object_flag::invulnerable;
     bear_strike(object);
 }
 
 void state_swipe_delay(uint16_t object)
 {
-    if (count_down(timer_of(object)))
+    if (count_down(boss_timer(object)))
         start_strike(object);
     else
         bear_step(object);
@@ -262,16 +253,16 @@ void bear_init(uint16_t object)
 {
     field_byte(object, object::kind) = own_kind;
     field_byte(object, object::vitality) = start_vitality;
-    byte_of(object, knock_down_mark) = start_vitality;
-    byte_of(object, swipe_mark) = start_vitality;
+    field_byte(object, knock_down_mark) = start_vitality;
+    field_byte(object, swipe_mark) = start_vitality;
     set_field_word(object, object::x, static_cast<uint16_t>(field_word(object, object::x) + 64));
     field_byte(object, object::class_) = 0xFF;
-    byte_of(object, uncounted) = 0xFF;
+    field_byte(object, uncounted) = 0xFF;
     field_byte(object, object::facing) = 0x40;
     field_byte(object, object::knock_side) = 0x40;
     spawn_bear_pieces(object);
     board_write(board_address::scene_piece_counter, 0);
-    byte_of(object, bear::state) = 1;
+    field_byte(object, bear::state) = 1;
 }
 
 void spawn_bear_pieces(uint16_t object)
@@ -309,11 +300,11 @@ void spawn_bear_pieces(uint16_t object)
 
 void bear_break_through(uint16_t object)
 {
-    uint8_t& timer = timer_of(object);
+    uint8_t& timer = boss_timer(object);
     timer = static_cast<uint8_t>(timer - 1);
     uint8_t t = timer;
     if (t == 0) {
-        set_state_pose(object, 4, 0x28, 0x80);
+        boss_pose(object, 0x80, 4, 0x28);
         set_field_word(object, object::x_speed, 0xFF00);
         set_field_word(object, object::y_speed, 0xFF00);
     } else if (t == 0xDC) {
@@ -370,7 +361,7 @@ void bear_attack(uint16_t object)
         return;
     }
     uint8_t vitality = field_byte(object, object::vitality);
-    uint8_t& mark = byte_of(object, swipe_mark);
+    uint8_t& mark = field_byte(object, swipe_mark);
     uint8_t frames;
     if (static_cast<uint8_t>(mark - vitality) > quick_swipe_loss) {
         mark = vitality;
@@ -378,7 +369,7 @@ void bear_attack(uint16_t object)
     } else {
         frames = table_byte(bear_attack_delays_by_players, ram_byte(ram::players) - 1);
     }
-    set_state_pose(object, 0x11, frames, 0x8A);
+    boss_pose(object, 0x8A, 0x11, frames);
     bear_step(object);
 }
 
@@ -406,15 +397,15 @@ void bear_strike(uint16_t object)
 void bear_stand(uint16_t object, uint8_t state, uint8_t frames)
 {
     load_hit_box(object, standing_box);
-    set_state_pose(object, state, frames, 0x89);
+    boss_pose(object, 0x89, state, frames);
     set_field_word(object, chase_target, vec_target_nearest_player(object));
     field_byte(object, object::flags) &= static_cast<uint8_t>(~object_flag::invulnerable);
-    if (byte_of(object, roar_mark) != 0) {
+    if (field_byte(object, roar_mark) != 0) {
         bear_charge_check(object);
     } else if (any_player_in_special_state()) {
-        byte_of(object, roar_mark) = 1;
+        field_byte(object, roar_mark) = 1;
         vec_request_sound(0x7400);
-        set_state_pose(object, 5, 60, 0x8A);
+        boss_pose(object, 0x8A, 5, 60);
         bear_hit_check(object);
     } else {
         bear_step(object);
@@ -424,14 +415,14 @@ void bear_stand(uint16_t object, uint8_t state, uint8_t frames)
 void bear_step(uint16_t object)
 {
     move_x_and_test_edges(object);
-    byte_of(object, roar_mark) = 0;
+    field_byte(object, roar_mark) = 0;
     bear_charge_check(object);
 }
 
 void bear_charge_check(uint16_t object)
 {
     field_byte(object, object::flags) |= object_flag::active | object_flag::hittable;
-    uint8_t& counter = byte_of(object, charge_counter);
+    uint8_t& counter = field_byte(object, charge_counter);
     uint8_t players = ram_byte(ram::players);
     if (counter >= static_cast<uint8_t>(150 - 16 * players)) {
         counter = 0;
@@ -443,7 +434,7 @@ void bear_charge_check(uint16_t object)
                 facing = 0x00;
             else if (x > 354)
                 facing = 0x40;
-            set_state_pose(object, 9, 0, 0x8B);
+            boss_pose(object, 0x8B, 9, 0);
         }
     }
     bear_hit_check(object);
@@ -452,19 +443,19 @@ void bear_charge_check(uint16_t object)
 void bear_hit_check(uint16_t object)
 {
     move_x_and_test_edges(object);
-    uint8_t& counter = byte_of(object, charge_counter);
+    uint8_t& counter = field_byte(object, charge_counter);
     if (counter != 0xFF) counter = static_cast<uint8_t>(counter + 1);
     RoutineResult hit = hit_by_player_check(object, beaten_limits, 0);
     if (hit.flag) return;
     uint16_t attacker = hit.second;
     bool same_way = link_byte(attacker, object::facing) == field_byte(object, object::facing);
-    set_state_pose(object, 0x0B, 0, same_way ? 0x83 : 0x82);
+    boss_pose(object, same_way ? 0x83 : 0x82, 0x0B, 0);
     hurt_palette_request(attacker);
     uint8_t vitality = field_byte(object, object::vitality);
     if (vitality == 0) {
         beaten_sounds();
         bear_knock_down(object);
-    } else if (static_cast<uint8_t>(byte_of(object, knock_down_mark) - vitality) >= knock_down_loss) {
+    } else if (static_cast<uint8_t>(field_byte(object, knock_down_mark) - vitality) >= knock_down_loss) {
         bear_knock_down(object);
     }
 }
@@ -487,8 +478,8 @@ uint8_t bear_charge_hit_check(uint16_t object)
 
 void bear_knock_down(uint16_t object)
 {
-    byte_of(object, knock_down_mark) = field_byte(object, object::vitality);
-    set_state_pose(object, 0x0C, 2, 0x85);
+    field_byte(object, knock_down_mark) = field_byte(object, object::vitality);
+    boss_pose(object, 0x85, 0x0C, 2);
     shake(1);
     bounce(object, 0x0500, 0x0380);
 }
@@ -496,7 +487,7 @@ void bear_knock_down(uint16_t object)
 void bear_bounce(uint16_t object)
 {
     if (!move_x_and_test_edges(object)) return;
-    uint8_t& timer = timer_of(object);
+    uint8_t& timer = boss_timer(object);
     if (timer == 0) {
         bear_get_up(object);
         return;
@@ -520,7 +511,7 @@ void bear_bounce(uint16_t object)
 void bear_get_up(uint16_t object)
 {
     if (field_byte(object, object::vitality) == 0) {
-        set_state_pose(object, 0x0D, 0xC8, 0x86);
+        boss_pose(object, 0x86, 0x0D, 0xC8);
         field_byte(object, object::flags) = object_flag::active;
         field_byte(object, object::zoom_x) = 0x40;
         field_byte(object, object::zoom_y) = 0x40;
@@ -528,22 +519,22 @@ void bear_get_up(uint16_t object)
         field_byte(object, object::hit_kind) = 0;
         return;
     }
-    uint8_t& count = byte_of(object, knock_down_count);
+    uint8_t& count = field_byte(object, knock_down_count);
     count = static_cast<uint8_t>(count + 1);
     if (count == long_get_up_every) {
         count = 0;
-        set_state_pose(object, 0x0F, 0, 0x84);
+        boss_pose(object, 0x84, 0x0F, 0);
     } else if (fighter_animation_ended(object)) {
-        set_state_pose(object, 0x12, 0, 0x88);
+        boss_pose(object, 0x88, 0x12, 0);
     }
 }
 
 void bear_grow(uint16_t object)
 {
-    uint8_t& timer = timer_of(object);
+    uint8_t& timer = boss_timer(object);
     timer = static_cast<uint8_t>(timer - 1);
     if (timer == 0) {
-        set_state_pose(object, 0x0E, 0x78, 0xBB);
+        boss_pose(object, 0xBB, 0x0E, 0x78);
         field_byte(object, object::kind) = 0x81;
         state_beaten_picture(object);
         return;
@@ -569,10 +560,10 @@ void falling_object(uint16_t object, uint8_t)
         field_byte(object, object::animation) = 0x91;
         return;
     }
-    uint8_t& fall = byte_of(object, fall_state);
+    uint8_t& fall = field_byte(object, fall_state);
     if (fall == 0) {
         uint8_t counter = board_read(board_address::scene_piece_counter);
-        uint8_t index = byte_of(object, piece_index);
+        uint8_t index = field_byte(object, piece_index);
         if (counter == 1) {
             bool up = (static_cast<uint8_t>(index + ram_byte(ram::frame_counter_low)) & 0x04) != 0;
             set_field_word(object, object::z, static_cast<uint16_t>(field_word(object, start_z) + (up ? 2 : 0)));
@@ -613,7 +604,7 @@ void list_1_35_update(uint16_t object, uint8_t)
         set_field_word(object, object::z, 128);
         return;
     }
-    if (byte_of(object, fall_state) != 0) {
+    if (field_byte(object, fall_state) != 0) {
         if (fighter_animation_ended(object)) flags = 0;
         return;
     }
@@ -629,7 +620,7 @@ void list_1_35_update(uint16_t object, uint8_t)
             set_field_word(object, object::y_speed, 0);
             field_byte(object, object::kind) = 5;
             field_byte(object, object::animation) = 0x80;
-            byte_of(object, fall_state) += 1;
+            field_byte(object, fall_state) += 1;
             return;
         }
         z_speed = static_cast<uint16_t>((-static_cast<int32_t>(static_cast<int16_t>(z_speed)) * 3) >> 2);

@@ -60,16 +60,6 @@ void set_animation_and_timer(uint16_t object, uint16_t state_word, uint16_t pose
     set_field_word(object, boss::state_timer, state_word);
 }
 
-void set_state_pose(uint16_t object, uint8_t state, uint8_t frames, uint8_t animation)
-{
-    set_animation_and_timer(object, static_cast<uint16_t>(state << 8 | frames), static_cast<uint16_t>(animation << 8));
-}
-
-void set_state_timer(uint16_t object, uint8_t state, uint8_t frames)
-{
-    set_field_word(object, boss::state_timer, static_cast<uint16_t>(state << 8 | frames));
-}
-
 RoutineResult hit_by_player_check(uint16_t object, uint16_t table, uint16_t passing)
 {
     uint8_t& flags = field_byte(object, object::flags);

@@ -23,11 +23,6 @@ void mark_beaten(uint16_t object);            // points |= 0x81
 // +0x2E := `state_word` (the boss's state, then its timer).
 void set_animation_and_timer(uint16_t object, uint16_t state_word, uint16_t pose);
 
-// The same with the state, its frames and the animation apart; and the
-// state and timer word alone.
-void set_state_pose(uint16_t object, uint8_t state, uint8_t frames, uint8_t animation);
-void set_state_timer(uint16_t object, uint8_t state, uint8_t frames);
-
 // Whether the object was struck this frame by a player's hit (received kind
 // 17 or more) and whether that beats it: vitality at most the table's limit
 // for the player count. A counted hit ends the object's own attack, credits
