@@ -32,39 +32,21 @@ const char* const not_built_yet_routines[] = {
     "set_up_stage_8_closing_layer_b", "place_stage_8_closing_actors", "line_up_ending_actors",
     "end_stage_8_closing_scene", "abort_stage_8_cutscene",
     // The type entries of the object lists.
-    "bear_update", "child_21_update",
+    "child_21_update",
     "child_25_update", "child_26_update",
-    "enemy_6a_follow_parent", "enemy_79_update", "falling_object",
+    "enemy_6a_follow_parent",
     "grist_robot_update",
-    "list_1_35_update",
-    "list_1_36_update", "list_1_62_update", "list_1_64_update", "list_1_65_update", "list_1_67_update",
-    "stage_3_boss_update",
-    "stage_8_boss_thrown_update", "stage_8_boss_update",
-    "zibbo_balloon_projectile_update", "zibbo_balloon_update",
+    "list_1_62_update", "list_1_64_update", "list_1_65_update", "list_1_67_update",
     // State routines that the type entries name.
-    "kind_a1_init_2", "run_kind_a1_entrance", "kind_a1_leave", "kind_a1_set_fall_pose",
     // The state and step routines and after-steps that the type and action entries name.
     "chain_build", "chain_head_swing",
     "chain_link_follow", "chain_link_stagger", "chain_link_start", "chain_segment_break", "chain_tail_arm",
     "chain_tail_choose_path", "chain_tail_disarm", "chain_tail_path_step", "chain_tail_special_path",
     "chain_tail_start",
     "child_20_aim", "child_20_dive", "child_20_hit_burst",
-    "child_20_launch", "child_20_next_state", "child_20_swerve", "child_28_effect_start",
+    "child_20_launch", "child_20_next_state", "child_20_swerve",
     "enemy_77_face_player", "enemy_77_release", "enemy_77_start",
-    "flying_saxophone_descend",
-    "flying_saxophone_hurt_steps", "flying_saxophone_hurt_steps_2", "flying_saxophone_shot_end",
-    "flying_saxophone_shot_fall", "flying_saxophone_shot_start", "flying_saxophone_single_shot",
-    "flying_saxophone_start", "flying_saxophone_sweep", "flying_saxophone_volley", "follow_chain_parent",
-    "kind_a1_attack_mark", "kind_a1_attack_pose",
-    "kind_a1_attack_recover", "kind_a1_attack_strike", "kind_a1_attack_wait_start", "kind_a1_init",
-    "kind_a1_init_3", "kind_a1_leap_airborne", "kind_a1_leap_bounce_land", "kind_a1_leap_bounce_mark",
-    "kind_a1_leap_bounce_start", "kind_a1_leap_descend", "kind_a1_leap_fall", "kind_a1_leap_hang",
-    "kind_a1_leap_jump", "kind_a1_leap_recover", "kind_a1_leap_run", "kind_a1_leap_start",
-    "kind_a1_leap_wait_close", "kind_a1_shot_start", "kind_a1_throw_pose", "kind_a1_throw_recoil",
-    "kind_a1_throw_shot", "kind_a1_throw_start", "kind_b7_dash_end", "kind_b7_dash_pose",
-    "kind_b7_dash_start", "kind_b7_init", "kind_b7_start", "kind_b7_throw", "kind_b7_thrown_start",
-    "kind_c7_drop_shot", "kind_c7_hover_start", "kind_c7_hurt_steps", "kind_c7_hurt_steps_2",
-    "kind_c7_hurt_steps_3", "kind_c7_resume", "kind_c7_start", "kind_c7_sweep_in", "list_1_63_follow_parent", "list_1_63_start",
+    "follow_chain_parent", "list_1_63_follow_parent", "list_1_63_start",
     "list_1_6a_start",
     "start_stage_7_scene_in_place",
     "dreamland_boss_update", "own_state_not_named",
@@ -116,31 +98,17 @@ uint16_t bonus_2_intro() { stop_not_built("bonus_2_intro"); }
 uint16_t bonus_2_play() { stop_not_built("bonus_2_play"); }
 
 // The type entries of the object lists.
-void bear_update(uint16_t, uint8_t) { stop_not_built("bear_update"); }
 void child_21_update(uint16_t, uint8_t) { stop_not_built("child_21_update"); }
 void child_25_update(uint16_t, uint8_t) { stop_not_built("child_25_update"); }
 void child_26_update(uint16_t, uint8_t) { stop_not_built("child_26_update"); }
 void enemy_6a_follow_parent(uint16_t, uint8_t) { stop_not_built("enemy_6a_follow_parent"); }
-void enemy_79_update(uint16_t, uint8_t) { stop_not_built("enemy_79_update"); }
-void falling_object(uint16_t, uint8_t) { stop_not_built("falling_object"); }
 void grist_robot_update(uint16_t, uint8_t) { stop_not_built("grist_robot_update"); }
-void list_1_35_update(uint16_t, uint8_t) { stop_not_built("list_1_35_update"); }
-void list_1_36_update(uint16_t, uint8_t) { stop_not_built("list_1_36_update"); }
 void list_1_62_update(uint16_t, uint8_t) { stop_not_built("list_1_62_update"); }
 void list_1_64_update(uint16_t, uint8_t) { stop_not_built("list_1_64_update"); }
 void list_1_65_update(uint16_t, uint8_t) { stop_not_built("list_1_65_update"); }
 void list_1_67_update(uint16_t, uint8_t) { stop_not_built("list_1_67_update"); }
-void stage_3_boss_update(uint16_t, uint8_t) { stop_not_built("stage_3_boss_update"); }
-void stage_8_boss_thrown_update(uint16_t, uint8_t) { stop_not_built("stage_8_boss_thrown_update"); }
-void stage_8_boss_update(uint16_t, uint8_t) { stop_not_built("stage_8_boss_update"); }
-void zibbo_balloon_projectile_update(uint16_t, uint8_t) { stop_not_built("zibbo_balloon_projectile_update"); }
-void zibbo_balloon_update(uint16_t, uint8_t) { stop_not_built("zibbo_balloon_update"); }
 
 // State routines that the type entries name.
-void kind_a1_init_2(uint16_t) { stop_not_built("kind_a1_init_2"); }
-void run_kind_a1_entrance(uint16_t) { stop_not_built("run_kind_a1_entrance"); }
-void kind_a1_leave(uint16_t) { stop_not_built("kind_a1_leave"); }
-void kind_a1_set_fall_pose(uint16_t) { stop_not_built("kind_a1_set_fall_pose"); }
 
 // The state and step routines and after-steps that the type and action entries name.
 void chain_build(uint16_t) { stop_not_built("chain_build"); }
@@ -161,60 +129,10 @@ void child_20_hit_burst(uint16_t) { stop_not_built("child_20_hit_burst"); }
 void child_20_launch(uint16_t) { stop_not_built("child_20_launch"); }
 void child_20_next_state(uint16_t) { stop_not_built("child_20_next_state"); }
 void child_20_swerve(uint16_t) { stop_not_built("child_20_swerve"); }
-void child_28_effect_start(uint16_t) { stop_not_built("child_28_effect_start"); }
 void enemy_77_face_player(uint16_t) { stop_not_built("enemy_77_face_player"); }
 void enemy_77_release(uint16_t) { stop_not_built("enemy_77_release"); }
 void enemy_77_start(uint16_t) { stop_not_built("enemy_77_start"); }
-void flying_saxophone_descend(uint16_t) { stop_not_built("flying_saxophone_descend"); }
-void flying_saxophone_hurt_steps(uint16_t) { stop_not_built("flying_saxophone_hurt_steps"); }
-void flying_saxophone_hurt_steps_2(uint16_t) { stop_not_built("flying_saxophone_hurt_steps_2"); }
-void flying_saxophone_shot_end(uint16_t) { stop_not_built("flying_saxophone_shot_end"); }
-void flying_saxophone_shot_fall(uint16_t) { stop_not_built("flying_saxophone_shot_fall"); }
-void flying_saxophone_shot_start(uint16_t) { stop_not_built("flying_saxophone_shot_start"); }
-void flying_saxophone_single_shot(uint16_t) { stop_not_built("flying_saxophone_single_shot"); }
-void flying_saxophone_start(uint16_t) { stop_not_built("flying_saxophone_start"); }
-void flying_saxophone_sweep(uint16_t) { stop_not_built("flying_saxophone_sweep"); }
-void flying_saxophone_volley(uint16_t) { stop_not_built("flying_saxophone_volley"); }
 void follow_chain_parent(uint16_t) { stop_not_built("follow_chain_parent"); }
-void kind_a1_attack_mark(uint16_t) { stop_not_built("kind_a1_attack_mark"); }
-void kind_a1_attack_pose(uint16_t) { stop_not_built("kind_a1_attack_pose"); }
-void kind_a1_attack_recover(uint16_t) { stop_not_built("kind_a1_attack_recover"); }
-void kind_a1_attack_strike(uint16_t) { stop_not_built("kind_a1_attack_strike"); }
-void kind_a1_attack_wait_start(uint16_t) { stop_not_built("kind_a1_attack_wait_start"); }
-void kind_a1_init(uint16_t) { stop_not_built("kind_a1_init"); }
-void kind_a1_init_3(uint16_t) { stop_not_built("kind_a1_init_3"); }
-void kind_a1_leap_airborne(uint16_t) { stop_not_built("kind_a1_leap_airborne"); }
-void kind_a1_leap_bounce_land(uint16_t) { stop_not_built("kind_a1_leap_bounce_land"); }
-void kind_a1_leap_bounce_mark(uint16_t) { stop_not_built("kind_a1_leap_bounce_mark"); }
-void kind_a1_leap_bounce_start(uint16_t) { stop_not_built("kind_a1_leap_bounce_start"); }
-void kind_a1_leap_descend(uint16_t) { stop_not_built("kind_a1_leap_descend"); }
-void kind_a1_leap_fall(uint16_t) { stop_not_built("kind_a1_leap_fall"); }
-void kind_a1_leap_hang(uint16_t) { stop_not_built("kind_a1_leap_hang"); }
-void kind_a1_leap_jump(uint16_t) { stop_not_built("kind_a1_leap_jump"); }
-void kind_a1_leap_recover(uint16_t) { stop_not_built("kind_a1_leap_recover"); }
-void kind_a1_leap_run(uint16_t) { stop_not_built("kind_a1_leap_run"); }
-void kind_a1_leap_start(uint16_t) { stop_not_built("kind_a1_leap_start"); }
-void kind_a1_leap_wait_close(uint16_t) { stop_not_built("kind_a1_leap_wait_close"); }
-void kind_a1_shot_start(uint16_t) { stop_not_built("kind_a1_shot_start"); }
-void kind_a1_throw_pose(uint16_t) { stop_not_built("kind_a1_throw_pose"); }
-void kind_a1_throw_recoil(uint16_t) { stop_not_built("kind_a1_throw_recoil"); }
-void kind_a1_throw_shot(uint16_t) { stop_not_built("kind_a1_throw_shot"); }
-void kind_a1_throw_start(uint16_t) { stop_not_built("kind_a1_throw_start"); }
-void kind_b7_dash_end(uint16_t) { stop_not_built("kind_b7_dash_end"); }
-void kind_b7_dash_pose(uint16_t) { stop_not_built("kind_b7_dash_pose"); }
-void kind_b7_dash_start(uint16_t) { stop_not_built("kind_b7_dash_start"); }
-void kind_b7_init(uint16_t) { stop_not_built("kind_b7_init"); }
-void kind_b7_start(uint16_t) { stop_not_built("kind_b7_start"); }
-void kind_b7_throw(uint16_t) { stop_not_built("kind_b7_throw"); }
-void kind_b7_thrown_start(uint16_t) { stop_not_built("kind_b7_thrown_start"); }
-void kind_c7_drop_shot(uint16_t) { stop_not_built("kind_c7_drop_shot"); }
-void kind_c7_hover_start(uint16_t) { stop_not_built("kind_c7_hover_start"); }
-void kind_c7_hurt_steps(uint16_t) { stop_not_built("kind_c7_hurt_steps"); }
-void kind_c7_hurt_steps_2(uint16_t) { stop_not_built("kind_c7_hurt_steps_2"); }
-void kind_c7_hurt_steps_3(uint16_t) { stop_not_built("kind_c7_hurt_steps_3"); }
-void kind_c7_resume(uint16_t) { stop_not_built("kind_c7_resume"); }
-void kind_c7_start(uint16_t) { stop_not_built("kind_c7_start"); }
-void kind_c7_sweep_in(uint16_t) { stop_not_built("kind_c7_sweep_in"); }
 void list_1_63_follow_parent(uint16_t) { stop_not_built("list_1_63_follow_parent"); }
 void list_1_63_start(uint16_t) { stop_not_built("list_1_63_start"); }
 void list_1_6a_start(uint16_t) { stop_not_built("list_1_6a_start"); }

@@ -97,6 +97,21 @@ std::vector<uint16_t> sound_latch_pairs()
     return pairs;
 }
 
+std::vector<uint16_t> queued_sounds()
+{
+    std::vector<uint16_t> sounds;
+    for (uint16_t at = ram::sound_queue_first_slot; at < ram_word(ram::sound_queue_write); at = static_cast<uint16_t>(at + 2))
+        sounds.push_back(ram_word(at));
+    return sounds;
+}
+
+std::vector<uint16_t> take_queued_sounds()
+{
+    std::vector<uint16_t> sounds = queued_sounds();
+    set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
+    return sounds;
+}
+
 uint16_t palette_word(uint16_t palette_address)
 {
     return static_cast<uint16_t>(board.palette_ram[palette_address & 0xFFF] << 8 |

@@ -42,6 +42,10 @@ std::vector<BusWrite> writes_between(uint16_t first, uint16_t last);
 // The sound requests that reached the latches: (code << 8) | parameter for
 // each write of 0x1FC6 followed by a write of 0x1FC7.
 std::vector<uint16_t> sound_latch_pairs();
+// The sound requests in the game's queue (from its first slot up to the
+// write pointer), in order; the take form also empties the queue.
+std::vector<uint16_t> queued_sounds();
+std::vector<uint16_t> take_queued_sounds();
 
 // A palette colour word as the game wrote it (big-endian, palette RAM).
 uint16_t palette_word(uint16_t palette_address);

@@ -44,14 +44,6 @@ void story_bench_load()
     select_rom_bank(story_bank);
 }
 
-std::vector<uint16_t> queued_sounds()
-{
-    std::vector<uint16_t> sounds;
-    for (uint16_t at = ram::sound_queue_first_slot; at != ram_word(ram::sound_queue_write); at = static_cast<uint16_t>(at + 2))
-        sounds.push_back(ram_word(at));
-    return sounds;
-}
-
 static void record_go_on(uint16_t address, uint16_t actor)
 {
     recorded_go_ons.push_back({address, actor});

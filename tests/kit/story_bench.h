@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/kit/game_bench.h"
+
 constexpr uint8_t story_bank = 0x1F;
 
 // A fresh game bench with the standard object lists, stand-in angle tables
@@ -23,9 +25,6 @@ void place_story_script(uint8_t number, uint16_t address, std::initializer_list<
 void place_script_bytes(uint16_t address, std::initializer_list<uint8_t> bytes);
 // Loads the tables again (after place_story_script) and selects bank 0x1F.
 void story_bench_load();
-
-// The sound requests queued since the reset, in order.
-std::vector<uint16_t> queued_sounds();
 
 // Recording hooks: run_story_opcode records (address, actor) and stops
 // there; run_event_scripts records the actor. story_hooks_restore puts the

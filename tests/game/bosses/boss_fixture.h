@@ -36,13 +36,6 @@ inline void reset_boss_bench()
     reset_boss_bench([] {});
 }
 
-// The sound requests queued since the reset.
-inline std::vector<uint16_t> queued_sounds()
-{
-    std::vector<uint16_t> sounds;
-    for (uint16_t at = ram::sound_queue_first_slot; at < ram_word(ram::sound_queue_write); at += 2)
-        sounds.push_back(ram_word(at));
-    return sounds;
-}
+using ::queued_sounds;
 
 }  // namespace boss_fixture

@@ -1,7 +1,7 @@
 // A bench for the enemies whose code and data lie in bank 0x18 (or another
-// bank the caller selects): the enemy tables, then the caller's stand-in
-// records, then the loaded tables, empty records, an open floor of height 0,
-// the bank selected and one player at (200, 120) to aim at.
+// bank): the enemy tables, then the caller's stand-in records, then the
+// loaded tables, empty records, an open floor of height 0, the bank
+// selected and one player at (200, 120) to aim at.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +22,9 @@ inline void start_bank_18_bench()
     place_enemy_tables();
 }
 
-// Then this: loads the tables, selects `code_bank` and places the player
-// (returned).
-inline uint16_t finish_bench_in_bank(uint8_t code_bank)
+// Then this: loads the tables and places the player (returned), with
+// `code_bank` selected.
+inline uint16_t finish_enemy_bench(uint8_t code_bank)
 {
     place_standard_object_lists();
     game_bench_load_tables();
@@ -42,11 +42,11 @@ inline uint16_t finish_bench_in_bank(uint8_t code_bank)
 
 inline uint16_t finish_bank_18_bench()
 {
-    return finish_bench_in_bank(bank);
+    return finish_enemy_bench(bank);
 }
 
-// The sound requests queued since the bench started.
-inline std::vector<uint8_t> queued_sounds()
+// The sound requests queued since the bench started, byte by byte.
+inline std::vector<uint8_t> queued_sound_bytes()
 {
     uint16_t end = ram_word(ram::sound_queue_write);
     return ram_bytes(ram::sound_queue_first_slot, end - ram::sound_queue_first_slot);

@@ -70,6 +70,17 @@ inline void place_zone(uint16_t behaviour, uint8_t n, std::initializer_list<uint
     place_fixed(static_cast<uint16_t>(behaviour + 40 + 12 * n), bytes);
 }
 
+// An enemy in attack state 3 of the given class, standing on the given
+// ground dx, dy from its target, aiming at it with the given action step.
+inline uint16_t place_attacker(uint16_t target, uint8_t class_byte, int dx, int dy, uint8_t step, uint16_t ground)
+{
+    return place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::state, 3}, {object::class_, class_byte},
+                                        {object::x, static_cast<uint16_t>(field_word(target, object::x) + dx)},
+                                        {object::y, static_cast<uint16_t>(field_word(target, object::y) + dy)},
+                                        {object::z, ground}, {object::ground, ground}, {object::target, target},
+                                        {object::step, step}, {object::vitality, 6}});
+}
+
 // The frame's random byte (the high byte of random_word) and the chance
 // accumulator.
 inline void set_random(uint8_t random_byte, uint8_t accumulator)

@@ -59,11 +59,7 @@ struct FatGoonActions : testing::Test {
 
     uint16_t goon_at(int dx, int dy, uint8_t step = 0)
     {
-        return place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::state, 3}, {object::class_, 2},
-                                            {object::x, static_cast<uint16_t>(target_x + dx)},
-                                            {object::y, static_cast<uint16_t>(target_y + dy)}, {object::z, ground},
-                                            {object::ground, ground}, {object::target, target}, {object::step, step},
-                                            {object::vitality, 6}});
+        return place_attacker(target, 2, dx, dy, step, ground);
     }
 
     // One frame of an action as the engine runs it: aimed first, moved after.
@@ -77,14 +73,6 @@ struct FatGoonActions : testing::Test {
     static uint8_t box(uint16_t goon)
     {
         return field_byte(goon, object::damage);
-    }
-
-    static std::vector<uint16_t> sounds()
-    {
-        std::vector<uint16_t> queued;
-        for (uint16_t at = ram::sound_queue_first_slot; at < ram_word(ram::sound_queue_write); at += 2)
-            queued.push_back(ram_word(at));
-        return queued;
     }
 };
 
@@ -104,7 +92,7 @@ TEST_F(FatGoonActions, TheStrikeOnTheMoveWalksBackFirstFor64FramesPlusTheRank)
         EXPECT_EQ(field_word(goon, object::x_speed), 0x80);
         EXPECT_EQ(field_byte(goon, object::facing) & 0x40, 0x40) << "moves right with its back first";
         EXPECT_EQ(box(goon), box_mark(fat_goon_box::strike_29));
-        EXPECT_EQ(sounds(), std::vector<uint16_t>{0x7600});
+        EXPECT_EQ(queued_sounds(), std::vector<uint16_t>{0x7600});
         int frames = 0;
         while (field_byte(goon, object::step) == 2 && frames < 300) {
             run(goon, action_29_entry);
@@ -186,7 +174,7 @@ TEST_F(FatGoonActions, TheStrikeWithoutAWindUpSoundsAtItsMark)
     field_byte(goon, object::animation_flags) = 0x02;
     run(goon, action_0e_entry);
     EXPECT_EQ(box(goon), box_mark(fat_goon_box::strike_0e));
-    EXPECT_EQ(sounds(), std::vector<uint16_t>{0x2000});
+    EXPECT_EQ(queued_sounds(), std::vector<uint16_t>{0x2000});
     field_byte(goon, object::animation_flags) = 0x01;
     run(goon, action_0e_entry);
     EXPECT_EQ(field_byte(goon, object::state), 2) << "the animation had already ended";
@@ -337,7 +325,7 @@ struct FatGoonHold : FatGoonActions {
 TEST_F(FatGoonHold, HoldingSoundsEvery16FramesAndAnswersTheHeldPlayersHit)
 {
     for (int n = 0; n < 40; ++n) run(goon, action_38_entry);
-    EXPECT_EQ(sounds(), (std::vector<uint16_t>{0x2000, 0x2000, 0x2000})) << "at frames 6, 22 and 38";
+    EXPECT_EQ(queued_sounds(), (std::vector<uint16_t>{0x2000, 0x2000, 0x2000})) << "at frames 6, 22 and 38";
     EXPECT_EQ(field_byte(goon, object::hit_kind), 0);
     EXPECT_EQ(field_byte(goon, object::step), 2);
     field_byte(goon, fat_goon_action::hold_beat) = 2;

@@ -69,11 +69,7 @@ struct GoonActions : testing::Test {
 
     uint16_t goon_at(int dx, int dy, uint8_t step = 0)
     {
-        return place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::state, 3}, {object::class_, 1},
-                                            {object::x, static_cast<uint16_t>(target_x + dx)},
-                                            {object::y, static_cast<uint16_t>(target_y + dy)}, {object::z, ground},
-                                            {object::ground, ground}, {object::target, target}, {object::step, step},
-                                            {object::vitality, 6}});
+        return place_attacker(target, 1, dx, dy, step, ground);
     }
 
     // One frame of an action as the engine runs it: aimed first.

@@ -201,7 +201,7 @@ TEST_F(Bank18Enemies, Kind97RisesAtItsPlaceAndTime)
     EXPECT_EQ(field_byte(grabber, object::step), 1);
     kind_97_entrance_steps(grabber);
     EXPECT_EQ(field_byte(grabber, object::animation), 0x91);
-    EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x48, 0x00}));
+    EXPECT_EQ(queued_sound_bytes(), (std::vector<uint8_t>{0x48, 0x00}));
     kind_97_entrance_steps(grabber);
     EXPECT_EQ(field_byte(grabber, object::state), 1);
     field_byte(grabber, object::animation_flags) = 0x01;
@@ -330,7 +330,7 @@ TEST_F(Bank18Enemies, KnightJumpsInFromTheForegroundAndLands)
     EXPECT_EQ(field_byte(knight, object::facing), 0x20);
     EXPECT_EQ(field_word(knight, object::x_speed), 0x80);
     EXPECT_EQ(field_word(knight, object::z_speed), 0x300);
-    EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x03, 0x01}));
+    EXPECT_EQ(queued_sound_bytes(), (std::vector<uint8_t>{0x03, 0x01}));
     // Rising: 0x300 / 16 frames until the z speed turns negative.
     for (int frame = 0; frame < 48; ++frame) run_knight_entrance(knight);
     EXPECT_EQ(field_byte(knight, object::step), 2);
@@ -343,7 +343,7 @@ TEST_F(Bank18Enemies, KnightJumpsInFromTheForegroundAndLands)
     EXPECT_EQ(field_byte(knight, object::state), 2) << "at the floor's height: lands";
     EXPECT_EQ(field_byte(knight, object::flags), 0xC0);
     EXPECT_EQ(field_word(knight, object::x_speed), 0);
-    EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x03, 0x01, 0x20, 0x00}));
+    EXPECT_EQ(queued_sound_bytes(), (std::vector<uint8_t>{0x03, 0x01, 0x20, 0x00}));
 }
 
 TEST_F(Bank18Enemies, KnightsFarLeapGlidesDownAndSlowsByItsStyle)
@@ -367,7 +367,7 @@ TEST_F(Bank18Enemies, KnightsFarLeapGlidesDownAndSlowsByItsStyle)
     EXPECT_EQ(field_byte(knight, object::step), 12);
     EXPECT_EQ(field_word(knight, object::x_speed), 0x400 - 33 * 16);
     EXPECT_EQ(field_word(knight, object::y_speed), 0xFF80);
-    EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x03, 0x01, 0x20, 0x00}));
+    EXPECT_EQ(queued_sound_bytes(), (std::vector<uint8_t>{0x03, 0x01, 0x20, 0x00}));
     set_field_word(knight, object::z, 40);
     run_knight_entrance(knight);
     EXPECT_EQ(field_word(knight, object::x_speed), 0x400 - 33 * 16 - 0x24);
@@ -375,7 +375,7 @@ TEST_F(Bank18Enemies, KnightsFarLeapGlidesDownAndSlowsByItsStyle)
     run_knight_entrance(knight);
     EXPECT_EQ(field_byte(knight, object::state), 2);
     EXPECT_EQ(field_word(knight, object::x_speed), 0);
-    EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x03, 0x01, 0x20, 0x00, 0x20, 0x00}));
+    EXPECT_EQ(queued_sound_bytes(), (std::vector<uint8_t>{0x03, 0x01, 0x20, 0x00, 0x20, 0x00}));
 }
 
 TEST_F(Bank18Enemies, KnightWithoutVariantBit7FightsAtOnceInItsArmour)
@@ -403,7 +403,7 @@ TEST_F(Bank18Enemies, KnightThrowsOffItsArmourAtItsFirstVitality0)
     EXPECT_EQ(field_byte(knight, object::state), 0xFF);
     EXPECT_EQ(field_byte(knight, object::flags), 0x80);
     EXPECT_EQ(field_byte(knight, object::damage), 0x6F);
-    EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x63, 0x00}));
+    EXPECT_EQ(queued_sound_bytes(), (std::vector<uint8_t>{0x63, 0x00}));
     enemy_75_entry(knight, 0xFF);
     EXPECT_EQ(field_word(knight, object::x_speed), 0);
     EXPECT_EQ(field_byte(knight, object::animation), 0x88);

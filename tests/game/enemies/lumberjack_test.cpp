@@ -59,7 +59,7 @@ TEST_F(Lumberjack, ChopsAlternateBetweenAPauseAndAnEndAtOnce)
         chop_frame(lumberjack, 0);
         EXPECT_EQ(field_byte(lumberjack, object::step), 1) << "waits for the mark";
         chop_frame(lumberjack, 0x02);
-        EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x6A, 0x00, 0x6A, 0x00}));
+        EXPECT_EQ(queued_sound_bytes(), (std::vector<uint8_t>{0x6A, 0x00, 0x6A, 0x00}));
         EXPECT_EQ(field_byte(lumberjack, object::damage), 0x16);
         EXPECT_EQ(field_byte(lumberjack, lumberjack::swing_count), 0xFF);
         EXPECT_EQ(field_byte(lumberjack, object::step), 4) << "0xFF is odd: the pause";

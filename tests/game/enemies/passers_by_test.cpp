@@ -246,7 +246,7 @@ TEST_F(PassersBy, StruckDrunkardCriesOutAndWalksOff)
         EXPECT_EQ(field_byte(drunk, object::state), 0xFF);
         set_field_word(drunk, object::x_speed, 0x40);
         run_22(drunk);
-        EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x63, 0x00}));
+        EXPECT_EQ(queued_sound_bytes(), (std::vector<uint8_t>{0x63, 0x00}));
         EXPECT_EQ(field_word(drunk, object::x_speed), 0);
         EXPECT_EQ(field_byte(drunk, object::animation), 0x89);
         end_animation(drunk);

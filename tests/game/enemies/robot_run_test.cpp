@@ -68,7 +68,7 @@ RobotRun run_robot()
 {
     start_bank_18_bench();
     place_run_data();
-    uint16_t player = finish_bench_in_bank(robot_bank);
+    uint16_t player = finish_enemy_bench(robot_bank);
     ram_byte(ram::players) = 2;
     set_ram_word(ram::random_word, 0x1234);
     set_object_fields(player, {{object::damage, blow_damage}, {object::hit_kind, 20}});

@@ -24,7 +24,7 @@ struct Robot : testing::Test {
     {
         start_bank_18_bench();
         place_robot_data();
-        player = finish_bench_in_bank(robot_bank);
+        player = finish_enemy_bench(robot_bank);
     }
 
     uint16_t robot_in(uint8_t state, uint8_t step, std::initializer_list<ObjectField> more = {})
@@ -61,7 +61,7 @@ TEST_F(Robot, OddNumbersOfPlayersGiveIt48Vitality)
         EXPECT_EQ(field_word(robot, object::behaviour), 0x7B70);
         EXPECT_EQ(field_word(robot, object::target), player);
         EXPECT_EQ(ram_byte(ram::scene_music_part), 1);
-        EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x9B, 0x00}));
+        EXPECT_EQ(queued_sound_bytes(), (std::vector<uint8_t>{0x9B, 0x00}));
     }
 }
 
@@ -88,7 +88,7 @@ TEST_F(Robot, KnockedDownItLandsThenBlowsBackOrDies)
         EXPECT_EQ(field_word(robot, object::x_speed), 0);
         EXPECT_EQ(field_byte(robot, object::animation), c.pose);
         EXPECT_EQ(field_byte(robot, object::step), c.step);
-        EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x63, 0x00, 0x63, 0x00})) << "every frame of the step";
+        EXPECT_EQ(queued_sound_bytes(), (std::vector<uint8_t>{0x63, 0x00, 0x63, 0x00})) << "every frame of the step";
     }
 }
 
@@ -159,13 +159,13 @@ TEST_F(Robot, SparksFollowTheFrameShownAndFrame6SoundsWithoutOne)
         EXPECT_EQ(field_byte(spark, object::type), 0x76);
         EXPECT_EQ(field_byte(spark, object::variant), 1);
         EXPECT_EQ(field_word(spark, object::x), static_cast<uint16_t>(c.spark_x));
-        EXPECT_TRUE(queued_sounds().empty());
+        EXPECT_TRUE(queued_sound_bytes().empty());
         // Frame 6: a negative word, but the spark sound.
         field_byte(robot, object::frame_index) = 6;
         field_byte(robot, object::animation_flags) = 0x03;
         action_23_entry(robot, 1);
         EXPECT_EQ(field_byte(object_at_slot(list_1_slot(1)), object::flags), 0);
-        EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x23, 0x00}));
+        EXPECT_EQ(queued_sound_bytes(), (std::vector<uint8_t>{0x23, 0x00}));
         EXPECT_EQ(field_byte(robot, object::step), 2) << "the animation ended";
         action_23_entry(robot, 2);
         EXPECT_EQ(field_byte(robot, object::state), 2);
@@ -186,7 +186,7 @@ TEST_F(Robot, TheSparkChargeSoundsAtFrames6And14)
         field_byte(robot, object::animation_flags) = 0x02;
         action_39_entry(robot, 1);
     }
-    EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x23, 0x00, 0x23, 0x00}));
+    EXPECT_EQ(queued_sound_bytes(), (std::vector<uint8_t>{0x23, 0x00, 0x23, 0x00}));
     field_byte(robot, object::animation_flags) = 0x01;
     action_39_entry(robot, 1);
     action_39_entry(robot, 2);
@@ -209,7 +209,7 @@ TEST_F(Robot, TheBurstSpawnsThePiecesThatFitAndFreesTheRobot)
         EXPECT_EQ(field_byte(robot, object::facing), 0x87);
         enemy_30_entry(robot, 4);
         EXPECT_EQ(field_byte(robot, object::flags), 0) << "freed, and stays free";
-        EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x6E, 0x00}));
+        EXPECT_EQ(queued_sound_bytes(), (std::vector<uint8_t>{0x6E, 0x00}));
         int spawned = 0;
         for (uint16_t i = c.taken_slots; i < 10; ++i) {
             uint16_t piece = object_at_slot(list_1_slot(i));
@@ -295,7 +295,7 @@ TEST_F(Robot, ThePartFliesOffWithItsZoomFromTheTable)
     uint16_t robot = robot_in(3, 0, {{object::action, 0x2A}});
     action_2a_entry(robot, 0);
     EXPECT_EQ(field_byte(robot, object::animation), 0x97);
-    EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x27, 0x00}));
+    EXPECT_EQ(queued_sound_bytes(), (std::vector<uint8_t>{0x27, 0x00}));
     field_byte(robot, object::animation_flags) = 0x01;
     action_2a_entry(robot, 1);
     EXPECT_EQ(field_byte(robot, object::timer), 128);
@@ -313,7 +313,7 @@ TEST_F(Robot, ThePartFliesOffWithItsZoomFromTheTable)
     EXPECT_EQ(field_byte(part, object::flags), 0x90);
     EXPECT_EQ(field_byte(part, object::animation), 0x99);
     EXPECT_EQ(field_word(part, object::y_speed), 0xFF80);
-    EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x23, 0x00}));
+    EXPECT_EQ(queued_sound_bytes(), (std::vector<uint8_t>{0x23, 0x00}));
     child_17_entry(part, 2);
     EXPECT_EQ(field_word(part, object::zoom_x), 0x6F6F) << "47 frames left";
     for (int frame = 1; frame < 21; ++frame) child_17_entry(part, 2);
@@ -344,7 +344,7 @@ TEST_F(Robot, TheEntrySoundsWhileAnimation0Or7RestartsAgainstADownedTarget)
         clear_sounds();
         uint16_t robot = robot_in(2, 0, {{object::animation, c.animation}, {object::variant, c.engagement}});
         enemy_30_entry(robot, 2);
-        EXPECT_EQ(queued_sounds(), c.sound ? (std::vector<uint8_t>{0x27, 0x00}) : std::vector<uint8_t>{});
+        EXPECT_EQ(queued_sound_bytes(), c.sound ? (std::vector<uint8_t>{0x27, 0x00}) : std::vector<uint8_t>{});
     }
 }
 

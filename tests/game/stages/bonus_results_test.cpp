@@ -19,15 +19,6 @@ constexpr uint16_t figure(int n) { return static_cast<uint16_t>(0x4A40 + 0xC0 * 
 constexpr uint16_t marker(int n) { return static_cast<uint16_t>(0x4F80 + 0xC0 * n); }
 constexpr uint16_t companion(int n) { return static_cast<uint16_t>(0x4FE0 + 0xC0 * n); }
 
-Words take_sounds()
-{
-    Words sounds;
-    for (uint16_t at = ram::sound_queue_first_slot; at < ram_word(ram::sound_queue_write); at += 2)
-        sounds.push_back(ram_word(at));
-    set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
-    return sounds;
-}
-
 struct Results : testing::Test {
     void SetUp() override
     {
@@ -156,14 +147,14 @@ TEST_F(Results, TheTypewriterWritesALetterEveryFourFrames)
 TEST_F(Results, TheCountUpShowsEachLevelAndEndsWhenAllAreShown)
 {
     levels({3, 1, 0, 2}, {0, 3, 0, 0});
-    take_sounds();
+    take_queued_sounds();
     // Placing (frames 1, 15, 29, 43), pauses of 14 and 60, ticks every 4.
     Words ends;
     Words ticks;
     int done_frame = 0;
     for (int frame = 1; frame <= 200 && done_frame == 0; ++frame) {
         if (bonus_results_update()) done_frame = frame;
-        for (uint16_t sound : take_sounds()) (sound == 0x0A01 ? ends : ticks).push_back(sound);
+        for (uint16_t sound : take_queued_sounds()) (sound == 0x0A01 ? ends : ticks).push_back(sound);
     }
     EXPECT_EQ(done_frame, 43 + 14 + 60 + 4 * 4);
     EXPECT_EQ(ends.size(), 4u);

@@ -17,15 +17,6 @@ using Words = std::vector<uint16_t>;
 constexpr uint16_t marker(int n) { return static_cast<uint16_t>(0x4F80 + 0xC0 * n); }
 constexpr uint16_t sign = 0x5580;
 
-Words take_sounds()
-{
-    Words sounds;
-    for (uint16_t at = ram::sound_queue_first_slot; at < ram_word(ram::sound_queue_write); at += 2)
-        sounds.push_back(ram_word(at));
-    set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
-    return sounds;
-}
-
 struct Bonus : testing::Test {
     void SetUp() override
     {
@@ -123,15 +114,15 @@ TEST_F(Bonus, MarkersShowWhoPlaysAndWhoJoins)
 TEST_F(Bonus, TheSignShowsOnceAndCountsDown160Frames)
 {
     show_bonus_sign();
-    EXPECT_EQ(take_sounds(), Words{0x3F32});
+    EXPECT_EQ(take_queued_sounds(), Words{0x3F32});
     EXPECT_EQ(ram_word(sign + 0x01), 160);
     EXPECT_EQ(ram_word(sign + 0x04), 0x0E86);
     EXPECT_EQ(ram_word(sign + 0x0C), 232);
     EXPECT_EQ(ram_word(sign + 0x11), 284);
     show_bonus_sign();
-    EXPECT_TRUE(take_sounds().empty());
+    EXPECT_TRUE(take_queued_sounds().empty());
     count_down_bonus_sign();
-    EXPECT_EQ(take_sounds(), Words{0x3F33});
+    EXPECT_EQ(take_queued_sounds(), Words{0x3F33});
     EXPECT_EQ(ram_word(sign + 0x04), 0x0E87);
     for (int frame = 2; frame < 160; ++frame) count_down_bonus_sign();
     EXPECT_EQ(ram_byte(sign), 0x80);
@@ -140,7 +131,7 @@ TEST_F(Bonus, TheSignShowsOnceAndCountsDown160Frames)
     EXPECT_EQ(ram_word(sign + 0x0C), 0);
     count_down_bonus_sign();
     EXPECT_EQ(ram_word(sign + 0x01), 0);
-    EXPECT_TRUE(take_sounds().empty());
+    EXPECT_TRUE(take_queued_sounds().empty());
 }
 
 }  // namespace
