@@ -32,56 +32,22 @@ const char* const not_built_yet_routines[] = {
     "set_up_stage_8_closing_layer_b", "place_stage_8_closing_actors", "line_up_ending_actors",
     "end_stage_8_closing_scene", "abort_stage_8_cutscene",
     // The type entries of the object lists.
-    "bear_update", "child_21_update",
+    "child_21_update",
     "child_25_update", "child_26_update",
-    "enemy_6a_follow_parent", "enemy_79_update", "falling_object",
+    "enemy_6a_follow_parent",
     "grist_robot_update",
-    "list_1_35_update",
-    "list_1_36_update", "list_1_62_update", "list_1_64_update", "list_1_65_update", "list_1_67_update",
-    "stage_3_boss_update",
-    "stage_8_boss_thrown_update", "stage_8_boss_update",
-    "zibbo_balloon_projectile_update", "zibbo_balloon_update",
+    "list_1_62_update", "list_1_64_update", "list_1_65_update", "list_1_67_update",
     // State routines that the type entries name.
-    "robot_init", "robot_main",
-    "kind_a1_init_2", "run_kind_a1_entrance", "kind_a1_leave", "kind_a1_set_fall_pose",
     // The state and step routines and after-steps that the type and action entries name.
     "chain_build", "chain_head_swing",
     "chain_link_follow", "chain_link_stagger", "chain_link_start", "chain_segment_break", "chain_tail_arm",
     "chain_tail_choose_path", "chain_tail_disarm", "chain_tail_path_step", "chain_tail_special_path",
     "chain_tail_start",
     "child_20_aim", "child_20_dive", "child_20_hit_burst",
-    "child_20_launch", "child_20_next_state", "child_20_swerve", "child_28_effect_start",
+    "child_20_launch", "child_20_next_state", "child_20_swerve",
     "enemy_77_face_player", "enemy_77_release", "enemy_77_start",
-    "flying_saxophone_descend",
-    "flying_saxophone_hurt_steps", "flying_saxophone_hurt_steps_2", "flying_saxophone_shot_end",
-    "flying_saxophone_shot_fall", "flying_saxophone_shot_start", "flying_saxophone_single_shot",
-    "flying_saxophone_start", "flying_saxophone_sweep", "flying_saxophone_volley", "follow_chain_parent",
-    "gorilla_attack_end",
-    "gorilla_attack_mark", "gorilla_init", "gorilla_leap", "gorilla_leap_fall", "gorilla_leap_rise",
-    "hit_spark_start",
-    "kind_97_entrance_steps", "kind_97_hold", "kind_97_holding",
-    "kind_97_holding_repeat", "kind_97_init", "kind_a1_attack_mark", "kind_a1_attack_pose",
-    "kind_a1_attack_recover", "kind_a1_attack_strike", "kind_a1_attack_wait_start", "kind_a1_init",
-    "kind_a1_init_3", "kind_a1_leap_airborne", "kind_a1_leap_bounce_land", "kind_a1_leap_bounce_mark",
-    "kind_a1_leap_bounce_start", "kind_a1_leap_descend", "kind_a1_leap_fall", "kind_a1_leap_hang",
-    "kind_a1_leap_jump", "kind_a1_leap_recover", "kind_a1_leap_run", "kind_a1_leap_start",
-    "kind_a1_leap_wait_close", "kind_a1_shot_start", "kind_a1_throw_pose", "kind_a1_throw_recoil",
-    "kind_a1_throw_shot", "kind_a1_throw_start", "kind_b7_dash_end", "kind_b7_dash_pose",
-    "kind_b7_dash_start", "kind_b7_init", "kind_b7_start", "kind_b7_throw", "kind_b7_thrown_start",
-    "kind_c7_drop_shot", "kind_c7_hover_start", "kind_c7_hurt_steps", "kind_c7_hurt_steps_2",
-    "kind_c7_hurt_steps_3", "kind_c7_resume", "kind_c7_start", "kind_c7_sweep_in", "knight_attack_end",
-    "knight_attack_mark", "knight_init", "knight_resume", "knight_throw_piece",
-    "list_1_63_follow_parent", "list_1_63_start",
+    "follow_chain_parent", "list_1_63_follow_parent", "list_1_63_start",
     "list_1_6a_start",
-    "robot_action_end", "robot_action_end_when_animated", "robot_advance_pose_9d", "robot_attack_frame_mark",
-    "robot_attack_frame_next", "robot_attack_frame_start", "robot_attack_frame_start_end",
-    "robot_face_pose_90", "robot_jolt_long", "robot_jolt_recover", "robot_jolt_short", "robot_part_fly_off",
-    "robot_part_pose", "robot_part_spawn", "robot_part_start", "robot_part_wait", "robot_part_zoom",
-    "robot_piece_bounce_fall", "robot_piece_fall", "robot_piece_start", "robot_piece_vanish",
-    "robot_piece_wait", "robot_pose_91", "robot_pose_92", "robot_pose_92_face", "robot_sparks_91",
-    "robot_sparks_92", "robot_sparks_9d", "robot_turn_around",
-    "run_gorilla",
-    "run_knight", "run_knight_entrance",
     "start_stage_7_scene_in_place",
     "dreamland_boss_update", "own_state_not_named",
 };
@@ -132,33 +98,17 @@ uint16_t bonus_2_intro() { stop_not_built("bonus_2_intro"); }
 uint16_t bonus_2_play() { stop_not_built("bonus_2_play"); }
 
 // The type entries of the object lists.
-void bear_update(uint16_t, uint8_t) { stop_not_built("bear_update"); }
 void child_21_update(uint16_t, uint8_t) { stop_not_built("child_21_update"); }
 void child_25_update(uint16_t, uint8_t) { stop_not_built("child_25_update"); }
 void child_26_update(uint16_t, uint8_t) { stop_not_built("child_26_update"); }
 void enemy_6a_follow_parent(uint16_t, uint8_t) { stop_not_built("enemy_6a_follow_parent"); }
-void enemy_79_update(uint16_t, uint8_t) { stop_not_built("enemy_79_update"); }
-void falling_object(uint16_t, uint8_t) { stop_not_built("falling_object"); }
 void grist_robot_update(uint16_t, uint8_t) { stop_not_built("grist_robot_update"); }
-void list_1_35_update(uint16_t, uint8_t) { stop_not_built("list_1_35_update"); }
-void list_1_36_update(uint16_t, uint8_t) { stop_not_built("list_1_36_update"); }
 void list_1_62_update(uint16_t, uint8_t) { stop_not_built("list_1_62_update"); }
 void list_1_64_update(uint16_t, uint8_t) { stop_not_built("list_1_64_update"); }
 void list_1_65_update(uint16_t, uint8_t) { stop_not_built("list_1_65_update"); }
 void list_1_67_update(uint16_t, uint8_t) { stop_not_built("list_1_67_update"); }
-void stage_3_boss_update(uint16_t, uint8_t) { stop_not_built("stage_3_boss_update"); }
-void stage_8_boss_thrown_update(uint16_t, uint8_t) { stop_not_built("stage_8_boss_thrown_update"); }
-void stage_8_boss_update(uint16_t, uint8_t) { stop_not_built("stage_8_boss_update"); }
-void zibbo_balloon_projectile_update(uint16_t, uint8_t) { stop_not_built("zibbo_balloon_projectile_update"); }
-void zibbo_balloon_update(uint16_t, uint8_t) { stop_not_built("zibbo_balloon_update"); }
 
 // State routines that the type entries name.
-void robot_init(uint16_t) { stop_not_built("robot_init"); }
-void robot_main(uint16_t) { stop_not_built("robot_main"); }
-void kind_a1_init_2(uint16_t) { stop_not_built("kind_a1_init_2"); }
-void run_kind_a1_entrance(uint16_t) { stop_not_built("run_kind_a1_entrance"); }
-void kind_a1_leave(uint16_t) { stop_not_built("kind_a1_leave"); }
-void kind_a1_set_fall_pose(uint16_t) { stop_not_built("kind_a1_set_fall_pose"); }
 
 // The state and step routines and after-steps that the type and action entries name.
 void chain_build(uint16_t) { stop_not_built("chain_build"); }
@@ -179,112 +129,13 @@ void child_20_hit_burst(uint16_t) { stop_not_built("child_20_hit_burst"); }
 void child_20_launch(uint16_t) { stop_not_built("child_20_launch"); }
 void child_20_next_state(uint16_t) { stop_not_built("child_20_next_state"); }
 void child_20_swerve(uint16_t) { stop_not_built("child_20_swerve"); }
-void child_28_effect_start(uint16_t) { stop_not_built("child_28_effect_start"); }
 void enemy_77_face_player(uint16_t) { stop_not_built("enemy_77_face_player"); }
 void enemy_77_release(uint16_t) { stop_not_built("enemy_77_release"); }
 void enemy_77_start(uint16_t) { stop_not_built("enemy_77_start"); }
-void flying_saxophone_descend(uint16_t) { stop_not_built("flying_saxophone_descend"); }
-void flying_saxophone_hurt_steps(uint16_t) { stop_not_built("flying_saxophone_hurt_steps"); }
-void flying_saxophone_hurt_steps_2(uint16_t) { stop_not_built("flying_saxophone_hurt_steps_2"); }
-void flying_saxophone_shot_end(uint16_t) { stop_not_built("flying_saxophone_shot_end"); }
-void flying_saxophone_shot_fall(uint16_t) { stop_not_built("flying_saxophone_shot_fall"); }
-void flying_saxophone_shot_start(uint16_t) { stop_not_built("flying_saxophone_shot_start"); }
-void flying_saxophone_single_shot(uint16_t) { stop_not_built("flying_saxophone_single_shot"); }
-void flying_saxophone_start(uint16_t) { stop_not_built("flying_saxophone_start"); }
-void flying_saxophone_sweep(uint16_t) { stop_not_built("flying_saxophone_sweep"); }
-void flying_saxophone_volley(uint16_t) { stop_not_built("flying_saxophone_volley"); }
 void follow_chain_parent(uint16_t) { stop_not_built("follow_chain_parent"); }
-void gorilla_attack_end(uint16_t) { stop_not_built("gorilla_attack_end"); }
-void gorilla_attack_mark(uint16_t) { stop_not_built("gorilla_attack_mark"); }
-void gorilla_init(uint16_t) { stop_not_built("gorilla_init"); }
-void gorilla_leap(uint16_t) { stop_not_built("gorilla_leap"); }
-void gorilla_leap_fall(uint16_t) { stop_not_built("gorilla_leap_fall"); }
-void gorilla_leap_rise(uint16_t) { stop_not_built("gorilla_leap_rise"); }
-void hit_spark_start(uint16_t) { stop_not_built("hit_spark_start"); }
-void kind_97_entrance_steps(uint16_t) { stop_not_built("kind_97_entrance_steps"); }
-void kind_97_hold(uint16_t) { stop_not_built("kind_97_hold"); }
-void kind_97_holding(uint16_t) { stop_not_built("kind_97_holding"); }
-void kind_97_holding_repeat(uint16_t) { stop_not_built("kind_97_holding_repeat"); }
-void kind_97_init(uint16_t) { stop_not_built("kind_97_init"); }
-void kind_a1_attack_mark(uint16_t) { stop_not_built("kind_a1_attack_mark"); }
-void kind_a1_attack_pose(uint16_t) { stop_not_built("kind_a1_attack_pose"); }
-void kind_a1_attack_recover(uint16_t) { stop_not_built("kind_a1_attack_recover"); }
-void kind_a1_attack_strike(uint16_t) { stop_not_built("kind_a1_attack_strike"); }
-void kind_a1_attack_wait_start(uint16_t) { stop_not_built("kind_a1_attack_wait_start"); }
-void kind_a1_init(uint16_t) { stop_not_built("kind_a1_init"); }
-void kind_a1_init_3(uint16_t) { stop_not_built("kind_a1_init_3"); }
-void kind_a1_leap_airborne(uint16_t) { stop_not_built("kind_a1_leap_airborne"); }
-void kind_a1_leap_bounce_land(uint16_t) { stop_not_built("kind_a1_leap_bounce_land"); }
-void kind_a1_leap_bounce_mark(uint16_t) { stop_not_built("kind_a1_leap_bounce_mark"); }
-void kind_a1_leap_bounce_start(uint16_t) { stop_not_built("kind_a1_leap_bounce_start"); }
-void kind_a1_leap_descend(uint16_t) { stop_not_built("kind_a1_leap_descend"); }
-void kind_a1_leap_fall(uint16_t) { stop_not_built("kind_a1_leap_fall"); }
-void kind_a1_leap_hang(uint16_t) { stop_not_built("kind_a1_leap_hang"); }
-void kind_a1_leap_jump(uint16_t) { stop_not_built("kind_a1_leap_jump"); }
-void kind_a1_leap_recover(uint16_t) { stop_not_built("kind_a1_leap_recover"); }
-void kind_a1_leap_run(uint16_t) { stop_not_built("kind_a1_leap_run"); }
-void kind_a1_leap_start(uint16_t) { stop_not_built("kind_a1_leap_start"); }
-void kind_a1_leap_wait_close(uint16_t) { stop_not_built("kind_a1_leap_wait_close"); }
-void kind_a1_shot_start(uint16_t) { stop_not_built("kind_a1_shot_start"); }
-void kind_a1_throw_pose(uint16_t) { stop_not_built("kind_a1_throw_pose"); }
-void kind_a1_throw_recoil(uint16_t) { stop_not_built("kind_a1_throw_recoil"); }
-void kind_a1_throw_shot(uint16_t) { stop_not_built("kind_a1_throw_shot"); }
-void kind_a1_throw_start(uint16_t) { stop_not_built("kind_a1_throw_start"); }
-void kind_b7_dash_end(uint16_t) { stop_not_built("kind_b7_dash_end"); }
-void kind_b7_dash_pose(uint16_t) { stop_not_built("kind_b7_dash_pose"); }
-void kind_b7_dash_start(uint16_t) { stop_not_built("kind_b7_dash_start"); }
-void kind_b7_init(uint16_t) { stop_not_built("kind_b7_init"); }
-void kind_b7_start(uint16_t) { stop_not_built("kind_b7_start"); }
-void kind_b7_throw(uint16_t) { stop_not_built("kind_b7_throw"); }
-void kind_b7_thrown_start(uint16_t) { stop_not_built("kind_b7_thrown_start"); }
-void kind_c7_drop_shot(uint16_t) { stop_not_built("kind_c7_drop_shot"); }
-void kind_c7_hover_start(uint16_t) { stop_not_built("kind_c7_hover_start"); }
-void kind_c7_hurt_steps(uint16_t) { stop_not_built("kind_c7_hurt_steps"); }
-void kind_c7_hurt_steps_2(uint16_t) { stop_not_built("kind_c7_hurt_steps_2"); }
-void kind_c7_hurt_steps_3(uint16_t) { stop_not_built("kind_c7_hurt_steps_3"); }
-void kind_c7_resume(uint16_t) { stop_not_built("kind_c7_resume"); }
-void kind_c7_start(uint16_t) { stop_not_built("kind_c7_start"); }
-void kind_c7_sweep_in(uint16_t) { stop_not_built("kind_c7_sweep_in"); }
-void knight_attack_end(uint16_t) { stop_not_built("knight_attack_end"); }
-void knight_attack_mark(uint16_t) { stop_not_built("knight_attack_mark"); }
-void knight_init(uint16_t) { stop_not_built("knight_init"); }
-void knight_resume(uint16_t) { stop_not_built("knight_resume"); }
-void knight_throw_piece(uint16_t) { stop_not_built("knight_throw_piece"); }
 void list_1_63_follow_parent(uint16_t) { stop_not_built("list_1_63_follow_parent"); }
 void list_1_63_start(uint16_t) { stop_not_built("list_1_63_start"); }
 void list_1_6a_start(uint16_t) { stop_not_built("list_1_6a_start"); }
-void robot_action_end(uint16_t) { stop_not_built("robot_action_end"); }
-void robot_action_end_when_animated(uint16_t) { stop_not_built("robot_action_end_when_animated"); }
-void robot_advance_pose_9d(uint16_t) { stop_not_built("robot_advance_pose_9d"); }
-void robot_attack_frame_mark(uint16_t) { stop_not_built("robot_attack_frame_mark"); }
-void robot_attack_frame_next(uint16_t) { stop_not_built("robot_attack_frame_next"); }
-void robot_attack_frame_start(uint16_t) { stop_not_built("robot_attack_frame_start"); }
-void robot_attack_frame_start_end(uint16_t) { stop_not_built("robot_attack_frame_start_end"); }
-void robot_face_pose_90(uint16_t) { stop_not_built("robot_face_pose_90"); }
-void robot_jolt_long(uint16_t) { stop_not_built("robot_jolt_long"); }
-void robot_jolt_recover(uint16_t) { stop_not_built("robot_jolt_recover"); }
-void robot_jolt_short(uint16_t) { stop_not_built("robot_jolt_short"); }
-void robot_part_fly_off(uint16_t) { stop_not_built("robot_part_fly_off"); }
-void robot_part_pose(uint16_t) { stop_not_built("robot_part_pose"); }
-void robot_part_spawn(uint16_t) { stop_not_built("robot_part_spawn"); }
-void robot_part_start(uint16_t) { stop_not_built("robot_part_start"); }
-void robot_part_wait(uint16_t) { stop_not_built("robot_part_wait"); }
-void robot_part_zoom(uint16_t) { stop_not_built("robot_part_zoom"); }
-void robot_piece_bounce_fall(uint16_t) { stop_not_built("robot_piece_bounce_fall"); }
-void robot_piece_fall(uint16_t) { stop_not_built("robot_piece_fall"); }
-void robot_piece_start(uint16_t) { stop_not_built("robot_piece_start"); }
-void robot_piece_vanish(uint16_t) { stop_not_built("robot_piece_vanish"); }
-void robot_piece_wait(uint16_t) { stop_not_built("robot_piece_wait"); }
-void robot_pose_91(uint16_t) { stop_not_built("robot_pose_91"); }
-void robot_pose_92(uint16_t) { stop_not_built("robot_pose_92"); }
-void robot_pose_92_face(uint16_t) { stop_not_built("robot_pose_92_face"); }
-void robot_sparks_91(uint16_t) { stop_not_built("robot_sparks_91"); }
-void robot_sparks_92(uint16_t) { stop_not_built("robot_sparks_92"); }
-void robot_sparks_9d(uint16_t) { stop_not_built("robot_sparks_9d"); }
-void robot_turn_around(uint16_t) { stop_not_built("robot_turn_around"); }
-void run_gorilla(uint16_t) { stop_not_built("run_gorilla"); }
-void run_knight(uint16_t) { stop_not_built("run_knight"); }
-void run_knight_entrance(uint16_t) { stop_not_built("run_knight_entrance"); }
 void start_stage_7_scene_in_place(uint16_t) { stop_not_built("start_stage_7_scene_in_place"); }
 void dreamland_boss_update(uint16_t, uint8_t) { stop_not_built("dreamland_boss_update"); }
 

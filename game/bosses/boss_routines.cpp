@@ -115,6 +115,14 @@ void apply_hurt_by_players(uint16_t object, uint16_t table, uint8_t row)
     update_hurt_gauge(object, static_cast<uint16_t>(by_players(table) << 8 | row));
 }
 
+void run_boss_state_frame(uint16_t object, uint16_t gauge_table, uint8_t gauge_row,
+                          const DispatchTable<BossStateRoutine>& states)
+{
+    apply_hurt_by_players(object, gauge_table, gauge_row);
+    BossStateRoutine routine = dispatch_entry(states, signed_state_index(field_byte(object, boss::state_timer)));
+    if (routine) routine(object);
+}
+
 uint8_t fall_to_floor(uint16_t object, uint16_t height)
 {
     if (static_cast<int16_t>(height) < static_cast<int16_t>(field_word(object, object::z))) {

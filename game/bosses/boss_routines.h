@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "game/core/dispatch.h"
 #include "game/core/routine.h"
 
 // Flags and marks.
@@ -43,6 +44,12 @@ void load_hit_box(uint16_t object, uint16_t record);
 // The hurt gauge with the piece vitality of the table for the player count
 // and the row.
 void apply_hurt_by_players(uint16_t object, uint16_t table, uint8_t row);
+
+// The frame of a boss that keeps its state in its state and timer word: the
+// hurt gauge, then the routine of its state.
+using BossStateRoutine = void (*)(uint16_t object);
+void run_boss_state_frame(uint16_t object, uint16_t gauge_table, uint8_t gauge_row,
+                          const DispatchTable<BossStateRoutine>& states);
 
 // Falls (z speed - 96) while above `height`; on it, z := height and a
 // moving z speed stops with the airborne flag cleared. Returns 1 on the

@@ -2,6 +2,7 @@
 
 #include "game/bosses/boss_fields.h"
 #include "game/core/common_routine_vector.h"
+#include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
 #include "game/objects/game_object.h"
 
@@ -27,6 +28,14 @@ uint8_t blink_out_step(uint16_t boss)
     flags = 0;
     field_byte(boss, object::points) |= 0x81;
     return 1;
+}
+
+void end_boss_fight(uint8_t argument)
+{
+    ram_byte(ram::step_phase) = static_cast<uint8_t>(ram_byte(ram::step_phase) + 1);
+    ram_byte(ram::boss_beaten) = 1;
+    ram_byte(ram::step_sub_phase) = 1;
+    ram_byte(ram::step_argument) = argument;
 }
 
 void boss_face_by_heading(uint16_t boss)

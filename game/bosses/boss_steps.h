@@ -27,6 +27,10 @@ void boss_wait_animation_end(uint16_t boss);
 // freed and its points marked pending. Returns 1 on the frame it is freed.
 uint8_t blink_out_step(uint16_t boss);
 
+// The end of a boss fight, as the stage's step program waits for it:
+// step_phase + 1, boss_beaten := 1, step_sub_phase := 1 and step_argument.
+void end_boss_fight(uint8_t argument);
+
 // facing bit 6 := 1 for headings 0x40..0xBF (+0x2E), else 0.
 void boss_face_by_heading(uint16_t boss);
 

@@ -5,6 +5,7 @@
 #include "game/bosses/boss_fields.h"
 #include "game/bosses/boss_fighters.h"
 #include "game/bosses/boss_routines.h"
+#include "game/bosses/boss_state_word.h"
 #include "game/bosses/boss_steps.h"
 #include "game/core/common_routine_vector.h"
 #include "game/core/dispatch.h"
@@ -44,43 +45,6 @@ constexpr uint16_t attack_teammate = 0x0C05;
 
 void state_strike_wind_up(uint16_t object);
 
-uint8_t& byte_of(uint16_t object, uint16_t offset)
-{
-    return field_byte(object, offset);
-}
-
-uint8_t& timer(uint16_t object)
-{
-    return field_byte(object, boss::timer);
-}
-
-// Pose P, state S, timer T.
-void pose(uint16_t object, uint8_t animation, uint8_t state, uint8_t frames)
-{
-    set_animation_and_timer(object, static_cast<uint16_t>(state << 8 | frames), static_cast<uint16_t>(animation << 8));
-}
-
-void set_state(uint16_t object, uint8_t state, uint8_t frames)
-{
-    set_field_word(object, boss::state_timer, static_cast<uint16_t>(state << 8 | frames));
-}
-
-bool animation_ended(uint16_t object)
-{
-    return field_byte(object, object::animation_flags) & 0x01;
-}
-
-bool marked_frame(uint16_t object)
-{
-    return field_byte(object, object::animation_flags) & 0x02;
-}
-
-void set_attack(uint16_t object, uint16_t attack)
-{
-    field_byte(object, object::damage) = static_cast<uint8_t>(attack >> 8);
-    field_byte(object, object::hit_kind) = static_cast<uint8_t>(attack);
-}
-
 bool three_or_more_players()
 {
     return ram_byte(ram::players) >= 3;
@@ -107,7 +71,7 @@ uint8_t direction_ahead_of(uint16_t object, uint16_t target)
 
 void run_velocity(uint16_t object)
 {
-    vec_set_velocity_from_angle(object, static_cast<uint16_t>(byte_of(object, heading) << 8 | byte_of(object, run_speed)));
+    vec_set_velocity_from_angle(object, static_cast<uint16_t>(field_byte(object, heading) << 8 | field_byte(object, run_speed)));
 }
 
 // A player within 60 x 12 starts the strike wind-up (state 20 at once): at
@@ -119,7 +83,7 @@ bool strike_check(uint16_t object)
     set_ram_word(ram::player_range_y, 12);
     if (!find_player_in_range(object).flag) return false;
     uint8_t vitality = field_byte(object, object::vitality);
-    uint8_t& mark = byte_of(object, quick_strike_mark);
+    uint8_t& mark = field_byte(object, quick_strike_mark);
     uint8_t delay;
     if (static_cast<uint8_t>(mark - vitality) > 11) {
         delay = 1;
@@ -127,7 +91,7 @@ bool strike_check(uint16_t object)
     } else {
         delay = table_byte(football_player_attack_delays_by_players, ram_byte(ram::players) - 1);
     }
-    set_state(object, 20, delay);
+    boss_set_state(object, 20, delay);
     set_field_word(object, object::x_speed, 0);
     set_field_word(object, object::y_speed, 0);
     state_strike_wind_up(object);
@@ -137,25 +101,25 @@ bool strike_check(uint16_t object)
 void pause(uint16_t object)
 {
     board_write(0x003C, 30);
-    pose(object, 0x85, 8, 0);
+    boss_pose(object, 0x85, 8, 0);
     football_player_defend(object);
 }
 
 void run_start(uint16_t object)
 {
-    pose(object, 0x81, 3, 0);
+    boss_pose(object, 0x81, 3, 0);
     uint16_t target_record = vec_target_nearest_player(object);
     set_field_word(object, target, target_record);
-    byte_of(object, heading) = direction_ahead_of(object, target_record);
-    byte_of(object, run_speed) = 16;
+    field_byte(object, heading) = direction_ahead_of(object, target_record);
+    field_byte(object, run_speed) = 16;
     football_player_defend(object);
 }
 
 void charge_start(uint16_t object)
 {
     if (three_or_more_players()) set_status_bit_2(object);
-    byte_of(object, charge_count) = static_cast<uint8_t>(134 - 2 * (ram_byte(ram::players) >> 1));
-    pose(object, 0x89, 11, 18);
+    field_byte(object, charge_count) = static_cast<uint8_t>(134 - 2 * (ram_byte(ram::players) >> 1));
+    boss_pose(object, 0x89, 11, 18);
     football_player_defend(object);
 }
 
@@ -172,14 +136,14 @@ void state_start(uint16_t object)
     make_hittable(object);
     field_byte(object, object::kind) = own_kind;
     field_byte(object, object::vitality) = start_vitality;
-    byte_of(object, knock_back_mark) = start_vitality;
-    byte_of(object, quick_strike_mark) = start_vitality;
+    field_byte(object, knock_back_mark) = start_vitality;
+    field_byte(object, quick_strike_mark) = start_vitality;
     field_byte(object, object::facing) = 0x20;
-    pose(object, 0x82, 1, 0);
+    boss_pose(object, 0x82, 1, 0);
     set_field_word(object, object::y, static_cast<uint16_t>(field_word(object, object::y) + 48));
     set_field_word(object, object::z, static_cast<uint16_t>(field_word(object, object::z) - 48));
-    byte_of(object, low_health_mark) = 20;
-    byte_of(object, coming_out) = 20;
+    field_byte(object, low_health_mark) = 20;
+    field_byte(object, coming_out) = 20;
     board_write(board_address::scene_piece_counter, 0);
     RoutineResult made = vec_spawn_object(object, event_object_spawn);
     if (made.flag) board_write_word(board_address::scene_event_object, made.second);
@@ -188,22 +152,22 @@ void state_start(uint16_t object)
 void state_hidden(uint16_t object)
 {
     if (board_read(board_address::scene_piece_counter) == 0) return;
-    set_state(object, 5, 20);
+    boss_set_state(object, 5, 20);
     set_field_word(object, object::y, static_cast<uint16_t>(field_word(object, object::y) - 48));
     set_field_word(object, object::z, 0);
     field_byte(object, object::facing) = 0;
-    byte_of(object, coming_out) = 0;
+    field_byte(object, coming_out) = 0;
 }
 
 void state_stand(uint16_t object)
 {
-    if (!count_down(timer(object))) {
+    if (!count_down(boss_timer(object))) {
         football_player_defend(object);
         return;
     }
-    if (count_down(byte_of(object, pause_count)))
+    if (count_down(field_byte(object, pause_count)))
         pause(object);
-    else if (count_down(byte_of(object, charge_count)))
+    else if (count_down(field_byte(object, charge_count)))
         charge_start(object);
     else
         run_start(object);
@@ -211,57 +175,57 @@ void state_stand(uint16_t object)
 
 void state_run(uint16_t object)
 {
-    if (count_down(byte_of(object, charge_count))) {
+    if (count_down(field_byte(object, charge_count))) {
         charge_start(object);
         return;
     }
-    if (count_down(byte_of(object, pause_count))) {
+    if (count_down(field_byte(object, pause_count))) {
         pause(object);
         return;
     }
     uint8_t wanted = direction_ahead_of(object, field_word(object, target));
-    uint8_t& way = byte_of(object, heading);
+    uint8_t& way = field_byte(object, heading);
     int8_t difference = static_cast<int8_t>(wanted - way);
     uint8_t step = difference == 0 ? 28 : difference < 0 ? static_cast<uint8_t>(-7) : 7;
     way = static_cast<uint8_t>(way + step);
-    byte_of(object, turn_step) = step;
+    field_byte(object, turn_step) = step;
     run_velocity(object);
     if ((random_byte() & 0x7F) == 0) {
-        set_state(object, 4, 120);
-        byte_of(object, turn_step) = 5;
+        boss_set_state(object, 4, 120);
+        field_byte(object, turn_step) = 5;
     }
     football_player_run_step(object);
 }
 
 void state_circle(uint16_t object)
 {
-    if (count_down(timer(object))) {
-        set_state(object, 3, 0);
+    if (count_down(boss_timer(object))) {
+        boss_set_state(object, 3, 0);
         set_field_word(object, target, vec_target_nearest_player(object));
         return;
     }
-    if (count_down(byte_of(object, pause_count))) {
+    if (count_down(field_byte(object, pause_count))) {
         pause(object);
         return;
     }
-    uint8_t& step = byte_of(object, turn_step);
+    uint8_t& step = field_byte(object, turn_step);
     if (random_byte() < 16) step = static_cast<uint8_t>(-step);
-    byte_of(object, heading) = static_cast<uint8_t>(byte_of(object, heading) + step);
+    field_byte(object, heading) = static_cast<uint8_t>(field_byte(object, heading) + step);
     run_velocity(object);
     football_player_run_step(object);
 }
 
 void state_come_out(uint16_t object)
 {
-    if (!count_down(timer(object))) return;
+    if (!count_down(boss_timer(object))) return;
     ram_byte(ram::music_change_request) = 1;
-    byte_of(object, charge_count) = charge_reload();
-    pose(object, 0x83, 6, 0);
+    field_byte(object, charge_count) = charge_reload();
+    boss_pose(object, 0x83, 6, 0);
 }
 
 void state_first_pose(uint16_t object)
 {
-    if (!animation_ended(object)) return;
+    if (!boss_animation_ended(object)) return;
     ram_byte(ram::music_change_request) = 0;
     football_player_choose_strike(object, 20);
 }
@@ -269,9 +233,9 @@ void state_first_pose(uint16_t object)
 void state_strike(uint16_t object)
 {
     set_attack_on_mark(object, attack_strike);
-    count_down_to_1(byte_of(object, charge_count));
-    count_down_to_1(byte_of(object, tackle_count));
-    if (count_down(timer(object)))
+    count_down_to_1(field_byte(object, charge_count));
+    count_down_to_1(field_byte(object, tackle_count));
+    if (count_down(boss_timer(object)))
         football_player_choose_strike(object, 20);
     else
         football_player_defend(object);
@@ -279,7 +243,7 @@ void state_strike(uint16_t object)
 
 void state_pause(uint16_t object)
 {
-    if (animation_ended(object))
+    if (boss_animation_ended(object))
         run_start(object);
     else
         football_player_defend(object);
@@ -287,8 +251,8 @@ void state_pause(uint16_t object)
 
 void state_tackle_wind_up(uint16_t object)
 {
-    if (count_down(timer(object))) {
-        pose(object, 0x87, 10, 0);
+    if (count_down(boss_timer(object))) {
+        boss_pose(object, 0x87, 10, 0);
         pointer_register = tackle_area_spawn;
         spawn_child_object(object);
         vec_request_sound(0x6D00);
@@ -301,21 +265,21 @@ void state_tackle_wind_up(uint16_t object)
 void state_tackle(uint16_t object)
 {
     field_byte(object, object::flags) |= object_flag::active | object_flag::hittable;
-    if (animation_ended(object)) {
+    if (boss_animation_ended(object)) {
         football_player_choose_strike(object, 20);
         return;
     }
-    set_attack(object, marked_frame(object) ? attack_tackle : 0);
+    set_attack_word(object, boss_marked_frame(object) ? attack_tackle : 0);
     football_player_defend(object);
 }
 
 void state_charge_wind_up(uint16_t object)
 {
-    bool ran_out = count_down(timer(object));
-    if (!ran_out && !animation_ended(object)) {
+    bool ran_out = count_down(boss_timer(object));
+    if (!ran_out && !boss_animation_ended(object)) {
         if (three_or_more_players()) set_status_bit_2(object);
     } else {
-        pose(object, 0x8A, 12, 0);
+        boss_pose(object, 0x8A, 12, 0);
         field_byte(object, object::flags) = object_flag::active | object_flag::hittable;
     }
     football_player_defend(object);
@@ -324,11 +288,11 @@ void state_charge_wind_up(uint16_t object)
 void state_sweep_call(uint16_t object)
 {
     field_byte(object, object::flags) |= object_flag::active | object_flag::hittable;
-    if (animation_ended(object)) {
+    if (boss_animation_ended(object)) {
         football_player_choose_strike(object, 20);
         return;
     }
-    if (marked_frame(object)) {
+    if (boss_marked_frame(object)) {
         pointer_register = first_teammate_spawn;
         spawn_child_object(object);
         board_write(board_address::scene_piece_counter, 0);
@@ -339,34 +303,34 @@ void state_sweep_call(uint16_t object)
 
 void state_low_health_pose(uint16_t object)
 {
-    if (animation_ended(object)) pose(object, 0x82, 14, 120);
+    if (boss_animation_ended(object)) boss_pose(object, 0x82, 14, 120);
     football_player_defend(object);
 }
 
 void state_low_health_wait(uint16_t object)
 {
-    if (!count_down(timer(object))) {
+    if (!count_down(boss_timer(object))) {
         football_player_defend(object);
         return;
     }
-    byte_of(object, charge_count) = charge_reload();
-    pose(object, 0x83, 6, 0);
+    field_byte(object, charge_count) = charge_reload();
+    boss_pose(object, 0x83, 6, 0);
 }
 
 void state_stagger(uint16_t object)
 {
-    if (animation_ended(object)) football_player_choose_strike(object, 6);
+    if (boss_animation_ended(object)) football_player_choose_strike(object, 6);
 }
 
 void state_knocked_back(uint16_t object)
 {
-    if (move_x_and_test_edges(object)) pose(object, 0x83, 6, 0);
+    if (move_x_and_test_edges(object)) boss_pose(object, 0x83, 6, 0);
 }
 
 void state_beaten(uint16_t object)
 {
-    if (!move_x_and_test_edges(object) || !count_down(timer(object))) return;
-    set_state(object, 18, 120);
+    if (!move_x_and_test_edges(object) || !count_down(boss_timer(object))) return;
+    boss_set_state(object, 18, 120);
     vec_request_sound(0x3F3A);
 }
 
@@ -376,12 +340,10 @@ void state_blink_out(uint16_t object)
     board_read(board_address::scene_byte_1850);
     board_write(board_address::scene_byte_1850, 0);
     vec_request_sound_in_play(0x9600);
-    ram_byte(ram::step_phase) = static_cast<uint8_t>(ram_byte(ram::step_phase) + 1);
-    ram_byte(ram::boss_beaten) = 1;
-    set_ram_word(ram::step_sub_phase, 0x0100);
+    end_boss_fight(0);
 }
 
-using State = void (*)(uint16_t object);
+using State = BossStateRoutine;
 
 const State state_rows[] = {
     state_start,             // 0
@@ -411,16 +373,16 @@ const State state_rows[] = {
 // the nearest player, and the strike runs at once.
 void state_strike_wind_up(uint16_t object)
 {
-    if (!count_down(timer(object))) {
+    if (!count_down(boss_timer(object))) {
         football_player_defend(object);
         return;
     }
-    pose(object, 0x84, 7, 40);
+    boss_pose(object, 0x84, 7, 40);
     field_byte(object, object::box_width) = 28;
     field_byte(object, object::box_x) = 28;
     set_status_bit_2(object);
     face_nearest_player(object);
-    byte_of(object, against_count) = 0;
+    field_byte(object, against_count) = 0;
     state_strike(object);
 }
 
@@ -432,9 +394,7 @@ const DispatchTable<State> football_player_states = {"football_player_states", s
 
 void football_player_update(uint16_t object, uint8_t)
 {
-    apply_hurt_by_players(object, gauge_pieces_by_players, gauge_row);
-    State routine = dispatch_entry(football_player_states, signed_state_index(field_byte(object, boss::state_timer)));
-    if (routine) routine(object);
+    run_boss_state_frame(object, gauge_pieces_by_players, gauge_row, football_player_states);
 }
 
 void football_player_defend(uint16_t object)
@@ -444,28 +404,28 @@ void football_player_defend(uint16_t object)
     if (hit.value) {
         vec_request_sound(0);
         vec_request_sound_in_play(0x9800);
-        pose(object, 0x8F, 17, 120);
+        boss_pose(object, 0x8F, 17, 120);
         knock_back(object);
         return;
     }
     ram_byte(ram::palette_request_kind) = 2;
     vec_request_palette_effect(hit.second, 14);
     uint8_t vitality = field_byte(object, object::vitality);
-    uint8_t& mark = byte_of(object, knock_back_mark);
+    uint8_t& mark = field_byte(object, knock_back_mark);
     if (static_cast<uint8_t>(mark - vitality) <= 8) {
-        pose(object, 0x8D, 15, 6);
+        boss_pose(object, 0x8D, 15, 6);
         return;
     }
     mark = vitality;
-    pose(object, 0x8E, 16, 6);
+    boss_pose(object, 0x8E, 16, 6);
     knock_back(object);
     field_byte(object, object::z + 1) = static_cast<uint8_t>(field_byte(object, object::z + 1) + 1);
-    if (move_x_and_test_edges(object)) pose(object, 0x83, 6, 0);
+    if (move_x_and_test_edges(object)) boss_pose(object, 0x83, 6, 0);
 }
 
 void football_player_choose_strike(uint16_t object, uint8_t frames)
 {
-    pose(object, 0x80, 2, frames);
+    boss_pose(object, 0x80, 2, frames);
     load_hit_box(object, standing_box);
     uint8_t& flags = field_byte(object, object::flags);
     flags = static_cast<uint8_t>((flags & ~object_flag::invulnerable) | object_flag::active | object_flag::hittable);
@@ -477,7 +437,7 @@ void football_player_run_step(uint16_t object)
     // Facing: turned after 16 frames of running against it.
     bool moving_left = field_word(object, object::x_speed) & 0x8000;
     bool facing_left = field_byte(object, object::facing) & 0x40;
-    uint8_t& against = byte_of(object, against_count);
+    uint8_t& against = field_byte(object, against_count);
     if (moving_left != facing_left) {
         against = static_cast<uint8_t>(against + 1);
         if (against == 16) {
@@ -492,11 +452,11 @@ void football_player_run_step(uint16_t object)
     if (((field_byte(object, object::x_fraction) + field_byte(object, object::y_fraction)) & 0x3C) == 0) {
         uint8_t spread = static_cast<uint8_t>(((255 - field_byte(object, object::vitality)) >> 1) +
                                               table_byte(football_player_speed_ranges_by_rank, ram_byte(ram::rank) / 2));
-        byte_of(object, run_speed) = static_cast<uint8_t>(16 + (spread * random_byte() >> 8));
+        field_byte(object, run_speed) = static_cast<uint8_t>(16 + (spread * random_byte() >> 8));
     }
 
     // The arena: a raised cell ahead or the edges turn him about.
-    uint8_t& way = byte_of(object, heading);
+    uint8_t& way = field_byte(object, heading);
     if ((vec_floor_cell_ahead(object).value >> 8) & 0x0F) {
         way = static_cast<uint8_t>(way + 0x80);
         set_field_word(object, object::x_speed, 0);
@@ -526,23 +486,23 @@ void football_player_run_step(uint16_t object)
     }
 
     // Once below 96 vitality, the low-health pose when heading right of 32.
-    uint8_t& mark = byte_of(object, low_health_mark);
+    uint8_t& mark = field_byte(object, low_health_mark);
     if (field_byte(object, object::vitality) < low_health && mark != 0) {
         mark = 0;
         if (way < 32) {
-            pose(object, 0x8C, 13, 0);
+            boss_pose(object, 0x8C, 13, 0);
             football_player_defend(object);
             return;
         }
     }
 
-    uint8_t& tackle = byte_of(object, tackle_count);
+    uint8_t& tackle = field_byte(object, tackle_count);
     if (count_down(tackle)) {
         tackle = static_cast<uint8_t>(198 - 6 * ram_byte(ram::players));
-        pose(object, 0x86, 9, 24);
+        boss_pose(object, 0x86, 9, 24);
     } else if (any_player_in_special_state()) {
         uint8_t frames = ram_byte(ram::players) == 1 ? 254 : (random_byte() & 3) == 0 ? 100 : 80;
-        pose(object, 0x90, 19, frames);
+        boss_pose(object, 0x90, 19, frames);
     } else if (strike_check(object)) {
         return;
     }
@@ -557,7 +517,7 @@ void football_child_5_update(uint16_t object, uint8_t)
         field_byte(object, object::animation) = 0x88;
         load_hit_box(object, tackle_area_box);
         field_byte(object, object::box_z) = 0;
-        set_attack(object, attack_tackle_area);
+        set_attack_word(object, attack_tackle_area);
         field_byte(object, child_life) = 21;
         return;
     }
@@ -571,7 +531,7 @@ void football_child_6_update(uint16_t object, uint8_t)
         if (n == 0 || n == 3 || n == 6) {
             load_hit_box(object, teammate_box);
             field_byte(object, object::box_z) = 1;
-            set_attack(object, attack_teammate);
+            set_attack_word(object, attack_teammate);
             field_byte(object, object::flags) = object_flag::active | object_flag::hittable;
         } else {
             field_byte(object, object::flags) = object_flag::active;

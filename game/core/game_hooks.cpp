@@ -1,10 +1,12 @@
 #include "game/core/game_hooks.h"
 
+#include "game/bosses/balloon_boss.h"
 #include "game/core/hud.h"
 #include "game/core/name_entry.h"
 #include "game/core/sequencing.h"
 #include "game/core/tilemap_streaming.h"
 #include "game/enemies/shared_enemy_actions.h"
+#include "game/enemies/kind_a1_enemy.h"
 #include "game/not_built_yet.h"
 #include "game/objects/floor_map.h"
 #include "game/objects/list_entries.h"
@@ -54,6 +56,8 @@ const GameHooks game_routines = {
     // Enemies.
     run_shared_action_75,
     run_shared_action_7b,
+    // Bosses.
+    zibbo_balloon_check_beaten,
 };
 
 GameHooks game_hooks = game_routines;

@@ -46,6 +46,8 @@ struct GameHooks {
     // Enemies.
     void (*run_shared_action_75)(uint16_t enemy, uint8_t step);
     void (*run_shared_action_7b)(uint16_t enemy, uint8_t step);
+    // Bosses.
+    void (*zibbo_balloon_check_beaten)(uint16_t balloon);
 };
 
 // The table the game calls through, and the game's own routines.

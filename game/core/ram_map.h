@@ -150,6 +150,7 @@ constexpr uint16_t nearest_player_distance = 0x48EC;   // word: the best |dx| + 
 constexpr uint16_t enemy_old_target = 0x48F0;          // word: the target before a retarget
 constexpr uint16_t aim_left_side = 0x48F0;             // 0x40 while the aimed-at object lies left
 constexpr uint16_t goon_grab_facing = 0x48F0;          // the held player's facing bit 6 while a goon grabs
+constexpr uint16_t robot_pieces_left = 0x48F4;         // the burst's pieces still to spawn
 
 // The sprite list and the tilemap streaming: the scene's map set, the
 // streaming switches and pending strips, the previous frame's camera and

@@ -117,4 +117,49 @@ inline void take_hold(uint16_t enemy, uint16_t target)
     set_field_word(enemy, object::y, link_word(target, object::y));
 }
 
+// Speeds toward the target at speed byte `speed`.
+inline void walk_at(uint16_t enemy, uint16_t target, uint8_t speed)
+{
+    uint16_t angle = vec_direction_to_object(enemy, target);
+    vec_set_velocity_from_angle(enemy, static_cast<uint16_t>((angle & 0xFF00) | speed));
+}
+
+// The hold signal of an enemy that holds a player: 1 after each hold
+// animation, 2 when the held player took a blow, 3 while it answers.
+constexpr uint16_t hold_beat = 0x58;
+
+// A holder whose player broke free: `loss` vitality less (not below 0),
+// hit kind 0, status 0x88, state 4 with class 2 or 3 by a random bit, step 0.
+inline void knocked_down_by_escape(uint16_t enemy, uint8_t loss)
+{
+    uint8_t& vitality = field_byte(enemy, object::vitality);
+    vitality = vitality > loss ? static_cast<uint8_t>(vitality - loss) : 0;
+    field_byte(enemy, object::hit_kind) = 0;
+    field_byte(enemy, object::flags) = 0x88;
+    field_byte(enemy, object::state) = 4;
+    field_byte(enemy, object::action) = static_cast<uint8_t>(2 + (ram_byte(ram::random_word) & 1));
+    field_byte(enemy, object::step) = 0;
+}
+
+// One frame of a hold (hit kind 0: the hold does no damage by itself). While
+// the target stays held the enemy lets go once the target has no vitality
+// left, and answers a blow the target took (step 3). Once the target broke
+// free the enemy loses 3 vitality (not below 0) and is knocked down: status
+// 0x88, state 4 with class 2 or 3 by a random bit, step 0.
+inline void hold_frame(uint16_t enemy)
+{
+    field_byte(enemy, object::hit_kind) = 0;
+    uint16_t target = field_word(enemy, object::target);
+    if (link_byte(target, player_field::escape_presses) != 0) {
+        if (link_byte(target, object::vitality) == 0) {
+            end_action(enemy);
+        } else if (field_byte(enemy, hold_beat) == 2) {
+            field_byte(enemy, hold_beat) = 3;
+            field_byte(enemy, object::step) = 3;
+        }
+        return;
+    }
+    knocked_down_by_escape(enemy, 3);
+}
+
 }  // namespace enemy_step

@@ -256,25 +256,7 @@ void fat_goon_hold(uint16_t goon)
 void fat_goon_holding(uint16_t goon)
 {
     if ((--field_byte(goon, object::timer) & 0x0F) == 0) vec_request_sound(hold_sound);
-    field_byte(goon, object::hit_kind) = 0;
-    uint16_t target = target_of(goon);
-    if (link_byte(target, player_field::escape_presses) != 0) {
-        if (link_byte(target, object::vitality) == 0) {
-            end_action(goon);
-        } else if (field_byte(goon, fat_goon_action::hold_beat) == 2) {
-            field_byte(goon, fat_goon_action::hold_beat) = 3;
-            field_byte(goon, object::step) = 3;
-        }
-        return;
-    }
-    // The player broke free: it costs 3 vitality and knocks the goon down.
-    uint8_t& vitality = field_byte(goon, object::vitality);
-    vitality = vitality > 3 ? static_cast<uint8_t>(vitality - 3) : 0;
-    field_byte(goon, object::hit_kind) = 0;
-    field_byte(goon, object::flags) = 0x88;
-    field_byte(goon, object::state) = 4;
-    field_byte(goon, object::action) = static_cast<uint8_t>(2 + (ram_byte(ram::random_word) & 1));
-    field_byte(goon, object::step) = 0;
+    enemy_step::hold_frame(goon);
 }
 
 void fat_goon_holding_repeat(uint16_t goon)

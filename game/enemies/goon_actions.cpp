@@ -71,8 +71,7 @@ uint16_t distance_y(uint16_t goon)
 
 void walk_at_target(uint16_t goon)
 {
-    uint16_t angle = vec_direction_to_object(goon, target_of(goon));
-    vec_set_velocity_from_angle(goon, static_cast<uint16_t>((angle & 0xFF00) | follow_speed));
+    enemy_step::walk_at(goon, target_of(goon), follow_speed);
 }
 
 uint8_t hold_animation(uint16_t target)
@@ -634,13 +633,7 @@ void goon_step_holding(uint16_t goon)
         }
         return;
     }
-    uint8_t& vitality = field_byte(goon, object::vitality);
-    vitality = vitality > 2 ? static_cast<uint8_t>(vitality - 2) : 0;
-    field_byte(goon, object::hit_kind) = 0;
-    field_byte(goon, object::flags) = 0x88;
-    field_byte(goon, object::state) = 4;
-    field_byte(goon, object::action) = static_cast<uint8_t>(2 + (ram_byte(ram::random_word) & 1));
-    field_byte(goon, object::step) = 0;
+    knocked_down_by_escape(goon, 2);
     vec_run_enemy_reaction(goon);
 }
 

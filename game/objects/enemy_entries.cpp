@@ -9,6 +9,7 @@
 #include "game/enemies/enemy_floor_moves.h"
 #include "game/enemies/enemy_step_table.h"
 #include "game/enemies/passers_by.h"
+#include "game/enemies/robot.h"
 #include "game/enemies/shared_enemy_actions.h"
 #include "game/not_built_yet.h"
 #include "game/objects/game_object.h"
@@ -24,6 +25,7 @@ constexpr uint16_t knight_fallen_box = 0x7C6F;       // HitBox record of the fal
 constexpr uint16_t knight_fall_sound = 0x6300;
 
 constexpr uint8_t enemy_32_leave_state = 6;
+constexpr uint16_t robot_step_sound = 0x2700;
 
 }  // namespace
 
@@ -37,6 +39,11 @@ void enemy_30_entry(uint16_t object, uint8_t state)
 {
     run_selected_state(enemy_30_states, object, state);
     after_engine_end(object);
+    // Approaching a downed target, as animation 0 or 7 (re)starts.
+    uint8_t animation = field_byte(object, object::animation);
+    if (field_byte(object, object::state) == 2 && field_byte(object, enemy::engagement) == 3 &&
+        (animation == 0x80 || animation == 0x87))
+        vec_request_sound(robot_step_sound);
 }
 
 void enemy_32_entry(uint16_t object, uint8_t state)

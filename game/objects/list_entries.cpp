@@ -10,6 +10,7 @@
 #include "game/enemies/enemy_floor_moves.h"
 #include "game/enemies/enemy_step_table.h"
 #include "game/enemies/park_enemies.h"
+#include "game/enemies/robot.h"
 #include "game/enemies/shared_enemy_actions.h"
 #include "game/not_built_yet.h"
 #include "game/objects/game_object.h"

@@ -11,12 +11,19 @@
 #include "game/enemies/enemy_floor_moves.h"
 #include "game/enemies/enemy_step_table.h"
 #include "game/enemies/hidden_thrower.h"
+#include "game/enemies/gorilla.h"
+#include "game/enemies/kind_97_grabber.h"
+#include "game/enemies/knight.h"
+#include "game/enemies/robot.h"
 #include "game/enemies/lumberjack.h"
 #include "game/enemies/passers_by.h"
 #include "game/enemies/kind_91_enemies.h"
 #include "game/enemies/park_enemies.h"
 #include "game/enemies/fat_goon_actions.h"
 #include "game/enemies/fat_goon_states.h"
+#include "game/enemies/fliers.h"
+#include "game/enemies/flying_saxophone.h"
+#include "game/enemies/kind_a1_enemy.h"
 #include "game/enemies/shared_enemy_actions.h"
 #include "game/enemies/shared_enemy_steps.h"
 #include "game/not_built_yet.h"
@@ -228,9 +235,9 @@ const StateRoutine kind_a1_leap_steps_rows[] = {
     hooked_kind_a1_leap_airborne,   // 7
     end_state_when_animation_ended,   // 8
     kind_a1_set_fall_pose,   // 9
-    kind_a1_leap_bounce_mark,   // 10
-    kind_a1_leap_bounce_start,   // 11
-    kind_a1_leap_bounce_land,   // 12
+    kind_a1_vanish_at_mark,   // 10
+    kind_a1_move_hidden,   // 11
+    kind_a1_reappear,   // 12
     kind_a1_leap_recover,   // 13
     end_state_when_animation_ended,   // 14
 };
@@ -560,32 +567,36 @@ const DispatchTable<StateRoutine> enemy_31_states = {"enemy_31_states", enemy_31
                                                      dispatch_outside_does_nothing};
 
 namespace {
-const StateRoutine enemy_32_states_rows[] = {
-    kind_a1_init_2,   // 0
+// The kind 0xA1 enemy's 21 slots: type 0x3D runs them from slot 0, type
+// 0x33 from slot 6, type 0x32 from slot 12.
+const StateRoutine kind_a1_states_rows[] = {
+    kind_a1_init_3,   // 0
     run_kind_a1_entrance,   // 1
     engine_approach,   // 2
     engine_action,   // 3
     engine_hurt_step,   // 4
     engine_floor_move,   // 5
-    kind_a1_leave,   // 6
-    kind_a1_set_fall_pose,   // 7
-    free_object_when_animation_ended,   // 8
+    kind_a1_init,   // 6
+    run_kind_a1_entrance,   // 7
+    engine_approach,   // 8
+    engine_action,   // 9
+    engine_hurt_step,   // 10
+    engine_floor_move,   // 11
+    kind_a1_init_2,   // 12
+    run_kind_a1_entrance,   // 13
+    engine_approach,   // 14
+    engine_action,   // 15
+    engine_hurt_step,   // 16
+    engine_floor_move,   // 17
+    kind_a1_leave,   // 18
+    kind_a1_set_fall_pose,   // 19
+    free_object_when_animation_ended,   // 20
 };
 }  // namespace
-const DispatchTable<StateRoutine> enemy_32_states = {"enemy_32_states", enemy_32_states_rows, 0, 9,
+const DispatchTable<StateRoutine> enemy_32_states = {"enemy_32_states", kind_a1_states_rows, -12, 21,
                                                      dispatch_outside_does_nothing};
 
-namespace {
-const StateRoutine enemy_33_states_rows[] = {
-    kind_a1_init,   // 0
-    run_kind_a1_entrance,   // 1
-    engine_approach,   // 2
-    engine_action,   // 3
-    engine_hurt_step,   // 4
-    engine_floor_move,   // 5
-};
-}  // namespace
-const DispatchTable<StateRoutine> enemy_33_states = {"enemy_33_states", enemy_33_states_rows, 0, 6,
+const DispatchTable<StateRoutine> enemy_33_states = {"enemy_33_states", kind_a1_states_rows, -6, 21,
                                                      dispatch_outside_does_nothing};
 
 namespace {
@@ -649,17 +660,7 @@ const StateRoutine enemy_3a_states_rows[] = {
 const DispatchTable<StateRoutine> enemy_3a_states = {"enemy_3a_states", enemy_3a_states_rows, 0, 6,
                                                      dispatch_outside_does_nothing};
 
-namespace {
-const StateRoutine enemy_3d_states_rows[] = {
-    kind_a1_init_3,   // 0
-    run_kind_a1_entrance,   // 1
-    engine_approach,   // 2
-    engine_action,   // 3
-    engine_hurt_step,   // 4
-    engine_floor_move,   // 5
-};
-}  // namespace
-const DispatchTable<StateRoutine> enemy_3d_states = {"enemy_3d_states", enemy_3d_states_rows, 0, 6,
+const DispatchTable<StateRoutine> enemy_3d_states = {"enemy_3d_states", kind_a1_states_rows, 0, 21,
                                                      dispatch_outside_does_nothing};
 
 namespace {
@@ -881,10 +882,10 @@ const DispatchTable<StateRoutine> enemy_69_states = {"enemy_69_states", enemy_69
 
 namespace {
 const StateRoutine enemy_72_states_rows[] = {
-    kind_c7_hurt_steps_2,   // -2
-    kind_c7_hurt_steps_3,   // -1
+    run_kind_c7_beaten,   // -2
+    run_kind_c7_hurt,   // -1
     kind_c7_start,   // 0
-    kind_c7_hurt_steps,   // 1
+    run_kind_c7_entrance,   // 1
     kind_c7_sweep_in,   // 2
     kind_c7_hover_start,   // 3
     kind_c7_drop_shot,   // 4
@@ -906,8 +907,8 @@ const DispatchTable<StateRoutine> enemy_77_states = {"enemy_77_states", enemy_77
 
 namespace {
 const StateRoutine enemy_7c_states_rows[] = {
-    flying_saxophone_hurt_steps,   // -2
-    flying_saxophone_hurt_steps_2,   // -1
+    run_flying_saxophone_beaten,   // -2
+    run_flying_saxophone_hurt,   // -1
     flying_saxophone_start,   // 0
     flying_saxophone_descend,   // 1
     flying_saxophone_sweep,   // 2

@@ -1,8 +1,8 @@
-// Scripted bench runs of the two fighting bosses through the real walkers
-// and the object mover, each from its entrance to the end of its fight: the
-// frame clears the hit marks as the collision pass does and lands a
-// player's blow (damage 25, kind 1) every 128 frames while the boss can be
-// hit; a stand-in animation player plays every animation for 8 frames,
+// Scripted bench runs of the bosses through the real walkers and the
+// object mover, each from its entrance to the end of its fight: the frame
+// clears the hit marks as the collision pass does and lands a player's blow
+// (damage 25) every 128 frames on each enemy of the boss's type that can
+// be hit; a stand-in animation player plays every animation for 8 frames,
 // frames 4 and 5 marked, and then reports its end. Two runs give the same
 // board states.
 #include <gtest/gtest.h>
@@ -10,17 +10,24 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/bosses/bear_boss.h"
 #include "game/bosses/boss_fields.h"
 #include "game/bosses/football_player.h"
+#include "game/bosses/stage_3_gangsters.h"
 #include "game/bosses/stage_7_boss.h"
+#include "game/bosses/stage_8_boss.h"
 #include "game/bosses/wrestler.h"
 #include "game/core/object_walkers.h"
 #include "game/core/ram_map.h"
 #include "game/core/stage_flow.h"
 #include "game/objects/hit_boxes.h"
 #include "game/objects/sprite_list.h"
+#include "tests/game/bosses/balloon_data.h"
+#include "tests/game/bosses/bear_data.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/game/bosses/football_data.h"
+#include "tests/game/bosses/gangster_data.h"
+#include "tests/game/bosses/stage_8_data.h"
 
 namespace {
 
@@ -63,17 +70,22 @@ void play_animations()
 }
 
 // The collision pass's part of the frame: the marks cleared, and every 128
-// frames a blow of player 1 on the boss while it is hittable.
-void collide(RunRecord& record, int frame)
+// frames a blow of player 1 on each enemy of the boss's type while it is
+// hittable.
+void collide(RunRecord& record, int frame, uint8_t type)
 {
     for (uint16_t slot = 0; slot < object_slots::count - 1; ++slot) {
         uint16_t object = object_at_slot(slot);
         field_byte(object, object::flags) &= static_cast<uint8_t>(~object_flag::hit);
         field_byte(object, object::hit_received) = 0;
     }
-    uint8_t flags = field_byte(boss_record, object::flags);
-    if (frame % 128 == 0 && (flags & object_flag::hittable) && !(flags & object_flag::invulnerable)) {
-        apply_hit(player_1, boss_record);
+    if (frame % 128 != 0) return;
+    for (uint16_t n = 0; n < object_slots::enemy_count; ++n) {
+        uint16_t enemy = object_at_slot(enemy_slot(n));
+        uint8_t flags = field_byte(enemy, object::flags);
+        if (field_byte(enemy, object::type) != type || flags == 0) continue;
+        if (!(flags & object_flag::hittable) || (flags & object_flag::invulnerable)) continue;
+        apply_hit(player_1, enemy);
         ++record.hits;
     }
 }
@@ -103,7 +115,7 @@ RunRecord run_fight(uint8_t type, uint8_t bank, void (*place_data)(), void (*set
         if (each_frame) each_frame(frame);
         uint8_t phase = ram_byte(ram::step_phase);
         advance_random_word();
-        collide(record, frame);
+        collide(record, frame, type);
         walk_object_list_1();
         walk_enemy_objects();
         walk_child_objects();
@@ -279,6 +291,157 @@ TEST(BossFightRun, TheFootballPlayerComesOutFightsAndEndsTheStagesFight)
     for (uint8_t state : {3, 16, 11, 12, 9}) EXPECT_TRUE(came(first.states, state)) << int(state);
     EXPECT_EQ(first.states[first.states.size() - 2], 17);
     EXPECT_EQ(first.states.back(), 18);
+}
+
+// ---- The stage 2 balloon ---------------------------------------------------
+
+// Big reactions always throw: the fly-off comes only at the end.
+void place_balloon_fight_data()
+{
+    balloon_data::place_balloon_data();
+    for (uint8_t n = 0; n < 16; ++n) place_banked(balloon_data::bank, static_cast<uint16_t>(0x7D08 + n), {0xFF});
+}
+
+void set_up_balloon()
+{
+    set_ram_word(ram::camera_x, 1800);
+    set_ram_word(ram::camera_x_before, 1800);
+    set_ram_word(ram::camera_y, 0);
+    set_object_fields(player_1, {{object::x, 150}, {object::y, 140}});
+}
+
+// The players step forward once the beaten balloon has waited 30 frames.
+int ready_wait = 0;
+void make_players_ready(int frame)
+{
+    if (frame == 1) ready_wait = 0;
+    if (field_byte(boss_record, object::state) == 0xFD && field_byte(boss_record, object::action) == 2 && ++ready_wait == 30)
+        board_write(board_address::players_ready, 1);
+}
+
+TEST(BossFightRun, TheBalloonEntersFightsIsBeatenAndLandsWhenThePlayersAreReady)
+{
+    RunRecord first = run_fight(0x05, balloon_data::bank, place_balloon_fight_data, set_up_balloon, make_players_ready);
+    RunRecord second = run_fight(0x05, balloon_data::bank, place_balloon_fight_data, set_up_balloon, make_players_ready);
+    EXPECT_EQ(first.hashes, second.hashes);
+
+    ASSERT_NE(first.end_frame, 0);
+    EXPECT_EQ(ram_byte(ram::step_phase), 1);
+    EXPECT_EQ(ram_byte(ram::boss_beaten), 1);
+    EXPECT_EQ(ram_byte(ram::step_sub_phase), 1);
+    EXPECT_EQ(ram_byte(ram::step_argument), 0);
+    EXPECT_EQ(board_read(board_address::script_event_flag), 1);
+    EXPECT_EQ(board_read_word(board_address::scene_event_object), boss_record);
+    // The stage's step program clears the records; until then it stays.
+    EXPECT_EQ(field_byte(boss_record, object::points), 0x91);
+    EXPECT_EQ(field_byte(boss_record, object::vitality), 0);
+    // 160 vitality, beaten at 40: the fifth blow of 25 sends it off.
+    EXPECT_EQ(first.hits, 5);
+    ASSERT_GE(first.states.size(), 4u);
+    EXPECT_EQ(first.states[0], 0);
+    EXPECT_EQ(first.states[1], 1);
+    // Blows make it wobble and, at the hit limit, throw and swoop; between
+    // them it strikes beside its target.
+    for (uint8_t state : {0xFF, 2, 3, 4}) EXPECT_TRUE(came(first.states, state)) << int(state);
+    EXPECT_EQ(first.states[first.states.size() - 2], 0xFE);
+    EXPECT_EQ(first.states.back(), 0xFD);
+}
+
+// ---- The stage 5 bear ------------------------------------------------------
+
+void set_up_bear()
+{
+    set_ram_word(ram::camera_y, 0);
+    set_object_fields(player_1, {{object::x, 150}, {object::y, 140}, {object::hit_kind, 20}});
+    set_object_fields(boss_record, {{object::x, 180}, {object::y, 150}});
+}
+
+TEST(BossFightRun, TheBearBreaksThroughFightsGrowsAndBlinksOut)
+{
+    RunRecord first = run_fight(0x20, bear_data::bank, bear_data::place_bear_data, set_up_bear, nullptr, bear::state);
+    RunRecord second = run_fight(0x20, bear_data::bank, bear_data::place_bear_data, set_up_bear, nullptr, bear::state);
+    EXPECT_EQ(first.hashes, second.hashes);
+
+    expect_fight_ended(first, 0);
+    // Its pieces have flown off.
+    for (uint16_t i = 0; i < 10; ++i) {
+        uint16_t record = object_at_slot(list_1_slot(i));
+        EXPECT_FALSE(field_byte(record, object::flags) != 0 && field_byte(record, object::type) == 0x0E) << i;
+    }
+    // 224 vitality, beaten at 10: the ninth blow of 25 beats it.
+    EXPECT_EQ(first.hits, 9);
+    ASSERT_GE(first.states.size(), 8u);
+    EXPECT_EQ((std::vector<uint8_t>(first.states.begin(), first.states.begin() + 5)), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+    // It chases, swipes and charges; blows knock it down, the fourth
+    // knock-down with the long get-up; the last one beats it.
+    for (uint8_t state : {6, 7, 8, 9, 0x0A, 0x10, 0x11, 0x0C, 0x0F, 0x12}) EXPECT_TRUE(came(first.states, state)) << int(state);
+    EXPECT_EQ((std::vector<uint8_t>(first.states.end() - 4, first.states.end())), (std::vector<uint8_t>{0x0C, 0x0D, 0x0E, 0x13}));
+}
+
+// ---- The stage 3 gangsters ---------------------------------------------------
+
+// The scene's event object, the record that the gangsters signal.
+constexpr uint16_t gangster_scene_object_slot = 9;
+
+void set_up_gangsters()
+{
+    set_object_fields(player_1, {{object::x, 200}, {object::y, 220}, {object::hit_kind, 20}});
+    board_write_word(board_address::scene_event_object, object_at_slot(list_1_slot(gangster_scene_object_slot)));
+}
+
+TEST(BossFightRun, TheGangstersWalkInFightAndTheSecondToGoEndsTheStagesFight)
+{
+    RunRecord first = run_fight(0x3E, gangster_data::bank, gangster_data::place_gangster_data, set_up_gangsters, nullptr, boss::state_timer);
+    RunRecord second = run_fight(0x3E, gangster_data::bank, gangster_data::place_gangster_data, set_up_gangsters, nullptr, boss::state_timer);
+    EXPECT_EQ(first.hashes, second.hashes);
+
+    expect_fight_ended(first, 0);
+    uint16_t partner = object_at_slot(enemy_slot(1));
+    EXPECT_EQ(field_byte(partner, object::type), 0x3E);
+    EXPECT_EQ(field_byte(partner, object::flags), 0);
+    EXPECT_EQ(field_byte(partner, object::points), 0x91);
+    EXPECT_EQ(field_byte(object_at_slot(list_1_slot(gangster_scene_object_slot)), 0x2A), 1);
+    // The entrance child of the leader's walk-in.
+    EXPECT_EQ(field_byte(object_at_slot(child_slot(0)), object::type), 0x04);
+    // 128 and 192 vitality, beaten at 10 or less: 5 and 8 blows.
+    EXPECT_EQ(first.hits, 13);
+    // The leader's first state runs in the first frame.
+    ASSERT_GE(first.states.size(), 6u);
+    EXPECT_EQ((std::vector<uint8_t>(first.states.begin(), first.states.begin() + 4)), (std::vector<uint8_t>{1, 2, 3, 4}));
+    // Alone they wind up and strike; together they team up, strike as a pair
+    // and are split by a blow.
+    for (uint8_t state : {6, 7, 9, 11, 13, 14, 18}) EXPECT_TRUE(came(first.states, state)) << int(state);
+    EXPECT_EQ(first.states[first.states.size() - 2], 19);
+    EXPECT_EQ(first.states.back(), 20);
+}
+
+// ---- The stage 8 boss ----------------------------------------------------------
+
+void set_up_stage_8_boss()
+{
+    set_object_fields(player_1, {{object::x, 150}, {object::y, 200}, {object::hit_kind, 20}});
+    set_object_fields(boss_record, {{object::y, 200}});
+}
+
+TEST(BossFightRun, TheStage8BossFightsThroughHisThreeBarsAndEndsTheStagesFight)
+{
+    RunRecord first = run_fight(0x76, stage_8_data::bank, stage_8_data::place_stage_8_data, set_up_stage_8_boss, nullptr, boss::state_timer);
+    RunRecord second = run_fight(0x76, stage_8_data::bank, stage_8_data::place_stage_8_data, set_up_stage_8_boss, nullptr, boss::state_timer);
+    EXPECT_EQ(first.hashes, second.hashes);
+
+    expect_fight_ended(first, field_byte(boss_record, static_cast<uint16_t>(stage_8_boss::own_random + 1)));
+    EXPECT_EQ(ram_word(ram::camera_locks), 0);
+    // 128 on each bar, refilled at 72 or less: three blows on each of the
+    // first two bars, five on the last to reach the limit of 10.
+    EXPECT_EQ(first.hits, 11);
+    // His first state runs in the first frame.
+    ASSERT_GE(first.states.size(), 9u);
+    EXPECT_EQ((std::vector<uint8_t>(first.states.begin(), first.states.begin() + 9)),
+              (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    // Each bar's way of fighting: throws; runs and a grab; the retreat with
+    // its dashes and jumps. Blows knock him about.
+    for (uint8_t state : {11, 12, 13, 29, 17, 18, 15, 20, 16, 22, 30}) EXPECT_TRUE(came(first.states, state)) << int(state);
+    EXPECT_EQ((std::vector<uint8_t>(first.states.end() - 6, first.states.end())), (std::vector<uint8_t>{23, 24, 25, 26, 27, 28}));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// A bench for the enemies whose code and data lie in bank 0x18: the enemy
-// tables, then the caller's stand-in records, then the loaded tables, empty
-// records, an open floor of height 0, bank 0x18 selected and one player at
-// (200, 120) to aim at.
+// A bench for the enemies whose code and data lie in bank 0x18 (or another
+// bank): the enemy tables, then the caller's stand-in records, then the
+// loaded tables, empty records, an open floor of height 0, the bank
+// selected and one player at (200, 120) to aim at.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +22,16 @@ inline void start_bank_18_bench()
     banked_enemy_bench::start();
 }
 
-// Then this: loads the tables and places the player (returned).
+// Then this: loads the tables and places the player (returned), with
+// `code_bank` selected.
+inline uint16_t finish_enemy_bench(uint8_t code_bank)
+{
+    return banked_enemy_bench::finish(code_bank, 200);
+}
+
 inline uint16_t finish_bank_18_bench()
 {
-    return banked_enemy_bench::finish(bank, 200);
+    return finish_enemy_bench(bank);
 }
 
 // The sound requests queued since the bench started, byte by byte.

@@ -16,7 +16,9 @@
 #include "game/enemies/carrier_and_roller.h"
 #include "game/enemies/fat_goon_actions.h"
 #include "game/enemies/kind_91_enemies.h"
+#include "game/enemies/knight.h"
 #include "game/enemies/park_enemies.h"
+#include "game/enemies/robot.h"
 #include "game/enemies/shared_enemy_steps.h"
 #include "game/enemies/shared_enemy_actions.h"
 #include "game/objects/action_entries.h"
@@ -109,13 +111,18 @@ TEST_F(TypeEntries, EmptyStatesAndValuesOutsideATableSelectNothing)
 TEST_F(TypeEntries, AShortFormEntryRunsItsOtherRoutineForEveryOtherStep)
 {
     // Action 0x2A's steps 0-2 have routines of their own; step 0x40 (entry
-    // -64) and every other run the end of the robot's action.
+    // -64) and every other run the end of the robot's action once its
+    // animation has ended.
     for (uint8_t step : {uint8_t{0x40}, uint8_t{0x03}, uint8_t{0xFF}}) {
-        uint16_t robot = place_object(enemy_slot(1), {{object::flags, 0xC0}, {object::type, 0x30}, {object::step, step}});
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(exit_code_of([&] { action_2a_entry(robot, step); }), 3);
-        std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_NE(log.find("robot_action_end_when_animated"), std::string::npos) << "step " << int(step) << ": " << log;
+        for (uint8_t animation_flags : {uint8_t{0x00}, uint8_t{0x01}}) {
+            uint16_t robot = place_object(enemy_slot(1), {{object::flags, 0x88}, {object::type, 0x30}, {object::state, 3},
+                                                          {object::step, step}, {object::animation_flags, animation_flags}});
+            action_2a_entry(robot, step);
+            bool ended = animation_flags != 0;
+            EXPECT_EQ(field_byte(robot, object::state), ended ? 2 : 3) << "step " << int(step);
+            EXPECT_EQ(field_byte(robot, object::flags), ended ? 0xC0 : 0x88) << "step " << int(step);
+            EXPECT_EQ(field_byte(robot, object::step), step);
+        }
     }
     EXPECT_EQ(selected(action_2a_steps, 0x02), robot_part_wait);
 }

@@ -1,0 +1,230 @@
+// The kind 0xA1 enemy: the three types' set-ups and leaving states from the
+// one state table, the entrance's spawn that finds no free record, the
+// running leap's turn window and its give-up, and the shot that starts over
+// a wall.
+#include <gtest/gtest.h>
+
+#include "game/core/game_hooks.h"
+#include "game/enemies/kind_a1_enemy.h"
+#include "game/objects/action_entries.h"
+#include "game/objects/enemy_entries.h"
+#include "game/objects/list_entries.h"
+#include "tests/game/enemies/bank_18_fixture.h"
+
+namespace {
+
+using namespace enemy_fixture;
+
+constexpr uint8_t bank = 0x19;
+constexpr uint8_t partner_type = 0x40;
+
+struct KindA1 : testing::Test {
+    uint16_t player = 0;
+
+    void SetUp() override
+    {
+        bank_18_fixture::start_bank_18_bench();
+        place_banked(bank, 0x7A32, {0xA1, 0x81, 0x78, 0xD8, 10, 2});
+        place_banked(bank, 0x7A9D, {0x19, 0x81, 0x78, 0xE8, 1, 0});
+        for (uint16_t box : {uint16_t{0x78D8}, uint16_t{0x78E8}, uint16_t{0x78F0}, uint16_t{0x78F8}})
+            place_banked(bank, box, {static_cast<uint8_t>(box), 1, 8, 8, 8, 0, 0, 0});
+        // Entrance steps by variant: 1 starts at step 18.
+        place_banked(bank, 0x7A72, {0, 18});
+        place_banked(bank, 0x7A7D, {0x00, 0x10, 0x00, 0x00, 0x00, 1, 0x00, partner_type});
+        player = bank_18_fixture::finish_enemy_bench(bank);
+    }
+
+    void TearDown() override
+    {
+        wide_object_left = 0;
+        wide_object_right = 0;
+    }
+
+    static uint16_t enemy(uint8_t type, uint8_t state, uint16_t x = 150)
+    {
+        return place_object(enemy_slot(0), {{object::flags, state == 0 ? 4u : 0xC0u}, {object::type, type},
+                                            {object::state, state}, {object::x, x}, {object::y, 120}});
+    }
+
+    static void entry(uint16_t object)
+    {
+        uint8_t type = field_byte(object, object::type);
+        uint8_t state = field_byte(object, object::state);
+        if (type == 0x3D) enemy_3d_entry(object, state);
+        if (type == 0x33) enemy_33_entry(object, state);
+        if (type == 0x32) enemy_32_entry(object, state);
+    }
+
+    // A running leap (action 0x2F) at x, the target `distance` away.
+    static uint16_t running_leap(uint16_t x, uint16_t distance)
+    {
+        uint16_t leaper = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::type, 0x3D}, {object::state, 3},
+                                                       {object::action, 0x2F}, {object::x, x}, {object::y, 120},
+                                                       {object::heading, 0x00}});
+        set_field_word(leaper, enemy::distance_x, distance);
+        return leaper;
+    }
+};
+
+TEST_F(KindA1, TheThreeTypesShareOneStateTableFromTheirOwnBases)
+{
+    struct Case {
+        uint8_t type;
+        uint16_t behaviour;
+        uint8_t leave_state;
+    };
+    for (Case c : {Case{0x3D, 0x79B0, 18}, Case{0x33, 0x7900, 12}, Case{0x32, 0x7958, 6}}) {
+        SCOPED_TRACE(int{c.type});
+        uint16_t fresh = enemy(c.type, 0);
+        entry(fresh);
+        EXPECT_EQ(field_word(fresh, object::behaviour), c.behaviour);
+        EXPECT_EQ(field_byte(fresh, object::state), 2) << "variant 0: no entrance";
+        EXPECT_EQ(field_byte(fresh, object::class_), 1);
+
+        uint16_t leaving = enemy(c.type, c.leave_state);
+        entry(leaving);
+        EXPECT_EQ(field_byte(leaving, object::animation), 0x95);
+        EXPECT_EQ(field_byte(leaving, object::step), 1);
+        entry(leaving);
+        EXPECT_EQ(field_byte(leaving, object::flags), 0xC0) << "until its animation ends";
+        field_byte(leaving, object::animation_flags) = 0x01;
+        entry(leaving);
+        EXPECT_EQ(field_byte(leaving, object::flags), 0);
+    }
+}
+
+TEST_F(KindA1, TheEntranceSpawnWithNoFreeRecordEndsTheEntrance)
+{
+    for (bool list_full : {false, true}) {
+        SCOPED_TRACE(list_full);
+        for (uint16_t slot = 0; slot < 10; ++slot)
+            place_object(list_1_slot(slot), {{object::flags, list_full ? 0x80u : 0u}});
+        uint16_t entering = place_object(enemy_slot(0), {{object::flags, 4}, {object::type, 0x3D}, {object::variant, 1},
+                                                         {object::x, 150}, {object::y, 120}});
+        kind_a1_init_3(entering);
+        EXPECT_EQ(field_byte(entering, object::state), 1);
+        run_kind_a1_entrance(entering);
+        EXPECT_EQ(field_byte(entering, object::step), 18);
+        EXPECT_EQ(field_byte(entering, object::variant), 0);
+        run_kind_a1_entrance(entering);
+        EXPECT_EQ(field_byte(entering, object::step), 18) << "waits for the animation";
+        field_byte(entering, object::animation_flags) = 0x01;
+        run_kind_a1_entrance(entering);
+        if (list_full) {
+            EXPECT_EQ(field_byte(entering, object::state), 2);
+            EXPECT_EQ(field_byte(entering, object::flags), 0xC0);
+        } else {
+            EXPECT_EQ(field_byte(entering, object::state), 1);
+            EXPECT_EQ(field_byte(entering, object::step), 19);
+            EXPECT_EQ(field_byte(object_at_slot(list_1_slot(0)), object::type), partner_type);
+        }
+    }
+}
+
+TEST_F(KindA1, TheRunningLeapMarksAStartOutsideItsWindow)
+{
+    struct Case {
+        uint16_t x;
+        int32_t left, right;
+        uint8_t mark;
+    };
+    for (Case c : {Case{63, 0, 0, 1}, Case{64, 0, 0, 0}, Case{383, 0, 0, 0}, Case{384, 0, 0, 1},
+                   Case{0xFFF0, 0, 0, 1}, Case{48, 16, 0, 0}, Case{47, 16, 0, 1}, Case{399, 0, 16, 0},
+                   Case{400, 0, 16, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.x << " side columns " << c.left << "," << c.right);
+        wide_object_left = c.left;
+        wide_object_right = c.right;
+        uint16_t leaper = running_leap(c.x, 100);
+        action_2f_entry(leaper, 0);
+        EXPECT_EQ(field_byte(leaper, kind_a1::turn_mark), c.mark);
+        EXPECT_EQ(field_byte(leaper, object::step), 2) << "close: straight into the air";
+        EXPECT_EQ(field_word(leaper, object::z_speed), 0x0500);
+        EXPECT_EQ(field_byte(leaper, object::animation), 0x98);
+    }
+}
+
+TEST_F(KindA1, TheLeapTurnsOnceWhenItLeaves72To375)
+{
+    struct Case {
+        uint16_t x;
+        uint8_t mark;
+        bool turns;
+    };
+    for (Case c : {Case{71, 0, true}, Case{72, 0, false}, Case{375, 0, false}, Case{376, 0, true},
+                   Case{71, 1, false}, Case{376, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << c.x << " mark " << int{c.mark});
+        uint16_t leaper = running_leap(c.x, 100);
+        set_object_fields(leaper, {{object::step, 2}, {kind_a1::turn_mark, c.mark}, {object::z, 40},
+                                   {object::z_speed, 0x0300}, {object::x_speed, 0x0200}});
+        action_2f_entry(leaper, 2);
+        EXPECT_EQ(field_word(leaper, object::x_speed), c.turns ? 0xFE00 : 0x0200);
+        EXPECT_EQ(field_word(leaper, object::z_speed), c.turns ? 0x0200 : 0x02E0);
+        EXPECT_EQ(field_byte(leaper, kind_a1::turn_mark), c.mark + (c.turns ? 1 : 0));
+        if (c.turns) {
+            EXPECT_EQ(field_byte(leaper, object::damage), 0xF0);
+            action_2f_entry(leaper, 2);
+            EXPECT_EQ(field_word(leaper, object::x_speed), 0xFE00) << "only once";
+        }
+    }
+}
+
+TEST_F(KindA1, ALeapThatLandsGoesOnWithTheQuickStrike)
+{
+    uint16_t leaper = running_leap(200, 100);
+    set_object_fields(leaper, {{object::step, 2}, {object::z, 0}, {object::z_speed, 0xFF00},
+                               {object::x_speed, 0x0200}});
+    action_2f_entry(leaper, 2);
+    EXPECT_EQ(field_byte(leaper, object::action), 0x2B);
+    EXPECT_EQ(field_byte(leaper, object::step), 0);
+    EXPECT_EQ(field_word(leaper, object::x_speed), 0);
+    EXPECT_EQ(field_byte(leaper, object::damage), 0xD8);
+}
+
+TEST_F(KindA1, ATargetStillFarAfterThreeLoopsEndsTheLeapWithoutAJump)
+{
+    uint16_t leaper = running_leap(200, 128);
+    action_2f_entry(leaper, 0);
+    EXPECT_EQ(field_byte(leaper, object::step), 1);
+    EXPECT_EQ(field_byte(leaper, object::animation), 0xA2);
+    EXPECT_EQ(field_word(leaper, object::x_speed), 0x0200);
+    for (int loop = 1; loop <= 3; ++loop) {
+        field_byte(leaper, object::animation_flags) = 0;
+        action_2f_entry(leaper, field_byte(leaper, object::step));
+        field_byte(leaper, object::animation_flags) = 0x01;
+        action_2f_entry(leaper, field_byte(leaper, object::step));
+        EXPECT_EQ(field_word(leaper, object::z_speed), 0) << loop;
+    }
+    EXPECT_EQ(field_byte(leaper, object::step), 3);
+    action_2f_entry(leaper, 3);
+    EXPECT_EQ(field_byte(leaper, object::state), 2);
+
+    // Coming within 127 on a loop's end starts the jump.
+    uint16_t closing = running_leap(200, 200);
+    action_2f_entry(closing, 0);
+    set_field_word(closing, enemy::distance_x, 127);
+    field_byte(closing, object::animation_flags) = 0x01;
+    action_2f_entry(closing, 1);
+    EXPECT_EQ(field_byte(closing, object::step), 2);
+    EXPECT_EQ(field_word(closing, object::z_speed), 0x0500);
+}
+
+TEST_F(KindA1, AShotOverAWallIsFreedInItsFirstFrame)
+{
+    for (uint8_t cell : {uint8_t{0x00}, uint8_t{0x80}}) {
+        SCOPED_TRACE(int{cell});
+        fill_floor_map(cell);
+        uint16_t shot = place_object(child_slot(0), {{object::flags, 4}, {object::type, 0x19}, {object::x, 200},
+                                                     {object::y, 120}, {object::facing, 0x40}});
+        field_byte(shot, object::ground_low) = 0x18;
+        child_19_entry(shot, 0);
+        if (cell == 0x80) {
+            EXPECT_EQ(field_byte(shot, object::flags), 0);
+        } else {
+            EXPECT_EQ(field_byte(shot, object::flags), 0xC0);
+            EXPECT_EQ(field_byte(shot, object::ground_low), 0) << "the open cell's height";
+            EXPECT_EQ(field_word(shot, object::x_speed), 0xFC00);
+        }
+    }
+}
+
+}  // namespace
