@@ -49,7 +49,7 @@ const char* const not_built_yet_routines[] = {
     "follow_chain_parent", "list_1_63_follow_parent", "list_1_63_start",
     "list_1_6a_start",
     "start_stage_7_scene_in_place",
-    "dreamland_boss_update", "own_state_not_named",
+    "own_state_not_named",
 };
 const int not_built_yet_count = sizeof not_built_yet_routines / sizeof not_built_yet_routines[0];
 
@@ -137,7 +137,6 @@ void list_1_63_follow_parent(uint16_t) { stop_not_built("list_1_63_follow_parent
 void list_1_63_start(uint16_t) { stop_not_built("list_1_63_start"); }
 void list_1_6a_start(uint16_t) { stop_not_built("list_1_6a_start"); }
 void start_stage_7_scene_in_place(uint16_t) { stop_not_built("start_stage_7_scene_in_place"); }
-void dreamland_boss_update(uint16_t, uint8_t) { stop_not_built("dreamland_boss_update"); }
 
 void own_state_not_named(uint16_t object)
 {

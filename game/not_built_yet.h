@@ -110,8 +110,6 @@ void list_1_63_follow_parent(uint16_t object);
 void list_1_63_start(uint16_t object);
 void list_1_6a_start(uint16_t object);
 void start_stage_7_scene_in_place(uint16_t object);
-// The stage 6 boss's entry (the object and its state byte).
-void dreamland_boss_update(uint16_t object, uint8_t state);
 // A state routine of a type whose own part gives it no name: stops naming
 // the list, the type and the state.
 void own_state_not_named(uint16_t object);

@@ -438,6 +438,9 @@ constexpr uint16_t orbit_spawner_byte = 0x1881;
 // Bosses: the stage 7 boss's defeats (the kind 0xA1 enemies of type 0x32
 // leave while it is not 0).
 constexpr uint16_t stage_7_boss_down_count = 0x187E;
+// Bosses: the stage 6 boss's threshold of its current phase for the number
+// of players, kept by each of its hit tests.
+constexpr uint16_t dreamland_boss_threshold = 0x188C;
 // Stage objects: the height the obstacle floor stamping adds, and the
 // count of scenery pieces that have laid their floor.
 constexpr uint16_t stamp_height = 0x188B;

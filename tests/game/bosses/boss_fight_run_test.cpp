@@ -12,6 +12,7 @@
 
 #include "game/bosses/bear_boss.h"
 #include "game/bosses/boss_fields.h"
+#include "game/bosses/dreamland_boss.h"
 #include "game/bosses/football_player.h"
 #include "game/bosses/stage_3_gangsters.h"
 #include "game/bosses/stage_7_boss.h"
@@ -25,6 +26,7 @@
 #include "tests/game/bosses/balloon_data.h"
 #include "tests/game/bosses/bear_data.h"
 #include "tests/game/bosses/boss_fixture.h"
+#include "tests/game/bosses/dreamland_data.h"
 #include "tests/game/bosses/football_data.h"
 #include "tests/game/bosses/gangster_data.h"
 #include "tests/game/bosses/stage_8_data.h"
@@ -442,6 +444,73 @@ TEST(BossFightRun, TheStage8BossFightsThroughHisThreeBarsAndEndsTheStagesFight)
     // its dashes and jumps. Blows knock him about.
     for (uint8_t state : {11, 12, 13, 29, 17, 18, 15, 20, 16, 22, 30}) EXPECT_TRUE(came(first.states, state)) << int(state);
     EXPECT_EQ((std::vector<uint8_t>(first.states.end() - 6, first.states.end())), (std::vector<uint8_t>{23, 24, 25, 26, 27, 28}));
+}
+
+// ---- The stage 6 boss --------------------------------------------------------------
+
+// Its arena: wall columns at x 80 and 416 that its turn at walls keeps it
+// between; its chain: a hand-made tail in list 1 that the head names as
+// soon as the boss has made the head, as the chain's own build does.
+constexpr uint16_t chain_tail_slot = 9;
+std::vector<uint8_t> chain_tail_states;
+
+void set_up_dreamland_boss()
+{
+    for (uint16_t row = 0; row < 32; ++row)
+        for (uint16_t column : {2, 44}) ram_byte(floor_cell_address(row, column)) = 0x80;
+    set_object_fields(player_1, {{object::x, 150}, {object::y, 150}, {object::hit_kind, 20}});
+    set_object_fields(boss_record, {{object::y, 150}});
+    place_object(list_1_slot(chain_tail_slot), {{object::flags, 0x80}, {object::type, 0x0A}});
+    chain_tail_states.clear();
+}
+
+void link_chain_tail(int)
+{
+    uint16_t tail = object_at_slot(list_1_slot(chain_tail_slot));
+    uint16_t head = field_word(boss_record, dreamland::chain_head);
+    if (head != 0) set_field_word(head, object::parent, tail);
+    uint8_t state = field_byte(tail, object::state);
+    if (chain_tail_states.empty() || chain_tail_states.back() != state) chain_tail_states.push_back(state);
+}
+
+size_t first_at(const std::vector<uint8_t>& states, uint8_t state)
+{
+    return static_cast<size_t>(std::find(states.begin(), states.end(), state) - states.begin());
+}
+
+TEST(BossFightRun, TheStage6BossGrowsFightsItsFourPhasesAndEndsTheStagesFight)
+{
+    using namespace dreamland_data;
+    RunRecord first = run_fight(0x78, bank, place_dreamland_data, set_up_dreamland_boss, link_chain_tail);
+    std::vector<uint8_t> first_tail_states = chain_tail_states;
+    RunRecord second = run_fight(0x78, bank, place_dreamland_data, set_up_dreamland_boss, link_chain_tail);
+    EXPECT_EQ(first.hashes, second.hashes);
+
+    ASSERT_NE(first.end_frame, 0);
+    EXPECT_EQ(ram_byte(ram::step_phase), 1);
+    EXPECT_EQ(ram_byte(ram::boss_beaten), 1);
+    EXPECT_EQ(ram_byte(ram::step_sub_phase), 1);
+    EXPECT_EQ(ram_byte(ram::step_argument), 0x0E);
+    EXPECT_EQ(field_byte(boss_record, object::flags), 0);
+    EXPECT_EQ(field_byte(boss_record, object::points), setup_points | 0x80);
+    // Phase by phase: 255 less 25 a blow reaches the thresholds of 180, 190
+    // and 200 with the third blow and 205 with the second.
+    EXPECT_GE(first.hits, 3 + 3 + 3 + 2);
+    ASSERT_GE(first.states.size(), 2u);
+    EXPECT_EQ(first.states[0], 1);
+    for (uint8_t state : {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19})
+        EXPECT_TRUE(came(first.states, state)) << int(state);
+    const uint8_t in_order[] = {1, 3, 6, 7, 10, 11, 14, 15, 16, 19};
+    for (size_t i = 1; i < sizeof in_order; ++i)
+        EXPECT_LT(first_at(first.states, in_order[i - 1]), first_at(first.states, in_order[i])) << int(in_order[i]);
+    EXPECT_EQ(first.states.back(), 19);
+    // The tail was swung in the pauses, sent on its special path and broken.
+    EXPECT_EQ(first_tail_states, (std::vector<uint8_t>{0, 2, 5, 0xFE}));
+    // The three objects let go in the death sequence.
+    int released = 0;
+    for (uint16_t i = 1; i < object_slots::enemy_count; ++i)
+        released += field_byte(object_at_slot(enemy_slot(i)), object::type) == released_type;
+    EXPECT_EQ(released, 3);
 }
 
 }  // namespace
