@@ -866,25 +866,28 @@ const DispatchTable<Step> closing_list = step_list("dreamland_boss_closing_list"
 
 // ---- Phase one's reaction (state 5, by the step from 0xFE) ----------------------------
 
-// A flash over the charge: once over, the charge goes on where it was.
-void flash_over_charge(uint16_t boss)
+// The flash of a layered reaction: once over, `state` from its step 0,
+// either where its sub-step was or (`afresh`) from its start.
+void end_flash_into(uint16_t boss, uint8_t state, bool afresh)
 {
     if (!count_down(byte(boss, flash_count))) return;
     dreamland_boss_clear_sprite_bit(boss);
     set_flags(boss, 0xC8);
-    go_to(boss, 4);
+    go_to(boss, state);
     byte(boss, object::step) = 0;
+    if (afresh) byte(boss, sub_step) = 0;
+}
+
+// A flash over the charge: once over, the charge goes on where it was.
+void flash_over_charge(uint16_t boss)
+{
+    end_flash_into(boss, 4, false);
 }
 
 // A flash over the chase: then a charge from its start.
 void flash_then_charge(uint16_t boss)
 {
-    if (!count_down(byte(boss, flash_count))) return;
-    dreamland_boss_clear_sprite_bit(boss);
-    set_flags(boss, 0xC8);
-    go_to(boss, 4);
-    byte(boss, object::step) = 0;
-    byte(boss, sub_step) = 0;
+    end_flash_into(boss, 4, true);
 }
 
 // Seven hits of eight flash; the eighth knocks it back.
@@ -1036,21 +1039,12 @@ const DispatchTable<Step> leap_steps = step_list("run_dreamland_boss_leap", leap
 
 void repeat_flash_over_attack(uint16_t boss)
 {
-    if (!count_down(byte(boss, flash_count))) return;
-    dreamland_boss_clear_sprite_bit(boss);
-    set_flags(boss, 0xC8);
-    go_to(boss, 12);
-    byte(boss, object::step) = 0;
+    end_flash_into(boss, 12, false);
 }
 
 void repeat_flash_then_attack(uint16_t boss)
 {
-    if (!count_down(byte(boss, flash_count))) return;
-    dreamland_boss_clear_sprite_bit(boss);
-    set_flags(boss, 0xC8);
-    go_to(boss, 12);
-    byte(boss, object::step) = 0;
-    byte(boss, sub_step) = 0;
+    end_flash_into(boss, 12, true);
 }
 
 void repeat_hit(uint16_t boss)
