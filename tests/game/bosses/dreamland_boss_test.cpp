@@ -573,6 +573,50 @@ TEST_F(DreamlandBoss, PosesComeFromTheTablesAndAMarkedTimeStartsTheLeapAtOnce)
     }
 }
 
+// ---- Phase three ----------------------------------------------------------------------
+
+TEST_F(DreamlandBoss, ThePatrolMovesInOneAxisByHeadingAndSideUntilLinedUp)
+{
+    struct Case {
+        uint16_t distance_x, distance_y;
+        uint8_t heading, side, timer;
+        uint16_t x_speed, y_speed;
+        uint8_t sub, side_after;
+    };
+    const Case cases[] = {
+        // Far in x and (heading - side - 0x40) not negative: along y.
+        {0x0100, 9, 0x40, 0x00, 9, 0x0000, 0x0100, 1, 0x00},
+        {0x0100, 9, 0xC0, 0x80, 9, 0x0000, 0xFF00, 1, 0x80},
+        {0x0180, 9, 0x90, 0x00, 9, 0x0000, 0xFF00, 1, 0x00},
+        // Otherwise along x by the side.
+        {0x0100, 9, 0x20, 0x00, 9, 0x0100, 0x0000, 1, 0x00},
+        {0x00FF, 9, 0x40, 0x80, 9, 0xFF00, 0x0000, 1, 0x80},
+        // Lined up within 3 in y: the next sub-step; the timer's end flips the side.
+        {0x0010, 2, 0x40, 0x00, 9, 0x0100, 0x0000, 2, 0x00},
+        {0x0010, 3, 0x40, 0x00, 1, 0x0100, 0x0000, 1, 0x80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.distance_x << " " << int(c.heading) << " " << int(c.side));
+        place_boss(11, {{phase, 3}, {sub_step, 1}, {object::heading, c.heading}, {patrol_side, c.side},
+                        {object::timer, c.timer}, {object::x_speed, 0x0555}, {object::y_speed, 0x0555}});
+        set_field_word(boss_record, distance_x, c.distance_x);
+        set_field_word(boss_record, distance_y, c.distance_y);
+        frame();
+        EXPECT_EQ(word(object::x_speed), c.x_speed);
+        EXPECT_EQ(word(object::y_speed), c.y_speed);
+        EXPECT_EQ(byte(sub_step), c.sub);
+        EXPECT_EQ(byte(patrol_side), c.side_after);
+        EXPECT_EQ(byte(object::state), 11);
+    }
+    // The patrol's animation at its end turns it to the attack.
+    place_boss(11, {{phase, 3}, {sub_step, 1}, {object::timer, 9}, {object::animation_flags, 1}});
+    set_field_word(boss_record, distance_y, 9);
+    frame();
+    EXPECT_EQ(byte(object::state), 12);
+    EXPECT_EQ(byte(resume_state), 12);
+    EXPECT_EQ(byte(sub_step), 0);
+}
+
 // ---- The wobble and the chain head ----------------------------------------------------------
 
 TEST_F(DreamlandBoss, TheWobbleStepsByAmplitudes4To1InEachOfFourCycles)
