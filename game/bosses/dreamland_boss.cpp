@@ -890,20 +890,30 @@ void flash_then_charge(uint16_t boss)
     end_flash_into(boss, 4, true);
 }
 
+// A reaction's hit: seven of eight (those that leave bits 0-2 of the down
+// count nonzero) only flash, layered over the state they interrupted; the
+// flash's step is 0xFE when that state is `goes_on` (it will go on where it
+// was), else 0xFF (it will start afresh). Returns whether it flashed.
+bool flash_seven_of_eight(uint16_t boss, uint8_t goes_on)
+{
+    uint8_t down = --byte(boss, down_count);
+    if (!(down & 0x07)) {
+        byte(boss, layered) = 0;
+        return false;
+    }
+    byte(boss, layered) = 1;
+    byte(boss, flash_count) = 8;
+    byte(boss, object::step) = byte(boss, resume_state) == goes_on ? 0xFE : 0xFF;
+    return true;
+}
+
 // Seven hits of eight flash; the eighth knocks it back.
 void bounce_hit(uint16_t boss)
 {
     set_flags(boss, 0x88);
     dreamland_boss_set_sprite_bit(boss);
     sound(0x6600);
-    uint8_t down = --byte(boss, down_count);
-    if (down & 0x07) {
-        byte(boss, layered) = 1;
-        byte(boss, flash_count) = 8;
-        byte(boss, object::step) = byte(boss, resume_state) == 4 ? 0xFE : 0xFF;
-        return;
-    }
-    byte(boss, layered) = 0;
+    if (flash_seven_of_eight(boss, 4)) return;
     pose(boss, 0x85);
     set_field_word(boss, object::x_speed, toward_target(boss, 0x0100));
     set_field_word(boss, object::z_speed, 0x0D00);
@@ -1053,14 +1063,7 @@ void repeat_hit(uint16_t boss)
     dreamland_boss_set_sprite_bit(boss);
     stop_walking(boss);
     sound(0x6600);
-    uint8_t down = --byte(boss, down_count);
-    if (down & 0x07) {
-        byte(boss, layered) = 1;
-        byte(boss, flash_count) = 8;
-        byte(boss, object::step) = byte(boss, resume_state) == 12 ? 0xFE : 0xFF;
-        return;
-    }
-    byte(boss, layered) = 0;
+    if (flash_seven_of_eight(boss, 12)) return;
     pose(boss, 0x83);
     next_step(boss);
 }
