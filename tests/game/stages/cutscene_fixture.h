@@ -10,6 +10,7 @@
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
 #include "game/objects/game_object.h"
+#include "tests/game/stages/stage_run_fixture.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
 
@@ -54,16 +55,12 @@ inline uint16_t list_1(uint16_t n)
     return static_cast<uint16_t>(object_slots::object_list_1 + object::size * n);
 }
 
-// The bank's data: placements 0-3 and 4-7 into the child records from the
-// last one down (0-3 with x 100, 4-7 with z 50), `more_placements` placing
-// the rest before the tables load; the tile banks of every map set at
-// 0xF000; every record cleared, the queues empty,
-// bank 0x12 selected and the two stand-ins installed.
-template <typename MorePlacements>
-void set_up_bank_12(MorePlacements more_placements)
+// The bank's data: wave_cosines, the child actors' delays 5, 9, 13, 17 and
+// launch records (0x0100 + k, 0xFE00 - k), and placements 0-3 and 4-7 into
+// the child records from the last one down (0-3: kind 0x20 + n, x 100;
+// 4-7: kind 0x30, z 50). Place before the tables load.
+inline void place_bank_12_data()
 {
-    game_bench_reset();
-    place_standard_object_lists();
     std::vector<uint8_t> cosines;
     for (int i = 0; i < 64; ++i) cosines.push_back(static_cast<uint8_t>(4 * i));
     place_banked_bytes(0x12, 0x79A4, cosines);
@@ -76,11 +73,18 @@ void set_up_bank_12(MorePlacements more_placements)
         place_placement(n, child(static_cast<uint16_t>(3 - n)), static_cast<uint8_t>(0x20 + n), 0x10, 100, 0xFFFF);
         place_placement(static_cast<uint8_t>(4 + n), child(static_cast<uint16_t>(3 - n)), 0x30, 0x11, 0xFFFF, 50);
     }
-    // Every layer mode's tile banks from 0xF000.
-    for (uint16_t n = 0; n < 64; ++n) {
-        uint16_t at = static_cast<uint16_t>(0xEF55 + 2 * n);
-        place_fixed(at, {0xF0, 0x00});
-    }
+}
+
+// A bench on that data and the tile banks, `more_placements` placing the
+// rest before the tables load; every record cleared, the queues empty, bank
+// 0x12 selected and the two stand-ins installed.
+template <typename MorePlacements>
+void set_up_bank_12(MorePlacements more_placements)
+{
+    game_bench_reset();
+    place_standard_object_lists();
+    place_bank_12_data();
+    stage_run_fixture::place_tile_banks();
     more_placements();
     game_bench_load_tables();
     for (uint16_t slot = 0; slot < object_slots::count; ++slot) place_object(slot, {});
