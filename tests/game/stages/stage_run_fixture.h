@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "game/core/main_commands.h"
 #include "game/core/ram_map.h"
@@ -53,8 +54,9 @@ inline void place_tile_banks()
 
 // The stand-in data of a run through the play frame: every palette request
 // kind served by the set handler, the tile banks, the players' presses for
-// the skip check, and every object kind animating with one looping frame of
-// sprite 0x100. Place before the tables load.
+// the skip check, every object kind animating with one looping frame of
+// sprite 0x100, and the zoom steps (bank 0x1D) of zoomed sprites, the
+// factor 64 / zoom in 8.8. Place before the tables load.
 inline void place_play_frame_data()
 {
     for (uint16_t kind = 0; kind < 8; ++kind) place_fixed_word(static_cast<uint16_t>(0xBADA + 2 * kind), 0xBAEC);
@@ -69,6 +71,13 @@ inline void place_play_frame_data()
     place_banked(6, 0x6010, {0x61, 0x00});
     place_banked(6, 0x6400, {0x00, 8, 0x66, 0x00, 0x81, 0, 0x64, 0x00});
     place_banked(6, 0x6600, {0x01, 0x00, 2, 0x00, 0xF8, 0xF0});
+    place_banked(0x1D, 0x602A, {0x61, 0x00});
+    std::vector<uint8_t> steps;
+    for (int zoom = 16; zoom < 256; ++zoom) {
+        steps.push_back(static_cast<uint8_t>(16384 / zoom >> 8));
+        steps.push_back(static_cast<uint8_t>(16384 / zoom));
+    }
+    place_banked_bytes(0x1D, 0x6100, steps);
 }
 
 // The reset of a run through the play frame from `game_step` and
