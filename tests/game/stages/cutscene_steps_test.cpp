@@ -204,6 +204,7 @@ TEST_F(CutsceneSteps, TheStage2SwayRuns128FramesThenAPaletteRequestAnd256More)
     EXPECT_EQ(frames, 128);
     EXPECT_EQ(ram_word(ram::layer_a_scroll_y), 127 * 16) << "no sway in the last frame";
     EXPECT_EQ(board_read_word(0x18E2), 256);
+    EXPECT_EQ(ram_byte(ram::palette_request_kind), 4) << "the fade's request 0x1EE0";
     while (board_read(0x18E0) == 6 && frames < 1000) {
         run_stage_2_cutscene_steps();
         ++frames;
@@ -212,6 +213,19 @@ TEST_F(CutsceneSteps, TheStage2SwayRuns128FramesThenAPaletteRequestAnd256More)
     EXPECT_EQ(ram_byte(ram::step_busy), 1);
     run_stage_2_cutscene_steps();
     EXPECT_EQ(ram_byte(ram::step_busy), 0);
+
+    // In game_step 9 the sway's last frame clears the objects instead, with
+    // no request and no new timer.
+    SetUp();
+    ram_byte(ram::game_step) = 9;
+    board_write(0x18E0, 5);
+    board_write_word(0x18E2, 1);
+    place_object(child_slot(3), {{object::flags, 0x80}});
+    run_stage_2_cutscene_steps();
+    EXPECT_EQ(board_read(0x18E0), 6);
+    EXPECT_EQ(field_byte(child(3), object::flags), 0);
+    EXPECT_EQ(ram_byte(ram::palette_request_kind), 0);
+    EXPECT_EQ(board_read_word(0x18E2), 0);
 }
 
 TEST_F(CutsceneSteps, ChildActorsTakeOrderNumbersAmongThePresentPlayers)
@@ -236,6 +250,17 @@ TEST_F(CutsceneSteps, ChildActorsTakeOrderNumbersAmongThePresentPlayers)
     EXPECT_EQ(field_word(actor, object::x_speed), 0x0100);
     EXPECT_EQ(field_word(actor, object::z_speed), 0xFE00);
     EXPECT_EQ(queued_sounds(), (std::vector<uint16_t>{0x3F2A}));
+
+    // The sub-list's next entry runs the actors for the 320 frames of
+    // scene 6, then moves the outer list on.
+    board_write(0x18E0, 2);
+    int frames = 0;
+    while (board_read(0x18E0) == 2 && frames < 1000) {
+        continue_cutscene_steps_alt(0x771A);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 320);
+    EXPECT_EQ(board_read(0x18E1), 0);
 }
 
 TEST_F(CutsceneSteps, AFlyingChildActorSlowsAndZoomsIn)
