@@ -13,16 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "game/core/game_hooks.h"
 #include "game/core/ram_map.h"
-#include "game/core/sequencing.h"
 #include "game/core/work_ram.h"
 #include "game/objects/game_object.h"
-#include "game/objects/sprite_list.h"
 #include "runtime/board/board.h"
 #include "runtime/board/program_exit.h"
-#include "runtime/board/runtime.h"
-#include "runtime/board/video.h"
 #include "tests/game/stages/cutscene_fixture.h"
 #include "tests/game/stages/stage_run_fixture.h"
 #include "tests/kit/game_bench.h"
@@ -43,43 +38,22 @@ struct Frame {
     std::array<uint16_t, 3> extras_x;   // object list 1 records 0x5400, 0x5460, 0x54C0
 };
 
-struct RunRecord {
-    std::vector<uint64_t> board_hashes;
-    std::vector<uint64_t> video_hashes;
+struct RunRecord : stage_run_fixture::PlayRun {
     std::vector<Frame> frames;   // after each frame
-    std::vector<uint16_t> fills;
-    int code = -1;
-    std::string log;
 };
 
 RunRecord* recording = nullptr;
 uint8_t first_game_step = 0;
 
-uint16_t note_fill(uint16_t argument)
-{
-    recording->fills.push_back(argument);
-    return 0;
-}
-
-void cutscene_irq()
-{
-    board_write(0x1D00, 0x00);
-    run_play_frame(0);
-    build_sprite_list();
-    end_scene_irq();
-}
-
 // Records the frame; the run ends in the first frame of the next game step.
 void cutscene_host_frame()
 {
     RunRecord& run = *recording;
-    run.board_hashes.push_back(board_state_hash());
-    run.video_hashes.push_back(video_frame_hash(board_frame_pixels()));
+    stage_run_fixture::note_frame_hashes();
     Frame frame{ram_byte(ram::game_step), board_read(0x18E0), board_read(0x18E1), {}, {}};
     for (uint16_t n = 0; n < 5; ++n) frame.child_types[n] = field_byte(child(n), object::type);
     for (uint16_t n = 0; n < 3; ++n) frame.extras_x[n] = field_word(list_1(static_cast<uint16_t>(4 + n)), object::x);
     run.frames.push_back(frame);
-    set_draw_this_frame(1);
     if (frame.game_step != first_game_step || run.frames.size() >= most_frames) leave_program(program_leave_exit, 0);
 }
 
@@ -88,13 +62,24 @@ RunRecord run_cutscene(void (*reset)(), const std::function<void()>& place_data,
     RunRecord record;
     recording = &record;
     first_game_step = game_step;
-    game_hooks.tilemap_fill_layer = note_fill;
-    testing::internal::CaptureStderr();
-    record.code = run_scene_program({reset, scene_firq_acknowledge, cutscene_irq}, cutscene_host_frame, place_data, [] {});
-    record.log = testing::internal::GetCapturedStderr();
-    game_hooks = game_routines;
+    stage_run_fixture::run_play_frames(record, {reset, scene_firq_acknowledge, stage_run_fixture::play_frame_irq},
+                                       cutscene_host_frame, place_data);
     recording = nullptr;
     return record;
+}
+
+// Two runs alike in every frame's hashes, left when the game step moved on
+// to `next_step`; the first of them.
+RunRecord run_twice_alike(void (*reset)(), const std::function<void()>& place_data, uint8_t game_step,
+                          uint8_t next_step)
+{
+    RunRecord first = run_cutscene(reset, place_data, game_step);
+    RunRecord second = run_cutscene(reset, place_data, game_step);
+    EXPECT_EQ(first.board_hashes, second.board_hashes);
+    EXPECT_EQ(first.video_hashes, second.video_hashes);
+    EXPECT_EQ(first.code, 0) << first.log;
+    EXPECT_EQ(first.frames.empty() ? 0 : first.frames.back().game_step, next_step);
+    return first;
 }
 
 void place_run_data()
@@ -143,13 +128,8 @@ void place_stage_2_data()
 
 TEST(CutsceneRun, TheStage2CutsceneRunsFromItsGameStepToGameStep5TheSameWayTwice)
 {
-    RunRecord first = run_cutscene(stage_2_reset, place_stage_2_data, 4);
-    RunRecord second = run_cutscene(stage_2_reset, place_stage_2_data, 4);
-    EXPECT_EQ(first.board_hashes, second.board_hashes);
-    EXPECT_EQ(first.video_hashes, second.video_hashes);
-    EXPECT_EQ(first.code, 0) << first.log;
+    RunRecord first = run_twice_alike(stage_2_reset, place_stage_2_data, 4, 5);
     ASSERT_FALSE(first.frames.empty());
-    EXPECT_EQ(first.frames.back().game_step, 5);
 
     // Entry 5 blanks the screen in the first frame; entry 6 waits for the
     // layer clears; the sub-list places the players' actors in one frame
@@ -211,13 +191,8 @@ void place_stage_8_closing_data()
 
 TEST(CutsceneRun, TheStage8ClosingSceneRunsToItsEndTheSameWayTwice)
 {
-    RunRecord first = run_cutscene(stage_8_closing_reset, place_stage_8_closing_data, 15);
-    RunRecord second = run_cutscene(stage_8_closing_reset, place_stage_8_closing_data, 15);
-    EXPECT_EQ(first.board_hashes, second.board_hashes);
-    EXPECT_EQ(first.video_hashes, second.video_hashes);
-    EXPECT_EQ(first.code, 0) << first.log;
+    RunRecord first = run_twice_alike(stage_8_closing_reset, place_stage_8_closing_data, 15, 16);   // the ending
     ASSERT_FALSE(first.frames.empty());
-    EXPECT_EQ(first.frames.back().game_step, 16) << "on to the ending";
 
     // Entry 64 in the first frame, 65 once the layers are clear, then the
     // timers: 48, one frame, 96, 256 (the line-up), 448 (the actors) and

@@ -45,31 +45,14 @@ struct Step {
     bool operator==(const Step&) const = default;
 };
 
-struct RunRecord {
-    std::vector<uint64_t> board_hashes;
-    std::vector<uint64_t> video_hashes;
+struct RunRecord : stage_run_fixture::PlayRun {
     std::vector<Step> steps;          // after each frame
     std::vector<int> scene_actors;    // child records of kind 15 facing 32 at x 224, after each frame
     std::vector<int> rising_actors;   // those with z speed 256
-    std::vector<uint16_t> fills;
-    int code = -1;
-    std::string log;
 };
 
 RunRecord* recording = nullptr;
 int fight_frame = 0;
-
-uint16_t note_fill(uint16_t argument)
-{
-    recording->fills.push_back(argument);
-    return 0;
-}
-
-uint16_t note_both(uint16_t argument)
-{
-    recording->fills.push_back(static_cast<uint16_t>(0x8000 | argument));
-    return 0;
-}
 
 void place_run_data()
 {
@@ -123,8 +106,7 @@ void stage_irq()
 void stage_host_frame()
 {
     RunRecord& run = *recording;
-    run.board_hashes.push_back(board_state_hash());
-    run.video_hashes.push_back(video_frame_hash(board_frame_pixels()));
+    stage_run_fixture::note_frame_hashes();
     run.steps.push_back({ram_byte(ram::game_step), ram_byte(ram::step_phase)});
     int actors = 0, rising = 0;
     for (uint16_t n = 0; n < object_slots::child_count; ++n) {
@@ -137,7 +119,6 @@ void stage_host_frame()
     }
     run.scene_actors.push_back(actors);
     run.rising_actors.push_back(rising);
-    set_draw_this_frame(1);
     if (run.board_hashes.size() >= 2000) leave_program(program_leave_exit, 0);
 }
 
@@ -146,12 +127,8 @@ RunRecord run_stage()
     RunRecord record;
     recording = &record;
     fight_frame = 0;
-    game_hooks.tilemap_fill_layer = note_fill;
-    game_hooks.tilemap_fill_both_layers = note_both;
-    testing::internal::CaptureStderr();
-    record.code = run_scene_program({stage_reset, scene_firq_acknowledge, stage_irq}, stage_host_frame, place_run_data, [] {});
-    record.log = testing::internal::GetCapturedStderr();
-    game_hooks = game_routines;
+    stage_run_fixture::run_play_frames(record, {stage_reset, scene_firq_acknowledge, stage_irq}, stage_host_frame,
+                                       place_run_data);
     recording = nullptr;
     return record;
 }

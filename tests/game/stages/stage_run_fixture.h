@@ -1,13 +1,22 @@
 // Shared pieces of the stage steps' bench runs over whole play frames.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "game/core/game_hooks.h"
 #include "game/core/main_commands.h"
 #include "game/core/ram_map.h"
+#include "game/core/sequencing.h"
 #include "game/core/work_ram.h"
+#include "game/objects/sprite_list.h"
+#include "runtime/board/board.h"
 #include "runtime/board/runtime.h"
+#include "runtime/board/video.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/scene_run.h"
 
@@ -110,6 +119,65 @@ inline void place_play_frame_data()
         uint8_t number = static_cast<uint8_t>(command >> 8);
         if (number < 7) main_command_routines[number](static_cast<uint8_t>(command));
     }
+}
+
+// What every run through the play frame keeps: each frame's board and
+// video hashes, the layer fills that the stand-ins noted (0x8000 added for
+// a fill of both drawers), the exit code and the log.
+struct PlayRun {
+    std::vector<uint64_t> board_hashes;
+    std::vector<uint64_t> video_hashes;
+    std::vector<uint16_t> fills;
+    int code = -1;
+    std::string log;
+};
+
+inline PlayRun* play_run = nullptr;
+
+inline uint16_t note_fill(uint16_t argument)
+{
+    play_run->fills.push_back(argument);
+    return 0;
+}
+
+inline uint16_t note_fill_of_both(uint16_t argument)
+{
+    play_run->fills.push_back(static_cast<uint16_t>(0x8000 | argument));
+    return 0;
+}
+
+// The host frame's part of every run: the frame's hashes, and the next
+// frame drawn.
+inline void note_frame_hashes()
+{
+    play_run->board_hashes.push_back(board_state_hash());
+    play_run->video_hashes.push_back(video_frame_hash(board_frame_pixels()));
+    set_draw_this_frame(1);
+}
+
+// The IRQ of a run: the play frame, the sprite list (the objects move),
+// the end of the IRQ.
+inline void play_frame_irq()
+{
+    board_write(0x1D00, 0x00);
+    run_play_frame(0);
+    build_sprite_list();
+    end_scene_irq();
+}
+
+// Runs the program of `entries` into `run` with the fill stand-ins in
+// place and the log captured; the game's own hooks are back after it.
+inline void run_play_frames(PlayRun& run, ProgramEntries entries, void (*host_frame)(),
+                            const std::function<void()>& place_data)
+{
+    play_run = &run;
+    game_hooks.tilemap_fill_layer = note_fill;
+    game_hooks.tilemap_fill_both_layers = note_fill_of_both;
+    testing::internal::CaptureStderr();
+    run.code = run_scene_program(entries, host_frame, place_data, [] {});
+    run.log = testing::internal::GetCapturedStderr();
+    game_hooks = game_routines;
+    play_run = nullptr;
 }
 
 }  // namespace stage_run_fixture
