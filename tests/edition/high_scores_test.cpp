@@ -20,6 +20,7 @@
 #include "tests/kit/attract_data.h"
 #include "tests/kit/boot_data.h"
 #include "tests/kit/game_bench.h"
+#include "tests/kit/high_scores_image.h"
 #include "tests/kit/png_writer.h"
 #include "tests/kit/taken_temporary_names.h"
 #include "tests/kit/test_folder.h"
@@ -64,19 +65,6 @@ Bytes file_table()
     std::vector<Bytes> entries;
     for (int i = 0; i < 10; ++i) entries.push_back(kept_entry(i));
     return join(entries);
-}
-
-// The file's 92 bytes, worked out here: magic, version, table, FNV-1a 32
-// over bytes 4 to 87.
-Bytes image_of(const Bytes& table, uint32_t version = 1)
-{
-    Bytes image = {'Q', 'B', 'H', 'S'};
-    for (int i = 0; i < 4; ++i) image.push_back(static_cast<uint8_t>(version >> (8 * i)));
-    image.insert(image.end(), table.begin(), table.end());
-    uint32_t hash = 0x811c9dc5u;
-    for (size_t i = 4; i < 88; ++i) hash = (hash ^ image[i]) * 16777619u;
-    for (int i = 0; i < 4; ++i) image.push_back(static_cast<uint8_t>(hash >> (8 * i)));
-    return image;
 }
 
 Bytes read_bytes(const std::string& path)
@@ -161,11 +149,11 @@ struct HighScoreFile : testing::Test {
 
 TEST_F(HighScoreFile, TheReaderTakesOnlyAWholeTableOfTheGames)
 {
-    const Bytes valid = image_of(file_table());
+    const Bytes valid = high_scores_file_image(file_table());
     auto changed_table = [](int at, uint8_t value) {
         Bytes table = file_table();
         table[static_cast<size_t>(at)] = value;
-        return image_of(table);
+        return high_scores_file_image(table);
     };
     Bytes equal_neighbours = file_table();
     equal_neighbours[8 * 2 + 3] = 0x80;   // entry 2 scores 8000 like entry 1
@@ -187,13 +175,13 @@ TEST_F(HighScoreFile, TheReaderTakesOnlyAWholeTableOfTheGames)
         {"91 bytes", cut, false},
         {"93 bytes", long_file, false},
         {"another magic", other_magic, false},
-        {"version 2", image_of(file_table(), 2), false},
+        {"version 2", high_scores_file_image(file_table(), 2), false},
         {"checksum one bit off", bit_off, false},
         {"a score nibble of 0xA", changed_table(8 * 4 + 4, 0x0A), false},
         {"a score's high nibble of 0xA", changed_table(8 * 0 + 3, 0xA0), false},
         {"byte 5 of 4", changed_table(8 * 2 + 5, 4), false},
         {"the second score above the first", changed_table(8 * 1 + 3, 0x91), false},
-        {"equal neighbours", image_of(equal_neighbours), true},
+        {"equal neighbours", high_scores_file_image(equal_neighbours), true},
         {"a valid table", valid, true},
     };
     for (const Case& c : cases) {
@@ -214,7 +202,7 @@ TEST_F(HighScoreFile, TheReaderTakesOnlyAWholeTableOfTheGames)
 
 TEST_F(HighScoreFile, AMissingFileLeavesTheGamesTableAndALeftoverTemporaryFileIsNeverRead)
 {
-    ASSERT_TRUE(write_file_bytes(replace_file_temporary_name(path.c_str(), 1), image_of(file_table())));
+    ASSERT_TRUE(write_file_bytes(replace_file_temporary_name(path.c_str(), 1), high_scores_file_image(file_table())));
     EXPECT_EQ(read_file_logged(), "High scores: the game's own (no " + path + ")\n");
     main_frame();
     EXPECT_EQ(ram_table(), game_table);
@@ -236,7 +224,7 @@ TEST_F(HighScoreFile, NoPathMeansNoFileAndNoLog)
 
 TEST_F(HighScoreFile, NothingHappensBeforeTheFirstMainLoopFrame)
 {
-    ASSERT_TRUE(write_file_bytes(path, image_of(file_table())));
+    ASSERT_TRUE(write_file_bytes(path, high_scores_file_image(file_table())));
     read_file_logged();
     frame_at(wait_first_frame, 0);
     frame_at(wait_service_switch, 0);
@@ -273,13 +261,13 @@ TEST_F(HighScoreFile, ANewScoreIsWrittenOnceAtTheNextMainLoopFrame)
     ASSERT_EQ(written.size(), 92u);
     EXPECT_EQ(Bytes(written.begin(), written.begin() + 16), expected) << "entry 0 as the game keeps it";
     EXPECT_EQ(Bytes(written.begin() + 24, written.begin() + 32), fresh);
-    EXPECT_EQ(written, image_of(with_new));
+    EXPECT_EQ(written, high_scores_file_image(with_new));
     EXPECT_EQ(ram_table(), with_new);
 }
 
 TEST_F(HighScoreFile, AFailedWriteIsLoggedKeepsTheOldFileAndTheNextChangeWritesAgain)
 {
-    const Bytes old_file = image_of(file_table());
+    const Bytes old_file = high_scores_file_image(file_table());
     ASSERT_TRUE(write_file_bytes(path, old_file));
     read_file_logged();
     main_frame();
@@ -298,14 +286,14 @@ TEST_F(HighScoreFile, AFailedWriteIsLoggedKeepsTheOldFileAndTheNextChangeWritesA
     }
     set_ram_table(second);
     main_frame(2);
-    EXPECT_EQ(read_bytes(path), image_of(second));
+    EXPECT_EQ(read_bytes(path), high_scores_file_image(second));
 }
 
 // A LAN game: its scores change RAM but never the file; once it has ended,
 // the kept table is back in RAM at the first main-loop frame outside play.
 TEST_F(HighScoreFile, ALanGameChangesRamNotTheFile)
 {
-    const Bytes old_file = image_of(file_table());
+    const Bytes old_file = high_scores_file_image(file_table());
     ASSERT_TRUE(write_file_bytes(path, old_file));
     read_file_logged();
     main_frame();
@@ -357,7 +345,7 @@ struct MergeAfterLoad : HighScoreFile {
     {
         HighScoreFile::SetUp();
         state_path = (folder / "quorbles.state").string();
-        ASSERT_TRUE(write_file_bytes(path, image_of(file_table())));
+        ASSERT_TRUE(write_file_bytes(path, high_scores_file_image(file_table())));
         read_file_logged();
         main_frame();
     }
@@ -400,12 +388,12 @@ TEST_F(MergeAfterLoad, NewScoresEnterTheKeptTableAtTheirRankAndRamShowsItOncePla
         for (int n = 0; n < c.new_entries; ++n) merged.push_back(fresh);
         for (int i : {4, 5, 6, 7, 8}) merged.push_back(kept_entry(i));
         merged.resize(10);
-        EXPECT_EQ(read_bytes(path), image_of(join(merged)));
+        EXPECT_EQ(read_bytes(path), high_scores_file_image(join(merged)));
         EXPECT_EQ(ram_table(), join(in_ram)) << "still in play";
         main_frame(1);
         EXPECT_EQ(ram_table(), join(merged));
         main_frame(1);
-        EXPECT_EQ(read_bytes(path), image_of(join(merged)));
+        EXPECT_EQ(read_bytes(path), high_scores_file_image(join(merged)));
     }
 }
 
@@ -421,7 +409,7 @@ TEST_F(MergeAfterLoad, ALoadUndoneAfterTheConsoleSectionsLeavesNoMergeBehind)
     changed[8 * 9] = 'Z';
     set_ram_table(changed);
     main_frame(2);
-    EXPECT_EQ(read_bytes(path), image_of(changed));
+    EXPECT_EQ(read_bytes(path), high_scores_file_image(changed));
 }
 
 // The test mode's way out runs the game's reset again, which clears work
@@ -443,7 +431,7 @@ TEST(HighScoresRun, ATestModeVisitLeavesFileAndRankingAsTheyWere)
     high_scores = HighScores{};
     const fs::path folder = make_test_folder("quorbles-scores-");
     const std::string path = (folder / "quorbles.scores").string();
-    const Bytes file = image_of(file_table());
+    const Bytes file = high_scores_file_image(file_table());
     ASSERT_TRUE(write_file_bytes(path, file));
     read_high_scores_file(path.c_str());
 
