@@ -2,15 +2,14 @@
 // the cursor's moves and the panel drawn over a picture with side columns.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "edition/pause_menu.h"
 #include "runtime/board/assets_regions.h"
-#include "runtime/host/font_bmp.h"
 #include "runtime/host/host_frame.h"
+#include "tests/kit/overlay_letters.h"
 
 namespace {
 
@@ -77,9 +76,8 @@ TEST(PauseMenu, TheCursorWrapsBothWays)
 // Every letter a full 8 x 8 block in its colour, so that what the panel
 // writes can be counted row by row.
 struct PausePanel : testing::Test {
+    KeptOverlayLetters letters;
     std::unique_ptr<HostFrame> frame;
-    std::unique_ptr<FontBlock> saved_font;
-    std::vector<uint8_t> saved_tiles;
     static constexpr uint32_t background = 0xFFFFFF;
 
     void SetUp() override
@@ -88,17 +86,9 @@ struct PausePanel : testing::Test {
         for (uint32_t& p : frame->pixels) p = background;
         frame->left = 48;
         frame->right = 40;
-        saved_font = std::make_unique<FontBlock>(font_block);
-        font_block.loaded = 0;
-        saved_tiles.assign(tiles_region, tiles_region + 0x80 * 32);
-        std::memset(tiles_region, 0, 0x80 * 32);
+        letters.blank();
         for (int tile = 0; tile < 0x80; ++tile)
             for (int row = 0; row < 8; ++row) tiles_region[tile * 32 + row * 4] = 0xFF;
-    }
-    void TearDown() override
-    {
-        std::memcpy(tiles_region, saved_tiles.data(), saved_tiles.size());
-        font_block = *saved_font;
     }
     // Pixels of a colour in one row of the used columns (stored 0 to 407).
     int count_in_row(int y, uint32_t colour) const

@@ -16,6 +16,7 @@
 #include "game/core/attract.h"
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
+#include "runtime/board/board.h"
 #include "runtime/board/fnv.h"
 #include "tests/kit/attract_data.h"
 #include "tests/kit/fake_program.h"
@@ -25,6 +26,7 @@ namespace {
 bool prepare()
 {
     attract_bench_reset();
+    board.bus_write_hook = nullptr;   // no record of the writes: they would pile up
     ram_byte(ram::rom_bank_shadow) = 0x11;
     set_rom_bank(0x11);
     return true;
