@@ -40,3 +40,34 @@ void grist_robot_place_part(uint16_t robot, uint16_t part, uint16_t word)
     uint16_t x = field_word(robot, object::x);
     set_field_word(part, object::x, static_cast<uint16_t>(mirrored ? x - x_offset : x + x_offset));
 }
+
+namespace {
+
+// An object-list-1 record with the part placed and its flags.
+RoutineResult make_part(uint16_t robot, uint16_t word, uint8_t flags)
+{
+    RoutineResult made = vec_allocate_object(1);
+    if (!made.flag) return made;
+    grist_robot_place_part(robot, made.second, word);
+    field_byte(made.second, object::flags) = flags;
+    return made;
+}
+
+}  // namespace
+
+RoutineResult grist_robot_throw_part(uint16_t robot, uint16_t word)
+{
+    RoutineResult made = make_part(robot, word, object_flag::active | object_flag::airborne);
+    if (made.flag) set_field_word(made.second, object::z_speed, 0x0500);
+    return made;
+}
+
+RoutineResult grist_robot_throw_part_up(uint16_t robot, uint16_t word)
+{
+    return grist_robot_throw_part(robot, word);
+}
+
+RoutineResult grist_robot_drop_part(uint16_t robot, uint16_t word)
+{
+    return make_part(robot, word, object_flag::active);
+}
