@@ -347,10 +347,9 @@ TEST_F(GristRobot, TheFormsTurnAtOnceByOneOrByThreeAFrame)
 
 TEST_F(GristRobot, TheAimTurnsToTheFarSideOfTheTargetWhenAWallIsOnTheNearSide)
 {
-    // Target to the right at (400, 104): the cell 64 to its left is tested.
-    // Free, the aim point is x 336 (straight ahead); a wall there moves it
-    // to x 464, still straight ahead; with the target 64 below, the two aim
-    // points differ in heading.
+    // Target to the right, 200 on and 64 below: the cell 64 to its left is
+    // tested. Free, the aim point is (336, 168), 136 on; a wall there moves
+    // it to (464, 168), 264 on, which lies at a flatter heading.
     place_walking(0, 400, 168);
     grist_robot_aim(robot_record);
     uint8_t near_side = field_byte(robot_record, wanted_heading);
