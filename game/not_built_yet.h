@@ -43,7 +43,6 @@ void child_21_update(uint16_t object, uint8_t state);
 void child_25_update(uint16_t object, uint8_t state);
 void child_26_update(uint16_t object, uint8_t state);
 void enemy_6a_follow_parent(uint16_t object, uint8_t state);
-void grist_robot_update(uint16_t object, uint8_t state);
 void list_1_62_update(uint16_t object, uint8_t state);
 void list_1_64_update(uint16_t object, uint8_t state);
 void list_1_65_update(uint16_t object, uint8_t state);
