@@ -78,8 +78,6 @@ void apply_player_inputs(const uint8_t bits[4], uint8_t start_presses)
 
 void wide_frame() {}
 
-void sync_high_scores() {}
-
 int wide_check_sides(char* text, size_t size)
 {
     if (size) text[0] = 0;

@@ -30,36 +30,6 @@ extern const int not_built_yet_count;
 // Neighbours of the reset, the frame interrupts, the sequencing, the stage
 // flow and the HUD.
 // Palette requests of kind 2 with 7, 8, 9 and 10.
-// The stage cutscenes (one frame each) and the stage 6 wave line scroll.
-// The cutscene step routines of stages 7 and 8 (each on its list's address).
-void place_stage_7_cutscene_actors(uint16_t object);
-void wait_for_stage_7_camera(uint16_t object);
-void wait_for_scene_over(uint16_t object);
-void lift_stage_7_cutscene(uint16_t object);
-void wait_for_stage_7_signal(uint16_t object);
-void place_stage_7_actor_chain(uint16_t object);
-void move_stage_7_actor_chain(uint16_t object);
-void clear_stage_7_signal(uint16_t object);
-void blank_screen_for_stage_7_closing(uint16_t object);
-void set_up_stage_7_closing_screen(uint16_t object);
-void fly_stage_7_closing_actors(uint16_t object);
-void slow_stage_7_closing_actors(uint16_t object);
-void end_stage_7_closing_scene(uint16_t object);
-void blank_screen_for_stage_8_cutscene(uint16_t object);
-void set_up_stage_8_cutscene_screen(uint16_t object);
-void scroll_stage_8_cutscene(uint16_t object);
-void stop_stage_8_cutscene_actors(uint16_t object);
-void land_stage_8_lead_actor(uint16_t object);
-void wait_stage_8_lead_actor_gone(uint16_t object);
-void end_stage_8_cutscene(uint16_t object);
-void blank_screen_for_stage_8_closing(uint16_t object);
-void set_up_stage_8_closing_screen(uint16_t object);
-void wait_stage_8_closing_timer(uint16_t object);
-void set_up_stage_8_closing_layer_b(uint16_t object);
-void place_stage_8_closing_actors(uint16_t object);
-void line_up_ending_actors(uint16_t object);
-void end_stage_8_closing_scene(uint16_t object);
-void abort_stage_8_cutscene();
 // game_sequence_table routines of the play sequence; each returns nonzero
 // when it ended the frame itself.
 uint16_t bonus_1_intro();
@@ -73,7 +43,6 @@ void child_21_update(uint16_t object, uint8_t state);
 void child_25_update(uint16_t object, uint8_t state);
 void child_26_update(uint16_t object, uint8_t state);
 void enemy_6a_follow_parent(uint16_t object, uint8_t state);
-void grist_robot_update(uint16_t object, uint8_t state);
 void list_1_62_update(uint16_t object, uint8_t state);
 void list_1_64_update(uint16_t object, uint8_t state);
 void list_1_65_update(uint16_t object, uint8_t state);

@@ -4,6 +4,7 @@
 #include "game/bosses/bear_boss.h"
 #include "game/bosses/boss_steps.h"
 #include "game/bosses/football_player.h"
+#include "game/bosses/grist_robot.h"
 #include "game/bosses/idle_object.h"
 #include "game/bosses/stage_3_gangsters.h"
 #include "game/bosses/stage_8_boss.h"

@@ -45,63 +45,26 @@ struct Step {
     bool operator==(const Step&) const = default;
 };
 
-struct RunRecord {
-    std::vector<uint64_t> board_hashes;
-    std::vector<uint64_t> video_hashes;
+struct RunRecord : stage_run_fixture::PlayRun {
     std::vector<Step> steps;          // after each frame
     std::vector<int> scene_actors;    // child records of kind 15 facing 32 at x 224, after each frame
     std::vector<int> rising_actors;   // those with z speed 256
-    std::vector<uint16_t> fills;
-    int code = -1;
-    std::string log;
 };
 
 RunRecord* recording = nullptr;
 int fight_frame = 0;
 
-uint16_t note_fill(uint16_t argument)
-{
-    recording->fills.push_back(argument);
-    return 0;
-}
-
-uint16_t note_both(uint16_t argument)
-{
-    recording->fills.push_back(static_cast<uint16_t>(0x8000 | argument));
-    return 0;
-}
-
-void place_word(uint16_t address, uint16_t word)
-{
-    place_fixed(address, {static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)});
-}
-
 void place_run_data()
 {
     place_standard_object_lists();
     place_player_descriptors();
-    // Every palette request kind served by the set handler.
-    for (uint16_t kind = 0; kind < 8; ++kind) place_word(static_cast<uint16_t>(0xBADA + 2 * kind), 0xBAEC);
-    // Every layer mode's tile banks from 0xF000.
-    for (uint16_t n = 0; n < 64; ++n) place_word(static_cast<uint16_t>(0xEF55 + 2 * n), 0xF000);
-    // The players' presses for the skip test.
-    place_fixed(0xE449, {0x48, 0x42, 0x48, 0x46, 0x48, 0x4A, 0x48, 0x4E});
+    stage_run_fixture::place_play_frame_data();
     // The story scene's actors (child slot 0, record 9 child slot 1) and texts.
     for (uint8_t n = 0; n < 10; ++n)
         place_banked(0x13, static_cast<uint16_t>(0x7E81 + 8 * n),
                      {0x4D, static_cast<uint8_t>(n == 9 ? 0xA0 : 0x40), static_cast<uint8_t>(0x10 + n), n, 0x00,
                       static_cast<uint8_t>(0x40 + n), 0x00, static_cast<uint8_t>(0x20 + n)});
     for (uint16_t text : text_addresses) place_banked(0x13, text, {0x20, 0x50, 'A', '#'});
-    // Every kind animates with one looping frame of sprite 0x100.
-    for (uint16_t kind = 0; kind < 0x80; ++kind) {
-        place_fixed(static_cast<uint16_t>(0xE591 + 2 * kind), {6, 0x10});
-        place_fixed(static_cast<uint16_t>(0xE5BB + 2 * kind), {6, 0x10});
-    }
-    for (uint16_t animation = 0; animation < 0x80; ++animation)
-        place_banked(6, static_cast<uint16_t>(0x6100 + 2 * animation), {0x64, 0x00});
-    place_banked(6, 0x6010, {0x61, 0x00});
-    place_banked(6, 0x6400, {0x00, 8, 0x66, 0x00, 0x81, 0, 0x64, 0x00});
-    place_banked(6, 0x6600, {0x01, 0x00, 2, 0x00, 0xF8, 0xF0});
     // Stage slot 0: the camera path of one segment up to x 200.
     place_banked(0x13, 0x600C, {static_cast<uint8_t>(camera_fixture::path_address >> 8),
                                 static_cast<uint8_t>(camera_fixture::path_address), 0});
@@ -111,9 +74,9 @@ void place_run_data()
                                        .segment_kind = 1});
     camera_fixture::place_path({{0xFFFF, camera_fixture::first_record}});
     // Scene 0's music, and its spawn list (bank 0x1B), which is empty.
-    place_word(0xE89D, 0xF100);
-    place_word(0xF100, scene_music);
-    place_word(0xEFBC, 0x7100);
+    stage_run_fixture::place_fixed_word(0xE89D, 0xF100);
+    stage_run_fixture::place_fixed_word(0xF100, scene_music);
+    stage_run_fixture::place_fixed_word(0xEFBC, 0x7100);
     place_banked(0x1B, 0x7100, {0x71, 0x10});
     place_banked(0x1B, 0x7110, {0xFF});
     stage_run_fixture::place_hud_descriptors();
@@ -126,30 +89,7 @@ void place_run_data()
 
 void stage_reset()
 {
-    set_up_scene_video();
-    set_ram_word(ram::command_ring_write, ram::command_ring_first_slot);
-    for (uint16_t at = ram::command_ring_first_slot; at < ram::command_ring_end; at = static_cast<uint16_t>(at + 2))
-        set_ram_word(at, 0xFFFF);
-    set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
-    set_ram_word(ram::sound_queue_read, ram::sound_queue_first_slot);
-    stage_run_fixture::keep_a_player_in_play();
-    ram_byte(ram::game_step) = 2;
-    unmask_firq();
-    unmask_irq();
-    // The main loop: after the frame's interrupts, at most one main command.
-    for (;;) {
-        uint16_t read_pointer = ram_word(ram::command_ring_read);
-        uint16_t command = ram_word(read_pointer);
-        wait_point(wait_main_loop);
-        deliver_interrupts();
-        if (command & 0x8000) continue;
-        set_ram_word(read_pointer, 0xFFFF);
-        uint16_t next = static_cast<uint16_t>(read_pointer + 2);
-        if (next >= ram::command_ring_end) next = ram::command_ring_first_slot;
-        set_ram_word(ram::command_ring_read, next);
-        uint8_t number = static_cast<uint8_t>(command >> 8);
-        if (number < 7) main_command_routines[number](static_cast<uint8_t>(command));
-    }
+    stage_run_fixture::run_main_loop(2, 0);
 }
 
 void stage_irq()
@@ -166,8 +106,7 @@ void stage_irq()
 void stage_host_frame()
 {
     RunRecord& run = *recording;
-    run.board_hashes.push_back(board_state_hash());
-    run.video_hashes.push_back(video_frame_hash(board_frame_pixels()));
+    stage_run_fixture::note_frame_hashes();
     run.steps.push_back({ram_byte(ram::game_step), ram_byte(ram::step_phase)});
     int actors = 0, rising = 0;
     for (uint16_t n = 0; n < object_slots::child_count; ++n) {
@@ -180,7 +119,6 @@ void stage_host_frame()
     }
     run.scene_actors.push_back(actors);
     run.rising_actors.push_back(rising);
-    set_draw_this_frame(1);
     if (run.board_hashes.size() >= 2000) leave_program(program_leave_exit, 0);
 }
 
@@ -189,12 +127,8 @@ RunRecord run_stage()
     RunRecord record;
     recording = &record;
     fight_frame = 0;
-    game_hooks.tilemap_fill_layer = note_fill;
-    game_hooks.tilemap_fill_both_layers = note_both;
-    testing::internal::CaptureStderr();
-    record.code = run_scene_program({stage_reset, scene_firq_acknowledge, stage_irq}, stage_host_frame, place_run_data, [] {});
-    record.log = testing::internal::GetCapturedStderr();
-    game_hooks = game_routines;
+    stage_run_fixture::run_play_frames(record, {stage_reset, scene_firq_acknowledge, stage_irq}, stage_host_frame,
+                                       place_run_data);
     recording = nullptr;
     return record;
 }
