@@ -84,32 +84,14 @@ void list_1_67_update(uint16_t object, uint8_t state);
 // Routines that the type and action entries name: the state and step
 // routines of the enemies, bosses, stage objects and stage events, and the
 // after-steps of their types (the object record).
-void chain_build(uint16_t object);
-void chain_head_swing(uint16_t object);
-void chain_link_follow(uint16_t object);
-void chain_link_stagger(uint16_t object);
-void chain_link_start(uint16_t object);
-void chain_segment_break(uint16_t object);
-void chain_tail_arm(uint16_t object);
-void chain_tail_choose_path(uint16_t object);
-void chain_tail_disarm(uint16_t object);
-void chain_tail_path_step(uint16_t object);
-void chain_tail_special_path(uint16_t object);
-void chain_tail_start(uint16_t object);
-void child_20_aim(uint16_t object);
-void child_20_dive(uint16_t object);
-void child_20_hit_burst(uint16_t object);
-void child_20_launch(uint16_t object);
-void child_20_next_state(uint16_t object);
-void child_20_swerve(uint16_t object);
-void enemy_77_face_player(uint16_t object);
-void enemy_77_release(uint16_t object);
-void enemy_77_start(uint16_t object);
-void follow_chain_parent(uint16_t object);
-void list_1_63_follow_parent(uint16_t object);
-void list_1_63_start(uint16_t object);
-void list_1_6a_start(uint16_t object);
 void start_stage_7_scene_in_place(uint16_t object);
+// The final-stage robot's services to the objects of its fight: a part
+// placed from an object_1d_parts record (the part number in the argument's
+// high byte, bit 15 mirrored) relative to the origin object, and a hit box
+// from grist_robot_hit_boxes (the box in the argument's high byte; returns
+// the address after the HitBox record).
+void grist_robot_place_part(uint16_t origin, uint16_t part, uint16_t argument);
+uint16_t grist_robot_set_hit_box(uint16_t object, uint16_t argument);
 // The stage 6 boss's entry (the object and its state byte).
 void dreamland_boss_update(uint16_t object, uint8_t state);
 // A state routine of a type whose own part gives it no name: stops naming
