@@ -32,11 +32,7 @@ const char* const not_built_yet_routines[] = {
     "set_up_stage_8_closing_layer_b", "place_stage_8_closing_actors", "line_up_ending_actors",
     "end_stage_8_closing_scene", "abort_stage_8_cutscene",
     // The type entries of the object lists.
-    "child_21_update",
-    "child_25_update", "child_26_update",
-    "enemy_6a_follow_parent",
     "grist_robot_update",
-    "list_1_62_update", "list_1_64_update", "list_1_65_update", "list_1_67_update",
     // State routines that the type entries name.
     // The state and step routines and after-steps that the type and action entries name.
     "start_stage_7_scene_in_place",
@@ -90,15 +86,7 @@ uint16_t bonus_2_intro() { stop_not_built("bonus_2_intro"); }
 uint16_t bonus_2_play() { stop_not_built("bonus_2_play"); }
 
 // The type entries of the object lists.
-void child_21_update(uint16_t, uint8_t) { stop_not_built("child_21_update"); }
-void child_25_update(uint16_t, uint8_t) { stop_not_built("child_25_update"); }
-void child_26_update(uint16_t, uint8_t) { stop_not_built("child_26_update"); }
-void enemy_6a_follow_parent(uint16_t, uint8_t) { stop_not_built("enemy_6a_follow_parent"); }
 void grist_robot_update(uint16_t, uint8_t) { stop_not_built("grist_robot_update"); }
-void list_1_62_update(uint16_t, uint8_t) { stop_not_built("list_1_62_update"); }
-void list_1_64_update(uint16_t, uint8_t) { stop_not_built("list_1_64_update"); }
-void list_1_65_update(uint16_t, uint8_t) { stop_not_built("list_1_65_update"); }
-void list_1_67_update(uint16_t, uint8_t) { stop_not_built("list_1_67_update"); }
 
 // State routines that the type entries name.
 

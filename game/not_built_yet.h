@@ -69,15 +69,7 @@ uint16_t bonus_2_play();
 
 // The type entries of the object lists (the object and its state byte),
 // their own and those of the subsystems that own the types.
-void child_21_update(uint16_t object, uint8_t state);
-void child_25_update(uint16_t object, uint8_t state);
-void child_26_update(uint16_t object, uint8_t state);
-void enemy_6a_follow_parent(uint16_t object, uint8_t state);
 void grist_robot_update(uint16_t object, uint8_t state);
-void list_1_62_update(uint16_t object, uint8_t state);
-void list_1_64_update(uint16_t object, uint8_t state);
-void list_1_65_update(uint16_t object, uint8_t state);
-void list_1_67_update(uint16_t object, uint8_t state);
 
 // State routines that the type entries name (the object).
 
