@@ -519,7 +519,7 @@ TEST_F(BehaviourTable, AtTheScenesEndThePartIsMadeInAChildRecord)
 }
 
 struct HandOff {
-    std::vector<uint8_t> target_states, actor_states, phases;
+    std::vector<uint8_t> target_states, actor_states, phases, sub_phases, arguments;
 };
 
 TEST_F(BehaviourTable, TheTargetEndsTheFightAndHandsOverToTheClosingActor)
@@ -556,6 +556,8 @@ TEST_F(BehaviourTable, TheTargetEndsTheFightAndHandsOverToTheClosingActor)
         run.target_states.push_back(field_byte(target, object::state));
         run.actor_states.push_back(field_byte(actor, object::state));
         run.phases.push_back(ram_byte(ram::step_phase));
+        run.sub_phases.push_back(ram_byte(ram::step_sub_phase));
+        run.arguments.push_back(ram_byte(ram::step_argument));
         sounds.push_back(take_queued_sounds());
         event_object.push_back(board_read_word(board_address::scene_event_object));
         ++frame;
@@ -570,6 +572,8 @@ TEST_F(BehaviourTable, TheTargetEndsTheFightAndHandsOverToTheClosingActor)
     EXPECT_EQ(run.phases[42], 8);
     EXPECT_EQ(event_object[41], 0);
     EXPECT_EQ(event_object[42], target);
+    EXPECT_EQ(run.sub_phases[42], 1);
+    EXPECT_EQ(run.arguments[42], 2);   // the walker's value: the target's state byte
     EXPECT_EQ(ram_byte(ram::boss_beaten), 1);
     // Its pose 0x81 ended long ago: the next frame wakes the actor, which
     // (run after it) appears 32 pixels to its right at height 256.
