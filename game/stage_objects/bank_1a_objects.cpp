@@ -75,12 +75,6 @@ void burst(uint16_t object)
     next_state(object);
 }
 
-// The whole-pixel difference's low byte as a speed.
-uint16_t speed_toward(uint16_t target, uint16_t position)
-{
-    return static_cast<uint16_t>(static_cast<uint8_t>(target - position) << 8);
-}
-
 }  // namespace
 
 void child_20_launch(uint16_t object)
@@ -193,8 +187,8 @@ void list_1_63_follow_parent(uint16_t object)
         field_byte(object, object::flags) = 0;
         return;
     }
-    set_field_word(object, object::x_speed, speed_toward(link_word(parent, object::x), field_word(object, object::x)));
-    set_field_word(object, object::y_speed, speed_toward(link_word(parent, object::y), field_word(object, object::y)));
+    set_field_word(object, object::x_speed, speed_to_reach(link_word(parent, object::x), field_word(object, object::x)));
+    set_field_word(object, object::y_speed, speed_to_reach(link_word(parent, object::y), field_word(object, object::y)));
 }
 
 void enemy_77_start(uint16_t object)

@@ -50,13 +50,6 @@ bool faces_left(uint8_t facing)
     return (facing & 0x40) != 0;
 }
 
-// The speed that reaches `target` from `position` on this frame's move:
-// the difference's low byte as the whole part, no fraction.
-uint16_t speed_to_reach(uint16_t target, uint16_t position)
-{
-    return static_cast<uint16_t>(static_cast<uint8_t>(target - position) << 8);
-}
-
 void set_link_speed_to_reach(uint16_t object, uint16_t speed_field, uint16_t position_field, uint16_t target)
 {
     set_link_word(object, speed_field, speed_to_reach(target, link_word(object, position_field)));
