@@ -21,21 +21,8 @@ const char* const not_built_yet_routines[] = {
     // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
     "bonus_1_intro", "bonus_1_play", "bonus_2_intro", "bonus_2_play",
     // The type entries of the object lists.
-    "child_21_update",
-    "child_25_update", "child_26_update",
-    "enemy_6a_follow_parent",
-    "list_1_62_update", "list_1_64_update", "list_1_65_update", "list_1_67_update",
     // State routines that the type entries name.
     // The state and step routines and after-steps that the type and action entries name.
-    "chain_build", "chain_head_swing",
-    "chain_link_follow", "chain_link_stagger", "chain_link_start", "chain_segment_break", "chain_tail_arm",
-    "chain_tail_choose_path", "chain_tail_disarm", "chain_tail_path_step", "chain_tail_special_path",
-    "chain_tail_start",
-    "child_20_aim", "child_20_dive", "child_20_hit_burst",
-    "child_20_launch", "child_20_next_state", "child_20_swerve",
-    "enemy_77_face_player", "enemy_77_release", "enemy_77_start",
-    "follow_chain_parent", "list_1_63_follow_parent", "list_1_63_start",
-    "list_1_6a_start",
     "start_stage_7_scene_in_place",
     "own_state_not_named",
 };
@@ -56,43 +43,10 @@ uint16_t bonus_2_intro() { stop_not_built("bonus_2_intro"); }
 uint16_t bonus_2_play() { stop_not_built("bonus_2_play"); }
 
 // The type entries of the object lists.
-void child_21_update(uint16_t, uint8_t) { stop_not_built("child_21_update"); }
-void child_25_update(uint16_t, uint8_t) { stop_not_built("child_25_update"); }
-void child_26_update(uint16_t, uint8_t) { stop_not_built("child_26_update"); }
-void enemy_6a_follow_parent(uint16_t, uint8_t) { stop_not_built("enemy_6a_follow_parent"); }
-void list_1_62_update(uint16_t, uint8_t) { stop_not_built("list_1_62_update"); }
-void list_1_64_update(uint16_t, uint8_t) { stop_not_built("list_1_64_update"); }
-void list_1_65_update(uint16_t, uint8_t) { stop_not_built("list_1_65_update"); }
-void list_1_67_update(uint16_t, uint8_t) { stop_not_built("list_1_67_update"); }
 
 // State routines that the type entries name.
 
 // The state and step routines and after-steps that the type and action entries name.
-void chain_build(uint16_t) { stop_not_built("chain_build"); }
-void chain_head_swing(uint16_t) { stop_not_built("chain_head_swing"); }
-void chain_link_follow(uint16_t) { stop_not_built("chain_link_follow"); }
-void chain_link_stagger(uint16_t) { stop_not_built("chain_link_stagger"); }
-void chain_link_start(uint16_t) { stop_not_built("chain_link_start"); }
-void chain_segment_break(uint16_t) { stop_not_built("chain_segment_break"); }
-void chain_tail_arm(uint16_t) { stop_not_built("chain_tail_arm"); }
-void chain_tail_choose_path(uint16_t) { stop_not_built("chain_tail_choose_path"); }
-void chain_tail_disarm(uint16_t) { stop_not_built("chain_tail_disarm"); }
-void chain_tail_path_step(uint16_t) { stop_not_built("chain_tail_path_step"); }
-void chain_tail_special_path(uint16_t) { stop_not_built("chain_tail_special_path"); }
-void chain_tail_start(uint16_t) { stop_not_built("chain_tail_start"); }
-void child_20_aim(uint16_t) { stop_not_built("child_20_aim"); }
-void child_20_dive(uint16_t) { stop_not_built("child_20_dive"); }
-void child_20_hit_burst(uint16_t) { stop_not_built("child_20_hit_burst"); }
-void child_20_launch(uint16_t) { stop_not_built("child_20_launch"); }
-void child_20_next_state(uint16_t) { stop_not_built("child_20_next_state"); }
-void child_20_swerve(uint16_t) { stop_not_built("child_20_swerve"); }
-void enemy_77_face_player(uint16_t) { stop_not_built("enemy_77_face_player"); }
-void enemy_77_release(uint16_t) { stop_not_built("enemy_77_release"); }
-void enemy_77_start(uint16_t) { stop_not_built("enemy_77_start"); }
-void follow_chain_parent(uint16_t) { stop_not_built("follow_chain_parent"); }
-void list_1_63_follow_parent(uint16_t) { stop_not_built("list_1_63_follow_parent"); }
-void list_1_63_start(uint16_t) { stop_not_built("list_1_63_start"); }
-void list_1_6a_start(uint16_t) { stop_not_built("list_1_6a_start"); }
 void start_stage_7_scene_in_place(uint16_t) { stop_not_built("start_stage_7_scene_in_place"); }
 
 void own_state_not_named(uint16_t object)

@@ -39,45 +39,12 @@ uint16_t bonus_2_play();
 
 // The type entries of the object lists (the object and its state byte),
 // their own and those of the subsystems that own the types.
-void child_21_update(uint16_t object, uint8_t state);
-void child_25_update(uint16_t object, uint8_t state);
-void child_26_update(uint16_t object, uint8_t state);
-void enemy_6a_follow_parent(uint16_t object, uint8_t state);
-void list_1_62_update(uint16_t object, uint8_t state);
-void list_1_64_update(uint16_t object, uint8_t state);
-void list_1_65_update(uint16_t object, uint8_t state);
-void list_1_67_update(uint16_t object, uint8_t state);
 
 // State routines that the type entries name (the object).
 
 // Routines that the type and action entries name: the state and step
 // routines of the enemies, bosses, stage objects and stage events, and the
 // after-steps of their types (the object record).
-void chain_build(uint16_t object);
-void chain_head_swing(uint16_t object);
-void chain_link_follow(uint16_t object);
-void chain_link_stagger(uint16_t object);
-void chain_link_start(uint16_t object);
-void chain_segment_break(uint16_t object);
-void chain_tail_arm(uint16_t object);
-void chain_tail_choose_path(uint16_t object);
-void chain_tail_disarm(uint16_t object);
-void chain_tail_path_step(uint16_t object);
-void chain_tail_special_path(uint16_t object);
-void chain_tail_start(uint16_t object);
-void child_20_aim(uint16_t object);
-void child_20_dive(uint16_t object);
-void child_20_hit_burst(uint16_t object);
-void child_20_launch(uint16_t object);
-void child_20_next_state(uint16_t object);
-void child_20_swerve(uint16_t object);
-void enemy_77_face_player(uint16_t object);
-void enemy_77_release(uint16_t object);
-void enemy_77_start(uint16_t object);
-void follow_chain_parent(uint16_t object);
-void list_1_63_follow_parent(uint16_t object);
-void list_1_63_start(uint16_t object);
-void list_1_6a_start(uint16_t object);
 void start_stage_7_scene_in_place(uint16_t object);
 // A state routine of a type whose own part gives it no name: stops naming
 // the list, the type and the state.

@@ -324,6 +324,14 @@ constexpr uint16_t polar_first_offset = 0x48E8;   // word: R cos t
 constexpr uint16_t polar_second_offset = 0x48EA;  // word: R sin t
 constexpr uint16_t polar_argument = 0x48EC;       // word: angle (high byte), radius (low byte)
 constexpr uint16_t polar_position = 0x48EF;       // the angle's position in its quadrant, 0-63
+// The stage 6 boss's chain: the number of the link being made, and the
+// head's swing offset + 16; the final fight's objects: the rows and columns
+// of layer B still to blank, and the held piece's x offset from its parent.
+constexpr uint16_t chain_link_count = 0x48F4;
+constexpr uint16_t chain_swing_sum = 0x48F0;      // word
+constexpr uint16_t blank_rows_left = 0x48F0;
+constexpr uint16_t blank_columns_left = 0x48F1;
+constexpr uint16_t held_piece_offset = 0x48F0;    // word
 
 }  // namespace ram
 
@@ -462,5 +470,16 @@ constexpr uint16_t results_last_level = 0x1844;
 constexpr uint16_t results_placed = 0x1845;
 constexpr uint16_t results_rank_pass = 0x1846;
 constexpr uint16_t results_scroll_word = 0x00A0;  // word read by the results' box column
+// The stage 6 boss's chain: the head's x offset from the boss, -16 to 15
+// (big-endian word).
+constexpr uint16_t chain_swing_offset = 0x1888;
+// The final fight's close: the target's y and the camera when the closing
+// scene's actor dropped in (big-endian words; its x is the line-up mark at
+// 0x18F4), and the striker's bits (high nibble of its +0x5B), which the
+// cutscene after it reads.
+constexpr uint16_t final_mark_y = 0x18F6;
+constexpr uint16_t final_mark_camera_x = 0x18F8;
+constexpr uint16_t final_mark_camera_y = 0x18FA;
+constexpr uint16_t final_striker_bits = 0x18FC;
 
 }  // namespace board_address

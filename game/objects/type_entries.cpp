@@ -20,6 +20,7 @@
 #include "game/objects/list_entries.h"
 #include "game/objects/object_utilities.h"
 #include "game/stages/enemy_waves.h"
+#include "game/stage_objects/behaviour_table.h"
 #include "game/stage_objects/doors.h"
 #include "game/stage_objects/scripted_objects.h"
 #include "game/stage_objects/small_stage_objects.h"
