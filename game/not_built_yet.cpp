@@ -19,7 +19,6 @@ const char* const not_built_yet_routines[] = {
     // The enemy engine's reaction classes and hurt steps.
     // The enemies' action dispatchers.
     // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
-    "bonus_1_intro", "bonus_1_play", "bonus_2_intro", "bonus_2_play",
     // The stage cutscenes and the stage 6 wave.
     // The cutscene steps of stages 7 and 8.
     "place_stage_7_cutscene_actors", "wait_for_stage_7_camera", "wait_for_scene_over", "lift_stage_7_cutscene",
@@ -92,10 +91,6 @@ void place_stage_8_closing_actors(uint16_t) { stop_not_built("place_stage_8_clos
 void line_up_ending_actors(uint16_t) { stop_not_built("line_up_ending_actors"); }
 void end_stage_8_closing_scene(uint16_t) { stop_not_built("end_stage_8_closing_scene"); }
 void abort_stage_8_cutscene() { stop_not_built("abort_stage_8_cutscene"); }
-uint16_t bonus_1_intro() { stop_not_built("bonus_1_intro"); }
-uint16_t bonus_1_play() { stop_not_built("bonus_1_play"); }
-uint16_t bonus_2_intro() { stop_not_built("bonus_2_intro"); }
-uint16_t bonus_2_play() { stop_not_built("bonus_2_play"); }
 
 // The type entries of the object lists.
 void child_21_update(uint16_t, uint8_t) { stop_not_built("child_21_update"); }

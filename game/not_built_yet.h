@@ -60,12 +60,6 @@ void place_stage_8_closing_actors(uint16_t object);
 void line_up_ending_actors(uint16_t object);
 void end_stage_8_closing_scene(uint16_t object);
 void abort_stage_8_cutscene();
-// game_sequence_table routines of the play sequence; each returns nonzero
-// when it ended the frame itself.
-uint16_t bonus_1_intro();
-uint16_t bonus_1_play();
-uint16_t bonus_2_intro();
-uint16_t bonus_2_play();
 
 // The type entries of the object lists (the object and its state byte),
 // their own and those of the subsystems that own the types.

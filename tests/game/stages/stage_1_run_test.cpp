@@ -5,10 +5,13 @@
 // where the run moves step_phase on as the stage's boss does at the end of
 // its fight; then the enemy clear, the frame without enemies that waits for
 // everybody to stand, and the closing scene with its cutscene; then the
-// next game step, bonus stage 1, starts and draws its layers, and its intro,
-// not built yet, stops the run. The scene's spawn list is empty; the
-// layer fills come through their hooks as stand-ins that note their calls.
-// Two runs give the same board and video hashes in every frame.
+// next game step, bonus stage 1, runs from its start through its intro,
+// the race (player 1, now in the game with 15 vitality, presses attack on
+// every third frame; the computer presses for the others), the results, the
+// fill-up and the closing scripts to the award, and the run ends as the game
+// step after it starts. The scene's spawn list is empty; the layer fills
+// come through their hooks as stand-ins that note their calls. Two runs give
+// the same board and video hashes in every frame.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +28,7 @@
 #include "runtime/board/program_exit.h"
 #include "runtime/board/runtime.h"
 #include "runtime/board/video.h"
+#include "tests/game/stages/bonus_fixture.h"
 #include "tests/game/stages/camera_path_fixture.h"
 #include "tests/game/stages/stage_run_fixture.h"
 #include "tests/kit/fake_program.h"
@@ -52,12 +56,15 @@ struct RunRecord {
     std::vector<int> scene_actors;    // child records of kind 15 facing 32 at x 224, after each frame
     std::vector<int> rising_actors;   // those with z speed 256
     std::vector<uint16_t> fills;
+    std::vector<uint8_t> vitality;    // the four status records' vitality bytes at the end
+    int race_frames = 0;              // bonus 1 frames with scene_sequence_step 1
     int code = -1;
     std::string log;
 };
 
 RunRecord* recording = nullptr;
 int fight_frame = 0;
+int bonus_play_frame = 0;
 
 uint16_t note_fill(uint16_t argument)
 {
@@ -122,6 +129,22 @@ void place_run_data()
     place_fixed(0xE7D3, {0x1F});
     place_story_script(56, 0x6400, {0x07, 0x04, 0xFF});
     place_story_script(16, 0x6410, {0x07, 0x02, 0xFF});
+    bonus_fixture::place_bonus_data();
+}
+
+// Bonus stage 1: player 1 joins the game with 15 vitality as it starts, and
+// presses attack on every third frame of its play.
+void script_bonus_1()
+{
+    if (ram_byte(ram::game_step) != 3) return;
+    if (ram_byte(ram::step_phase) == 0) {
+        ram_byte(ram::playing) = 0b0001;
+        ram_byte(stage_run_fixture::status_record + 2) = 15;
+    }
+    if (ram_byte(ram::step_phase) != 3) return;
+    ram_byte(ram::player_inputs + 2) = bonus_play_frame % 3 == 0 ? 0x10 : 0x00;
+    ++bonus_play_frame;
+    if (board_read(0x18E0) == 1) ++recording->race_frames;
 }
 
 void stage_reset()
@@ -156,6 +179,7 @@ void stage_irq()
 {
     board_write(0x1D00, 0x00);
     bool fighting = ram_byte(ram::game_step) == 2 && ram_byte(ram::step_phase) == 4;
+    script_bonus_1();
     run_play_frame(0);
     // The boss ends the fight in its 40th gameplay frame.
     if (fighting && ++fight_frame == fight_frames) ram_byte(ram::step_phase) += 1;
@@ -181,7 +205,10 @@ void stage_host_frame()
     run.scene_actors.push_back(actors);
     run.rising_actors.push_back(rising);
     set_draw_this_frame(1);
-    if (run.board_hashes.size() >= 2000) leave_program(program_leave_exit, 0);
+    if (ram_byte(ram::game_step) == 4 || run.board_hashes.size() >= 4000) {
+        run.vitality = {ram_byte(0x49D2), ram_byte(0x49DA), ram_byte(0x49E2), ram_byte(0x49EA)};
+        leave_program(program_leave_exit, 0);
+    }
 }
 
 RunRecord run_stage()
@@ -189,6 +216,7 @@ RunRecord run_stage()
     RunRecord record;
     recording = &record;
     fight_frame = 0;
+    bonus_play_frame = 0;
     game_hooks.tilemap_fill_layer = note_fill;
     game_hooks.tilemap_fill_both_layers = note_both;
     testing::internal::CaptureStderr();
@@ -207,16 +235,17 @@ int first_frame(const RunRecord& run, Step step)
     return -1;
 }
 
-TEST(Stage1Run, TheStageGoesFromItsStartThroughTheClosingSceneTheSameWayTwice)
+TEST(Stage1Run, TheStageGoesFromItsStartThroughBonusStage1TheSameWayTwice)
 {
     RunRecord first = run_stage();
     RunRecord second = run_stage();
     EXPECT_EQ(first.board_hashes, second.board_hashes);
     EXPECT_EQ(first.video_hashes, second.video_hashes);
 
-    // The run ends in bonus stage 1's intro.
-    EXPECT_EQ(first.code, 3);
-    EXPECT_NE(first.log.find("bonus_1_intro"), std::string::npos) << first.log;
+    // The run ends as the game step after bonus stage 1 starts.
+    EXPECT_EQ(first.code, 0) << first.log;
+    ASSERT_FALSE(first.steps.empty());
+    EXPECT_EQ(first.steps.back(), (Step{4, 0}));
 
     // Every step of the program in order, each entered after the one before.
     int previous = -1;
@@ -254,17 +283,27 @@ TEST(Stage1Run, TheStageGoesFromItsStartThroughTheClosingSceneTheSameWayTwice)
     EXPECT_EQ(first.steps[over - 1], (Step{2, 7}));
     EXPECT_EQ(first.steps[over], (Step{3, 0})) << "the scene's 801st frame ends it";
     // Bonus stage 1: its start takes one frame, its layers one more (the
-    // main loop has done the layer clears in between), and the intro's first
-    // frame stops.
+    // main loop has done the layer clears in between), the intro its 384
+    // frames.
     EXPECT_EQ(first.steps[over + 1], (Step{3, 1}));
     EXPECT_EQ(first.steps[over + 2], (Step{3, 2}));
-    EXPECT_EQ(static_cast<int>(first.steps.size()), over + 3) << "the intro's first frame stops";
+    int play = first_frame(first, {3, 3});
+    EXPECT_EQ(play, over + 2 + 384);
+    // Player 1 presses twice as often as the fastest computer player, who
+    // would need more than the 491 frames of the time: player 1's object is
+    // full first, ranks first, and gains 20 vitality; nobody else plays.
+    EXPECT_GT(first.race_frames, 0);
+    EXPECT_LT(first.race_frames, 491);
+    int award = first_frame(first, {3, 4});
+    EXPECT_GT(award, play + 1 + 96 + 1 + first.race_frames);
+    EXPECT_EQ(static_cast<int>(first.steps.size()), award + 2) << "the end step, then the next game step";
+    EXPECT_EQ(first.vitality, (std::vector<uint8_t>{35, 0, 0, 0}));
 
     // The story scene's backdrop is layer B's 44 columns; the scene start
     // drew layer A with the column drawer and layer B with both, 44 columns
     // each (0x8000: both drawers); bonus stage 1 draws 38 columns of layer A,
-    // then of layer B.
-    EXPECT_EQ(first.fills, (std::vector<uint16_t>{0x012C, 0x002C, 0x812C, 0x0026, 0x0126}));
+    // then of layer B, and at the intro's end layer A again.
+    EXPECT_EQ(first.fills, (std::vector<uint16_t>{0x012C, 0x002C, 0x812C, 0x0026, 0x0126, 0x0026}));
     EXPECT_EQ(first.log.find("spawn"), std::string::npos) << "the empty spawn list";
 }
 
