@@ -5,6 +5,7 @@
 // step table's dispatch points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -325,7 +326,9 @@ TEST_F(Bonus1, TheFillUpPumpsEveryOtherFrameUpToSize352)
         set_ram_word(ram::frame_counter, static_cast<uint16_t>(frames));
         bonus_1_fill_up_step(0, 0);
         uint8_t input = byte_at(input_byte(2));
-        if (byte_at(static_cast<uint16_t>(pumped(2) + 0x3F)) != 0) EXPECT_EQ(input, frames % 2 == 0 ? 0x10 : 0) << frames;
+        if (byte_at(static_cast<uint16_t>(pumped(2) + 0x3F)) != 0) {
+            EXPECT_EQ(input, frames % 2 == 0 ? 0x10 : 0) << frames;
+        }
         sizes.push_back(word_at(static_cast<uint16_t>(pumped(2) + 0x30)));
         ++frames;
     }
@@ -339,7 +342,8 @@ TEST_F(Bonus1, TheFillUpPumpsEveryOtherFrameUpToSize352)
     EXPECT_LE(sizes[sizes.size() - 3], 352);
     EXPECT_EQ(byte_at(static_cast<uint16_t>(pumper(2) + 0x05)), 0xA9);
     EXPECT_EQ(byte_at(static_cast<uint16_t>(base_object(2) + 0x05)), 0x81);
-    EXPECT_EQ(take_queued_sounds().back(), 0xAD00);
+    std::vector<uint16_t> sounds = take_queued_sounds();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 0xAD00), 1);
 }
 
 TEST_F(Bonus1, APlayersObjectFloatsOffAndAComputersBursts)
@@ -484,9 +488,8 @@ TEST_F(Bonus1, TheDemonstrationIsTheFirstPlayerInTheGame)
     EXPECT_EQ(board_read(0x18EE), 2);
     EXPECT_EQ(byte_at(prop), 0x80) << "the prop placed";
     for (int n = 0; n < 4; ++n) {
-        bool shown = n == 2;
-        for (uint16_t o : {pumped(n), rider(n), base_object(n), pumper(n)})
-            if (!shown) EXPECT_EQ(byte_at(o), 0) << n;
+        if (n == 2) continue;
+        for (uint16_t o : {pumped(n), rider(n), base_object(n), pumper(n)}) EXPECT_EQ(byte_at(o), 0) << n;
     }
     EXPECT_EQ(byte_at(pumped(2) + 0x09), 0x30);
     EXPECT_EQ(word_at(pumped(2) + 0x0C), 156);
@@ -598,6 +601,12 @@ TEST_F(Bonus1, AnEntryThatComesBackToItsOwnPointStopsTheRun)
 
 TEST_F(Bonus1, TheIntroEndsWithItsTimerAndLeavesThePlayAtItsStart)
 {
+    // Every layer mode's tile banks from 0xF000, for the play's layer A.
+    game_bench_reset();
+    place_bonus_data();
+    for (uint16_t n = 0; n < 64; ++n) place_fixed(static_cast<uint16_t>(0xEF55 + 2 * n), {0xF0, 0x00});
+    game_bench_load_tables();
+    set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
     board_write(sequence_step, 2);
     set_ram_word(ram::step_timer, 1);
     ram_byte(ram::step_phase) = 2;
@@ -605,6 +614,7 @@ TEST_F(Bonus1, TheIntroEndsWithItsTimerAndLeavesThePlayAtItsStart)
     set_ram_word(ram::scene_map, 0x8300);
     static std::vector<uint16_t> fills;
     fills.clear();
+    game_hooks.check_skip_buttons = [](uint16_t) -> uint8_t { return 0; };
     game_hooks.tilemap_fill_layer = [](uint16_t argument) -> uint16_t {
         fills.push_back(argument);
         return 0;

@@ -316,10 +316,10 @@ TEST_F(Bonus2, ThePlayRunsItsPhasesInOrderForTheirFrames)
     EXPECT_GE(frames_in[6], 1);
     EXPECT_EQ(frames_in[7], 10);
     EXPECT_EQ(board_read(phase_byte), 7) << "the phase is left at 7";
-    // All four are over; character 0 finishes in every pass of phase 7, so
-    // the others are never run again.
-    EXPECT_EQ(figure_byte(0, 0x30), 7);
-    for (int n = 1; n < 4; ++n) EXPECT_EQ(figure_byte(n, 0x30), 6) << n;
+    // All four are over, then finished: each pass of phase 7 finishes one
+    // more character (over -> finished reports it), and a finished one no
+    // longer stops the pass.
+    for (int n = 0; n < 4; ++n) EXPECT_EQ(figure_byte(n, 0x30), 7) << n;
     std::vector<uint16_t> sounds = queued_sounds();
     std::vector<uint16_t> music;
     for (uint16_t s : sounds)

@@ -85,30 +85,13 @@ void place_word(uint16_t address, uint16_t word)
 
 void place_run_data()
 {
-    place_standard_object_lists();
-    place_player_descriptors();
-    // Every palette request kind served by the set handler.
-    for (uint16_t kind = 0; kind < 8; ++kind) place_word(static_cast<uint16_t>(0xBADA + 2 * kind), 0xBAEC);
-    // Every layer mode's tile banks from 0xF000.
-    for (uint16_t n = 0; n < 64; ++n) place_word(static_cast<uint16_t>(0xEF55 + 2 * n), 0xF000);
-    // The players' presses for the skip test.
-    place_fixed(0xE449, {0x48, 0x42, 0x48, 0x46, 0x48, 0x4A, 0x48, 0x4E});
+    stage_run_fixture::place_play_frame_data();
     // The story scene's actors (child slot 0, record 9 child slot 1) and texts.
     for (uint8_t n = 0; n < 10; ++n)
         place_banked(0x13, static_cast<uint16_t>(0x7E81 + 8 * n),
                      {0x4D, static_cast<uint8_t>(n == 9 ? 0xA0 : 0x40), static_cast<uint8_t>(0x10 + n), n, 0x00,
                       static_cast<uint8_t>(0x40 + n), 0x00, static_cast<uint8_t>(0x20 + n)});
     for (uint16_t text : text_addresses) place_banked(0x13, text, {0x20, 0x50, 'A', '#'});
-    // Every kind animates with one looping frame of sprite 0x100.
-    for (uint16_t kind = 0; kind < 0x80; ++kind) {
-        place_fixed(static_cast<uint16_t>(0xE591 + 2 * kind), {6, 0x10});
-        place_fixed(static_cast<uint16_t>(0xE5BB + 2 * kind), {6, 0x10});
-    }
-    for (uint16_t animation = 0; animation < 0x80; ++animation)
-        place_banked(6, static_cast<uint16_t>(0x6100 + 2 * animation), {0x64, 0x00});
-    place_banked(6, 0x6010, {0x61, 0x00});
-    place_banked(6, 0x6400, {0x00, 8, 0x66, 0x00, 0x81, 0, 0x64, 0x00});
-    place_banked(6, 0x6600, {0x01, 0x00, 2, 0x00, 0xF8, 0xF0});
     // Stage slot 0: the camera path of one segment up to x 200.
     place_banked(0x13, 0x600C, {static_cast<uint8_t>(camera_fixture::path_address >> 8),
                                 static_cast<uint8_t>(camera_fixture::path_address), 0});
@@ -123,7 +106,6 @@ void place_run_data()
     place_word(0xEFBC, 0x7100);
     place_banked(0x1B, 0x7100, {0x71, 0x10});
     place_banked(0x1B, 0x7110, {0xFF});
-    stage_run_fixture::place_hud_descriptors();
     // Scene 0's set-up routine runs in bank 0x1F; its script waits 4
     // frames, the closing scene's 2.
     place_fixed(0xE7D3, {0x1F});
@@ -147,33 +129,7 @@ void script_bonus_1()
     if (board_read(0x18E0) == 1) ++recording->race_frames;
 }
 
-void stage_reset()
-{
-    set_up_scene_video();
-    set_ram_word(ram::command_ring_write, ram::command_ring_first_slot);
-    for (uint16_t at = ram::command_ring_first_slot; at < ram::command_ring_end; at = static_cast<uint16_t>(at + 2))
-        set_ram_word(at, 0xFFFF);
-    set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
-    set_ram_word(ram::sound_queue_read, ram::sound_queue_first_slot);
-    stage_run_fixture::keep_a_player_in_play();
-    ram_byte(ram::game_step) = 2;
-    unmask_firq();
-    unmask_irq();
-    // The main loop: after the frame's interrupts, at most one main command.
-    for (;;) {
-        uint16_t read_pointer = ram_word(ram::command_ring_read);
-        uint16_t command = ram_word(read_pointer);
-        wait_point(wait_main_loop);
-        deliver_interrupts();
-        if (command & 0x8000) continue;
-        set_ram_word(read_pointer, 0xFFFF);
-        uint16_t next = static_cast<uint16_t>(read_pointer + 2);
-        if (next >= ram::command_ring_end) next = ram::command_ring_first_slot;
-        set_ram_word(ram::command_ring_read, next);
-        uint8_t number = static_cast<uint8_t>(command >> 8);
-        if (number < 7) main_command_routines[number](static_cast<uint8_t>(command));
-    }
-}
+void stage_reset() { stage_run_fixture::run_main_loop_from(2); }
 
 void stage_irq()
 {

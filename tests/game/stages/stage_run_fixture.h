@@ -3,9 +3,13 @@
 
 #include <cstdint>
 
+#include "game/core/main_commands.h"
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
+#include "runtime/board/runtime.h"
 #include "tests/kit/game_bench.h"
+#include "tests/kit/object_bench.h"
+#include "tests/kit/scene_run.h"
 
 namespace stage_run_fixture {
 
@@ -34,6 +38,70 @@ inline void keep_a_player_in_play()
     set_ram_bytes(status_record, {0, 3, 40, 1, 0, 0, 0, 2});
     ram_byte(ram::players) = 1;
     ram_byte(ram::mode_phase) = 1;
+}
+
+inline void place_fixed_word(uint16_t address, uint16_t word)
+{
+    place_fixed(address, {static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)});
+}
+
+// What every play frame of a run reads: the object lists, the players'
+// descriptors and HUD descriptors, a palette handler for every request
+// kind, the tile banks of every layer mode, the players' presses for the
+// skip test, and one looping animation frame of sprite 0x100 for every kind.
+// Place before the tables load.
+inline void place_play_frame_data()
+{
+    place_standard_object_lists();
+    place_player_descriptors();
+    // Every palette request kind served by the set handler.
+    for (uint16_t kind = 0; kind < 8; ++kind) place_fixed_word(static_cast<uint16_t>(0xBADA + 2 * kind), 0xBAEC);
+    // Every layer mode's tile banks from 0xF000.
+    for (uint16_t n = 0; n < 64; ++n) place_fixed_word(static_cast<uint16_t>(0xEF55 + 2 * n), 0xF000);
+    // The players' presses for the skip test.
+    place_fixed(0xE449, {0x48, 0x42, 0x48, 0x46, 0x48, 0x4A, 0x48, 0x4E});
+    // Every kind animates with one looping frame of sprite 0x100.
+    for (uint16_t kind = 0; kind < 0x80; ++kind) {
+        place_fixed(static_cast<uint16_t>(0xE591 + 2 * kind), {6, 0x10});
+        place_fixed(static_cast<uint16_t>(0xE5BB + 2 * kind), {6, 0x10});
+    }
+    for (uint16_t animation = 0; animation < 0x80; ++animation)
+        place_banked(6, static_cast<uint16_t>(0x6100 + 2 * animation), {0x64, 0x00});
+    place_banked(6, 0x6010, {0x61, 0x00});
+    place_banked(6, 0x6400, {0x00, 8, 0x66, 0x00, 0x81, 0, 0x64, 0x00});
+    place_banked(6, 0x6600, {0x01, 0x00, 2, 0x00, 0xF8, 0xF0});
+    place_hud_descriptors();
+}
+
+// The reset of a run that starts at game step `game_step`: the scene's
+// video, empty rings, player 1 kept in play, the interrupts unmasked; then
+// the main loop, which after the frame's interrupts takes at most one main
+// command.
+[[noreturn]] inline void run_main_loop_from(uint8_t game_step)
+{
+    set_up_scene_video();
+    set_ram_word(ram::command_ring_write, ram::command_ring_first_slot);
+    for (uint16_t at = ram::command_ring_first_slot; at < ram::command_ring_end; at = static_cast<uint16_t>(at + 2))
+        set_ram_word(at, 0xFFFF);
+    set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
+    set_ram_word(ram::sound_queue_read, ram::sound_queue_first_slot);
+    keep_a_player_in_play();
+    ram_byte(ram::game_step) = game_step;
+    unmask_firq();
+    unmask_irq();
+    for (;;) {
+        uint16_t read_pointer = ram_word(ram::command_ring_read);
+        uint16_t command = ram_word(read_pointer);
+        wait_point(wait_main_loop);
+        deliver_interrupts();
+        if (command & 0x8000) continue;
+        set_ram_word(read_pointer, 0xFFFF);
+        uint16_t next = static_cast<uint16_t>(read_pointer + 2);
+        if (next >= ram::command_ring_end) next = ram::command_ring_first_slot;
+        set_ram_word(ram::command_ring_read, next);
+        uint8_t number = static_cast<uint8_t>(command >> 8);
+        if (number < 7) main_command_routines[number](static_cast<uint8_t>(command));
+    }
 }
 
 }  // namespace stage_run_fixture
