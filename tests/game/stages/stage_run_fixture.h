@@ -48,8 +48,9 @@ inline void place_fixed_word(uint16_t address, uint16_t word)
 // What every play frame of a run reads: the object lists, the players'
 // descriptors and HUD descriptors, a palette handler for every request
 // kind, the tile banks of every layer mode, the players' presses for the
-// skip test, and one looping animation frame of sprite 0x100 for every kind.
-// Place before the tables load.
+// skip test, one looping animation frame of sprite 0x100 for every kind,
+// and the zoom steps of zoomed pieces (bank 0x1D: 64 / zoom in 8.8). Place
+// before the tables load.
 inline void place_play_frame_data()
 {
     place_standard_object_lists();
@@ -70,6 +71,12 @@ inline void place_play_frame_data()
     place_banked(6, 0x6010, {0x61, 0x00});
     place_banked(6, 0x6400, {0x00, 8, 0x66, 0x00, 0x81, 0, 0x64, 0x00});
     place_banked(6, 0x6600, {0x01, 0x00, 2, 0x00, 0xF8, 0xF0});
+    place_banked(0x1D, 0x602A, {0x61, 0x00});
+    for (uint16_t zoom = 16; zoom < 256; ++zoom) {
+        uint16_t step = static_cast<uint16_t>(0x4000 / zoom);
+        place_banked(0x1D, static_cast<uint16_t>(0x6100 + 2 * (zoom - 16)),
+                     {static_cast<uint8_t>(step >> 8), static_cast<uint8_t>(step)});
+    }
     place_hud_descriptors();
 }
 
