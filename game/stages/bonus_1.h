@@ -52,7 +52,9 @@ uint16_t run_bonus_step(int32_t base, uint8_t index, uint16_t object, uint16_t a
 void bonus_1_intro_frame();
 void bonus_1_frame();
 
-// The dispatch points.
+// The dispatch points. Bonus stage 2 calls three of them by other names:
+// run_bonus_scene_steps (bonus_1_intro_object_frame), run_bonus_sub_steps
+// (bonus_1_run_sub_phase_step) and blink_bonus_prompts (bonus_blink_signs).
 uint16_t bonus_1_intro_object_frame(uint16_t argument);   // intro object n in the high byte
 uint16_t bonus_1_run_sub_phase_step();                     // 1 when the scroll-in is done
 void bonus_blink_signs();
@@ -62,7 +64,8 @@ void bonus_1_run_player_script(uint16_t pumped);
 // record's object, or `object` when the record's object word is 0xFFFF.
 // value: the placed object; flag: the record had a z.
 RoutineResult bonus_place_object(uint16_t object, uint16_t argument);
-// Places the object of bonus_placements entry 25 when it is free.
+// Places the object of bonus_placements entry 25 when it is free (bonus
+// stage 2's place_bonus_prop).
 void bonus_replace_object_25();
 
 // The step table's routines.

@@ -24,7 +24,10 @@ constexpr uint16_t base_pose = 0x43;        // the side object's
 void bonus_2_intro_frame();
 void bonus_2_frame();
 
-// The phases.
+// The phases (the step table of bonus 2 also knows them as
+// bonus_2_start_music, bonus_2_intro_scroll_step, bonus_2_demo_step,
+// bonus_2_set_up_step, bonus_2_ready_step, bonus_2_race_step,
+// bonus_2_results_step and bonus_2_award_step).
 void bonus_2_start_sound();
 void bonus_2_demo_setup();
 void bonus_2_demo_frame();
