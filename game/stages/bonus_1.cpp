@@ -113,6 +113,20 @@ bool board_count_down(uint16_t address)
 
 void next_play_step() { add_board_byte(play_step, 1); }
 
+// The play's next phase, from its first step.
+void next_phase()
+{
+    add_board_byte(sequence_step, 1);
+    board_write(play_step, 0);
+}
+
+uint16_t music_step(uint16_t music)
+{
+    vec_request_sound_in_play(music);
+    next_play_step();
+    return 0;
+}
+
 void hold_marker_words()
 {
     set_ram_word(ram::bonus_marker_x, 224);
@@ -448,19 +462,11 @@ uint16_t bonus_1_ready_step(uint16_t, uint16_t)
     bonus_1_press_sound();
     for (uint8_t n = 0; n < 4; ++n) bonus_1_pump_player(n);
     hold_marker_words();
-    if (board_count_down(ready_count)) {
-        add_board_byte(sequence_step, 1);
-        board_write(play_step, 0);
-    }
+    if (board_count_down(ready_count)) next_phase();
     return 0;
 }
 
-uint16_t bonus_1_race_music_step(uint16_t, uint16_t)
-{
-    vec_request_sound_in_play(0x8900);
-    next_play_step();
-    return 0;
-}
+uint16_t bonus_1_race_music_step(uint16_t, uint16_t) { return music_step(0x8900); }
 
 uint16_t bonus_1_race_step(uint16_t, uint16_t)
 {
@@ -477,17 +483,11 @@ uint16_t bonus_1_race_step(uint16_t, uint16_t)
         uint16_t score = static_cast<uint16_t>(static_cast<uint16_t>(size_of(pumped) - 160) >> 2);
         set_actor_byte(pumped, pumped_field::score, static_cast<uint8_t>(score));
     }
-    add_board_byte(sequence_step, 1);
-    board_write(play_step, 0);
+    next_phase();
     return 0;
 }
 
-uint16_t bonus_1_results_music_step(uint16_t, uint16_t)
-{
-    vec_request_sound_in_play(0x8800);
-    next_play_step();
-    return 0;
-}
+uint16_t bonus_1_results_music_step(uint16_t, uint16_t) { return music_step(0x8800); }
 
 uint16_t bonus_1_results_step(uint16_t, uint16_t)
 {

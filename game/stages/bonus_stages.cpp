@@ -49,9 +49,10 @@ bool draw_bonus_layers(uint16_t map)
 }
 
 // One intro frame in bank 0x10 until a skip press after 208 frames or the
-// end of the 384; then the intro's objects cleared and layer A drawn for
-// the play. True in the frame the intro ends.
-bool run_bonus_intro(void (*frame)())
+// end of the 384; then the intro's objects cleared, layer A drawn for the
+// play (bonus 1 also sets its sequence back to the start), the sound
+// requests stopped and the next step.
+void run_bonus_intro(void (*frame)(), bool sequence_from_start)
 {
     if (vec_check_skip_buttons(0xD000) == 0) {
         set_layer_priorities(19, 44);
@@ -61,7 +62,7 @@ bool run_bonus_intro(void (*frame)())
             select_rom_bank(0x10);
             frame();
             run_player_records();
-            return false;
+            return;
         }
     }
     clear_all_objects();
@@ -73,7 +74,9 @@ bool run_bonus_intro(void (*frame)())
     set_scene_tile_banks();
     vec_tilemap_fill_layer(0x0026);
     set_layer_priorities(19, 44);
-    return true;
+    if (sequence_from_start) board_write(board_address::scene_sequence_step, 0);
+    queue_sound_request(0);
+    ram_byte(ram::step_phase) += 1;
 }
 
 void run_bonus_play(void (*frame)())
@@ -110,10 +113,7 @@ uint16_t start_bonus_1_layers()
 
 uint16_t bonus_1_intro()
 {
-    if (!run_bonus_intro(bonus_1_intro_frame)) return 0;
-    board_write(board_address::scene_sequence_step, 0);
-    queue_sound_request(0);
-    ram_byte(ram::step_phase) += 1;
+    run_bonus_intro(bonus_1_intro_frame, true);
     return 0;
 }
 
@@ -147,9 +147,7 @@ uint16_t start_bonus_2_layers()
 
 uint16_t bonus_2_intro()
 {
-    if (!run_bonus_intro(bonus_2_intro_frame)) return 0;
-    queue_sound_request(0);
-    ram_byte(ram::step_phase) += 1;
+    run_bonus_intro(bonus_2_intro_frame, false);
     return 0;
 }
 

@@ -26,31 +26,15 @@
 
 namespace {
 
-struct Step {
-    uint8_t game_step;
-    uint8_t step_phase;
-    bool operator==(const Step&) const = default;
-};
+using stage_run_fixture::first_frame;
+using stage_run_fixture::Step;
 
-struct RunRecord {
-    std::vector<uint64_t> board_hashes;
-    std::vector<uint64_t> video_hashes;
-    std::vector<Step> steps;          // after each frame
+struct RunRecord : stage_run_fixture::StageRun {
     std::vector<int> play_phases;     // the bonus 2 phase before each play frame
-    std::vector<uint8_t> vitality;    // the four status records' vitality bytes at the end
-    std::vector<uint16_t> fills;
     bool demonstrated = false;        // the intro reached its demonstration
-    int code = -1;
-    std::string log;
 };
 
 RunRecord* recording = nullptr;
-
-uint16_t note_fill(uint16_t argument)
-{
-    recording->fills.push_back(argument);
-    return 0;
-}
 
 void place_run_data()
 {
@@ -84,35 +68,18 @@ void bonus_irq()
 
 void bonus_host_frame()
 {
-    RunRecord& run = *recording;
-    run.board_hashes.push_back(board_state_hash());
-    run.video_hashes.push_back(video_frame_hash(board_frame_pixels()));
-    run.steps.push_back({ram_byte(ram::game_step), ram_byte(ram::step_phase)});
-    set_draw_this_frame(1);
-    if (ram_byte(ram::step_phase) == 4 || run.board_hashes.size() >= 3000) {
-        run.vitality = {ram_byte(0x49D2), ram_byte(0x49DA), ram_byte(0x49E2), ram_byte(0x49EA)};
-        leave_program(program_leave_exit, 0);
-    }
+    stage_run_fixture::record_frame();
+    if (ram_byte(ram::step_phase) == 4 || recording->board_hashes.size() >= 3000) stage_run_fixture::end_run();
 }
 
 RunRecord run_bonus_2()
 {
     RunRecord record;
     recording = &record;
-    game_hooks.tilemap_fill_layer = note_fill;
-    testing::internal::CaptureStderr();
-    record.code = run_scene_program({bonus_reset, scene_firq_acknowledge, bonus_irq}, bonus_host_frame, place_run_data, [] {});
-    record.log = testing::internal::GetCapturedStderr();
-    game_hooks = game_routines;
+    stage_run_fixture::run_stage_program(record, {bonus_reset, scene_firq_acknowledge, bonus_irq}, bonus_host_frame,
+                                         place_run_data);
     recording = nullptr;
     return record;
-}
-
-int first_frame(const RunRecord& run, Step step)
-{
-    for (size_t i = 0; i < run.steps.size(); ++i)
-        if (run.steps[i] == step) return static_cast<int>(i);
-    return -1;
 }
 
 int frames_in_phase(const RunRecord& run, int phase)

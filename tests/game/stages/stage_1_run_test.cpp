@@ -43,40 +43,18 @@ constexpr int fight_frames = 40;
 constexpr uint16_t scene_music = 0x0A01;
 const uint16_t text_addresses[] = {0x7D8C, 0x7DAD, 0x7DC4, 0x7DF0, 0x7E09, 0x7E27, 0x7E3D, 0x7E53};
 
-struct Step {
-    uint8_t game_step;
-    uint8_t step_phase;
-    bool operator==(const Step&) const = default;
-};
+using stage_run_fixture::first_frame;
+using stage_run_fixture::Step;
 
-struct RunRecord {
-    std::vector<uint64_t> board_hashes;
-    std::vector<uint64_t> video_hashes;
-    std::vector<Step> steps;          // after each frame
+struct RunRecord : stage_run_fixture::StageRun {
     std::vector<int> scene_actors;    // child records of kind 15 facing 32 at x 224, after each frame
     std::vector<int> rising_actors;   // those with z speed 256
-    std::vector<uint16_t> fills;
-    std::vector<uint8_t> vitality;    // the four status records' vitality bytes at the end
     int race_frames = 0;              // bonus 1 frames with scene_sequence_step 1
-    int code = -1;
-    std::string log;
 };
 
 RunRecord* recording = nullptr;
 int fight_frame = 0;
 int bonus_play_frame = 0;
-
-uint16_t note_fill(uint16_t argument)
-{
-    recording->fills.push_back(argument);
-    return 0;
-}
-
-uint16_t note_both(uint16_t argument)
-{
-    recording->fills.push_back(static_cast<uint16_t>(0x8000 | argument));
-    return 0;
-}
 
 void place_word(uint16_t address, uint16_t word)
 {
@@ -146,9 +124,7 @@ void stage_irq()
 void stage_host_frame()
 {
     RunRecord& run = *recording;
-    run.board_hashes.push_back(board_state_hash());
-    run.video_hashes.push_back(video_frame_hash(board_frame_pixels()));
-    run.steps.push_back({ram_byte(ram::game_step), ram_byte(ram::step_phase)});
+    stage_run_fixture::record_frame();
     int actors = 0, rising = 0;
     for (uint16_t n = 0; n < object_slots::child_count; ++n) {
         uint16_t child = static_cast<uint16_t>(object_slots::child_objects + object::size * n);
@@ -160,11 +136,7 @@ void stage_host_frame()
     }
     run.scene_actors.push_back(actors);
     run.rising_actors.push_back(rising);
-    set_draw_this_frame(1);
-    if (ram_byte(ram::game_step) == 4 || run.board_hashes.size() >= 4000) {
-        run.vitality = {ram_byte(0x49D2), ram_byte(0x49DA), ram_byte(0x49E2), ram_byte(0x49EA)};
-        leave_program(program_leave_exit, 0);
-    }
+    if (ram_byte(ram::game_step) == 4 || run.board_hashes.size() >= 4000) stage_run_fixture::end_run();
 }
 
 RunRecord run_stage()
@@ -173,22 +145,10 @@ RunRecord run_stage()
     recording = &record;
     fight_frame = 0;
     bonus_play_frame = 0;
-    game_hooks.tilemap_fill_layer = note_fill;
-    game_hooks.tilemap_fill_both_layers = note_both;
-    testing::internal::CaptureStderr();
-    record.code = run_scene_program({stage_reset, scene_firq_acknowledge, stage_irq}, stage_host_frame, place_run_data, [] {});
-    record.log = testing::internal::GetCapturedStderr();
-    game_hooks = game_routines;
+    stage_run_fixture::run_stage_program(record, {stage_reset, scene_firq_acknowledge, stage_irq}, stage_host_frame,
+                                         place_run_data);
     recording = nullptr;
     return record;
-}
-
-// The first frame after which the step is `step`, or -1.
-int first_frame(const RunRecord& run, Step step)
-{
-    for (size_t i = 0; i < run.steps.size(); ++i)
-        if (run.steps[i] == step) return static_cast<int>(i);
-    return -1;
 }
 
 TEST(Stage1Run, TheStageGoesFromItsStartThroughBonusStage1TheSameWayTwice)

@@ -1,12 +1,20 @@
 // Shared pieces of the stage steps' bench runs over whole play frames.
 #pragma once
 
-#include <cstdint>
+#include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/core/game_hooks.h"
 #include "game/core/main_commands.h"
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
+#include "runtime/board/program_exit.h"
 #include "runtime/board/runtime.h"
+#include "runtime/board/video.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
 #include "tests/kit/scene_run.h"
@@ -109,6 +117,79 @@ inline void place_play_frame_data()
         uint8_t number = static_cast<uint8_t>(command >> 8);
         if (number < 7) main_command_routines[number](static_cast<uint8_t>(command));
     }
+}
+
+struct Step {
+    uint8_t game_step;
+    uint8_t step_phase;
+    bool operator==(const Step&) const = default;
+};
+
+// What every run records: each frame's board and video hashes and step, the
+// layer fills (their hooks note the arguments; 0x8000 marks the fill of both
+// drawers), the four status records' vitality bytes at its end, its exit
+// code and its log.
+struct StageRun {
+    std::vector<uint64_t> board_hashes;
+    std::vector<uint64_t> video_hashes;
+    std::vector<Step> steps;          // after each frame
+    std::vector<uint16_t> fills;
+    std::vector<uint8_t> vitality;
+    int code = -1;
+    std::string log;
+};
+
+inline StageRun* current_run = nullptr;
+
+inline uint16_t note_fill(uint16_t argument)
+{
+    current_run->fills.push_back(argument);
+    return 0;
+}
+
+inline uint16_t note_both(uint16_t argument)
+{
+    current_run->fills.push_back(static_cast<uint16_t>(0x8000 | argument));
+    return 0;
+}
+
+// The host frame's records; the next frame is drawn.
+inline void record_frame()
+{
+    StageRun& run = *current_run;
+    run.board_hashes.push_back(board_state_hash());
+    run.video_hashes.push_back(video_frame_hash(board_frame_pixels()));
+    run.steps.push_back({ram_byte(ram::game_step), ram_byte(ram::step_phase)});
+    set_draw_this_frame(1);
+}
+
+// Ends the run, keeping the vitality bytes.
+[[noreturn]] inline void end_run()
+{
+    current_run->vitality = {ram_byte(status_record + 2), ram_byte(status_record + 10), ram_byte(status_record + 18),
+                             ram_byte(status_record + 26)};
+    leave_program(program_leave_exit, 0);
+}
+
+inline void run_stage_program(StageRun& run, ProgramEntries entries, void (*host_frame)(),
+                              const std::function<void()>& place_data)
+{
+    current_run = &run;
+    game_hooks.tilemap_fill_layer = note_fill;
+    game_hooks.tilemap_fill_both_layers = note_both;
+    testing::internal::CaptureStderr();
+    run.code = run_scene_program(entries, host_frame, place_data, [] {});
+    run.log = testing::internal::GetCapturedStderr();
+    game_hooks = game_routines;
+    current_run = nullptr;
+}
+
+// The first frame after which the step is `step`, or -1.
+inline int first_frame(const StageRun& run, Step step)
+{
+    for (size_t i = 0; i < run.steps.size(); ++i)
+        if (run.steps[i] == step) return static_cast<int>(i);
+    return -1;
 }
 
 }  // namespace stage_run_fixture
