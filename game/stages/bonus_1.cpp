@@ -346,7 +346,7 @@ uint16_t bonus_1_intro_set_up_demo(uint16_t, uint16_t)
 uint16_t bonus_1_intro_demo_frame(uint16_t, uint16_t)
 {
     bonus_blink_signs();
-    uint8_t n = static_cast<uint8_t>(board_read(demonstrator) & 3);
+    uint8_t n = board_read(demonstrator);
     PlayerRecord record = player_record(n);
     or_actor_byte(record.pumped, object::flags, object_flag::zoomed);
     set_input(record, (ram_byte(ram::frame_counter_low) & 3) == 0 ? press : 0);
