@@ -19,7 +19,6 @@ const char* const not_built_yet_routines[] = {
     // The enemy engine's reaction classes and hurt steps.
     // The enemies' action dispatchers.
     // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
-    "bonus_1_intro", "bonus_1_play", "bonus_2_intro", "bonus_2_play",
     // The type entries of the object lists.
     // State routines that the type entries name.
     // The state and step routines and after-steps that the type and action entries name.
@@ -37,10 +36,6 @@ const int not_built_yet_count = sizeof not_built_yet_routines / sizeof not_built
 // The enemies' action dispatchers.
 
 // Reset, frame interrupts, sequencing, stage flow and HUD neighbours.
-uint16_t bonus_1_intro() { stop_not_built("bonus_1_intro"); }
-uint16_t bonus_1_play() { stop_not_built("bonus_1_play"); }
-uint16_t bonus_2_intro() { stop_not_built("bonus_2_intro"); }
-uint16_t bonus_2_play() { stop_not_built("bonus_2_play"); }
 
 // The type entries of the object lists.
 

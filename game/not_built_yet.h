@@ -30,12 +30,6 @@ extern const int not_built_yet_count;
 // Neighbours of the reset, the frame interrupts, the sequencing, the stage
 // flow and the HUD.
 // Palette requests of kind 2 with 7, 8, 9 and 10.
-// game_sequence_table routines of the play sequence; each returns nonzero
-// when it ended the frame itself.
-uint16_t bonus_1_intro();
-uint16_t bonus_1_play();
-uint16_t bonus_2_intro();
-uint16_t bonus_2_play();
 
 // The type entries of the object lists (the object and its state byte),
 // their own and those of the subsystems that own the types.

@@ -84,6 +84,15 @@ constexpr uint16_t bonus_time = 0x487A;
 constexpr uint16_t bonus_ranks = 0x48F0;
 constexpr uint16_t bonus_marker_x = 0x48F8;
 constexpr uint16_t bonus_marker_y = 0x48FA;
+// Bonus stage 1: the players left in a loop over the four players (bonus 2:
+// the playing bits left for the figures' set-up), the grow sign of the zoom
+// step and the player being pumped. Bonus stage 2: the character of the
+// players' pass and the level object's signed x shift.
+constexpr uint16_t bonus_players_left = 0x48F1;
+constexpr uint16_t bonus_grow_sign = 0x48F2;
+constexpr uint16_t bonus_pumped_player = 0x48F3;
+constexpr uint16_t bonus_character = 0x48F0;
+constexpr uint16_t bonus_level_shift = 0x48F2;
 
 // Rings.
 constexpr uint16_t sound_queue = 0x4900;        // write pointer 0x4900, read pointer 0x4902, slots 0x4904-0x493F
@@ -460,9 +469,9 @@ constexpr uint16_t girl_walk_offs = 0x187D;
 // The rising scenery's signal (nonzero) that the prop of list-1 type 0x20
 // waits for.
 constexpr uint16_t scenery_signal = 0x187F;
-// Bonus stages: the bonus 2 phase and its timer, and the results screen's
-// phase, timer, last placed level, placed count and rank pass.
-constexpr uint16_t bonus_2_step = 0x1840;
+// Bonus stages: the bonus 2 phase timer (the phase itself is the first
+// byte of stage_parameters), and the results screen's phase, timer, last
+// placed level, placed count and rank pass.
 constexpr uint16_t bonus_2_timer = 0x1841;
 constexpr uint16_t results_phase = 0x1842;
 constexpr uint16_t results_timer = 0x1843;

@@ -38,7 +38,7 @@ struct Frame {
     std::array<uint16_t, 3> extras_x;   // object list 1 records 0x5400, 0x5460, 0x54C0
 };
 
-struct RunRecord : stage_run_fixture::PlayRun {
+struct RunRecord : stage_run_fixture::StageRun {
     std::vector<Frame> frames;   // after each frame
 };
 
@@ -49,7 +49,7 @@ uint8_t first_game_step = 0;
 void cutscene_host_frame()
 {
     RunRecord& run = *recording;
-    stage_run_fixture::note_frame_hashes();
+    stage_run_fixture::record_frame();
     Frame frame{ram_byte(ram::game_step), board_read(0x18E0), board_read(0x18E1), {}, {}};
     for (uint16_t n = 0; n < 5; ++n) frame.child_types[n] = field_byte(child(n), object::type);
     for (uint16_t n = 0; n < 3; ++n) frame.extras_x[n] = field_word(list_1(static_cast<uint16_t>(4 + n)), object::x);
@@ -62,7 +62,7 @@ RunRecord run_cutscene(void (*reset)(), const std::function<void()>& place_data,
     RunRecord record;
     recording = &record;
     first_game_step = game_step;
-    stage_run_fixture::run_play_frames(record, {reset, scene_firq_acknowledge, stage_run_fixture::play_frame_irq},
+    stage_run_fixture::run_stage_program(record, {reset, scene_firq_acknowledge, stage_run_fixture::play_frame_irq},
                                        cutscene_host_frame, place_data);
     recording = nullptr;
     return record;
@@ -84,10 +84,7 @@ RunRecord run_twice_alike(void (*reset)(), const std::function<void()>& place_da
 
 void place_run_data()
 {
-    place_standard_object_lists();
-    place_player_descriptors();
     stage_run_fixture::place_play_frame_data();
-    stage_run_fixture::place_hud_descriptors();
     place_bank_12_data();
 }
 
@@ -114,7 +111,7 @@ constexpr uint8_t stage_2_players = 0x0B;
 void stage_2_reset()
 {
     ram_byte(ram::scene_players) = stage_2_players;
-    stage_run_fixture::run_main_loop(4, 7);
+    stage_run_fixture::run_main_loop_from(4, 7);
 }
 
 void place_stage_2_data()
@@ -176,7 +173,7 @@ void stage_8_closing_reset()
     board_write_word(0x18F8, 0xFFF0);
     board_write_word(0x18FA, 0);
     board_write(0x18FC, 0x10);
-    stage_run_fixture::run_main_loop(15, 14);
+    stage_run_fixture::run_main_loop_from(15, 14);
 }
 
 void place_stage_8_closing_data()

@@ -5,10 +5,13 @@
 // where the run moves step_phase on as the stage's boss does at the end of
 // its fight; then the enemy clear, the frame without enemies that waits for
 // everybody to stand, and the closing scene with its cutscene; then the
-// next game step, bonus stage 1, starts and draws its layers, and its intro,
-// not built yet, stops the run. The scene's spawn list is empty; the
-// layer fills come through their hooks as stand-ins that note their calls.
-// Two runs give the same board and video hashes in every frame.
+// next game step, bonus stage 1, runs from its start through its intro,
+// the race (player 1, now in the game with 15 vitality, presses attack on
+// every third frame; the computer presses for the others), the results, the
+// fill-up and the closing scripts to the award, and the run ends as the game
+// step after it starts. The scene's spawn list is empty; the layer fills
+// come through their hooks as stand-ins that note their calls. Two runs give
+// the same board and video hashes in every frame.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +28,7 @@
 #include "runtime/board/program_exit.h"
 #include "runtime/board/runtime.h"
 #include "runtime/board/video.h"
+#include "tests/game/stages/bonus_fixture.h"
 #include "tests/game/stages/camera_path_fixture.h"
 #include "tests/game/stages/stage_run_fixture.h"
 #include "tests/kit/fake_program.h"
@@ -39,25 +43,26 @@ constexpr int fight_frames = 40;
 constexpr uint16_t scene_music = 0x0A01;
 const uint16_t text_addresses[] = {0x7D8C, 0x7DAD, 0x7DC4, 0x7DF0, 0x7E09, 0x7E27, 0x7E3D, 0x7E53};
 
-struct Step {
-    uint8_t game_step;
-    uint8_t step_phase;
-    bool operator==(const Step&) const = default;
-};
+using stage_run_fixture::first_frame;
+using stage_run_fixture::Step;
 
-struct RunRecord : stage_run_fixture::PlayRun {
-    std::vector<Step> steps;          // after each frame
+struct RunRecord : stage_run_fixture::StageRun {
     std::vector<int> scene_actors;    // child records of kind 15 facing 32 at x 224, after each frame
     std::vector<int> rising_actors;   // those with z speed 256
+    int race_frames = 0;              // bonus 1 frames with scene_sequence_step 1
 };
 
 RunRecord* recording = nullptr;
 int fight_frame = 0;
+int bonus_play_frame = 0;
+
+void place_word(uint16_t address, uint16_t word)
+{
+    place_fixed(address, {static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)});
+}
 
 void place_run_data()
 {
-    place_standard_object_lists();
-    place_player_descriptors();
     stage_run_fixture::place_play_frame_data();
     // The story scene's actors (child slot 0, record 9 child slot 1) and texts.
     for (uint8_t n = 0; n < 10; ++n)
@@ -74,28 +79,41 @@ void place_run_data()
                                        .segment_kind = 1});
     camera_fixture::place_path({{0xFFFF, camera_fixture::first_record}});
     // Scene 0's music, and its spawn list (bank 0x1B), which is empty.
-    stage_run_fixture::place_fixed_word(0xE89D, 0xF100);
-    stage_run_fixture::place_fixed_word(0xF100, scene_music);
-    stage_run_fixture::place_fixed_word(0xEFBC, 0x7100);
+    place_word(0xE89D, 0xF100);
+    place_word(0xF100, scene_music);
+    place_word(0xEFBC, 0x7100);
     place_banked(0x1B, 0x7100, {0x71, 0x10});
     place_banked(0x1B, 0x7110, {0xFF});
-    stage_run_fixture::place_hud_descriptors();
     // Scene 0's set-up routine runs in bank 0x1F; its script waits 4
     // frames, the closing scene's 2.
     place_fixed(0xE7D3, {0x1F});
     place_story_script(56, 0x6400, {0x07, 0x04, 0xFF});
     place_story_script(16, 0x6410, {0x07, 0x02, 0xFF});
+    bonus_fixture::place_bonus_data();
 }
 
-void stage_reset()
+// Bonus stage 1: player 1 joins the game with 15 vitality as it starts, and
+// presses attack on every third frame of its play.
+void script_bonus_1()
 {
-    stage_run_fixture::run_main_loop(2, 0);
+    if (ram_byte(ram::game_step) != 3) return;
+    if (ram_byte(ram::step_phase) == 0) {
+        ram_byte(ram::playing) = 0b0001;
+        ram_byte(stage_run_fixture::status_record + 2) = 15;
+    }
+    if (ram_byte(ram::step_phase) != 3) return;
+    ram_byte(ram::player_inputs + 2) = bonus_play_frame % 3 == 0 ? 0x10 : 0x00;
+    ++bonus_play_frame;
+    if (board_read(0x18E0) == 1) ++recording->race_frames;
 }
+
+void stage_reset() { stage_run_fixture::run_main_loop_from(2); }
 
 void stage_irq()
 {
     board_write(0x1D00, 0x00);
     bool fighting = ram_byte(ram::game_step) == 2 && ram_byte(ram::step_phase) == 4;
+    script_bonus_1();
     run_play_frame(0);
     // The boss ends the fight in its 40th gameplay frame.
     if (fighting && ++fight_frame == fight_frames) ram_byte(ram::step_phase) += 1;
@@ -106,8 +124,7 @@ void stage_irq()
 void stage_host_frame()
 {
     RunRecord& run = *recording;
-    stage_run_fixture::note_frame_hashes();
-    run.steps.push_back({ram_byte(ram::game_step), ram_byte(ram::step_phase)});
+    stage_run_fixture::record_frame();
     int actors = 0, rising = 0;
     for (uint16_t n = 0; n < object_slots::child_count; ++n) {
         uint16_t child = static_cast<uint16_t>(object_slots::child_objects + object::size * n);
@@ -119,7 +136,7 @@ void stage_host_frame()
     }
     run.scene_actors.push_back(actors);
     run.rising_actors.push_back(rising);
-    if (run.board_hashes.size() >= 2000) leave_program(program_leave_exit, 0);
+    if (ram_byte(ram::game_step) == 4 || run.board_hashes.size() >= 4000) stage_run_fixture::end_run();
 }
 
 RunRecord run_stage()
@@ -127,30 +144,24 @@ RunRecord run_stage()
     RunRecord record;
     recording = &record;
     fight_frame = 0;
-    stage_run_fixture::run_play_frames(record, {stage_reset, scene_firq_acknowledge, stage_irq}, stage_host_frame,
-                                       place_run_data);
+    bonus_play_frame = 0;
+    stage_run_fixture::run_stage_program(record, {stage_reset, scene_firq_acknowledge, stage_irq}, stage_host_frame,
+                                         place_run_data);
     recording = nullptr;
     return record;
 }
 
-// The first frame after which the step is `step`, or -1.
-int first_frame(const RunRecord& run, Step step)
-{
-    for (size_t i = 0; i < run.steps.size(); ++i)
-        if (run.steps[i] == step) return static_cast<int>(i);
-    return -1;
-}
-
-TEST(Stage1Run, TheStageGoesFromItsStartThroughTheClosingSceneTheSameWayTwice)
+TEST(Stage1Run, TheStageGoesFromItsStartThroughBonusStage1TheSameWayTwice)
 {
     RunRecord first = run_stage();
     RunRecord second = run_stage();
     EXPECT_EQ(first.board_hashes, second.board_hashes);
     EXPECT_EQ(first.video_hashes, second.video_hashes);
 
-    // The run ends in bonus stage 1's intro.
-    EXPECT_EQ(first.code, 3);
-    EXPECT_NE(first.log.find("bonus_1_intro"), std::string::npos) << first.log;
+    // The run ends as the game step after bonus stage 1 starts.
+    EXPECT_EQ(first.code, 0) << first.log;
+    ASSERT_FALSE(first.steps.empty());
+    EXPECT_EQ(first.steps.back(), (Step{4, 0}));
 
     // Every step of the program in order, each entered after the one before.
     int previous = -1;
@@ -188,17 +199,27 @@ TEST(Stage1Run, TheStageGoesFromItsStartThroughTheClosingSceneTheSameWayTwice)
     EXPECT_EQ(first.steps[over - 1], (Step{2, 7}));
     EXPECT_EQ(first.steps[over], (Step{3, 0})) << "the scene's 801st frame ends it";
     // Bonus stage 1: its start takes one frame, its layers one more (the
-    // main loop has done the layer clears in between), and the intro's first
-    // frame stops.
+    // main loop has done the layer clears in between), the intro its 384
+    // frames.
     EXPECT_EQ(first.steps[over + 1], (Step{3, 1}));
     EXPECT_EQ(first.steps[over + 2], (Step{3, 2}));
-    EXPECT_EQ(static_cast<int>(first.steps.size()), over + 3) << "the intro's first frame stops";
+    int play = first_frame(first, {3, 3});
+    EXPECT_EQ(play, over + 2 + 384);
+    // Player 1 presses twice as often as the fastest computer player, who
+    // would need more than the 491 frames of the time: player 1's object is
+    // full first, ranks first, and gains 20 vitality; nobody else plays.
+    EXPECT_GT(first.race_frames, 0);
+    EXPECT_LT(first.race_frames, 491);
+    int award = first_frame(first, {3, 4});
+    EXPECT_GT(award, play + 1 + 96 + 1 + first.race_frames);
+    EXPECT_EQ(static_cast<int>(first.steps.size()), award + 2) << "the end step, then the next game step";
+    EXPECT_EQ(first.vitality, (std::vector<uint8_t>{35, 0, 0, 0}));
 
     // The story scene's backdrop is layer B's 44 columns; the scene start
     // drew layer A with the column drawer and layer B with both, 44 columns
     // each (0x8000: both drawers); bonus stage 1 draws 38 columns of layer A,
-    // then of layer B.
-    EXPECT_EQ(first.fills, (std::vector<uint16_t>{0x012C, 0x002C, 0x812C, 0x0026, 0x0126}));
+    // then of layer B, and at the intro's end layer A again.
+    EXPECT_EQ(first.fills, (std::vector<uint16_t>{0x012C, 0x002C, 0x812C, 0x0026, 0x0126, 0x0026}));
     EXPECT_EQ(first.log.find("spawn"), std::string::npos) << "the empty spawn list";
 }
 

@@ -15,9 +15,11 @@
 #include "game/core/work_ram.h"
 #include "game/objects/sprite_list.h"
 #include "runtime/board/board.h"
+#include "runtime/board/program_exit.h"
 #include "runtime/board/runtime.h"
 #include "runtime/board/video.h"
 #include "tests/kit/game_bench.h"
+#include "tests/kit/object_bench.h"
 #include "tests/kit/scene_run.h"
 
 namespace stage_run_fixture {
@@ -61,16 +63,22 @@ inline void place_tile_banks()
     for (uint16_t n = 0; n < 64; ++n) place_fixed_word(static_cast<uint16_t>(0xEF55 + 2 * n), 0xF000);
 }
 
-// The stand-in data of a run through the play frame: every palette request
-// kind served by the set handler, the tile banks, the players' presses for
-// the skip check, every object kind animating with one looping frame of
-// sprite 0x100, and the zoom steps (bank 0x1D) of zoomed sprites, the
-// factor 64 / zoom in 8.8. Place before the tables load.
+// What every play frame of a run reads: the object lists, the players'
+// descriptors and HUD descriptors, a palette handler for every request
+// kind, the tile banks of every layer mode, the players' presses for the
+// skip test, one looping animation frame of sprite 0x100 for every kind,
+// and the zoom steps of zoomed pieces (bank 0x1D: 64 / zoom in 8.8). Place
+// before the tables load.
 inline void place_play_frame_data()
 {
+    place_standard_object_lists();
+    place_player_descriptors();
+    // Every palette request kind served by the set handler.
     for (uint16_t kind = 0; kind < 8; ++kind) place_fixed_word(static_cast<uint16_t>(0xBADA + 2 * kind), 0xBAEC);
     place_tile_banks();
+    // The players' presses for the skip test.
     place_fixed(0xE449, {0x48, 0x42, 0x48, 0x46, 0x48, 0x4A, 0x48, 0x4E});
+    // Every kind animates with one looping frame of sprite 0x100.
     for (uint16_t kind = 0; kind < 0x80; ++kind) {
         place_fixed(static_cast<uint16_t>(0xE591 + 2 * kind), {6, 0x10});
         place_fixed(static_cast<uint16_t>(0xE5BB + 2 * kind), {6, 0x10});
@@ -81,19 +89,19 @@ inline void place_play_frame_data()
     place_banked(6, 0x6400, {0x00, 8, 0x66, 0x00, 0x81, 0, 0x64, 0x00});
     place_banked(6, 0x6600, {0x01, 0x00, 2, 0x00, 0xF8, 0xF0});
     place_banked(0x1D, 0x602A, {0x61, 0x00});
-    std::vector<uint8_t> steps;
-    for (int zoom = 16; zoom < 256; ++zoom) {
-        steps.push_back(static_cast<uint8_t>(16384 / zoom >> 8));
-        steps.push_back(static_cast<uint8_t>(16384 / zoom));
+    for (uint16_t zoom = 16; zoom < 256; ++zoom) {
+        uint16_t step = static_cast<uint16_t>(0x4000 / zoom);
+        place_banked(0x1D, static_cast<uint16_t>(0x6100 + 2 * (zoom - 16)),
+                     {static_cast<uint8_t>(step >> 8), static_cast<uint8_t>(step)});
     }
-    place_banked_bytes(0x1D, 0x6100, steps);
+    place_hud_descriptors();
 }
 
-// The reset of a run through the play frame from `game_step` and
-// `step_phase`: the scene's video, empty queues, a player in play and the
-// interrupts on; then the main loop, which after each frame's interrupts
-// takes at most one main command (the layer clears among them).
-[[noreturn]] inline void run_main_loop(uint8_t game_step, uint8_t step_phase)
+// The reset of a run that starts at game step `game_step` (and at
+// `step_phase`, unless it is left as it is with -1): the scene's video,
+// empty rings, player 1 kept in play, the interrupts unmasked; then the main
+// loop, which after the frame's interrupts takes at most one main command.
+[[noreturn]] inline void run_main_loop_from(uint8_t game_step, int step_phase = -1)
 {
     set_up_scene_video();
     set_ram_word(ram::command_ring_write, ram::command_ring_first_slot);
@@ -103,7 +111,7 @@ inline void place_play_frame_data()
     set_ram_word(ram::sound_queue_read, ram::sound_queue_first_slot);
     keep_a_player_in_play();
     ram_byte(ram::game_step) = game_step;
-    ram_byte(ram::step_phase) = step_phase;
+    if (step_phase >= 0) ram_byte(ram::step_phase) = static_cast<uint8_t>(step_phase);
     unmask_firq();
     unmask_irq();
     for (;;) {
@@ -121,37 +129,47 @@ inline void place_play_frame_data()
     }
 }
 
-// What every run through the play frame keeps: each frame's board and
-// video hashes, the layer fills that the stand-ins noted (0x8000 added for
-// a fill of both drawers), the exit code and the log.
-struct PlayRun {
+struct Step {
+    uint8_t game_step;
+    uint8_t step_phase;
+    bool operator==(const Step&) const = default;
+};
+
+// What every run records: each frame's board and video hashes and step, the
+// layer fills (their hooks note the arguments; 0x8000 marks the fill of both
+// drawers), the four status records' vitality bytes at its end, its exit
+// code and its log.
+struct StageRun {
     std::vector<uint64_t> board_hashes;
     std::vector<uint64_t> video_hashes;
+    std::vector<Step> steps;          // after each frame
     std::vector<uint16_t> fills;
+    std::vector<uint8_t> vitality;
     int code = -1;
     std::string log;
 };
 
-inline PlayRun* play_run = nullptr;
+inline StageRun* current_run = nullptr;
 
 inline uint16_t note_fill(uint16_t argument)
 {
-    play_run->fills.push_back(argument);
+    current_run->fills.push_back(argument);
     return 0;
 }
 
-inline uint16_t note_fill_of_both(uint16_t argument)
+inline uint16_t note_both(uint16_t argument)
 {
-    play_run->fills.push_back(static_cast<uint16_t>(0x8000 | argument));
+    current_run->fills.push_back(static_cast<uint16_t>(0x8000 | argument));
     return 0;
 }
 
-// The host frame's part of every run: the frame's hashes, and the next
-// frame drawn.
-inline void note_frame_hashes()
+// The host frame's records; the next frame is drawn.
+inline void record_frame()
 {
-    play_run->board_hashes.push_back(board_state_hash());
-    play_run->video_hashes.push_back(video_frame_hash(board_frame_pixels()));
+    StageRun& run = *current_run;
+    run.board_hashes.push_back(board_state_hash());
+    run.video_hashes.push_back(video_frame_hash(board_frame_pixels()));
+    run.steps.push_back({ram_byte(ram::game_step), ram_byte(ram::step_phase)});
     set_draw_this_frame(1);
 }
 
@@ -165,19 +183,33 @@ inline void play_frame_irq()
     end_scene_irq();
 }
 
-// Runs the program of `entries` into `run` with the fill stand-ins in
-// place and the log captured; the game's own hooks are back after it.
-inline void run_play_frames(PlayRun& run, ProgramEntries entries, void (*host_frame)(),
-                            const std::function<void()>& place_data)
+// Ends the run, keeping the vitality bytes.
+[[noreturn]] inline void end_run()
 {
-    play_run = &run;
+    current_run->vitality = {ram_byte(status_record + 2), ram_byte(status_record + 10), ram_byte(status_record + 18),
+                             ram_byte(status_record + 26)};
+    leave_program(program_leave_exit, 0);
+}
+
+inline void run_stage_program(StageRun& run, ProgramEntries entries, void (*host_frame)(),
+                              const std::function<void()>& place_data)
+{
+    current_run = &run;
     game_hooks.tilemap_fill_layer = note_fill;
-    game_hooks.tilemap_fill_both_layers = note_fill_of_both;
+    game_hooks.tilemap_fill_both_layers = note_both;
     testing::internal::CaptureStderr();
     run.code = run_scene_program(entries, host_frame, place_data, [] {});
     run.log = testing::internal::GetCapturedStderr();
     game_hooks = game_routines;
-    play_run = nullptr;
+    current_run = nullptr;
+}
+
+// The first frame after which the step is `step`, or -1.
+inline int first_frame(const StageRun& run, Step step)
+{
+    for (size_t i = 0; i < run.steps.size(); ++i)
+        if (run.steps[i] == step) return static_cast<int>(i);
+    return -1;
 }
 
 }  // namespace stage_run_fixture
