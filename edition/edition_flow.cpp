@@ -24,7 +24,16 @@
 #include "runtime/host/overlay.h"
 #include "runtime/host/settings.h"
 
-EditionBlock edition;
+EditionBlock edition_block_at_start()
+{
+    EditionBlock block{};
+    block.continues_override = -1;
+    block.code_infinite_lives = 1;
+    block.code_repeat_characters = 1;
+    return block;
+}
+
+EditionBlock edition = edition_block_at_start();
 uint8_t arcade_start;
 int32_t controller_slot[4] = {-1, -1, -1, -1};
 int32_t slot_character[4] = {0, 1, 2, 3};
@@ -243,9 +252,10 @@ bool init_edition(const char* folder)
     for (int n = 0; n < 4; ++n) controller_slot[n] = -1;
     reset_slot_characters();
     mirror_options_to_eeprom();
-    edition.continues_override = -1;
-    edition.code_infinite_lives = 1;
-    edition.code_repeat_characters = 1;
+    const EditionBlock start = edition_block_at_start();
+    edition.continues_override = start.continues_override;
+    edition.code_infinite_lives = start.code_infinite_lives;
+    edition.code_repeat_characters = start.code_repeat_characters;
     apply_tobbo_shirt();
     install_edition_hooks();
     return load_font_bmp(folder);
@@ -312,10 +322,7 @@ void restart_keeping_characters()
 
 void reset_edition_to_menu()
 {
-    edition = EditionBlock{};
-    edition.continues_override = -1;
-    edition.code_infinite_lives = 1;
-    edition.code_repeat_characters = 1;
+    edition = edition_block_at_start();
     edition.edition_page = page_menu;
     edition.lan_start_pending = 1;
     for (int n = 0; n < 4; ++n) {

@@ -104,6 +104,9 @@ static_assert(offsetof(EditionBlock, code_page_entered) == 0x80);
 static_assert(offsetof(EditionBlock, lan_start_pending) == 0x81);
 
 extern EditionBlock edition;
+// The block as the program starts with it: no continues counted, the code
+// options' infinite lives and repeated characters on.
+EditionBlock edition_block_at_start();
 extern uint8_t arcade_start;          // --arcade-start
 extern int32_t controller_slot[4];    // per controller the player slot it drives, -1 none
 extern int32_t slot_character[4];     // per player slot the character it shows

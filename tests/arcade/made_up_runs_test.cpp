@@ -67,8 +67,13 @@ struct MadeUpPowerOn : testing::Test {
                                 " --fast --hashes h.txt --video-hashes v.txt --sound-hashes s.txt";
         Lines lines;
         if (edition_program) {
+            // The edition as the arcade game: scripted coins and starts
+            // reach the ports (--arcade-start), and its option mirror gives
+            // the EEPROM the made-up factory settings (difficulty 3, lives
+            // byte 2, demo sound on, screen normal).
+            EXPECT_TRUE(write_text(temp / "factory.ini", "difficulty=very difficult\nlives=3\ndemo_sound=1\nscreen=normal\n"));
             fs::create_directories(temp / "dumps");
-            arguments += " --wide off --video-dir dumps --video-dump";
+            arguments += " --arcade-start --settings factory.ini --wide off --video-dir dumps --video-dump";
             if (!dumps.empty())
                 for (int frame : dumps) arguments += " " + std::to_string(frame);
             else
@@ -120,10 +125,10 @@ TEST_F(MadeUpPowerOn, TheEditionPassesThePowerOnTestAndStartsTheAttract)
     }
 }
 
-// The same boot with the EEPROM's stored sum one off: the self test's
-// EEPROM line fails, so the reset starts again in every frame and the
-// attract never starts. This is what the random stand-in set does.
-TEST_F(MadeUpPowerOn, AWrongEepromSumKeepsTheResetFromTheAttract)
+// The same boot with the EEPROM's stored sum one off: the edition's option
+// mirror writes the sum of bytes 0x00-0x7D afresh at start-up, so the self
+// test's EEPROM line passes all the same and the attract starts.
+TEST_F(MadeUpPowerOn, TheEditionsOptionMirrorMendsAWrongEepromSum)
 {
     DataImage broken = made_up_game_image();
     broken.bytes[region_eeprom][eeprom_layout::sum_low] ^= 1;
@@ -134,7 +139,13 @@ TEST_F(MadeUpPowerOn, AWrongEepromSumKeepsTheResetFromTheAttract)
     const Lines lines = run(true, 3, temp / "broken.assets");
     ASSERT_EQ(lines.code, 0) << lines.log;
     ASSERT_EQ(lines.state.size(), 4u);
-    for (const std::string& line : lines.state) EXPECT_EQ(field(line, "game_mode"), "0") << line;
+    const DataBytes& eeprom = made_up_rom_file(13);
+    char sum[8];
+    std::snprintf(sum, sizeof sum, "%02X%02X", eeprom[126], eeprom[127]);
+    for (size_t i = 1; i < lines.state.size(); ++i) {
+        EXPECT_EQ(field(lines.state[i], "game_mode"), "1") << lines.state[i];
+        EXPECT_NE(lines.state[i].find(std::string("sum ") + sum), std::string::npos) << lines.state[i];
+    }
 }
 
 // Each program's lines: the same on two runs, a shorter run's lines the
