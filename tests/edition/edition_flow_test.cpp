@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "edition/edition_stand_in.h"
+#include "runtime/board/state_serializer.h"
 #include "tests/edition/edition_bench.h"
 
 namespace {
@@ -296,6 +297,66 @@ TEST(EditionFlow, SkipChecksHoldOffPausingAndAskForTheOpeningSkip)
     EXPECT_TRUE(opening_skip_active());
     EXPECT_TRUE(fast_forward_now());
     EXPECT_EQ(frame_volume(), 0);
+}
+
+// The edition's sections of a saved state go out and come back whole: the
+// flow block with the slots and characters, the joins with the
+// port-steering bytes, the last lock, and the mode state with the intro's
+// interruption.
+std::vector<uint8_t> edition_sections_image()
+{
+    StateSerializer writer = state_serializer_for(state_mode_write);
+    uint8_t header[state_header_size] = {};
+    state_append(&writer, header, sizeof header);
+    edition_console_sections(&writer);
+    std::vector<uint8_t> image(writer.buffer, writer.buffer + writer.size);
+    state_serializer_free(&writer);
+    return image;
+}
+
+TEST(EditionFlow, TheEditionsSectionsRoundTrip)
+{
+    edition_bench_reset();
+    edition.edition_page = page_choice;
+    edition.choice[1] = 2;
+    edition.locked[1] = 1;
+    edition.code_stage = 7;
+    edition.edition_mode = mode_boss_rush;
+    controller_slot[1] = 2;
+    slot_character[2] = 1;
+    start_join(2, true, true);
+    join_slots[2].frames = 17;
+    previous_inputs[3] = 0x21;
+    slot_skip_presses[0] = 2;
+    opening_skip_step = 1;
+    skip_blank_frames = 3;
+    seen_slots[1] = 4;
+    skip_check_frame = 1234;
+    last_lock_frame = 55;
+    boss_row = 4;
+    crossing = 1;
+    crossing_frames = 300;
+    saved_rank_step_frames = 0x1234;
+    saved_rank_time_bonus = 9;
+    kept_lives[3] = 4;
+    ending_seen = 1;
+    intro_interrupted = 1;
+    const std::vector<uint8_t> image = edition_sections_image();
+    EXPECT_EQ(image.size(), state_header_size + 164 + 54 + 4 + 18);
+
+    edition_bench_reset();
+    boss_row = 0;
+    crossing = 0;
+    last_lock_frame = 0;
+    StateSerializer reader = state_serializer_for(state_mode_read, image.data(), image.size());
+    edition_console_sections(&reader);
+    EXPECT_FALSE(reader.failed);
+    EXPECT_EQ(edition_sections_image(), image);
+    EXPECT_EQ(join_slots[2].frames, 17);
+    EXPECT_EQ(skip_check_frame, 1234u);
+    EXPECT_EQ(last_lock_frame, 55);
+    EXPECT_EQ(boss_row, 4);
+    EXPECT_EQ(intro_interrupted, 1);
 }
 
 }  // namespace

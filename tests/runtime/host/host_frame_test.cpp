@@ -257,13 +257,22 @@ TEST_F(HostFrameTest, LocalFrameInItsOrder)
     EXPECT_EQ(host_menu_presses, 0);
 }
 
-TEST_F(HostFrameTest, ScriptedInputsComeFromThePortsAsTheScriptLeftThem)
+// With a script the players' bytes are the script's own image of the
+// ports: what else wrote the ports since (the edition's routing, joins and
+// skips) does not come back as input.
+TEST_F(HostFrameTest, ScriptedInputsComeFromTheScriptsImageOfThePorts)
 {
-    Script* script = reinterpret_cast<Script*>(&answers);   // only its presence counts here
+    char error[script_error_size] = "";
+    Script* script = script_load_text("image", "", 0, error, sizeof error);
+    ASSERT_NE(script, nullptr) << error;
+    script->player_image[1] = static_cast<uint8_t>(~0x84);
     host_options.active_script = script;
-    board.player_ports[1] = static_cast<uint8_t>(~0x84);
+    board.player_ports[0] = 0x00;
+    board.player_ports[1] = 0xFF;
     answers.read_starts = 0x0F;
     run_host_frame();
+    host_options.active_script = nullptr;
+    script_free(script);
     EXPECT_EQ(script_frame, 40u);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "read_player_inputs"), 0);
     EXPECT_EQ(applied_bits[1], 0x84);
