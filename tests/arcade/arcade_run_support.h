@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,24 @@ inline const std::string& stand_in_pack()
         else ADD_FAILURE() << message;
     }
     return pack;
+}
+
+// The lines of a text.
+inline std::vector<std::string> text_lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The value after "key " in a state line, up to the next ',' or ';'.
+inline std::string state_field(const std::string& line, const std::string& key)
+{
+    const size_t at = line.find(key + " ");
+    if (at == std::string::npos) return "";
+    const size_t from = at + key.size() + 1;
+    return line.substr(from, line.find_first_of(",;", from) - from);
 }
 
 // The made-up game's pack, written once into its own folder.

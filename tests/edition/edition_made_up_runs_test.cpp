@@ -16,23 +16,6 @@ using namespace arcade_support;
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// The value after "key " in a state line, up to the next ',' or ';'.
-std::string field(const std::string& line, const std::string& key)
-{
-    const size_t at = line.find(key + " ");
-    if (at == std::string::npos) return "";
-    const size_t from = at + key.size() + 1;
-    return line.substr(from, line.find_first_of(",;", from) - from);
-}
-
 // Attack on frame 10 leaves the attract for the menu, attack on frame 20
 // starts ARCADE; the made-up coinage asks two coins a credit, so one coin
 // buys one from frame 50 on; attack on frame 60 locks OLWEN.
@@ -62,19 +45,19 @@ TEST_F(EditionMadeUpRun, FromTheAttractToAPlayingSlot)
     const auto result = run("--hashes h1.txt --video-hashes v1.txt --video-dir dumps --video-dump 5 12 22 61 140 141 "
                             "160");
     ASSERT_EQ(result.code, 0) << result.log;
-    const std::vector<std::string> state = lines_of(result.out);
+    const std::vector<std::string> state = text_lines(result.out);
     ASSERT_EQ(state.size(), 7u) << result.out;
-    EXPECT_EQ(field(state[0], "page"), "attract") << state[0];
-    EXPECT_EQ(field(state[1], "page"), "menu") << state[1];
-    EXPECT_EQ(field(state[2], "page"), "choice") << state[2];
-    EXPECT_EQ(field(state[2], "choice"), "0 -1 -1 -1") << state[2];
-    EXPECT_EQ(field(state[3], "choice"), "0* -1 -1 -1") << state[3];
-    EXPECT_EQ(field(state[3], "slots"), "0 -1 -1 -1") << state[3];
-    EXPECT_EQ(field(state[4], "page"), "choice") << state[4];
-    EXPECT_EQ(field(state[5], "page"), "game") << state[5];
-    EXPECT_EQ(field(state[5], "playing"), "00") << state[5];
-    EXPECT_EQ(field(state[6], "playing"), "01") << state[6];
-    EXPECT_EQ(field(state[6], "game_mode"), "2") << state[6];
+    EXPECT_EQ(state_field(state[0], "page"), "attract") << state[0];
+    EXPECT_EQ(state_field(state[1], "page"), "menu") << state[1];
+    EXPECT_EQ(state_field(state[2], "page"), "choice") << state[2];
+    EXPECT_EQ(state_field(state[2], "choice"), "0 -1 -1 -1") << state[2];
+    EXPECT_EQ(state_field(state[3], "choice"), "0* -1 -1 -1") << state[3];
+    EXPECT_EQ(state_field(state[3], "slots"), "0 -1 -1 -1") << state[3];
+    EXPECT_EQ(state_field(state[4], "page"), "choice") << state[4];
+    EXPECT_EQ(state_field(state[5], "page"), "game") << state[5];
+    EXPECT_EQ(state_field(state[5], "playing"), "00") << state[5];
+    EXPECT_EQ(state_field(state[6], "playing"), "01") << state[6];
+    EXPECT_EQ(state_field(state[6], "game_mode"), "2") << state[6];
     // The choice page's outline around OLWEN in controller 1's colour.
     const std::vector<uint8_t> bmp = read_file(temp / "dumps/frame_61.bmp");
     ASSERT_EQ(bmp.size(), 215094u);
@@ -97,7 +80,7 @@ TEST_F(EditionMadeUpRun, StatesOnTheChoicePageAndDuringAJoinLoadIntoTheUnbrokenR
 {
     const auto unbroken = run("--hashes whole.txt");
     ASSERT_EQ(unbroken.code, 0) << unbroken.log;
-    const std::vector<std::string> whole = lines_of(read_text(temp / "whole.txt"));
+    const std::vector<std::string> whole = text_lines(read_text(temp / "whole.txt"));
     ASSERT_EQ(whole.size(), 201u);
     for (int frame : {100, 145}) {
         SCOPED_TRACE(frame);
@@ -106,7 +89,7 @@ TEST_F(EditionMadeUpRun, StatesOnTheChoicePageAndDuringAJoinLoadIntoTheUnbrokenR
         ASSERT_EQ(saving.code, 0) << saving.log;
         const auto loading = run("--state-load --hashes loaded.txt" + state);
         ASSERT_EQ(loading.code, 0) << loading.log;
-        const std::vector<std::string> loaded = lines_of(read_text(temp / "loaded.txt"));
+        const std::vector<std::string> loaded = text_lines(read_text(temp / "loaded.txt"));
         // Frames 1 and 2, then the state's frame + 1 on.
         ASSERT_EQ(loaded.size(), 2u + 201u - frame) << loading.log;
         EXPECT_EQ(loaded[0], whole[0]);

@@ -413,7 +413,10 @@ TEST_F(HostFrameTest, LateFrameSkipsTheNextUnlessDumpedOrHashed)
 
 TEST_F(HostFrameTest, ScriptEndQuitsAfterTheFramesHashesShowAndDump)
 {
-    host_options.active_script = reinterpret_cast<Script*>(&answers);
+    char error[script_error_size] = "";
+    Script* script = script_load_text("end", "", 0, error, sizeof error);
+    ASSERT_NE(script, nullptr) << error;
+    host_options.active_script = script;
     host_options.script_end_frame = 101;   // an end line at frame 100
     board.board_frame = 100;
     run_host_frame();
@@ -426,6 +429,8 @@ TEST_F(HostFrameTest, ScriptEndQuitsAfterTheFramesHashesShowAndDump)
     EXPECT_LT(std::find(calls.begin(), calls.end(), "write_hash_lines"), quit_at);
     EXPECT_LT(std::find(calls.begin(), calls.end(), "dump_video_frame_bmp"), quit_at);
     EXPECT_EQ(std::find(quit_at, calls.end(), "pace_frame"), calls.end());
+    host_options.active_script = nullptr;
+    script_free(script);
 }
 
 TEST_F(HostFrameTest, QuitAndRestart)
