@@ -58,6 +58,13 @@ inline std::string state_field(const std::string& line, const std::string& key)
     return line.substr(from, line.find_first_of(",;", from) - from);
 }
 
+// The 24-bit colour of the pixel at (x, y) of a 320 x 224 frame dump.
+inline uint32_t dump_pixel(const std::vector<uint8_t>& bmp, int x, int y)
+{
+    const size_t at = 54 + size_t(223 - y) * 960 + size_t(3 * x);
+    return uint32_t(bmp[at + 2]) << 16 | uint32_t(bmp[at + 1]) << 8 | bmp[at];
+}
+
 // The made-up game's pack, written once into its own folder.
 inline const std::string& made_up_pack()
 {

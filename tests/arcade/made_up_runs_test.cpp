@@ -182,13 +182,6 @@ void keep_dump(const std::string& from, const std::string& name)
     fs::copy_file(from, folder / name, fs::copy_options::overwrite_existing, error);
 }
 
-// The 24-bit colour of the pixel at (x, y) of a 320 x 224 dump.
-uint32_t dump_pixel(const std::vector<uint8_t>& bmp, int x, int y)
-{
-    const size_t at = 54 + size_t(223 - y) * 960 + size_t(3 * x);
-    return uint32_t(bmp[at + 2]) << 16 | uint32_t(bmp[at + 1]) << 8 | bmp[at];
-}
-
 // The colours of a dump.
 std::set<uint32_t> colours_of(const std::vector<uint8_t>& bmp)
 {

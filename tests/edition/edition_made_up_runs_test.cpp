@@ -61,12 +61,8 @@ TEST_F(EditionMadeUpRun, FromTheAttractToAPlayingSlot)
     // The choice page's outline around OLWEN in controller 1's colour.
     const std::vector<uint8_t> bmp = read_file(temp / "dumps/frame_61.bmp");
     ASSERT_EQ(bmp.size(), 215094u);
-    const auto pixel = [&](int x, int y) {
-        const size_t at = 54 + size_t(223 - y) * 960 + size_t(3 * x);
-        return uint32_t(bmp[at + 2]) << 16 | uint32_t(bmp[at + 1]) << 8 | bmp[at];
-    };
-    EXPECT_EQ(pixel(17, 33), 0xFF5050u);
-    EXPECT_EQ(pixel(86, 190), 0xFF5050u);
+    EXPECT_EQ(dump_pixel(bmp, 17, 33), 0xFF5050u);
+    EXPECT_EQ(dump_pixel(bmp, 86, 190), 0xFF5050u);
 
     const auto again = run("--hashes h2.txt --video-hashes v2.txt");
     ASSERT_EQ(again.code, 0) << again.log;
