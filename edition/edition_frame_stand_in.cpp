@@ -1,5 +1,5 @@
 // The edition as the host frame sees it until the edition is built: no
-// WIDE, no pages or menus, no fast-forward, the volume of the settings,
+// pages or menus, no fast-forward, the volume of the settings,
 // nothing drawn over the picture, never a pause, never a quit, and no
 // sections of its own in a saved state. The players' bytes reach the
 // board's input ports as the arcade game takes them.
@@ -7,23 +7,6 @@
 
 #include "runtime/board/board.h"
 #include "runtime/host/settings.h"
-
-static int wide_auto_kind;
-
-int picture_width()
-{
-    return 320;
-}
-
-int wide_kind()
-{
-    return 0;
-}
-
-void set_wide_auto_kind(int kind)
-{
-    wide_auto_kind = kind >= 1 && kind <= 3 ? kind : 0;
-}
 
 bool fast_forward_now()
 {
@@ -76,21 +59,7 @@ void apply_player_inputs(const uint8_t bits[4], uint8_t start_presses)
     }
 }
 
-void wide_frame() {}
-
 void sync_high_scores() {}
-
-int wide_check_sides(char* text, size_t size)
-{
-    if (size) text[0] = 0;
-    return 0;
-}
-
-int wide_check_sight(char* text, size_t size)
-{
-    if (size) text[0] = 0;
-    return 0;
-}
 
 void draw_edition_overlay(HostFrame*) {}
 
