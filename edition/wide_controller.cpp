@@ -315,8 +315,13 @@ void write_wide_state_section(StateSerializer* serializer)
                    wide_ahead_count > wide_ahead_capacity || wide_floor_layer < -1 || wide_floor_layer > 1 ||
                    wide_show_mode < 0 || wide_show_mode > 2 || wide_prev_show_mode < 0 || wide_prev_show_mode > 2 ||
                    kind < 0 || kind > 3;
+    for (int32_t width : {wide_left, wide_right, wide_left_limit, wide_margin, wide_board_right_end})
+        if (width < -0x10000 || width > 0x10000) refused = true;
+    // A note spans at most 512 pixels of a map of at most 64 sections.
     for (const WideLayerNote& note : wide_notes)
-        if (note.valid && note.last - note.first > 511) refused = true;
+        if (note.first < -0x10000 || note.first > 0x10000 || note.last < -0x10000 || note.last > 0x10000 ||
+            note.last - note.first > 511)
+            refused = true;
     for (int n = 0; !refused && n < wide_shift_count; ++n)
         if (!is_object_record(wide_shifts[n].object)) refused = true;
     for (int n = 0; !refused && n < wide_ahead_count; ++n)

@@ -368,6 +368,8 @@ TEST_F(WideController, ASectionWithImpossibleValuesIsRefused)
         {"show mode 3", [] { wide_show_mode = 3; }},
         {"previous show mode -1", [] { wide_prev_show_mode = -1; }},
         {"a note over 512 pixels", [] { wide_notes[1] = {1, {}, 0, 512, 0, 0, 0, 0, 0, {}}; }},
+        {"a side width far past any picture", [] { wide_left = 0x7FFFFFFF; }},
+        {"a note far off any map", [] { wide_notes[0] = {0, {}, 0x7FFFFF00, 0x7FFFFFFF, 0, 0, 0, 0, 0, {}}; }},
         {"a shift's object between records",
          [] {
              wide_shifts[0].object = 0x4F81;
