@@ -412,9 +412,10 @@ void wide_layers_show_mode_2()
         if (note.valid) map = wide_layer_map(layer);
         if (map.length > 0 && map.length <= 512) {
             uint16_t y = wide_layer_y(layer);
-            if (layer_streams(layer) && ram_byte(ram::stream_rows) && moved_more_than_a_cell(y, note.y))
-                note.first = note.last = -1;
-            note.y = y;
+            if (layer_streams(layer) && ram_byte(ram::stream_rows)) {
+                if (moved_more_than_a_cell(y, note.y)) note.first = note.last = -1;
+                note.y = y;
+            }
             if (note.first > 0 || note.last < map.length - 1) {
                 bool with_floor = layer == floor_layer_index();
                 for (int32_t x = 0; x + 8 <= map.length; x += 8) {

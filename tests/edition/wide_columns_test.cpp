@@ -206,6 +206,18 @@ TEST_F(WideColumns, AMapOf512PixelsIsDrawnWholeOnce)
     board.tile_ram[cell_of(layer_b_tiles, 2, 50)] = 0xEE;
     wide_layers_show_mode_2();
     EXPECT_EQ(board.tile_ram[cell_of(layer_b_tiles, 2, 50)], 0xEE);
+    // Rows stream: a move of 8 pixels down draws every column again, those
+    // of the note too (y 8 still starts at the map's first block row).
+    ram_byte(ram::stream_layer_b) = 1;
+    ram_byte(ram::stream_rows) = 1;
+    set_ram_word(layer_b_y, 0x0004);
+    wide_layers_show_mode_2();
+    EXPECT_EQ(board.tile_ram[cell_of(layer_b_tiles, 2, 50)], 0xEE);   // a move inside one cell: nothing
+    set_ram_word(layer_b_y, 0x0008);
+    wide_layers_show_mode_2();
+    EXPECT_EQ(wide_notes[1].y, 0x0008);
+    EXPECT_EQ(tile_cell(cell_of(layer_b_tiles, 2, 50)), map_cell(1, 400, 2));
+    EXPECT_EQ(tile_cell(cell_of(layer_b_tiles, 2, 10)), map_cell(1, 80, 2));
 }
 
 TEST_F(WideColumns, ThePatternFillTakesTheSmallestPeriodOnATie)
