@@ -202,6 +202,25 @@ TEST_F(WideController, AfterTheRiseANarrowerLeftRoomHoldsTheSidesAndLimitsObject
     EXPECT_EQ(wide_right, 88);
 }
 
+TEST_F(WideController, Stage2FillsThePatternLeftOfTheCameraStop)
+{
+    // Step 4 near the stop at 400 (the map's 768 leave 48 < 320 beyond
+    // it): at x 350 the sides are 142 and 34, so g = (350 - 142) >> 3 = 26
+    // and h = (16 + 400 + 7) >> 3 = 52; the pattern starts at map x 416.
+    ram_byte(ram::game_step) = 4;
+    set_camera_and_layer_a(350);
+    note_layer_a_fill();
+    wide_frame();
+    ASSERT_EQ(wide_left, 142);
+    EXPECT_EQ(wide_pattern_start[0], 416);
+    EXPECT_EQ(wide_pattern_start[1], -1);
+    // Any other stage step: no pattern fill.
+    ram_byte(ram::game_step) = 2;
+    note_layer_a_fill();
+    wide_frame();
+    EXPECT_EQ(wide_pattern_start[0], -1);
+}
+
 TEST_F(WideController, RowsOnlyScrollingHoldsTheWidthsAndTheHudOffset)
 {
     wide_frame();
