@@ -11,6 +11,7 @@
 #include "edition/edition_stand_in.h"
 #include "edition/game_modes.h"
 #include "edition/high_scores.h"
+#include "edition/wide.h"
 #include "game/core/eeprom_access.h"
 #include "game/core/game_hooks.h"
 #include "game/core/main_commands.h"
@@ -246,6 +247,8 @@ void install_edition_hooks()
     game_hooks.run_play_frame = edition_run_play_frame;
     game_hooks.check_skip_buttons = edition_check_skip_buttons;
     game_hooks.count_active_players = edition_count_active_players;
+    game_hooks.tilemap_fill_layer = wide_tilemap_fill_layer;
+    game_hooks.tilemap_fill_both_layers = wide_tilemap_fill_both_layers;
 }
 
 bool init_edition(const char* folder)
@@ -319,6 +322,11 @@ void restart_keeping_characters()
     }
     edition.leave_requested = 1;
     edition.keep_characters = 1;
+}
+
+WideFlow wide_flow()
+{
+    return {edition.edition_page, edition.started != 0, arcade_start != 0};
 }
 
 void reset_edition_to_menu()
@@ -512,6 +520,7 @@ void edition_console_sections(StateSerializer* serializer)
     write_console_state_section(serializer);
     write_joins_state_section(serializer);
     write_characters_state_section(serializer);
+    write_wide_state_section(serializer);
     write_modes_state_section(serializer);
     if (state_is_reading(serializer)) merge_high_scores_after_load();
 }

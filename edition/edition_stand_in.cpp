@@ -46,11 +46,3 @@ void run_menu_backdrop() {}
 void reset_menu_backdrop() {}
 
 void apply_tobbo_shirt() {}
-
-void wide_update_object_sides() {}
-
-void reset_wide() {}
-
-void wide_fill_plain_sides(HostFrame*) {}
-
-void wide_close_hud_frame(HostFrame*) {}

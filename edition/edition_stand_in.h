@@ -1,7 +1,7 @@
 // The edition's parts that are not built yet, at their least: the menus
 // only start an ARCADE game on accept and give up a start that does not
 // come; the intro ends at once by itself; no menu backdrop, character
-// colours, shirt or WIDE sides; nothing of them is drawn.
+// colours or shirt; nothing of them is drawn.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +21,3 @@ void run_menu_backdrop();
 void reset_menu_backdrop();
 // The shirt colours.
 void apply_tobbo_shirt();
-// WIDE.
-void wide_update_object_sides();
-void reset_wide();
-void wide_fill_plain_sides(HostFrame* frame);
-void wide_close_hud_frame(HostFrame* frame);
