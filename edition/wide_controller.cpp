@@ -317,9 +317,10 @@ void write_wide_state_section(StateSerializer* serializer)
                    kind < 0 || kind > 3;
     for (int32_t width : {wide_left, wide_right, wide_left_limit, wide_margin, wide_board_right_end})
         if (width < -0x10000 || width > 0x10000) refused = true;
-    // A note spans at most 512 pixels of a map of at most 64 sections.
+    // A note spans at most 512 pixels from a 16-bit scroll and its offset,
+    // so it may reach past 0xFFFF.
     for (const WideLayerNote& note : wide_notes)
-        if (note.first < -0x10000 || note.first > 0x10000 || note.last < -0x10000 || note.last > 0x10000 ||
+        if (note.first < -0x20000 || note.first > 0x20000 || note.last < -0x20000 || note.last > 0x20000 ||
             note.last - note.first > 511)
             refused = true;
     for (int n = 0; !refused && n < wide_shift_count; ++n)

@@ -342,7 +342,11 @@ TEST(EditionFlow, TheEditionsSectionsRoundTrip)
     ending_seen = 1;
     intro_interrupted = 1;
     const std::vector<uint8_t> image = edition_sections_image();
-    EXPECT_EQ(image.size(), state_header_size + 164 + 54 + 4 + 18);
+    // "wide" between "characters" and "modes": two 24-byte notes (48), three
+    // words (12), 16 eight-byte shifts (128), two words (8), eight ahead
+    // entries and objects (32), a word (4), eight words (32), two bytes, the
+    // left limit and the kind (8), 2048 three-byte floor stamps (6144): 6418.
+    EXPECT_EQ(image.size(), state_header_size + 164 + 54 + 4 + 6418 + 18);
 
     edition_bench_reset();
     boss_row = 0;

@@ -411,6 +411,14 @@ TEST_F(WideController, ASectionWithImpossibleValuesIsRefused)
     std::vector<uint8_t> bytes = write_section();
     bytes[bytes.size() - sizeof wide_floor_stamps - 4] = 7;
     EXPECT_FALSE(read_section(bytes));
+    // A note held from a scroll just under 0x10000 reaches past it, as the
+    // made-up game's choice page leaves layer B's: taken.
+    SetUp();
+    wide_notes[1] = {1, {}, 0xFFF0, 0x1014F, 0xFFF0, 0, 0, 0, 0, {}};
+    bytes = write_section();
+    reset_wide();
+    EXPECT_TRUE(read_section(bytes));
+    EXPECT_EQ(wide_notes[1].last, 0x1014F);
     // Unused entries may hold anything.
     SetUp();
     wide_shifts[3].object = 0x1234;
