@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "edition/edition_flow.h"
 #include "edition/high_scores.h"
 #include "edition/state_file.h"
 #include "game/core/ram_map.h"
@@ -291,29 +292,41 @@ TEST_F(HighScoreFile, AFailedWriteIsLoggedKeepsTheOldFileAndTheNextChangeWritesA
 
 // A LAN game: its scores change RAM but never the file; once it has ended,
 // the kept table is back in RAM at the first main-loop frame outside play.
-TEST_F(HighScoreFile, ALanGameChangesRamNotTheFile)
+// The game starts by `start`: the suspension itself, or the edition's reset
+// that a LAN game's start runs.
+void lan_game_changes_ram_not_the_file(HighScoreFile& test, void (*start)())
 {
     const Bytes old_file = high_scores_file_image(file_table());
-    ASSERT_TRUE(write_file_bytes(path, old_file));
-    read_file_logged();
-    main_frame();
-    suspend_high_scores(true);
+    ASSERT_TRUE(write_file_bytes(test.path, old_file));
+    test.read_file_logged();
+    test.main_frame();
+    start();
     Bytes lan_table = file_table();
     lan_table[8 * 9] = 'L';
     set_ram_table(lan_table);
     testing::internal::CaptureStderr();
-    main_frame(2);
-    main_frame(1);
+    test.main_frame(2);
+    test.main_frame(1);
     suspend_high_scores(false);
-    main_frame(2);
-    frame_at(wait_first_frame, 1);
+    test.main_frame(2);
+    test.frame_at(wait_first_frame, 1);
     EXPECT_EQ(ram_table(), lan_table) << "not in play at the main loop yet";
-    main_frame(1);
+    test.main_frame(1);
     EXPECT_EQ(ram_table(), file_table());
-    main_frame(1);
-    main_frame(2);
+    test.main_frame(1);
+    test.main_frame(2);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(read_bytes(path), old_file);
+    EXPECT_EQ(read_bytes(test.path), old_file);
+}
+
+TEST_F(HighScoreFile, ALanGameChangesRamNotTheFile)
+{
+    lan_game_changes_ram_not_the_file(*this, [] { suspend_high_scores(true); });
+}
+
+TEST_F(HighScoreFile, TheEditionsResetForALanGameSuspendsTheFile)
+{
+    lan_game_changes_ram_not_the_file(*this, reset_edition_to_menu);
 }
 
 // A state saved at an older time is loaded; the table it brings lacks
