@@ -14,36 +14,11 @@
 #include <vector>
 
 #include "game/core/eeprom_layout.h"
-#include "tests/arcade/arcade_run_support.h"
+#include "tests/arcade/made_up_run_support.h"
 
-using namespace arcade_support;
+using namespace made_up_runs;
 
 namespace {
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// The value after "key " in a state line, up to the next ',' or ';'.
-std::string field(const std::string& line, const std::string& key)
-{
-    const size_t at = line.find(key + " ");
-    if (at == std::string::npos) return "";
-    const size_t from = at + key.size() + 1;
-    return line.substr(from, line.find_first_of(",;", from) - from);
-}
-
-// The hash files of one run and what it printed.
-struct Lines {
-    int code = -1;
-    std::string log;
-    std::vector<std::string> state;   // the dumps' state lines, one a frame
-    std::string board, video, sound;
-};
 
 struct MadeUpPowerOn : testing::Test {
     TempFolder temp;
@@ -61,31 +36,12 @@ struct MadeUpPowerOn : testing::Test {
     Lines run(bool edition_program, int end_line, const std::string& pack, const std::string& events = "",
               const std::vector<int>& dumps = {})
     {
-        const std::string script = "boot_" + std::to_string(end_line) + ".txt";
-        EXPECT_TRUE(write_text(temp / script, "# the boot\n" + events + std::to_string(end_line) + " end\n"));
-        std::string arguments = "--assets " + shell_quoted(pack) + " --script " + script +
-                                " --fast --hashes h.txt --video-hashes v.txt --sound-hashes s.txt";
-        Lines lines;
-        if (edition_program) {
-            fs::create_directories(temp / "dumps");
-            arguments += " --wide off --video-dir dumps --video-dump";
-            if (!dumps.empty())
-                for (int frame : dumps) arguments += " " + std::to_string(frame);
-            else
-                for (int frame = 1; frame <= end_line + 1; ++frame) arguments += " " + std::to_string(frame);
-            const assets_support::ProgramRun r = assets_support::run_program(temp, edition, arguments);
-            lines.code = r.code;
-            lines.log = r.log;
-            lines.state = lines_of(r.out);
-        } else {
-            const ArcadeRun r = run_arcade(temp, arcade, arguments);
-            lines.code = r.code;
-            lines.log = r.log;
-        }
-        lines.board = read_text(temp / "h.txt");
-        lines.video = read_text(temp / "v.txt");
-        lines.sound = read_text(temp / "s.txt");
-        return lines;
+        std::vector<int> frames = dumps;
+        if (edition_program && frames.empty())
+            for (int frame = 1; frame <= end_line + 1; ++frame) frames.push_back(frame);
+        return run_scripted(temp, edition_program, edition_program ? edition : arcade, pack,
+                            "boot_" + std::to_string(end_line) + ".txt",
+                            "# the boot\n" + events + std::to_string(end_line) + " end\n", frames);
     }
 };
 
@@ -177,31 +133,6 @@ TEST_F(MadeUpPowerOn, TheArcadeBootsAsTheEditionDoes)
     ASSERT_EQ(lines_of(arcade_lines.board).size(), 2u);
     EXPECT_EQ(arcade_lines.board, edition_lines.board);
     EXPECT_EQ(field(edition_lines.state.back(), "game_mode"), "1");
-}
-
-// Keeps a dump in the build folder as evidence of the run.
-void keep_dump(const std::string& from, const std::string& name)
-{
-    const fs::path folder = fs::path(QUORBLES_BINARY_DIR) / "made_up_runs";
-    std::error_code error;
-    fs::create_directories(folder, error);
-    fs::copy_file(from, folder / name, fs::copy_options::overwrite_existing, error);
-}
-
-// The 24-bit colour of the pixel at (x, y) of a 320 x 224 dump.
-uint32_t dump_pixel(const std::vector<uint8_t>& bmp, int x, int y)
-{
-    const size_t at = 54 + size_t(223 - y) * 960 + size_t(3 * x);
-    return uint32_t(bmp[at + 2]) << 16 | uint32_t(bmp[at + 1]) << 8 | bmp[at];
-}
-
-// The colours of a dump.
-std::set<uint32_t> colours_of(const std::vector<uint8_t>& bmp)
-{
-    std::set<uint32_t> colours;
-    for (int y = 0; y < 224; ++y)
-        for (int x = 0; x < 320; ++x) colours.insert(dump_pixel(bmp, x, y));
-    return colours;
 }
 
 // Attract part 2 (the scrolling text page) put in place of part 0 by a

@@ -8,6 +8,7 @@
 #include "game/objects/player_status.h"
 #include "runtime/assets/romset.h"
 #include "tests/kit/boot_data.h"
+#include "tests/kit/made_up_stage.h"
 #include "tests/kit/program_image.h"
 #include "tests/kit/stand_in_romset.h"
 
@@ -109,22 +110,34 @@ void add_layer_maps(std::vector<DataRecord>& records)
     records.push_back({"flat_floor", at_table("block_tile_flags"), {bytes_piece(DataBytes(16, 0))}});
 }
 
-// One short animation shared by every kind: each kind's reference names
-// the same animation table in bank 0x21, whose every animation is a list of
-// one frame of one sprite piece (sprite code 1), held 8 frames, then a loop
-// back to it.
+// One short animation shared by every kind but the played stage's: each
+// kind's reference names the same animation table in bank 0x21, whose every
+// animation is a list of one frame of one sprite piece (sprite code 1),
+// held 8 frames, then a loop back to it.
 void add_shared_animation(std::vector<DataRecord>& records)
 {
     constexpr uint8_t bank = 0x21;
     // The references of kinds 0x00-0x7F (from 0xE591) and 0x80-0xFF (from
     // 0xE5BB) overlap; the run stops where the demo table starts (0xE6A1).
-    records.push_back(repeated("kind_animations", at_fixed(0xE591), (0xE6A1 - 0xE591) / 2, {bytes_piece({bank, 0x00})}));
+    // The kinds of the played stage (the players, the goons, the boss and
+    // the food) animate with cues from bank 0x22 (below).
+    DataRecord kinds{"kind_animations", at_fixed(0xE591), {}};
+    for (int at = 0; at < (0xE6A1 - 0xE591) / 2; ++at) {
+        const int played = made_up_played_animations(at);
+        kinds.pieces.push_back(played >= 0 ? bytes_piece({0x22, static_cast<uint8_t>(2 * played)}) : bytes_piece({bank, 0x00}));
+    }
+    records.push_back(kinds);
     records.push_back({"animation_table_address", at_banked(bank, 0x6000), {pointer_to("animation_table")}});
     records.push_back(repeated("animation_table", at_banked(bank, 0x6002), 128, {pointer_to("animation_frames")}));
-    records.push_back({"animation_frames", at_banked(bank, 0x6102),
-                       {bytes_piece({0x00, 8}), pointer_to("sprite_pieces"), bytes_piece({0x81, 0}),
-                        pointer_to("animation_frames")}});
-    records.push_back({"sprite_pieces", at_banked(bank, 0x6110), {word_piece(0x0001), bytes_piece({0, 0, 0, 0})}});
+    // An object whose frame index was left past the loop's end mark by an
+    // earlier animation meets more end marks that loop back to frame 0.
+    DataRecord frames{"animation_frames", at_banked(bank, 0x6102), {bytes_piece({0x00, 8}), pointer_to("sprite_pieces")}};
+    for (int end = 0; end < 14; ++end) {
+        frames.pieces.push_back(bytes_piece({0x81, 0}));
+        frames.pieces.push_back(pointer_to("animation_frames"));
+    }
+    records.push_back(frames);
+    records.push_back({"sprite_pieces", at_banked(bank, 0x6140), {word_piece(0x0001), bytes_piece({0, 0, 0, 0})}});
 }
 
 uint16_t colour_word(int red, int green, int blue)
@@ -434,7 +447,8 @@ void add_entry_screen(std::vector<DataRecord>& records)
 // 0x600 on.
 // - Scene music: every scene's start and continue lists (12 scenes each,
 //   fixed ROM 0xE89D and 0xE8B5) name one list of silent requests (0).
-// - Spawn lists: none of the scenes spawns anything.
+// - Spawn lists: scene 0 (stage 1) spawns the played stage's objects
+//   (made_up_stage.cpp); none of the other scenes spawns anything.
 // - Scene set-ups and story scripts: every script ends at once.
 // - The camera path of every stage slot (below).
 void add_stage_1(std::vector<DataRecord>& records)
@@ -442,8 +456,9 @@ void add_stage_1(std::vector<DataRecord>& records)
     records.push_back(repeated("scene_start_music", at_fixed(0xE89D), 12, {pointer_to("scene_music_list")}));
     records.push_back(repeated("scene_continue_music", at_fixed(0xE8B5), 12, {pointer_to("scene_music_list")}));
     records.push_back(repeated("scene_music_list", at_fixed(free_fixed + 0x600), 16, {word_piece(0)}));
-    // No enemies: every scene's spawn list place names one empty list.
-    records.push_back(repeated("spawn_list_places", at_table("spawn_list_places"), 12, {pointer_to("spawn_list_place")}));
+    DataRecord places{"spawn_list_places", at_table("spawn_list_places"), {pointer_to("stage_1_spawn_place")}};
+    for (int scene = 1; scene < 12; ++scene) places.pieces.push_back(pointer_to("spawn_list_place"));
+    records.push_back(places);
     records.push_back({"spawn_list_place", at_fixed(free_fixed + 0x620), {pointer_to("empty_spawn_list")}});
     records.push_back({"empty_spawn_list", at_fixed(free_fixed + 0x622), {bytes_piece(DataBytes(8, 0xFF))}});
     // The story scripts (bank 0x1F): every scene's set-up runs there, and
@@ -451,20 +466,27 @@ void add_stage_1(std::vector<DataRecord>& records)
     records.push_back(repeated("scene_routines", at_table("scene_routines"), 12, {bytes_piece({0x1F, 0, 0, 0})}));
     records.push_back(repeated("story_scripts", at_table("story_scripts"), 128, {pointer_to("script_end")}));
     records.push_back({"script_end", at_banked(0x1F, 0x6000), {bytes_piece({0xFF})}});
-    // The camera (bank 0x13): every stage slot starts one path of one
-    // segment, whose record lets the camera go right up to x 256 and left
-    // back to 0, moves layer A with it and layer B at half its speed, and
-    // streams the columns of both layers.
+    // The camera (bank 0x13): every stage slot starts one path of three
+    // segments: two whose record lets the camera go right (the players'
+    // push; never left, never up or down) up to x 0x180 and 0x300, then the
+    // arena's, which stops it at x 0x380. Each moves layer A with the
+    // camera and layer B at half its speed, and streams the columns of both
+    // layers.
     constexpr uint8_t camera_bank = 0x13;
     records.push_back(repeated("stage_slots", at_table("stage_slots"), 10, {pointer_to("camera_path"), bytes_piece({0})}));
     records.push_back({"layer_pairs", at_banked(camera_bank, 0x7A37),
                        {pointer_to("layer_axes"), pointer_to("layer_axes", 4), pointer_to("layer_axes"),
                         pointer_to("layer_axes", 4)}});
     records.push_back({"layer_axes", at_banked(camera_bank, 0x7000), {words_piece({0x48BE, 0x48C5, 0x48CE, 0x48D5})}});
-    records.push_back({"camera_path", at_banked(camera_bank, 0x7010), {word_piece(0xFFFF), pointer_to("camera_record")}});
+    records.push_back({"camera_path", at_banked(camera_bank, 0x7010),
+                       {word_piece(0x0180), pointer_to("camera_record"), word_piece(0x0300), pointer_to("camera_record"),
+                        word_piece(0xFFFF), pointer_to("camera_arena_record")}});
     records.push_back({"camera_record", at_banked(camera_bank, 0x7020),
-                       {bytes_piece({0}), word_piece(256), bytes_piece({0}), word_piece(0), bytes_piece({0, 0, 0, 0, 0, 0}),
-                        bytes_piece({0, 0xFE, 1, 1, 1, 0, 0})}});
+                       {bytes_piece({2}), word_piece(0), bytes_piece({1}), word_piece(0), bytes_piece({2}), word_piece(0),
+                        bytes_piece({2}), word_piece(0), bytes_piece({0, 0xFE, 1, 1, 1, 0, 0})}});
+    records.push_back({"camera_arena_record", at_banked(camera_bank, 0x7040),
+                       {bytes_piece({0}), word_piece(0x0380), bytes_piece({1}), word_piece(0), bytes_piece({2}), word_piece(0),
+                        bytes_piece({2}), word_piece(0), bytes_piece({0, 0xFE, 1, 1, 1, 0, 0})}});
 }
 
 // The story scenes between stages and the opening story (bank 0x13).
@@ -543,6 +565,7 @@ std::vector<DataRecord> make_records()
     add_player_descriptors(records);
     add_stage_1(records);
     add_story_scenes(records);
+    add_made_up_stage_play(records);
     return records;
 }
 
