@@ -1,6 +1,7 @@
 // Both programs play the made-up stage 1 headless from a credit: one
 // player fights the wave of goons, takes a hit, eats the food and the
-// camera moves on; four players fight the same wave and one of them loses
+// camera moves on; the same player goes on to the arena and beats the boss,
+// and the stage's clear runs; four players fight the same wave and one of them loses
 // his last life and lets the continue time run out; a state saved in the
 // middle of the fight and loaded again goes on exactly as the unbroken run.
 // Every run ends by its script with exit 0 and gives the same lines on a
@@ -33,6 +34,8 @@ constexpr uint32_t player_colour = 0x8C4A21;
 constexpr uint32_t first_goon_colour = 0x844A29;
 constexpr uint32_t second_goon_colour = 0x5A4A52;
 constexpr uint32_t food_colour = 0x6B4A42;
+// - block 3, the boss: (14, 9, 7), 0x734A39.
+constexpr uint32_t boss_colour = 0x734A39;
 
 // RAM the checks read from saved states.
 constexpr uint16_t status_records = 0x49D0;   // 8 bytes a player: lives word, vitality, ..., score word at +4, status at +7
@@ -75,6 +78,21 @@ std::string one_player_script()
 {
     return coins_and_starts(1) + "1100 hold right1\n1150 press jump1 1\n1400 release right1\n" + fight(1, 1410, 2100) +
            "2110 hold right1\n2600 release right1\n2799 end\n";
+}
+
+// Run 2: run 1's game with the player walking on until the camera stops at
+// the arena (x 0x500), where the boss comes down (the spawn list's entry at
+// 0x500 + 336); once its entrance is over (frame 3300) a poke leaves it 40
+// vitality, so that the player's blows knock it down within its beaten
+// health; then the stage's clear runs: the enemies cleared, the player
+// walked into place and the closing scene. The next game step, bonus stage
+// 1, is not built yet: the script ends during the closing scene.
+std::string boss_script()
+{
+    std::string script = coins_and_starts(1) + "1100 hold right1\n1150 press jump1 1\n1400 release right1\n" +
+                         fight(1, 1410, 2100) + "2110 hold right1\n2950 release right1\n3300 poke 4F9B 28\n" +
+                         fight(1, 3300, 4400);
+    return script + "4471 end\n";
 }
 
 // Run 3: the four players walk right together to the wave, then players
@@ -175,7 +193,7 @@ TEST_F(MadeUpPlay, OnePlayerFightsTheWaveEatsTheFoodAndTheCameraMovesOn)
     EXPECT_EQ(field(lines.state[1], "camera"), "0090");
     EXPECT_GT(hex_of(field(lines.state[3], "camera")), 0x110);
     EXPECT_GT(hex_of(field(lines.state[5], "camera")), 0x300);
-    EXPECT_LT(hex_of(field(lines.state[5], "camera")), 0x380);
+    EXPECT_LT(hex_of(field(lines.state[5], "camera")), 0x500);
     // The goons' strikes (4 a hit) took vitality off the full 40; the food
     // (hit kind 0xF9: pickup_vitality[0], 10) gave 10 back.
     const uint16_t before_food = hex_of(nth(field(lines.state[2], "vitality"), 0));
@@ -272,6 +290,66 @@ TEST_F(MadeUpPlay, FourPlayersFightTheWaveAndOneRunsOutOfLivesAndContinueTime)
     EXPECT_EQ(again.video, lines.video);
     EXPECT_EQ(again.sound, lines.sound);
     for (size_t i = 0; i < named.size(); ++i) EXPECT_EQ(dump(named[i].first), pictures[i]) << named[i].second;
+    const Lines arcade_lines = run_arcade_program(script);
+    ASSERT_EQ(arcade_lines.code, 0) << arcade_lines.log;
+    EXPECT_EQ(arcade_lines.board, lines.board);
+}
+
+TEST_F(MadeUpPlay, OnePlayerBeatsTheBossAndTheStageIsCleared)
+{
+    const std::vector<std::pair<int, std::string>> named = {
+        {2950, "play_2_boss_enters_frame_2950.bmp"},
+        {3450, "play_2_boss_gauge_frame_3450.bmp"},
+        {3700, "play_2_stage_clear_frame_3700.bmp"},
+        {4472, "play_2_closing_scene_frame_4472.bmp"},
+    };
+    std::vector<int> frames;
+    for (const auto& entry : named) frames.push_back(entry.first);
+    const std::string script = boss_script();
+    const Lines lines = run_edition(script, frames, "--state fight.state --state-save 3450");
+    ASSERT_EQ(lines.code, 0) << lines.log;
+    ASSERT_EQ(lines.state.size(), named.size()) << lines.log;
+    const std::vector<std::vector<uint8_t>> pictures = keep_dumps(named);
+    for (const std::string& line : lines.state) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(field(line, "game_step"), "2");
+        EXPECT_EQ(field(line, "camera"), "0500");
+        EXPECT_EQ(field(line, "lives"), "3 0 0 0");
+    }
+    // The fight (step 4), then the closing scene (step 7) after the boss's
+    // fall: the boss is in the pictures of the fight only.
+    EXPECT_EQ(field(lines.state[0], "step_phase"), "4");
+    EXPECT_EQ(field(lines.state[1], "step_phase"), "4");
+    EXPECT_EQ(field(lines.state[2], "step_phase"), "7");
+    EXPECT_EQ(field(lines.state[3], "step_phase"), "7");
+    EXPECT_TRUE(colours_of(pictures[0]).count(boss_colour));
+    EXPECT_TRUE(colours_of(pictures[1]).count(boss_colour));
+    EXPECT_FALSE(colours_of(pictures[2]).count(boss_colour));
+    // In the fight the boss (enemy record 0, type 0x1F) runs its gauge: it
+    // started with the entrance's 192 vitality, runs a palette slot, and has
+    // lost pieces to the player's blows and the poke.
+    const std::vector<uint8_t> fight = read_file(temp / "fight.state");
+    ASSERT_GT(fight.size(), 28u + 8192u);
+    EXPECT_EQ(saved_ram_byte(fight, enemy_records + 0x01), 0x1F);
+    EXPECT_EQ(saved_ram_byte(fight, enemy_records + 0x56), 192);
+    EXPECT_NE(saved_ram_word(fight, enemy_records + 0x54), 0);
+    const uint8_t pieces = saved_ram_byte(fight, enemy_records + 0x53);
+    EXPECT_GE(pieces, 1);
+    EXPECT_LT(pieces, 5);
+
+    // A second run gives the same lines; its state at the end shows the
+    // boss gone, the stage's step 7 and the score: the wave's 0500 and the
+    // boss's 150 (points code 1) = 0650.
+    const Lines again = run_edition(script, frames, "--state end.state --state-save 4471");
+    ASSERT_EQ(again.code, 0) << again.log;
+    EXPECT_EQ(again.board, lines.board);
+    EXPECT_EQ(again.video, lines.video);
+    EXPECT_EQ(again.sound, lines.sound);
+    for (size_t i = 0; i < named.size(); ++i) EXPECT_EQ(dump(named[i].first), pictures[i]) << named[i].second;
+    const std::vector<uint8_t> end = read_file(temp / "end.state");
+    ASSERT_GT(end.size(), 28u + 8192u);
+    EXPECT_EQ(saved_ram_byte(end, enemy_records), 0);
+    EXPECT_EQ(saved_ram_word(end, status_records + 4), 0x0650);
     const Lines arcade_lines = run_arcade_program(script);
     ASSERT_EQ(arcade_lines.code, 0) << arcade_lines.log;
     EXPECT_EQ(arcade_lines.board, lines.board);

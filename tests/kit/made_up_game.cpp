@@ -469,7 +469,7 @@ void add_stage_1(std::vector<DataRecord>& records)
     // The camera (bank 0x13): every stage slot starts one path of three
     // segments: two whose record lets the camera go right (the players'
     // push; never left, never up or down) up to x 0x180 and 0x300, then the
-    // arena's, which stops it at x 0x380. Each moves layer A with the
+    // arena's, which stops it at x 0x500. Each moves layer A with the
     // camera and layer B at half its speed, and streams the columns of both
     // layers.
     constexpr uint8_t camera_bank = 0x13;
@@ -485,7 +485,7 @@ void add_stage_1(std::vector<DataRecord>& records)
                        {bytes_piece({2}), word_piece(0), bytes_piece({1}), word_piece(0), bytes_piece({2}), word_piece(0),
                         bytes_piece({2}), word_piece(0), bytes_piece({0, 0xFE, 1, 1, 1, 0, 0})}});
     records.push_back({"camera_arena_record", at_banked(camera_bank, 0x7040),
-                       {bytes_piece({0}), word_piece(0x0380), bytes_piece({1}), word_piece(0), bytes_piece({2}), word_piece(0),
+                       {bytes_piece({0}), word_piece(0x0500), bytes_piece({1}), word_piece(0), bytes_piece({2}), word_piece(0),
                         bytes_piece({2}), word_piece(0), bytes_piece({0, 0xFE, 1, 1, 1, 0, 0})}});
 }
 

@@ -21,9 +21,11 @@ void add_object_engine(std::vector<DataRecord>& records)
 {
     records.push_back({"object_list_sizes", at_table("object_list_sizes"), {bytes_piece({8, 10, 6, 1})}});
     records.push_back({"object_lists", at_table("object_lists"), {words_piece({0x4F80, 0x5280, 0x4D40, 0x5640})}});
-    // Every enemy type runs in the goons' bank; the waves and the other
+    // Every enemy type but the boss runs in the goons' bank; the waves and the other
     // stage events in bank 0x15; every action in the goons' bank.
-    records.push_back({"enemy_banks", at_table("enemy_banks"), {bytes_piece(DataBytes(0x80, 0x14))}});
+    DataBytes enemy_banks(0x80, 0x14);
+    enemy_banks[0x1F] = 0x10;   // the stage-1 boss
+    records.push_back({"enemy_banks", at_table("enemy_banks"), {bytes_piece(enemy_banks)}});
     records.push_back({"stage_event_banks", at_table("stage_event_banks"), {bytes_piece(DataBytes(8, 0x15))}});
     records.push_back({"action_banks", at_table("action_banks"), {bytes_piece(DataBytes(0x41, 0x14))}});
     // Four enemies at once on every difficulty, none more in any scene.
@@ -169,14 +171,43 @@ void add_food(std::vector<DataRecord>& records)
     records.push_back({"pickup_vitality", at_table("pickup_vitality"), {bytes_piece({10, 20, 30, 40})}});
 }
 
+// The stage-1 boss (enemy type 0x1F, its tables in bank 0x10): kind 0x83
+// in every pose (animation entry n is animation n); a body box, a strike of
+// 6 (the players' ordinary hit), a guard strike of 4 and the body press's
+// impact of 8 (a knock-down); it walks at 1 pixel a frame, jumps at one
+// chance in eight, reacts quickly at one in four and guards at one in
+// eight; with 40 vitality or less a knock-down beats it, and its gauge has
+// pieces of 38. Its gauge's row 0 names palette programs 1-5.
+void add_boss(std::vector<DataRecord>& records)
+{
+    records.push_back({"wrestler_beaten_health_by_players", at_table("wrestler_beaten_health_by_players"), {bytes_piece(DataBytes(4, 40))}});
+    records.push_back({"wrestler_gauge_piece_health_by_players", at_table("wrestler_gauge_piece_health_by_players"),
+                       {bytes_piece(DataBytes(4, 38))}});
+    DataRecord animations{"wrestler_animations", at_table("wrestler_animations"), {}};
+    for (uint8_t n = 0; n < 16; ++n) animations.pieces.push_back(bytes_piece({made_up_kind::boss, n}));
+    records.push_back(animations);
+    records.push_back({"wrestler_hit_boxes", at_table("wrestler_hit_boxes"),
+                       {bytes_piece({0, 0, 16, 8, 32, 0, 0, 32}), bytes_piece({6, 1, 24, 8, 24, 20, 0, 32}),
+                        bytes_piece({4, 1, 24, 8, 24, 20, 0, 32}), bytes_piece({8, 7, 32, 12, 24, 0, 0, 16})}});
+    records.push_back({"wrestler_jump_chances_by_rank", at_table("wrestler_jump_chances_by_rank"), {bytes_piece(DataBytes(16, 0x20))}});
+    records.push_back({"wrestler_quick_attack_chances_by_players", at_table("wrestler_quick_attack_chances_by_players"),
+                       {bytes_piece(DataBytes(4, 0x40))}});
+    records.push_back({"wrestler_guard_chances_by_players", at_table("wrestler_guard_chances_by_players"), {bytes_piece(DataBytes(4, 0x20))}});
+    records.push_back({"wrestler_speeds_by_rank", at_table("wrestler_speeds_by_rank"), {bytes_piece(DataBytes(16, 0x20))}});
+    records.push_back({"hurt_effect_rows", at_table("hurt_effect_rows"), {pointer_to("boss_gauge_row")}});
+    records.push_back({"boss_gauge_row", at_fixed(free_fixed + 0x40), {words_piece({1, 2, 3, 4, 5})}});
+}
+
 // Scene 0's spawn list (fixed ROM): the wave once the camera reaches x
-// 0x90, the food on the floor ahead once it reaches x 0x110, then the end.
+// 0x90, the food on the floor ahead once it reaches x 0x110, the boss once
+// it stops at the arena (x 0x500), then the end.
 void add_spawn_list(std::vector<DataRecord>& records)
 {
     records.push_back({"stage_1_spawn_place", at_fixed(free_fixed), {pointer_to("stage_1_spawn_list")}});
     records.push_back({"stage_1_spawn_list", at_fixed(free_fixed + 2),
                        {word_piece(0x01E0), bytes_piece({0, 0, 0x0C, 0, 0, 0x01}),
                         word_piece(0x0260), bytes_piece({28, 0, 0x04, 0, 0, 0x27}),
+                        word_piece(0x0650), bytes_piece({0, 0, 0x00, 0, 0, 0x1F}),
                         bytes_piece(DataBytes(8, 0xFF))}});
 }
 
@@ -201,5 +232,6 @@ void add_made_up_stage_play(std::vector<DataRecord>& records)
     add_goons(records);
     add_wave(records);
     add_food(records);
+    add_boss(records);
     add_spawn_list(records);
 }
