@@ -1,9 +1,10 @@
 // Both programs play the made-up stage 1 headless from a credit: one
 // player fights the wave of goons, takes a hit, eats the food and the
-// camera moves on; the same player goes on to the arena and beats the boss,
-// and the stage's clear runs; four players fight the same wave and one of them loses
-// his last life and lets the continue time run out; a state saved in the
-// middle of the fight and loaded again goes on exactly as the unbroken run.
+// camera moves on; the same player goes on to the arena, beats the boss
+// and the stage's clear runs; four players fight the same wave and one of
+// them loses his last life and lets the continue time run out; a state
+// saved in the middle of the fight and loaded again goes on exactly as the
+// unbroken run.
 // Every run ends by its script with exit 0 and gives the same lines on a
 // second run; the dumps of named frames are kept in the build folder
 // (made_up_runs/) as evidence.
@@ -129,41 +130,62 @@ std::string nth(const std::string& value, int n)
     return n < int(parts.size()) ? parts[size_t(n)] : "";
 }
 
-struct MadeUpPlay : testing::Test {
-    TempFolder temp;
-    std::string edition;
-    std::string arcade;
-    void SetUp() override
-    {
-        ASSERT_FALSE(made_up_pack().empty());
-        edition = assets_support::make_program_folder(temp);
-        arcade = arcade_program_folder(temp);
-    }
+using NamedFrames = std::vector<std::pair<int, std::string>>;
+
+// A run of the edition with its named dumps read back and kept.
+struct Played {
+    Lines lines;
+    std::vector<std::vector<uint8_t>> pictures;
+};
+
+struct MadeUpPlay : MadeUpRunTest {
     Lines run_edition(const std::string& script, const std::vector<int>& dumps, const std::string& extra = "")
     {
         return run_scripted(temp, true, edition, made_up_pack(), "play.txt", script, dumps, "--arcade-start " + extra);
     }
-    Lines run_arcade_program(const std::string& script)
-    {
-        return run_scripted(temp, false, arcade, made_up_pack(), "play.txt", script, {});
-    }
     std::vector<uint8_t> dump(int frame) { return read_file(temp / ("dumps/frame_" + std::to_string(frame) + ".bmp")); }
-    // The dumps of the frames, read back, each kept under its name.
-    std::vector<std::vector<uint8_t>> keep_dumps(const std::vector<std::pair<int, std::string>>& named)
+    static std::vector<int> frames_of(const NamedFrames& named)
     {
-        std::vector<std::vector<uint8_t>> pictures;
+        std::vector<int> frames;
+        for (const auto& entry : named) frames.push_back(entry.first);
+        return frames;
+    }
+    // The script's run with a state line and a dump for each named frame,
+    // the dumps kept under their names.
+    Played play(const std::string& script, const NamedFrames& named, const std::string& extra)
+    {
+        Played played{run_edition(script, frames_of(named), extra), {}};
+        EXPECT_EQ(played.lines.code, 0) << played.lines.log;
+        EXPECT_EQ(played.lines.state.size(), named.size()) << played.lines.log;
         for (const auto& [frame, name] : named) {
-            pictures.push_back(dump(frame));
-            EXPECT_EQ(pictures.back().size(), 215094u) << name;
+            played.pictures.push_back(dump(frame));
+            EXPECT_EQ(played.pictures.back().size(), 215094u) << name;
             keep_dump(temp / ("dumps/frame_" + std::to_string(frame) + ".bmp"), name);
         }
-        return pictures;
+        return played;
+    }
+    // A second run of the script gives the same lines and pictures, and
+    // quorbles-arcade plays the same game (the same three kinds of lines).
+    void expect_repeated(const Played& first, const std::string& script, const NamedFrames& named,
+                         const std::string& extra = "")
+    {
+        const Lines again = run_edition(script, frames_of(named), extra);
+        ASSERT_EQ(again.code, 0) << again.log;
+        EXPECT_EQ(again.board, first.lines.board);
+        EXPECT_EQ(again.video, first.lines.video);
+        EXPECT_EQ(again.sound, first.lines.sound);
+        for (size_t i = 0; i < named.size(); ++i) EXPECT_EQ(dump(named[i].first), first.pictures[i]) << named[i].second;
+        const Lines arcade_lines = run_scripted(temp, false, arcade, made_up_pack(), "play.txt", script, {});
+        ASSERT_EQ(arcade_lines.code, 0) << arcade_lines.log;
+        EXPECT_EQ(arcade_lines.board, first.lines.board);
+        EXPECT_EQ(arcade_lines.video, first.lines.video);
+        EXPECT_EQ(arcade_lines.sound, first.lines.sound);
     }
 };
 
 TEST_F(MadeUpPlay, OnePlayerFightsTheWaveEatsTheFoodAndTheCameraMovesOn)
 {
-    const std::vector<std::pair<int, std::string>> named = {
+    const NamedFrames named = {
         {1625, "play_1_first_goons_frame_1625.bmp"},
         {1800, "play_1_second_goons_frame_1800.bmp"},
         {2200, "play_1_wave_over_frame_2200.bmp"},
@@ -171,14 +193,11 @@ TEST_F(MadeUpPlay, OnePlayerFightsTheWaveEatsTheFoodAndTheCameraMovesOn)
         {2300, "play_1_food_eaten_frame_2300.bmp"},
         {2800, "play_1_camera_on_frame_2800.bmp"},
     };
-    std::vector<int> frames;
-    for (const auto& entry : named) frames.push_back(entry.first);
     const std::string script = one_player_script();
-    const Lines lines = run_edition(script, frames, "--state end.state --state-save 2799");
-    ASSERT_EQ(lines.code, 0) << lines.log;
-    ASSERT_EQ(lines.state.size(), named.size()) << lines.log;
-    const std::vector<std::vector<uint8_t>> pictures = keep_dumps(named);
-    for (const std::string& line : lines.state) {
+    const Played played = play(script, named, "--state end.state --state-save 2799");
+    const std::vector<std::string>& state = played.lines.state;
+    ASSERT_EQ(state.size(), named.size());
+    for (const std::string& line : state) {
         SCOPED_TRACE(line);
         EXPECT_EQ(field(line, "game_mode"), "2");
         EXPECT_EQ(field(line, "game_step"), "2");
@@ -188,129 +207,57 @@ TEST_F(MadeUpPlay, OnePlayerFightsTheWaveEatsTheFoodAndTheCameraMovesOn)
     }
     // The wave holds the camera where it began (x 0x90) through both
     // groups; once it is over the camera moves on with the player's push,
-    // past the first segment's end (0x180) and up to where he stops.
-    EXPECT_EQ(field(lines.state[0], "camera"), "0090");
-    EXPECT_EQ(field(lines.state[1], "camera"), "0090");
-    EXPECT_GT(hex_of(field(lines.state[3], "camera")), 0x110);
-    EXPECT_GT(hex_of(field(lines.state[5], "camera")), 0x300);
-    EXPECT_LT(hex_of(field(lines.state[5], "camera")), 0x500);
+    // past the first segment's end (0x180) and up to where he stops, short
+    // of the arena (0x500).
+    EXPECT_EQ(field(state[0], "camera"), "0090");
+    EXPECT_EQ(field(state[1], "camera"), "0090");
+    EXPECT_GT(hex_of(field(state[3], "camera")), 0x110);
+    EXPECT_GT(hex_of(field(state[5], "camera")), 0x300);
+    EXPECT_LT(hex_of(field(state[5], "camera")), 0x500);
     // The goons' strikes (4 a hit) took vitality off the full 40; the food
     // (hit kind 0xF9: pickup_vitality[0], 10) gave 10 back.
-    const uint16_t before_food = hex_of(nth(field(lines.state[2], "vitality"), 0));
-    const uint16_t after_food = hex_of(nth(field(lines.state[4], "vitality"), 0));
+    const uint16_t before_food = hex_of(nth(field(state[2], "vitality"), 0));
+    const uint16_t after_food = hex_of(nth(field(state[4], "vitality"), 0));
     EXPECT_LT(before_food, 40);
     EXPECT_EQ(before_food % 4, 0);
     EXPECT_EQ(after_food, before_food + 10);
     // The pictures: player 1 throughout, the first goons, then the second
     // ones, none once the wave is over, then the food (rising as it is
     // taken), gone 50 frames later.
-    const auto colours = [&](size_t i) { return colours_of(pictures[i]); };
-    for (size_t i = 0; i < pictures.size(); ++i) EXPECT_TRUE(colours(i).count(player_colour)) << named[i].second;
-    EXPECT_TRUE(colours(0).count(first_goon_colour));
-    EXPECT_TRUE(colours(1).count(second_goon_colour));
-    EXPECT_FALSE(colours(1).count(first_goon_colour));
-    EXPECT_FALSE(colours(2).count(first_goon_colour) || colours(2).count(second_goon_colour) || colours(2).count(food_colour));
-    EXPECT_TRUE(colours(3).count(food_colour));
-    EXPECT_FALSE(colours(4).count(food_colour));
+    std::vector<std::set<uint32_t>> colours;
+    for (const std::vector<uint8_t>& picture : played.pictures) colours.push_back(colours_of(picture));
+    for (size_t i = 0; i < colours.size(); ++i) EXPECT_TRUE(colours[i].count(player_colour)) << named[i].second;
+    EXPECT_TRUE(colours[0].count(first_goon_colour));
+    EXPECT_TRUE(colours[1].count(second_goon_colour));
+    EXPECT_FALSE(colours[1].count(first_goon_colour));
+    EXPECT_FALSE(colours[2].count(first_goon_colour) || colours[2].count(second_goon_colour) || colours[2].count(food_colour));
+    EXPECT_TRUE(colours[3].count(food_colour));
+    EXPECT_FALSE(colours[4].count(food_colour));
     // At the end: no enemy and no stage event left, and the score is the
     // made-up points of the four goons: 2 x 100 (points code 0) + 2 x 150
     // (code 1) = 0500 (BCD).
-    const std::vector<uint8_t> state = read_file(temp / "end.state");
-    ASSERT_GT(state.size(), 28u + 8192u);
-    for (uint16_t k = 0; k < 8; ++k) EXPECT_EQ(saved_ram_byte(state, uint16_t(enemy_records + 0x60 * k)), 0) << k;
-    EXPECT_EQ(saved_ram_byte(state, stage_event_record), 0);
-    EXPECT_EQ(saved_ram_word(state, status_records + 4), 0x0500);
-
-    // A second run gives the same lines and pictures; quorbles-arcade plays
-    // the same game.
-    const Lines again = run_edition(script, frames);
-    ASSERT_EQ(again.code, 0) << again.log;
-    EXPECT_EQ(again.board, lines.board);
-    EXPECT_EQ(again.video, lines.video);
-    EXPECT_EQ(again.sound, lines.sound);
-    for (size_t i = 0; i < named.size(); ++i) EXPECT_EQ(dump(named[i].first), pictures[i]) << named[i].second;
-    EXPECT_EQ(lines_of(lines.board).size(), 2800u);
-    const Lines arcade_lines = run_arcade_program(script);
-    ASSERT_EQ(arcade_lines.code, 0) << arcade_lines.log;
-    EXPECT_EQ(arcade_lines.board, lines.board);
-    EXPECT_EQ(arcade_lines.video, lines.video);
-    EXPECT_EQ(arcade_lines.sound, lines.sound);
-}
-
-TEST_F(MadeUpPlay, FourPlayersFightTheWaveAndOneRunsOutOfLivesAndContinueTime)
-{
-    const std::vector<std::pair<int, std::string>> named = {
-        {1400, "play_3_four_players_frame_1400.bmp"},
-        {1600, "play_3_last_life_frame_1600.bmp"},
-        {1800, "play_3_continue_time_frame_1800.bmp"},
-        {3400, "play_3_out_frame_3400.bmp"},
-    };
-    std::vector<int> frames;
-    for (const auto& entry : named) frames.push_back(entry.first);
-    const std::string script = four_players_script();
-    const Lines lines = run_edition(script, frames, "--state end.state --state-save 3999");
-    ASSERT_EQ(lines.code, 0) << lines.log;
-    ASSERT_EQ(lines.state.size(), named.size()) << lines.log;
-    const std::vector<std::vector<uint8_t>> pictures = keep_dumps(named);
-    for (const std::string& line : lines.state) {
-        SCOPED_TRACE(line);
-        EXPECT_EQ(field(line, "game_mode"), "2");
-        EXPECT_EQ(field(line, "mode_phase"), "1");
-        EXPECT_EQ(field(line, "game_step"), "2");
-        EXPECT_EQ(field(line, "teamed").find("FF"), std::string::npos);
-    }
-    // Four players in the wave, the goons there too.
-    EXPECT_EQ(field(lines.state[0], "playing"), "0F");
-    EXPECT_EQ(field(lines.state[0], "lives"), "3 3 3 3");
-    EXPECT_TRUE(colours_of(pictures[0]).count(player_colour));
-    EXPECT_TRUE(colours_of(pictures[0]).count(first_goon_colour));
-    // Player 4 without vitality on his last life; then his life is gone
-    // (lives 0, no longer playing) while the others play on.
-    EXPECT_EQ(field(lines.state[1], "playing"), "0F");
-    EXPECT_EQ(nth(field(lines.state[1], "vitality"), 3), "00");
-    EXPECT_EQ(field(lines.state[2], "playing"), "07");
-    EXPECT_EQ(field(lines.state[2], "lives"), "3 3 3 0");
-    EXPECT_EQ(field(lines.state[3], "playing"), "07");
-    // Player 4's status (status record +7): in frame 1800 waiting for a
-    // continue (3); at the end out of the game (0), his continue time run
-    // out without a credit. The other three still play.
-    const std::vector<uint8_t> state = read_file(temp / "end.state");
-    ASSERT_GT(state.size(), 28u + 8192u);
-    EXPECT_EQ(saved_ram_byte(state, status_records + 8 * 3 + 7), 0);
-    EXPECT_EQ(saved_ram_word(state, status_records + 8 * 3), 0);
-    for (int p = 0; p < 3; ++p) EXPECT_EQ(saved_ram_word(state, uint16_t(status_records + 8 * p)), 3) << p;
-    const Lines waiting = run_edition(script, {}, "--state waiting.state --state-save 1800");
-    ASSERT_EQ(waiting.code, 0) << waiting.log;
-    EXPECT_EQ(saved_ram_byte(read_file(temp / "waiting.state"), status_records + 8 * 3 + 7), 3);
-    EXPECT_EQ(waiting.board, lines.board);
-
-    const Lines again = run_edition(script, frames);
-    ASSERT_EQ(again.code, 0) << again.log;
-    EXPECT_EQ(again.board, lines.board);
-    EXPECT_EQ(again.video, lines.video);
-    EXPECT_EQ(again.sound, lines.sound);
-    for (size_t i = 0; i < named.size(); ++i) EXPECT_EQ(dump(named[i].first), pictures[i]) << named[i].second;
-    const Lines arcade_lines = run_arcade_program(script);
-    ASSERT_EQ(arcade_lines.code, 0) << arcade_lines.log;
-    EXPECT_EQ(arcade_lines.board, lines.board);
+    const std::vector<uint8_t> end = read_file(temp / "end.state");
+    ASSERT_GT(end.size(), 28u + 8192u);
+    for (uint16_t k = 0; k < 8; ++k) EXPECT_EQ(saved_ram_byte(end, uint16_t(enemy_records + 0x60 * k)), 0) << k;
+    EXPECT_EQ(saved_ram_byte(end, stage_event_record), 0);
+    EXPECT_EQ(saved_ram_word(end, status_records + 4), 0x0500);
+    EXPECT_EQ(lines_of(played.lines.board).size(), 2800u);
+    expect_repeated(played, script, named);
 }
 
 TEST_F(MadeUpPlay, OnePlayerBeatsTheBossAndTheStageIsCleared)
 {
-    const std::vector<std::pair<int, std::string>> named = {
+    const NamedFrames named = {
         {2950, "play_2_boss_enters_frame_2950.bmp"},
         {3450, "play_2_boss_gauge_frame_3450.bmp"},
         {3700, "play_2_stage_clear_frame_3700.bmp"},
         {4472, "play_2_closing_scene_frame_4472.bmp"},
     };
-    std::vector<int> frames;
-    for (const auto& entry : named) frames.push_back(entry.first);
     const std::string script = boss_script();
-    const Lines lines = run_edition(script, frames, "--state fight.state --state-save 3450");
-    ASSERT_EQ(lines.code, 0) << lines.log;
-    ASSERT_EQ(lines.state.size(), named.size()) << lines.log;
-    const std::vector<std::vector<uint8_t>> pictures = keep_dumps(named);
-    for (const std::string& line : lines.state) {
+    const Played played = play(script, named, "--state fight.state --state-save 3450");
+    const std::vector<std::string>& state = played.lines.state;
+    ASSERT_EQ(state.size(), named.size());
+    for (const std::string& line : state) {
         SCOPED_TRACE(line);
         EXPECT_EQ(field(line, "game_step"), "2");
         EXPECT_EQ(field(line, "camera"), "0500");
@@ -318,13 +265,13 @@ TEST_F(MadeUpPlay, OnePlayerBeatsTheBossAndTheStageIsCleared)
     }
     // The fight (step 4), then the closing scene (step 7) after the boss's
     // fall: the boss is in the pictures of the fight only.
-    EXPECT_EQ(field(lines.state[0], "step_phase"), "4");
-    EXPECT_EQ(field(lines.state[1], "step_phase"), "4");
-    EXPECT_EQ(field(lines.state[2], "step_phase"), "7");
-    EXPECT_EQ(field(lines.state[3], "step_phase"), "7");
-    EXPECT_TRUE(colours_of(pictures[0]).count(boss_colour));
-    EXPECT_TRUE(colours_of(pictures[1]).count(boss_colour));
-    EXPECT_FALSE(colours_of(pictures[2]).count(boss_colour));
+    EXPECT_EQ(field(state[0], "step_phase"), "4");
+    EXPECT_EQ(field(state[1], "step_phase"), "4");
+    EXPECT_EQ(field(state[2], "step_phase"), "7");
+    EXPECT_EQ(field(state[3], "step_phase"), "7");
+    EXPECT_TRUE(colours_of(played.pictures[0]).count(boss_colour));
+    EXPECT_TRUE(colours_of(played.pictures[1]).count(boss_colour));
+    EXPECT_FALSE(colours_of(played.pictures[2]).count(boss_colour));
     // In the fight the boss (enemy record 0, type 0x1F) runs its gauge: it
     // started with the entrance's 192 vitality, runs a palette slot, and has
     // lost pieces to the player's blows and the poke.
@@ -336,23 +283,57 @@ TEST_F(MadeUpPlay, OnePlayerBeatsTheBossAndTheStageIsCleared)
     const uint8_t pieces = saved_ram_byte(fight, enemy_records + 0x53);
     EXPECT_GE(pieces, 1);
     EXPECT_LT(pieces, 5);
-
-    // A second run gives the same lines; its state at the end shows the
-    // boss gone, the stage's step 7 and the score: the wave's 0500 and the
-    // boss's 150 (points code 1) = 0650.
-    const Lines again = run_edition(script, frames, "--state end.state --state-save 4471");
-    ASSERT_EQ(again.code, 0) << again.log;
-    EXPECT_EQ(again.board, lines.board);
-    EXPECT_EQ(again.video, lines.video);
-    EXPECT_EQ(again.sound, lines.sound);
-    for (size_t i = 0; i < named.size(); ++i) EXPECT_EQ(dump(named[i].first), pictures[i]) << named[i].second;
+    // The second run's state at the end: the boss gone, and the score the
+    // wave's 0500 and the boss's 150 (points code 1): 0650.
+    expect_repeated(played, script, named, "--state end.state --state-save 4471");
     const std::vector<uint8_t> end = read_file(temp / "end.state");
     ASSERT_GT(end.size(), 28u + 8192u);
     EXPECT_EQ(saved_ram_byte(end, enemy_records), 0);
     EXPECT_EQ(saved_ram_word(end, status_records + 4), 0x0650);
-    const Lines arcade_lines = run_arcade_program(script);
-    ASSERT_EQ(arcade_lines.code, 0) << arcade_lines.log;
-    EXPECT_EQ(arcade_lines.board, lines.board);
+}
+
+TEST_F(MadeUpPlay, FourPlayersFightTheWaveAndOneRunsOutOfLivesAndContinueTime)
+{
+    const NamedFrames named = {
+        {1400, "play_3_four_players_frame_1400.bmp"},
+        {1600, "play_3_last_life_frame_1600.bmp"},
+        {1800, "play_3_continue_time_frame_1800.bmp"},
+        {3400, "play_3_out_frame_3400.bmp"},
+    };
+    const std::string script = four_players_script();
+    const Played played = play(script, named, "--state end.state --state-save 3999");
+    const std::vector<std::string>& state = played.lines.state;
+    ASSERT_EQ(state.size(), named.size());
+    for (const std::string& line : state) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(field(line, "game_mode"), "2");
+        EXPECT_EQ(field(line, "mode_phase"), "1");
+        EXPECT_EQ(field(line, "game_step"), "2");
+        EXPECT_EQ(field(line, "teamed").find("FF"), std::string::npos);
+    }
+    // Four players in the wave, the goons there too.
+    EXPECT_EQ(field(state[0], "playing"), "0F");
+    EXPECT_EQ(field(state[0], "lives"), "3 3 3 3");
+    EXPECT_TRUE(colours_of(played.pictures[0]).count(player_colour));
+    EXPECT_TRUE(colours_of(played.pictures[0]).count(first_goon_colour));
+    // Player 4 without vitality on his last life; then his life is gone
+    // (lives 0, no longer playing) while the others play on.
+    EXPECT_EQ(field(state[1], "playing"), "0F");
+    EXPECT_EQ(nth(field(state[1], "vitality"), 3), "00");
+    EXPECT_EQ(field(state[2], "playing"), "07");
+    EXPECT_EQ(field(state[2], "lives"), "3 3 3 0");
+    EXPECT_EQ(field(state[3], "playing"), "07");
+    // Player 4's status (status record +7) at the end: out of the game (0),
+    // his continue time run out without a credit; the other three still
+    // have their 3 lives.
+    const std::vector<uint8_t> end = read_file(temp / "end.state");
+    ASSERT_GT(end.size(), 28u + 8192u);
+    EXPECT_EQ(saved_ram_byte(end, status_records + 8 * 3 + 7), 0);
+    EXPECT_EQ(saved_ram_word(end, status_records + 8 * 3), 0);
+    for (int p = 0; p < 3; ++p) EXPECT_EQ(saved_ram_word(end, uint16_t(status_records + 8 * p)), 3) << p;
+    // The second run, saved in frame 1800: player 4 waits for a continue (3).
+    expect_repeated(played, script, named, "--state waiting.state --state-save 1800");
+    EXPECT_EQ(saved_ram_byte(read_file(temp / "waiting.state"), status_records + 8 * 3 + 7), 3);
 }
 
 // Run 4: the one-player game saved in frame 1700, in the middle of the

@@ -75,6 +75,19 @@ inline Lines run_scripted(const TempFolder& temp, bool edition_program, const st
     return lines;
 }
 
+// A test's folder with copies of both programs and the made-up game's pack.
+struct MadeUpRunTest : testing::Test {
+    TempFolder temp;
+    std::string edition;
+    std::string arcade;
+    void SetUp() override
+    {
+        ASSERT_FALSE(made_up_pack().empty());
+        edition = assets_support::make_program_folder(temp);
+        arcade = arcade_program_folder(temp);
+    }
+};
+
 // Keeps a dump in the build folder as evidence of the run.
 inline void keep_dump(const std::string& from, const std::string& name)
 {

@@ -20,16 +20,7 @@ using namespace made_up_runs;
 
 namespace {
 
-struct MadeUpPowerOn : testing::Test {
-    TempFolder temp;
-    std::string edition;
-    std::string arcade;
-    void SetUp() override
-    {
-        ASSERT_FALSE(made_up_pack().empty());
-        edition = assets_support::make_program_folder(temp);
-        arcade = arcade_program_folder(temp);
-    }
+struct MadeUpPowerOn : MadeUpRunTest {
     // A run to the script's "end_line end" (its last frame is end_line + 1)
     // with the three hash files and, for the edition, a dump of every frame
     // (or of the frames listed); `events` are script lines before the end.
