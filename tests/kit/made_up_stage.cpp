@@ -7,13 +7,6 @@ namespace {
 // Free room in the fixed ROM after the made-up maps and stage lists.
 constexpr uint16_t free_fixed = 0xC800;
 
-DataRecord repeated_record(const std::string& name, DataPlace place, int count, const std::vector<DataPiece>& pieces)
-{
-    DataRecord record{name, place, {}};
-    for (int i = 0; i < count; ++i) record.pieces.insert(record.pieces.end(), pieces.begin(), pieces.end());
-    return record;
-}
-
 // The object lists as the slot map lays them out (enemies, object list 1,
 // children, the stage event), the banks of the kinds on this stage's road,
 // and the limits and speeds of the enemies.
@@ -21,8 +14,8 @@ void add_object_engine(std::vector<DataRecord>& records)
 {
     records.push_back({"object_list_sizes", at_table("object_list_sizes"), {bytes_piece({8, 10, 6, 1})}});
     records.push_back({"object_lists", at_table("object_lists"), {words_piece({0x4F80, 0x5280, 0x4D40, 0x5640})}});
-    // Every enemy type but the boss runs in the goons' bank; the waves and the other
-    // stage events in bank 0x15; every action in the goons' bank.
+    // Every enemy type but the boss runs in the goons' bank; the waves and
+    // the other stage events in bank 0x15; every action in the goons' bank.
     DataBytes enemy_banks(0x80, 0x14);
     enemy_banks[0x1F] = 0x10;   // the stage-1 boss
     records.push_back({"enemy_banks", at_table("enemy_banks"), {bytes_piece(enemy_banks)}});
@@ -55,8 +48,8 @@ void add_circle(std::vector<DataRecord>& records)
 }
 
 // The players' walk (bank 0x1C): 1.5 pixels a frame across, one up and
-// down, for every mix of the four direction bits (left wins over right,
-// up over down only where both are held and cancel).
+// down, for every mix of the four direction bits (left and right held
+// together cancel, and so do up and down).
 void add_player_moves(std::vector<DataRecord>& records)
 {
     DataRecord walk{"player_walk_velocities", at_table("player_walk_velocities"), {}};
@@ -80,8 +73,9 @@ void add_player_moves(std::vector<DataRecord>& records)
 // every animation, one list of two frames of 4 frames each, the second with
 // a cue, and an end mark that loops (showing the first frame again): an
 // attack's box goes live once in every 8 frames and its animation ends in
-// the frame after. Each set draws sprite code 1 in a colour of its own
-// (the players 0, the goons 1 and 2, the boss 3, the food 4).
+// the frame after. Each set draws sprite code 1 with a colour byte of its
+// own (the players 0, the goons 1 and 2, the boss 3, the food 4; the goons
+// of type 0x0A show in the fixed colour 6 that their setup gives them).
 constexpr int animation_sets = 5;
 
 void add_played_animations(std::vector<DataRecord>& records)
@@ -109,13 +103,13 @@ void add_played_animations(std::vector<DataRecord>& records)
     records.push_back(tables);
 }
 
-// The goons (bank 0x14): type 0x01 (setup b, kind 0x81: 12 vitality, points
-// code 0: 100 points) and type 0x0A (setup d, kind 0x82: 16 vitality, points
-// code 1: 150 points),
-// both with the body box 0x79B6 and the behaviour of their setup: free or
-// with their target down they wait and chase (approach move 0), engaged they
-// line up with the target's row (move 1); within 40 pixels across and 8
-// along they strike (action 0x00) at one chance in four a frame.
+// The goons (bank 0x14): type 0x01 (setup b, kind 0x81: 12 vitality,
+// points code 0: 100 points) and type 0x0A (setup d, kind 0x82: 16
+// vitality, points code 1: 150 points), both with the body box 0x79B6 and
+// the behaviour of their setup: free or with their target down they wait
+// and chase (approach move 0), engaged they line up with the target's row
+// (move 1); within 40 pixels across and 8 along they strike (action 0x00)
+// at one chance in four a frame.
 void add_goons(std::vector<DataRecord>& records)
 {
     constexpr uint8_t bank = 0x14;
