@@ -1,25 +1,56 @@
-// Until the edition is built there is no edition state: its fields read as
-// they stand before any page, game or join has happened (no controller
-// drives a slot, every slot shows its own character, no choice, no join,
-// unlimited continues, no mode, no code stage).
-#include "edition/edition_fields.h"
+// The edition's parts that are not built yet, at their least (see
+// edition_stand_in.h).
+#include "edition/edition_stand_in.h"
 
-void edition_fields(EditionFields* fields)
+#include "edition/edition_flow.h"
+
+namespace {
+
+// A start that the game has not taken by this frame on the starting page
+// is given up.
+constexpr int32_t starting_page_frames = 601;
+
+}  // namespace
+
+void run_menus(int32_t presses, const int32_t*)
 {
-    *fields = EditionFields{};
-    for (int n = 0; n < 4; ++n) {
-        fields->controller_slot[n] = -1;
-        fields->slot_character[n] = n;
+    edition.page_frames += 1;
+    if (edition.edition_page == page_menu && (presses & (press_accept | press_start))) {
+        start_arcade_game(edition.last_player);
+    } else if (edition.edition_page == page_starting && edition.page_frames >= starting_page_frames) {
+        edition.edition_page = page_menu;
+        edition.menu_cursor = 0;
+        edition.page_frames = 0;
+        edition.edition_mode = mode_none;
     }
-    fields->continues_allowed = -1;
 }
 
-void describe_mode(char* buffer, size_t size)
+void draw_menus(HostFrame*) {}
+
+void update_character_colours() {}
+
+bool run_edition_intro(int32_t)
 {
-    if (size) buffer[0] = 0;
+    return false;
 }
 
-const char* travix_stage_name(int)
+bool intro_skipped()
 {
-    return "";
+    return false;
 }
+
+void draw_intro_overlay(HostFrame*) {}
+
+void run_menu_backdrop() {}
+
+void reset_menu_backdrop() {}
+
+void apply_tobbo_shirt() {}
+
+void wide_update_object_sides() {}
+
+void reset_wide() {}
+
+void wide_fill_plain_sides(HostFrame*) {}
+
+void wide_close_hud_frame(HostFrame*) {}

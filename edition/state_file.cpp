@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "edition/high_scores.h"
 #include "runtime/assets/assets_pack.h"
 #include "runtime/board/board.h"
 #include "runtime/board/program_exit.h"
@@ -127,6 +128,7 @@ int read_state_image(const uint8_t* bytes, uint64_t size, uint32_t game_id, Stat
                      static_cast<unsigned long long>(board.board_frame));
         result = state_damaged;
     }
+    finish_high_scores_load(result == state_done);
     return result;
 }
 

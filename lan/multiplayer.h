@@ -10,3 +10,9 @@ bool multiplayer_exchange_inputs(uint8_t local_input, bool start_pressed);
 void multiplayer_quit_game();
 uint32_t multiplayer_hash_frame();
 bool restart_requested();
+// The LAN game's end when the game itself went back to its attract.
+void multiplayer_end_game();
+// The game-ended flag, taken (and cleared) once by the edition flow.
+bool multiplayer_take_game_ended();
+// The name of the player a LAN game waits for, or none.
+const char* multiplayer_waited_name();

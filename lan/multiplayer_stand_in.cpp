@@ -8,3 +8,6 @@ bool multiplayer_exchange_inputs(uint8_t, bool) { return true; }
 void multiplayer_quit_game() {}
 uint32_t multiplayer_hash_frame() { return 0; }
 bool restart_requested() { return false; }
+void multiplayer_end_game() {}
+bool multiplayer_take_game_ended() { return false; }
+const char* multiplayer_waited_name() { return nullptr; }

@@ -78,21 +78,22 @@ void fighter_resume_walk(uint16_t boss, const BossFighterTables& tables)
     field_byte(boss, object::step) = 0;
 }
 
-void fighter_retarget(uint16_t boss, void (*lose_target)(uint16_t boss))
+bool fighter_retarget(uint16_t boss, void (*lose_target)(uint16_t boss))
 {
     RoutineResult nearest = find_nearest_player(boss);
     if (!nearest.flag) {
         lose_target(boss);
-        return;
+        return false;
     }
     uint16_t target = field_word(boss, boss::target);
     uint8_t& hold = field_byte(boss, boss::hold_counter);
     if (link_byte(target, object::flags) != 0 && link_byte(target, object::state) < 0x80 && hold != 0) {
         hold = static_cast<uint8_t>(hold - 1);
-        return;
+        return true;
     }
     hold = hold_frames;
     set_field_word(boss, boss::target, nearest.value);
+    return true;
 }
 
 void fighter_walk_on(uint16_t boss, const BossFighterTables& tables)
@@ -130,11 +131,16 @@ void fighter_palette_request(uint16_t program)
     vec_request_palette_effect(0, program);
 }
 
-void fighter_take_hit_start(uint16_t boss, const BossFighterTables& tables, uint16_t flash)
+void fighter_credit_hitter(uint16_t boss)
 {
     uint16_t hitter = field_word(boss, object::attacker);
     set_link_byte(hitter, object::behaviour, 1);
     set_link_word(hitter, player_field::held_object, boss);
+}
+
+void fighter_take_hit_start(uint16_t boss, const BossFighterTables& tables, uint16_t flash)
+{
+    fighter_credit_hitter(boss);
     field_byte(boss, object::flags) &= static_cast<uint8_t>(~(object_flag::hittable | object_flag::invulnerable));
     set_field_word(boss, object::x_speed, 0);
     set_field_word(boss, object::y_speed, 0);

@@ -38,8 +38,9 @@ void fighter_resume_walk(uint16_t boss, const BossFighterTables& tables);
 
 // Keeps the target while it is live, below state 0x80 and the hold counter
 // runs (counting it down); else the nearest player with the counter at 64.
-// With no player at all `lose_target` runs instead.
-void fighter_retarget(uint16_t boss, void (*lose_target)(uint16_t boss));
+// With no player at all `lose_target` runs instead. Returns whether a
+// player was found.
+bool fighter_retarget(uint16_t boss, void (*lose_target)(uint16_t boss));
 
 // The walk after the choice and the retarget: the walking pose unless the
 // animation byte is 0, the aim, the velocity toward the point beside the
@@ -55,6 +56,10 @@ uint16_t position_distance(uint16_t a, uint16_t b);
 
 // Struck this frame (flags bit 5) by a hit of kind 1..127.
 bool fighter_struck(uint16_t boss);
+
+// The hitter credited: the high byte of its behaviour word (+0x2A) := 1 and
+// its +0x49 := the boss, through its link.
+void fighter_credit_hitter(uint16_t boss);
 
 // The start of every hit reaction: the hitter credited (its +0x2A := 1, its
 // +0x49 := the boss), not hittable nor invulnerable, the speeds stopped,

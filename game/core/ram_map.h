@@ -84,6 +84,15 @@ constexpr uint16_t bonus_time = 0x487A;
 constexpr uint16_t bonus_ranks = 0x48F0;
 constexpr uint16_t bonus_marker_x = 0x48F8;
 constexpr uint16_t bonus_marker_y = 0x48FA;
+// Bonus stage 1: the players left in a loop over the four players (bonus 2:
+// the playing bits left for the figures' set-up), the grow sign of the zoom
+// step and the player being pumped. Bonus stage 2: the character of the
+// players' pass and the level object's signed x shift.
+constexpr uint16_t bonus_players_left = 0x48F1;
+constexpr uint16_t bonus_grow_sign = 0x48F2;
+constexpr uint16_t bonus_pumped_player = 0x48F3;
+constexpr uint16_t bonus_character = 0x48F0;
+constexpr uint16_t bonus_level_shift = 0x48F2;
 
 // Rings.
 constexpr uint16_t sound_queue = 0x4900;        // write pointer 0x4900, read pointer 0x4902, slots 0x4904-0x493F
@@ -324,6 +333,14 @@ constexpr uint16_t polar_first_offset = 0x48E8;   // word: R cos t
 constexpr uint16_t polar_second_offset = 0x48EA;  // word: R sin t
 constexpr uint16_t polar_argument = 0x48EC;       // word: angle (high byte), radius (low byte)
 constexpr uint16_t polar_position = 0x48EF;       // the angle's position in its quadrant, 0-63
+// The stage 6 boss's chain: the number of the link being made, and the
+// head's swing offset + 16; the final fight's objects: the rows and columns
+// of layer B still to blank, and the held piece's x offset from its parent.
+constexpr uint16_t chain_link_count = 0x48F4;
+constexpr uint16_t chain_swing_sum = 0x48F0;      // word
+constexpr uint16_t blank_rows_left = 0x48F0;
+constexpr uint16_t blank_columns_left = 0x48F1;
+constexpr uint16_t held_piece_offset = 0x48F0;    // word
 
 }  // namespace ram
 
@@ -438,6 +455,9 @@ constexpr uint16_t orbit_spawner_byte = 0x1881;
 // Bosses: the stage 7 boss's defeats (the kind 0xA1 enemies of type 0x32
 // leave while it is not 0).
 constexpr uint16_t stage_7_boss_down_count = 0x187E;
+// Bosses: the stage 6 boss's threshold of its current phase for the number
+// of players, kept by each of its hit tests.
+constexpr uint16_t dreamland_boss_threshold = 0x188C;
 // Stage objects: the height the obstacle floor stamping adds, and the
 // count of scenery pieces that have laid their floor.
 constexpr uint16_t stamp_height = 0x188B;
@@ -449,9 +469,9 @@ constexpr uint16_t girl_walk_offs = 0x187D;
 // The rising scenery's signal (nonzero) that the prop of list-1 type 0x20
 // waits for.
 constexpr uint16_t scenery_signal = 0x187F;
-// Bonus stages: the bonus 2 phase and its timer, and the results screen's
-// phase, timer, last placed level, placed count and rank pass.
-constexpr uint16_t bonus_2_step = 0x1840;
+// Bonus stages: the bonus 2 phase timer (the phase itself is the first
+// byte of stage_parameters), and the results screen's phase, timer, last
+// placed level, placed count and rank pass.
 constexpr uint16_t bonus_2_timer = 0x1841;
 constexpr uint16_t results_phase = 0x1842;
 constexpr uint16_t results_timer = 0x1843;
@@ -459,5 +479,16 @@ constexpr uint16_t results_last_level = 0x1844;
 constexpr uint16_t results_placed = 0x1845;
 constexpr uint16_t results_rank_pass = 0x1846;
 constexpr uint16_t results_scroll_word = 0x00A0;  // word read by the results' box column
+// The stage 6 boss's chain: the head's x offset from the boss, -16 to 15
+// (big-endian word).
+constexpr uint16_t chain_swing_offset = 0x1888;
+// The final fight's close: the target's y and the camera when the closing
+// scene's actor dropped in (big-endian words; its x is the line-up mark at
+// 0x18F4), and the striker's bits (high nibble of its +0x5B), which the
+// cutscene after it reads.
+constexpr uint16_t final_mark_y = 0x18F6;
+constexpr uint16_t final_mark_camera_x = 0x18F8;
+constexpr uint16_t final_mark_camera_y = 0x18FA;
+constexpr uint16_t final_striker_bits = 0x18FC;
 
 }  // namespace board_address

@@ -1,5 +1,6 @@
 #include "game/objects/enemy_entries.h"
 
+#include "game/bosses/dreamland_boss.h"
 #include "game/core/common_routine_vector.h"
 #include "game/core/game_hooks.h"
 #include "game/core/work_ram.h"

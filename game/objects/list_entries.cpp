@@ -19,12 +19,14 @@
 #include "game/objects/type_dispatch.h"
 #include "game/stage_objects/attached_obstacles.h"
 #include "game/stage_objects/bank_16_props.h"
+#include "game/stage_objects/bank_1a_objects.h"
 #include "game/stage_objects/dispenser.h"
 #include "game/stage_objects/obstacles.h"
 #include "game/stage_objects/flyers.h"
 #include "game/stage_objects/items_and_food.h"
 #include "game/stage_objects/moving_props.h"
 #include "game/stage_objects/running_animal.h"
+#include "game/stage_objects/segment_chain.h"
 #include "game/stage_objects/small_stage_objects.h"
 #include "game/stage_objects/stage_props.h"
 #include "game/stage_objects/street_props.h"
@@ -173,6 +175,9 @@ void child_1e_entry(uint16_t object, uint8_t state)
 void child_20_entry(uint16_t object, uint8_t state)
 {
     run_selected_state(child_20_states, object, state);
+    // A record its state freed stays free: the zoom bit would make it live
+    // again for good.
+    if (field_byte(object, object::flags) == 0) return;
     if (field_byte(object, object::flags) & object_flag::hit) field_byte(object, object::state) = 6;
     int16_t y_speed = static_cast<int16_t>(field_word(object, object::y_speed));
     uint16_t size = static_cast<uint16_t>(y_speed < 0 ? -y_speed : y_speed);

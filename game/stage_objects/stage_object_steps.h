@@ -69,6 +69,14 @@ inline void follow_floor_height(uint16_t object)
     field_byte(object, object::ground_low) = static_cast<uint8_t>(((cell.value >> 8) & 0x0F) * 8);
 }
 
+// The speed that reaches `target` from `position` (whole-pixel words) on
+// this frame's move: the difference's low byte as the whole part, no
+// fraction.
+inline uint16_t speed_to_reach(uint16_t target, uint16_t position)
+{
+    return static_cast<uint16_t>(static_cast<uint8_t>(target - position) << 8);
+}
+
 // The zoom word: zoom_x in the high byte, zoom_y in the low byte (the two
 // bytes are the big-endian word at +0x0A).
 inline uint16_t zoom_word(uint16_t object)

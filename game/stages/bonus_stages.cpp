@@ -1,4 +1,9 @@
 #include "game/stages/bonus_stages.h"
+
+#include "game/core/game_hooks.h"
+#include "game/objects/player_status.h"
+#include "game/stages/bonus_1.h"
+#include "game/stages/bonus_2.h"
 #include "game/stages/cutscene_steps.h"
 
 #include "game/core/common_routine_vector.h"
@@ -6,8 +11,8 @@
 #include "game/core/ram_map.h"
 #include "game/core/reset.h"
 #include "game/core/stage_flow.h"
+#include "game/core/tilemap_streaming.h"
 #include "game/core/work_ram.h"
-#include "game/not_built_yet.h"
 #include "game/stages/story_scenes.h"
 #include "runtime/board/board.h"
 
@@ -43,6 +48,44 @@ bool draw_bonus_layers(uint16_t map)
     return true;
 }
 
+// One intro frame in bank 0x10 until a skip press after 208 frames or the
+// end of the 384; then the intro's objects cleared, layer A drawn for the
+// play (bonus 1 also sets its sequence back to the start), the sound
+// requests stopped and the next step.
+void run_bonus_intro(void (*frame)(), bool sequence_from_start)
+{
+    if (vec_check_skip_buttons(0xD000) == 0) {
+        set_layer_priorities(19, 44);
+        uint16_t timer = ram_word(ram::step_timer);
+        set_ram_word(ram::step_timer, static_cast<uint16_t>(timer - 1));
+        if (timer != 1) {
+            select_rom_bank(0x10);
+            frame();
+            run_player_records();
+            return;
+        }
+    }
+    clear_all_objects();
+    set_layer_priorities(63, 54);
+    clear_layer_b();
+    set_scroll_x(0xFFF0);
+    set_scroll_y(0);
+    ram_byte(static_cast<uint16_t>(ram::scene_map + 1)) = 1;
+    set_scene_tile_banks();
+    vec_tilemap_fill_layer(0x0026);
+    set_layer_priorities(19, 44);
+    if (sequence_from_start) board_write(board_address::scene_sequence_step, 0);
+    queue_sound_request(0);
+    ram_byte(ram::step_phase) += 1;
+}
+
+void run_bonus_play(void (*frame)())
+{
+    select_rom_bank(0x10);
+    frame();
+    run_player_records();
+}
+
 void next_game_step_from_start()
 {
     ram_byte(ram::game_step) += 1;
@@ -68,6 +111,18 @@ uint16_t start_bonus_1_layers()
     return 0;
 }
 
+uint16_t bonus_1_intro()
+{
+    run_bonus_intro(bonus_1_intro_frame, true);
+    return 0;
+}
+
+uint16_t bonus_1_play()
+{
+    run_bonus_play(bonus_1_frame);
+    return 0;
+}
+
 uint16_t end_bonus_step()
 {
     clear_sprite_ram();
@@ -87,6 +142,18 @@ uint16_t start_bonus_2()
 uint16_t start_bonus_2_layers()
 {
     draw_bonus_layers(0x8B00);
+    return 0;
+}
+
+uint16_t bonus_2_intro()
+{
+    run_bonus_intro(bonus_2_intro_frame, false);
+    return 0;
+}
+
+uint16_t bonus_2_play()
+{
+    run_bonus_play(bonus_2_frame);
     return 0;
 }
 

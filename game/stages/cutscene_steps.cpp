@@ -4,10 +4,10 @@
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
 #include "game/enemies/shared_enemy_steps.h"
-#include "game/not_built_yet.h"
 #include "game/objects/game_object.h"
 #include "game/objects/object_records.h"
 #include "game/stages/cutscene_actors.h"
+#include "game/stages/stage_7_8_cutscene_steps.h"
 #include "game/stages/story_scenes.h"
 #include "game/stages/wave_line_scroll.h"
 #include "runtime/board/board.h"
@@ -93,40 +93,6 @@ bool skip_pressed(uint16_t wait)
     return vec_check_skip_buttons(wait) != 0;
 }
 
-void advance_step()
-{
-    advance_cutscene_step(step_byte);
-}
-
-void set_timer(uint16_t frames)
-{
-    board_write_word(cutscene::timer, frames);
-}
-
-bool timer_ends()
-{
-    return cutscene_timer_ends(cutscene::timer);
-}
-
-bool layers_still_clearing()
-{
-    return ram_byte(ram::layer_clears_pending) != 0;
-}
-
-void fill_layers(uint16_t first, uint16_t second = 0)
-{
-    set_layer_priorities(63, 54);
-    vec_tilemap_fill_layer(first);
-    if (second) vec_tilemap_fill_layer(second);
-    set_layer_priorities(19, 44);
-}
-
-void set_scene_map(uint16_t map)
-{
-    set_ram_word(ram::scene_map, map);
-    vec_set_scene_tile_banks();
-}
-
 void set_scene_map_low(uint8_t low)
 {
     ram_byte(static_cast<uint16_t>(ram::scene_map + 1)) = low;
@@ -146,16 +112,6 @@ void blank_screen()
 void clear_saved_slot(uint16_t saved)
 {
     board_write(board_read_word(saved), 0);
-}
-
-uint16_t actor(uint16_t object, uint8_t placement)
-{
-    return spawn_scene_actor(object, static_cast<uint16_t>(placement << 8));
-}
-
-bool player_present(uint8_t n)
-{
-    return (ram_byte(ram::scene_players) >> n & 1) != 0;
 }
 
 uint16_t stage_1_actor(uint8_t n)
@@ -196,6 +152,50 @@ void clear_bonus_state()
     for (uint16_t at = board_address::bonus_state + 1; at < board_address::bonus_state + cutscene::bonus_state_size;
          ++at)
         board_write(at, board_read(static_cast<uint16_t>(at - 1)));
+}
+
+void set_cutscene_timer(uint16_t frames)
+{
+    board_write_word(cutscene::timer, frames);
+}
+
+bool cutscene_timer_done()
+{
+    return cutscene_timer_ends(cutscene::timer);
+}
+
+void next_cutscene_step()
+{
+    advance_cutscene_step(step_byte);
+}
+
+bool layer_clears_waiting()
+{
+    return ram_byte(ram::layer_clears_pending) != 0;
+}
+
+void fill_cutscene_layers(uint16_t first, uint16_t second)
+{
+    set_layer_priorities(63, 54);
+    vec_tilemap_fill_layer(first);
+    if (second) vec_tilemap_fill_layer(second);
+    set_layer_priorities(19, 44);
+}
+
+void set_cutscene_scene_map(uint16_t map)
+{
+    set_ram_word(ram::scene_map, map);
+    vec_set_scene_tile_banks();
+}
+
+uint16_t place_cutscene_actor(uint16_t object, uint8_t placement)
+{
+    return spawn_scene_actor(object, static_cast<uint16_t>(placement << 8));
+}
+
+bool scene_player_present(uint8_t n)
+{
+    return (ram_byte(ram::scene_players) >> n & 1) != 0;
 }
 
 // The dispatchers.
@@ -244,7 +244,7 @@ void run_stage_8_cutscene_steps()
 void start_stage_1_closing_timer(uint16_t)
 {
     board_write_word(cutscene::stage_1_timer, 128);
-    advance_step();
+    next_cutscene_step();
 }
 
 void place_stage_1_closing_actors(uint16_t)
@@ -269,7 +269,7 @@ void place_stage_1_closing_actors(uint16_t)
         set_field_word(record, object::z, heights[n]);
     }
     board_write_word(cutscene::stage_1_timer, 224);
-    advance_step();
+    next_cutscene_step();
 }
 
 void raise_stage_1_closing_actors(uint16_t)
@@ -281,14 +281,14 @@ void raise_stage_1_closing_actors(uint16_t)
         if (record) set_link_word(record, object::z_speed, 256);
     }
     board_write_word(cutscene::stage_1_timer, 256);
-    advance_step();
+    next_cutscene_step();
 }
 
 void wait_stage_1_closing_timer(uint16_t)
 {
     if (!cutscene_timer_ends(cutscene::stage_1_timer)) return;
     board_write_word(cutscene::stage_1_timer, 192);
-    advance_step();
+    next_cutscene_step();
 }
 
 void end_stage_1_closing_scene(uint16_t)
@@ -305,22 +305,22 @@ void end_stage_1_closing_scene(uint16_t)
 void blank_screen_for_cutscene(uint16_t)
 {
     blank_screen();
-    advance_step();
+    next_cutscene_step();
 }
 
 void set_up_stage_2_cutscene_screen(uint16_t object)
 {
-    if (layers_still_clearing()) return;
+    if (layer_clears_waiting()) return;
     vec_request_sound_in_play(0x9E00);
     set_ram_word(ram::scene_map, 0x8402);
-    fill_layers(0x0026);
-    uint16_t placed = actor(object, 13);
+    fill_cutscene_layers(0x0026);
+    uint16_t placed = place_cutscene_actor(object, 13);
     set_actor_byte(placed, object::zoom_x, 48);
     set_actor_byte(placed, object::zoom_y, 48);
     set_actor_byte(placed, actor_field::order_number, 4);
     set_actor_byte(placed, actor_field::player_index, 4);
     set_actor_byte(placed, actor_field::start_delay, 1);
-    advance_step();
+    next_cutscene_step();
 }
 
 void continue_cutscene_steps(uint16_t)
@@ -331,37 +331,37 @@ void continue_cutscene_steps(uint16_t)
 void fill_layer_a_for_cutscene(uint16_t)
 {
     set_scene_map_low(3);
-    fill_layers(0x0026);
-    advance_step();
+    fill_cutscene_layers(0x0026);
+    next_cutscene_step();
 }
 
 void place_player_cutscene_actors(uint16_t object)
 {
     for (uint8_t n = 0; n < player_count; ++n) {
-        if (!player_present(n)) continue;
-        actor(object, static_cast<uint8_t>(4 + n));
+        if (!scene_player_present(n)) continue;
+        place_cutscene_actor(object, static_cast<uint8_t>(4 + n));
         vec_request_sound(static_cast<uint16_t>(0x3F28 + n));
     }
-    set_timer(128);
-    advance_step();
+    set_cutscene_timer(128);
+    next_cutscene_step();
 }
 
 void sway_player_cutscene_actors(uint16_t)
 {
-    if (timer_ends()) {
-        advance_step();
+    if (cutscene_timer_done()) {
+        next_cutscene_step();
         if (ram_byte(ram::game_step) == 9) {
             vec_clear_all_objects();
         } else {
             request_palette_of_kind(4, 0x1EE0);
-            set_timer(256);
+            set_cutscene_timer(256);
         }
         return;
     }
     set_ram_word(ram::layer_a_scroll_y, static_cast<uint16_t>(ram_word(ram::layer_a_scroll_y) + 16));
     // Players 1-4 have the child records from the last one down.
     for (uint8_t n = 0; n < player_count; ++n) {
-        if (!player_present(n)) continue;
+        if (!scene_player_present(n)) continue;
         uint16_t record = static_cast<uint16_t>(object_slots::child_objects + object::size * (3 - n));
         bool right = ((record + ram_byte(ram::frame_counter_low)) & 0x40) != 0;
         set_field_word(record, object::x_speed, right ? 128 : 0xFF80);
@@ -379,8 +379,8 @@ void place_player_child_actors(uint16_t object)
 {
     uint8_t order = 0;
     for (uint8_t n = 0; n < player_count; ++n) {
-        if (!player_present(n)) continue;
-        uint16_t placed = actor(object, n);
+        if (!scene_player_present(n)) continue;
+        uint16_t placed = place_cutscene_actor(object, n);
         set_actor_byte(placed, actor_field::player_index, n);
         set_actor_byte(placed, object::zoom_x, 48);
         set_actor_byte(placed, object::zoom_y, 48);
@@ -388,16 +388,16 @@ void place_player_child_actors(uint16_t object)
         set_actor_byte(placed, actor_field::start_delay, rom_byte_at(static_cast<uint16_t>(child_actor_delays + order)));
         ++order;
     }
-    set_timer(ram_byte(ram::scene_number) == 6 ? 320 : 176);
+    set_cutscene_timer(ram_byte(ram::scene_number) == 6 ? 320 : 176);
     advance_cutscene_step(sub_step_byte);
 }
 
 void continue_cutscene_steps_alt(uint16_t)
 {
-    if (timer_ends()) {
+    if (cutscene_timer_done()) {
         vec_clear_layer_b();
         vec_clear_all_objects();
-        advance_step();
+        next_cutscene_step();
         board_write(sub_step_byte, 0);
         return;
     }
@@ -411,15 +411,15 @@ void continue_cutscene_steps_alt(uint16_t)
 // Stage 5's cutscene.
 void set_up_stage_5_cutscene_screen(uint16_t object)
 {
-    if (layers_still_clearing()) return;
+    if (layer_clears_waiting()) return;
     vec_request_sound(0x7E00);
     vec_request_sound_in_play(0x9A00);
     board_write_word(cutscene::saved_slot_1, request_palette_of_kind(2, 16));
     board_write_word(cutscene::saved_slot_2, request_palette_of_kind(2, 17));
-    set_scene_map(0x8901);
-    fill_layers(0x0026, 0x0126);
-    actor(object, 8);
-    advance_step();
+    set_cutscene_scene_map(0x8901);
+    fill_cutscene_layers(0x0026, 0x0126);
+    place_cutscene_actor(object, 8);
+    next_cutscene_step();
 }
 
 void restart_line_up_screen(uint16_t object)
@@ -431,17 +431,17 @@ void restart_line_up_screen(uint16_t object)
 
 void fade_stage_5_cutscene(uint16_t)
 {
-    if (!timer_ends()) return;
+    if (!cutscene_timer_done()) return;
     clear_saved_slot(cutscene::saved_slot_1);
     clear_saved_slot(cutscene::saved_slot_2);
     request_palette_of_kind(4, 0x1EE0);
-    set_timer(224);
-    advance_step();
+    set_cutscene_timer(224);
+    next_cutscene_step();
 }
 
 void end_stage_5_cutscene_with_wave(uint16_t)
 {
-    if (!timer_ends()) {
+    if (!cutscene_timer_done()) {
         run_wave_stage();
         return;
     }
@@ -461,22 +461,22 @@ void set_up_player_line_up_screen(uint16_t object)
     vec_tilemap_fill_layer(0x0040);
     vec_tilemap_fill_layer(0x0126);
     for (uint8_t n = 0; n < player_count; ++n) {
-        if (player_present(n)) {
-            set_actor_byte(actor(object, static_cast<uint8_t>(9 + n)), object::facing, 32);
+        if (scene_player_present(n)) {
+            set_actor_byte(place_cutscene_actor(object, static_cast<uint8_t>(9 + n)), object::facing, 32);
         } else {
             blank_absent_player_area(static_cast<uint16_t>(n << 8));
         }
     }
     set_layer_priorities(19, 44);
-    set_timer(64);
-    advance_step();
+    set_cutscene_timer(64);
+    next_cutscene_step();
 }
 
 // Stage 6's cutscene and closing scene.
 void start_stage_6_cutscene_timer(uint16_t)
 {
     board_write(cutscene::timer, 128);
-    advance_step();
+    next_cutscene_step();
 }
 
 void flash_stage_6_cutscene(uint16_t)
@@ -486,13 +486,13 @@ void flash_stage_6_cutscene(uint16_t)
     if (count != 1) return;
     board_write_word(cutscene::saved_slot_1, request_palette_of_kind(5, 0x0EFF));
     vec_request_sound(0xAB00);
-    set_timer(512);
-    advance_step();
+    set_cutscene_timer(512);
+    next_cutscene_step();
 }
 
 void end_stage_6_cutscene(uint16_t)
 {
-    if (!timer_ends()) return;
+    if (!cutscene_timer_done()) return;
     clear_saved_slot(cutscene::saved_slot_1);
     clear_bonus_state();
     ram_byte(ram::step_busy) = 0;
@@ -500,27 +500,27 @@ void end_stage_6_cutscene(uint16_t)
 
 void blank_screen_with_scene_map(uint16_t)
 {
-    set_scene_map(0x8901);
+    set_cutscene_scene_map(0x8901);
     blank_screen();
-    advance_step();
+    next_cutscene_step();
 }
 
 void wait_then_set_up_line_up_screen(uint16_t object)
 {
-    if (layers_still_clearing()) return;
+    if (layer_clears_waiting()) return;
     set_up_player_line_up_screen(object);
 }
 
 void start_cutscene_timer_192(uint16_t)
 {
-    set_timer(192);
-    advance_step();
+    set_cutscene_timer(192);
+    next_cutscene_step();
 }
 
 void end_stage_6_closing_with_wave(uint16_t)
 {
     wave_effect_step();
-    if (!timer_ends()) return;
+    if (!cutscene_timer_done()) return;
     ram_byte(ram::step_busy) = 0;
 }
 
@@ -535,30 +535,30 @@ void blank_screen_for_bonus_2_cutscene(uint16_t)
     set_ram_word(ram::layer_a_scroll_y, 288);
     vec_clear_all_objects();
     vec_clear_sprite_ram();
-    advance_step();
+    next_cutscene_step();
 }
 
 void set_up_bonus_2_cutscene_screen(uint16_t object)
 {
-    if (layers_still_clearing()) return;
+    if (layer_clears_waiting()) return;
     vec_request_sound_in_play(0xA000);
-    actor(object, 19);
-    set_scene_map(0x8B02);
-    fill_layers(0x0026, 0x0126);
+    place_cutscene_actor(object, 19);
+    set_cutscene_scene_map(0x8B02);
+    fill_cutscene_layers(0x0026, 0x0126);
     for (uint8_t n = 0; n < player_count; ++n)
-        if (!player_present(n)) blank_absent_player_area(static_cast<uint16_t>(n << 8 | 1));
-    set_timer(128);
-    advance_step();
+        if (!scene_player_present(n)) blank_absent_player_area(static_cast<uint16_t>(n << 8 | 1));
+    set_cutscene_timer(128);
+    next_cutscene_step();
 }
 
 void start_bonus_2_cutscene_scroll(uint16_t)
 {
-    if (!timer_ends()) return;
+    if (!cutscene_timer_done()) return;
     ram_byte(ram::stream_rows) = 1;
     ram_byte(ram::stream_layer_a) = 1;
     ram_byte(ram::tile_stream_burst) = 1;
     set_ram_word(ram::layer_a_row_offset, 0);
-    advance_step();
+    next_cutscene_step();
 }
 
 void scroll_bonus_2_cutscene(uint16_t)
@@ -569,12 +569,12 @@ void scroll_bonus_2_cutscene(uint16_t)
     set_field_word(first_child, object::y_speed, 0xFF80);
     if (static_cast<int16_t>(ram_word(ram::layer_b_scroll_y)) < 32) return;
     set_field_word(first_child, object::y_speed, 0);
-    set_timer(96);
-    advance_step();
+    set_cutscene_timer(96);
+    next_cutscene_step();
 }
 
 void end_cutscene_after_timer(uint16_t)
 {
-    if (!timer_ends()) return;
+    if (!cutscene_timer_done()) return;
     ram_byte(ram::step_busy) = 0;
 }

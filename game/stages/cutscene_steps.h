@@ -36,6 +36,24 @@ bool cutscene_timer_ends(uint16_t timer);
 // taking the byte before it.
 void clear_bonus_state();
 
+// The step routines' shared operations.
+// scene_timer := frames; and one frame of its wait (true in its last frame).
+void set_cutscene_timer(uint16_t frames);
+bool cutscene_timer_done();
+// Adds 1 to scene_sequence_step.
+void next_cutscene_step();
+// True while the main loop still has layer clears to make.
+bool layer_clears_waiting();
+// Fills one layer (or two: `second` nonzero) with the priority ports at
+// 63/54 for the fills and back at 19/44 after.
+void fill_cutscene_layers(uint16_t first, uint16_t second = 0);
+// scene_map := map, then its tile banks.
+void set_cutscene_scene_map(uint16_t map);
+// The actor of placement `placement`, with `object` as the given object.
+uint16_t place_cutscene_actor(uint16_t object, uint8_t placement);
+// Whether player n (0-3) has its bit in scene_players.
+bool scene_player_present(uint8_t n);
+
 // The dispatchers, one frame each (bank 0x12 selected by the caller).
 void run_stage_1_cutscene_steps();
 void run_stage_2_cutscene_steps();

@@ -144,7 +144,9 @@ static void take_inputs()
     }
     if (s.take_controls_defaults()) s.reset_player_controls(s.controls_player());
     if (host_options.active_script) {
-        for (int n = 0; n < 4; ++n) bits[n] = static_cast<uint8_t>(~board.player_ports[n]);
+        // The script's own image of the ports: the edition rewrites the
+        // ports each frame, and its own presses must not come back as input.
+        script_player_inputs(host_options.active_script, bits);
         start_presses = 0;
     } else {
         s.read_player_inputs(bits, &start_presses);

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "edition/edition_flow.h"
 #include "edition/edition_frame.h"
+#include "edition/high_scores.h"
 #include "game/core/game_program.h"
 #include "lan/multiplayer.h"
 #include "runtime/host/actions_file.h"
@@ -302,10 +304,12 @@ static int start_quorbles(int argc, char** argv)
     if (const char* error = start_program(command_line.service != 0, true))
         fatal_format("The game does not start: %s", error);
 
-    // 19-21. The font, the prompt icons, the window settings. The edition's
-    // own start (its pages, --arcade-start and the high-score file) joins
-    // here once the edition is built; until then the font is checked alone.
-    if (!load_font_bmp(program_folder)) log_printf("%sfont.bmp cannot be read\n", program_folder);
+    // 19-21. The edition (its hooks, the option mirror and the overlay
+    // font), the high-score file, --arcade-start, the prompt icons, the
+    // window settings.
+    if (!init_edition(program_folder)) log_printf("%sfont.bmp cannot be read\n", program_folder);
+    read_high_scores_file(host_options.scores_path);
+    if (command_line.arcade_start) start_as_arcade();
     load_prompt_icons();
     apply_window_settings();
 

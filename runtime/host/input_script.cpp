@@ -107,14 +107,35 @@ uint8_t* input_port(int input)
     return &board.player_ports[in.player];
 }
 
-void release_input(int input)
+void release_input(Script* script, int input)
 {
-    *input_port(input) |= script_inputs[input].mask;
+    const ScriptInput& in = script_inputs[input];
+    *input_port(input) |= in.mask;
+    if (in.port == script_port_player) script->player_image[in.player] |= in.mask;
 }
 
-void press_input(int input)
+void press_input(Script* script, int input)
 {
-    *input_port(input) &= static_cast<uint8_t>(~script_inputs[input].mask);
+    const ScriptInput& in = script_inputs[input];
+    *input_port(input) &= static_cast<uint8_t>(~in.mask);
+    if (in.port == script_port_player) script->player_image[in.player] &= static_cast<uint8_t>(~in.mask);
+}
+
+// The image of the player ports as the events before `next` left it: an
+// input is down when its last event held it, or pressed it and the press
+// has not been let go (its release frame is still set).
+void rebuild_player_image(Script* script)
+{
+    int32_t last_kind[script_input_count];
+    for (int i = 0; i < script_input_count; ++i) last_kind[i] = -1;
+    for (uint64_t e = 0; e < script->next && e < script->count; ++e)
+        if (script->events[e].kind != script_poke) last_kind[script->events[e].input] = script->events[e].kind;
+    for (uint8_t& port : script->player_image) port = 0xFF;
+    for (int i = 0; i < script_input_count; ++i) {
+        const ScriptInput& in = script_inputs[i];
+        const bool down = last_kind[i] == script_hold || (last_kind[i] == script_press && script->release_at[i] != 0);
+        if (in.port == script_port_player && down) script->player_image[in.player] &= static_cast<uint8_t>(~in.mask);
+    }
 }
 
 // Parses one line's words into an event (or the end frame). Returns the
@@ -209,6 +230,7 @@ Script* script_load_text(const char* path, const char* text, size_t length, char
     if (!path) path = "";
     Script* script = static_cast<Script*>(std::calloc(1, sizeof(Script)));
     if (!script) return fail_out_of_memory(nullptr, error, error_size, path);
+    for (uint8_t& port : script->player_image) port = 0xFF;
     size_t position = 0;
     char piece[line_capacity];
     int line_number = 0;
@@ -281,7 +303,7 @@ void script_apply_frame(Script* script, uint64_t frame)
     if (!script) return;
     for (int i = 0; i < script_input_count; ++i) {
         if (script->release_at[i] != 0 && script->release_at[i] <= frame) {
-            release_input(i);
+            release_input(script, i);
             script->release_at[i] = 0;
         }
     }
@@ -289,15 +311,15 @@ void script_apply_frame(Script* script, uint64_t frame)
         const ScriptEvent& event = script->events[script->next++];
         switch (event.kind) {
         case script_press:
-            press_input(event.input);
+            press_input(script, event.input);
             script->release_at[event.input] = frame + event.frames;
             break;
         case script_hold:
-            press_input(event.input);
+            press_input(script, event.input);
             script->release_at[event.input] = 0;
             break;
         case script_release:
-            release_input(event.input);
+            release_input(script, event.input);
             script->release_at[event.input] = 0;
             break;
         case script_poke: board_write(event.address, event.value); break;
@@ -313,6 +335,11 @@ void script_free(Script* script)
     std::free(script);
 }
 
+void script_player_inputs(const Script* script, uint8_t bits[4])
+{
+    for (int n = 0; n < 4; ++n) bits[n] = script ? static_cast<uint8_t>(~script->player_image[n]) : 0;
+}
+
 void script_state_section(Script* script, StateSerializer* serializer)
 {
     state_section(serializer, "script");
@@ -324,5 +351,6 @@ void script_state_section(Script* script, StateSerializer* serializer)
     if (state_is_reading(serializer) && !serializer->failed && script) {
         script->next = std::min(next, script->count);
         std::memcpy(script->release_at, release_at, sizeof release_at);
+        rebuild_player_image(script);
     }
 }

@@ -41,6 +41,9 @@ struct Script {
     uint64_t next;         // the next event to apply
     uint64_t end_frame;    // 0 none; else the smallest end line's frame + 1
     uint64_t release_at[script_input_count];  // 0 none
+    // The script's own image of the four player ports (active low): what it
+    // has pressed and held there, whatever else writes the ports since.
+    uint8_t player_image[4];
 };
 
 // The board's input ports an input lives on.
@@ -70,5 +73,10 @@ uint64_t script_end_frame(const Script* script);
 // frame; nothing without a script.
 void script_apply_frame(Script* script, uint64_t frame);
 void script_free(Script* script);
-// The state section "script": the position and the held inputs.
+// The four player bytes the script holds (active high, the complements of
+// its image of the player ports); all 0 without a script.
+void script_player_inputs(const Script* script, uint8_t bits[4]);
+// The state section "script": the position and the held inputs; a read
+// rebuilds the image of the player ports from the events up to the
+// position.
 void script_state_section(Script* script, StateSerializer* serializer);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,31 @@ inline const std::string& stand_in_pack()
         else ADD_FAILURE() << message;
     }
     return pack;
+}
+
+// The lines of a text.
+inline std::vector<std::string> text_lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The value after "key " in a state line, up to the next ',' or ';'.
+inline std::string state_field(const std::string& line, const std::string& key)
+{
+    const size_t at = line.find(key + " ");
+    if (at == std::string::npos) return "";
+    const size_t from = at + key.size() + 1;
+    return line.substr(from, line.find_first_of(",;", from) - from);
+}
+
+// The 24-bit colour of the pixel at (x, y) of a 320 x 224 frame dump.
+inline uint32_t dump_pixel(const std::vector<uint8_t>& bmp, int x, int y)
+{
+    const size_t at = 54 + size_t(223 - y) * 960 + size_t(3 * x);
+    return uint32_t(bmp[at + 2]) << 16 | uint32_t(bmp[at + 1]) << 8 | bmp[at];
 }
 
 // The made-up game's pack, written once into its own folder.

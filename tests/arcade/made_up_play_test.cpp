@@ -199,25 +199,25 @@ TEST_F(MadeUpPlay, OnePlayerFightsTheWaveEatsTheFoodAndTheCameraMovesOn)
     ASSERT_EQ(state.size(), named.size());
     for (const std::string& line : state) {
         SCOPED_TRACE(line);
-        EXPECT_EQ(field(line, "game_mode"), "2");
-        EXPECT_EQ(field(line, "game_step"), "2");
-        EXPECT_EQ(field(line, "step_phase"), "4");
-        EXPECT_EQ(field(line, "playing"), "01");
-        EXPECT_EQ(field(line, "lives"), "3 0 0 0");
+        EXPECT_EQ(state_field(line, "game_mode"), "2");
+        EXPECT_EQ(state_field(line, "game_step"), "2");
+        EXPECT_EQ(state_field(line, "step_phase"), "4");
+        EXPECT_EQ(state_field(line, "playing"), "01");
+        EXPECT_EQ(state_field(line, "lives"), "3 0 0 0");
     }
     // The wave holds the camera where it began (x 0x90) through both
     // groups; once it is over the camera moves on with the player's push,
     // past the first segment's end (0x180) and up to where he stops, short
     // of the arena (0x500).
-    EXPECT_EQ(field(state[0], "camera"), "0090");
-    EXPECT_EQ(field(state[1], "camera"), "0090");
-    EXPECT_GT(hex_of(field(state[3], "camera")), 0x110);
-    EXPECT_GT(hex_of(field(state[5], "camera")), 0x300);
-    EXPECT_LT(hex_of(field(state[5], "camera")), 0x500);
+    EXPECT_EQ(state_field(state[0], "camera"), "0090");
+    EXPECT_EQ(state_field(state[1], "camera"), "0090");
+    EXPECT_GT(hex_of(state_field(state[3], "camera")), 0x110);
+    EXPECT_GT(hex_of(state_field(state[5], "camera")), 0x300);
+    EXPECT_LT(hex_of(state_field(state[5], "camera")), 0x500);
     // The goons' strikes (4 a hit) took vitality off the full 40; the food
     // (hit kind 0xF9: pickup_vitality[0], 10) gave 10 back.
-    const uint16_t before_food = hex_of(nth(field(state[2], "vitality"), 0));
-    const uint16_t after_food = hex_of(nth(field(state[4], "vitality"), 0));
+    const uint16_t before_food = hex_of(nth(state_field(state[2], "vitality"), 0));
+    const uint16_t after_food = hex_of(nth(state_field(state[4], "vitality"), 0));
     EXPECT_LT(before_food, 40);
     EXPECT_EQ(before_food % 4, 0);
     EXPECT_EQ(after_food, before_food + 10);
@@ -241,7 +241,7 @@ TEST_F(MadeUpPlay, OnePlayerFightsTheWaveEatsTheFoodAndTheCameraMovesOn)
     for (uint16_t k = 0; k < 8; ++k) EXPECT_EQ(saved_ram_byte(end, uint16_t(enemy_records + 0x60 * k)), 0) << k;
     EXPECT_EQ(saved_ram_byte(end, stage_event_record), 0);
     EXPECT_EQ(saved_ram_word(end, status_records + 4), 0x0500);
-    EXPECT_EQ(lines_of(played.lines.board).size(), 2800u);
+    EXPECT_EQ(text_lines(played.lines.board).size(), 2800u);
     expect_repeated(played, script, named);
 }
 
@@ -259,16 +259,16 @@ TEST_F(MadeUpPlay, OnePlayerBeatsTheBossAndTheStageIsCleared)
     ASSERT_EQ(state.size(), named.size());
     for (const std::string& line : state) {
         SCOPED_TRACE(line);
-        EXPECT_EQ(field(line, "game_step"), "2");
-        EXPECT_EQ(field(line, "camera"), "0500");
-        EXPECT_EQ(field(line, "lives"), "3 0 0 0");
+        EXPECT_EQ(state_field(line, "game_step"), "2");
+        EXPECT_EQ(state_field(line, "camera"), "0500");
+        EXPECT_EQ(state_field(line, "lives"), "3 0 0 0");
     }
     // The fight (step 4), then the closing scene (step 7) after the boss's
     // fall: the boss is in the pictures of the fight only.
-    EXPECT_EQ(field(state[0], "step_phase"), "4");
-    EXPECT_EQ(field(state[1], "step_phase"), "4");
-    EXPECT_EQ(field(state[2], "step_phase"), "7");
-    EXPECT_EQ(field(state[3], "step_phase"), "7");
+    EXPECT_EQ(state_field(state[0], "step_phase"), "4");
+    EXPECT_EQ(state_field(state[1], "step_phase"), "4");
+    EXPECT_EQ(state_field(state[2], "step_phase"), "7");
+    EXPECT_EQ(state_field(state[3], "step_phase"), "7");
     EXPECT_TRUE(colours_of(played.pictures[0]).count(boss_colour));
     EXPECT_TRUE(colours_of(played.pictures[1]).count(boss_colour));
     EXPECT_FALSE(colours_of(played.pictures[2]).count(boss_colour));
@@ -306,23 +306,23 @@ TEST_F(MadeUpPlay, FourPlayersFightTheWaveAndOneRunsOutOfLivesAndContinueTime)
     ASSERT_EQ(state.size(), named.size());
     for (const std::string& line : state) {
         SCOPED_TRACE(line);
-        EXPECT_EQ(field(line, "game_mode"), "2");
-        EXPECT_EQ(field(line, "mode_phase"), "1");
-        EXPECT_EQ(field(line, "game_step"), "2");
-        EXPECT_EQ(field(line, "teamed").find("FF"), std::string::npos);
+        EXPECT_EQ(state_field(line, "game_mode"), "2");
+        EXPECT_EQ(state_field(line, "mode_phase"), "1");
+        EXPECT_EQ(state_field(line, "game_step"), "2");
+        EXPECT_EQ(state_field(line, "teamed").find("FF"), std::string::npos);
     }
     // Four players in the wave, the goons there too.
-    EXPECT_EQ(field(state[0], "playing"), "0F");
-    EXPECT_EQ(field(state[0], "lives"), "3 3 3 3");
+    EXPECT_EQ(state_field(state[0], "playing"), "0F");
+    EXPECT_EQ(state_field(state[0], "lives"), "3 3 3 3");
     EXPECT_TRUE(colours_of(played.pictures[0]).count(player_colour));
     EXPECT_TRUE(colours_of(played.pictures[0]).count(first_goon_colour));
     // Player 4 without vitality on his last life; then his life is gone
     // (lives 0, no longer playing) while the others play on.
-    EXPECT_EQ(field(state[1], "playing"), "0F");
-    EXPECT_EQ(nth(field(state[1], "vitality"), 3), "00");
-    EXPECT_EQ(field(state[2], "playing"), "07");
-    EXPECT_EQ(field(state[2], "lives"), "3 3 3 0");
-    EXPECT_EQ(field(state[3], "playing"), "07");
+    EXPECT_EQ(state_field(state[1], "playing"), "0F");
+    EXPECT_EQ(nth(state_field(state[1], "vitality"), 3), "00");
+    EXPECT_EQ(state_field(state[2], "playing"), "07");
+    EXPECT_EQ(state_field(state[2], "lives"), "3 3 3 0");
+    EXPECT_EQ(state_field(state[3], "playing"), "07");
     // Player 4's status (status record +7) at the end: out of the game (0),
     // his continue time run out without a credit; the other three still
     // have their 3 lives.
@@ -359,8 +359,8 @@ TEST_F(MadeUpPlay, AStateSavedMidFightLoadsIntoTheSameGame)
                                       {&unbroken.video, &loaded.video},
                                       {&unbroken.sound, &loaded.sound}};
     for (auto& kind : kinds) {
-        const std::vector<std::string> whole = lines_of(*kind[0]);
-        const std::vector<std::string> after = lines_of(*kind[1]);
+        const std::vector<std::string> whole = text_lines(*kind[0]);
+        const std::vector<std::string> after = text_lines(*kind[1]);
         ASSERT_EQ(whole.size(), 2800u);
         // The loaded run's lines from frame 1701 on, after the two frames
         // it ran before the load.

@@ -18,23 +18,6 @@ namespace made_up_runs {
 
 using namespace arcade_support;
 
-inline std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// The value after "key " in a state line, up to the next ',' or ';'.
-inline std::string field(const std::string& line, const std::string& key)
-{
-    const size_t at = line.find(key + " ");
-    if (at == std::string::npos) return "";
-    const size_t from = at + key.size() + 1;
-    return line.substr(from, line.find_first_of(",;", from) - from);
-}
-
 // The hash files of one run and what it printed.
 struct Lines {
     int code = -1;
@@ -56,14 +39,17 @@ inline Lines run_scripted(const TempFolder& temp, bool edition_program, const st
                             " --fast --hashes h.txt --video-hashes v.txt --sound-hashes s.txt";
     Lines lines;
     if (edition_program) {
+        // The edition's option mirror gives the EEPROM the made-up factory
+        // settings (difficulty 3, lives byte 2, demo sound on, screen normal).
+        EXPECT_TRUE(write_text(temp / "factory.ini", "difficulty=very difficult\nlives=3\ndemo_sound=1\nscreen=normal\n"));
         fs::create_directories(temp / "dumps");
-        arguments += " --wide off --video-dir dumps " + extra;
+        arguments += " --settings factory.ini --wide off --video-dir dumps " + extra;
         if (!dumps.empty()) arguments += " --video-dump";
         for (int frame : dumps) arguments += " " + std::to_string(frame);
         const assets_support::ProgramRun r = assets_support::run_program(temp, program_folder, arguments);
         lines.code = r.code;
         lines.log = r.log;
-        lines.state = lines_of(r.out);
+        lines.state = text_lines(r.out);
     } else {
         const ArcadeRun r = run_arcade(temp, program_folder, arguments);
         lines.code = r.code;
@@ -95,13 +81,6 @@ inline void keep_dump(const std::string& from, const std::string& name)
     std::error_code error;
     fs::create_directories(folder, error);
     fs::copy_file(from, folder / name, fs::copy_options::overwrite_existing, error);
-}
-
-// The 24-bit colour of the pixel at (x, y) of a 320 x 224 dump.
-inline uint32_t dump_pixel(const std::vector<uint8_t>& bmp, int x, int y)
-{
-    const size_t at = 54 + size_t(223 - y) * 960 + size_t(3 * x);
-    return uint32_t(bmp[at + 2]) << 16 | uint32_t(bmp[at + 1]) << 8 | bmp[at];
 }
 
 // The colours of a dump.

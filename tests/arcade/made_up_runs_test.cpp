@@ -16,23 +16,64 @@
 #include "game/core/eeprom_layout.h"
 #include "tests/arcade/made_up_run_support.h"
 
-using namespace made_up_runs;
+using namespace arcade_support;
 
 namespace {
 
-struct MadeUpPowerOn : MadeUpRunTest {
+// The hash files of one run and what it printed.
+struct Lines {
+    int code = -1;
+    std::string log;
+    std::vector<std::string> state;   // the dumps' state lines, one a frame
+    std::string board, video, sound;
+};
+
+struct MadeUpPowerOn : testing::Test {
+    TempFolder temp;
+    std::string edition;
+    std::string arcade;
+    void SetUp() override
+    {
+        ASSERT_FALSE(made_up_pack().empty());
+        edition = assets_support::make_program_folder(temp);
+        arcade = arcade_program_folder(temp);
+    }
     // A run to the script's "end_line end" (its last frame is end_line + 1)
     // with the three hash files and, for the edition, a dump of every frame
     // (or of the frames listed); `events` are script lines before the end.
     Lines run(bool edition_program, int end_line, const std::string& pack, const std::string& events = "",
               const std::vector<int>& dumps = {})
     {
-        std::vector<int> frames = dumps;
-        if (edition_program && frames.empty())
-            for (int frame = 1; frame <= end_line + 1; ++frame) frames.push_back(frame);
-        return run_scripted(temp, edition_program, edition_program ? edition : arcade, pack,
-                            "boot_" + std::to_string(end_line) + ".txt",
-                            "# the boot\n" + events + std::to_string(end_line) + " end\n", frames);
+        const std::string script = "boot_" + std::to_string(end_line) + ".txt";
+        EXPECT_TRUE(write_text(temp / script, "# the boot\n" + events + std::to_string(end_line) + " end\n"));
+        std::string arguments = "--assets " + shell_quoted(pack) + " --script " + script +
+                                " --fast --hashes h.txt --video-hashes v.txt --sound-hashes s.txt";
+        Lines lines;
+        if (edition_program) {
+            // The edition as the arcade game: scripted coins and starts
+            // reach the ports (--arcade-start), and its option mirror gives
+            // the EEPROM the made-up factory settings (difficulty 3, lives
+            // byte 2, demo sound on, screen normal).
+            EXPECT_TRUE(write_text(temp / "factory.ini", "difficulty=very difficult\nlives=3\ndemo_sound=1\nscreen=normal\n"));
+            fs::create_directories(temp / "dumps");
+            arguments += " --arcade-start --settings factory.ini --wide off --video-dir dumps --video-dump";
+            if (!dumps.empty())
+                for (int frame : dumps) arguments += " " + std::to_string(frame);
+            else
+                for (int frame = 1; frame <= end_line + 1; ++frame) arguments += " " + std::to_string(frame);
+            const assets_support::ProgramRun r = assets_support::run_program(temp, edition, arguments);
+            lines.code = r.code;
+            lines.log = r.log;
+            lines.state = text_lines(r.out);
+        } else {
+            const ArcadeRun r = run_arcade(temp, arcade, arguments);
+            lines.code = r.code;
+            lines.log = r.log;
+        }
+        lines.board = read_text(temp / "h.txt");
+        lines.video = read_text(temp / "v.txt");
+        lines.sound = read_text(temp / "s.txt");
+        return lines;
     }
 };
 
@@ -49,28 +90,28 @@ TEST_F(MadeUpPowerOn, TheEditionPassesThePowerOnTestAndStartsTheAttract)
     // work RAM cleared. From frame 2 on the main loop runs: the self test
     // passed (a failed line starts the reset again, which never leaves
     // game_mode 1), the ranking table is in RAM and the settings applied.
-    EXPECT_EQ(field(lines.state[0], "game_mode"), "0") << lines.state[0];
-    EXPECT_EQ(field(lines.state[0], "table"), "???0 ???0 ???0 ???0 ???0") << lines.state[0];
+    EXPECT_EQ(state_field(lines.state[0], "game_mode"), "0") << lines.state[0];
+    EXPECT_EQ(state_field(lines.state[0], "table"), "???0 ???0 ???0 ???0 ???0") << lines.state[0];
     const DataBytes& eeprom = made_up_rom_file(13);
     char sum[8];
     std::snprintf(sum, sizeof sum, "%02X%02X", eeprom[126], eeprom[127]);
     for (size_t i = 1; i < lines.state.size(); ++i) {
         SCOPED_TRACE(lines.state[i]);
         EXPECT_EQ(lines.state[i].rfind("frame_" + std::to_string(i + 1) + ": ", 0), 0u);
-        EXPECT_EQ(field(lines.state[i], "game_mode"), "1");
-        EXPECT_EQ(field(lines.state[i], "table"), ranking_in_state_line);
+        EXPECT_EQ(state_field(lines.state[i], "game_mode"), "1");
+        EXPECT_EQ(state_field(lines.state[i], "table"), ranking_in_state_line);
         // Factory settings: difficulty 3, lives byte 2 (three lives).
-        EXPECT_EQ(field(lines.state[i], "difficulty_setting"), "3");
-        EXPECT_EQ(field(lines.state[i], "lives_per_credit"), "3");
-        EXPECT_EQ(field(lines.state[i], "credits"), "0");
+        EXPECT_EQ(state_field(lines.state[i], "difficulty_setting"), "3");
+        EXPECT_EQ(state_field(lines.state[i], "lives_per_credit"), "3");
+        EXPECT_EQ(state_field(lines.state[i], "credits"), "0");
         EXPECT_NE(lines.state[i].find(std::string("sum ") + sum), std::string::npos);
     }
 }
 
-// The same boot with the EEPROM's stored sum one off: the self test's
-// EEPROM line fails, so the reset starts again in every frame and the
-// attract never starts. This is what the random stand-in set does.
-TEST_F(MadeUpPowerOn, AWrongEepromSumKeepsTheResetFromTheAttract)
+// The same boot with the EEPROM's stored sum one off: the edition's option
+// mirror writes the sum of bytes 0x00-0x7D afresh at start-up, so the self
+// test's EEPROM line passes all the same and the attract starts.
+TEST_F(MadeUpPowerOn, TheEditionsOptionMirrorMendsAWrongEepromSum)
 {
     DataImage broken = made_up_game_image();
     broken.bytes[region_eeprom][eeprom_layout::sum_low] ^= 1;
@@ -81,7 +122,13 @@ TEST_F(MadeUpPowerOn, AWrongEepromSumKeepsTheResetFromTheAttract)
     const Lines lines = run(true, 3, temp / "broken.assets");
     ASSERT_EQ(lines.code, 0) << lines.log;
     ASSERT_EQ(lines.state.size(), 4u);
-    for (const std::string& line : lines.state) EXPECT_EQ(field(line, "game_mode"), "0") << line;
+    const DataBytes& eeprom = made_up_rom_file(13);
+    char sum[8];
+    std::snprintf(sum, sizeof sum, "%02X%02X", eeprom[126], eeprom[127]);
+    for (size_t i = 1; i < lines.state.size(); ++i) {
+        EXPECT_EQ(state_field(lines.state[i], "game_mode"), "1") << lines.state[i];
+        EXPECT_NE(lines.state[i].find(std::string("sum ") + sum), std::string::npos) << lines.state[i];
+    }
 }
 
 // Each program's lines: the same on two runs, a shorter run's lines the
@@ -102,12 +149,12 @@ TEST_F(MadeUpPowerOn, BothProgramsGiveTheSameLinesOnEveryRun)
                                           {&first.sound, &again.sound, &shorter.sound}};
         for (auto& kind : kinds) {
             EXPECT_EQ(*kind[1], *kind[0]);
-            const std::vector<std::string> lines = lines_of(*kind[0]);
+            const std::vector<std::string> lines = text_lines(*kind[0]);
             ASSERT_EQ(lines.size(), 4u);
             EXPECT_EQ(lines.back().substr(0, 2), "4 ");
-            EXPECT_EQ(lines_of(*kind[2]), std::vector<std::string>(lines.begin(), lines.begin() + 3));
+            EXPECT_EQ(text_lines(*kind[2]), std::vector<std::string>(lines.begin(), lines.begin() + 3));
         }
-        const std::vector<std::string> board = lines_of(first.board);
+        const std::vector<std::string> board = text_lines(first.board);
         for (size_t i = 1; i < board.size(); ++i) EXPECT_NE(board[i].substr(2), board[i - 1].substr(2)) << board[i];
     }
 }
@@ -121,10 +168,13 @@ TEST_F(MadeUpPowerOn, TheArcadeBootsAsTheEditionDoes)
     const Lines arcade_lines = run(false, 1, made_up_pack());
     ASSERT_EQ(edition_lines.code, 0) << edition_lines.log;
     ASSERT_EQ(arcade_lines.code, 0) << arcade_lines.log;
-    ASSERT_EQ(lines_of(arcade_lines.board).size(), 2u);
+    ASSERT_EQ(text_lines(arcade_lines.board).size(), 2u);
     EXPECT_EQ(arcade_lines.board, edition_lines.board);
-    EXPECT_EQ(field(edition_lines.state.back(), "game_mode"), "1");
+    EXPECT_EQ(state_field(edition_lines.state.back(), "game_mode"), "1");
 }
+
+using made_up_runs::colours_of;
+using made_up_runs::keep_dump;
 
 // Attract part 2 (the scrolling text page) put in place of part 0 by a
 // poke in the main loop's first frame: in frame 3 the clears, in frame 4
@@ -139,8 +189,8 @@ TEST_F(MadeUpPowerOn, TheAttractsTextPageShowsTheMadeUpMaps)
     const Lines lines = run(true, 3, made_up_pack(), "2 poke 4801 02\n");
     ASSERT_EQ(lines.code, 0) << lines.log;
     ASSERT_EQ(lines.state.size(), 4u);
-    EXPECT_EQ(field(lines.state[2], "mode_phase"), "1") << lines.state[2];
-    EXPECT_EQ(field(lines.state[3], "mode_phase"), "2") << lines.state[3];
+    EXPECT_EQ(state_field(lines.state[2], "mode_phase"), "1") << lines.state[2];
+    EXPECT_EQ(state_field(lines.state[3], "mode_phase"), "2") << lines.state[3];
     const std::vector<uint8_t> bmp = read_file(temp / "dumps/frame_4.bmp");
     ASSERT_EQ(bmp.size(), 215094u);
     keep_dump(temp / "dumps/frame_4.bmp", "text_page_frame_4.bmp");
@@ -242,11 +292,11 @@ TEST_F(MadeUpPowerOn, TheAttractCyclesTwoRoundsWithDemosOfOneFrame)
         const std::string& line = lines.state[i];
         SCOPED_TRACE(std::string(page.what) + ": " + line);
         EXPECT_EQ(line.rfind("frame_" + std::to_string(page.frame) + ": ", 0), 0u);
-        EXPECT_EQ(field(line, "game_mode"), "1");
-        EXPECT_EQ(field(line, "mode_phase"), page.mode_phase);
-        EXPECT_EQ(field(line, "game_step"), page.game_step);
-        EXPECT_EQ(field(line, "playing"), page.playing);
-        EXPECT_EQ(field(line, "lives"), page.lives);
+        EXPECT_EQ(state_field(line, "game_mode"), "1");
+        EXPECT_EQ(state_field(line, "mode_phase"), page.mode_phase);
+        EXPECT_EQ(state_field(line, "game_step"), page.game_step);
+        EXPECT_EQ(state_field(line, "playing"), page.playing);
+        EXPECT_EQ(state_field(line, "lives"), page.lives);
         const std::string dump = temp / ("dumps/frame_" + std::to_string(page.frame) + ".bmp");
         pictures.push_back(read_file(dump));
         ASSERT_EQ(pictures.back().size(), 215094u);
@@ -254,10 +304,10 @@ TEST_F(MadeUpPowerOn, TheAttractCyclesTwoRoundsWithDemosOfOneFrame)
         for (uint32_t colour : page.colours) EXPECT_TRUE(colours.count(colour)) << std::hex << colour;
         if (page.kept_as) keep_dump(dump, page.kept_as);
     }
-    const std::vector<std::string> board = lines_of(lines.board);
+    const std::vector<std::string> board = text_lines(lines.board);
     ASSERT_EQ(board.size(), size_t(end_line + 1));
-    EXPECT_EQ(lines_of(lines.video).size(), board.size());
-    EXPECT_EQ(lines_of(lines.sound).size(), board.size());
+    EXPECT_EQ(text_lines(lines.video).size(), board.size());
+    EXPECT_EQ(text_lines(lines.sound).size(), board.size());
     EXPECT_GT(board_changes(board), board.size() * 9 / 10);
 
     // A second run gives the same lines and pictures, and quorbles-arcade
@@ -288,17 +338,17 @@ TEST_F(MadeUpPowerOn, TheAttractRunsTwoRoundsWithoutAStop)
     const int demo_frame = 2600;
     const Lines lines = run(true, end_line, made_up_pack(), "", {demo_frame, end_line + 1});
     ASSERT_EQ(lines.code, 0) << lines.log;
-    const std::vector<std::string> board = lines_of(lines.board);
+    const std::vector<std::string> board = text_lines(lines.board);
     ASSERT_EQ(board.size(), size_t(end_line + 1));
     EXPECT_GT(board_changes(board), board.size() * 9 / 10);
     ASSERT_EQ(lines.state.size(), 2u);
     const std::string& demo = lines.state[0];
-    EXPECT_EQ(field(demo, "game_mode"), "1") << demo;
-    EXPECT_EQ(field(demo, "mode_phase"), "1") << demo;
-    EXPECT_EQ(field(demo, "game_step"), "2") << demo;
-    EXPECT_EQ(field(demo, "playing"), "01") << demo;
-    EXPECT_EQ(field(demo, "lives"), "2 0 0 0") << demo;
-    EXPECT_EQ(field(lines.state[1], "game_mode"), "1") << lines.state[1];
+    EXPECT_EQ(state_field(demo, "game_mode"), "1") << demo;
+    EXPECT_EQ(state_field(demo, "mode_phase"), "1") << demo;
+    EXPECT_EQ(state_field(demo, "game_step"), "2") << demo;
+    EXPECT_EQ(state_field(demo, "playing"), "01") << demo;
+    EXPECT_EQ(state_field(demo, "lives"), "2 0 0 0") << demo;
+    EXPECT_EQ(state_field(lines.state[1], "game_mode"), "1") << lines.state[1];
     const std::string dump = temp / ("dumps/frame_" + std::to_string(demo_frame) + ".bmp");
     const std::set<uint32_t> colours = colours_of(read_file(dump));
     EXPECT_TRUE(colours.count(sprite_pen_5)) << "the player's figure";
@@ -354,12 +404,12 @@ TEST_F(MadeUpPowerOn, ACreditAndAStartPressLeadThroughTheOpeningToStage1)
         const std::string& line = lines.state[i];
         SCOPED_TRACE(std::string(f.what) + ": " + line);
         EXPECT_EQ(line.rfind("frame_" + std::to_string(f.frame) + ": ", 0), 0u);
-        EXPECT_EQ(field(line, "game_mode"), i == 0 ? "1" : "2");
-        EXPECT_EQ(field(line, "mode_phase"), f.mode_phase);
-        EXPECT_EQ(field(line, "game_step"), f.game_step);
-        EXPECT_EQ(field(line, "step_phase"), f.step_phase);
-        EXPECT_EQ(field(line, "playing"), i < 2 ? "00" : "01");
-        EXPECT_EQ(field(line, "lives"), i < 2 ? "0 0 0 0" : "3 0 0 0");
+        EXPECT_EQ(state_field(line, "game_mode"), i == 0 ? "1" : "2");
+        EXPECT_EQ(state_field(line, "mode_phase"), f.mode_phase);
+        EXPECT_EQ(state_field(line, "game_step"), f.game_step);
+        EXPECT_EQ(state_field(line, "step_phase"), f.step_phase);
+        EXPECT_EQ(state_field(line, "playing"), i < 2 ? "00" : "01");
+        EXPECT_EQ(state_field(line, "lives"), i < 2 ? "0 0 0 0" : "3 0 0 0");
         const std::string dump = temp / ("dumps/frame_" + std::to_string(f.frame) + ".bmp");
         pictures.push_back(read_file(dump));
         ASSERT_EQ(pictures.back().size(), 215094u);
@@ -371,7 +421,7 @@ TEST_F(MadeUpPowerOn, ACreditAndAStartPressLeadThroughTheOpeningToStage1)
     EXPECT_TRUE(colours.count(sprite_pen_9));
     // The pictures of the opening's four steps differ from each other.
     for (size_t i = 2; i < 5; ++i) EXPECT_NE(pictures[i], pictures[i + 1]) << frames[i].what;
-    const std::vector<std::string> board = lines_of(lines.board);
+    const std::vector<std::string> board = text_lines(lines.board);
     ASSERT_EQ(board.size(), size_t(end_line + 1));
     EXPECT_GT(board_changes(board), board.size() * 9 / 10);
 
@@ -399,9 +449,9 @@ TEST_F(MadeUpPowerOn, SkipPressesShortenTheOpening)
     const Lines lines = run(true, end_line, made_up_pack(), script, dumps);
     ASSERT_EQ(lines.code, 0) << lines.log;
     ASSERT_EQ(lines.state.size(), dumps.size());
-    EXPECT_EQ(field(lines.state[0], "game_step"), "2") << lines.state[0];
-    EXPECT_EQ(field(lines.state.back(), "game_step"), "2") << lines.state.back();
-    EXPECT_EQ(field(lines.state.back(), "step_phase"), "4") << lines.state.back();
+    EXPECT_EQ(state_field(lines.state[0], "game_step"), "2") << lines.state[0];
+    EXPECT_EQ(state_field(lines.state.back(), "game_step"), "2") << lines.state.back();
+    EXPECT_EQ(state_field(lines.state.back(), "step_phase"), "4") << lines.state.back();
     const Lines again = run(true, end_line, made_up_pack(), script, dumps);
     ASSERT_EQ(again.code, 0) << again.log;
     EXPECT_EQ(again.board, lines.board);
@@ -424,17 +474,17 @@ TEST_F(MadeUpPowerOn, TheEntryScreenLetsTheCreditedPlayerJoin)
     ASSERT_EQ(lines.state.size(), 3u);
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(lines.state[i]);
-        EXPECT_EQ(field(lines.state[i], "game_mode"), "2");
-        EXPECT_EQ(field(lines.state[i], "mode_phase"), "1");
-        EXPECT_EQ(field(lines.state[i], "game_step"), "0");
-        EXPECT_EQ(field(lines.state[i], "playing"), "00");
-        EXPECT_EQ(field(lines.state[i], "lives"), "0 0 0 0");
+        EXPECT_EQ(state_field(lines.state[i], "game_mode"), "2");
+        EXPECT_EQ(state_field(lines.state[i], "mode_phase"), "1");
+        EXPECT_EQ(state_field(lines.state[i], "game_step"), "0");
+        EXPECT_EQ(state_field(lines.state[i], "playing"), "00");
+        EXPECT_EQ(state_field(lines.state[i], "lives"), "0 0 0 0");
     }
     EXPECT_EQ(lines.state[0].substr(lines.state[0].find(':')), lines.state[1].substr(lines.state[1].find(':')));
     const std::string& joined = lines.state[2];
-    EXPECT_EQ(field(joined, "game_step"), "1") << joined;
-    EXPECT_EQ(field(joined, "playing"), "01") << joined;
-    EXPECT_EQ(field(joined, "lives"), "3 0 0 0") << joined;
+    EXPECT_EQ(state_field(joined, "game_step"), "1") << joined;
+    EXPECT_EQ(state_field(joined, "playing"), "01") << joined;
+    EXPECT_EQ(state_field(joined, "lives"), "3 0 0 0") << joined;
     keep_dump(temp / "dumps/frame_180.bmp", "entry_screen_frame_180.bmp");
     const Lines again = run(true, 200, made_up_pack(), script, {180, 199, 201});
     ASSERT_EQ(again.code, 0) << again.log;

@@ -17,6 +17,8 @@
 #include <unistd.h>
 #endif
 
+#include "edition/edition_flow.h"
+#include "edition/edition_frame.h"
 #include "edition/state_file.h"
 #include "runtime/assets/assets_pack.h"
 #include "runtime/board/board.h"
@@ -172,7 +174,7 @@ TEST_F(StateFileTest, SectionsOfAnotherBuildAreAnotherVersion)
 // Offsets in the real state of the start of each section, from the sizes
 // the owners write.
 struct SectionPlaces {
-    size_t board, program, video, sound, sound_end, window;
+    size_t board, program, video, sound, sound_end, edition, window;
 };
 
 SectionPlaces section_places()
@@ -188,7 +190,9 @@ SectionPlaces section_places()
     places.sound = state_header_size + w.size;
     sound_board_state(&w);
     places.sound_end = state_header_size + w.size;
-    places.window = places.sound_end;   // the edition adds no sections yet
+    places.edition = places.sound_end;
+    edition_console_sections(&w);
+    places.window = state_header_size + w.size;
     state_serializer_free(&w);
     return places;
 }
@@ -238,6 +242,14 @@ TEST_F(StateFileTest, ValuesPastTheirBoundsAreRefusedAndChangeNothing)
         {"FM sample count not the pairs produced", fm_count, 8, real_fm_count + 2},
         {"sound clock 100 seconds ahead", at.sound_end - 36, 8,
          main_time_to_sound_cycle(board.main_cycle_time) + 100ull * 3579545},
+        {"edition page 15", at.edition + offsetof(EditionBlock, edition_page), 4, 15},
+        {"edition mode 6", at.edition + offsetof(EditionBlock, edition_mode), 4, 6},
+        {"choice of character 4", at.edition + offsetof(EditionBlock, choice) + 8, 4, 4},
+        {"join pick 5", at.edition + offsetof(EditionBlock, join_pick), 4, 5},
+        {"code stage 10", at.edition + offsetof(EditionBlock, code_stage), 4, 10},
+        {"starting controller 4", at.edition + offsetof(EditionBlock, starting_player), 4, 4},
+        {"controller's slot 4", at.edition + sizeof(EditionBlock) + 4, 4, 4},
+        {"boss row 10", at.window - 18, 4, 10},
         {"window's left width 300", at.window, 4, 300},
         {"window's right width past the row", at.window + 4, 4, 200},
         {"window's left width -33", at.window, 4, 0xFFFFFFDF},

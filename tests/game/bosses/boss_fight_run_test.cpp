@@ -12,7 +12,9 @@
 
 #include "game/bosses/bear_boss.h"
 #include "game/bosses/boss_fields.h"
+#include "game/bosses/dreamland_boss.h"
 #include "game/bosses/football_player.h"
+#include "game/bosses/grist_robot.h"
 #include "game/bosses/stage_3_gangsters.h"
 #include "game/bosses/stage_7_boss.h"
 #include "game/bosses/stage_8_boss.h"
@@ -25,8 +27,10 @@
 #include "tests/game/bosses/balloon_data.h"
 #include "tests/game/bosses/bear_data.h"
 #include "tests/game/bosses/boss_fixture.h"
+#include "tests/game/bosses/dreamland_data.h"
 #include "tests/game/bosses/football_data.h"
 #include "tests/game/bosses/gangster_data.h"
+#include "tests/game/bosses/grist_robot_data.h"
 #include "tests/game/bosses/stage_8_data.h"
 
 namespace {
@@ -91,9 +95,11 @@ void collide(RunRecord& record, int frame, uint8_t type)
 }
 
 // `each_frame` pokes what the scene would at the start of a frame; the
-// boss's state is the byte at `state_at`.
+// boss's state is the byte at `state_at`; the fight is over when
+// `fight_over` says so, by default when step_phase moves on.
 RunRecord run_fight(uint8_t type, uint8_t bank, void (*place_data)(), void (*set_up)(),
-                    void (*each_frame)(int frame) = nullptr, uint16_t state_at = object::state)
+                    void (*each_frame)(int frame) = nullptr, uint16_t state_at = object::state,
+                    bool (*fight_over)(uint8_t phase_before) = nullptr)
 {
     boss_fixture::reset_boss_bench([&] {
         place_fixed(static_cast<uint16_t>(enemy_banks_at + type), {bank});
@@ -123,7 +129,7 @@ RunRecord run_fight(uint8_t type, uint8_t bank, void (*place_data)(), void (*set
         play_animations();
         ram_byte(ram::frame_counter_low) += 1;
         if (field_byte(boss_record, object::flags) != 0) note_state(record, field_byte(boss_record, state_at));
-        if (ram_byte(ram::step_phase) != phase) record.end_frame = frame;
+        if (fight_over ? fight_over(phase) : ram_byte(ram::step_phase) != phase) record.end_frame = frame;
         record.hashes.push_back(board_state_hash());
     }
     return record;
@@ -442,6 +448,168 @@ TEST(BossFightRun, TheStage8BossFightsThroughHisThreeBarsAndEndsTheStagesFight)
     // its dashes and jumps. Blows knock him about.
     for (uint8_t state : {11, 12, 13, 29, 17, 18, 15, 20, 16, 22, 30}) EXPECT_TRUE(came(first.states, state)) << int(state);
     EXPECT_EQ((std::vector<uint8_t>(first.states.end() - 6, first.states.end())), (std::vector<uint8_t>{23, 24, 25, 26, 27, 28}));
+}
+
+// ---- The stage 6 boss --------------------------------------------------------------
+
+// Its arena: wall columns at x 80 and 416 that its turn at walls keeps it
+// between; its chain: a hand-made tail in list 1 that the head names as
+// soon as the boss has made the head, as the chain's own build does.
+constexpr uint16_t chain_tail_slot = 9;
+std::vector<uint8_t> chain_tail_states;
+
+void set_up_dreamland_boss()
+{
+    for (uint16_t row = 0; row < 32; ++row)
+        for (uint16_t column : {2, 44}) ram_byte(floor_cell_address(row, column)) = 0x80;
+    set_object_fields(player_1, {{object::x, 150}, {object::y, 150}, {object::hit_kind, 20}});
+    set_object_fields(boss_record, {{object::y, 150}});
+    place_object(list_1_slot(chain_tail_slot), {{object::flags, 0x80}, {object::type, 0x0A}});
+    chain_tail_states.clear();
+}
+
+void link_chain_tail(int)
+{
+    uint16_t tail = object_at_slot(list_1_slot(chain_tail_slot));
+    uint16_t head = field_word(boss_record, dreamland::chain_head);
+    if (head != 0) set_field_word(head, object::parent, tail);
+    uint8_t state = field_byte(tail, object::state);
+    if (chain_tail_states.empty() || chain_tail_states.back() != state) chain_tail_states.push_back(state);
+}
+
+size_t first_at(const std::vector<uint8_t>& states, uint8_t state)
+{
+    return static_cast<size_t>(std::find(states.begin(), states.end(), state) - states.begin());
+}
+
+TEST(BossFightRun, TheStage6BossGrowsFightsItsFourPhasesAndEndsTheStagesFight)
+{
+    using namespace dreamland_data;
+    RunRecord first = run_fight(0x78, bank, place_dreamland_data, set_up_dreamland_boss, link_chain_tail);
+    std::vector<uint8_t> first_tail_states = chain_tail_states;
+    RunRecord second = run_fight(0x78, bank, place_dreamland_data, set_up_dreamland_boss, link_chain_tail);
+    EXPECT_EQ(first.hashes, second.hashes);
+
+    ASSERT_NE(first.end_frame, 0);
+    EXPECT_EQ(ram_byte(ram::step_phase), 1);
+    EXPECT_EQ(ram_byte(ram::boss_beaten), 1);
+    EXPECT_EQ(ram_byte(ram::step_sub_phase), 1);
+    EXPECT_EQ(ram_byte(ram::step_argument), 0x0E);
+    EXPECT_EQ(field_byte(boss_record, object::flags), 0);
+    EXPECT_EQ(field_byte(boss_record, object::points), setup_points | 0x80);
+    // Phase by phase: 255 less 25 a blow reaches the thresholds of 180, 190
+    // and 200 with the third blow and 205 with the second.
+    EXPECT_GE(first.hits, 3 + 3 + 3 + 2);
+    ASSERT_GE(first.states.size(), 2u);
+    EXPECT_EQ(first.states[0], 1);
+    for (uint8_t state : {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19})
+        EXPECT_TRUE(came(first.states, state)) << int(state);
+    const uint8_t in_order[] = {1, 3, 6, 7, 10, 11, 14, 15, 16, 19};
+    for (size_t i = 1; i < sizeof in_order; ++i)
+        EXPECT_LT(first_at(first.states, in_order[i - 1]), first_at(first.states, in_order[i])) << int(in_order[i]);
+    EXPECT_EQ(first.states.back(), 19);
+    // The tail was swung in the pauses, sent on its special path and broken.
+    EXPECT_EQ(first_tail_states, (std::vector<uint8_t>{0, 2, 5, 0xFE}));
+    // The three objects let go in the death sequence.
+    int released = 0;
+    for (uint16_t i = 1; i < object_slots::enemy_count; ++i)
+        released += field_byte(object_at_slot(enemy_slot(i)), object::type) == released_type;
+    EXPECT_EQ(released, 3);
+}
+
+// ---- The final robot of stage 8 ------------------------------------------------
+
+// Shots due after 300 frames, held parts after 150.
+void place_robot_fight_data()
+{
+    grist_robot_data::place_grist_robot_data();
+    grist_robot_data::place_times(grist_robot_data::shot_times_at, 300);
+    grist_robot_data::place_times(grist_robot_data::held_part_times_at, 150);
+}
+
+void set_up_robot()
+{
+    set_ram_word(ram::camera_x, 800);
+    set_ram_word(ram::camera_x_before, 800);
+    set_ram_word(ram::camera_y, 0);
+    set_object_fields(player_1, {{object::x, 150}, {object::y, 200}});
+}
+
+// Stand-ins for the robot's bank-0x1D objects, whose behaviour is not the
+// robot's: its parts and shots are freed once they leave the screen (x - 64
+// of 384 or more); the object it leaves behind is held back from the list-1
+// walker as a plain record.
+void free_when_gone(uint16_t record, uint8_t type)
+{
+    if (field_byte(record, object::flags) > 1 && field_byte(record, object::type) == type &&
+        static_cast<uint16_t>(field_word(record, object::x) - 64) >= 384)
+        field_byte(record, object::flags) = 0;
+}
+
+// The scene's action is over at frame 20.
+void robot_scene(int frame)
+{
+    if (frame == 20) ram_byte(ram::scene_over) = 1;
+    for (uint16_t i = 0; i < object_slots::list_1_count; ++i) {
+        uint16_t record = object_at_slot(list_1_slot(i));
+        free_when_gone(record, grist_robot_data::part_type);
+        if (field_byte(record, object::type) == grist_robot::final_object_type && field_byte(record, object::flags) == 4)
+            field_byte(record, object::flags) = 1;
+    }
+    for (uint16_t i = 0; i < object_slots::child_count; ++i)
+        free_when_gone(object_at_slot(child_slot(i)), grist_robot_data::shot_type);
+}
+
+bool robot_removed(uint8_t)
+{
+    return field_byte(boss_record, object::flags) == 0;
+}
+
+TEST(BossFightRun, TheFinalRobotEntersFightsThroughItsFivePhasesAndLeavesItsLastObject)
+{
+    RunRecord first = run_fight(grist_robot::type, grist_robot_data::bank, place_robot_fight_data, set_up_robot, robot_scene,
+                                object::state, robot_removed);
+    RunRecord second = run_fight(grist_robot::type, grist_robot_data::bank, place_robot_fight_data, set_up_robot, robot_scene,
+                                 object::state, robot_removed);
+    EXPECT_EQ(first.hashes, second.hashes);
+
+    ASSERT_NE(first.end_frame, 0);
+    EXPECT_EQ(field_byte(boss_record, object::points), 0x91);
+    // Vitality 160, 90, 80, 70, 60, the phases ending at 50, 40, 30, 20, 10:
+    // 5 blows of 25, then 2 on each later phase.
+    EXPECT_EQ(first.hits, 13);
+    // The entrance's signal is the stage's only step from the robot; the
+    // music moved at the entrance, twice at the first break and at the
+    // third phase's end.
+    EXPECT_EQ(ram_byte(ram::step_phase), 1);
+    EXPECT_EQ(ram_byte(ram::boss_beaten), 0);
+    EXPECT_EQ(ram_byte(ram::step_sub_phase), 0x40 + 0x34);
+    EXPECT_EQ(ram_byte(ram::step_argument), 0xB4);
+    EXPECT_EQ(ram_byte(ram::music_change_request), 4);
+    // The phases in order, through their ends.
+    ASSERT_GE(first.states.size(), 2u);
+    EXPECT_EQ(first.states[0], 0);
+    EXPECT_EQ(first.states[1], 1);
+    size_t at = 0;
+    for (uint8_t state : {0xFE, 2, 0xFD, 3, 0xFC, 0xFB, 0xFA}) {
+        auto found = std::find(first.states.begin() + static_cast<std::ptrdiff_t>(at), first.states.end(), state);
+        ASSERT_NE(found, first.states.end()) << int(state);
+        at = static_cast<size_t>(found - first.states.begin());
+    }
+    EXPECT_EQ(first.states.back(), 0xFA);
+    // Between the blows it flinches, strikes and shoots.
+    for (uint8_t state : {0xFF, 0x0C}) EXPECT_TRUE(came(first.states, state)) << int(state);
+    EXPECT_TRUE(came(first.states, 6) || came(first.states, 7) || came(first.states, 8) || came(first.states, 0x0A));
+    // The last object and part 7 name each other.
+    uint16_t last = 0;
+    for (uint16_t i = 0; i < object_slots::list_1_count; ++i) {
+        uint16_t record = object_at_slot(list_1_slot(i));
+        if (field_byte(record, object::type) == grist_robot::final_object_type) last = record;
+    }
+    ASSERT_NE(last, 0);
+    uint16_t part = field_word(last, grist_robot::final_object_part);
+    EXPECT_EQ(field_byte(part, object::kind), 0x67);
+    EXPECT_EQ(field_word(part, grist_robot::part_link), last);
 }
 
 }  // namespace

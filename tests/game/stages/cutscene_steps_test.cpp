@@ -14,6 +14,7 @@
 #include "game/stages/cutscene_steps.h"
 #include "game/stages/wave_line_scroll.h"
 #include "runtime/board/board.h"
+#include "tests/game/stages/cutscene_fixture.h"
 #include "tests/kit/fake_program.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
@@ -23,72 +24,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-uint8_t skip_answer = 0;
-uint16_t skip_argument = 0;
-uint8_t skip_stand_in(uint16_t argument)
-{
-    skip_argument = argument;
-    return skip_answer;
-}
-
-std::vector<uint16_t> fills;
-uint16_t record_fill(uint16_t argument)
-{
-    fills.push_back(argument);
-    return 0;
-}
-
-void place_word(uint8_t bank, uint16_t address, uint16_t word)
-{
-    place_banked(bank, address, {static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)});
-}
-
-// Placement n into record `object` (0xFFFF: the given one).
-void place_placement(uint8_t n, uint16_t object, uint8_t kind, uint8_t animation, uint16_t x, uint16_t z)
-{
-    place_banked(0x12, static_cast<uint16_t>(0x77BA + 8 * n),
-                 {static_cast<uint8_t>(object >> 8), static_cast<uint8_t>(object), kind, animation,
-                  static_cast<uint8_t>(x >> 8), static_cast<uint8_t>(x), static_cast<uint8_t>(z >> 8),
-                  static_cast<uint8_t>(z)});
-}
-
-uint16_t child(uint16_t n)
-{
-    return static_cast<uint16_t>(object_slots::child_objects + object::size * n);
-}
+using namespace cutscene_fixture;
 
 struct CutsceneSteps : testing::Test {
-    void SetUp() override
-    {
-        game_bench_reset();
-        place_standard_object_lists();
-        // wave_cosines: t[i] = 4i.
-        Bytes cosines;
-        for (int i = 0; i < 64; ++i) cosines.push_back(static_cast<uint8_t>(4 * i));
-        place_banked_bytes(0x12, 0x79A4, cosines);
-        // Child actor delays and launch records.
-        place_banked(0x12, 0x7962, {5, 9, 13, 17});
-        for (uint16_t k = 0; k < 4; ++k) {
-            place_word(0x12, static_cast<uint16_t>(0x7966 + 4 * k), static_cast<uint16_t>(0x0100 + k));
-            place_word(0x12, static_cast<uint16_t>(0x7968 + 4 * k), static_cast<uint16_t>(0xFE00 - k));
-        }
-        // Placements 0-3 and 4-7 into the child records, 9-12 given.
-        for (uint8_t n = 0; n < 4; ++n) {
-            place_placement(n, child(static_cast<uint16_t>(3 - n)), static_cast<uint8_t>(0x20 + n), 0x10, 100, 0xFFFF);
-            place_placement(static_cast<uint8_t>(4 + n), child(static_cast<uint16_t>(3 - n)), 0x30, 0x11, 0xFFFF, 50);
-        }
-        game_bench_load_tables();
-        for (uint16_t slot = 0; slot < object_slots::count; ++slot) place_object(slot, {});
-        set_ram_word(ram::command_ring_write, ram::command_ring_first_slot);
-        set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
-        select_rom_bank(0x12);
-        game_hooks.check_skip_buttons = skip_stand_in;
-        game_hooks.tilemap_fill_layer = record_fill;
-        skip_answer = 0;
-        skip_argument = 0;
-        fills.clear();
-        clear_recorded_writes();
-    }
+    void SetUp() override { set_up_bank_12(); }
     void TearDown() override { game_hooks = game_routines; }
 };
 
@@ -165,6 +104,38 @@ TEST_F(CutsceneSteps, AStepByteReachesItsEntryFromTheListBase)
     EXPECT_EQ(recorded_writes.size(), 2u) << "only the test's own step writes";
 }
 
+TEST_F(CutsceneSteps, SevenDispatchersClearHudActiveAndThreeLeaveIt)
+{
+    struct Case {
+        const char* name;
+        void (*dispatcher)();
+        bool clears;
+    };
+    const Case cases[] = {
+        {"stage 1 closing", run_stage_1_cutscene_steps, false},
+        {"stage 2", run_stage_2_cutscene_steps, true},
+        {"stage 5", run_stage_5_cutscene_steps, true},
+        {"stage 6", run_stage_6_cutscene_steps, false},
+        {"stage 6 closing", run_stage_6_closing_cutscene_steps, true},
+        {"bonus 2", run_bonus_2_cutscene_steps, true},
+        {"stage 7", run_stage_7_cutscene_steps, false},
+        {"stage 7 closing", run_stage_7_closing_cutscene_steps, true},
+        {"stage 8", run_stage_8_cutscene_steps, true},
+        {"stage 8 closing", run_stage_8_closing_cutscene_steps, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        // Step 1 of every list waits (for the layer clears, a timer, the
+        // camera or the stage 7 signal).
+        ram_byte(ram::layer_clears_pending) = 1;
+        board_write(0x18E0, 1);
+        ram_byte(ram::hud_active) = 1;
+        c.dispatcher();
+        EXPECT_EQ(ram_byte(ram::hud_active), c.clears ? 0 : 1);
+    }
+}
+
 TEST_F(CutsceneSteps, TheDispatchersThatCheckSkipsEndOnAPressWithoutDispatching)
 {
     struct Case {
@@ -172,10 +143,12 @@ TEST_F(CutsceneSteps, TheDispatchersThatCheckSkipsEndOnAPressWithoutDispatching)
         void (*dispatcher)();
         uint16_t wait;
         bool clears_objects;
+        bool clears_bonus_state;   // and requests sound 0
     };
     const Case cases[] = {
-        {"stage 6 closing", run_stage_6_closing_cutscene_steps, 0x6000, false},
-        {"stage 7 closing", run_stage_7_closing_cutscene_steps, 0x8000, true},
+        {"stage 6 closing", run_stage_6_closing_cutscene_steps, 0x6000, false, false},
+        {"stage 7 closing", run_stage_7_closing_cutscene_steps, 0x8000, true, false},
+        {"stage 8", run_stage_8_cutscene_steps, 0x8000, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,6 +156,7 @@ TEST_F(CutsceneSteps, TheDispatchersThatCheckSkipsEndOnAPressWithoutDispatching)
         place_object(0, {{object::flags, 0x80}});
         ram_byte(ram::step_busy) = 1;
         ram_byte(ram::hud_active) = 1;
+        board_write(0x18FF, 0x5A);
         skip_answer = 1;
         c.dispatcher();
         EXPECT_EQ(skip_argument, c.wait);
@@ -190,6 +164,8 @@ TEST_F(CutsceneSteps, TheDispatchersThatCheckSkipsEndOnAPressWithoutDispatching)
         EXPECT_EQ(ram_byte(ram::hud_active), 1);
         EXPECT_EQ(board_read(0x18E0), 0) << "nothing dispatched";
         EXPECT_EQ(field_byte(object_slots::players, object::flags) == 0, c.clears_objects);
+        EXPECT_EQ(board_read(0x18FF), c.clears_bonus_state ? 0 : 0x5A);
+        EXPECT_EQ(queued_sounds(), c.clears_bonus_state ? std::vector<uint16_t>{0} : std::vector<uint16_t>{});
     }
     // Without a press: hud_active cleared and the step dispatched (entry
     // 30 of the stage 6 closing scene: the timer of 192).
@@ -228,6 +204,7 @@ TEST_F(CutsceneSteps, TheStage2SwayRuns128FramesThenAPaletteRequestAnd256More)
     EXPECT_EQ(frames, 128);
     EXPECT_EQ(ram_word(ram::layer_a_scroll_y), 127 * 16) << "no sway in the last frame";
     EXPECT_EQ(board_read_word(0x18E2), 256);
+    EXPECT_EQ(ram_byte(ram::palette_request_kind), 4) << "the fade's request 0x1EE0";
     while (board_read(0x18E0) == 6 && frames < 1000) {
         run_stage_2_cutscene_steps();
         ++frames;
@@ -236,6 +213,19 @@ TEST_F(CutsceneSteps, TheStage2SwayRuns128FramesThenAPaletteRequestAnd256More)
     EXPECT_EQ(ram_byte(ram::step_busy), 1);
     run_stage_2_cutscene_steps();
     EXPECT_EQ(ram_byte(ram::step_busy), 0);
+
+    // In game_step 9 the sway's last frame clears the objects instead, with
+    // no request and no new timer.
+    SetUp();
+    ram_byte(ram::game_step) = 9;
+    board_write(0x18E0, 5);
+    board_write_word(0x18E2, 1);
+    place_object(child_slot(3), {{object::flags, 0x80}});
+    run_stage_2_cutscene_steps();
+    EXPECT_EQ(board_read(0x18E0), 6);
+    EXPECT_EQ(field_byte(child(3), object::flags), 0);
+    EXPECT_EQ(ram_byte(ram::palette_request_kind), 0);
+    EXPECT_EQ(board_read_word(0x18E2), 0);
 }
 
 TEST_F(CutsceneSteps, ChildActorsTakeOrderNumbersAmongThePresentPlayers)
@@ -260,6 +250,17 @@ TEST_F(CutsceneSteps, ChildActorsTakeOrderNumbersAmongThePresentPlayers)
     EXPECT_EQ(field_word(actor, object::x_speed), 0x0100);
     EXPECT_EQ(field_word(actor, object::z_speed), 0xFE00);
     EXPECT_EQ(queued_sounds(), (std::vector<uint16_t>{0x3F2A}));
+
+    // The sub-list's next entry runs the actors for the 320 frames of
+    // scene 6, then moves the outer list on.
+    board_write(0x18E0, 2);
+    int frames = 0;
+    while (board_read(0x18E0) == 2 && frames < 1000) {
+        continue_cutscene_steps_alt(0x771A);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 320);
+    EXPECT_EQ(board_read(0x18E1), 0);
 }
 
 TEST_F(CutsceneSteps, AFlyingChildActorSlowsAndZoomsIn)

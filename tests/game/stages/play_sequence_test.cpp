@@ -15,6 +15,7 @@
 #include "game/stages/play_mode_phases.h"
 #include "game/stages/play_sequence.h"
 #include "runtime/board/board.h"
+#include "runtime/board/runtime.h"
 #include "tests/kit/boot_data.h"
 #include "tests/kit/fake_program.h"
 #include "tests/kit/game_bench.h"
@@ -25,6 +26,9 @@ using Bytes = std::vector<uint8_t>;
 
 void no_count() {}
 void play_frame() { run_play_frame(0); }
+
+// The bonus intros' first act: the skip check with their minimum wait.
+uint8_t stop_at_skip_check(uint16_t argument) { stop_program("the skip check with the wait", argument); }
 
 // The scene of each game_step: step n has scene 0x30 + n.
 constexpr uint16_t step_scenes_address = 0xE88D;
@@ -62,29 +66,31 @@ TEST_F(PlaySequence, ThePlayFrameRunsTheEntryOfModePhaseGameStepAndStepPhase)
         uint8_t mode_phase, game_step, step_phase;
         const char* stop;      // the routine (not built here) the frame ends in, or the stop's words
         uint8_t hud_active;    // after the frame
+        uint8_t sequence_step = 0;   // board 0x18E0 after the frame: 1 once the stage 8 closing scene's first step ran
     };
     const Case cases[] = {
-        {"bonus 1's intro", 1, 3, 2, "bonus_1_intro", 0},
-        {"bit 7 of step_phase ignored: stage 1's step 10 is bonus 1's intro", 1, 2, 0x8A, "bonus_1_intro", 1},
-        {"step_phase 0x7F before the player entry: entry 23, the ending, its step -1", 1, 0, 0x7F,
-         "blank_screen_for_stage_8_closing", 0},
+        {"bonus 1's intro", 1, 3, 2, "the skip check with the wait 00D000", 0},
+        {"bit 7 of step_phase ignored: stage 1's step 10 is bonus 1's intro", 1, 2, 0x8A,
+         "the skip check with the wait 00D000", 1},
+        {"step_phase 0x7F before the player entry: entry 23, the ending, its step -1", 1, 0, 0x7F, "", 0, 1},
         {"stage 2's step 0x40 is entry 43 - 64", 1, 4, 0x40, "run_stage_2_steps ran entry -21 of game_sequence_table",
          1},
         {"past the ending's last step: entry 123 + 63", 1, 16, 0x3F,
          "run_ending_steps ran entry 186 of game_sequence_table", 0},
         {"mode_phase 4, game_step 0x7F: entry 128, the banner's wait", 4, 0x7F, 9, "", 0},
-        {"stage 8's fifteenth step: its closing scene's dispatcher, which clears hud_active", 1, 15, 14,
-         "blank_screen_for_stage_8_closing", 0},
-        {"bonus 2's intro", 0x81, 12, 2, "bonus_2_intro", 0},
+        {"stage 8's fifteenth step: its closing scene's dispatcher, which clears hud_active", 1, 15, 14, "", 0, 1},
+        {"bonus 2's intro", 0x81, 12, 2, "the skip check with the wait 00D000", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
+        if (std::string(c.stop).starts_with("the skip check")) game_hooks.check_skip_buttons = stop_at_skip_check;
         set_ram_bytes(ram::mode_phase, {c.mode_phase, c.game_step, c.step_phase});
         std::string message = frame_until_stop();
         EXPECT_NE(message.find(c.stop), std::string::npos) << message;
         EXPECT_EQ(ram_byte(ram::hud_active), c.hud_active);
         EXPECT_EQ(ram_bytes(ram::mode_phase, 3), (Bytes{c.mode_phase, c.game_step, c.step_phase}));
+        EXPECT_EQ(board_read(0x18E0), c.sequence_step);
     }
 
     // mode_phase 3, game_step 2: the banner's wait, whatever step_phase holds.

@@ -5,10 +5,13 @@
 // where the run moves step_phase on as the stage's boss does at the end of
 // its fight; then the enemy clear, the frame without enemies that waits for
 // everybody to stand, and the closing scene with its cutscene; then the
-// next game step, bonus stage 1, starts and draws its layers, and its intro,
-// not built yet, stops the run. The scene's spawn list is empty; the
-// layer fills come through their hooks as stand-ins that note their calls.
-// Two runs give the same board and video hashes in every frame.
+// next game step, bonus stage 1, runs from its start through its intro,
+// the race (player 1, now in the game with 15 vitality, presses attack on
+// every third frame; the computer presses for the others), the results, the
+// fill-up and the closing scripts to the award, and the run ends as the game
+// step after it starts. The scene's spawn list is empty; the layer fills
+// come through their hooks as stand-ins that note their calls. Two runs give
+// the same board and video hashes in every frame.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +28,7 @@
 #include "runtime/board/program_exit.h"
 #include "runtime/board/runtime.h"
 #include "runtime/board/video.h"
+#include "tests/game/stages/bonus_fixture.h"
 #include "tests/game/stages/camera_path_fixture.h"
 #include "tests/game/stages/stage_run_fixture.h"
 #include "tests/kit/fake_program.h"
@@ -39,37 +43,18 @@ constexpr int fight_frames = 40;
 constexpr uint16_t scene_music = 0x0A01;
 const uint16_t text_addresses[] = {0x7D8C, 0x7DAD, 0x7DC4, 0x7DF0, 0x7E09, 0x7E27, 0x7E3D, 0x7E53};
 
-struct Step {
-    uint8_t game_step;
-    uint8_t step_phase;
-    bool operator==(const Step&) const = default;
-};
+using stage_run_fixture::first_frame;
+using stage_run_fixture::Step;
 
-struct RunRecord {
-    std::vector<uint64_t> board_hashes;
-    std::vector<uint64_t> video_hashes;
-    std::vector<Step> steps;          // after each frame
+struct RunRecord : stage_run_fixture::StageRun {
     std::vector<int> scene_actors;    // child records of kind 15 facing 32 at x 224, after each frame
     std::vector<int> rising_actors;   // those with z speed 256
-    std::vector<uint16_t> fills;
-    int code = -1;
-    std::string log;
+    int race_frames = 0;              // bonus 1 frames with scene_sequence_step 1
 };
 
 RunRecord* recording = nullptr;
 int fight_frame = 0;
-
-uint16_t note_fill(uint16_t argument)
-{
-    recording->fills.push_back(argument);
-    return 0;
-}
-
-uint16_t note_both(uint16_t argument)
-{
-    recording->fills.push_back(static_cast<uint16_t>(0x8000 | argument));
-    return 0;
-}
+int bonus_play_frame = 0;
 
 void place_word(uint16_t address, uint16_t word)
 {
@@ -78,30 +63,13 @@ void place_word(uint16_t address, uint16_t word)
 
 void place_run_data()
 {
-    place_standard_object_lists();
-    place_player_descriptors();
-    // Every palette request kind served by the set handler.
-    for (uint16_t kind = 0; kind < 8; ++kind) place_word(static_cast<uint16_t>(0xBADA + 2 * kind), 0xBAEC);
-    // Every layer mode's tile banks from 0xF000.
-    for (uint16_t n = 0; n < 64; ++n) place_word(static_cast<uint16_t>(0xEF55 + 2 * n), 0xF000);
-    // The players' presses for the skip test.
-    place_fixed(0xE449, {0x48, 0x42, 0x48, 0x46, 0x48, 0x4A, 0x48, 0x4E});
+    stage_run_fixture::place_play_frame_data();
     // The story scene's actors (child slot 0, record 9 child slot 1) and texts.
     for (uint8_t n = 0; n < 10; ++n)
         place_banked(0x13, static_cast<uint16_t>(0x7E81 + 8 * n),
                      {0x4D, static_cast<uint8_t>(n == 9 ? 0xA0 : 0x40), static_cast<uint8_t>(0x10 + n), n, 0x00,
                       static_cast<uint8_t>(0x40 + n), 0x00, static_cast<uint8_t>(0x20 + n)});
     for (uint16_t text : text_addresses) place_banked(0x13, text, {0x20, 0x50, 'A', '#'});
-    // Every kind animates with one looping frame of sprite 0x100.
-    for (uint16_t kind = 0; kind < 0x80; ++kind) {
-        place_fixed(static_cast<uint16_t>(0xE591 + 2 * kind), {6, 0x10});
-        place_fixed(static_cast<uint16_t>(0xE5BB + 2 * kind), {6, 0x10});
-    }
-    for (uint16_t animation = 0; animation < 0x80; ++animation)
-        place_banked(6, static_cast<uint16_t>(0x6100 + 2 * animation), {0x64, 0x00});
-    place_banked(6, 0x6010, {0x61, 0x00});
-    place_banked(6, 0x6400, {0x00, 8, 0x66, 0x00, 0x81, 0, 0x64, 0x00});
-    place_banked(6, 0x6600, {0x01, 0x00, 2, 0x00, 0xF8, 0xF0});
     // Stage slot 0: the camera path of one segment up to x 200.
     place_banked(0x13, 0x600C, {static_cast<uint8_t>(camera_fixture::path_address >> 8),
                                 static_cast<uint8_t>(camera_fixture::path_address), 0});
@@ -116,46 +84,36 @@ void place_run_data()
     place_word(0xEFBC, 0x7100);
     place_banked(0x1B, 0x7100, {0x71, 0x10});
     place_banked(0x1B, 0x7110, {0xFF});
-    stage_run_fixture::place_hud_descriptors();
     // Scene 0's set-up routine runs in bank 0x1F; its script waits 4
     // frames, the closing scene's 2.
     place_fixed(0xE7D3, {0x1F});
     place_story_script(56, 0x6400, {0x07, 0x04, 0xFF});
     place_story_script(16, 0x6410, {0x07, 0x02, 0xFF});
+    bonus_fixture::place_bonus_data();
 }
 
-void stage_reset()
+// Bonus stage 1: player 1 joins the game with 15 vitality as it starts, and
+// presses attack on every third frame of its play.
+void script_bonus_1()
 {
-    set_up_scene_video();
-    set_ram_word(ram::command_ring_write, ram::command_ring_first_slot);
-    for (uint16_t at = ram::command_ring_first_slot; at < ram::command_ring_end; at = static_cast<uint16_t>(at + 2))
-        set_ram_word(at, 0xFFFF);
-    set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
-    set_ram_word(ram::sound_queue_read, ram::sound_queue_first_slot);
-    stage_run_fixture::keep_a_player_in_play();
-    ram_byte(ram::game_step) = 2;
-    unmask_firq();
-    unmask_irq();
-    // The main loop: after the frame's interrupts, at most one main command.
-    for (;;) {
-        uint16_t read_pointer = ram_word(ram::command_ring_read);
-        uint16_t command = ram_word(read_pointer);
-        wait_point(wait_main_loop);
-        deliver_interrupts();
-        if (command & 0x8000) continue;
-        set_ram_word(read_pointer, 0xFFFF);
-        uint16_t next = static_cast<uint16_t>(read_pointer + 2);
-        if (next >= ram::command_ring_end) next = ram::command_ring_first_slot;
-        set_ram_word(ram::command_ring_read, next);
-        uint8_t number = static_cast<uint8_t>(command >> 8);
-        if (number < 7) main_command_routines[number](static_cast<uint8_t>(command));
+    if (ram_byte(ram::game_step) != 3) return;
+    if (ram_byte(ram::step_phase) == 0) {
+        ram_byte(ram::playing) = 0b0001;
+        ram_byte(stage_run_fixture::status_record + 2) = 15;
     }
+    if (ram_byte(ram::step_phase) != 3) return;
+    ram_byte(ram::player_inputs + 2) = bonus_play_frame % 3 == 0 ? 0x10 : 0x00;
+    ++bonus_play_frame;
+    if (board_read(0x18E0) == 1) ++recording->race_frames;
 }
+
+void stage_reset() { stage_run_fixture::run_main_loop_from(2); }
 
 void stage_irq()
 {
     board_write(0x1D00, 0x00);
     bool fighting = ram_byte(ram::game_step) == 2 && ram_byte(ram::step_phase) == 4;
+    script_bonus_1();
     run_play_frame(0);
     // The boss ends the fight in its 40th gameplay frame.
     if (fighting && ++fight_frame == fight_frames) ram_byte(ram::step_phase) += 1;
@@ -166,9 +124,7 @@ void stage_irq()
 void stage_host_frame()
 {
     RunRecord& run = *recording;
-    run.board_hashes.push_back(board_state_hash());
-    run.video_hashes.push_back(video_frame_hash(board_frame_pixels()));
-    run.steps.push_back({ram_byte(ram::game_step), ram_byte(ram::step_phase)});
+    stage_run_fixture::record_frame();
     int actors = 0, rising = 0;
     for (uint16_t n = 0; n < object_slots::child_count; ++n) {
         uint16_t child = static_cast<uint16_t>(object_slots::child_objects + object::size * n);
@@ -180,8 +136,7 @@ void stage_host_frame()
     }
     run.scene_actors.push_back(actors);
     run.rising_actors.push_back(rising);
-    set_draw_this_frame(1);
-    if (run.board_hashes.size() >= 2000) leave_program(program_leave_exit, 0);
+    if (ram_byte(ram::game_step) == 4 || run.board_hashes.size() >= 4000) stage_run_fixture::end_run();
 }
 
 RunRecord run_stage()
@@ -189,34 +144,24 @@ RunRecord run_stage()
     RunRecord record;
     recording = &record;
     fight_frame = 0;
-    game_hooks.tilemap_fill_layer = note_fill;
-    game_hooks.tilemap_fill_both_layers = note_both;
-    testing::internal::CaptureStderr();
-    record.code = run_scene_program({stage_reset, scene_firq_acknowledge, stage_irq}, stage_host_frame, place_run_data, [] {});
-    record.log = testing::internal::GetCapturedStderr();
-    game_hooks = game_routines;
+    bonus_play_frame = 0;
+    stage_run_fixture::run_stage_program(record, {stage_reset, scene_firq_acknowledge, stage_irq}, stage_host_frame,
+                                         place_run_data);
     recording = nullptr;
     return record;
 }
 
-// The first frame after which the step is `step`, or -1.
-int first_frame(const RunRecord& run, Step step)
-{
-    for (size_t i = 0; i < run.steps.size(); ++i)
-        if (run.steps[i] == step) return static_cast<int>(i);
-    return -1;
-}
-
-TEST(Stage1Run, TheStageGoesFromItsStartThroughTheClosingSceneTheSameWayTwice)
+TEST(Stage1Run, TheStageGoesFromItsStartThroughBonusStage1TheSameWayTwice)
 {
     RunRecord first = run_stage();
     RunRecord second = run_stage();
     EXPECT_EQ(first.board_hashes, second.board_hashes);
     EXPECT_EQ(first.video_hashes, second.video_hashes);
 
-    // The run ends in bonus stage 1's intro.
-    EXPECT_EQ(first.code, 3);
-    EXPECT_NE(first.log.find("bonus_1_intro"), std::string::npos) << first.log;
+    // The run ends as the game step after bonus stage 1 starts.
+    EXPECT_EQ(first.code, 0) << first.log;
+    ASSERT_FALSE(first.steps.empty());
+    EXPECT_EQ(first.steps.back(), (Step{4, 0}));
 
     // Every step of the program in order, each entered after the one before.
     int previous = -1;
@@ -254,17 +199,27 @@ TEST(Stage1Run, TheStageGoesFromItsStartThroughTheClosingSceneTheSameWayTwice)
     EXPECT_EQ(first.steps[over - 1], (Step{2, 7}));
     EXPECT_EQ(first.steps[over], (Step{3, 0})) << "the scene's 801st frame ends it";
     // Bonus stage 1: its start takes one frame, its layers one more (the
-    // main loop has done the layer clears in between), and the intro's first
-    // frame stops.
+    // main loop has done the layer clears in between), the intro its 384
+    // frames.
     EXPECT_EQ(first.steps[over + 1], (Step{3, 1}));
     EXPECT_EQ(first.steps[over + 2], (Step{3, 2}));
-    EXPECT_EQ(static_cast<int>(first.steps.size()), over + 3) << "the intro's first frame stops";
+    int play = first_frame(first, {3, 3});
+    EXPECT_EQ(play, over + 2 + 384);
+    // Player 1 presses twice as often as the fastest computer player, who
+    // would need more than the 491 frames of the time: player 1's object is
+    // full first, ranks first, and gains 20 vitality; nobody else plays.
+    EXPECT_GT(first.race_frames, 0);
+    EXPECT_LT(first.race_frames, 491);
+    int award = first_frame(first, {3, 4});
+    EXPECT_GT(award, play + 1 + 96 + 1 + first.race_frames);
+    EXPECT_EQ(static_cast<int>(first.steps.size()), award + 2) << "the end step, then the next game step";
+    EXPECT_EQ(first.vitality, (std::vector<uint8_t>{35, 0, 0, 0}));
 
     // The story scene's backdrop is layer B's 44 columns; the scene start
     // drew layer A with the column drawer and layer B with both, 44 columns
     // each (0x8000: both drawers); bonus stage 1 draws 38 columns of layer A,
-    // then of layer B.
-    EXPECT_EQ(first.fills, (std::vector<uint16_t>{0x012C, 0x002C, 0x812C, 0x0026, 0x0126}));
+    // then of layer B, and at the intro's end layer A again.
+    EXPECT_EQ(first.fills, (std::vector<uint16_t>{0x012C, 0x002C, 0x812C, 0x0026, 0x0126, 0x0026}));
     EXPECT_EQ(first.log.find("spawn"), std::string::npos) << "the empty spawn list";
 }
 

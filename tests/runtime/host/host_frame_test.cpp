@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "edition/edition_flow.h"
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/board.h"
 #include "runtime/host/host_frame.h"
@@ -256,13 +257,22 @@ TEST_F(HostFrameTest, LocalFrameInItsOrder)
     EXPECT_EQ(host_menu_presses, 0);
 }
 
-TEST_F(HostFrameTest, ScriptedInputsComeFromThePortsAsTheScriptLeftThem)
+// With a script the players' bytes are the script's own image of the
+// ports: what else wrote the ports since (the edition's routing, joins and
+// skips) does not come back as input.
+TEST_F(HostFrameTest, ScriptedInputsComeFromTheScriptsImageOfThePorts)
 {
-    Script* script = reinterpret_cast<Script*>(&answers);   // only its presence counts here
+    char error[script_error_size] = "";
+    Script* script = script_load_text("image", "", 0, error, sizeof error);
+    ASSERT_NE(script, nullptr) << error;
+    script->player_image[1] = static_cast<uint8_t>(~0x84);
     host_options.active_script = script;
-    board.player_ports[1] = static_cast<uint8_t>(~0x84);
+    board.player_ports[0] = 0x00;
+    board.player_ports[1] = 0xFF;
     answers.read_starts = 0x0F;
     run_host_frame();
+    host_options.active_script = nullptr;
+    script_free(script);
     EXPECT_EQ(script_frame, 40u);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "read_player_inputs"), 0);
     EXPECT_EQ(applied_bits[1], 0x84);
@@ -403,7 +413,10 @@ TEST_F(HostFrameTest, LateFrameSkipsTheNextUnlessDumpedOrHashed)
 
 TEST_F(HostFrameTest, ScriptEndQuitsAfterTheFramesHashesShowAndDump)
 {
-    host_options.active_script = reinterpret_cast<Script*>(&answers);
+    char error[script_error_size] = "";
+    Script* script = script_load_text("end", "", 0, error, sizeof error);
+    ASSERT_NE(script, nullptr) << error;
+    host_options.active_script = script;
     host_options.script_end_frame = 101;   // an end line at frame 100
     board.board_frame = 100;
     run_host_frame();
@@ -416,6 +429,8 @@ TEST_F(HostFrameTest, ScriptEndQuitsAfterTheFramesHashesShowAndDump)
     EXPECT_LT(std::find(calls.begin(), calls.end(), "write_hash_lines"), quit_at);
     EXPECT_LT(std::find(calls.begin(), calls.end(), "dump_video_frame_bmp"), quit_at);
     EXPECT_EQ(std::find(quit_at, calls.end(), "pace_frame"), calls.end());
+    host_options.active_script = nullptr;
+    script_free(script);
 }
 
 TEST_F(HostFrameTest, QuitAndRestart)
@@ -517,9 +532,11 @@ TEST(HostSections, WindowRoundTripAndWidthsKeptToThePicture)
     state_append(&writer, header, sizeof header);
     serialize_host_sections(&writer);
     ASSERT_FALSE(writer.failed);
-    // The two widths and the 496 x 224 picture, then the script's position
-    // and its 33 release frames (the edition adds nothing yet).
-    EXPECT_EQ(writer.size, state_header_size + 8 + 444416 + 8 + 33 * 8);
+    // The edition's sections ("console" 132 + 16 + 16, "joins" 54,
+    // "characters" 4, "modes" 18), the two widths and the 496 x 224
+    // picture, then the script's position and its 33 release frames.
+    constexpr uint64_t edition_sections = 164 + 54 + 4 + 18;
+    EXPECT_EQ(writer.size, state_header_size + edition_sections + 8 + 444416 + 8 + 33 * 8);
     std::vector<uint8_t> file(writer.buffer, writer.buffer + writer.size);
     state_serializer_free(&writer);
 
@@ -539,7 +556,7 @@ TEST(HostSections, WindowRoundTripAndWidthsKeptToThePicture)
     // none.
     const int32_t widths[][4] = {{-32, 40, -32, 40}, {300, 500, 0, 0}, {-33, 40, 0, 0}, {10, -20, 0, 0}};
     for (const auto& w : widths) {
-        std::memcpy(file.data() + state_header_size, w, 8);
+        std::memcpy(file.data() + state_header_size + edition_sections, w, 8);
         StateSerializer again = state_serializer_for(state_mode_read, file.data(), file.size());
         serialize_host_sections(&again);
         EXPECT_EQ(again.failed != 0, w[0] != w[2] || w[1] != w[3]) << w[0] << " " << w[1];
@@ -564,7 +581,10 @@ ScriptedHostRun run_scripted()
         run_host_frame();
         player_2_port.push_back(board.player_ports[1]);
     };
-    const ScriptedHostRun run = run_scripted_host_frames(text, program);
+    // Scripted inputs reach the ports as they are under --arcade-start.
+    const ScriptedHostRun run = run_scripted_host_frames(text, program, [] { start_as_arcade(); });
+    arcade_start = 0;
+    edition = edition_block_at_start();
     EXPECT_EQ(run.script_error, "");
     // Jump held on player 2's port (active low) from frame 10 to 24.
     EXPECT_EQ(player_2_port.size(), 30u);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "edition/edition_flow.h"
 #include "edition/edition_frame.h"
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/board.h"
@@ -372,9 +373,9 @@ TEST(InputScript, SavedStateHoldsThePositionAndThePendingReleases)
 TEST(InputScript, ScriptedInputsReachTheGamesReadsFrameByFrame)
 {
     // The host's order each frame: the script's step at the board frame,
-    // then the players' bytes (the ports' complements) handed to the edition,
-    // which writes them to the ports; the game reads them in its next
-    // frame interrupt.
+    // then the players' bytes (the script's own image of the ports) handed
+    // to the edition, which under --arcade-start writes them to the ports;
+    // the game reads them in its next frame interrupt.
     Script* script = load("3 press right1 2\n4 hold attack2\n6 release attack2\n7 press coin2 1\n9 end\n");
     ASSERT_NE(script, nullptr);
     FakeProgram program;
@@ -390,11 +391,14 @@ TEST(InputScript, ScriptedInputsReachTheGamesReadsFrameByFrame)
     program.on_host_frame = [&] {
         script_apply_frame(script, board.board_frame);
         uint8_t bytes[4];
-        for (int n = 0; n < 4; ++n) bytes[n] = static_cast<uint8_t>(~board.player_ports[n]);
+        script_player_inputs(script, bytes);
         apply_player_inputs(bytes, 0);
         if (board.board_frame >= script_end_frame(script)) leave_program(program_leave_exit, 0);
     };
+    start_as_arcade();
     EXPECT_EQ(run_fake_program(program), 0);
+    arcade_start = 0;
+    edition = edition_block_at_start();
     // The run ended at the host frame of board frame 10, the end frame.
     EXPECT_EQ(board.board_frame, 10u);
     ASSERT_GE(seen.size(), 8u);
@@ -409,6 +413,51 @@ TEST(InputScript, ScriptedInputsReachTheGamesReadsFrameByFrame)
         EXPECT_EQ(s.player2, attack ? 0xEF : 0xFF) << s.frame;
         EXPECT_EQ(s.coins & 0x0F, coin ? 0x0D : 0x0F) << s.frame;
     }
+    script_free(script);
+}
+
+// The host reads the script's own image of the player ports: what the
+// edition writes to the ports (routing, joins, skips) never comes back as
+// the script's input, and a state read rebuilds the image from the events
+// up to the saved position (a held input, a press still running, a press
+// let go, a released hold).
+TEST(InputScript, TheHostReadsTheScriptsOwnImageOfThePorts)
+{
+    Script* script = load("1 hold attack1\n1 press right2 10\n1 press left3 1\n1 hold jump4\n3 release jump4\n"
+                          "5 press up1 2\n");
+    ASSERT_NE(script, nullptr);
+    board.player_ports[0] = board.player_ports[1] = board.player_ports[2] = board.player_ports[3] = 0xFF;
+    script_apply_frame(script, 1);
+    script_apply_frame(script, 3);
+    // The edition rewrites the ports with bytes of its own.
+    board.player_ports[0] = 0x00;
+    board.player_ports[1] = 0xFF;
+    uint8_t bits[4];
+    script_player_inputs(script, bits);
+    EXPECT_EQ(bits[0], 0x10);
+    EXPECT_EQ(bits[1], 0x02);
+    EXPECT_EQ(bits[2], 0x00);
+    EXPECT_EQ(bits[3], 0x00);
+
+    // Saved at frame 3, then the run goes on past the next press.
+    StateSerializer writer = state_serializer_for(state_mode_write);
+    uint8_t header[state_header_size] = {};
+    state_append(&writer, header, sizeof header);
+    script_state_section(script, &writer);
+    std::vector<uint8_t> saved(writer.buffer, writer.buffer + writer.size);
+    state_serializer_free(&writer);
+    script_apply_frame(script, 5);
+    script_player_inputs(script, bits);
+    EXPECT_EQ(bits[0], 0x14);
+
+    StateSerializer reader = state_serializer_for(state_mode_read, saved.data(), saved.size());
+    script_state_section(script, &reader);
+    EXPECT_FALSE(reader.failed);
+    script_player_inputs(script, bits);
+    EXPECT_EQ(bits[0], 0x10);
+    EXPECT_EQ(bits[1], 0x02);
+    EXPECT_EQ(bits[2], 0x00);
+    EXPECT_EQ(bits[3], 0x00);
     script_free(script);
 }
 

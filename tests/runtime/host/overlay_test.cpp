@@ -10,6 +10,7 @@
 #include "runtime/board/assets_regions.h"
 #include "runtime/host/font_bmp.h"
 #include "runtime/host/overlay.h"
+#include "tests/kit/overlay_letters.h"
 
 namespace {
 
@@ -25,15 +26,7 @@ protected:
         for (uint32_t& p : frame->pixels) p = background;
         frame->left = 0;
         frame->right = 0;
-        saved_font = std::make_unique<FontBlock>(font_block);
-        font_block.loaded = 0;
-        saved_tiles.assign(tiles_region, tiles_region + 0x80 * 32);
-        std::memset(tiles_region, 0, 0x80 * 32);
-    }
-    void TearDown() override
-    {
-        std::memcpy(tiles_region, saved_tiles.data(), saved_tiles.size());
-        font_block = *saved_font;
+        letters.blank();
     }
     uint32_t at(int x, int y) const { return frame->pixels[y * host_frame_stride + frame->left + x]; }
     uint32_t stored(int column, int y) const { return frame->pixels[y * host_frame_stride + column]; }
@@ -55,9 +48,8 @@ protected:
         tile[3] = 0x10 | 0x08;                 // bit 3
         tile[7 * 4] = 0x80;
     }
+    KeptOverlayLetters letters;
     std::unique_ptr<HostFrame> frame;
-    std::unique_ptr<FontBlock> saved_font;
-    std::vector<uint8_t> saved_tiles;
 };
 
 TEST_F(OverlayTest, RectanglesClipToThePictureAndItsSideColumns)

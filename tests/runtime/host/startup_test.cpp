@@ -19,6 +19,7 @@
 
 #include "tests/kit/assets_set_support.h"
 #include "tests/kit/full_folder.h"
+#include "tests/kit/high_scores_image.h"
 #include "tests/kit/made_up_game.h"
 
 using namespace assets_support;
@@ -189,6 +190,42 @@ TEST_F(StartupTest, ScriptedRunNeitherReadsNorCreatesTheUsersFiles)
     EXPECT_NE(result.log.find("Window: 640x448,"), std::string::npos) << result.log;
     fs::remove(settings);
     fs::remove(controls);
+}
+
+// --scores names the high-score file in a scripted run too (which has none
+// of its own): a missing one leaves the game's table, a valid one is taken
+// into RAM at the first main-loop frame (frame 2), so the board's hash
+// lines part there; a run that enters no score writes nothing.
+TEST_F(StartupTest, ScoresFileIsReadAfterTheStart)
+{
+    const std::string script = write("end.script", "3 end\n");
+    const std::string common = "--script " + shell_quoted(script) + " --fast --assets " + shell_quoted(pack());
+    ProgramRun result = run(common);
+    ASSERT_EQ(result.code, 0) << result.log;
+    EXPECT_EQ(result.log.find("High scores:"), std::string::npos) << result.log;
+
+    const std::string scores = temp / "own.scores";
+    result = run(common + " --scores " + shell_quoted(scores) + " --hashes " + shell_quoted(temp / "own"));
+    ASSERT_EQ(result.code, 0) << result.log;
+    EXPECT_NE(result.log.find("High scores: the game's own (no " + scores + ")\n"), std::string::npos) << result.log;
+    EXPECT_FALSE(fs::exists(scores));
+
+    std::vector<uint8_t> table;
+    for (int i = 0; i < 10; ++i)
+        table.insert(table.end(), {'A', 'B', static_cast<uint8_t>('0' + i), static_cast<uint8_t>(0x90 - 0x10 * i), 0x00,
+                                   static_cast<uint8_t>(i % 4), 0, 0});
+    const std::vector<uint8_t> image = high_scores_file_image(table);
+    std::ofstream(scores, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
+    result = run(common + " --scores " + shell_quoted(scores) + " --hashes " + shell_quoted(temp / "kept"));
+    ASSERT_EQ(result.code, 0) << result.log;
+    EXPECT_NE(result.log.find("High scores: " + scores + "\n"), std::string::npos) << result.log;
+    EXPECT_EQ(read_file(scores), image);
+    const std::vector<std::string> own = lines_of(read_text(temp / "own"));
+    const std::vector<std::string> kept = lines_of(read_text(temp / "kept"));
+    ASSERT_EQ(own.size(), 4u);
+    ASSERT_EQ(kept.size(), 4u);
+    EXPECT_EQ(kept[0], own[0]);
+    for (size_t i = 1; i < 4; ++i) EXPECT_NE(kept[i], own[i]) << i;
 }
 
 TEST_F(StartupTest, VideoDumpWritesPicturesWithTheirStateLines)

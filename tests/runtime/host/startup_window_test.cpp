@@ -21,6 +21,7 @@
 #include <unistd.h>
 #endif
 
+#include "edition/edition_flow.h"
 #include "runtime/board/board.h"
 #include "runtime/host/controls.h"
 #include "runtime/host/host_frame_work.h"
@@ -162,6 +163,8 @@ TEST_F(StartupWindowTest, KeyPressReachesPlayerOnesInputPort)
     host_options = HostOptions{};
     read_controls_file("");  // the defaults: player 1's right is the right arrow, jump the X key
     install_host_services();
+    // Under --arcade-start the edition hands the bytes straight to the ports.
+    start_as_arcade();
     SDL_SetWindowInputFocus(host_window);
     std::string display = ":";
     display += std::to_string(x_server.display);
@@ -214,6 +217,8 @@ TEST_F(StartupWindowTest, KeyPressReachesPlayerOnesInputPort)
     // The other players' ports saw nothing.
     for (int n = 1; n < 4; ++n) EXPECT_EQ(board.player_ports[n], 0xFF) << n;
     x.close_display(connection);
+    arcade_start = 0;
+    edition = edition_block_at_start();
 }
 #endif
 
