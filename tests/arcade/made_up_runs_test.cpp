@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game/core/eeprom_layout.h"
-#include "tests/arcade/arcade_run_support.h"
+#include "tests/arcade/made_up_run_support.h"
 
 using namespace arcade_support;
 
@@ -173,23 +173,8 @@ TEST_F(MadeUpPowerOn, TheArcadeBootsAsTheEditionDoes)
     EXPECT_EQ(state_field(edition_lines.state.back(), "game_mode"), "1");
 }
 
-// Keeps a dump in the build folder as evidence of the run.
-void keep_dump(const std::string& from, const std::string& name)
-{
-    const fs::path folder = fs::path(QUORBLES_BINARY_DIR) / "made_up_runs";
-    std::error_code error;
-    fs::create_directories(folder, error);
-    fs::copy_file(from, folder / name, fs::copy_options::overwrite_existing, error);
-}
-
-// The colours of a dump.
-std::set<uint32_t> colours_of(const std::vector<uint8_t>& bmp)
-{
-    std::set<uint32_t> colours;
-    for (int y = 0; y < 224; ++y)
-        for (int x = 0; x < 320; ++x) colours.insert(dump_pixel(bmp, x, y));
-    return colours;
-}
+using made_up_runs::colours_of;
+using made_up_runs::keep_dump;
 
 // Attract part 2 (the scrolling text page) put in place of part 0 by a
 // poke in the main loop's first frame: in frame 3 the clears, in frame 4

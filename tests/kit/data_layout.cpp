@@ -158,6 +158,13 @@ const char* lay_out_records(const std::vector<DataRecord>& records, DataImage* i
     return nullptr;
 }
 
+DataRecord repeated_record(const std::string& name, DataPlace place, int count, const std::vector<DataPiece>& pieces)
+{
+    DataRecord record{name, place, {}};
+    for (int i = 0; i < count; ++i) record.pieces.insert(record.pieces.end(), pieces.begin(), pieces.end());
+    return record;
+}
+
 uint16_t byte_sum(const uint8_t* bytes, size_t count)
 {
     uint16_t sum = 0;

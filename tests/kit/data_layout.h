@@ -55,6 +55,9 @@ DataPiece words_piece(std::initializer_list<uint16_t> values);
 DataPiece text_piece(const std::string& text);
 DataPiece pointer_to(const std::string& target, int32_t offset = 0);
 
+// A record of `count` copies of the same pieces.
+DataRecord repeated_record(const std::string& name, DataPlace place, int count, const std::vector<DataPiece>& pieces);
+
 // The laid-out regions.
 struct DataImage {
     std::vector<uint8_t> bytes[region_count];

@@ -8,6 +8,7 @@
 #include "game/objects/player_status.h"
 #include "runtime/assets/romset.h"
 #include "tests/kit/boot_data.h"
+#include "tests/kit/made_up_stage.h"
 #include "tests/kit/program_image.h"
 #include "tests/kit/stand_in_romset.h"
 
@@ -55,14 +56,6 @@ void add_scene_banks(std::vector<DataRecord>& records)
     records.push_back(modes);
 }
 
-// Records repeated: `count` copies of the same pieces.
-DataRecord repeated(const std::string& name, DataPlace place, int count, const std::vector<DataPiece>& pieces)
-{
-    DataRecord record{name, place, {}};
-    for (int i = 0; i < count; ++i) record.pieces.insert(record.pieces.end(), pieces.begin(), pieces.end());
-    return record;
-}
-
 // The layer maps: one made-up map serves every map set and variant of both
 // layers. Its one page, repeated across the whole width, holds 32 block
 // rows of blank blocks (block 0, the blank tile 0x10) with a band of
@@ -81,20 +74,20 @@ void add_layer_maps(std::vector<DataRecord>& records)
                         words_piece({0x48D3, 0x48DA, 0x48DC}), pointer_to("page_scenes")}});
     records.push_back({"layer_maps", at_table("layer_maps"), {pointer_to("layer_a"), pointer_to("layer_b")}});
     // Per map set (0-127) the list of scene records by variant.
-    records.push_back(repeated("page_scenes", at_fixed(free_fixed + 0x40), 128, {pointer_to("scene_records")}));
-    records.push_back(repeated("scene_records", at_fixed(free_fixed + 0x140), 16,
+    records.push_back(repeated_record("page_scenes", at_fixed(free_fixed + 0x40), 128, {pointer_to("scene_records")}));
+    records.push_back(repeated_record("scene_records", at_fixed(free_fixed + 0x140), 16,
                                {pointer_to("page_list"), bytes_piece({map_bank, 0})}));
     // Page -1 (x from 0xFF00, the parked scroll) to page 15.
-    records.push_back(repeated("page_list_before", at_fixed(free_fixed + 0x180), 1, {pointer_to("map_page")}));
-    records.push_back(repeated("page_list", at_fixed(free_fixed + 0x182), 16, {pointer_to("map_page")}));
+    records.push_back(repeated_record("page_list_before", at_fixed(free_fixed + 0x180), 1, {pointer_to("map_page")}));
+    records.push_back(repeated_record("page_list", at_fixed(free_fixed + 0x182), 16, {pointer_to("map_page")}));
     // The block record lists of both layers, with and without bit 7 of
     // the map set, overlap in one run of words: every entry names the
     // same list.
     // (0xECC9 for layer A, 0xED29 with bit 7; 0xECE9 for layer B, 0xEDBB
     // with bit 7, each indexed by the map set's bits 0-6: up to 0xEEBA.)
-    records.push_back(repeated("block_scenes", at_table("block_scenes_a"), (0xEEBB - 0xECC9) / 2,
+    records.push_back(repeated_record("block_scenes", at_table("block_scenes_a"), (0xEEBB - 0xECC9) / 2,
                                {pointer_to("block_records")}));
-    records.push_back(repeated("block_records", at_fixed(free_fixed + 0x1C0), 16,
+    records.push_back(repeated_record("block_records", at_fixed(free_fixed + 0x1C0), 16,
                                {pointer_to("map_blocks"), bytes_piece({map_bank, 0})}));
     DataRecord page{"map_page", at_fixed(free_fixed + 0x200), {}};
     for (int row = 0; row < 32; ++row)
@@ -109,22 +102,34 @@ void add_layer_maps(std::vector<DataRecord>& records)
     records.push_back({"flat_floor", at_table("block_tile_flags"), {bytes_piece(DataBytes(16, 0))}});
 }
 
-// One short animation shared by every kind: each kind's reference names
-// the same animation table in bank 0x21, whose every animation is a list of
-// one frame of one sprite piece (sprite code 1), held 8 frames, then a loop
-// back to it.
+// One short animation shared by every kind but the played stage's: each
+// kind's reference names the same animation table in bank 0x21, whose every
+// animation is a list of one frame of one sprite piece (sprite code 1),
+// held 8 frames, then a loop back to it.
 void add_shared_animation(std::vector<DataRecord>& records)
 {
     constexpr uint8_t bank = 0x21;
     // The references of kinds 0x00-0x7F (from 0xE591) and 0x80-0xFF (from
     // 0xE5BB) overlap; the run stops where the demo table starts (0xE6A1).
-    records.push_back(repeated("kind_animations", at_fixed(0xE591), (0xE6A1 - 0xE591) / 2, {bytes_piece({bank, 0x00})}));
+    // The kinds of the played stage (the players, the goons, the boss and
+    // the food) animate with cues from bank 0x22 (below).
+    DataRecord kinds{"kind_animations", at_fixed(0xE591), {}};
+    for (int at = 0; at < (0xE6A1 - 0xE591) / 2; ++at) {
+        const int played = made_up_played_animations(at);
+        kinds.pieces.push_back(played >= 0 ? bytes_piece({0x22, static_cast<uint8_t>(2 * played)}) : bytes_piece({bank, 0x00}));
+    }
+    records.push_back(kinds);
     records.push_back({"animation_table_address", at_banked(bank, 0x6000), {pointer_to("animation_table")}});
-    records.push_back(repeated("animation_table", at_banked(bank, 0x6002), 128, {pointer_to("animation_frames")}));
-    records.push_back({"animation_frames", at_banked(bank, 0x6102),
-                       {bytes_piece({0x00, 8}), pointer_to("sprite_pieces"), bytes_piece({0x81, 0}),
-                        pointer_to("animation_frames")}});
-    records.push_back({"sprite_pieces", at_banked(bank, 0x6110), {word_piece(0x0001), bytes_piece({0, 0, 0, 0})}});
+    records.push_back(repeated_record("animation_table", at_banked(bank, 0x6002), 128, {pointer_to("animation_frames")}));
+    // An object whose frame index was left past the loop's end mark by an
+    // earlier animation meets more end marks that loop back to frame 0.
+    DataRecord frames{"animation_frames", at_banked(bank, 0x6102), {bytes_piece({0x00, 8}), pointer_to("sprite_pieces")}};
+    for (int end = 0; end < 14; ++end) {
+        frames.pieces.push_back(bytes_piece({0x81, 0}));
+        frames.pieces.push_back(pointer_to("animation_frames"));
+    }
+    records.push_back(frames);
+    records.push_back({"sprite_pieces", at_banked(bank, 0x6140), {word_piece(0x0001), bytes_piece({0, 0, 0, 0})}});
 }
 
 uint16_t colour_word(int red, int green, int blue)
@@ -274,12 +279,12 @@ void add_palette_effects(std::vector<DataRecord>& records)
     DataRecord clears{"clear_regions", at_fixed(0xE9BB), {}};
     for (int region = 0; region < 4; ++region) clears.pieces.push_back(words_piece({0x03FF, static_cast<uint16_t>(0x400 * region)}));
     records.push_back(clears);
-    records.push_back(repeated("palette_sets", at_fixed(0xE9CB), 0x90 + 0x80, {pointer_to("palette_set_records")}));
+    records.push_back(repeated_record("palette_sets", at_fixed(0xE9CB), 0x90 + 0x80, {pointer_to("palette_set_records")}));
     records.push_back({"palette_set_records", at_fixed(free_fixed + 0x440),
                        {words_piece({0x71E0, 0x0000}), bytes_piece({15}), words_piece({0x6F00, 0x0400}), bytes_piece({3}),
                         words_piece({0x6000, 0x0800}), bytes_piece({3}), words_piece({0x6860, 0x0A00}), bytes_piece({3})}});
     constexpr uint8_t program_bank = 0x2E;
-    records.push_back(repeated("palette_programs", at_banked(program_bank, 0x6000), 64, {pointer_to("palette_program")}));
+    records.push_back(repeated_record("palette_programs", at_banked(program_bank, 0x6000), 64, {pointer_to("palette_program")}));
     records.push_back({"palette_program", at_banked(program_bank, 0x6100),
                        {bytes_piece({0, 0, 0, 8}), words_piece({0x0C02, colour_word(31, 0, 0), 0x0C02, colour_word(0, 31, 0),
                                                                0x0C02, colour_word(0, 0, 31)}),
@@ -434,37 +439,46 @@ void add_entry_screen(std::vector<DataRecord>& records)
 // 0x600 on.
 // - Scene music: every scene's start and continue lists (12 scenes each,
 //   fixed ROM 0xE89D and 0xE8B5) name one list of silent requests (0).
-// - Spawn lists: none of the scenes spawns anything.
+// - Spawn lists: scene 0 (stage 1) spawns the played stage's objects
+//   (made_up_stage.cpp); none of the other scenes spawns anything.
 // - Scene set-ups and story scripts: every script ends at once.
 // - The camera path of every stage slot (below).
 void add_stage_1(std::vector<DataRecord>& records)
 {
-    records.push_back(repeated("scene_start_music", at_fixed(0xE89D), 12, {pointer_to("scene_music_list")}));
-    records.push_back(repeated("scene_continue_music", at_fixed(0xE8B5), 12, {pointer_to("scene_music_list")}));
-    records.push_back(repeated("scene_music_list", at_fixed(free_fixed + 0x600), 16, {word_piece(0)}));
-    // No enemies: every scene's spawn list place names one empty list.
-    records.push_back(repeated("spawn_list_places", at_table("spawn_list_places"), 12, {pointer_to("spawn_list_place")}));
+    records.push_back(repeated_record("scene_start_music", at_fixed(0xE89D), 12, {pointer_to("scene_music_list")}));
+    records.push_back(repeated_record("scene_continue_music", at_fixed(0xE8B5), 12, {pointer_to("scene_music_list")}));
+    records.push_back(repeated_record("scene_music_list", at_fixed(free_fixed + 0x600), 16, {word_piece(0)}));
+    DataRecord places{"spawn_list_places", at_table("spawn_list_places"), {pointer_to("stage_1_spawn_place")}};
+    for (int scene = 1; scene < 12; ++scene) places.pieces.push_back(pointer_to("spawn_list_place"));
+    records.push_back(places);
     records.push_back({"spawn_list_place", at_fixed(free_fixed + 0x620), {pointer_to("empty_spawn_list")}});
     records.push_back({"empty_spawn_list", at_fixed(free_fixed + 0x622), {bytes_piece(DataBytes(8, 0xFF))}});
     // The story scripts (bank 0x1F): every scene's set-up runs there, and
     // every script number names one script that ends at once.
-    records.push_back(repeated("scene_routines", at_table("scene_routines"), 12, {bytes_piece({0x1F, 0, 0, 0})}));
-    records.push_back(repeated("story_scripts", at_table("story_scripts"), 128, {pointer_to("script_end")}));
+    records.push_back(repeated_record("scene_routines", at_table("scene_routines"), 12, {bytes_piece({0x1F, 0, 0, 0})}));
+    records.push_back(repeated_record("story_scripts", at_table("story_scripts"), 128, {pointer_to("script_end")}));
     records.push_back({"script_end", at_banked(0x1F, 0x6000), {bytes_piece({0xFF})}});
-    // The camera (bank 0x13): every stage slot starts one path of one
-    // segment, whose record lets the camera go right up to x 256 and left
-    // back to 0, moves layer A with it and layer B at half its speed, and
-    // streams the columns of both layers.
+    // The camera (bank 0x13): every stage slot starts one path of three
+    // segments: two whose record lets the camera go right (the players'
+    // push; never left, never up or down) up to x 0x180 and 0x300, then the
+    // arena's, which stops it at x 0x500. Each moves layer A with the
+    // camera and layer B at half its speed, and streams the columns of both
+    // layers.
     constexpr uint8_t camera_bank = 0x13;
-    records.push_back(repeated("stage_slots", at_table("stage_slots"), 10, {pointer_to("camera_path"), bytes_piece({0})}));
+    records.push_back(repeated_record("stage_slots", at_table("stage_slots"), 10, {pointer_to("camera_path"), bytes_piece({0})}));
     records.push_back({"layer_pairs", at_banked(camera_bank, 0x7A37),
                        {pointer_to("layer_axes"), pointer_to("layer_axes", 4), pointer_to("layer_axes"),
                         pointer_to("layer_axes", 4)}});
     records.push_back({"layer_axes", at_banked(camera_bank, 0x7000), {words_piece({0x48BE, 0x48C5, 0x48CE, 0x48D5})}});
-    records.push_back({"camera_path", at_banked(camera_bank, 0x7010), {word_piece(0xFFFF), pointer_to("camera_record")}});
+    records.push_back({"camera_path", at_banked(camera_bank, 0x7010),
+                       {word_piece(0x0180), pointer_to("camera_record"), word_piece(0x0300), pointer_to("camera_record"),
+                        word_piece(0xFFFF), pointer_to("camera_arena_record")}});
     records.push_back({"camera_record", at_banked(camera_bank, 0x7020),
-                       {bytes_piece({0}), word_piece(256), bytes_piece({0}), word_piece(0), bytes_piece({0, 0, 0, 0, 0, 0}),
-                        bytes_piece({0, 0xFE, 1, 1, 1, 0, 0})}});
+                       {bytes_piece({2}), word_piece(0), bytes_piece({1}), word_piece(0), bytes_piece({2}), word_piece(0),
+                        bytes_piece({2}), word_piece(0), bytes_piece({0, 0xFE, 1, 1, 1, 0, 0})}});
+    records.push_back({"camera_arena_record", at_banked(camera_bank, 0x7040),
+                       {bytes_piece({0}), word_piece(0x0500), bytes_piece({1}), word_piece(0), bytes_piece({2}), word_piece(0),
+                        bytes_piece({2}), word_piece(0), bytes_piece({0, 0xFE, 1, 1, 1, 0, 0})}});
 }
 
 // The story scenes between stages and the opening story (bank 0x13).
@@ -543,6 +557,7 @@ std::vector<DataRecord> make_records()
     add_player_descriptors(records);
     add_stage_1(records);
     add_story_scenes(records);
+    add_made_up_stage_play(records);
     return records;
 }
 

@@ -1,0 +1,375 @@
+// Both programs play the made-up stage 1 headless from a credit: one
+// player fights the wave of goons, takes a hit, eats the food and the
+// camera moves on; the same player goes on to the arena, beats the boss
+// and the stage's clear runs; four players fight the same wave and one of
+// them loses his last life and lets the continue time run out; a state
+// saved in the middle of the fight and loaded again goes on exactly as the
+// unbroken run.
+// Every run ends by its script with exit 0 and gives the same lines on a
+// second run; the dumps of named frames are kept in the build folder
+// (made_up_runs/) as evidence.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/arcade/made_up_run_support.h"
+
+using namespace made_up_runs;
+
+namespace {
+
+// The colours of the played stage's figures in a dump. The made-up sprite
+// palette (bank 0x2D, block b) gives pen p the colour (31 s / 23 - b,
+// 16 s / 23, 8 s / 23 + b) with s = 8 + p, and a 5-bit channel v shows as
+// (v << 3) | (v >> 2). Pen 5 (s 13) of:
+// - block 0, the players' animation set: (17, 9, 4), 0x8C4A21;
+// - block 1, the goons of type 0x01: (16, 9, 5), 0x844A29;
+// - block 6, the goons of type 0x0A, whose setup gives them the fixed
+//   colour 6 (facing 0x86): (11, 9, 10), 0x5A4A52;
+// - block 4, the food: (13, 9, 8), 0x6B4A42.
+constexpr uint32_t player_colour = 0x8C4A21;
+constexpr uint32_t first_goon_colour = 0x844A29;
+constexpr uint32_t second_goon_colour = 0x5A4A52;
+constexpr uint32_t food_colour = 0x6B4A42;
+// - block 3, the boss: (14, 9, 7), 0x734A39.
+constexpr uint32_t boss_colour = 0x734A39;
+
+// RAM the checks read from saved states.
+constexpr uint16_t status_records = 0x49D0;   // 8 bytes a player: lives word, vitality, ..., score word at +4, status at +7
+constexpr uint16_t enemy_records = 0x4F80;
+constexpr uint16_t stage_event_record = 0x5640;
+
+std::string coins_and_starts(int players)
+{
+    std::string script;
+    for (int p = 1; p <= players; ++p)
+        script += "100 press coin" + std::to_string(p) + "\n130 press coin" + std::to_string(p) + "\n" +
+                  std::to_string(200 + 4 * p) + " press start" + std::to_string(p) + "\n";
+    // Attack presses skip the opening; with more players they also keep
+    // everyone busy, so that no two stand side by side long enough to
+    // offer each other a team move.
+    for (int frame = 220; frame < 1100; frame += 16)
+        for (int p = 1; p <= players; ++p) script += std::to_string(frame) + " press attack" + std::to_string(p) + " 1\n";
+    return script;
+}
+
+// Player p attacks every 12 frames from `from` to `to`, turning left and
+// right by turns of 48 frames (the player's number shifts his turns).
+std::string fight(int p, int from, int to)
+{
+    std::string script;
+    for (int frame = from; frame < to; frame += 12) {
+        const char* side = ((frame / 48) + p) % 2 ? "right" : "left";
+        script += std::to_string(frame) + " press " + side + std::to_string(p) + " 2\n" + std::to_string(frame) +
+                  " press attack" + std::to_string(p) + " 1\n";
+    }
+    return script;
+}
+
+// Run 1: player 1 walks right with a jump on the way until the camera
+// reaches the wave's trigger (camera x 0x1E0 - 336 = 0x90), fights both
+// groups, then walks right again: the food lies ahead once the camera
+// passes 0x260 - 336 = 0x110 and the camera runs on through the path's
+// first two segments.
+std::string one_player_script()
+{
+    return coins_and_starts(1) + "1100 hold right1\n1150 press jump1 1\n1400 release right1\n" + fight(1, 1410, 2100) +
+           "2110 hold right1\n2600 release right1\n2799 end\n";
+}
+
+// Run 2: run 1's game with the player walking on until the camera stops at
+// the arena (x 0x500), where the boss comes down (the spawn list's entry at
+// 0x500 + 336); once its entrance is over (frame 3300) a poke leaves it 40
+// vitality, so that the player's blows knock it down within its beaten
+// health; then the stage's clear runs: the enemies cleared, the player
+// walked into place and the closing scene. The next game step, bonus stage
+// 1, is not built yet: the script ends during the closing scene.
+std::string boss_script()
+{
+    std::string script = coins_and_starts(1) + "1100 hold right1\n1150 press jump1 1\n1400 release right1\n" +
+                         fight(1, 1410, 2100) + "2110 hold right1\n2950 release right1\n3300 poke 4F9B 28\n" +
+                         fight(1, 3300, 4400);
+    return script + "4471 end\n";
+}
+
+// Run 3: the four players walk right together to the wave, then players
+// 1-3 fight on to the end; player 4 walks back to the left and stands. In
+// frame 1500 pokes put player 4 on the ground without vitality on his last
+// life (lives word 1, vitality 0, move 21: lying down), so that the end of
+// his lying animation takes his life.
+std::string four_players_script()
+{
+    std::string script = coins_and_starts(4);
+    for (int p = 1; p <= 4; ++p)
+        script += "1100 hold right" + std::to_string(p) + "\n1280 release right" + std::to_string(p) + "\n";
+    script += "1284 hold left4\n1390 release left4\n1500 poke 49E9 01\n1500 poke 4C9B 00\n1500 poke 4CB0 15\n";
+    for (int p = 1; p <= 3; ++p) script += fight(p, 1284, 4000);
+    return script + "3999 end\n";
+}
+
+uint16_t hex_of(const std::string& text)
+{
+    return static_cast<uint16_t>(std::strtoul(text.c_str(), nullptr, 16));
+}
+
+// The n-th (0-3) word of a state line's field of four.
+std::string nth(const std::string& value, int n)
+{
+    std::vector<std::string> parts;
+    size_t from = 0;
+    while (from < value.size()) {
+        const size_t space = value.find(' ', from);
+        parts.push_back(value.substr(from, space - from));
+        if (space == std::string::npos) break;
+        from = space + 1;
+    }
+    return n < int(parts.size()) ? parts[size_t(n)] : "";
+}
+
+using NamedFrames = std::vector<std::pair<int, std::string>>;
+
+// A run of the edition with its named dumps read back and kept.
+struct Played {
+    Lines lines;
+    std::vector<std::vector<uint8_t>> pictures;
+};
+
+struct MadeUpPlay : MadeUpRunTest {
+    Lines run_edition(const std::string& script, const std::vector<int>& dumps, const std::string& extra = "")
+    {
+        return run_scripted(temp, true, edition, made_up_pack(), "play.txt", script, dumps, "--arcade-start " + extra);
+    }
+    std::vector<uint8_t> dump(int frame) { return read_file(temp / ("dumps/frame_" + std::to_string(frame) + ".bmp")); }
+    static std::vector<int> frames_of(const NamedFrames& named)
+    {
+        std::vector<int> frames;
+        for (const auto& entry : named) frames.push_back(entry.first);
+        return frames;
+    }
+    // The script's run with a state line and a dump for each named frame,
+    // the dumps kept under their names.
+    Played play(const std::string& script, const NamedFrames& named, const std::string& extra)
+    {
+        Played played{run_edition(script, frames_of(named), extra), {}};
+        EXPECT_EQ(played.lines.code, 0) << played.lines.log;
+        EXPECT_EQ(played.lines.state.size(), named.size()) << played.lines.log;
+        for (const auto& [frame, name] : named) {
+            played.pictures.push_back(dump(frame));
+            EXPECT_EQ(played.pictures.back().size(), 215094u) << name;
+            keep_dump(temp / ("dumps/frame_" + std::to_string(frame) + ".bmp"), name);
+        }
+        return played;
+    }
+    // A second run of the script gives the same lines and pictures, and
+    // quorbles-arcade plays the same game (the same three kinds of lines).
+    void expect_repeated(const Played& first, const std::string& script, const NamedFrames& named,
+                         const std::string& extra = "")
+    {
+        const Lines again = run_edition(script, frames_of(named), extra);
+        ASSERT_EQ(again.code, 0) << again.log;
+        EXPECT_EQ(again.board, first.lines.board);
+        EXPECT_EQ(again.video, first.lines.video);
+        EXPECT_EQ(again.sound, first.lines.sound);
+        for (size_t i = 0; i < named.size(); ++i) EXPECT_EQ(dump(named[i].first), first.pictures[i]) << named[i].second;
+        const Lines arcade_lines = run_scripted(temp, false, arcade, made_up_pack(), "play.txt", script, {});
+        ASSERT_EQ(arcade_lines.code, 0) << arcade_lines.log;
+        EXPECT_EQ(arcade_lines.board, first.lines.board);
+        EXPECT_EQ(arcade_lines.video, first.lines.video);
+        EXPECT_EQ(arcade_lines.sound, first.lines.sound);
+    }
+};
+
+TEST_F(MadeUpPlay, OnePlayerFightsTheWaveEatsTheFoodAndTheCameraMovesOn)
+{
+    const NamedFrames named = {
+        {1625, "play_1_first_goons_frame_1625.bmp"},
+        {1800, "play_1_second_goons_frame_1800.bmp"},
+        {2200, "play_1_wave_over_frame_2200.bmp"},
+        {2250, "play_1_food_taken_frame_2250.bmp"},
+        {2300, "play_1_food_eaten_frame_2300.bmp"},
+        {2800, "play_1_camera_on_frame_2800.bmp"},
+    };
+    const std::string script = one_player_script();
+    const Played played = play(script, named, "--state end.state --state-save 2799");
+    const std::vector<std::string>& state = played.lines.state;
+    ASSERT_EQ(state.size(), named.size());
+    for (const std::string& line : state) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(state_field(line, "game_mode"), "2");
+        EXPECT_EQ(state_field(line, "game_step"), "2");
+        EXPECT_EQ(state_field(line, "step_phase"), "4");
+        EXPECT_EQ(state_field(line, "playing"), "01");
+        EXPECT_EQ(state_field(line, "lives"), "3 0 0 0");
+    }
+    // The wave holds the camera where it began (x 0x90) through both
+    // groups; once it is over the camera moves on with the player's push,
+    // past the first segment's end (0x180) and up to where he stops, short
+    // of the arena (0x500).
+    EXPECT_EQ(state_field(state[0], "camera"), "0090");
+    EXPECT_EQ(state_field(state[1], "camera"), "0090");
+    EXPECT_GT(hex_of(state_field(state[3], "camera")), 0x110);
+    EXPECT_GT(hex_of(state_field(state[5], "camera")), 0x300);
+    EXPECT_LT(hex_of(state_field(state[5], "camera")), 0x500);
+    // The goons' strikes (4 a hit) took vitality off the full 40; the food
+    // (hit kind 0xF9: pickup_vitality[0], 10) gave 10 back.
+    const uint16_t before_food = hex_of(nth(state_field(state[2], "vitality"), 0));
+    const uint16_t after_food = hex_of(nth(state_field(state[4], "vitality"), 0));
+    EXPECT_LT(before_food, 40);
+    EXPECT_EQ(before_food % 4, 0);
+    EXPECT_EQ(after_food, before_food + 10);
+    // The pictures: player 1 throughout, the first goons, then the second
+    // ones, none once the wave is over, then the food (rising as it is
+    // taken), gone 50 frames later.
+    std::vector<std::set<uint32_t>> colours;
+    for (const std::vector<uint8_t>& picture : played.pictures) colours.push_back(colours_of(picture));
+    for (size_t i = 0; i < colours.size(); ++i) EXPECT_TRUE(colours[i].count(player_colour)) << named[i].second;
+    EXPECT_TRUE(colours[0].count(first_goon_colour));
+    EXPECT_TRUE(colours[1].count(second_goon_colour));
+    EXPECT_FALSE(colours[1].count(first_goon_colour));
+    EXPECT_FALSE(colours[2].count(first_goon_colour) || colours[2].count(second_goon_colour) || colours[2].count(food_colour));
+    EXPECT_TRUE(colours[3].count(food_colour));
+    EXPECT_FALSE(colours[4].count(food_colour));
+    // At the end: no enemy and no stage event left, and the score is the
+    // made-up points of the four goons: 2 x 100 (points code 0) + 2 x 150
+    // (code 1) = 0500 (BCD).
+    const std::vector<uint8_t> end = read_file(temp / "end.state");
+    ASSERT_GT(end.size(), 28u + 8192u);
+    for (uint16_t k = 0; k < 8; ++k) EXPECT_EQ(saved_ram_byte(end, uint16_t(enemy_records + 0x60 * k)), 0) << k;
+    EXPECT_EQ(saved_ram_byte(end, stage_event_record), 0);
+    EXPECT_EQ(saved_ram_word(end, status_records + 4), 0x0500);
+    EXPECT_EQ(text_lines(played.lines.board).size(), 2800u);
+    expect_repeated(played, script, named);
+}
+
+TEST_F(MadeUpPlay, OnePlayerBeatsTheBossAndTheStageIsCleared)
+{
+    const NamedFrames named = {
+        {2950, "play_2_boss_enters_frame_2950.bmp"},
+        {3450, "play_2_boss_gauge_frame_3450.bmp"},
+        {3700, "play_2_stage_clear_frame_3700.bmp"},
+        {4472, "play_2_closing_scene_frame_4472.bmp"},
+    };
+    const std::string script = boss_script();
+    const Played played = play(script, named, "--state fight.state --state-save 3450");
+    const std::vector<std::string>& state = played.lines.state;
+    ASSERT_EQ(state.size(), named.size());
+    for (const std::string& line : state) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(state_field(line, "game_step"), "2");
+        EXPECT_EQ(state_field(line, "camera"), "0500");
+        EXPECT_EQ(state_field(line, "lives"), "3 0 0 0");
+    }
+    // The fight (step 4), then the closing scene (step 7) after the boss's
+    // fall: the boss is in the pictures of the fight only.
+    EXPECT_EQ(state_field(state[0], "step_phase"), "4");
+    EXPECT_EQ(state_field(state[1], "step_phase"), "4");
+    EXPECT_EQ(state_field(state[2], "step_phase"), "7");
+    EXPECT_EQ(state_field(state[3], "step_phase"), "7");
+    EXPECT_TRUE(colours_of(played.pictures[0]).count(boss_colour));
+    EXPECT_TRUE(colours_of(played.pictures[1]).count(boss_colour));
+    EXPECT_FALSE(colours_of(played.pictures[2]).count(boss_colour));
+    // In the fight the boss (enemy record 0, type 0x1F) runs its gauge: it
+    // started with the entrance's 192 vitality, runs a palette slot, and has
+    // lost pieces to the player's blows and the poke.
+    const std::vector<uint8_t> fight = read_file(temp / "fight.state");
+    ASSERT_GT(fight.size(), 28u + 8192u);
+    EXPECT_EQ(saved_ram_byte(fight, enemy_records + 0x01), 0x1F);
+    EXPECT_EQ(saved_ram_byte(fight, enemy_records + 0x56), 192);
+    EXPECT_NE(saved_ram_word(fight, enemy_records + 0x54), 0);
+    const uint8_t pieces = saved_ram_byte(fight, enemy_records + 0x53);
+    EXPECT_GE(pieces, 1);
+    EXPECT_LT(pieces, 5);
+    // The second run's state at the end: the boss gone, and the score the
+    // wave's 0500 and the boss's 150 (points code 1): 0650.
+    expect_repeated(played, script, named, "--state end.state --state-save 4471");
+    const std::vector<uint8_t> end = read_file(temp / "end.state");
+    ASSERT_GT(end.size(), 28u + 8192u);
+    EXPECT_EQ(saved_ram_byte(end, enemy_records), 0);
+    EXPECT_EQ(saved_ram_word(end, status_records + 4), 0x0650);
+}
+
+TEST_F(MadeUpPlay, FourPlayersFightTheWaveAndOneRunsOutOfLivesAndContinueTime)
+{
+    const NamedFrames named = {
+        {1400, "play_3_four_players_frame_1400.bmp"},
+        {1600, "play_3_last_life_frame_1600.bmp"},
+        {1800, "play_3_continue_time_frame_1800.bmp"},
+        {3400, "play_3_out_frame_3400.bmp"},
+    };
+    const std::string script = four_players_script();
+    const Played played = play(script, named, "--state end.state --state-save 3999");
+    const std::vector<std::string>& state = played.lines.state;
+    ASSERT_EQ(state.size(), named.size());
+    for (const std::string& line : state) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(state_field(line, "game_mode"), "2");
+        EXPECT_EQ(state_field(line, "mode_phase"), "1");
+        EXPECT_EQ(state_field(line, "game_step"), "2");
+        EXPECT_EQ(state_field(line, "teamed").find("FF"), std::string::npos);
+    }
+    // Four players in the wave, the goons there too.
+    EXPECT_EQ(state_field(state[0], "playing"), "0F");
+    EXPECT_EQ(state_field(state[0], "lives"), "3 3 3 3");
+    EXPECT_TRUE(colours_of(played.pictures[0]).count(player_colour));
+    EXPECT_TRUE(colours_of(played.pictures[0]).count(first_goon_colour));
+    // Player 4 without vitality on his last life; then his life is gone
+    // (lives 0, no longer playing) while the others play on.
+    EXPECT_EQ(state_field(state[1], "playing"), "0F");
+    EXPECT_EQ(nth(state_field(state[1], "vitality"), 3), "00");
+    EXPECT_EQ(state_field(state[2], "playing"), "07");
+    EXPECT_EQ(state_field(state[2], "lives"), "3 3 3 0");
+    EXPECT_EQ(state_field(state[3], "playing"), "07");
+    // Player 4's status (status record +7) at the end: out of the game (0),
+    // his continue time run out without a credit; the other three still
+    // have their 3 lives.
+    const std::vector<uint8_t> end = read_file(temp / "end.state");
+    ASSERT_GT(end.size(), 28u + 8192u);
+    EXPECT_EQ(saved_ram_byte(end, status_records + 8 * 3 + 7), 0);
+    EXPECT_EQ(saved_ram_word(end, status_records + 8 * 3), 0);
+    for (int p = 0; p < 3; ++p) EXPECT_EQ(saved_ram_word(end, uint16_t(status_records + 8 * p)), 3) << p;
+    // The second run, saved in frame 1800: player 4 waits for a continue (3).
+    expect_repeated(played, script, named, "--state waiting.state --state-save 1800");
+    EXPECT_EQ(saved_ram_byte(read_file(temp / "waiting.state"), status_records + 8 * 3 + 7), 3);
+}
+
+// Run 4: the one-player game saved in frame 1700, in the middle of the
+// fight with the second goons, and loaded again in a fresh run: from the
+// load on every hash line (board, picture, sound) is the unbroken run's.
+TEST_F(MadeUpPlay, AStateSavedMidFightLoadsIntoTheSameGame)
+{
+    const std::string script = one_player_script();
+    const Lines unbroken = run_edition(script, {1700, 2250}, "--state fight.state --state-save 1700");
+    ASSERT_EQ(unbroken.code, 0) << unbroken.log;
+    keep_dump(temp / "dumps/frame_1700.bmp", "play_4_saved_frame_1700.bmp");
+    const std::vector<uint8_t> saved_picture = dump(1700);
+    const std::vector<uint8_t> food_picture = dump(2250);
+    fs::remove_all(temp / "dumps");
+    const Lines loaded = run_edition(script, {2250}, "--state fight.state --state-load");
+    ASSERT_EQ(loaded.code, 0) << loaded.log;
+    EXPECT_NE(loaded.log.find("loaded from"), std::string::npos) << loaded.log;
+    EXPECT_EQ(dump(2250), food_picture);
+    keep_dump(temp / "dumps/frame_2250.bmp", "play_4_after_load_frame_2250.bmp");
+    EXPECT_EQ(saved_picture.size(), 215094u);
+
+    const std::string* kinds[3][2] = {{&unbroken.board, &loaded.board},
+                                      {&unbroken.video, &loaded.video},
+                                      {&unbroken.sound, &loaded.sound}};
+    for (auto& kind : kinds) {
+        const std::vector<std::string> whole = text_lines(*kind[0]);
+        const std::vector<std::string> after = text_lines(*kind[1]);
+        ASSERT_EQ(whole.size(), 2800u);
+        // The loaded run's lines from frame 1701 on, after the two frames
+        // it ran before the load.
+        size_t first = 0;
+        while (first < after.size() && after[first].rfind("1701 ", 0) != 0) ++first;
+        ASSERT_EQ(first, 2u);
+        const std::vector<std::string> tail(after.begin() + long(first), after.end());
+        EXPECT_EQ(tail, std::vector<std::string>(whole.begin() + 1700, whole.end()));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// Shared by the tests that run both programs on the made-up game: the lines
+// of a run's hash files and state lines, a run with a script of its own, the
+// frame dumps kept in the build folder (made_up_runs/) as evidence, the
+// colours of a dump and the work RAM of a saved state.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/arcade/arcade_run_support.h"
+
+namespace made_up_runs {
+
+using namespace arcade_support;
+
+// The hash files of one run and what it printed.
+struct Lines {
+    int code = -1;
+    std::string log;
+    std::vector<std::string> state;   // the dumps' state lines, one a frame
+    std::string board, video, sound;
+};
+
+// One scripted run of either program from `temp`: the script's text is
+// written to `script_name`, the three hash files are read back; the edition
+// dumps the frames listed into temp/dumps (its state lines come with them).
+// `extra` arguments go to the edition only.
+inline Lines run_scripted(const TempFolder& temp, bool edition_program, const std::string& program_folder,
+                          const std::string& pack, const std::string& script_name, const std::string& script,
+                          const std::vector<int>& dumps, const std::string& extra = "")
+{
+    EXPECT_TRUE(write_text(temp / script_name, script));
+    std::string arguments = "--assets " + shell_quoted(pack) + " --script " + script_name +
+                            " --fast --hashes h.txt --video-hashes v.txt --sound-hashes s.txt";
+    Lines lines;
+    if (edition_program) {
+        // The edition's option mirror gives the EEPROM the made-up factory
+        // settings (difficulty 3, lives byte 2, demo sound on, screen normal).
+        EXPECT_TRUE(write_text(temp / "factory.ini", "difficulty=very difficult\nlives=3\ndemo_sound=1\nscreen=normal\n"));
+        fs::create_directories(temp / "dumps");
+        arguments += " --settings factory.ini --wide off --video-dir dumps " + extra;
+        if (!dumps.empty()) arguments += " --video-dump";
+        for (int frame : dumps) arguments += " " + std::to_string(frame);
+        const assets_support::ProgramRun r = assets_support::run_program(temp, program_folder, arguments);
+        lines.code = r.code;
+        lines.log = r.log;
+        lines.state = text_lines(r.out);
+    } else {
+        const ArcadeRun r = run_arcade(temp, program_folder, arguments);
+        lines.code = r.code;
+        lines.log = r.log;
+    }
+    lines.board = read_text(temp / "h.txt");
+    lines.video = read_text(temp / "v.txt");
+    lines.sound = read_text(temp / "s.txt");
+    return lines;
+}
+
+// A test's folder with copies of both programs and the made-up game's pack.
+struct MadeUpRunTest : testing::Test {
+    TempFolder temp;
+    std::string edition;
+    std::string arcade;
+    void SetUp() override
+    {
+        ASSERT_FALSE(made_up_pack().empty());
+        edition = assets_support::make_program_folder(temp);
+        arcade = arcade_program_folder(temp);
+    }
+};
+
+// Keeps a dump in the build folder as evidence of the run.
+inline void keep_dump(const std::string& from, const std::string& name)
+{
+    const fs::path folder = fs::path(QUORBLES_BINARY_DIR) / "made_up_runs";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    fs::copy_file(from, folder / name, fs::copy_options::overwrite_existing, error);
+}
+
+// The colours of a dump.
+inline std::set<uint32_t> colours_of(const std::vector<uint8_t>& bmp)
+{
+    std::set<uint32_t> colours;
+    if (bmp.size() < 54 + 224 * 960) return colours;
+    for (int y = 0; y < 224; ++y)
+        for (int x = 0; x < 320; ++x) colours.insert(dump_pixel(bmp, x, y));
+    return colours;
+}
+
+// The work RAM byte at `address` (0x4000-0x5FFF) of a saved state's file:
+// the board's section follows the 28-byte header, and its first field is
+// the work RAM, held byte-reversed.
+inline uint8_t saved_ram_byte(const std::vector<uint8_t>& state, uint16_t address)
+{
+    const size_t at = 28 + 0x1FFF - size_t(address - 0x4000);
+    return at < state.size() ? state[at] : 0;
+}
+
+inline uint16_t saved_ram_word(const std::vector<uint8_t>& state, uint16_t address)
+{
+    return static_cast<uint16_t>(saved_ram_byte(state, address) << 8 | saved_ram_byte(state, uint16_t(address + 1)));
+}
+
+}  // namespace made_up_runs

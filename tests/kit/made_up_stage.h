@@ -1,0 +1,26 @@
+// The made-up game's stage play: the records that a played stage 1 reads
+// beyond the start of the stage (the object engine's lists and limits, the
+// players' moves, the goons and their wave, the food, the camera's road and
+// the stage's boss).
+#pragma once
+
+#include <vector>
+
+#include "tests/kit/data_layout.h"
+
+// Adds the stage play's records to the made-up game's.
+void add_made_up_stage_play(std::vector<DataRecord>& records);
+
+// The kinds of the played stage: the made-up kinds and their animation
+// sets in bank 0x22 (the word at 0x6000 + 2 x set names the set's table).
+namespace made_up_kind {
+constexpr uint8_t goon_a = 0x81;
+constexpr uint8_t goon_b = 0x82;
+constexpr uint8_t boss = 0x83;
+constexpr uint8_t food = 0x20;
+}  // namespace made_up_kind
+
+// The animation set of entry `at` of the kinds' animation references
+// (0xE591 + 2 x at; from entry 0x15 on they also serve the kinds 0x80 and
+// up), or -1 for the shared animation of bank 0x21.
+int made_up_played_animations(int at);
