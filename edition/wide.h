@@ -168,6 +168,10 @@ void wide_action_34_bounce(uint16_t object);
 void wide_run_shared_action_75(uint16_t enemy, uint8_t step);
 void wide_run_shared_action_7b(uint16_t enemy, uint8_t step);
 void wide_free_left_of_mark(uint16_t object);
+void wide_list_1_28_entry(uint16_t object, uint8_t state);
+void wide_zibbo_balloon_check_beaten(uint16_t balloon);
+void wide_kind_a1_leap_airborne(uint16_t enemy);
+void wide_obstacle_place_with_height(uint16_t object);
 void wide_limit_player_to_map(uint16_t player);
 RoutineResult wide_player_edge_step(uint16_t object);
 // Puts the hooks above into game_hooks.

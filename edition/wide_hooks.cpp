@@ -7,11 +7,15 @@
 #include "edition/wide.h"
 #include "game/core/game_hooks.h"
 #include "game/core/work_ram.h"
+#include "game/bosses/balloon_boss.h"
+#include "game/enemies/kind_a1_enemy.h"
 #include "game/enemies/shared_enemy_actions.h"
 #include "game/objects/floor_map.h"
 #include "game/objects/game_object.h"
+#include "game/objects/list_entries.h"
 #include "game/objects/object_routines.h"
 #include "game/objects/player_movement.h"
+#include "game/stage_objects/obstacles.h"
 #include "game/stage_objects/park_objects.h"
 #include "game/stage_objects/small_stage_objects.h"
 
@@ -122,6 +126,39 @@ void wide_free_left_of_mark(uint16_t object)
     if (signed_x(object) < mark - left) field_byte(object, object::flags) = 0;
 }
 
+void wide_list_1_28_entry(uint16_t object, uint8_t state)
+{
+    WideSides sides = current_sides();
+    if (no_side(sides)) return game_routines.list_1_28_entry(object, state);
+    list_1_28_entry_outside(object, state, static_cast<int16_t>(16 - sides.left), static_cast<int16_t>(432 + sides.right),
+                            wide_held_near);
+}
+
+void wide_zibbo_balloon_check_beaten(uint16_t balloon)
+{
+    if (no_side(current_sides())) return game_routines.zibbo_balloon_check_beaten(balloon);
+    zibbo_balloon_check_beaten_between(balloon, span_left(64), span_right(383));
+}
+
+void wide_kind_a1_leap_airborne(uint16_t enemy)
+{
+    if (no_side(current_sides())) return game_routines.kind_a1_leap_airborne(enemy);
+    kind_a1_leap_airborne_between(enemy, span_left(72), span_right(375));
+}
+
+// Only the right side matters: an obstacle on its way down that the right
+// side shows sinks there instead of waiting for the board's edge.
+void wide_obstacle_place_with_height(uint16_t object)
+{
+    int32_t right = current_sides().right;
+    int32_t x = signed_x(object);
+    if (right > 0 && field_byte(object, obstacle::sub_step) != 0 && x >= 384 && x < 384 + right) {
+        obstacle_sink_step(object);
+        return;
+    }
+    game_routines.obstacle_place_with_height(object);
+}
+
 void wide_limit_player_to_map(uint16_t player)
 {
     WideSides sides = current_sides();
@@ -146,6 +183,10 @@ void install_wide_hooks()
     game_hooks.run_shared_action_75 = wide_run_shared_action_75;
     game_hooks.run_shared_action_7b = wide_run_shared_action_7b;
     game_hooks.free_left_of_mark = wide_free_left_of_mark;
+    game_hooks.list_1_28_entry = wide_list_1_28_entry;
+    game_hooks.zibbo_balloon_check_beaten = wide_zibbo_balloon_check_beaten;
+    game_hooks.kind_a1_leap_airborne = wide_kind_a1_leap_airborne;
+    game_hooks.obstacle_place_with_height = wide_obstacle_place_with_height;
     game_hooks.limit_player_to_map = wide_limit_player_to_map;
     game_hooks.player_edge_step = wide_player_edge_step;
     game_hooks.tilemap_fill_layer = wide_tilemap_fill_layer;

@@ -12,7 +12,9 @@
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
 #include "game/objects/game_object.h"
+#include "game/stage_objects/obstacles.h"
 #include "game/stage_objects/small_stage_objects.h"
+#include "tests/game/stage_objects/obstacle_bench.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
 
@@ -287,6 +289,69 @@ TEST_F(WideHooks, PlayerLimitsWidenBySides)
         EXPECT_EQ(step.flag, s.blocked ? 1 : 0) << s.x;
         EXPECT_EQ(ram_word(ram::player_x_limit), s.left) << s.x;
         EXPECT_EQ(ram_word(ram::edge_right_limit), s.right) << s.x;
+    }
+}
+
+// The obstacles' bench, floor all 0, for the list-1 hooks.
+struct WideObstacleHooks : testing::Test {
+    void SetUp() override
+    {
+        obstacle_bench::reset_obstacle_bench();
+        obstacle_bench::finish_obstacle_bench();
+        reset_wide();
+        fill_floor_map(0x00);
+    }
+    void TearDown() override { reset_wide(); }
+};
+
+TEST_F(WideObstacleHooks, AnObstacleSinksInTheRightSideAndWaitsBeyondIt)
+{
+    // On its way down (+0x28 set): the game's routine sinks it left of 384
+    // and makes it wait from there; the right side lets it sink up to
+    // 384 + R.
+    const struct {
+        uint16_t x;
+        int32_t right;
+        bool sinks;
+    } cases[] = {{383, 48, true}, {384, 48, true}, {431, 48, true}, {432, 48, false}, {384, 0, false},
+                 {383, 0, true}};
+    for (const auto& c : cases) {
+        SetUp();
+        set_sides(0, c.right, 16);
+        uint16_t object = obstacle_bench::place_on_cell(list_1_slot(0), 5, 20,
+                                                        {{object::x, c.x}, {obstacle::sub_step, 1}});
+        uint16_t y = field_word(object, object::y);
+        wide_obstacle_place_with_height(object);
+        EXPECT_EQ(field_word(object, object::y), c.sinks ? y - 2 : y) << c.x << " R " << c.right;
+        EXPECT_EQ(field_byte(object, object::animation_flags), c.sinks ? 0x80 : 0) << c.x << " R " << c.right;
+    }
+}
+
+TEST_F(WideObstacleHooks, AnAttachedObstacleIsFreedPastASideUnlessHeldNear)
+{
+    // Type 0x28 at x 440 with L 48, R 0: past 432 + 0, so freed, unless a
+    // live object holding it (its parent word) is within 64 pixels; on the
+    // left it stays down to 16 - 48.
+    const struct {
+        uint16_t x;
+        int32_t left;
+        int holder_x;   // -1: no holder
+        bool freed;
+    } cases[] = {
+        {440, 48, -1, true}, {431, 48, -1, false}, {440, 48, 504, false}, {440, 48, 376, false},
+        {440, 48, 505, true}, {440, 48, 375, true}, {0xFFE0, 48, -1, false}, {0xFFDF, 48, -1, true},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        set_sides(c.left, 0, 16);
+        uint16_t object = obstacle_bench::place_on_cell(list_1_slot(0), 5, 20,
+                                                        {{object::type, 0x28}, {object::x, c.x}, {object::spawn_cleared, 1}});
+        if (c.holder_x >= 0) {
+            uint16_t holder = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::x, static_cast<uint32_t>(c.holder_x)}});
+            set_field_word(holder, object::parent, object);
+        }
+        wide_list_1_28_entry(object, 0x40);
+        EXPECT_EQ(field_byte(object, object::flags) == 0, c.freed) << c.x << " holder " << c.holder_x;
     }
 }
 
