@@ -97,7 +97,35 @@ TEST_F(WideHooks, WithNoSideEachHookLeavesTheBoardAsTheGamesRoutine)
             return static_cast<uint32_t>(r.value << 8 | r.flag);
         });
     };
+    auto list_1_28 = [](WideHooks& t) {
+        return Call([&t](const GameHooks& h) { h.list_1_28_entry(t.prop, 0x40); return 0u; });
+    };
+    auto sink = [](WideHooks& t) {
+        return Call([&t](const GameHooks& h) { h.obstacle_place_with_height(t.prop); return 0u; });
+    };
+    auto balloon = [](WideHooks& t) {
+        return Call([&t](const GameHooks& h) { h.zibbo_balloon_check_beaten(t.enemy); return 0u; });
+    };
+    auto leap = [](WideHooks& t) {
+        return Call([&t](const GameHooks& h) { h.kind_a1_leap_airborne(t.enemy); return 0u; });
+    };
+    auto down = [](uint16_t x) {
+        return [=](WideHooks& t) { set_object_fields(t.prop, {{object::x, x}, {obstacle::sub_step, 1}}); };
+    };
+    auto in_air = [](uint16_t x) {
+        return [=](WideHooks& t) {
+            set_object_fields(t.enemy, {{object::x, x}, {object::x_speed, 0x0200}, {object::z, 40}, {object::z_speed, 0x0100}});
+        };
+    };
     const SameCase cases[] = {
+        {"list_1_28_entry 431", at(&WideHooks::prop, 431), list_1_28},
+        {"list_1_28_entry 432", at(&WideHooks::prop, 432), list_1_28},
+        {"obstacle_place_with_height 383", down(383), sink},
+        {"obstacle_place_with_height 384", down(384), sink},
+        {"zibbo_balloon_check_beaten 383", at(&WideHooks::enemy, 383), balloon},
+        {"zibbo_balloon_check_beaten 384", at(&WideHooks::enemy, 384), balloon},
+        {"kind_a1_leap_airborne 375", in_air(375), leap},
+        {"kind_a1_leap_airborne 376", in_air(376), leap},
         {"free_when_offscreen 447", at(&WideHooks::prop, 447), free_when(&WideHooks::prop)},
         {"free_when_offscreen 448", at(&WideHooks::prop, 448), free_when(&WideHooks::prop)},
         {"free_when_offscreen 63", at(&WideHooks::prop, 63), free_when(&WideHooks::prop)},
@@ -238,6 +266,33 @@ TEST_F(WideHooks, EdgeTestsWithBothSides)
         set_object_fields(enemy, {{object::x, c.x}});
         set_object_fields(prop, {{object::x, c.x}, {object::x_speed, 0x0300}});
         EXPECT_EQ(c.run(*this), c.expected) << c.name;
+    }
+}
+
+TEST_F(WideHooks, TheSpanTurnsTheBalloonAndTheLeapPastTheMarginAndSides)
+{
+    // M 16, L = R = 48: the balloon turns outside 0..447, the leap in the
+    // air outside 8..439.
+    struct Case {
+        const char* name;
+        uint16_t x;
+        std::function<void(uint16_t)> run;
+        bool turned;
+    };
+    auto balloon = [](uint16_t enemy) { wide_zibbo_balloon_check_beaten(enemy); };
+    auto leap = [](uint16_t enemy) { wide_kind_a1_leap_airborne(enemy); };
+    const Case cases[] = {
+        {"balloon 0", 0, balloon, false},      {"balloon -1", 0xFFFF, balloon, true},
+        {"balloon 447", 447, balloon, false},  {"balloon 448", 448, balloon, true},
+        {"leap 8", 8, leap, false},            {"leap 7", 7, leap, true},
+        {"leap 439", 439, leap, false},        {"leap 440", 440, leap, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        set_sides(48, 48, 16);
+        set_object_fields(enemy, {{object::x, c.x}, {object::x_speed, 0x0200}, {object::z, 40}, {object::z_speed, 0x0100}});
+        c.run(enemy);
+        EXPECT_EQ(field_word(enemy, object::x_speed), c.turned ? 0xFE00 : 0x0200) << c.name;
     }
 }
 
