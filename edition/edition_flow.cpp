@@ -247,8 +247,7 @@ void install_edition_hooks()
     game_hooks.run_play_frame = edition_run_play_frame;
     game_hooks.check_skip_buttons = edition_check_skip_buttons;
     game_hooks.count_active_players = edition_count_active_players;
-    game_hooks.tilemap_fill_layer = wide_tilemap_fill_layer;
-    game_hooks.tilemap_fill_both_layers = wide_tilemap_fill_both_layers;
+    install_wide_hooks();
 }
 
 bool init_edition(const char* folder)

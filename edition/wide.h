@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/core/routine.h"
+
 struct HostFrame;
 struct StateSerializer;
 
@@ -118,6 +120,8 @@ struct WideSides {
 };
 WideSides wide_side_limits(int32_t target);
 WideSides current_sides();
+// The same before a side below 1 counts as 0.
+WideSides current_sides_unclamped();
 void wide_update_object_sides();
 void reset_wide();
 void write_wide_state_section(StateSerializer* serializer);
@@ -146,6 +150,33 @@ uint16_t wide_layer_x(int layer);
 uint16_t wide_layer_y(int layer);
 bool wide_draw_side_column(int layer, const WideMap& map, int32_t x, bool with_floor, uint16_t y);
 void wide_note_drawn_columns(int layer, int32_t x, int32_t count);
+// ---- The widened game routines ----
+
+// Whether x lies outside lo..hi widened on each side by the margin and
+// that side's width (a negative side never narrows it).
+bool wide_outside_span(int16_t x, int16_t lo, int16_t hi);
+// Whether a marked object (+0x3D) is held by another live object (its
+// parent word) within 64 pixels in x.
+bool wide_held_near(uint16_t object);
+
+// The hooks: each calls the game's routine while no side shows.
+uint8_t wide_free_when_offscreen(uint16_t object, uint16_t value);
+uint16_t wide_release_offscreen(uint16_t object, uint16_t value);
+void wide_stop_at_screen_edge(uint16_t object);
+uint8_t wide_within_wide_screen(uint16_t object);
+void wide_action_34_bounce(uint16_t object);
+void wide_run_shared_action_75(uint16_t enemy, uint8_t step);
+void wide_run_shared_action_7b(uint16_t enemy, uint8_t step);
+void wide_free_left_of_mark(uint16_t object);
+void wide_list_1_28_entry(uint16_t object, uint8_t state);
+void wide_zibbo_balloon_check_beaten(uint16_t balloon);
+void wide_kind_a1_leap_airborne(uint16_t enemy);
+void wide_obstacle_place_with_height(uint16_t object);
+void wide_limit_player_to_map(uint16_t player);
+RoutineResult wide_player_edge_step(uint16_t object);
+// Puts the hooks above into game_hooks.
+void install_wide_hooks();
+
 uint16_t wide_tilemap_fill_layer(uint16_t argument);
 uint16_t wide_tilemap_fill_both_layers(uint16_t argument);
 void wide_track_drawn_columns(int layer);

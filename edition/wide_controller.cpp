@@ -162,6 +162,14 @@ WideSides wide_side_limits(int32_t target)
 
 WideSides current_sides()
 {
+    WideSides sides = current_sides_unclamped();
+    if (sides.left < 1) sides.left = 0;
+    if (sides.right < 1) sides.right = 0;
+    return sides;
+}
+
+WideSides current_sides_unclamped()
+{
     WideSides sides{0, 0};
     if (wide_show_mode == 2) {
         sides.left = wide_left;
@@ -172,8 +180,6 @@ WideSides current_sides()
         sides = wide_side_limits(side_targets[wide_current_kind()]);
         if (sides.left <= 0 && sides.right <= 0) sides = {0, 0};
     }
-    if (sides.left < 1) sides.left = 0;
-    if (sides.right < 1) sides.right = 0;
     return sides;
 }
 

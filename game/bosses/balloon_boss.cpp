@@ -712,6 +712,11 @@ void zibbo_balloon_wobble_unstretch(uint16_t balloon)
 
 void zibbo_balloon_check_beaten(uint16_t balloon)
 {
+    zibbo_balloon_check_beaten_between(balloon, 64, 383);
+}
+
+void zibbo_balloon_check_beaten_between(uint16_t balloon, int16_t left, int16_t right)
+{
     if (signed_word(balloon, object::z) >= 128) {
         stop(balloon, object::x_speed);
         stop(balloon, object::z_speed);
@@ -725,7 +730,7 @@ void zibbo_balloon_check_beaten(uint16_t balloon)
         next_step(balloon);
     }
     int16_t x = signed_word(balloon, object::x);
-    if (x < 64 || x > 383)
+    if (x < left || x > right)
         set_field_word(balloon, object::x_speed, static_cast<uint16_t>(-field_word(balloon, object::x_speed)));
 }
 

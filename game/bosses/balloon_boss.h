@@ -73,6 +73,8 @@ void zibbo_balloon_signal_event(uint16_t balloon);        // 7
 void zibbo_balloon_wait_players_ready(uint16_t balloon);  // 8
 void zibbo_balloon_land_beaten(uint16_t balloon);         // 9
 void zibbo_balloon_check_beaten(uint16_t balloon);        // 10 (through game_hooks)
+// The same step with the x speed reversed outside left..right (signed x).
+void zibbo_balloon_check_beaten_between(uint16_t balloon, int16_t left, int16_t right);
 void zibbo_balloon_set_up(uint16_t balloon);              // 12
 void zibbo_balloon_start_back_away(uint16_t balloon);     // 13
 void zibbo_balloon_back_away(uint16_t balloon);           // 14

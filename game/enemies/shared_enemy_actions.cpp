@@ -207,6 +207,12 @@ void stop_outside_screen(uint16_t enemy)
     if (from_left >= band) set_speeds(enemy, 0, 0);
 }
 
+void stop_outside_between(uint16_t enemy, int16_t left, int16_t right)
+{
+    int16_t x = static_cast<int16_t>(field_word(enemy, object::x));
+    if (x < left || x > right) set_speeds(enemy, 0, 0);
+}
+
 void face_by_class_after_step(uint16_t enemy)
 {
     if (field_byte(enemy, object::step) != 0) enemy_face_target_by_class(enemy);
@@ -234,6 +240,18 @@ void run_shared_action_7b(uint16_t enemy, uint8_t step)
 {
     run_enemy_step_program(enemy, stand_base, step);
     stop_outside_screen(enemy);
+}
+
+void run_shared_action_75_between(uint16_t enemy, uint8_t step, int16_t left, int16_t right)
+{
+    run_enemy_step_program(enemy, back_away_base, step);
+    stop_outside_between(enemy, left, right);
+}
+
+void run_shared_action_7b_between(uint16_t enemy, uint8_t step, int16_t left, int16_t right)
+{
+    run_enemy_step_program(enemy, stand_base, step);
+    stop_outside_between(enemy, left, right);
 }
 
 void run_shared_action_78(uint16_t enemy, uint8_t step)

@@ -16,6 +16,9 @@ void run_shared_action_72(uint16_t enemy, uint8_t step);
 void run_shared_action_73(uint16_t enemy, uint8_t step);
 void run_shared_action_74(uint16_t enemy, uint8_t step);
 void run_shared_action_75(uint16_t enemy, uint8_t step);
+// 0x75 and 0x7B with the stop when the signed x lies outside left..right.
+void run_shared_action_75_between(uint16_t enemy, uint8_t step, int16_t left, int16_t right);
+void run_shared_action_7b_between(uint16_t enemy, uint8_t step, int16_t left, int16_t right);
 void run_shared_action_77(uint16_t enemy, uint8_t step);
 void run_shared_action_78(uint16_t enemy, uint8_t step);
 void run_shared_action_79(uint16_t enemy, uint8_t step);

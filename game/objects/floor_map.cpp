@@ -248,16 +248,30 @@ RoutineResult land_if_falling(uint16_t object)
     return {speed, object, 0};
 }
 
+// The board's tests take x - lo below a width as unsigned 16-bit values,
+// which refuses negative x; as signed bounds they are the same tests.
 uint8_t within_wide_screen(uint16_t object)
 {
+    return within_wide_screen_between(object, 80, 367);
+}
+
+uint8_t within_wide_screen_between(uint16_t object, int16_t left, int16_t right)
+{
     if (field_byte(object, object::flags) == 0) return 0;
-    return static_cast<uint16_t>(field_word(object, object::x) - 80) < 288;
+    int16_t x = static_cast<int16_t>(field_word(object, object::x));
+    return x >= left && x <= right;
 }
 
 uint16_t release_offscreen(uint16_t object, uint16_t value)
 {
+    return release_offscreen_outside(object, value, 0, 448);
+}
+
+uint16_t release_offscreen_outside(uint16_t object, uint16_t value, int16_t left, int16_t end)
+{
     if (field_byte(object, object::flags) == 0) return value;
-    if (field_word(object, object::x) < 448) return value;
+    int16_t x = static_cast<int16_t>(field_word(object, object::x));
+    if (x >= left && x < end) return value;
     field_byte(object, object::flags) = 0;
     if (object < object_slots::object_list_1) {
         if (field_byte(object, object::vitality) != 0)
@@ -270,6 +284,12 @@ uint16_t release_offscreen(uint16_t object, uint16_t value)
 
 void stop_at_screen_edge(uint16_t object)
 {
+    stop_at_screen_edge_outside(object, 16, 431);
+}
+
+void stop_at_screen_edge_outside(uint16_t object, int16_t left, int16_t right)
+{
     if (field_byte(object, object::flags) == 0) return;
-    if (static_cast<uint16_t>(field_word(object, object::x) - 16) >= 416) set_field_word(object, object::x_speed, 0);
+    int16_t x = static_cast<int16_t>(field_word(object, object::x));
+    if (x < left || x > right) set_field_word(object, object::x_speed, 0);
 }

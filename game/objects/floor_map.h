@@ -67,10 +67,16 @@ RoutineResult land_if_falling(uint16_t object);
 // Whether `x` lies in the 288-pixel inner band (80..367): 1 inside. A free
 // record (flags 0) reports 0.
 uint8_t within_wide_screen(uint16_t object);
+// The same test between signed x bounds left..right (both included).
+uint8_t within_wide_screen_between(uint16_t object, int16_t left, int16_t right);
 
 // Frees a live object beyond the right edge (x 448 or more, negative x
 // included) and gives back its links. The caller's value passes through.
 uint16_t release_offscreen(uint16_t object, uint16_t value);
+// The same for an object whose signed x is below `left` or `end` or more.
+uint16_t release_offscreen_outside(uint16_t object, uint16_t value, int16_t left, int16_t end);
 
 // x_speed := 0 for a live object in the side bands (x outside 16..431).
 void stop_at_screen_edge(uint16_t object);
+// The same for a signed x outside left..right (both included).
+void stop_at_screen_edge_outside(uint16_t object, int16_t left, int16_t right);

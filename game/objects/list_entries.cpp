@@ -398,6 +398,16 @@ void list_1_28_entry(uint16_t object, uint8_t state)
     if (field_byte(object, object::flags) != 0) free_outside_own_bounds(object, 16, 431);
 }
 
+void list_1_28_entry_outside(uint16_t object, uint8_t state, int16_t left, int16_t end, bool (*kept)(uint16_t object))
+{
+    run_selected_state(list_1_28_states, object, state);
+    enter_held_state(object);
+    attached_obstacle_follow_floor(object);
+    if (field_byte(object, object::flags) == 0) return;
+    int16_t x = static_cast<int16_t>(field_word(object, object::x));
+    if ((x < left || x >= end) && !kept(object)) field_byte(object, object::flags) = 0;
+}
+
 void list_1_29_entry(uint16_t object, uint8_t state)
 {
     run_selected_state(list_1_29_states, object, state);

@@ -50,6 +50,9 @@ void list_1_25_entry(uint16_t object, uint8_t state);
 void list_1_26_entry(uint16_t object, uint8_t state);
 void list_1_27_entry(uint16_t object, uint8_t state);
 void list_1_28_entry(uint16_t object, uint8_t state);
+// The same entry freeing a live object whose signed x is below `left` or
+// `end` or more, unless `kept` holds for it.
+void list_1_28_entry_outside(uint16_t object, uint8_t state, int16_t left, int16_t end, bool (*kept)(uint16_t object));
 void list_1_29_entry(uint16_t object, uint8_t state);
 void list_1_2b_entry(uint16_t object, uint8_t state);
 void list_1_2c_entry(uint16_t object, uint8_t state);

@@ -94,6 +94,11 @@ bool any_live_player(uint16_t offset, Test test)
 
 void limit_player_to_map(uint16_t player)
 {
+    limit_player_to_map_widened(player, 0, 0);
+}
+
+void limit_player_to_map_widened(uint16_t player, int16_t left_width, int16_t right_width)
+{
     uint16_t partner = (field_byte(player, player_field::link_state) & 0x80) ? field_word(player, player_field::partner)
                                                                             : player;
     if (next_whole(player, object::y, object::y_speed) < top_edge_y) stop_y(player, partner);
@@ -104,6 +109,8 @@ void limit_player_to_map(uint16_t player)
         left = left_limit;
         right = ram_byte(ram::scene_number) == wide_right_scene ? scene_4_right_limit : right_limit;
     }
+    left = static_cast<int16_t>(left - left_width);
+    right = static_cast<int16_t>(right + right_width);
     set_ram_word(ram::player_x_limit, static_cast<uint16_t>(right));
     int16_t next_x = next_whole(player, object::x, object::x_speed);
     if (next_x < left || next_x > right) set_field_word(player, object::x_speed, 0);
@@ -130,6 +137,11 @@ void limit_player_to_map(uint16_t player)
 
 RoutineResult player_edge_step(uint16_t object)
 {
+    return player_edge_step_widened(object, 0, 0);
+}
+
+RoutineResult player_edge_step_widened(uint16_t object, int16_t left_width, int16_t right_width)
+{
     bool has_vitality = field_byte(object, object::vitality) != 0;
     int16_t left = left_limit;
     int16_t right = right_limit;
@@ -137,6 +149,8 @@ RoutineResult player_edge_step(uint16_t object)
         left = left_limit_without_vitality;
         right = right_limit_without_vitality;
     }
+    left = static_cast<int16_t>(left - left_width);
+    right = static_cast<int16_t>(right + right_width);
     set_ram_word(ram::player_x_limit, static_cast<uint16_t>(left));
     set_ram_word(ram::edge_right_limit, static_cast<uint16_t>(right));
 

@@ -17,12 +17,18 @@
 // (y 152), the screen's x limits or the floor map, for the team partner
 // too; then the vitality copy (game_hooks.limit_player_to_map stands for it).
 void limit_player_to_map(uint16_t player);
+// The same with the x limits widened by left_width on the left and
+// right_width on the right (the stored right limit too).
+void limit_player_to_map_widened(uint16_t player, int16_t left_width, int16_t right_width);
 
 // The step ahead by the x speed against the x limits and the floor: value:
 // allowed (1 when the step is allowed; when it is not, 1 if the object has
 // vitality); flag: blocked (both speeds then stopped). game_hooks.
 // player_edge_step stands for it.
 RoutineResult player_edge_step(uint16_t object);
+// The same with the x limits (and the stored ones) widened by left_width
+// and right_width.
+RoutineResult player_edge_step_widened(uint16_t object, int16_t left_width, int16_t right_width);
 
 // Walking speeds from player_walk_velocities by the directions in bits
 // 8-11 of `input`, then the y speed and the camera pushes.

@@ -501,6 +501,11 @@ void obstacle_place_with_height(uint16_t object)
         return;
     }
     if (!left_of_screen_edge(object, screen_edge)) return;
+    obstacle_sink_step(object);
+}
+
+void obstacle_sink_step(uint16_t object)
+{
     set_field_word(object, object::y, static_cast<uint16_t>(field_word(object, object::y) - 2));
     field_byte(object, object::animation_flags) = 0x80;
     if (obstacle_stamp_floor_map(object, field_byte(object, obstacle::stamp_height)) == 0) next_state(object);

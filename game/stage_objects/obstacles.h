@@ -96,6 +96,9 @@ void obstacle_count_down_to_state_7(uint16_t object);
 
 // Type 0x00.
 void obstacle_place_with_height(uint16_t object);
+// Its sinking step: 2 pixels down, the floor map stamped, the state on
+// once the stamp is done.
+void obstacle_sink_step(uint16_t object);
 void obstacle_stand_up(uint16_t object);
 void obstacle_pick_up_stamped(uint16_t object);
 

@@ -235,6 +235,12 @@ void action_34_start(uint16_t object)
 
 void action_34_bounce(uint16_t object)
 {
+    action_34_bounce_between(object, static_cast<int16_t>(screen_left),
+                             static_cast<int16_t>(screen_left + screen_width - 1));
+}
+
+void action_34_bounce_between(uint16_t object, int16_t left, int16_t right)
+{
     if (vec_apply_gravity(object).flag) {
         if (count_down(field_byte(object, park_object::bounces_left))) {
             end_action(object);
@@ -242,7 +248,8 @@ void action_34_bounce(uint16_t object)
         }
         set_field_word(object, object::z_speed, 0x0400);
     }
-    if (static_cast<uint16_t>(field_word(object, object::x) - screen_left) >= screen_width) set_x_speed(object, 0);
+    int16_t x = static_cast<int16_t>(field_word(object, object::x));
+    if (x < left || x > right) set_x_speed(object, 0);
 }
 
 void enemy_09_start(uint16_t object)

@@ -51,6 +51,9 @@ void clown_on_ball_pause(uint16_t object);
 // stands for action_34_bounce).
 void action_34_start(uint16_t object);
 void action_34_bounce(uint16_t object);
+// The same with the x speed stopped while the signed x lies outside
+// left..right.
+void action_34_bounce_between(uint16_t object, int16_t left, int16_t right);
 
 // Enemy type 0x09's states 0 and 1.
 void enemy_09_start(uint16_t object);
