@@ -308,7 +308,7 @@ std::vector<uint8_t> edition_sections_image()
     StateSerializer writer = state_serializer_for(state_mode_write);
     uint8_t header[state_header_size] = {};
     state_append(&writer, header, sizeof header);
-    edition_console_sections(&writer);
+    write_console_state_sections(&writer);
     std::vector<uint8_t> image(writer.buffer, writer.buffer + writer.size);
     state_serializer_free(&writer);
     return image;
@@ -353,7 +353,7 @@ TEST(EditionFlow, TheEditionsSectionsRoundTrip)
     crossing = 0;
     last_lock_frame = 0;
     StateSerializer reader = state_serializer_for(state_mode_read, image.data(), image.size());
-    edition_console_sections(&reader);
+    write_console_state_sections(&reader);
     EXPECT_FALSE(reader.failed);
     EXPECT_EQ(edition_sections_image(), image);
     EXPECT_EQ(join_slots[2].frames, 17);
