@@ -348,53 +348,69 @@ struct PauseStates : testing::Test {
     }
 };
 
-// Every edition section away from its start, saved; all of them changed
-// again; the load from the menu brings back every section whole.
+// Every edition section away from its start, saved from the menu in a
+// host frame (at the main wait point); all of them changed again; the load
+// from the menu brings back every section whole.
 TEST_F(PauseStates, AStateWithEveryEditionSectionLoadsWhole)
 {
-    ASSERT_TRUE(can_take_game_state());
-    edition.edition_page = page_choice;
-    edition.choice[1] = 2;
-    edition.locked[1] = 1;
-    edition.edition_mode = mode_boss_rush;
-    controller_slot[1] = 2;
-    slot_character[2] = 1;
-    start_join(2, true, true);
-    join_slots[2].frames = 17;
-    previous_inputs[3] = 0x21;
-    last_lock_frame = 55;
-    boss_row = 4;
-    crossing = 1;
-    const std::vector<uint8_t> before = system_sections_bytes();
-    pause_with_actions({"down", "accept", "back"});
-    ASSERT_TRUE(std::filesystem::exists(host_options.state_path));
+    FakeProgram program;
+    program.frames = 40;
+    bool loaded = false;
+    program.on_host_frame = [&] {
+        if (board.board_frame != 35) return;
+        ASSERT_TRUE(can_take_game_state());
+        // Player 4 holds what the joins section keeps as his last input,
+        // so that the menu's close puts back what the state holds.
+        host_services.read_player_inputs = read_controllers;
+        controller_reads = {{{0, 0, 0, 0x21}, 0}};
+        reads_made = 0;
+        edition.edition_page = page_choice;
+        edition.choice[1] = 2;
+        edition.locked[1] = 1;
+        edition.edition_mode = mode_boss_rush;
+        controller_slot[1] = 2;
+        slot_character[2] = 1;
+        start_join(2, true, true);
+        join_slots[2].frames = 17;
+        previous_inputs[3] = 0x21;
+        last_lock_frame = 55;
+        boss_row = 4;
+        crossing = 1;
+        const std::vector<uint8_t> before = system_sections_bytes();
+        pause_with_actions({"down", "accept", "back"});
+        ASSERT_TRUE(std::filesystem::exists(host_options.state_path));
 
-    edition.edition_page = page_menu;
-    edition.choice[1] = -1;
-    controller_slot[1] = 0;
-    join_slots[2].frames = 0;
-    previous_inputs[3] = 0;
-    last_lock_frame = 0;
-    boss_row = 0;
-    crossing = 0;
-    *ram_byte_pointer(0x4800) ^= 0x5A;
-    host_picture.pixels[1234] ^= 0xFFFFFF;
-    ASSERT_FALSE(system_sections_equal(before));
+        edition.edition_page = page_menu;
+        edition.choice[1] = -1;
+        controller_slot[1] = 0;
+        join_slots[2].frames = 0;
+        previous_inputs[3] = 0;
+        last_lock_frame = 0;
+        boss_row = 0;
+        crossing = 0;
+        *ram_byte_pointer(0x4800) ^= 0x5A;
+        host_picture.pixels[1234] ^= 0xFFFFFF;
+        ASSERT_FALSE(system_sections_equal(before));
 
-    pause_with_actions({"down", "down", "accept", "back"});
-    EXPECT_TRUE(system_sections_equal(before));
-    EXPECT_EQ(join_slots[2].frames, 17);
-    EXPECT_EQ(boss_row, 4);
+        pause_with_actions({"down", "down", "accept", "back"});
+        EXPECT_TRUE(system_sections_equal(before));
+        EXPECT_EQ(join_slots[2].frames, 17);
+        EXPECT_EQ(boss_row, 4);
+        loaded = true;
+    };
+    EXPECT_EQ(run_fake_program(program), 0);
+    EXPECT_TRUE(loaded);
 }
 
-// Away from the main wait point the menu saves nothing and stays open.
+// Away from the main wait point the menu saves nothing and changes
+// nothing.
 TEST_F(PauseStates, NoStateAwayFromTheMainWaitPoint)
 {
-    ASSERT_TRUE(can_take_game_state());
+    ASSERT_FALSE(can_take_game_state());
+    // Nothing held before the menu nor at its close.
+    for (uint8_t& bits : previous_inputs) bits = 0;
     const std::vector<uint8_t> before = system_sections_bytes();
-    host_services.can_take_game_state = [] { return false; };
-    host_services.save_game_state = [](const char*, StateSections) { return int(state_not_at_wait_point); };
-    pause_with_actions({"down", "accept", "back"});
+    pause_with_actions({"down", "accept", "down", "accept", "back"});
     EXPECT_FALSE(std::filesystem::exists(host_options.state_path));
     EXPECT_TRUE(system_sections_equal(before));
 }
