@@ -15,6 +15,7 @@
 #include "runtime/board/assets_regions.h"
 #include "runtime/board/runtime.h"
 #include "runtime/host/actions_file.h"
+#include "runtime/host/frame_dump.h"
 #include "runtime/host/host_frame.h"
 #include "runtime/host/host_frame_work.h"
 #include "runtime/host/host_options.h"
@@ -277,6 +278,25 @@ TEST_F(PauseLoop, SaveAndLoadKeepTheMenuOpenUntilContinue)
     // The back after CONTINUE stays unplayed.
     EXPECT_EQ(actions.next, actions.count - 1);
     EXPECT_EQ(edition.leave_requested, 0);
+}
+
+// After a LAN game's restart the paused frame is the printed one (board
+// frame 500 after 1000 frames before the restart): its actions are taken
+// and its dumps named by it, counted from 1.
+TEST_F(PauseLoop, ActionsAndDumpsGoByThePrintedFrame)
+{
+    assets_support::TempFolder temp;
+    const std::string folder = temp.path.string();
+    const char* saved_dir = video_dir;
+    video_dir = folder.c_str();
+    frames_before_restart = 1000;
+    pause_with_actions("1500 dump\n1500 down\n1500 dump\n1500 back\n");
+    video_dir = saved_dir;
+    frames_before_restart = 0;
+    EXPECT_EQ(reads_made, 6u) << "the entries of frame 1500 were not taken";
+    EXPECT_TRUE(std::filesystem::exists(temp / "pause_1500_1.bmp"));
+    EXPECT_TRUE(std::filesystem::exists(temp / "pause_1500_2.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(temp / "pause_500_1.bmp"));
 }
 
 // RESTART: the flow leaves the game and comes back on the choice page with
