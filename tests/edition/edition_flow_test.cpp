@@ -317,16 +317,7 @@ std::vector<uint8_t> edition_sections_image()
 TEST(EditionFlow, TheEditionsSectionsRoundTrip)
 {
     edition_bench_reset();
-    edition.edition_page = page_choice;
-    edition.choice[1] = 2;
-    edition.locked[1] = 1;
-    edition.code_stage = 7;
-    edition.edition_mode = mode_boss_rush;
-    controller_slot[1] = 2;
-    slot_character[2] = 1;
-    start_join(2, true, true);
-    join_slots[2].frames = 17;
-    previous_inputs[3] = 0x21;
+    set_console_and_joins_away_from_start();
     slot_skip_presses[0] = 2;
     opening_skip_step = 1;
     skip_blank_frames = 3;

@@ -226,6 +226,16 @@ struct PauseLoop : testing::Test {
         read_actions_text("", 0, &actions);
         pause_requested = 0;
     }
+    // A game in play on the game page, controller 1 on slot 2 (GUSTAV),
+    // which alone plays.
+    static void in_game_with_controller_1_on_slot_2()
+    {
+        edition.edition_page = page_game;
+        controller_slot[1] = 2;
+        slot_character[2] = 1;
+        set_game_step(1, 5, 0);
+        set_playing(0x04);
+    }
     // The actions file's entries, then the menu opened on a pause request.
     static void pause_with_actions(const char* text)
     {
@@ -303,13 +313,8 @@ TEST_F(PauseLoop, ActionsAndDumpsGoByThePrintedFrame)
 // each controller on the character its slot showed.
 TEST_F(PauseLoop, RestartComesBackWithTheSameCharacters)
 {
-    ram_byte(ram::game_mode) = 1;
-    edition.edition_page = page_game;
-    controller_slot[1] = 2;
-    slot_character[2] = 1;
+    in_game_with_controller_1_on_slot_2();
     controller_slot[3] = 0;
-    set_game_step(1, 5, 0);
-    set_playing(0x04);
     pause_with_actions("500 up\n500 up\n500 accept\n");
     EXPECT_EQ(edition.leave_requested, 1);
     edition_run_play_frame(0);
@@ -323,11 +328,7 @@ TEST_F(PauseLoop, RestartComesBackWithTheSameCharacters)
 // QUIT GAME: the flow leaves the game for the menu.
 TEST_F(PauseLoop, QuitGameReachesTheMenu)
 {
-    edition.edition_page = page_game;
-    controller_slot[1] = 2;
-    slot_character[2] = 1;
-    set_game_step(1, 5, 0);
-    set_playing(0x04);
+    in_game_with_controller_1_on_slot_2();
     pause_with_actions("500 up\n500 accept\n");
     EXPECT_EQ(edition.leave_requested, 1);
     EXPECT_EQ(edition.keep_characters, 0);
@@ -384,15 +385,7 @@ TEST_F(PauseStates, AStateWithEveryEditionSectionLoadsWhole)
         host_services.read_player_inputs = read_controllers;
         controller_reads = {{{0, 0, 0, 0x21}, 0}};
         reads_made = 0;
-        edition.edition_page = page_choice;
-        edition.choice[1] = 2;
-        edition.locked[1] = 1;
-        edition.edition_mode = mode_boss_rush;
-        controller_slot[1] = 2;
-        slot_character[2] = 1;
-        start_join(2, true, true);
-        join_slots[2].frames = 17;
-        previous_inputs[3] = 0x21;
+        set_console_and_joins_away_from_start();
         last_lock_frame = 55;
         boss_row = 4;
         crossing = 1;
