@@ -514,7 +514,7 @@ void write_console_state_section(StateSerializer* serializer)
     if (!sound) state_refuse(serializer);
 }
 
-void edition_console_sections(StateSerializer* serializer)
+void write_console_state_sections(StateSerializer* serializer)
 {
     write_console_state_section(serializer);
     write_joins_state_section(serializer);

@@ -51,5 +51,5 @@ void draw_edition_overlay(HostFrame* frame);
 bool can_pause();
 void pause_menu();
 // The edition's own sections of the host's part of a state file.
-void edition_console_sections(StateSerializer* serializer);
+void write_console_state_sections(StateSerializer* serializer);
 bool quit_requested();

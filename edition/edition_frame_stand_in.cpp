@@ -1,5 +1,5 @@
 // The host frame's calls into the edition's parts that are not built yet:
-// no CONTROLS page, no pause menu.
+// no CONTROLS page.
 #include "edition/edition_frame.h"
 
 bool take_controls_defaults()
@@ -23,5 +23,3 @@ bool controls_prompt_place(int, int*, int*)
 {
     return false;
 }
-
-void pause_menu() {}

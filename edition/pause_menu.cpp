@@ -1,8 +1,20 @@
 #include "edition/pause_menu.h"
 
+#include <cstdio>
+
+#include "edition/edition_flow.h"
+#include "edition/edition_frame.h"
+#include "edition/edition_inputs.h"
 #include "edition/state_file.h"
+#include "runtime/host/actions_file.h"
+#include "runtime/host/controls.h"
+#include "runtime/host/frame_dump.h"
 #include "runtime/host/host_frame.h"
+#include "runtime/host/host_frame_work.h"
+#include "runtime/host/host_options.h"
+#include "runtime/host/input_script.h"
 #include "runtime/host/overlay.h"
+#include "runtime/host/pacing.h"
 
 namespace {
 
@@ -68,4 +80,135 @@ void draw_pause_panel(HostFrame* picture, int cursor)
 void draw_state_message(HostFrame* picture, const char* text)
 {
     if (text) overlay_draw_centred_text(picture, message_row, 1, pause_text_colour, text);
+}
+
+namespace {
+
+// The game's picture as the menu opened (or as a load left it).
+HostFrame frozen_picture;
+
+// What one pass of the loop asks for.
+struct PauseAsks {
+    bool up = false;
+    bool down = false;
+    bool accept = false;
+    bool back = false;
+};
+
+// The controllers' bytes as the game takes them: a scripted run's come
+// from its script.
+void read_game_inputs(uint8_t bits[4])
+{
+    uint8_t start_presses = 0;
+    if (host_options.active_script)
+        script_player_inputs(host_options.active_script, bits);
+    else
+        host_services.read_player_inputs(bits, &start_presses);
+}
+
+}  // namespace
+
+void pause_menu()
+{
+    const HostFrameServices& s = host_services;
+    const uint64_t paused_frame = printed_frame_number();
+    pause_requested = 0;
+    s.pause_audio(true);
+    uint8_t previous[4] = {0, 0, 0, 0};
+    uint8_t start_presses = 0;
+    s.read_player_inputs(previous, &start_presses);
+    frozen_picture = host_picture;
+
+    int cursor = pause_continue;
+    const char* message = nullptr;
+    int dumps = 0;
+    bool open = true;
+    while (open) {
+        host_picture = frozen_picture;
+        draw_pause_panel(&host_picture, cursor);
+        draw_state_message(&host_picture, message);
+        s.show_frame();
+
+        // Keys: Enter accepts, Esc, Backspace and Back go back (a
+        // controller's Back comes as a pause request).
+        PauseAsks asks;
+        host_menu_presses = 0;
+        pause_requested = 0;
+        s.pump_events();
+        asks.up = (host_menu_presses & menu_press_up) != 0;
+        asks.down = (host_menu_presses & menu_press_down) != 0;
+        asks.accept = (host_menu_presses & (menu_press_start | menu_press_accept)) != 0;
+        asks.back = (host_menu_presses & menu_press_back) != 0 || pause_requested != 0;
+        host_menu_presses = 0;
+        pause_requested = 0;
+
+        // Controllers: attack accepts, jump goes back, any start goes back.
+        uint8_t bits[4] = {0, 0, 0, 0};
+        start_presses = 0;
+        s.read_player_inputs(bits, &start_presses);
+        for (int n = 0; n < 4; ++n) {
+            const int32_t presses = menu_press_of(static_cast<uint8_t>(bits[n] & ~previous[n]));
+            previous[n] = bits[n];
+            asks.up = asks.up || (presses & press_up) != 0;
+            asks.down = asks.down || (presses & press_down) != 0;
+            asks.accept = asks.accept || (presses & press_accept) != 0;
+            asks.back = asks.back || (presses & press_back) != 0;
+        }
+        if (start_presses & 0x0F) asks.back = true;
+
+        // The actions file: one entry of the paused frame per pass.
+        switch (take_pause_menu_action(&actions, paused_frame)) {
+        case action_up: asks.up = true; break;
+        case action_down: asks.down = true; break;
+        case action_accept: asks.accept = true; break;
+        case action_back:
+        case action_pause: asks.back = true; break;
+        case action_dump: {
+            char name[64];
+            std::snprintf(name, sizeof name, "pause_%llu_%d", static_cast<unsigned long long>(paused_frame),
+                          ++dumps);
+            dump_pause_frame_bmp(name);
+            break;
+        }
+        default: break;
+        }
+
+        if (asks.up) cursor = pause_cursor_up(cursor);
+        if (asks.down) cursor = pause_cursor_down(cursor);
+        if (asks.accept) {
+            switch (cursor) {
+            case pause_continue: open = false; break;
+            case pause_save_state:
+            case pause_load_state: {
+                const bool load = cursor == pause_load_state;
+                // The state keeps the game's picture, not the panel.
+                host_picture = frozen_picture;
+                const int result = save_or_load_state_file(load);
+                message = state_message_text(result, load);
+                frozen_picture = host_picture;
+                break;
+            }
+            case pause_restart:
+                restart_keeping_characters();
+                open = false;
+                break;
+            case pause_quit_game:
+                leave_game_to_menu();
+                open = false;
+                break;
+            default: break;
+            }
+        }
+        if (asks.back) open = false;
+        if (open && !host_options.fast_mode) s.pace_frame();
+    }
+
+    // Buttons still held give the game no fresh press.
+    host_picture = frozen_picture;
+    uint8_t held[4] = {0, 0, 0, 0};
+    read_game_inputs(held);
+    set_previous_inputs(held);
+    host_menu_presses = 0;
+    s.pause_audio(false);
+    pacing.pacing_deadline = 0;
 }

@@ -3,7 +3,9 @@
 // message of the last save or load, the panel texts of the state results
 // and the cursor's moves.
 //
-// Nothing here needs SDL: the panel is drawn on the host's picture.
+// The menu's loop runs inside the host frame on the host's services (events,
+// controllers, the actions file, showing the picture, pacing): nothing here
+// needs SDL, the panel is drawn on the host's picture.
 #pragma once
 
 #include <cstdint>
@@ -40,3 +42,4 @@ int pause_cursor_down(int cursor);
 void draw_pause_panel(HostFrame* picture, int cursor);
 // The message centred at row 186 in white; nothing for none.
 void draw_state_message(HostFrame* picture, const char* text);
+

@@ -23,6 +23,7 @@ int32_t host_menu_presses;
 uint8_t pause_requested;
 
 static void nothing() {}
+static void no_audio_pause(bool) {}
 static void no_inputs(uint8_t bits[4], uint8_t* start_presses)
 {
     for (int n = 0; n < 4; ++n) bits[n] = 0;
@@ -95,6 +96,7 @@ const HostFrameServices core_host_services = {
     dump_video_frame_bmp,
     settings_write_step,
     nothing,
+    no_audio_pause,
     pace_frame,
     set_draw_this_frame,
     quit_core,
@@ -163,6 +165,27 @@ static void take_inputs()
     host_menu_presses = 0;
 }
 
+int save_or_load_state_file(bool load)
+{
+    const HostFrameServices& s = host_services;
+    const unsigned long long frame = board.board_frame;
+    const char* path = host_options.state_path;
+    const int result = load ? s.load_game_state(path, serialize_host_sections)
+                            : s.save_game_state(path, serialize_host_sections);
+    if (result != state_done) {
+        log_printf("State: %s %s at frame %llu: %s\n", load ? "not loaded from" : "not saved in", path, frame,
+                   s.state_result_text(result));
+    } else if (load) {
+        log_printf("State: loaded from %s at frame %llu: the game at its frame %llu\n", path, frame,
+                   static_cast<unsigned long long>(board.board_frame));
+        s.clear_queued_audio();
+        pacing.pacing_deadline = 0;
+    } else {
+        log_printf("State: saved in %s at frame %llu\n", path, frame);
+    }
+    return result;
+}
+
 uint8_t run_host_frame()
 {
     const HostFrameServices& s = host_services;
@@ -211,32 +234,19 @@ uint8_t run_host_frame()
     }
 
     // 14-15: saved states.
-    const unsigned long long state_frame = board.board_frame;
     if (host_options.state_save_frame != 0 && host_options.state_save_frame == board.board_frame) {
         host_options.state_save_frame = 0;
-        const int result = s.save_game_state(host_options.state_path, serialize_host_sections);
-        if (result == 0) {
-            log_printf("State: saved in %s at frame %llu\n", host_options.state_path, state_frame);
-        } else {
-            log_printf("State: %s %s at frame %llu: %s\n", "not saved in", host_options.state_path, state_frame,
-                       s.state_result_text(result));
+        if (save_or_load_state_file(false) != state_done) {
             s.fatal_error("--state-save: the state cannot be saved at that frame.");
             return present_next_frame;
         }
     }
     if (host_options.state_load_requested && s.can_take_game_state()) {
         host_options.state_load_requested = 0;
-        const int result = s.load_game_state(host_options.state_path, serialize_host_sections);
-        if (result != 0) {
-            log_printf("State: %s %s at frame %llu: %s\n", "not loaded from", host_options.state_path, state_frame,
-                       s.state_result_text(result));
+        if (save_or_load_state_file(true) != state_done) {
             s.fatal_error("--state-load: the state cannot be loaded.");
             return present_next_frame;
         }
-        log_printf("State: loaded from %s at frame %llu: the game at its frame %llu\n", host_options.state_path,
-                   state_frame, static_cast<unsigned long long>(board.board_frame));
-        s.clear_queued_audio();
-        pacing.pacing_deadline = 0;
     }
 
     // 16-18: settings, quitting, the LAN restart.
@@ -277,7 +287,7 @@ void host_frame()
 
 void serialize_host_sections(StateSerializer* serializer)
 {
-    edition_console_sections(serializer);
+    write_console_state_sections(serializer);
     state_section(serializer, "window");
     state_field(serializer, &host_picture.left, 4);
     state_field(serializer, &host_picture.right, 4);

@@ -53,6 +53,8 @@ struct HostFrameServices {
     void (*dump_video_frame_bmp)(uint64_t frame);
     void (*settings_write_step)(bool lan_game_running);
     void (*clear_queued_audio)();
+    // Stops (true) or resumes (false) the audio device's playing.
+    void (*pause_audio)(bool paused);
     // Pacing and the board.
     void (*pace_frame)();
     void (*set_draw_this_frame)(uint8_t draw);
@@ -82,6 +84,12 @@ extern uint8_t pause_requested;
 uint64_t printed_frame_number();
 // True when the frame is listed for --video-dump.
 bool frame_in_video_dumps(uint64_t frame);
+
+// Saves (load false) or loads the state file of --state through the
+// services' save_game_state or load_game_state with the host's sections,
+// and logs the outcome; a load that succeeded drops the queued audio and
+// restarts the pacing. The StateResult.
+int save_or_load_state_file(bool load);
 
 // One host frame; returns the new present_next_frame.
 uint8_t run_host_frame();

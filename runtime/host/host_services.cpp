@@ -50,6 +50,11 @@ static void sdl_clear()
     if (audio_device) SDL_ClearQueuedAudio(audio_device);
 }
 
+static void sdl_pause_audio(bool paused)
+{
+    if (audio_device) SDL_PauseAudioDevice(audio_device, paused ? 1 : 0);
+}
+
 // A player's bindings as the CONTROLS page's prompts show them.
 static PromptBinding player_binding(int player, int control)
 {
@@ -73,6 +78,7 @@ void install_host_services()
     host_services.play_actions_for_frame = play_actions_for_frame;
     host_services.show_frame = show_frame;
     host_services.clear_queued_audio = sdl_clear;
+    host_services.pause_audio = sdl_pause_audio;
     host_services.quit_program = quit_service;
     apply_window_settings_hook = apply_window_settings;
     prompt_binding_source = player_binding;

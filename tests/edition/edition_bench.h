@@ -55,3 +55,20 @@ inline uint8_t& lives_of(int slot)
 {
     return ram_byte(static_cast<uint16_t>(0x49D1 + 8 * slot));
 }
+
+// The console and joins sections away from their start: a choice page with
+// controller 1 on slot 2 (GUSTAV) locked in, a boss rush at code stage 7,
+// slot 2 joining for 17 frames, controller 3's last input 0x21.
+inline void set_console_and_joins_away_from_start()
+{
+    edition.edition_page = page_choice;
+    edition.choice[1] = 2;
+    edition.locked[1] = 1;
+    edition.code_stage = 7;
+    edition.edition_mode = mode_boss_rush;
+    controller_slot[1] = 2;
+    slot_character[2] = 1;
+    start_join(2, true, true);
+    join_slots[2].frames = 17;
+    previous_inputs[3] = 0x21;
+}

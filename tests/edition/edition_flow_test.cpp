@@ -308,7 +308,7 @@ std::vector<uint8_t> edition_sections_image()
     StateSerializer writer = state_serializer_for(state_mode_write);
     uint8_t header[state_header_size] = {};
     state_append(&writer, header, sizeof header);
-    edition_console_sections(&writer);
+    write_console_state_sections(&writer);
     std::vector<uint8_t> image(writer.buffer, writer.buffer + writer.size);
     state_serializer_free(&writer);
     return image;
@@ -317,16 +317,7 @@ std::vector<uint8_t> edition_sections_image()
 TEST(EditionFlow, TheEditionsSectionsRoundTrip)
 {
     edition_bench_reset();
-    edition.edition_page = page_choice;
-    edition.choice[1] = 2;
-    edition.locked[1] = 1;
-    edition.code_stage = 7;
-    edition.edition_mode = mode_boss_rush;
-    controller_slot[1] = 2;
-    slot_character[2] = 1;
-    start_join(2, true, true);
-    join_slots[2].frames = 17;
-    previous_inputs[3] = 0x21;
+    set_console_and_joins_away_from_start();
     slot_skip_presses[0] = 2;
     opening_skip_step = 1;
     skip_blank_frames = 3;
@@ -353,7 +344,7 @@ TEST(EditionFlow, TheEditionsSectionsRoundTrip)
     crossing = 0;
     last_lock_frame = 0;
     StateSerializer reader = state_serializer_for(state_mode_read, image.data(), image.size());
-    edition_console_sections(&reader);
+    write_console_state_sections(&reader);
     EXPECT_FALSE(reader.failed);
     EXPECT_EQ(edition_sections_image(), image);
     EXPECT_EQ(join_slots[2].frames, 17);

@@ -1,15 +1,30 @@
-// The pause menu's pieces: the state results' panel texts, the grey veil,
-// the cursor's moves and the panel drawn over a picture with side columns.
+// The pause menu: the state results' panel texts, the grey veil, the
+// cursor's moves, the panel drawn over a picture with side columns; the
+// menu's loop on the host's services (closing, held buttons, RESTART, QUIT
+// GAME), a state saved and loaded from it, and a scripted run paused,
+// saved, loaded and continued.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "edition/pause_menu.h"
 #include "runtime/board/assets_regions.h"
+#include "runtime/board/runtime.h"
+#include "runtime/host/actions_file.h"
+#include "runtime/host/frame_dump.h"
 #include "runtime/host/host_frame.h"
+#include "runtime/host/host_frame_work.h"
+#include "runtime/host/host_options.h"
+#include "tests/edition/edition_bench.h"
+#include "tests/kit/assets_set_support.h"
+#include "tests/kit/fake_program.h"
 #include "tests/kit/overlay_letters.h"
+#include "tests/kit/saved_state_kit.h"
+#include "tests/kit/scripted_host_run.h"
 
 namespace {
 
@@ -158,6 +173,301 @@ TEST_F(PausePanel, TheMessageIsWhiteAtRow186)
     EXPECT_EQ(first_in_row(186, 0xFFFFFF), 112);
     EXPECT_EQ(count_in_row(193, 0xFFFFFF), 80);
     EXPECT_EQ(count_in_row(194, 0xFFFFFF), 0);
+}
+
+// The controllers as the menu reads them: one entry per read (the last
+// one held on), after 200 reads a start press so that a menu that never
+// closes ends the test instead of hanging it.
+struct ControllerRead {
+    uint8_t bits[4];
+    uint8_t start_presses;
+};
+std::vector<ControllerRead> controller_reads;
+size_t reads_made;
+int saves_made;
+int loads_made;
+
+void read_controllers(uint8_t bits[4], uint8_t* start_presses)
+{
+    ControllerRead read{{0, 0, 0, 0}, 0};
+    if (!controller_reads.empty())
+        read = controller_reads[reads_made < controller_reads.size() ? reads_made : controller_reads.size() - 1];
+    if (reads_made >= 200) read.start_presses = 1;
+    ++reads_made;
+    for (int n = 0; n < 4; ++n) bits[n] = read.bits[n];
+    *start_presses = read.start_presses;
+}
+
+// The menu over the edition's bench at board frame 500, the core's services
+// but the controllers above and counted saves and loads; fast, so unpaced.
+struct PauseLoop : testing::Test {
+    HostFrameServices saved = host_services;
+    void SetUp() override
+    {
+        edition_bench_reset();
+        host_services = core_host_services;
+        host_services.read_player_inputs = read_controllers;
+        host_services.save_game_state = [](const char*, StateSections) { return ++saves_made, int(state_done); };
+        host_services.load_game_state = [](const char*, StateSections) { return ++loads_made, int(state_done); };
+        host_options = HostOptions{};
+        host_options.fast_mode = 1;
+        controller_reads.clear();
+        reads_made = 0;
+        saves_made = 0;
+        loads_made = 0;
+        board.board_frame = 500;
+        frames_before_restart = 0;
+        for (uint32_t& p : host_picture.pixels) p = 0x336699;
+    }
+    void TearDown() override
+    {
+        host_services = saved;
+        host_options = HostOptions{};
+        read_actions_text("", 0, &actions);
+        pause_requested = 0;
+    }
+    // A game in play on the game page, controller 1 on slot 2 (GUSTAV),
+    // which alone plays.
+    static void in_game_with_controller_1_on_slot_2()
+    {
+        edition.edition_page = page_game;
+        controller_slot[1] = 2;
+        slot_character[2] = 1;
+        set_game_step(1, 5, 0);
+        set_playing(0x04);
+    }
+    // The actions file's entries, then the menu opened on a pause request.
+    static void pause_with_actions(const char* text)
+    {
+        ASSERT_EQ(read_actions_text(text, std::strlen(text), &actions), nullptr);
+        pause_requested = 1;
+        pause_menu();
+        EXPECT_EQ(pause_requested, 0);
+    }
+};
+
+// A start press closes the menu like back, with the cursor on SAVE STATE
+// too: nothing saved, the game's own picture back in the host's picture.
+TEST_F(PauseLoop, AStartOnSaveStateClosesTheMenu)
+{
+    // The opening read, the first pass, the second (player 2's start).
+    controller_reads = {{{0, 0, 0, 0}, 0}, {{0, 0, 0, 0}, 0}, {{0, 0, 0, 0}, 0x02}};
+    pause_with_actions("500 down\n");
+    EXPECT_EQ(saves_made, 0);
+    EXPECT_EQ(reads_made, 4u);   // and the closing read
+    EXPECT_EQ(edition.leave_requested, 0);
+    EXPECT_EQ(host_picture.pixels[0], 0x336699u);
+    EXPECT_EQ(host_picture.pixels[100 * host_frame_stride + 200], 0x336699u);
+}
+
+// Attack held from the opening is no accept in the menu, a jump pressed in
+// it goes back, and what is held at the close is the game's previous
+// input, so the game sees no fresh press.
+TEST_F(PauseLoop, ButtonsHeldAtTheEdgesGiveNoPress)
+{
+    previous_inputs[0] = 0;
+    previous_inputs[2] = 0;
+    controller_reads = {{{0, 0, 0x10, 0}, 0}, {{0, 0, 0x10, 0}, 0}, {{0x20, 0, 0x10, 0}, 0}};
+    pause_with_actions("500 down\n");
+    EXPECT_EQ(saves_made, 0) << "the held attack was taken as an accept on SAVE STATE";
+    EXPECT_EQ(reads_made, 4u) << "the jump did not go back";
+    EXPECT_EQ(previous_inputs[0], 0x20);
+    EXPECT_EQ(previous_inputs[2], 0x10);
+    EXPECT_EQ(edition.leave_requested, 0);
+}
+
+// SAVE STATE and LOAD STATE keep the menu open, and the actions of the
+// paused frame are taken one a pass: down, accept, down, accept, then
+// four ups to CONTINUE... accept.
+TEST_F(PauseLoop, SaveAndLoadKeepTheMenuOpenUntilContinue)
+{
+    pause_with_actions("500 down\n500 accept\n500 down\n500 accept\n500 up\n500 up\n500 accept\n"
+                       "500 back\n");
+    EXPECT_EQ(saves_made, 1);
+    EXPECT_EQ(loads_made, 1);
+    // The back after CONTINUE stays unplayed.
+    EXPECT_EQ(actions.next, actions.count - 1);
+    EXPECT_EQ(edition.leave_requested, 0);
+}
+
+// After a LAN game's restart the paused frame is the printed one (board
+// frame 500 after 1000 frames before the restart): its actions are taken
+// and its dumps named by it, counted from 1.
+TEST_F(PauseLoop, ActionsAndDumpsGoByThePrintedFrame)
+{
+    assets_support::TempFolder temp;
+    const std::string folder = temp.path.string();
+    const char* saved_dir = video_dir;
+    video_dir = folder.c_str();
+    frames_before_restart = 1000;
+    pause_with_actions("1500 dump\n1500 down\n1500 dump\n1500 back\n");
+    video_dir = saved_dir;
+    frames_before_restart = 0;
+    EXPECT_EQ(reads_made, 6u) << "the entries of frame 1500 were not taken";
+    EXPECT_TRUE(std::filesystem::exists(temp / "pause_1500_1.bmp"));
+    EXPECT_TRUE(std::filesystem::exists(temp / "pause_1500_2.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(temp / "pause_500_1.bmp"));
+}
+
+// RESTART: the flow leaves the game and comes back on the choice page with
+// each controller on the character its slot showed.
+TEST_F(PauseLoop, RestartComesBackWithTheSameCharacters)
+{
+    in_game_with_controller_1_on_slot_2();
+    controller_slot[3] = 0;
+    pause_with_actions("500 up\n500 up\n500 accept\n");
+    EXPECT_EQ(edition.leave_requested, 1);
+    edition_run_play_frame(0);
+    edition_run_attract_frame(0);
+    EXPECT_EQ(edition.edition_page, page_choice);
+    EXPECT_EQ(edition.choice[1], 1);
+    EXPECT_EQ(edition.choice[3], -1);
+    EXPECT_EQ(edition.keep_characters, 1);
+}
+
+// QUIT GAME: the flow leaves the game for the menu.
+TEST_F(PauseLoop, QuitGameReachesTheMenu)
+{
+    in_game_with_controller_1_on_slot_2();
+    pause_with_actions("500 up\n500 accept\n");
+    EXPECT_EQ(edition.leave_requested, 1);
+    EXPECT_EQ(edition.keep_characters, 0);
+    edition_run_play_frame(0);
+    edition_run_attract_frame(0);
+    EXPECT_EQ(edition.edition_page, page_menu);
+}
+
+// The running system of the fake program at its main wait point, saved and
+// loaded through the menu with the real state file.
+struct PauseStates : testing::Test {
+    HostFrameServices saved = host_services;
+    assets_support::TempFolder temp;
+    void SetUp() override
+    {
+        ASSERT_TRUE(run_system_to_frame(30));
+        host_services = core_host_services;
+        host_options = HostOptions{};
+        host_options.fast_mode = 1;
+        frames_before_restart = 0;
+        std::snprintf(host_options.state_path, sizeof host_options.state_path, "%s",
+                      (temp / "pause.state").c_str());
+    }
+    void TearDown() override
+    {
+        host_services = saved;
+        host_options = HostOptions{};
+        read_actions_text("", 0, &actions);
+    }
+    // The actions, each given as a name, at the frame the menu opens at.
+    static void pause_with_actions(const std::vector<std::string>& names)
+    {
+        std::string text;
+        for (const std::string& name : names) text += std::to_string(printed_frame_number()) + " " + name + "\n";
+        ASSERT_EQ(read_actions_text(text.c_str(), text.size(), &actions), nullptr);
+        pause_requested = 1;
+        pause_menu();
+    }
+};
+
+// Every edition section away from its start, saved from the menu in a
+// host frame (at the main wait point); all of them changed again; the load
+// from the menu brings back every section whole.
+TEST_F(PauseStates, AStateWithEveryEditionSectionLoadsWhole)
+{
+    FakeProgram program;
+    program.frames = 40;
+    bool loaded = false;
+    program.on_host_frame = [&] {
+        if (board.board_frame != 35) return;
+        ASSERT_TRUE(can_take_game_state());
+        // Player 4 holds what the joins section keeps as his last input,
+        // so that the menu's close puts back what the state holds.
+        host_services.read_player_inputs = read_controllers;
+        controller_reads = {{{0, 0, 0, 0x21}, 0}};
+        reads_made = 0;
+        set_console_and_joins_away_from_start();
+        last_lock_frame = 55;
+        boss_row = 4;
+        crossing = 1;
+        const std::vector<uint8_t> before = system_sections_bytes();
+        pause_with_actions({"down", "accept", "back"});
+        ASSERT_TRUE(std::filesystem::exists(host_options.state_path));
+
+        edition.edition_page = page_menu;
+        edition.choice[1] = -1;
+        controller_slot[1] = 0;
+        join_slots[2].frames = 0;
+        previous_inputs[3] = 0;
+        last_lock_frame = 0;
+        boss_row = 0;
+        crossing = 0;
+        *ram_byte_pointer(0x4800) ^= 0x5A;
+        host_picture.pixels[1234] ^= 0xFFFFFF;
+        ASSERT_FALSE(system_sections_equal(before));
+
+        pause_with_actions({"down", "down", "accept", "back"});
+        EXPECT_TRUE(system_sections_equal(before));
+        EXPECT_EQ(join_slots[2].frames, 17);
+        EXPECT_EQ(boss_row, 4);
+        loaded = true;
+    };
+    EXPECT_EQ(run_fake_program(program), 0);
+    EXPECT_TRUE(loaded);
+}
+
+// Away from the main wait point the menu saves nothing and changes
+// nothing.
+TEST_F(PauseStates, NoStateAwayFromTheMainWaitPoint)
+{
+    ASSERT_FALSE(can_take_game_state());
+    // Nothing held before the menu nor at its close.
+    for (uint8_t& bits : previous_inputs) bits = 0;
+    const std::vector<uint8_t> before = system_sections_bytes();
+    pause_with_actions({"down", "accept", "down", "accept", "back"});
+    EXPECT_FALSE(std::filesystem::exists(host_options.state_path));
+    EXPECT_TRUE(system_sections_equal(before));
+}
+
+// A run through the host frame that pauses at frame 600 (a jump held
+// through it), saves, loads and continues: every later line of
+// the three hash files is the unpaused run's.
+ScriptedHostRun run_paused_at(uint64_t pause_frame, const std::string& state_path)
+{
+    FakeProgram program;
+    program.frames = 100000;
+    program.on_host_frame = [&] {
+        if (board.board_frame == pause_frame) pause_requested = 1;
+        run_host_frame();
+    };
+    const std::string steps = std::to_string(pause_frame) + " down\n" + std::to_string(pause_frame) + " accept\n" +
+                              std::to_string(pause_frame) + " down\n" + std::to_string(pause_frame) +
+                              " accept\n" + std::to_string(pause_frame) + " back\n";
+    ScriptedHostRun run = run_scripted_host_frames(
+        "5 press start1 3\n+5 hold jump2\n800 poke 4800 07\n990 press right1 20\n"
+        "1100 end\n",
+        program, [&] {
+            host_services.can_pause = [] { return true; };
+            std::snprintf(host_options.state_path, sizeof host_options.state_path, "%s", state_path.c_str());
+            EXPECT_EQ(read_actions_text(steps.c_str(), steps.size(), &actions), nullptr);
+        });
+    read_actions_text("", 0, &actions);
+    return run;
+}
+
+TEST(PauseRun, PausedSavedLoadedAndContinuedTheRunIsTheUnpausedOne)
+{
+    assets_support::TempFolder temp;
+    const std::string state = temp / "run.state";
+    const ScriptedHostRun unpaused = run_paused_at(0, state);
+    ASSERT_EQ(unpaused.exit_code, 0);
+    ASSERT_FALSE(std::filesystem::exists(state));
+    const ScriptedHostRun paused = run_paused_at(600, state);
+    ASSERT_EQ(paused.exit_code, 0);
+    ASSERT_TRUE(std::filesystem::exists(state)) << "the menu saved nothing";
+    EXPECT_FALSE(paused.hashes.empty());
+    EXPECT_EQ(paused.hashes, unpaused.hashes);
+    EXPECT_EQ(paused.video_hashes, unpaused.video_hashes);
+    EXPECT_EQ(paused.sound_hashes, unpaused.sound_hashes);
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ SectionPlaces section_places()
     sound_board_state(&w);
     places.sound_end = state_header_size + w.size;
     places.edition = places.sound_end;
-    edition_console_sections(&w);
+    write_console_state_sections(&w);
     places.window = state_header_size + w.size;
     state_serializer_free(&w);
     return places;

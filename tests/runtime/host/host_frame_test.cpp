@@ -171,6 +171,7 @@ const HostFrameServices fakes = {
     },
     [](bool lan) { note(std::string("settings_write_step ") + (lan ? "lan" : "local")); },
     [] { note("clear_queued_audio"); },
+    [](bool paused) { note(paused ? "pause_audio" : "resume_audio"); },
     [] {
         note("pace_frame");
         pacing.frame_late = answers.late;
