@@ -20,7 +20,6 @@
 #include "game/stage_objects/behaviour_table.h"
 #include "game/stages/cutscene_actors.h"
 #include "runtime/board/board.h"
-#include "tests/game/enemies/goon_entrance_fixture.h"
 #include "tests/game/stage_objects/stage_object_fixture.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
@@ -77,6 +76,11 @@ struct KindCase {
 TEST_F(BehaviourTable, EachKindEntersTheTableAtItsOwnPoint)
 {
     uint16_t part = object_at_slot(child_slot(5));
+    // A live part at the end of its animation, named by the object.
+    const auto with_part = [&](uint16_t o) {
+        place_object(child_slot(5), {{object::flags, 0x80}, {object::animation_flags, 1}});
+        set_field_word(o, behaviour_field::part, part);
+    };
     const KindCase cases[] = {
         {"child 0x21, 0: appear", child_21_update, child_slot(0), 0, [](uint16_t) {},
          [](uint16_t o) {
@@ -86,10 +90,7 @@ TEST_F(BehaviourTable, EachKindEntersTheTableAtItsOwnPoint)
              EXPECT_EQ(field_byte(o, object::state), 1);
          }},
         {"child 0x21, 3: freed with its part, the state still advanced", child_21_update, child_slot(0), 3,
-         [&](uint16_t o) {
-             place_object(child_slot(5), {{object::flags, 0x80}, {object::animation_flags, 1}});
-             set_field_word(o, behaviour_field::part, part);
-         },
+         with_part,
          [&](uint16_t o) {
              EXPECT_EQ(field_byte(o, object::flags), 0);
              EXPECT_EQ(field_byte(part, object::flags), 0);
@@ -113,10 +114,7 @@ TEST_F(BehaviourTable, EachKindEntersTheTableAtItsOwnPoint)
          [](uint16_t o) { field_byte(o, behaviour_field::count) = 1; },
          [](uint16_t o) { EXPECT_EQ(field_byte(o, object::flags), 0); }},
         {"list-1 0x64, 0xFF: entry 3, freed with its part", list_1_64_update, list_1_slot(0), 0xFF,
-         [&](uint16_t o) {
-             place_object(child_slot(5), {{object::flags, 0x80}, {object::animation_flags, 1}});
-             set_field_word(o, behaviour_field::part, part);
-         },
+         with_part,
          [&](uint16_t o) {
              EXPECT_EQ(field_byte(o, object::flags), 0);
              EXPECT_EQ(field_byte(part, object::flags), 0);
