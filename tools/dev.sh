@@ -54,10 +54,21 @@ case "${1:-}" in
     # X server.
     export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
     install_missing
-    configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORBLES_WERROR=ON
+    # Line tables are all the tests' failures and stack traces need; full
+    # debug information nearly doubles the compile time.
+    configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+      -DQUORBLES_WERROR=ON
     cmake --build "$root/build" -j "$jobs"
     (cd "$root/build" && ctest -j "$jobs" --timeout 600 --output-on-failure)
-    configure build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQUORBLES_SANITIZE=ON -DQUORBLES_BENCH=OFF \
+    # The sanitizer build is clang's: it compiles the tests several times
+    # faster than g++ does with the sanitizers on, and adds its warnings to
+    # g++'s. Each test program runs as one test, in one process.
+    asan_compiler=()
+    if command -v clang++ >/dev/null && command -v clang >/dev/null; then
+      asan_compiler=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang)
+    fi
+    configure build-asan "${asan_compiler[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+      -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DQUORBLES_SANITIZE=ON -DQUORBLES_BENCH=OFF -DQUORBLES_TEST_EACH_CASE=OFF \
       -DQUORBLES_WERROR=ON
     cmake --build "$root/build-asan" -j "$jobs"
     (cd "$root/build-asan" &&

@@ -11,7 +11,12 @@
 #include <unistd.h>
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORBLES_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(QUORBLES_ADDRESS_SANITIZER)
 extern "C" const char* __asan_default_options()
 {
     return "detect_leaks=0";
