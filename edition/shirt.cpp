@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <new>
 
 #include "runtime/board/assets_regions.h"
@@ -56,7 +57,8 @@ struct ShirtVotes {
     uint16_t shirt[256];
     uint16_t other[256];
 };
-std::vector<ShirtVotes> shirt_votes;
+// Votes of the tiles met, in the order met; a deque grows without moving them.
+std::deque<ShirtVotes> shirt_votes;
 uint16_t shirt_vote_index[shirt_tile_count];   // index + 1
 uint16_t pen_4_5_low_counts[shirt_tile_count];
 uint16_t pen_4_5_high_counts[shirt_tile_count];
@@ -400,7 +402,7 @@ void clear_shirt_build()
     std::memset(shirt_vote_index, 0, sizeof shirt_vote_index);
     std::memset(pen_4_5_low_counts, 0, sizeof pen_4_5_low_counts);
     std::memset(pen_4_5_high_counts, 0, sizeof pen_4_5_high_counts);
-    std::vector<ShirtVotes>().swap(shirt_votes);
+    std::deque<ShirtVotes>().swap(shirt_votes);
     std::vector<uint8_t>().swap(shirt_tile_bitmaps);
     shirt_bitmap_count = 0;
 }
@@ -447,7 +449,7 @@ void build_shirt_overrides()
             make_shirt_bitmaps();
         }
     }
-    std::vector<ShirtVotes>().swap(shirt_votes);
+    std::deque<ShirtVotes>().swap(shirt_votes);
     std::memset(shirt_vote_index, 0, sizeof shirt_vote_index);
 
     std::memset(shirt_hand_mask_index, 0, sizeof shirt_hand_mask_index);
