@@ -291,9 +291,11 @@ TEST_F(CharacterRemap, PicturesShowTheChosenCharacter)
     set_characters({0, 2, 2, 3});
     using attract_data::picture_cell;
     using boot_data::gauge_picture_cell;
+    // The game reaches the hooks through game_hooks.
+    install_edition_hooks();
     // Name entry: slot 1's picture 5 as picture 6 (column offset 8, attribute bits 0x10).
     set_rom_bank(0x11);
-    edition_draw_name_entry_picture(0x0105);
+    game_hooks.draw_name_entry_picture(0x0105);
     EXPECT_EQ(tile_cell(picture_cell(6) + 8), (TileCell{0x76, 0x16}));
     EXPECT_EQ(tile_cell(picture_cell(5) + 8), (TileCell{0, 0}));
     edition_draw_name_entry_picture(0x0001);
@@ -302,7 +304,7 @@ TEST_F(CharacterRemap, PicturesShowTheChosenCharacter)
     // Gauge: slot 1's portrait 7 as picture 8; picture 3 as 5; under
     // --arcade-start the pictures as asked.
     set_rom_bank(0x20);
-    edition_draw_gauge_picture(0x0107);
+    game_hooks.draw_gauge_picture(0x0107);
     EXPECT_EQ(tile_cell(gauge_picture_cell(8) + 32), (TileCell{0x58, 0x28 | 4}));
     EXPECT_EQ(tile_cell(gauge_picture_cell(7) + 32), (TileCell{0, 0}));
     edition_draw_gauge_picture(0x0203);
