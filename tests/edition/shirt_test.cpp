@@ -12,27 +12,16 @@
 
 #include "edition/shirt.h"
 #include "runtime/board/assets_regions.h"
-#include "runtime/board/video_renderer.h"
 #include "runtime/host/settings.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/program_image.h"
+#include "tests/runtime/board/video_fixture.h"
 
 namespace {
 
 uint16_t rgb(int red, int green, int blue)
 {
     return static_cast<uint16_t>(red | green << 5 | blue << 10);
-}
-
-// Pixel p of a sprite tile's row r: the nibbles of a row's 8 bytes in the
-// order 2, 3, 0, 1, 6, 7, 4, 5, ... make its 16 pixels, an even nibble the
-// high half of its byte.
-void set_tile_pixel(uint16_t code, int row, int pixel, uint8_t pen)
-{
-    static constexpr int order[16] = {2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13};
-    const int nibble = order[pixel];
-    uint8_t& byte = sprites_region[code * 128u + row * 8u + nibble / 2];
-    byte = nibble % 2 == 0 ? static_cast<uint8_t>((byte & 0x0F) | pen << 4) : static_cast<uint8_t>((byte & 0xF0) | pen);
 }
 
 // A 6-byte piece as the animation data holds it.
@@ -58,11 +47,12 @@ bool palette_0(const ShirtPiece& piece)
     return piece.palette == 0;
 }
 
-struct Shirt : testing::Test {
+// Blank sprite graphics of the test's own (sprite_pixel writes them).
+struct Shirt : VideoFixture {
     void SetUp() override
     {
         game_bench_reset();
-        std::memset(sprites_region, 0, sprites_region_size);
+        VideoFixture::SetUp();
         clear_shirt_build();
         seen_frames.clear();
         ASSERT_TRUE(make_shirt_canvas(&canvas));
@@ -70,8 +60,8 @@ struct Shirt : testing::Test {
     void TearDown() override
     {
         unsetenv("QUORBLES_TOBBO_SHIRT");
-        install_graphic_overrides(nullptr);
         settings = default_settings();
+        VideoFixture::TearDown();
     }
     // Kind k's animations: its reference names bank 8 and the word at
     // 0x6000 + 2 k, which holds `list`.
@@ -119,8 +109,8 @@ TEST_F(Shirt, PiecesAreComposedFrontToBack)
 {
     // Tile 0x0100 (block column 0) has pen 7 at row 2, pixel 3; the tile to
     // its right in the block, 0x0101, pen 8 at row 2, pixel 0.
-    set_tile_pixel(0x0100, 2, 3, 7);
-    set_tile_pixel(0x0101, 2, 0, 8);
+    sprite_pixel(0x0100, 3, 2, 7);
+    sprite_pixel(0x0101, 0, 2, 8);
     struct Pixel {
         int row, column;
         uint16_t tile;
@@ -153,7 +143,7 @@ TEST_F(Shirt, PiecesAreComposedFrontToBack)
     }
 
     // Tile 0x0102's pen 5 at the place of 0x0100's pixel: the first piece wins.
-    set_tile_pixel(0x0102, 2, 3, 5);
+    sprite_pixel(0x0102, 3, 2, 5);
     // A 1 x 1 piece at x -8: column -8 + 8 x 31 + 3 = 243, where 0x0100's pixel falls.
     const ShirtPiece front_and_back[2] = {{0x0102, 0, 0, 1, 1, -8, 0}, {0x0100, 0, 0, 2, 1, 0, 0}};
     compose_sprite_pieces(&canvas, front_and_back, 2);
@@ -278,8 +268,8 @@ TEST_F(Shirt, AnAnimationSetIsWalkedFrameByFrame)
 // Kind 128 counts only frames whose palette-0 piece shows pen 7.
 TEST_F(Shirt, SomeKindsCountOnlyFramesWithTheShirt)
 {
-    set_tile_pixel(0x0201, 5, 9, 7);   // the second tile of a 2 x 1 piece at 0x0200
-    set_tile_pixel(0x0300, 5, 9, 7);   // pen 7 on a piece of palette 6
+    sprite_pixel(0x0201, 9, 5, 7);   // the second tile of a 2 x 1 piece at 0x0200
+    sprite_pixel(0x0300, 9, 5, 7);   // pen 7 on a piece of palette 6
     place_kind(128, 0x6100);
     place_banked(8, 0x6100, {0x61, 0x10});
     place_banked(8, 0x6110, {0x00, 1, 0x70, 0x00, 0x00, 1, 0x70, 0x10, 0x00, 1, 0x70, 0x20, 0x80});
@@ -298,14 +288,14 @@ TEST_F(Shirt, ABuildMarksTheShirtsTilesAndShading)
 {
     // Tile 0x0500: row 4 pen 7 at pixels 2-6, row 5: 7 8 8 8 7, row 6 pen 7.
     for (int p = 2; p <= 6; ++p) {
-        set_tile_pixel(0x0500, 4, p, 7);
-        set_tile_pixel(0x0500, 5, p, p == 2 || p == 6 ? 7 : 8);
-        set_tile_pixel(0x0500, 6, p, 7);
+        sprite_pixel(0x0500, p, 4, 7);
+        sprite_pixel(0x0500, p, 5, p == 2 || p == 6 ? 7 : 8);
+        sprite_pixel(0x0500, p, 6, 7);
     }
-    set_tile_pixel(0x5974, 0, 0, 8);
+    sprite_pixel(0x5974, 0, 0, 8);
     // 0x0600 over 0x0602 (the block's row below): pen 4 in the upper tile, 5 in the lower.
-    set_tile_pixel(0x0600, 3, 3, 4);
-    set_tile_pixel(0x0602, 3, 3, 5);
+    sprite_pixel(0x0600, 3, 3, 4);
+    sprite_pixel(0x0602, 3, 3, 5);
     place_kind(2, 0x6100);
     place_banked(8, 0x6100, {0x61, 0x10});
     place_banked(8, 0x6110, {0x01, 1, 0x70, 0x00, 0x80});
@@ -329,6 +319,45 @@ TEST_F(Shirt, ABuildMarksTheShirtsTilesAndShading)
     EXPECT_EQ(shirt_tile_palettes[0x0600], 1u << 9);
     EXPECT_EQ(shirt_tile_pens[0x0602], 0);
     EXPECT_TRUE(shirt_overrides_built());
+}
+
+// The renderer with the shirt installed: a hand tile's masked pixels keep
+// their colour among its orange pen-7 pixels, and the shading of a shirt
+// tile is drawn as shadow.
+TEST_F(Shirt, TheRendererDrawsTheShirtOrange)
+{
+    // Tile 0x0876's rows 12 and 13 all pen 7; its mask keeps pixels 3 and 5
+    // of row 12 (0x0028) and 3-5 of row 13 (0x0038).
+    for (int p = 0; p < 16; ++p) {
+        sprite_pixel(0x0876, p, 12, 7);
+        sprite_pixel(0x0876, p, 13, 7);
+    }
+    // Tile 0x0500 as in the build above.
+    for (int p = 2; p <= 6; ++p) {
+        sprite_pixel(0x0500, p, 4, 7);
+        sprite_pixel(0x0500, p, 5, p == 2 || p == 6 ? 7 : 8);
+        sprite_pixel(0x0500, p, 6, 7);
+    }
+    place_kind(2, 0x6100);
+    place_banked(8, 0x6100, {0x61, 0x10});
+    place_banked(8, 0x6110, {0x01, 1, 0x70, 0x00, 0x80});
+    place_piece(0x7000, 0x0876, false, 0, 0x00, -40, 0);
+    place_piece(0x7006, 0x0500, false, 0, 0x00, 40, 0);
+    build_shirt_overrides();
+    setenv("QUORBLES_TOBBO_SHIRT", "orange", 1);
+    apply_tobbo_shirt();
+    // Both tiles in palette 0, at (40, 50) and (80, 50).
+    sprite(0, 0x8000, 0x0876, uint16_t((-(50 + 31)) & 0x3FF), 40 + 51, 64, 64, 0);
+    sprite(1, 0x8000, 0x0500, uint16_t((-(50 + 31)) & 0x3FF), 80 + 51, 64, 64, 0);
+    render();
+    for (int p = 0; p < 16; ++p) {
+        const bool kept_12 = p == 3 || p == 5;
+        const bool kept_13 = p >= 3 && p <= 5;
+        EXPECT_EQ(code_at(40 + p, 62) & 0x8000, kept_12 ? 0 : 0x8000) << "row 12 pixel " << p;
+        EXPECT_EQ(code_at(40 + p, 63) & 0x8000, kept_13 ? 0 : 0x8000) << "row 13 pixel " << p;
+    }
+    EXPECT_EQ(code_at(82, 54) & 0xC000, 0x8000) << "the shirt";
+    for (int p = 3; p <= 5; ++p) EXPECT_EQ(code_at(80 + p, 55) & 0xC000, 0x4000) << "its shading, pixel " << p;
 }
 
 TEST_F(Shirt, HandMasksKeepTheirPixels)
