@@ -5,12 +5,14 @@
 #include <cstdio>
 
 #include "edition/character_choice.h"
+#include "edition/character_remap.h"
 #include "edition/edition_fields.h"
 #include "edition/edition_frame.h"
 #include "edition/edition_inputs.h"
 #include "edition/edition_stand_in.h"
 #include "edition/game_modes.h"
 #include "edition/high_scores.h"
+#include "edition/shirt.h"
 #include "edition/wide.h"
 #include "game/core/eeprom_access.h"
 #include "game/core/game_hooks.h"
@@ -247,6 +249,13 @@ void install_edition_hooks()
     game_hooks.run_play_frame = edition_run_play_frame;
     game_hooks.check_skip_buttons = edition_check_skip_buttons;
     game_hooks.count_active_players = edition_count_active_players;
+    game_hooks.step_object_animation = edition_step_object_animation;
+    game_hooks.update_player_slots = edition_update_player_slots;
+    game_hooks.update_player_companions = edition_update_player_companions;
+    game_hooks.request_player_palette = edition_player_palette_effect;
+    game_hooks.insert_ranking_entry = edition_insert_ranking_entry;
+    game_hooks.draw_name_entry_picture = edition_draw_name_entry_picture;
+    game_hooks.draw_gauge_picture = edition_draw_gauge_picture;
     install_wide_hooks();
 }
 

@@ -27,8 +27,6 @@ void run_menus(int32_t presses, const int32_t*)
 
 void draw_menus(HostFrame*) {}
 
-void update_character_colours() {}
-
 bool run_edition_intro(int32_t)
 {
     return false;
@@ -44,5 +42,3 @@ void draw_intro_overlay(HostFrame*) {}
 void run_menu_backdrop() {}
 
 void reset_menu_backdrop() {}
-
-void apply_tobbo_shirt() {}

@@ -80,6 +80,21 @@ void set_wide_side_widths(int32_t left, int32_t right);
 void set_wide_scroll_params(int32_t shift, int32_t lo, int32_t hi);
 void set_wide_layer_params(int32_t layer, int32_t lo, int32_t hi);
 
+// Sprite tiles as the sprite chip numbers them: the tile `column` tiles right
+// of and `row` tiles below the code's own tile in its block of 8 x 8 tiles
+// (the block wraps around), 15 bits.
+inline uint32_t sprite_block_tile(uint32_t code, int column, int row)
+{
+    constexpr uint32_t column_steps[8] = {0, 1, 4, 5, 16, 17, 20, 21};
+    constexpr uint32_t row_steps[8] = {0, 2, 8, 10, 32, 34, 40, 42};
+    const int first_column = int((code & 1) | ((code >> 1) & 2) | ((code >> 2) & 4));
+    const int first_row = int(((code >> 1) & 1) | ((code >> 2) & 2) | ((code >> 3) & 4));
+    return ((code & ~0x3Fu) + column_steps[(first_column + column) & 7] + row_steps[(first_row + row) & 7]) & 0x7FFF;
+}
+// The 16 pens of a sprite tile's row, left to right (0 where the sprites
+// region is missing).
+void sprite_tile_row(uint32_t code, int row, uint8_t* pens);
+
 // Installs a copy of `override` (its tables must stay valid while
 // installed), or clears it with none.
 void install_graphic_overrides(const GraphicOverride* override);

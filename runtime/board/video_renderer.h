@@ -124,7 +124,6 @@ extern uint8_t video_sprite_regs[8];
 void reset_sprites();
 void draw_sprite_list();
 void draw_sprite_entry(const uint16_t* entry, uint32_t priority_mask, int colour, int kinds);
-void sprite_tile_row(uint32_t code, int row, uint8_t* pens);
 uint16_t override_pen_set(uint32_t code, int colour);
 const uint8_t* override_block_rows(uint32_t code, int colour);
 const uint8_t* override_exclude_rows(uint32_t code, int colour);

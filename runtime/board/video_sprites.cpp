@@ -11,9 +11,6 @@ uint8_t video_sprite_regs[8];
 
 namespace {
 
-constexpr uint32_t block_column_steps[8] = {0, 1, 4, 5, 16, 17, 20, 21};
-constexpr uint32_t block_row_steps[8] = {0, 2, 8, 10, 32, 34, 40, 42};
-
 constexpr int kind_shadow_pen = 1;   // pen 15 darkens
 
 // What one tile draw needs besides its place.
@@ -319,9 +316,6 @@ void draw_sprite_blocks(const uint16_t* entry, SpriteTileDraw d, bool mirror_x, 
     const int width = 1 << ((entry[0] >> 8) & 3);
     const int height = 1 << ((entry[0] >> 10) & 3);
     const uint32_t code = entry[1];
-    const uint32_t base = code & ~0x3Fu;
-    const int start_column = (code & 1) | ((code >> 1) & 2) | ((code >> 2) & 4);
-    const int start_row = ((code >> 1) & 1) | ((code >> 2) & 2) | ((code >> 3) & 4);
     const bool flip_x = d.flip_x;
     const bool flip_y = d.flip_y;
     int32_t a = 2048;
@@ -333,14 +327,14 @@ void draw_sprite_blocks(const uint16_t* entry, SpriteTileDraw d, bool mirror_x, 
         if (mirror_y) {
             bool top_half = 2 * i < height;
             if (top_half != flip_y) {
-                row_index = start_row + height - 1 - i;
+                row_index = height - 1 - i;
                 tile_flip_y = true;
             } else {
-                row_index = start_row + i;
+                row_index = i;
                 tile_flip_y = false;
             }
         } else {
-            row_index = flip_y ? start_row + height - 1 - i : start_row + i;
+            row_index = flip_y ? height - 1 - i : i;
             tile_flip_y = flip_y;
         }
         int32_t b = 2048;
@@ -351,17 +345,17 @@ void draw_sprite_blocks(const uint16_t* entry, SpriteTileDraw d, bool mirror_x, 
             bool tile_flip_x;
             if (mirror_x) {
                 if (2 * j < width) {
-                    column_index = start_column + j;
+                    column_index = j;
                     tile_flip_x = false;
                 } else {
-                    column_index = start_column + width - 1 - j;
+                    column_index = width - 1 - j;
                     tile_flip_x = true;
                 }
             } else {
-                column_index = flip_x ? start_column + width - 1 - j : start_column + j;
+                column_index = flip_x ? width - 1 - j : j;
                 tile_flip_x = flip_x;
             }
-            d.code = (base + block_column_steps[column_index & 7] + block_row_steps[row_index & 7]) & 0x7FFF;
+            d.code = sprite_block_tile(code, column_index, row_index);
             d.flip_x = tile_flip_x;
             int draws = (mirror_y && height == 1) ? 2 : 1;
             for (int n = 0; n < draws; ++n) {
