@@ -101,9 +101,7 @@ struct PausePanel : testing::Test {
         for (uint32_t& p : frame->pixels) p = background;
         frame->left = 48;
         frame->right = 40;
-        letters.blank();
-        for (int tile = 0; tile < 0x80; ++tile)
-            for (int row = 0; row < 8; ++row) tiles_region[tile * 32 + row * 4] = 0xFF;
+        letters.solid();
     }
     // Pixels of a colour in one row of the used columns (stored 0 to 407).
     int count_in_row(int y, uint32_t colour) const

@@ -1,6 +1,8 @@
 // The overlay's letters for a test: kept as they were when the object is
 // made and put back when it goes; blank() turns font.bmp's letters off and
-// clears the game's first 0x80 tiles, from which the overlay then draws.
+// clears the game's first 0x80 tiles, from which the overlay then draws;
+// solid() makes every letter of those tiles a full 8 x 8 block, so that
+// what a page writes can be counted row by row.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,12 @@ struct KeptOverlayLetters {
     {
         font_block.loaded = 0;
         std::memset(tiles_region, 0, tile_bytes);
+    }
+    void solid()
+    {
+        blank();
+        for (int tile = 0; tile < 0x80; ++tile)
+            for (int row = 0; row < 8; ++row) tiles_region[tile * 32 + row * 4] = 0xFF;
     }
     ~KeptOverlayLetters()
     {
