@@ -514,44 +514,99 @@ TEST_F(Menus, AnAllBlankNameKeepsTheOldNameOrBecomesPlayer)
     EXPECT_EQ(menu_state.name_target, -1);
 }
 
-// HOST and JOIN: with a name they go to LAN play at once; without one the
-// name entry comes first and then goes on to the target.
-TEST_F(Menus, TheMultiplayerPageHostsAndJoins)
+// The MULTIPLAYER pages over the recording stand-in: HOST and JOIN with a
+// name go to LAN play at once, without one to the name entry; the rooms
+// and the room joined or hosted.
+struct LanCase {
+    const char* what;
+    int32_t page, cursor, presses;
+    std::function<void(FakeLan&)> set_up;
+    int32_t page_after, cursor_after;
+    std::vector<std::string> calls;
+};
+
+TEST_F(Menus, TheMultiplayerPagesTable)
 {
-    struct Case {
-        const char* what;
-        const char* name;
-        int32_t cursor;
-        bool host_result, browse_starts;
-        int32_t page_after, cursor_after;
-        std::vector<std::string> calls;
+    const auto nothing = [](FakeLan&) {};
+    const auto hosts = [](FakeLan& l) { l.host_result = true; };
+    const auto browses = [](FakeLan& l) { l.browse_starts = true; };
+    const auto nameless = [](FakeLan& l) {
+        l.host_result = true;
+        settings.name[0] = 0;
     };
-    const std::vector<Case> cases = {
-        {"HOST", "ANNA", 0, true, false, page_lan_room, 0, {"poll", "clear message", "host"}},
-        {"HOST fails", "ANNA", 0, false, false, page_lan, 0, {"poll", "clear message", "host"}},
-        {"JOIN", "ANNA", 1, false, true, page_lan_rooms, 0, {"poll", "clear message", "browse"}},
-        {"JOIN without a network", "ANNA", 1, false, false, page_lan, 1, {"poll", "clear message", "browse"}},
-        {"HOST without a name", "", 0, true, false, page_lan_name, 0, {"poll", "clear message"}},
-        {"NAME", "ANNA", 2, true, false, page_lan_name, 0, {"poll", "clear message"}},
-        {"BACK", "ANNA", 3, true, false, page_menu, 2, {"poll", "clear message", "leave"}},
+    const auto rooms = [](bool browsing, int count, bool join_result) {
+        return [=](FakeLan& l) {
+            l.browsing = browsing;
+            l.rooms = count;
+            l.join_result = join_result;
+        };
     };
-    for (const Case& c : cases) {
+    const auto room = [](bool hosting, bool in_room, bool can_start, bool restart) {
+        return [=](FakeLan& l) {
+            l.hosting = hosting;
+            l.in_room = in_room;
+            l.can_start = can_start;
+            l.restart = restart;
+        };
+    };
+    const std::vector<LanCase> cases = {
+        {"HOST", page_lan, 0, press_accept, hosts, page_lan_room, 0, {"poll", "clear message", "host"}},
+        {"HOST fails", page_lan, 0, press_accept, nothing, page_lan, 0, {"poll", "clear message", "host"}},
+        {"JOIN", page_lan, 1, press_accept, browses, page_lan_rooms, 0, {"poll", "clear message", "browse"}},
+        {"JOIN without a network", page_lan, 1, press_accept, nothing, page_lan, 1,
+         {"poll", "clear message", "browse"}},
+        {"HOST without a name", page_lan, 0, press_accept, nameless, page_lan_name, 0, {"poll", "clear message"}},
+        {"NAME", page_lan, 2, press_accept, hosts, page_lan_name, 0, {"poll", "clear message"}},
+        {"BACK", page_lan, 3, press_accept, nothing, page_menu, 2, {"poll", "clear message", "leave"}},
+        {"back", page_lan, 1, press_back, nothing, page_menu, 2, {"poll", "leave"}},
+        {"right keeps the message", page_lan, 1, press_right, nothing, page_lan, 1, {"poll"}},
+        {"rooms: a JOIN that fails changes nothing", page_lan_rooms, 1, press_accept, rooms(true, 2, false),
+         page_lan_rooms, 1, {"poll", "join 1"}},
+        {"rooms: a JOIN", page_lan_rooms, 0, press_start, rooms(true, 2, true), page_lan_room, 0, {"poll", "join 0"}},
+        {"rooms: BACK after the rooms", page_lan_rooms, 2, press_accept, rooms(true, 2, false), page_lan, 1,
+         {"poll", "leave"}},
+        {"rooms: back", page_lan_rooms, 0, press_back, rooms(true, 0, false), page_lan, 1, {"poll", "leave"}},
+        {"rooms: the cursor is held at the room count", page_lan_rooms, 5, 0, rooms(true, 1, false), page_lan_rooms,
+         1, {"poll"}},
+        {"rooms: down from BACK wraps", page_lan_rooms, 2, press_down, rooms(true, 2, false), page_lan_rooms, 0,
+         {"poll"}},
+        {"rooms: browsing stopped", page_lan_rooms, 0, press_accept, rooms(false, 2, true), page_lan, 1, {"poll"}},
+        {"room: the host's START", page_lan_room, 0, press_accept, room(true, true, true, false), page_lan_room, 0,
+         {"poll", "start"}},
+        {"room: START with one player", page_lan_room, 0, press_accept, room(true, true, false, false), page_lan_room,
+         0, {"poll"}},
+        {"room: the host's LEAVE", page_lan_room, 1, press_accept, room(true, true, true, false), page_lan, 0,
+         {"poll", "leave"}},
+        {"room: the host goes down to LEAVE", page_lan_room, 0, press_down, room(true, true, true, false),
+         page_lan_room, 1, {"poll"}},
+        {"room: a client's one line is LEAVE", page_lan_room, 0, press_accept, room(false, true, true, false),
+         page_lan, 0, {"poll", "leave"}},
+        {"room: a client's cursor stays on LEAVE", page_lan_room, 0, press_down, room(false, true, true, false),
+         page_lan_room, 0, {"poll"}},
+        {"room: back", page_lan_room, 0, press_back, room(false, true, false, false), page_lan, 0, {"poll", "leave"}},
+        {"room: refused or host gone", page_lan_room, 0, 0, room(false, false, false, false), page_lan, 0, {"poll"}},
+        {"room: about to restart, nothing", page_lan_room, 1, press_back, room(true, true, true, true),
+         page_lan_room, 1, {"poll"}},
+    };
+    for (const LanCase& c : cases) {
         SCOPED_TRACE(c.what);
         lan = FakeLan{};
-        lan.host_result = c.host_result;
-        lan.browse_starts = c.browse_starts;
-        std::snprintf(settings.name, sizeof settings.name, "%s", c.name);
-        edition.edition_page = page_lan;
+        lan.message = "HOST GONE";
+        std::snprintf(settings.name, sizeof settings.name, "ANNA");
+        c.set_up(lan);
+        edition.edition_page = c.page;
         edition.menu_cursor = c.cursor;
-        press(press_accept);
+        press(c.presses);
         EXPECT_EQ(edition.edition_page, c.page_after);
         EXPECT_EQ(edition.menu_cursor, c.cursor_after);
         EXPECT_EQ(lan.calls, c.calls);
     }
-    // Without a name, JOIN's entry goes on to browsing once the name is in.
-    lan = FakeLan{};
+}
+
+// Without a name, JOIN's entry goes on to browsing once the name is in.
+TEST_F(Menus, JoinWithoutANameBrowsesOnceTheNameIsIn)
+{
     lan.browse_starts = true;
-    settings.name[0] = 0;
     edition.edition_page = page_lan;
     edition.menu_cursor = 1;
     press(press_accept);
@@ -561,128 +616,12 @@ TEST_F(Menus, TheMultiplayerPageHostsAndJoins)
     EXPECT_STREQ(settings.name, "A");
     EXPECT_EQ(edition.edition_page, page_lan_rooms);
     EXPECT_EQ(lan.calls, (std::vector<std::string>{"poll", "clear message", "poll", "poll", "close idle", "browse"}));
-    // Back on the page leaves; a press other than these keeps the message.
-    lan = FakeLan{};
-    lan.message = "HOST GONE";
-    edition.edition_page = page_lan;
-    edition.menu_cursor = 1;
-    press(press_right);
-    EXPECT_STREQ(lan.message, "HOST GONE");
-    press(press_back);
-    EXPECT_EQ(lan.calls, (std::vector<std::string>{"poll", "poll", "leave"}));
-    EXPECT_EQ(edition.edition_page, page_menu);
-    EXPECT_EQ(edition.menu_cursor, 2);
-}
-
-TEST_F(Menus, TheRoomsPage)
-{
-    struct Case {
-        const char* what;
-        bool browsing;
-        int rooms;
-        int32_t cursor, presses;
-        bool join_result;
-        int32_t page_after, cursor_after;
-        std::vector<std::string> calls;
-    };
-    const std::vector<Case> cases = {
-        {"a JOIN that fails changes nothing", true, 2, 1, press_accept, false, page_lan_rooms, 1,
-         {"poll", "join 1"}},
-        {"a JOIN", true, 2, 0, press_start, true, page_lan_room, 0, {"poll", "join 0"}},
-        {"BACK after the rooms", true, 2, 2, press_accept, false, page_lan, 1, {"poll", "leave"}},
-        {"back", true, 0, 0, press_back, false, page_lan, 1, {"poll", "leave"}},
-        {"the cursor is held at the room count", true, 1, 5, 0, false, page_lan_rooms, 1, {"poll"}},
-        {"down from BACK wraps", true, 2, 2, press_down, false, page_lan_rooms, 0, {"poll"}},
-        {"browsing stopped", false, 2, 0, press_accept, true, page_lan, 1, {"poll"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        lan = FakeLan{};
-        lan.browsing = c.browsing;
-        lan.rooms = c.rooms;
-        lan.join_result = c.join_result;
-        edition.edition_page = page_lan_rooms;
-        edition.menu_cursor = c.cursor;
-        press(c.presses);
-        EXPECT_EQ(edition.edition_page, c.page_after);
-        EXPECT_EQ(edition.menu_cursor, c.cursor_after);
-        EXPECT_EQ(lan.calls, c.calls);
-    }
-}
-
-TEST_F(Menus, TheRoomPage)
-{
-    struct Case {
-        const char* what;
-        bool hosting, in_room, can_start, restart;
-        int32_t cursor, presses;
-        int32_t page_after, cursor_after;
-        std::vector<std::string> calls;
-    };
-    const std::vector<Case> cases = {
-        {"host: START", true, true, true, false, 0, press_accept, page_lan_room, 0, {"poll", "start"}},
-        {"host: START with one player", true, true, false, false, 0, press_accept, page_lan_room, 0, {"poll"}},
-        {"host: LEAVE", true, true, true, false, 1, press_accept, page_lan, 0, {"poll", "leave"}},
-        {"host: down to LEAVE", true, true, true, false, 0, press_down, page_lan_room, 1, {"poll"}},
-        {"client: its one line is LEAVE", false, true, true, false, 0, press_accept, page_lan, 0, {"poll", "leave"}},
-        {"client: down stays on LEAVE", false, true, true, false, 0, press_down, page_lan_room, 0, {"poll"}},
-        {"back", false, true, false, false, 0, press_back, page_lan, 0, {"poll", "leave"}},
-        {"refused or host gone", false, false, false, false, 0, 0, page_lan, 0, {"poll"}},
-        {"about to restart: nothing", true, true, true, true, 1, press_back, page_lan_room, 1, {"poll"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        lan = FakeLan{};
-        lan.hosting = c.hosting;
-        lan.in_room = c.in_room;
-        lan.can_start = c.can_start;
-        lan.restart = c.restart;
-        edition.edition_page = page_lan_room;
-        edition.menu_cursor = c.cursor;
-        press(c.presses);
-        EXPECT_EQ(edition.edition_page, c.page_after);
-        EXPECT_EQ(edition.menu_cursor, c.cursor_after);
-        EXPECT_EQ(lan.calls, c.calls);
-    }
 }
 
 // Every letter a full block, on a picture with 48 and 40 pixels of sides.
-struct MenuPictures : Menus {
-    KeptOverlayLetters letters;
-    std::unique_ptr<HostFrame> frame;
+struct MenuPictures : Menus, LetteredPicture {
     static constexpr uint32_t background = 0x204060;
-
-    void SetUp() override
-    {
-        Menus::SetUp();
-        frame = std::make_unique<HostFrame>();
-        frame->left = 48;
-        frame->right = 40;
-        letters.solid();
-        repaint();
-    }
-    void repaint()
-    {
-        for (uint32_t& p : frame->pixels) p = background;
-    }
-    int count_in_row(int y, uint32_t colour) const
-    {
-        int n = 0;
-        for (int column = 0; column < 408; ++column) n += frame->pixels[y * host_frame_stride + column] == colour;
-        return n;
-    }
-    int first_in_row(int y, uint32_t colour) const
-    {
-        for (int column = 0; column < 408; ++column)
-            if (frame->pixels[y * host_frame_stride + column] == colour) return column - frame->left;
-        return 9999;
-    }
-    int last_in_row(int y, uint32_t colour) const
-    {
-        for (int column = 407; column >= 0; --column)
-            if (frame->pixels[y * host_frame_stride + column] == colour) return column - frame->left;
-        return -9999;
-    }
+    MenuPictures() : LetteredPicture(background) {}
 };
 
 // The main menu's lines 11 rows apart from row 90, the cursor's in gold,
