@@ -135,6 +135,8 @@ int count_in(const std::vector<uint8_t>& bmp, int x, int y, int w, int h, uint32
 TEST_F(EditionMadeUpRun, TheHiddenSequenceOptionsAndVextonMode)
 {
     script = "menus.txt";
+    // The probes look for the program's own letters.
+    ASSERT_TRUE(fs::exists(fs::path(program) / "font.bmp"));
     fs::create_directories(temp / "dumps");
     const auto result =
         run("--hashes h1.txt --video-hashes v1.txt --video-dir dumps --video-dump 15 65 115 145 185 195");
