@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "edition/edition_stand_in.h"
+#include "edition/menus.h"
 #include "runtime/board/state_serializer.h"
 #include "tests/edition/edition_bench.h"
 
@@ -337,7 +337,8 @@ TEST(EditionFlow, TheEditionsSectionsRoundTrip)
     // words (12), 16 eight-byte shifts (128), two words (8), eight ahead
     // entries and objects (32), a word (4), eight words (32), two bytes, the
     // left limit and the kind (8), 2048 three-byte floor stamps (6144): 6418.
-    EXPECT_EQ(image.size(), state_header_size + 164 + 54 + 4 + 6418 + 18);
+    // "console": the block, the two maps and the menus' 52 bytes.
+    EXPECT_EQ(image.size(), state_header_size + 132 + 32 + 52 + 54 + 4 + 6418 + 18);
 
     edition_bench_reset();
     boss_row = 0;

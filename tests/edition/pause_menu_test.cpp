@@ -90,35 +90,9 @@ TEST(PauseMenu, TheCursorWrapsBothWays)
 
 // Every letter a full 8 x 8 block in its colour, so that what the panel
 // writes can be counted row by row.
-struct PausePanel : testing::Test {
-    KeptOverlayLetters letters;
-    std::unique_ptr<HostFrame> frame;
+struct PausePanel : testing::Test, LetteredPicture {
     static constexpr uint32_t background = 0xFFFFFF;
-
-    void SetUp() override
-    {
-        frame = std::make_unique<HostFrame>();
-        for (uint32_t& p : frame->pixels) p = background;
-        frame->left = 48;
-        frame->right = 40;
-        letters.blank();
-        for (int tile = 0; tile < 0x80; ++tile)
-            for (int row = 0; row < 8; ++row) tiles_region[tile * 32 + row * 4] = 0xFF;
-    }
-    // Pixels of a colour in one row of the used columns (stored 0 to 407).
-    int count_in_row(int y, uint32_t colour) const
-    {
-        int n = 0;
-        for (int column = 0; column < 408; ++column) n += frame->pixels[y * host_frame_stride + column] == colour;
-        return n;
-    }
-    // The picture x of the first pixel of a colour in a row, or 9999.
-    int first_in_row(int y, uint32_t colour) const
-    {
-        for (int column = 0; column < 408; ++column)
-            if (frame->pixels[y * host_frame_stride + column] == colour) return column - frame->left;
-        return 9999;
-    }
+    PausePanel() : LetteredPicture(background) {}
 };
 
 TEST_F(PausePanel, GreysTheWholePictureAndDrawsTheChoicesWithTheCursorsInGold)
