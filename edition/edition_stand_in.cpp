@@ -29,20 +29,4 @@ void draw_menus(HostFrame*) {}
 
 void update_character_colours() {}
 
-bool run_edition_intro(int32_t)
-{
-    return false;
-}
-
-bool intro_skipped()
-{
-    return false;
-}
-
-void draw_intro_overlay(HostFrame*) {}
-
-void run_menu_backdrop() {}
-
-void reset_menu_backdrop() {}
-
 void apply_tobbo_shirt() {}

@@ -10,6 +10,7 @@
 #include "edition/edition_frame.h"
 #include "edition/edition_inputs.h"
 #include "edition/game_modes.h"
+#include "edition/intro.h"
 #include "game/core/game_hooks.h"
 #include "game/core/work_ram.h"
 #include "runtime/board/board.h"
@@ -30,6 +31,7 @@ inline void edition_bench_reset()
     settings = default_settings();
     reset_edition_to_menu();
     edition = edition_block_at_start();
+    intro_scenes = intro_scenes_at_start();
     intro_interrupted = 0;
     game_hooks = game_routines;
 }
