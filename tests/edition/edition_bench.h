@@ -18,9 +18,12 @@
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
 
-inline void edition_bench_reset()
+// `more_data` places further program data first (the bench's own
+// descriptors and lists win where both place bytes).
+inline void edition_bench_reset(void (*more_data)() = nullptr)
 {
     game_bench_reset();
+    if (more_data) more_data();
     place_player_descriptors();
     place_standard_object_lists();
     // player_presses: each player's newly pressed input byte.
