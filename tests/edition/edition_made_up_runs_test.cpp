@@ -95,4 +95,127 @@ TEST_F(EditionMadeUpRun, StatesOnTheChoicePageAndDuringAJoinLoadIntoTheUnbrokenR
     }
 }
 
+// Without presses the intro runs by itself into the game's attract (its
+// walk from frame 42, its end near frame 590); a press on frame 640 leaves
+// the attract for the menu over its backdrop.
+const char* const intro_script = "640 press attack1 4\n720 end\n";
+
+struct EditionIntroRun : testing::Test {
+    TempFolder temp;
+    std::string program;
+    void SetUp() override
+    {
+        ASSERT_FALSE(made_up_pack().empty());
+        program = assets_support::make_program_folder(temp);
+        ASSERT_TRUE(write_text(temp / "intro.txt", intro_script));
+    }
+    assets_support::ProgramRun run(const std::string& extra)
+    {
+        return assets_support::run_program(temp, program,
+                                           "--assets " + shell_quoted(made_up_pack()) +
+                                               " --script intro.txt --fast --wide off " + extra);
+    }
+};
+
+constexpr uint32_t black = 0;
+
+// The curtain's possible left edges in a frame of the walk: each column c
+// of the board's columns 16-304 such that rows 28-163 show the uncovered
+// title's pixels left of c and black from c on (the title's own black
+// columns leave more than one).
+std::vector<int> curtain_edges(const std::vector<uint8_t>& frame, const std::vector<uint8_t>& uncovered)
+{
+    std::vector<int> edges;
+    for (int c = 16; c <= 304; ++c) {
+        bool fits = true;
+        for (int y = 28; y <= 163 && fits; ++y)
+            for (int x = 16; x < 304 && fits; ++x)
+                fits = dump_pixel(frame, x, y) == (x < c ? dump_pixel(uncovered, x, y) : black);
+        if (fits) edges.push_back(c);
+    }
+    return edges;
+}
+
+TEST_F(EditionIntroRun, TheCurtainUncoversTheTitleAndTheMenuShowsOverTheBackdrop)
+{
+    fs::create_directories(temp / "dumps");
+    const auto result = run("--hashes h1.txt --video-hashes v1.txt --video-dir dumps --video-dump 30 101 181 300 700");
+    ASSERT_EQ(result.code, 0) << result.log;
+    const std::vector<std::string> state = text_lines(result.out);
+    ASSERT_EQ(state.size(), 5u) << result.out;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(state_field(state[i], "page"), "presentation") << state[i];
+    EXPECT_EQ(state_field(state[4], "page"), "menu") << state[4];
+
+    // Before the title: all black.
+    const std::vector<uint8_t> before = read_file(temp / "dumps/frame_30.bmp");
+    ASSERT_EQ(before.size(), 215094u);
+    int lit = 0;
+    for (int y = 0; y < 224; ++y)
+        for (int x = 0; x < 320; ++x) lit += dump_pixel(before, x, y) != black;
+    EXPECT_EQ(lit, 0);
+
+    // The leader walks 1.25 pixels a frame, the curtain 18 behind it: 80
+    // frames later the curtain is 100 columns further right.
+    const std::vector<uint8_t> uncovered = read_file(temp / "dumps/frame_300.bmp");
+    const std::vector<uint8_t> early = read_file(temp / "dumps/frame_101.bmp");
+    const std::vector<uint8_t> later = read_file(temp / "dumps/frame_181.bmp");
+    const std::vector<int> early_edges = curtain_edges(early, uncovered);
+    const std::vector<int> later_edges = curtain_edges(later, uncovered);
+    ASSERT_FALSE(early_edges.empty());
+    ASSERT_FALSE(later_edges.empty());
+    bool moved_100 = false;
+    for (int c : early_edges)
+        for (int d : later_edges) moved_100 = moved_100 || (c > 16 && d < 304 && d == c + 100);
+    EXPECT_TRUE(moved_100) << early_edges.front() << " " << later_edges.front();
+    // Above and below its rows the curtain leaves the picture alone.
+    int differing = 0;
+    for (int y : {0, 27, 164, 223})
+        for (int x = 200; x < 320; ++x) differing += dump_pixel(early, x, y) != dump_pixel(uncovered, x, y);
+    EXPECT_EQ(differing, 0);
+
+    // The menu: the second title layer (the made-up one's band is green,
+    // the first one's blue) and the backdrop's figure above it (x 0xD0, the
+    // made-up picture an 8 x 8 square at rows 61-68).
+    const std::vector<uint8_t> menu = read_file(temp / "dumps/frame_700.bmp");
+    const auto green = [](uint32_t c) { return (c >> 8 & 0xFF) > (c >> 16) && (c >> 8 & 0xFF) > (c & 0xFF); };
+    const auto blue = [](uint32_t c) { return (c & 0xFF) > (c >> 16) && (c & 0xFF) > (c >> 8 & 0xFF); };
+    EXPECT_TRUE(green(dump_pixel(menu, 17, 110))) << std::hex << dump_pixel(menu, 17, 110);
+    EXPECT_TRUE(blue(dump_pixel(uncovered, 17, 110))) << std::hex << dump_pixel(uncovered, 17, 110);
+    EXPECT_NE(dump_pixel(menu, 144, 64), black);
+    EXPECT_EQ(dump_pixel(uncovered, 144, 64), black);
+
+    const auto again = run("--hashes h2.txt --video-hashes v2.txt");
+    ASSERT_EQ(again.code, 0) << again.log;
+    EXPECT_EQ(read_text(temp / "h2.txt"), read_text(temp / "h1.txt"));
+    EXPECT_EQ(read_text(temp / "v2.txt"), read_text(temp / "v1.txt"));
+}
+
+// States saved while the figures walk (frame 150) and in the hold after the
+// walk (frame 520) load into the unbroken run.
+TEST_F(EditionIntroRun, StatesSavedInTheIntroLoadIntoTheUnbrokenRun)
+{
+    const auto unbroken = run("--hashes whole.txt --video-hashes whole_video.txt");
+    ASSERT_EQ(unbroken.code, 0) << unbroken.log;
+    const std::vector<std::string> whole = text_lines(read_text(temp / "whole.txt"));
+    const std::vector<std::string> whole_video = text_lines(read_text(temp / "whole_video.txt"));
+    ASSERT_EQ(whole.size(), 721u);
+    for (int frame : {150, 520}) {
+        SCOPED_TRACE(frame);
+        const std::string state = " --state " + shell_quoted(temp / "s.state");
+        const auto saving = run("--state-save " + std::to_string(frame) + state);
+        ASSERT_EQ(saving.code, 0) << saving.log;
+        const auto loading = run("--state-load --hashes loaded.txt --video-hashes loaded_video.txt" + state);
+        ASSERT_EQ(loading.code, 0) << loading.log;
+        const std::vector<std::string> loaded = text_lines(read_text(temp / "loaded.txt"));
+        const std::vector<std::string> loaded_video = text_lines(read_text(temp / "loaded_video.txt"));
+        // Frames 1 and 2, then the state's frame + 1 on.
+        ASSERT_EQ(loaded.size(), 2u + 721u - frame) << loading.log;
+        ASSERT_EQ(loaded_video.size(), loaded.size());
+        for (size_t i = 2; i < loaded.size(); ++i) {
+            ASSERT_EQ(loaded[i], whole[frame - 2 + i]) << i;
+            ASSERT_EQ(loaded_video[i], whole_video[frame - 2 + i]) << i;
+        }
+    }
+}
+
 }  // namespace
