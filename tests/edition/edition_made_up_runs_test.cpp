@@ -1,11 +1,14 @@
 // quorbles runs headless on the made-up game through the edition's own
-// pages, driven by a script through the input path: the intro, a press that
-// cuts it short for the menu, ARCADE, the choice page with OLWEN locked, the
-// game 80 frames after the lock and slot 0 playing through its join; the
-// same lines on every run, and states saved on the choice page and during
+// pages, driven by a script through the input path. One run: a press that
+// cuts the intro short for the menu, ARCADE, the choice page with OLWEN
+// locked, the game 80 frames after the lock and slot 0 playing through its
+// join. Another: the intro by itself, its curtain drawn off the title, the
+// attract, and a press to the menu over its backdrop. The same lines on
+// every run, and states saved in the intro, on the choice page and during
 // the join loading into the unbroken run.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,21 +26,55 @@ namespace {
 const char* const arcade_script = "10 press attack1 4\n40 press attack1 4\n70 poke 481C 01\n80 press attack1 4\n"
                                   "220 end\n";
 
-struct EditionMadeUpRun : testing::Test {
+// quorbles on the made-up pack, driven by a script of its own.
+struct EditionScriptedRun : testing::Test {
     TempFolder temp;
     std::string program;
-    void SetUp() override
+    void prepare(const char* script)
     {
         ASSERT_FALSE(made_up_pack().empty());
         program = assets_support::make_program_folder(temp);
-        ASSERT_TRUE(write_text(temp / "arcade.txt", arcade_script));
+        ASSERT_TRUE(write_text(temp / "run.txt", script));
     }
     assets_support::ProgramRun run(const std::string& extra)
     {
         return assets_support::run_program(temp, program,
                                            "--assets " + shell_quoted(made_up_pack()) +
-                                               " --script arcade.txt --fast --wide off " + extra);
+                                               " --script run.txt --fast --wide off " + extra);
     }
+    // A state saved at each of the frames and loaded by another run gives
+    // the unbroken run's hash lines (whole_lines of them) after it.
+    void expect_states_load_into_the_unbroken_run(std::initializer_list<int> frames, size_t whole_lines)
+    {
+        const auto unbroken = run("--hashes whole.txt --video-hashes whole_video.txt");
+        ASSERT_EQ(unbroken.code, 0) << unbroken.log;
+        const std::vector<std::string> whole = text_lines(read_text(temp / "whole.txt"));
+        const std::vector<std::string> whole_video = text_lines(read_text(temp / "whole_video.txt"));
+        ASSERT_EQ(whole.size(), whole_lines);
+        for (int frame : frames) {
+            SCOPED_TRACE(frame);
+            const std::string state = " --state " + shell_quoted(temp / "s.state");
+            const auto saving = run("--state-save " + std::to_string(frame) + state);
+            ASSERT_EQ(saving.code, 0) << saving.log;
+            const auto loading = run("--state-load --hashes loaded.txt --video-hashes loaded_video.txt" + state);
+            ASSERT_EQ(loading.code, 0) << loading.log;
+            const std::vector<std::string> loaded = text_lines(read_text(temp / "loaded.txt"));
+            const std::vector<std::string> loaded_video = text_lines(read_text(temp / "loaded_video.txt"));
+            // Frames 1 and 2, then the state's frame + 1 on.
+            ASSERT_EQ(loaded.size(), 2u + whole_lines - frame) << loading.log;
+            ASSERT_EQ(loaded_video.size(), loaded.size());
+            EXPECT_EQ(loaded[0], whole[0]);
+            EXPECT_EQ(loaded[1], whole[1]);
+            for (size_t i = 2; i < loaded.size(); ++i) {
+                ASSERT_EQ(loaded[i], whole[frame - 2 + i]) << i;
+                ASSERT_EQ(loaded_video[i], whole_video[frame - 2 + i]) << i;
+            }
+        }
+    }
+};
+
+struct EditionMadeUpRun : EditionScriptedRun {
+    void SetUp() override { prepare(arcade_script); }
 };
 
 TEST_F(EditionMadeUpRun, FromTheIntroToAPlayingSlot)
@@ -75,24 +112,7 @@ TEST_F(EditionMadeUpRun, FromTheIntroToAPlayingSlot)
 // 165) and loaded by a second run gives the unbroken run's lines after it.
 TEST_F(EditionMadeUpRun, StatesOnTheChoicePageAndDuringAJoinLoadIntoTheUnbrokenRun)
 {
-    const auto unbroken = run("--hashes whole.txt");
-    ASSERT_EQ(unbroken.code, 0) << unbroken.log;
-    const std::vector<std::string> whole = text_lines(read_text(temp / "whole.txt"));
-    ASSERT_EQ(whole.size(), 221u);
-    for (int frame : {120, 165}) {
-        SCOPED_TRACE(frame);
-        const std::string state = " --state " + shell_quoted(temp / "s.state");
-        const auto saving = run("--state-save " + std::to_string(frame) + state);
-        ASSERT_EQ(saving.code, 0) << saving.log;
-        const auto loading = run("--state-load --hashes loaded.txt" + state);
-        ASSERT_EQ(loading.code, 0) << loading.log;
-        const std::vector<std::string> loaded = text_lines(read_text(temp / "loaded.txt"));
-        // Frames 1 and 2, then the state's frame + 1 on.
-        ASSERT_EQ(loaded.size(), 2u + 221u - frame) << loading.log;
-        EXPECT_EQ(loaded[0], whole[0]);
-        EXPECT_EQ(loaded[1], whole[1]);
-        for (size_t i = 2; i < loaded.size(); ++i) ASSERT_EQ(loaded[i], whole[frame - 2 + i]) << i;
-    }
+    expect_states_load_into_the_unbroken_run({120, 165}, 221);
 }
 
 // Without presses the intro runs by itself into the game's attract (its
@@ -100,21 +120,8 @@ TEST_F(EditionMadeUpRun, StatesOnTheChoicePageAndDuringAJoinLoadIntoTheUnbrokenR
 // the attract for the menu over its backdrop.
 const char* const intro_script = "640 press attack1 4\n720 end\n";
 
-struct EditionIntroRun : testing::Test {
-    TempFolder temp;
-    std::string program;
-    void SetUp() override
-    {
-        ASSERT_FALSE(made_up_pack().empty());
-        program = assets_support::make_program_folder(temp);
-        ASSERT_TRUE(write_text(temp / "intro.txt", intro_script));
-    }
-    assets_support::ProgramRun run(const std::string& extra)
-    {
-        return assets_support::run_program(temp, program,
-                                           "--assets " + shell_quoted(made_up_pack()) +
-                                               " --script intro.txt --fast --wide off " + extra);
-    }
+struct EditionIntroRun : EditionScriptedRun {
+    void SetUp() override { prepare(intro_script); }
 };
 
 constexpr uint32_t black = 0;
@@ -194,28 +201,7 @@ TEST_F(EditionIntroRun, TheCurtainUncoversTheTitleAndTheMenuShowsOverTheBackdrop
 // walk (frame 520) load into the unbroken run.
 TEST_F(EditionIntroRun, StatesSavedInTheIntroLoadIntoTheUnbrokenRun)
 {
-    const auto unbroken = run("--hashes whole.txt --video-hashes whole_video.txt");
-    ASSERT_EQ(unbroken.code, 0) << unbroken.log;
-    const std::vector<std::string> whole = text_lines(read_text(temp / "whole.txt"));
-    const std::vector<std::string> whole_video = text_lines(read_text(temp / "whole_video.txt"));
-    ASSERT_EQ(whole.size(), 721u);
-    for (int frame : {150, 520}) {
-        SCOPED_TRACE(frame);
-        const std::string state = " --state " + shell_quoted(temp / "s.state");
-        const auto saving = run("--state-save " + std::to_string(frame) + state);
-        ASSERT_EQ(saving.code, 0) << saving.log;
-        const auto loading = run("--state-load --hashes loaded.txt --video-hashes loaded_video.txt" + state);
-        ASSERT_EQ(loading.code, 0) << loading.log;
-        const std::vector<std::string> loaded = text_lines(read_text(temp / "loaded.txt"));
-        const std::vector<std::string> loaded_video = text_lines(read_text(temp / "loaded_video.txt"));
-        // Frames 1 and 2, then the state's frame + 1 on.
-        ASSERT_EQ(loaded.size(), 2u + 721u - frame) << loading.log;
-        ASSERT_EQ(loaded_video.size(), loaded.size());
-        for (size_t i = 2; i < loaded.size(); ++i) {
-            ASSERT_EQ(loaded[i], whole[frame - 2 + i]) << i;
-            ASSERT_EQ(loaded_video[i], whole_video[frame - 2 + i]) << i;
-        }
-    }
+    expect_states_load_into_the_unbroken_run({150, 520}, 721);
 }
 
 }  // namespace
