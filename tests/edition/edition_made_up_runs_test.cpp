@@ -42,6 +42,15 @@ struct EditionScriptedRun : testing::Test {
                                            "--assets " + shell_quoted(made_up_pack()) +
                                                " --script run.txt --fast --wide off " + extra);
     }
+    // A second run writes the same hash lines as the first (h1.txt and
+    // v1.txt).
+    void expect_a_second_run_gives_the_same_lines()
+    {
+        const auto again = run("--hashes h2.txt --video-hashes v2.txt");
+        ASSERT_EQ(again.code, 0) << again.log;
+        EXPECT_EQ(read_text(temp / "h2.txt"), read_text(temp / "h1.txt"));
+        EXPECT_EQ(read_text(temp / "v2.txt"), read_text(temp / "v1.txt"));
+    }
     // A state saved at each of the frames and loaded by another run gives
     // the unbroken run's hash lines (whole_lines of them) after it.
     void expect_states_load_into_the_unbroken_run(std::initializer_list<int> frames, size_t whole_lines)
@@ -102,10 +111,7 @@ TEST_F(EditionMadeUpRun, FromTheIntroToAPlayingSlot)
     EXPECT_EQ(dump_pixel(bmp, 17, 33), 0xFF5050u);
     EXPECT_EQ(dump_pixel(bmp, 86, 190), 0xFF5050u);
 
-    const auto again = run("--hashes h2.txt --video-hashes v2.txt");
-    ASSERT_EQ(again.code, 0) << again.log;
-    EXPECT_EQ(read_text(temp / "h2.txt"), read_text(temp / "h1.txt"));
-    EXPECT_EQ(read_text(temp / "v2.txt"), read_text(temp / "v1.txt"));
+    expect_a_second_run_gives_the_same_lines();
 }
 
 // A state saved on the choice page (frame 120) or during the join (frame
@@ -191,10 +197,7 @@ TEST_F(EditionIntroRun, TheCurtainUncoversTheTitleAndTheMenuShowsOverTheBackdrop
     EXPECT_NE(dump_pixel(menu, 144, 64), black);
     EXPECT_EQ(dump_pixel(uncovered, 144, 64), black);
 
-    const auto again = run("--hashes h2.txt --video-hashes v2.txt");
-    ASSERT_EQ(again.code, 0) << again.log;
-    EXPECT_EQ(read_text(temp / "h2.txt"), read_text(temp / "h1.txt"));
-    EXPECT_EQ(read_text(temp / "v2.txt"), read_text(temp / "v1.txt"));
+    expect_a_second_run_gives_the_same_lines();
 }
 
 // States saved while the figures walk (frame 150) and in the hold after the
