@@ -9,11 +9,11 @@
 #include "edition/edition_fields.h"
 #include "edition/edition_frame.h"
 #include "edition/edition_inputs.h"
-#include "edition/edition_stand_in.h"
 #include "edition/game_modes.h"
 #include "edition/high_scores.h"
 #include "edition/menus.h"
 #include "edition/shirt.h"
+#include "edition/intro.h"
 #include "edition/wide.h"
 #include "game/core/eeprom_access.h"
 #include "game/core/game_hooks.h"
@@ -510,6 +510,7 @@ void write_console_state_section(StateSerializer* serializer)
     state_field(serializer, controller_slot, sizeof controller_slot);
     state_field(serializer, slot_character, sizeof slot_character);
     write_menu_state(serializer);
+    write_intro_state(serializer);
     if (!state_is_reading(serializer) || serializer->failed) return;
     bool sound = edition.edition_page >= 0 && edition.edition_page < edition_page_limit &&
                  edition.edition_mode >= 0 && edition.edition_mode < edition_mode_limit &&

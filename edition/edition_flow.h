@@ -152,5 +152,6 @@ bool in_unpausable_step();
 bool in_stage1_opening();
 uint16_t player_descriptor_address(int32_t slot);
 
-// The section "console": the block, controller_slot, slot_character.
+// The section "console": the block, controller_slot, slot_character, then
+// the intro's and the backdrop's state.
 void write_console_state_section(StateSerializer* serializer);

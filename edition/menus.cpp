@@ -9,7 +9,7 @@
 #include "edition/edition_flow.h"
 #include "edition/edition_frame.h"
 #include "edition/edition_fields.h"
-#include "edition/edition_stand_in.h"
+#include "edition/intro.h"
 #include "edition/game_modes.h"
 #include "edition/menu_items.h"
 #include "game/core/main_commands.h"

@@ -10,6 +10,7 @@
 #include "edition/edition_frame.h"
 #include "edition/edition_inputs.h"
 #include "edition/game_modes.h"
+#include "edition/intro.h"
 #include "game/core/game_hooks.h"
 #include "game/core/work_ram.h"
 #include "runtime/board/board.h"
@@ -17,9 +18,12 @@
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
 
-inline void edition_bench_reset()
+// `more_data` places further program data first (the bench's own
+// descriptors and lists win where both place bytes).
+inline void edition_bench_reset(void (*more_data)() = nullptr)
 {
     game_bench_reset();
+    if (more_data) more_data();
     place_player_descriptors();
     place_standard_object_lists();
     // player_presses: each player's newly pressed input byte.
@@ -30,6 +34,7 @@ inline void edition_bench_reset()
     settings = default_settings();
     reset_edition_to_menu();
     edition = edition_block_at_start();
+    intro_scenes = intro_scenes_at_start();
     intro_interrupted = 0;
     game_hooks = game_routines;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "edition/intro.h"
 #include "edition/menus.h"
 #include "runtime/board/state_serializer.h"
 #include "tests/edition/edition_bench.h"
@@ -44,8 +45,21 @@ TEST(EditionFlow, TheStateTable)
         edition_run_attract_frame(0);
     };
     const std::vector<Transition> table = {
-        {"start-up: the intro ends by itself", [] { edition.edition_page = page_presentation; }, attract_frame,
-         page_attract, 0},
+        {"start-up: the intro ends by itself",
+         [] {
+             edition.edition_page = page_presentation;
+             intro_scenes.intro_phase = 3;   // its fade out's last frame
+             intro_scenes.intro_phase_frames = 15;
+         },
+         attract_frame, page_attract, 0},
+        {"start-up: the intro cut short by accept",
+         [] {
+             edition.edition_page = page_presentation;
+             intro_scenes.intro_phase = 3;
+             intro_scenes.intro_phase_frames = 15;
+             intro_scenes.intro_skipped = 1;
+         },
+         attract_frame, page_menu, 0},
         {"attract: any press", [] { edition.edition_page = page_attract; }, accept, page_menu, 0},
         // ARCADE starts, and the game takes the credit in the same frame.
         {"menu: ARCADE", [] { edition.edition_page = page_menu; }, accept, page_choice, 0},
@@ -301,8 +315,8 @@ TEST(EditionFlow, SkipChecksHoldOffPausingAndAskForTheOpeningSkip)
 
 // The edition's sections of a saved state go out and come back whole: the
 // flow block with the slots and characters, the joins with the
-// port-steering bytes, the last lock, and the mode state with the intro's
-// interruption.
+// port-steering bytes, the last lock, the intro and backdrop state, and the
+// mode state with the intro's interruption.
 std::vector<uint8_t> edition_sections_image()
 {
     StateSerializer writer = state_serializer_for(state_mode_write);
@@ -332,13 +346,15 @@ TEST(EditionFlow, TheEditionsSectionsRoundTrip)
     kept_lives[3] = 4;
     ending_seen = 1;
     intro_interrupted = 1;
+    intro_scenes = {211, 1, 171, 188, 256, 0, {}, 2, 17};
     const std::vector<uint8_t> image = edition_sections_image();
     // "wide" between "characters" and "modes": two 24-byte notes (48), three
     // words (12), 16 eight-byte shifts (128), two words (8), eight ahead
     // entries and objects (32), a word (4), eight words (32), two bytes, the
     // left limit and the kind (8), 2048 three-byte floor stamps (6144): 6418.
-    // "console": the block, the two maps and the menus' 52 bytes.
-    EXPECT_EQ(image.size(), state_header_size + 132 + 32 + 52 + 54 + 4 + 6418 + 18);
+    // "console": the block (132), the slots and characters (32), the menus'
+    // 52 bytes and the intro and backdrop (32).
+    EXPECT_EQ(image.size(), state_header_size + 132 + 32 + 52 + 32 + 54 + 4 + 6418 + 18);
 
     edition_bench_reset();
     boss_row = 0;
@@ -353,6 +369,8 @@ TEST(EditionFlow, TheEditionsSectionsRoundTrip)
     EXPECT_EQ(last_lock_frame, 55);
     EXPECT_EQ(boss_row, 4);
     EXPECT_EQ(intro_interrupted, 1);
+    EXPECT_EQ(intro_scenes.curtain_x, 188);
+    EXPECT_EQ(intro_scenes.backdrop_music_timer, 17);
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 // quorbles runs headless on the made-up game through the edition's own
-// pages, driven by a script through the input path: the attract, a press
-// to the menu, ARCADE, the choice page with OLWEN locked, the game 80
-// frames after the lock and slot 0 playing through its join; and through
-// the menus: the hidden sequence to TRAVIX CODE, OPTIONS and VEXTON MODE
-// with BOSS RUSH's description, frame dumps probed. The same lines on every
-// run, and states saved on the choice page, during the join, in the middle
-// of the hidden sequence and on OPTIONS loading into the unbroken run.
+// pages, driven by a script through the input path. One run: a press that
+// cuts the intro short for the menu, ARCADE, the choice page with OLWEN
+// locked, the game 80 frames after the lock and slot 0 playing through its
+// join. Another: the intro by itself, its curtain drawn off the title, the
+// attract, and a press to the menu over its backdrop. A third through the
+// menus: the hidden sequence to TRAVIX CODE, OPTIONS and VEXTON MODE with
+// BOSS RUSH's description, frame dumps probed. The same lines on every run,
+// and states saved in the intro, on the choice page, during the join, in
+// the middle of the hidden sequence and on OPTIONS loading into the
+// unbroken run.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,79 +23,87 @@ using namespace arcade_support;
 
 namespace {
 
-// Attack on frame 10 leaves the attract for the menu, attack on frame 20
-// starts ARCADE; the made-up coinage asks two coins a credit, so one coin
-// buys one from frame 50 on; attack on frame 60 locks OLWEN.
-const char* const arcade_script = "10 press attack1 4\n20 press attack1 4\n50 poke 481C 01\n60 press attack1 4\n"
-                                  "200 end\n";
+// Attack on frame 10 cuts the intro short (its fade out leads to the menu
+// 16 frames later), attack on frame 40 starts ARCADE; the made-up coinage
+// asks two coins a credit, so one coin buys one from frame 70 on; attack
+// on frame 80 locks OLWEN.
+const char* const arcade_script = "10 press attack1 4\n40 press attack1 4\n70 poke 481C 01\n80 press attack1 4\n"
+                                  "220 end\n";
 
-// Attack on frame 10 leaves the attract; the sequence right, down, left,
-// up, attack, jump, down, right, up, left from frame 20, ten frames apart,
-// opens TRAVIX CODE at frame 110. Jump (120) goes back to the menu on the
-// TRAVIX CODE line, up (130) to OPTIONS, attack (140) opens it; jump (150)
-// back on OPTIONS, up twice (160, 170) to VEXTON MODE, attack (180) opens
-// it, down (190) to BOSS RUSH.
-const char* const menus_script =
-    "10 press attack1 4\n"
-    "20 press right1 4\n30 press down1 4\n40 press left1 4\n50 press up1 4\n60 press attack1 4\n"
-    "70 press jump1 4\n80 press down1 4\n90 press right1 4\n100 press up1 4\n110 press left1 4\n"
-    "120 press jump1 4\n130 press up1 4\n140 press attack1 4\n"
-    "150 press jump1 4\n160 press up1 4\n170 press up1 4\n180 press attack1 4\n190 press down1 4\n"
-    "200 end\n";
-
-struct EditionMadeUpRun : testing::Test {
+// quorbles on the made-up pack, driven by a script of its own.
+struct EditionScriptedRun : testing::Test {
     TempFolder temp;
     std::string program;
-    std::string script = "arcade.txt";
-    void SetUp() override
+    void prepare(const char* script, bool with_font = false)
     {
         ASSERT_FALSE(made_up_pack().empty());
-        program = assets_support::make_program_folder(temp, true);
-        ASSERT_TRUE(write_text(temp / "arcade.txt", arcade_script));
-        ASSERT_TRUE(write_text(temp / "menus.txt", menus_script));
+        program = assets_support::make_program_folder(temp, with_font);
+        ASSERT_TRUE(write_text(temp / "run.txt", script));
     }
     assets_support::ProgramRun run(const std::string& extra)
     {
         return assets_support::run_program(temp, program,
-                                           "--assets " + shell_quoted(made_up_pack()) + " --script " + script +
-                                               " --fast --wide off " + extra);
+                                           "--assets " + shell_quoted(made_up_pack()) +
+                                               " --script run.txt --fast --wide off " + extra);
     }
-    // A state saved at each frame and loaded by a second run gives the
-    // unbroken run's 201 hash lines after it; `check` sees the loading run.
-    void expect_states_load_into_the_unbroken_run(const std::vector<int>& frames, const std::string& loading_extra,
-                                                  const std::function<void(int, const std::string&)>& check)
+    // A second run writes the same hash lines as the first (h1.txt and
+    // v1.txt).
+    void expect_a_second_run_gives_the_same_lines()
     {
-        const auto unbroken = run("--hashes whole.txt");
+        const auto again = run("--hashes h2.txt --video-hashes v2.txt");
+        ASSERT_EQ(again.code, 0) << again.log;
+        EXPECT_EQ(read_text(temp / "h2.txt"), read_text(temp / "h1.txt"));
+        EXPECT_EQ(read_text(temp / "v2.txt"), read_text(temp / "v1.txt"));
+    }
+    // A state saved at each of the frames and loaded by another run gives
+    // the unbroken run's hash lines (whole_lines of them) after it.
+    // `check` sees each loading run's output.
+    void expect_states_load_into_the_unbroken_run(
+        std::initializer_list<int> frames, size_t whole_lines, const std::string& loading_extra = "",
+        const std::function<void(int, const std::string&)>& check = [](int, const std::string&) {})
+    {
+        const auto unbroken = run("--hashes whole.txt --video-hashes whole_video.txt");
         ASSERT_EQ(unbroken.code, 0) << unbroken.log;
         const std::vector<std::string> whole = text_lines(read_text(temp / "whole.txt"));
-        ASSERT_EQ(whole.size(), 201u);
+        const std::vector<std::string> whole_video = text_lines(read_text(temp / "whole_video.txt"));
+        ASSERT_EQ(whole.size(), whole_lines);
         for (int frame : frames) {
             SCOPED_TRACE(frame);
             const std::string state = " --state " + shell_quoted(temp / "s.state");
             const auto saving = run("--state-save " + std::to_string(frame) + state);
             ASSERT_EQ(saving.code, 0) << saving.log;
-            const auto loading = run("--state-load --hashes loaded.txt " + loading_extra + state);
+            const auto loading =
+                run("--state-load --hashes loaded.txt --video-hashes loaded_video.txt " + loading_extra + state);
             ASSERT_EQ(loading.code, 0) << loading.log;
             check(frame, loading.out);
             const std::vector<std::string> loaded = text_lines(read_text(temp / "loaded.txt"));
+            const std::vector<std::string> loaded_video = text_lines(read_text(temp / "loaded_video.txt"));
             // Frames 1 and 2, then the state's frame + 1 on.
-            ASSERT_EQ(loaded.size(), 2u + 201u - frame) << loading.log;
+            ASSERT_EQ(loaded.size(), 2u + whole_lines - frame) << loading.log;
+            ASSERT_EQ(loaded_video.size(), loaded.size());
             EXPECT_EQ(loaded[0], whole[0]);
             EXPECT_EQ(loaded[1], whole[1]);
-            for (size_t i = 2; i < loaded.size(); ++i) ASSERT_EQ(loaded[i], whole[frame - 2 + i]) << i;
+            for (size_t i = 2; i < loaded.size(); ++i) {
+                ASSERT_EQ(loaded[i], whole[frame - 2 + i]) << i;
+                ASSERT_EQ(loaded_video[i], whole_video[frame - 2 + i]) << i;
+            }
         }
     }
 };
 
-TEST_F(EditionMadeUpRun, FromTheAttractToAPlayingSlot)
+struct EditionMadeUpRun : EditionScriptedRun {
+    void SetUp() override { prepare(arcade_script); }
+};
+
+TEST_F(EditionMadeUpRun, FromTheIntroToAPlayingSlot)
 {
     fs::create_directories(temp / "dumps");
-    const auto result = run("--hashes h1.txt --video-hashes v1.txt --video-dir dumps --video-dump 5 12 22 61 140 141 "
-                            "160");
+    const auto result = run("--hashes h1.txt --video-hashes v1.txt --video-dir dumps --video-dump 5 32 42 81 160 161 "
+                            "180");
     ASSERT_EQ(result.code, 0) << result.log;
     const std::vector<std::string> state = text_lines(result.out);
     ASSERT_EQ(state.size(), 7u) << result.out;
-    EXPECT_EQ(state_field(state[0], "page"), "attract") << state[0];
+    EXPECT_EQ(state_field(state[0], "page"), "presentation") << state[0];
     EXPECT_EQ(state_field(state[1], "page"), "menu") << state[1];
     EXPECT_EQ(state_field(state[2], "page"), "choice") << state[2];
     EXPECT_EQ(state_field(state[2], "choice"), "0 -1 -1 -1") << state[2];
@@ -103,23 +115,126 @@ TEST_F(EditionMadeUpRun, FromTheAttractToAPlayingSlot)
     EXPECT_EQ(state_field(state[6], "playing"), "01") << state[6];
     EXPECT_EQ(state_field(state[6], "game_mode"), "2") << state[6];
     // The choice page's outline around OLWEN in controller 1's colour.
-    const std::vector<uint8_t> bmp = read_file(temp / "dumps/frame_61.bmp");
+    const std::vector<uint8_t> bmp = read_file(temp / "dumps/frame_81.bmp");
     ASSERT_EQ(bmp.size(), 215094u);
     EXPECT_EQ(dump_pixel(bmp, 17, 33), 0xFF5050u);
     EXPECT_EQ(dump_pixel(bmp, 86, 190), 0xFF5050u);
 
-    const auto again = run("--hashes h2.txt --video-hashes v2.txt");
-    ASSERT_EQ(again.code, 0) << again.log;
-    EXPECT_EQ(read_text(temp / "h2.txt"), read_text(temp / "h1.txt"));
-    EXPECT_EQ(read_text(temp / "v2.txt"), read_text(temp / "v1.txt"));
+    expect_a_second_run_gives_the_same_lines();
 }
 
-// A state saved on the choice page (frame 100) or during the join (frame
-// 145) and loaded by a second run gives the unbroken run's lines after it.
+// A state saved on the choice page (frame 120) or during the join (frame
+// 165) and loaded by a second run gives the unbroken run's lines after it.
 TEST_F(EditionMadeUpRun, StatesOnTheChoicePageAndDuringAJoinLoadIntoTheUnbrokenRun)
 {
-    expect_states_load_into_the_unbroken_run({100, 145}, "", [](int, const std::string&) {});
+    expect_states_load_into_the_unbroken_run({120, 165}, 221);
 }
+
+// Without presses the intro runs by itself into the game's attract (its
+// walk from frame 42, its end near frame 590); a press on frame 640 leaves
+// the attract for the menu over its backdrop.
+const char* const intro_script = "640 press attack1 4\n720 end\n";
+
+struct EditionIntroRun : EditionScriptedRun {
+    void SetUp() override { prepare(intro_script); }
+};
+
+constexpr uint32_t black = 0;
+
+// The curtain's possible left edges in a frame of the walk: each column c
+// of the board's columns 16-304 such that rows 28-163 show the uncovered
+// title's pixels left of c and black from c on (the title's own black
+// columns leave more than one).
+std::vector<int> curtain_edges(const std::vector<uint8_t>& frame, const std::vector<uint8_t>& uncovered)
+{
+    std::vector<int> edges;
+    for (int c = 16; c <= 304; ++c) {
+        bool fits = true;
+        for (int y = 28; y <= 163 && fits; ++y)
+            for (int x = 16; x < 304 && fits; ++x)
+                fits = dump_pixel(frame, x, y) == (x < c ? dump_pixel(uncovered, x, y) : black);
+        if (fits) edges.push_back(c);
+    }
+    return edges;
+}
+
+TEST_F(EditionIntroRun, TheCurtainUncoversTheTitleAndTheMenuShowsOverTheBackdrop)
+{
+    fs::create_directories(temp / "dumps");
+    const auto result = run("--hashes h1.txt --video-hashes v1.txt --video-dir dumps --video-dump 30 101 181 300 700");
+    ASSERT_EQ(result.code, 0) << result.log;
+    const std::vector<std::string> state = text_lines(result.out);
+    ASSERT_EQ(state.size(), 5u) << result.out;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(state_field(state[i], "page"), "presentation") << state[i];
+    EXPECT_EQ(state_field(state[4], "page"), "menu") << state[4];
+
+    // Before the title: all black.
+    const std::vector<uint8_t> before = read_file(temp / "dumps/frame_30.bmp");
+    ASSERT_EQ(before.size(), 215094u);
+    int lit = 0;
+    for (int y = 0; y < 224; ++y)
+        for (int x = 0; x < 320; ++x) lit += dump_pixel(before, x, y) != black;
+    EXPECT_EQ(lit, 0);
+
+    // The leader walks 1.25 pixels a frame, the curtain 18 behind it: 80
+    // frames later the curtain is 100 columns further right.
+    const std::vector<uint8_t> uncovered = read_file(temp / "dumps/frame_300.bmp");
+    const std::vector<uint8_t> early = read_file(temp / "dumps/frame_101.bmp");
+    const std::vector<uint8_t> later = read_file(temp / "dumps/frame_181.bmp");
+    const std::vector<int> early_edges = curtain_edges(early, uncovered);
+    const std::vector<int> later_edges = curtain_edges(later, uncovered);
+    ASSERT_FALSE(early_edges.empty());
+    ASSERT_FALSE(later_edges.empty());
+    bool moved_100 = false;
+    for (int c : early_edges)
+        for (int d : later_edges) moved_100 = moved_100 || (c > 16 && d < 304 && d == c + 100);
+    EXPECT_TRUE(moved_100) << early_edges.front() << " " << later_edges.front();
+    // Above and below its rows the curtain leaves the picture alone.
+    int differing = 0;
+    for (int y : {0, 27, 164, 223})
+        for (int x = 200; x < 320; ++x) differing += dump_pixel(early, x, y) != dump_pixel(uncovered, x, y);
+    EXPECT_EQ(differing, 0);
+
+    // The menu: the second title layer (the made-up one's band is green,
+    // the first one's blue) and the backdrop's figure above it (x 0xD0, the
+    // made-up picture an 8 x 8 square at rows 61-68).
+    const std::vector<uint8_t> menu = read_file(temp / "dumps/frame_700.bmp");
+    const auto green = [](uint32_t c) { return (c >> 8 & 0xFF) > (c >> 16) && (c >> 8 & 0xFF) > (c & 0xFF); };
+    const auto blue = [](uint32_t c) { return (c & 0xFF) > (c >> 16) && (c & 0xFF) > (c >> 8 & 0xFF); };
+    EXPECT_TRUE(green(dump_pixel(menu, 17, 110))) << std::hex << dump_pixel(menu, 17, 110);
+    EXPECT_TRUE(blue(dump_pixel(uncovered, 17, 110))) << std::hex << dump_pixel(uncovered, 17, 110);
+    EXPECT_NE(dump_pixel(menu, 144, 64), black);
+    EXPECT_EQ(dump_pixel(uncovered, 144, 64), black);
+
+    expect_a_second_run_gives_the_same_lines();
+}
+
+// States saved while the figures walk (frame 150) and in the hold after the
+// walk (frame 520) load into the unbroken run.
+TEST_F(EditionIntroRun, StatesSavedInTheIntroLoadIntoTheUnbrokenRun)
+{
+    expect_states_load_into_the_unbroken_run({150, 520}, 721);
+}
+
+// Attack on frame 10 cuts the intro short (the menu shows 16 frames
+// later); the sequence right, down, left, up, attack, jump, down, right,
+// up, left from frame 50, ten frames apart, opens TRAVIX CODE at frame 140.
+// Jump (150) goes back to the menu on the TRAVIX CODE line, up (160) to
+// OPTIONS, attack (170) opens it; jump (180) back on OPTIONS, up twice
+// (190, 200) to VEXTON MODE, attack (210) opens it, down (220) to BOSS
+// RUSH.
+const char* const menus_script =
+    "10 press attack1 4\n"
+    "50 press right1 4\n60 press down1 4\n70 press left1 4\n80 press up1 4\n90 press attack1 4\n"
+    "100 press jump1 4\n110 press down1 4\n120 press right1 4\n130 press up1 4\n140 press left1 4\n"
+    "150 press jump1 4\n160 press up1 4\n170 press attack1 4\n"
+    "180 press jump1 4\n190 press up1 4\n200 press up1 4\n210 press attack1 4\n220 press down1 4\n"
+    "230 end\n";
+
+struct EditionMenusRun : EditionScriptedRun {
+    // The probes look for the program's own letters.
+    void SetUp() override { prepare(menus_script, true); }
+};
 
 constexpr uint32_t gold = 0xFFD840;
 
@@ -132,14 +247,12 @@ int count_in(const std::vector<uint8_t>& bmp, int x, int y, int w, int h, uint32
     return n;
 }
 
-TEST_F(EditionMadeUpRun, TheHiddenSequenceOptionsAndVextonMode)
+TEST_F(EditionMenusRun, TheHiddenSequenceOptionsAndVextonMode)
 {
-    script = "menus.txt";
-    // The probes look for the program's own letters.
     ASSERT_TRUE(fs::exists(fs::path(program) / "font.bmp"));
     fs::create_directories(temp / "dumps");
     const auto result =
-        run("--hashes h1.txt --video-hashes v1.txt --video-dir dumps --video-dump 15 65 115 145 185 195");
+        run("--hashes h1.txt --video-hashes v1.txt --video-dir dumps --video-dump 45 95 145 175 215 225");
     ASSERT_EQ(result.code, 0) << result.log;
     const std::vector<std::string> state = text_lines(result.out);
     ASSERT_EQ(state.size(), 6u) << result.out;
@@ -147,50 +260,46 @@ TEST_F(EditionMadeUpRun, TheHiddenSequenceOptionsAndVextonMode)
     for (size_t k = 0; k < state.size(); ++k) EXPECT_EQ(state_field(state[k], "page"), pages[k]) << state[k];
 
     // The main menu: ARCADE in gold on row 90, five lines; the sequence's
-    // accept (frame 60) started nothing.
-    const std::vector<uint8_t> menu = read_file(temp / "dumps/frame_65.bmp");
+    // accept (frame 90) started nothing.
+    const std::vector<uint8_t> menu = read_file(temp / "dumps/frame_95.bmp");
     ASSERT_EQ(menu.size(), 215094u);
     EXPECT_GT(count_in(menu, 0, 90, 320, 8, gold), 0);
     EXPECT_EQ(count_in(menu, 0, 101, 320, 8, gold), 0);
     EXPECT_GT(count_in(menu, 0, 101, 320, 8, 0xFFFFFF), 0);   // VEXTON MODE
     EXPECT_GT(count_in(menu, 0, 149, 320, 8, 0xD0D0D0), 0);   // the grey line under five items
     // TRAVIX CODE: its panel's title and STAGE at the cursor in gold.
-    const std::vector<uint8_t> travix = read_file(temp / "dumps/frame_115.bmp");
+    const std::vector<uint8_t> travix = read_file(temp / "dumps/frame_145.bmp");
     EXPECT_GT(count_in(travix, 0, 28, 320, 16, gold), 0);
     EXPECT_GT(count_in(travix, 40, 56, 40, 8, gold), 0);
     EXPECT_EQ(count_in(travix, 40, 70, 40, 8, gold), 0);
     EXPECT_GT(count_in(travix, 40, 70, 40, 8, 0xFFFFFF), 0);   // LIVES
     // OPTIONS: CONTROLS in gold, the version right-aligned to x 280.
-    const std::vector<uint8_t> options = read_file(temp / "dumps/frame_145.bmp");
+    const std::vector<uint8_t> options = read_file(temp / "dumps/frame_175.bmp");
     EXPECT_GT(count_in(options, 40, 56, 64, 8, gold), 0);
     EXPECT_GT(count_in(options, 232, 182, 48, 8, 0xA0A0A0), 0);
     EXPECT_EQ(count_in(options, 280, 182, 40, 8, 0xA0A0A0), 0);
     // VEXTON MODE: FREE PLAY, then BOSS RUSH in gold with its two lines of
     // description at rows 136 and 148.
-    const std::vector<uint8_t> free_play = read_file(temp / "dumps/frame_185.bmp");
+    const std::vector<uint8_t> free_play = read_file(temp / "dumps/frame_215.bmp");
     EXPECT_GT(count_in(free_play, 0, 56, 320, 8, gold), 0);
     EXPECT_GT(count_in(free_play, 0, 136, 320, 8, 0xC0C0C0), 0);
-    const std::vector<uint8_t> boss_rush = read_file(temp / "dumps/frame_195.bmp");
+    const std::vector<uint8_t> boss_rush = read_file(temp / "dumps/frame_225.bmp");
     EXPECT_EQ(count_in(boss_rush, 0, 56, 320, 8, gold), 0);
     EXPECT_GT(count_in(boss_rush, 0, 70, 320, 8, gold), 0);
     EXPECT_GT(count_in(boss_rush, 0, 136, 320, 8, 0xC0C0C0), 0);
     EXPECT_GT(count_in(boss_rush, 0, 148, 320, 8, 0xC0C0C0), 0);
     EXPECT_NE(free_play, boss_rush);
 
-    const auto again = run("--hashes h2.txt --video-hashes v2.txt");
-    ASSERT_EQ(again.code, 0) << again.log;
-    EXPECT_EQ(read_text(temp / "h2.txt"), read_text(temp / "h1.txt"));
-    EXPECT_EQ(read_text(temp / "v2.txt"), read_text(temp / "v1.txt"));
+    expect_a_second_run_gives_the_same_lines();
 }
 
-// A state saved after the sequence's accept (frame 65), from which only the
-// restored sequence can reach TRAVIX CODE and its sound, or on OPTIONS
-// (frame 145), loads into the unbroken run.
-TEST_F(EditionMadeUpRun, StatesInTheSequenceAndOnOptionsLoadIntoTheUnbrokenRun)
+// A state saved after the sequence's accept (frame 95), from which only the
+// restored sequence can reach TRAVIX CODE, or on OPTIONS (frame 175), loads
+// into the unbroken run.
+TEST_F(EditionMenusRun, StatesInTheSequenceAndOnOptionsLoadIntoTheUnbrokenRun)
 {
-    script = "menus.txt";
-    expect_states_load_into_the_unbroken_run({65, 145}, "--video-dump 115", [](int frame, const std::string& out) {
-        if (frame < 115) {
+    expect_states_load_into_the_unbroken_run({95, 175}, 231, "--video-dump 145", [](int frame, const std::string& out) {
+        if (frame < 145) {
             EXPECT_EQ(state_field(out, "page"), "travix") << out;
         }
     });

@@ -24,9 +24,10 @@ TEST(EditionWindow, TheChoicePageAndAJoinPickShowInTheWindow)
     ASSERT_FALSE(made_up_pack().empty());
     TempFolder temp;
     const std::string program = assets_support::make_program_folder(temp, true);
-    ASSERT_TRUE(write_text(temp / "run.txt", "10 press attack1 4\n20 press attack1 4\n50 poke 481C 01\n"
-                                             "60 press attack1 4\n170 end\n"));
-    ASSERT_TRUE(write_text(temp / "actions.txt", "160 start 3\n"));
+    // The first press cuts the intro short.
+    ASSERT_TRUE(write_text(temp / "run.txt", "10 press attack1 4\n40 press attack1 4\n70 poke 481C 01\n"
+                                             "80 press attack1 4\n190 end\n"));
+    ASSERT_TRUE(write_text(temp / "actions.txt", "180 start 3\n"));
     fs::create_directories(temp / "dumps");
     // SDL's X11 and D-Bus libraries keep allocations past SDL_Quit: the
     // program under the sanitizers is checked for all but leaks.
@@ -35,7 +36,7 @@ TEST(EditionWindow, TheChoicePageAndAJoinPickShowInTheWindow)
         assets_support::run_program(temp, program,
                                     "--assets " + shell_quoted(made_up_pack()) +
                                         " --script run.txt --actions actions.txt --fast --wide off --video-dir dumps "
-                                        "--video-dump 61 165",
+                                        "--video-dump 81 185",
                                     "x11");
     stop_x_server(&x_server);
     unsetenv("ASAN_OPTIONS");
@@ -44,14 +45,14 @@ TEST(EditionWindow, TheChoicePageAndAJoinPickShowInTheWindow)
     ASSERT_EQ(state.size(), 2u) << run.out;
     EXPECT_EQ(state_field(state[1], "change"), "-1 -1 1 -1") << state[1];
 
-    const std::vector<uint8_t> choice = read_file(temp / "dumps/frame_61.bmp");
+    const std::vector<uint8_t> choice = read_file(temp / "dumps/frame_81.bmp");
     ASSERT_EQ(choice.size(), 215094u);
     EXPECT_EQ(dump_pixel(choice, 17, 33), 0xFF5050u);
     EXPECT_EQ(dump_pixel(choice, 18, 190), 0xFF5050u);
     EXPECT_EQ(dump_pixel(choice, 86, 33), 0xFF5050u);
 
     // The pick's line: player 3's colour in its text rows 176-183 only.
-    const std::vector<uint8_t> pick = read_file(temp / "dumps/frame_165.bmp");
+    const std::vector<uint8_t> pick = read_file(temp / "dumps/frame_185.bmp");
     ASSERT_EQ(pick.size(), 215094u);
     int inside = 0, outside = 0;
     for (int y = 0; y < 224; ++y)
