@@ -65,6 +65,14 @@ void apply_settings_blob(const uint8_t* bytes, int length)
     settings.wide = blob.wide_kind;
 }
 
+// A page line for an index that is not listed: "?". False when it is.
+bool unlisted_line(int index, int count, char* text, size_t size)
+{
+    if (index >= 0 && index < count) return false;
+    std::snprintf(text, size, "?");
+    return true;
+}
+
 // The end shared by all three ways a LAN game ends; `message` is the
 // session's (none for a quit or a game over).
 void end_lan_game(bool leave_to_menu, const char* message)
@@ -148,11 +156,7 @@ void multiplayer_room_line(int index, char* text, size_t size)
 {
     if (!text || size == 0) return;
     LanRoom rooms[lan_max_rooms];
-    const int count = lan_get_rooms(multiplayer.lan_session, rooms);
-    if (index < 0 || index >= count) {
-        std::snprintf(text, size, "?");
-        return;
-    }
+    if (unlisted_line(index, lan_get_rooms(multiplayer.lan_session, rooms), text, size)) return;
     const LanRoom& room = rooms[index];
     std::snprintf(text, size, "%-10s %d OF %d%s", room.name, room.seats_used, lan_seat_count,
                   room.playing ? " PLAYING" : "");
@@ -180,11 +184,7 @@ void multiplayer_player_line(int index, char* text, size_t size)
 {
     if (!text || size == 0) return;
     LanPlayerView views[lan_max_players];
-    const int count = lan_get_players(multiplayer.lan_session, views);
-    if (index < 0 || index >= count) {
-        std::snprintf(text, size, "?");
-        return;
-    }
+    if (unlisted_line(index, lan_get_players(multiplayer.lan_session, views), text, size)) return;
     const LanPlayerView& view = views[index];
     std::snprintf(text, size, "%dP %-10s%s%s%s", view.first_seat + 1, view.name, index == 0 ? " HOST" : "",
                   view.is_self ? " YOU" : "", view.connected ? "" : " WAITING");

@@ -62,6 +62,13 @@ Settings own_settings()
     return s;
 }
 
+// The six game settings a room's host decides, as one comparable value:
+// difficulty, lives, continues, demo sound, screen, WIDE.
+std::vector<int> game_settings(const Settings& s)
+{
+    return {s.difficulty, s.lives, s.continues, s.demo_sound, s.screen, s.wide};
+}
+
 struct Multiplayer : LanNetTest {
     LanSettings lan{};
     std::vector<Peer> peers;
@@ -196,19 +203,19 @@ TEST_F(Multiplayer, TheBlobIsAppliedWithinItsBounds)
     struct Case {
         const char* what;
         std::vector<uint8_t> blob;
-        int difficulty, lives, continues, demo_sound, screen, wide;
+        std::vector<int> applied;   // difficulty, lives, continues, demo sound, screen, WIDE
     };
     const Case cases[] = {
-        {"in range", {3, 7, 9, 1, 0, 3}, 3, 7, 9, 1, 0, 3},
-        {"255 continues: unlimited", {0, 1, 255, 0, 1, 1}, 0, 1, -1, 0, 1, 1},
-        {"10 continues: unlimited", {1, 3, 10, 0, 0, 0}, 1, 3, -1, 0, 0, 0},
-        {"WIDE kind 4: off", {1, 3, 0, 0, 0, 4}, 1, 3, 0, 0, 0, 0},
-        {"difficulty 7: normal", {7, 3, 0, 0, 0, 2}, 1, 3, 0, 0, 0, 2},
-        {"lives 0: 2", {1, 0, 0, 0, 0, 0}, 1, 2, 0, 0, 0, 0},
-        {"lives 8: 2", {1, 8, 0, 0, 0, 0}, 1, 2, 0, 0, 0, 0},
-        {"any byte but 0 sets a flag", {1, 3, 0, 200, 7, 0}, 1, 3, 0, 1, 1, 0},
+        {"in range", {3, 7, 9, 1, 0, 3}, {3, 7, 9, 1, 0, 3}},
+        {"255 continues: unlimited", {0, 1, 255, 0, 1, 1}, {0, 1, -1, 0, 1, 1}},
+        {"10 continues: unlimited", {1, 3, 10, 0, 0, 0}, {1, 3, -1, 0, 0, 0}},
+        {"WIDE kind 4: off", {1, 3, 0, 0, 0, 4}, {1, 3, 0, 0, 0, 0}},
+        {"difficulty 7: normal", {7, 3, 0, 0, 0, 2}, {1, 3, 0, 0, 0, 2}},
+        {"lives 0: 2", {1, 0, 0, 0, 0, 0}, {1, 2, 0, 0, 0, 0}},
+        {"lives 8: 2", {1, 8, 0, 0, 0, 0}, {1, 2, 0, 0, 0, 0}},
+        {"any byte but 0 sets a flag", {1, 3, 0, 200, 7, 0}, {1, 3, 0, 1, 1, 0}},
         // Five bytes: nothing is applied.
-        {"five bytes", {0, 1, 0, 1, 0}, 2, 4, -1, 0, 1, 4},
+        {"five bytes", {0, 1, 0, 1, 0}, {2, 4, -1, 0, 1, 4}},
     };
     for (const Case& c : cases) {
         settings = own_settings();
@@ -219,12 +226,7 @@ TEST_F(Multiplayer, TheBlobIsAppliedWithinItsBounds)
         testing::internal::CaptureStderr();
         start_multiplayer_game();
         testing::internal::GetCapturedStderr();
-        EXPECT_EQ(settings.difficulty, c.difficulty) << c.what;
-        EXPECT_EQ(settings.lives, c.lives) << c.what;
-        EXPECT_EQ(settings.continues, c.continues) << c.what;
-        EXPECT_EQ(settings.demo_sound, c.demo_sound) << c.what;
-        EXPECT_EQ(settings.screen, c.screen) << c.what;
-        EXPECT_EQ(settings.wide, c.wide) << c.what;
+        EXPECT_EQ(game_settings(settings), c.applied) << c.what;
         EXPECT_EQ(settings.volume, 8) << c.what;
         EXPECT_EQ(settings.settings_changed, 1) << c.what;
         // The player's own settings are kept for the game's end.
@@ -486,12 +488,7 @@ TEST_F(Multiplayer, EveryEndingGivesBackTheOwnSettingsAndShowsTheLanPage)
         EXPECT_EQ(edition.edition_page, page_choice);
         if (!c.glue_hosts) {
             // This machine plays with the host's settings.
-            EXPECT_EQ(settings.difficulty, 1);
-            EXPECT_EQ(settings.lives, 3);
-            EXPECT_EQ(settings.continues, 5);
-            EXPECT_EQ(settings.demo_sound, 1);
-            EXPECT_EQ(settings.screen, 0);
-            EXPECT_EQ(settings.wide, 0);
+            EXPECT_EQ(game_settings(settings), (std::vector<int>{1, 3, 5, 1, 0, 0}));
         }
         other.reported_hash = board_state_hash();
         for (int frame = 0; frame < 40; ++frame) game_frame();
@@ -541,13 +538,7 @@ TEST_F(Multiplayer, EveryEndingGivesBackTheOwnSettingsAndShowsTheLanPage)
         else
             EXPECT_EQ(multiplayer_message(), nullptr);
         EXPECT_EQ(lan_state(multiplayer.lan_session), lan_idle);
-        const Settings own = own_settings();
-        EXPECT_EQ(settings.difficulty, own.difficulty);
-        EXPECT_EQ(settings.lives, own.lives);
-        EXPECT_EQ(settings.continues, own.continues);
-        EXPECT_EQ(settings.demo_sound, own.demo_sound);
-        EXPECT_EQ(settings.screen, own.screen);
-        EXPECT_EQ(settings.wide, own.wide);
+        EXPECT_EQ(game_settings(settings), (std::vector<int>{2, 4, -1, 0, 1, 4})) << "the player's own";
         EXPECT_EQ(settings.volume, 9);
         EXPECT_EQ(settings.settings_changed, 1);
         EXPECT_EQ(high_scores.suspended, 0);
