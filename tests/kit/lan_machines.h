@@ -33,6 +33,7 @@ struct LanMachine {
     std::string actions;     // the actions file's text ("": none given)
     std::string arguments;   // further arguments, quoted by the caller
     int kill_after_ms = 0;   // SIGKILL this long after its start (0: never)
+    std::string environment; // "NAME=value ..." for its process alone, quoted by the caller
 };
 
 struct LanMachineRun {
@@ -81,7 +82,7 @@ inline std::vector<LanMachineRun> run_lan_machines(const TempFolder& temp, const
             arguments += " --actions " + shell_quoted(m.name + ".actions");
         }
         if (!m.arguments.empty()) arguments += " " + m.arguments;
-        script += "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + program + " " + arguments + " > " +
+        script += "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + (m.environment.empty() ? "" : m.environment + " ") + program + " " + arguments + " > " +
                   shell_quoted(m.name + ".out") + " 2> " + shell_quoted(m.name + ".log") + " &\n";
         script += "P" + n + "=$!\n";
         const int kill_ms = m.kill_after_ms > 0 ? m.kill_after_ms : seconds * 1000;
