@@ -33,7 +33,7 @@ struct LanMachine {
     std::string actions;     // the actions file's text ("": none given)
     std::string arguments;   // further arguments, quoted by the caller
     int kill_after_ms = 0;   // SIGKILL this long after its start (0: never)
-    std::string environment; // "NAME=value ..." for its process alone, quoted by the caller
+    std::string environment{};   // "NAME=value ..." for its process alone, quoted by the caller
 };
 
 struct LanMachineRun {
