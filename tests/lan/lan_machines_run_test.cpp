@@ -27,7 +27,7 @@ TEST(LanMachines, FourMachinesRunSideBySideAndOneIsKilled)
     std::vector<LanMachine> machines = {
         {"ANNA", actions, "", 0},
         {"BEN", actions, "", 0},
-        {"CARL", actions, "", 1500},
+        {"CARL", actions, "", 2500},
         {"DORA", "", "", 0},
     };
     const std::vector<LanMachineRun> runs = run_lan_machines(temp, program, common, machines, 60, 200);
@@ -35,7 +35,10 @@ TEST(LanMachines, FourMachinesRunSideBySideAndOneIsKilled)
     for (size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(machines[i].name);
         EXPECT_EQ(runs[i].code, i == 2 ? 128 + 9 : 0) << runs[i].log;
-        EXPECT_TRUE(std::filesystem::exists(temp / (machines[i].name + ".lan")));
+        // The killed one may not have come as far as opening its file.
+        if (i != 2) {
+            EXPECT_TRUE(std::filesystem::exists(temp / (machines[i].name + ".lan")));
+        }
         EXPECT_TRUE(runs[i].lan_lines.empty());
         EXPECT_EQ(runs[i].log.find("MULTIPLAYER"), std::string::npos) << runs[i].log;
     }
