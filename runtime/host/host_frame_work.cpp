@@ -126,8 +126,9 @@ static void take_inputs()
     uint8_t bits[4] = {0, 0, 0, 0};
     uint8_t start_presses = 0;
     if (s.is_multiplayer_game()) {
+        // Player 1's byte and start press make this machine's seat; the
+        // start press travels with it, so a LAN player joins as at home.
         s.read_player_inputs(bits, &start_presses);
-        start_presses = 0;
         s.play_actions_for_frame(bits, &start_presses);
         host_menu_presses = 0;
         while (!s.multiplayer_exchange_inputs(bits[0], (start_presses & 1) != 0)) {

@@ -322,17 +322,17 @@ TEST_F(HostFrameTest, LanWaitShowsAndPacesUntilTheInputsAreComplete)
     answers.lan = true;
     answers.exchange_failures = 2;
     answers.read_bits[0] = 0x02;
-    answers.read_starts = 0x01;   // cleared in a LAN game
+    answers.read_starts = 0x01;   // player 1's start press goes with its byte
     std::FILE* lan_hashes = std::tmpfile();
     ASSERT_NE(lan_hashes, nullptr);
     host_options.lan_hashes_file = lan_hashes;
     run_host_frame();
     const std::vector<std::string> wait = {
-        "multiplayer_exchange_inputs 2 0", "pump_events", "show_frame", "pace_frame",
-        "multiplayer_exchange_inputs 2 0", "pump_events", "show_frame", "pace_frame",
-        "multiplayer_exchange_inputs 2 0", "is_multiplayer_game",
+        "multiplayer_exchange_inputs 2 1", "pump_events", "show_frame", "pace_frame",
+        "multiplayer_exchange_inputs 2 1", "pump_events", "show_frame", "pace_frame",
+        "multiplayer_exchange_inputs 2 1", "is_multiplayer_game",
     };
-    auto first = std::find(calls.begin(), calls.end(), "multiplayer_exchange_inputs 2 0");
+    auto first = std::find(calls.begin(), calls.end(), "multiplayer_exchange_inputs 2 1");
     ASSERT_NE(first, calls.end());
     EXPECT_EQ(std::vector<std::string>(first, first + wait.size()), wait);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "apply_player_inputs"), 0);

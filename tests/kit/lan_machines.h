@@ -1,0 +1,142 @@
+// Several quorbles processes side by side, as the machines of one LAN: each
+// with its own --lan-name, --actions file and --lan-hashes file, started a
+// little apart, all in a network namespace of their own (unshare -rn with
+// the loopback up) when the system allows one, so that the fixed browse and
+// host ports meet no other test. Without a namespace they run on the
+// machine's own loopback: the test then holds the ctest resource lock
+// "lan_ports".
+//
+// On one loopback only one process browses at a time (a datagram to
+// 127.0.0.1 on the browse port reaches one of the sockets bound to it), so
+// the joining machines' actions should browse one after another.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/kit/assets_set_support.h"
+
+namespace lan_machines {
+
+using assets_support::read_text;
+using assets_support::run_shell;
+using assets_support::shell_quoted;
+using assets_support::TempFolder;
+
+struct LanMachine {
+    std::string name;        // --lan-name, and the stem of its files in the test's folder
+    std::string actions;     // the actions file's text ("": none given)
+    std::string arguments;   // further arguments, quoted by the caller
+    int kill_after_ms = 0;   // SIGKILL this long after its start (0: never)
+    std::string environment{};   // "NAME=value ..." for its process alone, quoted by the caller
+};
+
+struct LanMachineRun {
+    int code = -1;           // exit status; 128 + 9 when killed
+    std::string out;
+    std::string log;
+    std::vector<std::string> lan_lines;   // its --lan-hashes file
+};
+
+// True when this user may make a network namespace of its own.
+inline bool own_network_available()
+{
+    static const int available = run_shell("unshare -rn true > /dev/null 2>&1") == 0 ? 1 : 0;
+    return available != 0;
+}
+
+inline std::vector<std::string> file_lines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(read_text(path));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Runs every machine from temp with program_folder/quorbles, `common` (quoted
+// by the caller) before each machine's own arguments, the machines started
+// stagger_ms apart in the order given; every process is killed after
+// `seconds` at the latest. Files in temp: NAME.actions, NAME.lan, NAME.out,
+// NAME.log, NAME.code.
+inline std::vector<LanMachineRun> run_lan_machines(const TempFolder& temp, const std::string& program_folder,
+                                                   const std::string& common, const std::vector<LanMachine>& machines,
+                                                   int seconds, int stagger_ms = 500)
+{
+    const bool own_network = own_network_available();
+    std::string script = "cd " + shell_quoted(temp.path.string()) + " || exit 1\n";
+    if (own_network) script += "ip link set lo up || exit 1\n";
+    const std::string program = shell_quoted(program_folder + "/quorbles");
+    for (size_t i = 0; i < machines.size(); ++i) {
+        const LanMachine& m = machines[i];
+        const std::string stem = shell_quoted(m.name);
+        const std::string n = std::to_string(i);
+        if (i > 0 && stagger_ms > 0) script += "sleep " + std::to_string(stagger_ms / 1000.0) + "\n";
+        std::string arguments = common + " --lan-name " + stem + " --lan-hashes " + shell_quoted(m.name + ".lan");
+        if (!m.actions.empty()) {
+            std::ofstream(temp / (m.name + ".actions"), std::ios::binary | std::ios::trunc) << m.actions;
+            arguments += " --actions " + shell_quoted(m.name + ".actions");
+        }
+        if (!m.arguments.empty()) arguments += " " + m.arguments;
+        script += "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + (m.environment.empty() ? "" : m.environment + " ") + program + " " + arguments + " > " +
+                  shell_quoted(m.name + ".out") + " 2> " + shell_quoted(m.name + ".log") + " &\n";
+        script += "P" + n + "=$!\n";
+        const int kill_ms = m.kill_after_ms > 0 ? m.kill_after_ms : seconds * 1000;
+        script += "( sleep " + std::to_string(kill_ms / 1000.0) + "; kill -9 $P" + n + " ) 2> /dev/null &\n";
+        script += "W" + n + "=$!\n";
+    }
+    for (size_t i = 0; i < machines.size(); ++i) {
+        const std::string n = std::to_string(i);
+        script += "wait $P" + n + "; echo $? > " + shell_quoted(machines[i].name + ".code") + "\n";
+        script += "kill $W" + n + " 2> /dev/null\n";
+    }
+    const std::string script_path = temp / "lan_machines.sh";
+    std::ofstream(script_path, std::ios::binary | std::ios::trunc) << script;
+    run_shell((own_network ? "unshare -rn sh " : "sh ") + shell_quoted(script_path) + " > /dev/null 2>&1");
+
+    std::vector<LanMachineRun> runs;
+    for (const LanMachine& m : machines) {
+        LanMachineRun run;
+        const std::string code = read_text(temp / (m.name + ".code"));
+        if (!code.empty()) run.code = std::atoi(code.c_str());
+        run.out = read_text(temp / (m.name + ".out"));
+        run.log = read_text(temp / (m.name + ".log"));
+        run.lan_lines = file_lines(temp / (m.name + ".lan"));
+        runs.push_back(run);
+    }
+    return runs;
+}
+
+// The first line at which the machines' LAN files disagree, over the lines
+// that all of the given ones hold; -1 when they agree.
+inline int64_t first_disagreeing_line(const std::vector<LanMachineRun>& runs, const std::vector<size_t>& which)
+{
+    if (which.empty()) return -1;
+    size_t common = SIZE_MAX;
+    for (size_t i : which) common = std::min(common, runs[i].lan_lines.size());
+    for (size_t line = 0; line < common; ++line) {
+        for (size_t i : which) {
+            if (runs[i].lan_lines[line] != runs[which[0]].lan_lines[line]) return static_cast<int64_t>(line);
+        }
+    }
+    return -1;
+}
+
+// How many of a file's lines carry another board hash than the line before.
+inline size_t changed_hashes(const std::vector<std::string>& lines)
+{
+    size_t changed = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const size_t a = lines[i].find(' ');
+        const size_t b = lines[i - 1].find(' ');
+        if (a == std::string::npos || b == std::string::npos) continue;
+        if (lines[i].substr(a) != lines[i - 1].substr(b)) ++changed;
+    }
+    return changed;
+}
+
+}  // namespace lan_machines
