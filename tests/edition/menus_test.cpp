@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "edition/intro.h"
 #include "edition/menus.h"
 #include "runtime/board/state_serializer.h"
 #include "runtime/host/host_frame.h"
@@ -622,6 +623,12 @@ TEST_F(Menus, JoinWithoutANameBrowsesOnceTheNameIsIn)
 struct MenuPictures : Menus, LetteredPicture {
     static constexpr uint32_t background = 0x204060;
     MenuPictures() : LetteredPicture(background) {}
+    // The pages draw over the menu backdrop once it is ready.
+    void SetUp() override
+    {
+        Menus::SetUp();
+        intro_scenes.backdrop_state = backdrop_ready;
+    }
 };
 
 // The main menu's lines 11 rows apart from row 90, the cursor's in gold,
@@ -852,7 +859,8 @@ TEST_F(Menus, StateValuesTheMenusNeverMakeAreRefused)
     };
     set_menus_away_from_start();
     const std::vector<uint8_t> image = MenuStateStream::written();
-    ASSERT_EQ(image.size(), menus + 52);
+    // The menus' 52 bytes, then the intro's record.
+    ASSERT_EQ(image.size(), menus + 52 + sizeof(IntroScenes));
     ASSERT_TRUE(MenuStateStream::read(image));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -20,6 +20,7 @@
 #include "edition/edition_flow.h"
 #include "edition/edition_frame.h"
 #include "edition/intro.h"
+#include "edition/menus.h"
 #include "edition/state_file.h"
 #include "runtime/assets/assets_pack.h"
 #include "runtime/board/board.h"
@@ -250,10 +251,10 @@ TEST_F(StateFileTest, ValuesPastTheirBoundsAreRefusedAndChangeNothing)
         {"code stage 10", at.edition + offsetof(EditionBlock, code_stage), 4, 10},
         {"starting controller 4", at.edition + offsetof(EditionBlock, starting_player), 4, 4},
         {"controller's slot 4", at.edition + sizeof(EditionBlock) + 4, 4, 4},
-        {"intro phase 5", at.edition + sizeof(EditionBlock) + 32 + offsetof(IntroScenes, intro_phase), 4, 5},
-        {"intro fade 257", at.edition + sizeof(EditionBlock) + 32 + offsetof(IntroScenes, intro_fade), 4, 257},
-        {"backdrop state 3", at.edition + sizeof(EditionBlock) + 32 + offsetof(IntroScenes, backdrop_state), 4, 3},
-        {"backdrop music timer -2", at.edition + sizeof(EditionBlock) + 32 + offsetof(IntroScenes, backdrop_music_timer),
+        {"intro phase 5", at.edition + sizeof(EditionBlock) + 32 + sizeof(MenuState) + offsetof(IntroScenes, intro_phase), 4, 5},
+        {"intro fade 257", at.edition + sizeof(EditionBlock) + 32 + sizeof(MenuState) + offsetof(IntroScenes, intro_fade), 4, 257},
+        {"backdrop state 3", at.edition + sizeof(EditionBlock) + 32 + sizeof(MenuState) + offsetof(IntroScenes, backdrop_state), 4, 3},
+        {"backdrop music timer -2", at.edition + sizeof(EditionBlock) + 32 + sizeof(MenuState) + offsetof(IntroScenes, backdrop_music_timer),
          4, 0xFFFFFFFE},
         {"boss row 10", at.window - 18, 4, 10},
         {"window's left width 300", at.window, 4, 300},
