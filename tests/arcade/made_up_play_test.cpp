@@ -2,8 +2,9 @@
 // player fights the wave of goons, takes a hit, eats the food and the
 // camera moves on; the same player goes on to the arena, beats the boss,
 // the stage's clear runs, he wins bonus stage 1's contest and stage 2
-// starts; four players fight the same wave and one of them loses his last
-// life and lets the continue time run out; a state saved in the middle of
+// starts; four players fight the same wave, two of them pair up in a team
+// move and one throws the other, and one loses his last life and lets the
+// continue time run out; a state saved in the middle of
 // the fight and loaded again goes on exactly as the unbroken run.
 // Every run ends by its script with exit 0 and gives the same lines on a
 // second run; the dumps of named frames are kept in the build folder
@@ -18,6 +19,7 @@
 
 #include "tests/arcade/made_up_run_support.h"
 #include "tests/kit/made_up_bonus.h"
+#include "tests/kit/made_up_team.h"
 
 using namespace made_up_runs;
 
@@ -51,6 +53,11 @@ constexpr uint16_t pumped_size = 0x30;
 constexpr uint16_t marker_state = 0x2F;
 constexpr uint16_t marker_rank = 0x45;
 constexpr uint16_t marker_level_zero = 0x48;
+// Player object fields: the move, the height, the link state and the team move.
+constexpr uint16_t player_move = 0x30;
+constexpr uint16_t player_z = 0x16;
+constexpr uint16_t player_link_state = 0x39;
+constexpr uint16_t player_team_move = 0x35;
 
 std::string coins_and_starts(int players)
 {
@@ -112,17 +119,26 @@ std::string boss_script()
 }
 
 // Run 3: the four players walk right together to the wave, then players
-// 1-3 fight on to the end; player 4 walks back to the left and stands. In
-// frame 1500 pokes put player 4 on the ground without vitality on his last
-// life (lives word 1, vitality 0, move 21: lying down), so that the end of
-// his lying animation takes his life.
+// 1-3 fight it (it is over by frame 1800); player 4 walks back to the left
+// and stands. In frame 1500 pokes put player 4 on the ground without
+// vitality on his last life (lives word 1, vitality 0, move 21: lying
+// down), so that the end of his lying animation takes his life. After the
+// wave player 3 goes on striking (a striking player never offers a team
+// move), player 2 walks 16 frames to the left, to 14 pixels right of
+// player 1, and the two stand: after 32 frames of standing both offer
+// their team-move boxes and pair up, player 1 leading (his hit check finds
+// the pair). Attack presses start the team move (frame 2000) and its
+// attack (frame 2020), the launch: player 2 throws player 1, who flies
+// along the floor and stands after his third stop.
 std::string four_players_script()
 {
     std::string script = coins_and_starts(4);
     for (int p = 1; p <= 4; ++p)
         script += "1100 hold right" + std::to_string(p) + "\n1280 release right" + std::to_string(p) + "\n";
     script += "1284 hold left4\n1390 release left4\n1500 poke 49E9 01\n1500 poke 4C9B 00\n1500 poke 4CB0 15\n";
-    for (int p = 1; p <= 3; ++p) script += fight(p, 1284, 4000);
+    for (int p = 1; p <= 3; ++p) script += fight(p, 1284, 1900);
+    for (int frame = 1900; frame < 4000; frame += 12) script += std::to_string(frame) + " press attack3 1\n";
+    script += "1910 hold left2\n1926 release left2\n2000 press attack1 1\n2020 press attack1 1\n";
     return script + "3999 end\n";
 }
 
@@ -366,12 +382,15 @@ TEST_F(MadeUpPlay, OnePlayerBeatsTheBossWinsTheBonusStageAndReachesStage2)
     EXPECT_EQ(saved_ram_byte(end, status_records + 2), awarded);
 }
 
-TEST_F(MadeUpPlay, FourPlayersFightTheWaveAndOneRunsOutOfLivesAndContinueTime)
+TEST_F(MadeUpPlay, FourPlayersFightTheWaveTwoThrowEachOtherAndOneRunsOutOfLivesAndContinueTime)
 {
     const NamedFrames named = {
         {1400, "play_3_four_players_frame_1400.bmp"},
         {1600, "play_3_last_life_frame_1600.bmp"},
         {1800, "play_3_continue_time_frame_1800.bmp"},
+        {1990, "play_3_team_move_frame_1990.bmp"},
+        {2024, "play_3_thrown_frame_2024.bmp"},
+        {2026, "play_3_thrown_frame_2026.bmp"},
         {3400, "play_3_out_frame_3400.bmp"},
     };
     const std::string script = four_players_script();
@@ -383,8 +402,9 @@ TEST_F(MadeUpPlay, FourPlayersFightTheWaveAndOneRunsOutOfLivesAndContinueTime)
         EXPECT_EQ(state_field(line, "game_mode"), "2");
         EXPECT_EQ(state_field(line, "mode_phase"), "1");
         EXPECT_EQ(state_field(line, "game_step"), "2");
-        EXPECT_EQ(state_field(line, "teamed").find("FF"), std::string::npos);
     }
+    // No team move in the wave's fight.
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(state_field(state[i], "teamed").find("FF"), std::string::npos) << state[i];
     // Four players in the wave, the goons there too.
     EXPECT_EQ(state_field(state[0], "playing"), "0F");
     EXPECT_EQ(state_field(state[0], "lives"), "3 3 3 3");
@@ -396,7 +416,24 @@ TEST_F(MadeUpPlay, FourPlayersFightTheWaveAndOneRunsOutOfLivesAndContinueTime)
     EXPECT_EQ(nth(state_field(state[1], "vitality"), 3), "00");
     EXPECT_EQ(state_field(state[2], "playing"), "07");
     EXPECT_EQ(state_field(state[2], "lives"), "3 3 3 0");
-    EXPECT_EQ(state_field(state[3], "playing"), "07");
+    EXPECT_EQ(state_field(state[6], "playing"), "07");
+    // The team move: players 1 and 2 linked (link state 0xFF), the
+    // follower, player 2, hidden and not hittable (flags 4) and kept on the
+    // leader. Then the throw: both unlinked, player 2 shown again and player
+    // 1 flying to the right (he faces his partner, who stood to his right)
+    // at 8 pixels a frame.
+    EXPECT_EQ(nth(state_field(state[3], "teamed"), 0), "FF");
+    EXPECT_EQ(nth(state_field(state[3], "teamed"), 1), "FF");
+    EXPECT_EQ(nth(state_field(state[3], "flags"), 1), "04");
+    EXPECT_EQ(nth(state_field(state[3], "x"), 0), nth(state_field(state[3], "x"), 1));
+    for (size_t i = 4; i < 6; ++i) {
+        SCOPED_TRACE(state[i]);
+        EXPECT_EQ(nth(state_field(state[i], "teamed"), 0), "00");
+        EXPECT_EQ(nth(state_field(state[i], "teamed"), 1), "00");
+        EXPECT_EQ(hex_of(nth(state_field(state[i], "flags"), 1)) & 0xC0, 0xC0);
+    }
+    EXPECT_EQ(hex_of(nth(state_field(state[5], "x"), 0)), hex_of(nth(state_field(state[4], "x"), 0)) + 16);
+    EXPECT_EQ(state_field(state[6], "teamed").find("FF"), std::string::npos);
     // Player 4's status (status record +7) at the end: out of the game (0),
     // his continue time run out without a credit; the other three still
     // have their 3 lives.
@@ -405,6 +442,15 @@ TEST_F(MadeUpPlay, FourPlayersFightTheWaveAndOneRunsOutOfLivesAndContinueTime)
     EXPECT_EQ(saved_ram_byte(end, status_records + 8 * 3 + 7), 0);
     EXPECT_EQ(saved_ram_word(end, status_records + 8 * 3), 0);
     for (int p = 0; p < 3; ++p) EXPECT_EQ(saved_ram_word(end, uint16_t(status_records + 8 * p)), 3) << p;
+    // Player 1 landed after his flight and stands (move 0 on the ground),
+    // out of the team move, which both keep as their last (2).
+    for (uint16_t player : {uint16_t(0x4A40), uint16_t(0x4B00)}) {
+        SCOPED_TRACE(player);
+        EXPECT_EQ(saved_ram_byte(end, uint16_t(player + player_move)), 0);
+        EXPECT_EQ(saved_ram_word(end, uint16_t(player + player_z)), 0);
+        EXPECT_NE(saved_ram_byte(end, uint16_t(player + player_link_state)), 0xFF);
+        EXPECT_EQ(saved_ram_byte(end, uint16_t(player + player_team_move)), made_up_team::team_move);
+    }
     // The second run, saved in frame 1800: player 4 waits for a continue (3).
     expect_repeated(played, script, named, "--state waiting.state --state-save 1800");
     EXPECT_EQ(saved_ram_byte(read_file(temp / "waiting.state"), status_records + 8 * 3 + 7), 3);

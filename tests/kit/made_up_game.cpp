@@ -10,6 +10,7 @@
 #include "tests/kit/boot_data.h"
 #include "tests/kit/made_up_bonus.h"
 #include "tests/kit/made_up_stage.h"
+#include "tests/kit/made_up_team.h"
 #include "tests/kit/program_image.h"
 #include "tests/kit/stand_in_romset.h"
 
@@ -560,6 +561,7 @@ std::vector<DataRecord> make_records()
     add_story_scenes(records);
     add_made_up_stage_play(records);
     add_made_up_bonus_1(records);
+    add_made_up_team_moves(records);
     return records;
 }
 
