@@ -172,7 +172,7 @@ struct Played {
 struct MadeUpPlay : MadeUpRunTest {
     Lines run_edition(const std::string& script, const std::vector<int>& dumps, const std::string& extra = "")
     {
-        return run_scripted(temp, true, edition, made_up_pack(), "play.txt", script, dumps, "--arcade-start " + extra);
+        return run_scripted(temp, true, edition, made_up_pack(), "play.txt", script, dumps, extra);
     }
     std::vector<uint8_t> dump(int frame) { return read_file(temp / ("dumps/frame_" + std::to_string(frame) + ".bmp")); }
     static std::vector<int> frames_of(const NamedFrames& named)
