@@ -2,12 +2,6 @@
 
 #include <string>
 
-namespace {
-
-constexpr uint8_t bank = 0x1C;
-
-}  // namespace
-
 // The pair records (0x7EA9 + 8 x (4 x first character + second character)):
 // the first character, the one whose hit check finds the pair, leads (his
 // player slot is 0x4A40 + 0xC0 x character, the record holding a quarter of
@@ -16,9 +10,12 @@ constexpr uint8_t bank = 0x1C;
 // himself are never read (four players play four characters): the first
 // holds the pickup's vitalities, the last the walk's first velocities.
 // Every team move's box is 24 wide; every team move's attack is the launch;
-// the poses keep the animation (a negative offset) for team moves 0-2.
+// the poses keep the animation (a negative offset) for team moves 0-2
+// (team move 2's four share their bytes with the carry table at 0x7E45,
+// which nothing carried in this game reads).
 void add_made_up_team_moves(std::vector<DataRecord>& records)
 {
+    constexpr uint8_t bank = 0x1C;
     for (uint8_t first = 0; first < 4; ++first)
         for (uint8_t second = 0; second < 4; ++second) {
             if (first == second) continue;
