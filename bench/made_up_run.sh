@@ -3,18 +3,26 @@
 # --fast with the three hash files and without them, the run's resident
 # memory, and the time of a run that ends after its first frame (the start
 # with a prepared pack). The long run is a game from power-on: two coins
-# (frames 100 and 130), player 1's start press (frame 200), the player
-# entry, the whole opening (frames 204-1097) and stage 1 up to FRAMES.
+# (frames 100 and 130) and a start press (frame 200 + 4 p) for each of the
+# PLAYERS players p, the player entry, the opening and stage 1 up to FRAMES.
+# With one player the whole opening plays (frames 204-1097) and player 1
+# stands in stage 1. With more, attack presses every 16 frames skip the
+# opening, every player walks right from frame 1100 to 1280 into the wave
+# of goons and then fights it (an attack every 12 frames, turning every 48)
+# up to FRAMES.
 #
-# Usage: bench/made_up_run.sh [BUILD_FOLDER] [FRAMES]
+# Usage: bench/made_up_run.sh [BUILD_FOLDER] [FRAMES] [PLAYERS]
 #   BUILD_FOLDER  holds the built quorbles-arcade and tools/make_made_up_set
 #                 (default: build-release)
 #   FRAMES        frames of the long runs (default: 1500)
+#   PLAYERS       players of the game, 1-4 (default: 1)
 # Needs GNU time (/usr/bin/time) for the resident memory.
 set -euo pipefail
 
 build=${1:-build-release}
 frames=${2:-1500}
+players=${3:-1}
+[[ "$players" =~ ^[1-4]$ ]] || { echo "PLAYERS is 1-4" >&2; exit 1; }
 program="$build/quorbles-arcade"
 maker="$build/tools/make_made_up_set"
 for binary in "$program" "$maker"; do
@@ -28,7 +36,24 @@ trap 'rm -rf "$work"' EXIT
 "$maker" "$work/set"
 pack="$work/set/quorbles.assets"
 
-printf "100 press coin1\n130 press coin1\n200 press start1\n%s end\n" "$frames" > "$work/long.txt"
+{
+    for p in $(seq 1 "$players"); do
+        printf "100 press coin%d\n130 press coin%d\n%d press start%d\n" "$p" "$p" $((200 + 4 * p)) "$p"
+    done
+    if [ "$players" -gt 1 ]; then
+        for ((frame = 220; frame < 1100; frame += 16)); do
+            for p in $(seq 1 "$players"); do printf "%d press attack%d 1\n" "$frame" "$p"; done
+        done
+        for p in $(seq 1 "$players"); do
+            printf "1100 hold right%d\n1280 release right%d\n" "$p" "$p"
+            for ((frame = 1284; frame < frames; frame += 12)); do
+                if (((frame / 48 + p) % 2)); then side=right; else side=left; fi
+                printf "%d press %s%d 2\n%d press attack%d 1\n" "$frame" "$side" "$p" "$frame" "$p"
+            done
+        done
+    fi
+    printf "%s end\n" "$frames"
+} > "$work/long.txt"
 echo "0 end" > "$work/first.txt"
 
 run() {

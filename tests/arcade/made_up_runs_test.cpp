@@ -9,71 +9,28 @@
 #include <cstdio>
 #include <iterator>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/core/eeprom_layout.h"
 #include "tests/arcade/made_up_run_support.h"
 
-using namespace arcade_support;
+using namespace made_up_runs;
 
 namespace {
 
-// The hash files of one run and what it printed.
-struct Lines {
-    int code = -1;
-    std::string log;
-    std::vector<std::string> state;   // the dumps' state lines, one a frame
-    std::string board, video, sound;
-};
-
-struct MadeUpPowerOn : testing::Test {
-    TempFolder temp;
-    std::string edition;
-    std::string arcade;
-    void SetUp() override
-    {
-        ASSERT_FALSE(made_up_pack().empty());
-        edition = assets_support::make_program_folder(temp);
-        arcade = arcade_program_folder(temp);
-    }
+struct MadeUpPowerOn : MadeUpRunTest {
     // A run to the script's "end_line end" (its last frame is end_line + 1)
     // with the three hash files and, for the edition, a dump of every frame
     // (or of the frames listed); `events` are script lines before the end.
     Lines run(bool edition_program, int end_line, const std::string& pack, const std::string& events = "",
-              const std::vector<int>& dumps = {})
+              std::vector<int> dumps = {})
     {
-        const std::string script = "boot_" + std::to_string(end_line) + ".txt";
-        EXPECT_TRUE(write_text(temp / script, "# the boot\n" + events + std::to_string(end_line) + " end\n"));
-        std::string arguments = "--assets " + shell_quoted(pack) + " --script " + script +
-                                " --fast --hashes h.txt --video-hashes v.txt --sound-hashes s.txt";
-        Lines lines;
-        if (edition_program) {
-            // The edition as the arcade game: scripted coins and starts
-            // reach the ports (--arcade-start), and its option mirror gives
-            // the EEPROM the made-up factory settings (difficulty 3, lives
-            // byte 2, demo sound on, screen normal).
-            EXPECT_TRUE(write_text(temp / "factory.ini", "difficulty=very difficult\nlives=3\ndemo_sound=1\nscreen=normal\n"));
-            fs::create_directories(temp / "dumps");
-            arguments += " --arcade-start --settings factory.ini --wide off --video-dir dumps --video-dump";
-            if (!dumps.empty())
-                for (int frame : dumps) arguments += " " + std::to_string(frame);
-            else
-                for (int frame = 1; frame <= end_line + 1; ++frame) arguments += " " + std::to_string(frame);
-            const assets_support::ProgramRun r = assets_support::run_program(temp, edition, arguments);
-            lines.code = r.code;
-            lines.log = r.log;
-            lines.state = text_lines(r.out);
-        } else {
-            const ArcadeRun r = run_arcade(temp, arcade, arguments);
-            lines.code = r.code;
-            lines.log = r.log;
-        }
-        lines.board = read_text(temp / "h.txt");
-        lines.video = read_text(temp / "v.txt");
-        lines.sound = read_text(temp / "s.txt");
-        return lines;
+        if (dumps.empty())
+            for (int frame = 1; frame <= end_line + 1; ++frame) dumps.push_back(frame);
+        return run_scripted(temp, edition_program, edition_program ? edition : arcade, pack,
+                            "boot_" + std::to_string(end_line) + ".txt",
+                            "# the boot\n" + events + std::to_string(end_line) + " end\n", dumps);
     }
 };
 
@@ -172,9 +129,6 @@ TEST_F(MadeUpPowerOn, TheArcadeBootsAsTheEditionDoes)
     EXPECT_EQ(arcade_lines.board, edition_lines.board);
     EXPECT_EQ(state_field(edition_lines.state.back(), "game_mode"), "1");
 }
-
-using made_up_runs::colours_of;
-using made_up_runs::keep_dump;
 
 // Attract part 2 (the scrolling text page) put in place of part 0 by a
 // poke in the main loop's first frame: in frame 3 the clears, in frame 4

@@ -8,7 +8,9 @@
 #include "game/objects/player_status.h"
 #include "runtime/assets/romset.h"
 #include "tests/kit/boot_data.h"
+#include "tests/kit/made_up_bonus.h"
 #include "tests/kit/made_up_stage.h"
+#include "tests/kit/made_up_team.h"
 #include "tests/kit/program_image.h"
 #include "tests/kit/stand_in_romset.h"
 
@@ -558,6 +560,8 @@ std::vector<DataRecord> make_records()
     add_stage_1(records);
     add_story_scenes(records);
     add_made_up_stage_play(records);
+    add_made_up_bonus_1(records);
+    add_made_up_team_moves(records);
     return records;
 }
 
