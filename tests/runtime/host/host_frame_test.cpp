@@ -536,7 +536,7 @@ TEST(HostSections, WindowRoundTripAndWidthsKeptToThePicture)
     // The edition's sections ("console" 132 + 16 + 16, "joins" 54,
     // "characters" 4, "modes" 18), the two widths and the 496 x 224
     // picture, then the script's position and its 33 release frames.
-    constexpr uint64_t edition_sections = 164 + 54 + 4 + 6418 + 18;  // console, joins, characters, wide, modes
+    constexpr uint64_t edition_sections = 164 + 54 + 4 + 6802 + 18;  // console, joins, characters, wide, modes
     EXPECT_EQ(writer.size, state_header_size + edition_sections + 8 + 444416 + 8 + 33 * 8);
     std::vector<uint8_t> file(writer.buffer, writer.buffer + writer.size);
     state_serializer_free(&writer);
