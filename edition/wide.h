@@ -114,7 +114,7 @@ extern int32_t wide_compare_cells;
 // The objects' records (worked by the objects in the sides).
 extern WideShift wide_shifts[wide_shift_capacity];
 extern int32_t wide_shift_count;
-extern uint32_t wide_live_slots;
+extern uint32_t wide_live_slots;   // bit n - 14: slot n (14-32) was live at the last WIDE frame
 extern uint16_t wide_ahead_entries[wide_ahead_capacity];
 extern uint16_t wide_ahead_objects[wide_ahead_capacity];
 extern int32_t wide_ahead_count;

@@ -56,11 +56,18 @@ bool rising()
     return ram_byte(ram::rise_spawning) != 0;
 }
 
+// Slot n's bit in the sets of live slots: n - 14, since slot 32 (the
+// stage event) would not fit a 32-bit set as bit 32.
+uint32_t slot_bit(uint16_t slot)
+{
+    return 1u << (slot - first_watched_slot);
+}
+
 uint32_t live_watched_slots()
 {
     uint32_t live = 0;
     for (uint16_t slot = first_watched_slot; slot < object_slots::count; ++slot)
-        if (field_byte(object_at_slot(slot), object::flags) != 0) live |= 1u << slot;
+        if (field_byte(object_at_slot(slot), object::flags) != 0) live |= slot_bit(slot);
     return live;
 }
 
@@ -128,7 +135,7 @@ void wide_spawn_with_sides(const WalkSides& w)
     game_routines.spawn_scene_objects();
     for (uint16_t slot = first_watched_slot; slot < object_slots::count; ++slot) {
         uint16_t object = object_at_slot(slot);
-        if ((live_before >> slot & 1) || field_byte(object, object::flags) == 0) continue;
+        if ((live_before & slot_bit(slot)) || field_byte(object, object::flags) == 0) continue;
         if (wide_walks_in_type(field_byte(object, object::type))) {
             int32_t x = signed_x(object);
             int32_t moved = x;
@@ -236,8 +243,8 @@ void wide_settle_shifted_objects()
     for (uint16_t slot = first_watched_slot; slot < object_slots::count; ++slot) {
         uint16_t object = object_at_slot(slot);
         if (field_byte(object, object::flags) == 0) continue;
-        live |= 1u << slot;
-        if ((wide_live_slots >> slot & 1) || wide_shift_count >= wide_shift_capacity) continue;
+        live |= slot_bit(slot);
+        if ((wide_live_slots & slot_bit(slot)) || wide_shift_count >= wide_shift_capacity) continue;
         int16_t x = signed_x(object);
         for (int n = 0; n < wide_shift_count; ++n) {
             if (wide_shifts[n].object == object || wide_shifts[n].x_after != x) continue;

@@ -248,23 +248,26 @@ TEST(WideSettling, AShiftedObjectThatStoodStillGoesBackOnItsSecondFrame)
     wide_note_shift(nudged, 40);
     wide_note_shift(striking, 40);
     wide_live_slots = 0;
-    for (uint16_t n = 0; n < 4; ++n) wide_live_slots |= 1u << enemy_slot(n);
+    for (uint16_t n = 0; n < 4; ++n) wide_live_slots |= 1u << n;   // enemy n is slot 14 + n
     for (uint16_t n = 0; n < 7; ++n) ram_byte(static_cast<uint16_t>(ram::work_temporaries + n)) = static_cast<uint8_t>(0xA0 + n);
 
-    // First frame: a newcomer at a shifted object's x takes its shift.
+    // First frame: newcomers at a shifted object's x take its shift, the
+    // stage event record (slot 32) too.
     uint16_t spawned = enemy(4, 559);
+    uint16_t event = place_object(32, {{object::flags, 0x80}, {object::x, 559}, {object::class_, 0x80}});
     set_field_word(walked, object::x, 549);
     set_field_word(nudged, object::x, 508);
     wide_settle_shifted_objects();
-    EXPECT_EQ(wide_shift_count, 4);   // the striking one (class above 0) is dropped
+    EXPECT_EQ(wide_shift_count, 5);   // the striking one (class above 0) is dropped
     EXPECT_EQ(field_word(still, object::x), 559);
-    EXPECT_NE(wide_live_slots & (1u << enemy_slot(4)), 0u);
+    EXPECT_EQ(wide_live_slots, 0x4001Fu);   // slots 14-18 and 32, bits 0-4 and 18
 
     // Second frame: within 8 pixels of where it was put: back by the shift.
     wide_settle_shifted_objects();
     EXPECT_EQ(wide_shift_count, 0);
     EXPECT_EQ(field_word(still, object::x), 500);
     EXPECT_EQ(field_word(spawned, object::x), 500);
+    EXPECT_EQ(field_word(event, object::x), 500);
     EXPECT_EQ(field_word(nudged, object::x), 468);
     EXPECT_EQ(field_word(walked, object::x), 549);
     EXPECT_EQ(field_word(striking, object::x), 600);
