@@ -70,7 +70,18 @@ struct WideFloorStamp {
     uint8_t mark;
 };
 
+// The pace of a story object walking through a side, one per slot 8 to 31.
+struct WidePacing {
+    uint64_t seen_frame;   // board frame of the last call + 1; 0: none
+    int32_t remainder;     // 1/16 pixel, with the sign of the last move
+    int16_t x;             // x at the last call
+    uint8_t spare[2];
+};
+static_assert(sizeof(WidePacing) == 16);
+
 constexpr int wide_shift_capacity = 16;
+constexpr int wide_paced_first_slot = 8;
+constexpr int wide_paced_slots = 24;
 constexpr int wide_ahead_capacity = 8;
 constexpr int wide_sight_capacity = 16;
 constexpr int floor_map_cells = 2048;
@@ -103,11 +114,12 @@ extern int32_t wide_compare_cells;
 // The objects' records (worked by the objects in the sides).
 extern WideShift wide_shifts[wide_shift_capacity];
 extern int32_t wide_shift_count;
-extern uint32_t wide_live_slots;
+extern uint32_t wide_live_slots;   // bit n - 14: slot n (14-32) was live at the last WIDE frame
 extern uint16_t wide_ahead_entries[wide_ahead_capacity];
 extern uint16_t wide_ahead_objects[wide_ahead_capacity];
 extern int32_t wide_ahead_count;
 extern int32_t wide_exit_hold_frames;
+extern WidePacing wide_pacing[wide_paced_slots];
 extern WideSight wide_sights[wide_sight_capacity];
 extern int32_t wide_sight_count;
 
@@ -125,9 +137,23 @@ WideSides current_sides_unclamped();
 void wide_update_object_sides();
 void reset_wide();
 void write_wide_state_section(StateSerializer* serializer);
-// Stands for the settling of shifted objects until the objects in the
-// sides are built.
+// The kind's side target in pixels (48, 88 or 32; 0 when off).
+int32_t wide_side_target();
+
+// ---- The objects in the sides ----
+
+// The game's spawn step with sides: entries trigger ahead by the right
+// side, walk-in objects start beyond the sides, and the objects the right
+// side will show are put in ahead when the sides appear.
+void wide_spawn_scene_objects();
+// Each WIDE frame: an object put further out that then stood still goes
+// back by its shift on its second frame; one spawned at its place inherits
+// the shift.
 void wide_settle_shifted_objects();
+bool wide_walks_in_type(uint8_t type);
+int32_t wide_place_beyond_right(int32_t x, int32_t right_clamped, int32_t left, int32_t right);
+void wide_note_shift(uint16_t object, int32_t shift);
+void wide_note_sight(uint16_t object, int32_t left, int32_t right);
 
 // ---- The side columns ----
 
@@ -174,6 +200,14 @@ void wide_kind_a1_leap_airborne(uint16_t enemy);
 void wide_obstacle_place_with_height(uint16_t object);
 void wide_limit_player_to_map(uint16_t player);
 RoutineResult wide_player_edge_step(uint16_t object);
+// The story interpreter's end of a turn and its going on with an
+// instruction: with sides, an actor ends only past a side (and walks
+// through one at the board edge's pace), and the stage event script's end
+// waits up to 120 frames for objects still walking out through a side.
+void wide_run_event_scripts(uint16_t actor);
+void wide_run_story_opcode(uint16_t address, uint16_t actor);
+void wide_pace_through_sides(uint16_t record);
+bool wide_side_exit_pending();
 // Puts the hooks above into game_hooks.
 void install_wide_hooks();
 

@@ -38,6 +38,7 @@ uint16_t wide_ahead_entries[wide_ahead_capacity];
 uint16_t wide_ahead_objects[wide_ahead_capacity];
 int32_t wide_ahead_count;
 int32_t wide_exit_hold_frames;
+WidePacing wide_pacing[wide_paced_slots];
 WideSight wide_sights[wide_sight_capacity];
 int32_t wide_sight_count;
 
@@ -80,6 +81,11 @@ int wide_current_kind()
     if (setting >= 1 && setting <= 3) return setting;
     if (setting == 4) return wide_flow().arcade_start ? 0 : wide_auto_kind;
     return 0;
+}
+
+int32_t wide_side_target()
+{
+    return side_targets[wide_current_kind()];
 }
 
 int wide_kind()
@@ -177,7 +183,7 @@ WideSides current_sides_unclamped()
         sides.right = wide_right;
     } else if (ram_byte(ram::game_step) == wide_seen_step && ram_byte(ram::game_mode) == wide_seen_mode &&
                wide_show_mode_now() == 2) {
-        sides = wide_side_limits(side_targets[wide_current_kind()]);
+        sides = wide_side_limits(wide_side_target());
         if (sides.left <= 0 && sides.right <= 0) sides = {0, 0};
     }
     return sides;
@@ -189,8 +195,6 @@ void wide_update_object_sides()
     wide_object_left = sides.left;
     wide_object_right = sides.right;
 }
-
-void wide_settle_shifted_objects() {}
 
 void wide_frame()
 {
@@ -285,6 +289,7 @@ void reset_wide()
     wide_ahead_count = 0;
     wide_live_slots = 0;
     wide_exit_hold_frames = 0;
+    for (WidePacing& pace : wide_pacing) pace = {};
     wide_sight_count = 0;
 }
 
@@ -315,6 +320,7 @@ void write_wide_state_section(StateSerializer* serializer)
     int32_t kind = wide_current_kind();
     state_field(serializer, &kind, 4);
     state_field(serializer, wide_floor_stamps, sizeof wide_floor_stamps);
+    state_field(serializer, wide_pacing, sizeof wide_pacing);
     if (!state_is_reading(serializer) || serializer->failed) return;
 
     bool refused = wide_shift_count < 0 || wide_shift_count > wide_shift_capacity || wide_ahead_count < 0 ||
@@ -329,6 +335,8 @@ void write_wide_state_section(StateSerializer* serializer)
         if (note.first < -0x20000 || note.first > 0x20000 || note.last < -0x20000 || note.last > 0x20000 ||
             note.last - note.first > 511)
             refused = true;
+    for (const WidePacing& pace : wide_pacing)
+        if (pace.remainder <= -16 || pace.remainder >= 16) refused = true;
     for (int n = 0; !refused && n < wide_shift_count; ++n)
         if (!is_object_record(wide_shifts[n].object)) refused = true;
     for (int n = 0; !refused && n < wide_ahead_count; ++n)

@@ -18,6 +18,8 @@
 #include "game/stage_objects/obstacles.h"
 #include "game/stage_objects/park_objects.h"
 #include "game/stage_objects/small_stage_objects.h"
+#include "game/stages/story_scripts.h"
+#include "runtime/board/board.h"
 
 namespace {
 
@@ -173,8 +175,111 @@ RoutineResult wide_player_edge_step(uint16_t object)
     return player_edge_step_widened(object, static_cast<int16_t>(sides.left), static_cast<int16_t>(sides.right));
 }
 
+namespace {
+
+constexpr uint16_t stage_event = object_slots::stage_event_object;
+constexpr int32_t exit_hold_limit = 119;
+
+// The end test of a turn with sides: the actor walks through a side at
+// the board edge's pace and has left once past the margin and the side.
+bool left_through_sides(uint16_t actor)
+{
+    wide_pace_through_sides(actor);
+    return wide_outside_span(signed_x(actor), 0, 399);
+}
+
+// The end mark: the stage event script waits on it (its wait counter 1,
+// so that it runs again next frame) while objects still walk out through
+// a side.
+void hold_or_end(uint16_t address, uint16_t actor)
+{
+    if (actor == stage_event && wide_side_exit_pending()) {
+        field_byte(actor, script_field::wait_counter) = 1;
+        set_field_word(actor, script_field::script_pointer, address);
+        wide_run_event_scripts(actor);
+        return;
+    }
+    end_story_script(actor);
+}
+
+}  // namespace
+
+void wide_pace_through_sides(uint16_t record)
+{
+    if (record < object_slots::first || (record - object_slots::first) % object::size != 0) return;
+    int32_t slot = (record - object_slots::first) / object::size;
+    if (slot < wide_paced_first_slot || slot >= wide_paced_first_slot + wide_paced_slots) return;
+    WidePacing& pace = wide_pacing[slot - wide_paced_first_slot];
+    uint64_t now = board.board_frame;
+    int32_t x = signed_x(record);
+    if (pace.seen_frame != 0 && pace.seen_frame == now) {
+        WideSides sides = current_sides();
+        int32_t dx = x - pace.x;
+        int32_t extra = 0;
+        if (dx < 0 && x < wide_margin + 80 && sides.left > 0)
+            extra = sides.left + wide_margin;
+        else if (dx > 0 && x > 367 - wide_margin && sides.right > 0)
+            extra = sides.right + wide_margin;
+        if (extra == 0) {
+            pace.remainder = 0;
+        } else {
+            int32_t v = dx * extra * 16 / 32 + pace.remainder;
+            if (v != 0) {
+                pace.remainder = v % 16;
+                x += v / 16;
+                set_field_word(record, object::x, static_cast<uint16_t>(x));
+            }
+        }
+    } else {
+        pace.remainder = 0;
+    }
+    pace.seen_frame = now + 1;
+    pace.x = static_cast<int16_t>(x);
+}
+
+bool wide_side_exit_pending()
+{
+    if (wide_exit_hold_frames > exit_hold_limit) {
+        wide_exit_hold_frames = 0;
+        return false;
+    }
+    WideSides sides = current_sides();
+    for (uint16_t slot = 0; slot < object_slots::count - 1; ++slot) {
+        uint16_t object = object_at_slot(slot);
+        if (field_byte(object, object::flags) == 0) continue;
+        int32_t x = signed_x(object);
+        int16_t speed = static_cast<int16_t>(field_word(object, object::x_speed));
+        bool out_right = speed > 0 && 383 - wide_margin <= x - 16 && x - 16 < 383 + sides.right;
+        bool out_left = speed < 0 && 64 - sides.left < x + 16 && x + 16 <= 64 + wide_margin;
+        if (out_right || out_left) {
+            ++wide_exit_hold_frames;
+            return true;
+        }
+    }
+    wide_exit_hold_frames = 0;
+    return false;
+}
+
+void wide_run_event_scripts(uint16_t actor)
+{
+    if (no_side(current_sides())) return game_routines.run_event_scripts(actor);
+    run_event_scripts_outside(actor, left_through_sides);
+}
+
+void wide_run_story_opcode(uint16_t address, uint16_t actor)
+{
+    if (no_side(current_sides())) {
+        wide_exit_hold_frames = 0;
+        return game_routines.run_story_opcode(address, actor);
+    }
+    run_story_opcode_ending(address, actor, hold_or_end);
+}
+
 void install_wide_hooks()
 {
+    game_hooks.run_event_scripts = wide_run_event_scripts;
+    game_hooks.run_story_opcode = wide_run_story_opcode;
+    game_hooks.spawn_scene_objects = wide_spawn_scene_objects;
     game_hooks.free_when_offscreen = wide_free_when_offscreen;
     game_hooks.release_offscreen = wide_release_offscreen;
     game_hooks.stop_at_screen_edge = wide_stop_at_screen_edge;

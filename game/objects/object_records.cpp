@@ -158,7 +158,76 @@ RoutineResult enemy_limit_reached(uint16_t value)
     return {value, 0, reached};
 }
 
+SpawnListEntry read_spawn_list_entry(uint16_t position)
+{
+    const uint8_t* entry = data_record_at(position, 8);
+    SpawnListEntry read{};
+    read.end = record_byte(entry, 8, 0) == 0xFF;
+    read.x = record_word(entry, 8, 0);
+    read.row = static_cast<int8_t>(record_byte(entry, 8, 2));
+    read.height = record_byte(entry, 8, 3);
+    read.placing = record_byte(entry, 8, 4);
+    read.variant = record_byte(entry, 8, 5);
+    read.difficulty = record_byte(entry, 8, 6);
+    read.type = record_byte(entry, 8, 7);
+    return read;
+}
+
+uint16_t spawn_entry_screen_x(const SpawnListEntry& entry)
+{
+    return static_cast<uint16_t>(entry.x - ram_word(ram::camera_x) + 64);
+}
+
+uint16_t spawn_list_object(const SpawnListEntry& entry, uint16_t x)
+{
+    RoutineResult found = allocate_object_in_list_bits(entry.placing);
+    if (!found.flag) return 0;
+    uint16_t created = found.second;
+    field_byte(created, object::type) = entry.type;
+    field_byte(created, object::state) = 0;
+    field_byte(created, object::state_extra) = 0;
+    field_byte(created, object::variant) = entry.variant;
+    set_field_position(created, object::x, static_cast<int16_t>(x) * 256);
+    uint16_t y = static_cast<uint16_t>(ram_word(ram::camera_y) + 400 - 8 * entry.row);
+    set_field_position(created, object::y, static_cast<int16_t>(y) * 256);
+    set_field_position(created, object::z, entry.height * 256);
+    set_field_word(created, object::ground, entry.height);
+    field_byte(created, object::spawn_cleared) = 0;
+    field_byte(created, object::floor_flags) = 0;
+    return created;
+}
+
+namespace {
+
+uint16_t no_look_ahead(const SpawnListEntry&)
+{
+    return 0;
+}
+
+bool skip_none(uint16_t, const SpawnListEntry&)
+{
+    return false;
+}
+
+// The board's place: the entry's screen x, 352 further left for an entry
+// that enters from the left.
+void create_at_board_place(uint16_t, const SpawnListEntry& entry)
+{
+    uint16_t x = spawn_entry_screen_x(entry);
+    if (entry.placing & 0x80) x = static_cast<uint16_t>(x - 352);
+    spawn_list_object(entry, x);
+}
+
+constexpr SpawnWalkSteps board_spawn_walk = {no_look_ahead, skip_none, create_at_board_place};
+
+}  // namespace
+
 void spawn_scene_objects()
+{
+    spawn_scene_objects_with(board_spawn_walk);
+}
+
+void spawn_scene_objects_with(const SpawnWalkSteps& steps)
 {
     uint16_t speed = static_cast<uint16_t>(table_byte(enemy_speeds_by_rank, ram_byte(ram::rank)) * 2);
     board_write_word(board_address::enemy_speed, speed);
@@ -174,39 +243,18 @@ void spawn_scene_objects()
     LoopGuard guard = loop_guard("spawn_scene_objects", (region_end - position) / 8 + 1);
     for (;; position = static_cast<uint16_t>(position + 8), set_ram_word(ram::spawn_list_position, position)) {
         guard_pass(guard);
-        const uint8_t* entry = data_record_at(position, 8);
-        if (record_byte(entry, 8, 0) == 0xFF) return;
-        uint16_t trigger = record_word(entry, 8, 0);
-        uint8_t row = record_byte(entry, 8, 2);
-        uint8_t height = record_byte(entry, 8, 3);
-        uint8_t placing = record_byte(entry, 8, 4);
-        uint8_t variant = record_byte(entry, 8, 5);
-        uint8_t difficulty = record_byte(entry, 8, 6);
-        uint8_t type = record_byte(entry, 8, 7);
-        uint8_t list = static_cast<uint8_t>(placing >> 2 & 3);
-        uint16_t camera_x = ram_word(ram::camera_x);
+        SpawnListEntry entry = read_spawn_list_entry(position);
+        if (entry.end) return;
+        uint8_t list = static_cast<uint8_t>(entry.placing >> 2 & 3);
         if (!rising) {
-            if (static_cast<uint16_t>(camera_x + 336) < trigger) return;
+            uint16_t reach = static_cast<uint16_t>(ram_word(ram::camera_x) + steps.look_ahead(entry) + 336);
+            if (reach < entry.x) return;
         } else {
-            if (ram_word(ram::camera_rise) < trigger) return;
+            if (ram_word(ram::camera_rise) < entry.x) return;
             if (list == 0 && enemy_limit_reached(0).flag) continue;
         }
-        if (ram_byte(ram::difficulty_level) < difficulty) continue;
-        RoutineResult found = allocate_object(list);
-        if (!found.flag) continue;
-        uint16_t created = found.second;
-        field_byte(created, object::type) = type;
-        field_byte(created, object::state) = 0;
-        field_byte(created, object::state_extra) = 0;
-        field_byte(created, object::variant) = variant;
-        uint16_t x = static_cast<uint16_t>(trigger - camera_x + 64);
-        if (placing & 0x80) x = static_cast<uint16_t>(x - 352);
-        set_field_position(created, object::x, static_cast<int16_t>(x) * 256);
-        uint16_t y = static_cast<uint16_t>(ram_word(ram::camera_y) + 400 - 8 * static_cast<int8_t>(row));
-        set_field_position(created, object::y, static_cast<int16_t>(y) * 256);
-        set_field_position(created, object::z, height * 256);
-        set_field_word(created, object::ground, height);
-        field_byte(created, object::spawn_cleared) = 0;
-        field_byte(created, object::floor_flags) = 0;
+        if (ram_byte(ram::difficulty_level) < entry.difficulty) continue;
+        if (steps.skip(position, entry)) continue;
+        steps.create(position, entry);
     }
 }

@@ -52,6 +52,41 @@ void update_object_lists();
 // reached (game_hooks.spawn_scene_objects stands for it).
 void spawn_scene_objects();
 
+// One 8-byte entry of the scene's spawn list (bank 0x1B), read at the
+// position.
+struct SpawnListEntry {
+    bool end;            // its first byte is 0xFF: the list ends
+    uint16_t x;          // +0: the camera x (+ 336) that puts it in
+    int8_t row;          // +2
+    uint8_t height;      // +3
+    uint8_t placing;     // +4: bit 7 enters from the left; bits 2-3 the object list
+    uint8_t variant;     // +5
+    uint8_t difficulty;  // +6: the lowest difficulty_level it comes in
+    uint8_t type;        // +7
+};
+SpawnListEntry read_spawn_list_entry(uint16_t position);
+
+// The entry's x on the screen: its x - camera_x + 64.
+uint16_t spawn_entry_screen_x(const SpawnListEntry& entry);
+
+// Puts the entry's object in at x: a record of its list, type, variant,
+// states 0, y from the camera and its row, height and ground from its
+// height. The record, or 0 when its list is full.
+uint16_t spawn_list_object(const SpawnListEntry& entry, uint16_t x);
+
+// The spawn walk with steps of its own: how far past camera_x + 336 an
+// entry's trigger reaches, whether an entry the walk has reached is passed
+// over, and how its object is put in (the position, the entry).
+// spawn_scene_objects is this walk with no reach, nothing passed over and
+// the board's place (the screen x, 352 further left entering from the
+// left).
+struct SpawnWalkSteps {
+    uint16_t (*look_ahead)(const SpawnListEntry& entry);
+    bool (*skip)(uint16_t position, const SpawnListEntry& entry);
+    void (*create)(uint16_t position, const SpawnListEntry& entry);
+};
+void spawn_scene_objects_with(const SpawnWalkSteps& steps);
+
 // Whether the live enemies have reached the scene's limit; writes
 // enemies_allowed and, in most scenes, camera_locks. value: the caller's
 // value passes through; flag: reached (while the board byte 0x189C holds

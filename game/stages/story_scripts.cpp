@@ -223,12 +223,32 @@ void run_object_script(uint16_t actor)
         game_hooks.run_event_scripts(actor);
 }
 
+namespace {
+
+void end_at_end_mark(uint16_t, uint16_t actor)
+{
+    end_story_script(actor);
+}
+
+// The game's end test of a turn: x outside 0..399 (unsigned).
+bool outside_board_columns(uint16_t actor)
+{
+    return field_word(actor, object::x) > 399;
+}
+
+}  // namespace
+
 void run_story_opcode(uint16_t address, uint16_t actor)
+{
+    run_story_opcode_ending(address, actor, end_at_end_mark);
+}
+
+void run_story_opcode_ending(uint16_t address, uint16_t actor, void (*at_end_mark)(uint16_t address, uint16_t actor))
 {
     RecursionGuard guard(&instruction_depth, "run_story_opcode", most_instructions_in_a_turn);
     uint8_t code = rom_byte_at(address);
     if (code == end_of_script) {
-        end_story_script(actor);
+        at_end_mark(address, actor);
         return;
     }
     uint8_t op = code & 0x7F;
@@ -237,6 +257,11 @@ void run_story_opcode(uint16_t address, uint16_t actor)
 }
 
 void run_event_scripts(uint16_t actor)
+{
+    run_event_scripts_outside(actor, outside_board_columns);
+}
+
+void run_event_scripts_outside(uint16_t actor, bool (*outside)(uint16_t actor))
 {
     RecursionGuard guard(&event_scripts_depth, "run_event_scripts", object_slots::count);
     if (!is_player_slot_record(actor)) {
@@ -253,8 +278,9 @@ void run_event_scripts(uint16_t actor)
     }
     uint8_t number = field_byte(actor, script_field::script_number);
     if (number == 0x21 || number == 0x0D) return;
+    bool gone = outside(actor);
     uint16_t z_span = static_cast<uint16_t>(field_word(actor, object::z) + 511);
-    if (field_word(actor, object::x) <= 399 && z_span <= 1150) return;
+    if (!gone && z_span <= 1150) return;
     end_story_script(actor);
 }
 

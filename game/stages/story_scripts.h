@@ -68,10 +68,17 @@ void run_object_script(uint16_t actor);
 // while they go on; a waiting instruction ends the turn through the end of
 // turn, 0xFF ends the script, opcodes 0x26-0x7F stop the turn as it stands.
 void run_story_opcode(uint16_t address, uint16_t actor);
+// The same with the end mark 0xFF handed to `at_end_mark` (the address of
+// the mark, the actor); run_story_opcode ends the script there.
+void run_story_opcode_ending(uint16_t address, uint16_t actor, void (*at_end_mark)(uint16_t address, uint16_t actor));
 
 // The end of the actor's turn: its linked objects' turns, the players' turns
 // on the stage event object, and the end of an actor that left the screen.
 void run_event_scripts(uint16_t actor);
+// The same with the screen test of the end given: `outside` tells whether
+// the actor has left in x (run_event_scripts: x outside 0..399, unsigned);
+// it is asked once a turn, for every actor that the z and x tests reach.
+void run_event_scripts_outside(uint16_t actor, bool (*outside)(uint16_t actor));
 
 // Ends the actor's script; the stage event object's end gives the players
 // back and clears step_busy.

@@ -351,10 +351,11 @@ TEST(EditionFlow, TheEditionsSectionsRoundTrip)
     // "wide" between "characters" and "modes": two 24-byte notes (48), three
     // words (12), 16 eight-byte shifts (128), two words (8), eight ahead
     // entries and objects (32), a word (4), eight words (32), two bytes, the
-    // left limit and the kind (8), 2048 three-byte floor stamps (6144): 6418.
+    // left limit and the kind (8), 2048 three-byte floor stamps (6144), 24
+    // sixteen-byte paces (384): 6802.
     // "console": the block (132), the slots and characters (32), the menus'
     // 52 bytes and the intro and backdrop (32).
-    EXPECT_EQ(image.size(), state_header_size + 132 + 32 + 52 + 32 + 54 + 4 + 6418 + 18);
+    EXPECT_EQ(image.size(), state_header_size + 132 + 32 + 52 + 32 + 54 + 4 + 6802 + 18);
 
     edition_bench_reset();
     boss_row = 0;

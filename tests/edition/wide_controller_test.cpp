@@ -308,7 +308,7 @@ bool read_section(std::vector<uint8_t>& bytes)
     return !reader.failed && reader.position == bytes.size();
 }
 
-TEST_F(WideController, SectionRoundTripWithTheFloorStamps)
+TEST_F(WideController, SectionRoundTripWithTheFloorStampsAndThePaces)
 {
     set_camera_and_layer_a(100);
     wide_frame();
@@ -319,6 +319,7 @@ TEST_F(WideController, SectionRoundTripWithTheFloorStamps)
     wide_ahead_entries[0] = 0x6123;
     wide_ahead_objects[0] = 0x5280;
     wide_ahead_count = 1;
+    wide_pacing[23] = {1001, -5, 420, {}};
     std::vector<uint8_t> bytes = write_section();
     WideLayerNote note = wide_notes[0];
 
@@ -338,12 +339,18 @@ TEST_F(WideController, SectionRoundTripWithTheFloorStamps)
     EXPECT_EQ(wide_shift_count, 1);
     EXPECT_EQ(wide_shifts[0].x_after, 500);
     EXPECT_EQ(wide_ahead_objects[0], 0x5280);
+    EXPECT_EQ(wide_pacing[23].seen_frame, 1001u);
+    EXPECT_EQ(wide_pacing[23].remainder, -5);
+    EXPECT_EQ(wide_pacing[23].x, 420);
 }
 
-TEST_F(WideController, ResetClearsTheFloorStamps)
+TEST_F(WideController, ResetClearsTheFloorStampsAndThePaces)
 {
     wide_floor_stamps[100] = {1, 2, 1};
+    wide_pacing[0] = {77, 3, 380, {}};
     reset_wide();
+    EXPECT_EQ(wide_pacing[0].seen_frame, 0u);
+    EXPECT_EQ(wide_pacing[0].remainder, 0);
     EXPECT_EQ(wide_floor_stamps[100].mark, 0);
     EXPECT_EQ(wide_floor_stamps[100].value, 0);
     EXPECT_EQ(wide_left_limit, -1);
@@ -393,6 +400,7 @@ TEST_F(WideController, ASectionWithImpossibleValuesIsRefused)
              wide_shifts[0].object = 0x4F81;
              wide_shift_count = 1;
          }},
+        {"a pace's remainder of a whole pixel", [] { wide_pacing[5].remainder = -16; }},
         {"an ahead object outside the slots",
          [] {
              wide_ahead_objects[0] = 0x56A0;
@@ -409,7 +417,7 @@ TEST_F(WideController, ASectionWithImpossibleValuesIsRefused)
     // The kind itself out of range.
     SetUp();
     std::vector<uint8_t> bytes = write_section();
-    bytes[bytes.size() - sizeof wide_floor_stamps - 4] = 7;
+    bytes[bytes.size() - sizeof wide_pacing - sizeof wide_floor_stamps - 4] = 7;
     EXPECT_FALSE(read_section(bytes));
     // A note held from a scroll just under 0x10000 reaches past it, as the
     // made-up game's choice page leaves layer B's: taken.

@@ -17,18 +17,9 @@
 #include "tests/game/stage_objects/obstacle_bench.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
+#include "tests/kit/wide_bench.h"
 
 namespace {
-
-// Sides as the controller leaves them while they show.
-void set_sides(int32_t left, int32_t right, int32_t margin)
-{
-    wide_show_mode = 2;
-    wide_left = left;
-    wide_right = right;
-    wide_left_limit = -1;
-    wide_margin = margin;
-}
 
 struct WideHooks : testing::Test {
     uint16_t enemy = 0;
@@ -157,7 +148,7 @@ TEST_F(WideHooks, WithNoSideEachHookLeavesTheBoardAsTheGamesRoutine)
         {"player_edge_step new x 111", at(&WideHooks::player, 112, 0xFF00), edge},
     };
     // No side: none set, or the left one below 1 with the margin set.
-    const std::function<void()> no_sides[] = {[] {}, [] { set_sides(-8, 0, 16); }};
+    const std::function<void()> no_sides[] = {[] {}, [] { set_wide_sides(-8, 0, 16); }};
     for (const SameCase& c : cases) {
         for (const auto& sides : no_sides) {
             SetUp();
@@ -189,14 +180,14 @@ TEST_F(WideHooks, TheSpanReachesPastTheMarginAndTheSides)
         {-32, 48, 64, false}, {-32, 48, 63, true}, {0, 48, 48, false}, {0, 48, 47, true},
     };
     for (const Case& c : cases) {
-        set_sides(c.left, c.right, 16);
+        set_wide_sides(c.left, c.right, 16);
         EXPECT_EQ(wide_outside_span(c.x, 64, 383), c.outside) << c.left << " " << c.x;
     }
 }
 
 TEST_F(WideHooks, FreeWhenOffscreenKeepsObjectsInASideAndObjectsHeldNear)
 {
-    set_sides(88, 0, 16);
+    set_wide_sides(88, 0, 16);
     const struct {
         int16_t x;
         uint8_t result, flags;
@@ -262,7 +253,7 @@ TEST_F(WideHooks, EdgeTestsWithBothSides)
     };
     for (const Case& c : cases) {
         SetUp();
-        set_sides(48, 48, 16);
+        set_wide_sides(48, 48, 16);
         set_object_fields(enemy, {{object::x, c.x}});
         set_object_fields(prop, {{object::x, c.x}, {object::x_speed, 0x0300}});
         EXPECT_EQ(c.run(*this), c.expected) << c.name;
@@ -289,7 +280,7 @@ TEST_F(WideHooks, TheSpanTurnsTheBalloonAndTheLeapPastTheMarginAndSides)
     };
     for (const Case& c : cases) {
         SetUp();
-        set_sides(48, 48, 16);
+        set_wide_sides(48, 48, 16);
         set_object_fields(enemy, {{object::x, c.x}, {object::x_speed, 0x0200}, {object::z, 40}, {object::z_speed, 0x0100}});
         c.run(enemy);
         EXPECT_EQ(field_word(enemy, object::x_speed), c.turned ? 0xFE00 : 0x0200) << c.name;
@@ -316,7 +307,7 @@ TEST_F(WideHooks, PlayerLimitsWidenBySides)
     };
     for (const Case& c : cases) {
         SetUp();
-        set_sides(48, 48, 16);
+        set_wide_sides(48, 48, 16);
         set_object_fields(player, {{object::x, c.x}, {object::x_speed, c.x_speed}, {object::vitality, c.vitality}});
         ram_byte(ram::scene_number) = c.scene;
         wide_limit_player_to_map(player);
@@ -337,7 +328,7 @@ TEST_F(WideHooks, PlayerLimitsWidenBySides)
     };
     for (const auto& s : steps) {
         SetUp();
-        set_sides(48, 48, 16);
+        set_wide_sides(48, 48, 16);
         set_object_fields(player, {{object::x, s.x}, {object::x_speed, s.x_speed}, {object::z, s.z},
                                    {object::vitality, s.vitality}});
         RoutineResult step = wide_player_edge_step(player);
@@ -372,7 +363,7 @@ TEST_F(WideObstacleHooks, AnObstacleSinksInTheRightSideAndWaitsBeyondIt)
                  {383, 0, true}};
     for (const auto& c : cases) {
         SetUp();
-        set_sides(0, c.right, 16);
+        set_wide_sides(0, c.right, 16);
         uint16_t object = obstacle_bench::place_on_cell(list_1_slot(0), 5, 20,
                                                         {{object::x, c.x}, {obstacle::sub_step, 1}});
         uint16_t y = field_word(object, object::y);
@@ -398,7 +389,7 @@ TEST_F(WideObstacleHooks, AnAttachedObstacleIsFreedPastASideUnlessHeldNear)
     };
     for (const auto& c : cases) {
         SetUp();
-        set_sides(c.left, 0, 16);
+        set_wide_sides(c.left, 0, 16);
         uint16_t object = obstacle_bench::place_on_cell(list_1_slot(0), 5, 20,
                                                         {{object::type, 0x28}, {object::x, c.x}, {object::spawn_cleared, 1}});
         if (c.holder_x >= 0) {

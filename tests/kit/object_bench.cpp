@@ -111,3 +111,13 @@ void place_player_descriptors()
         place_fixed(static_cast<uint16_t>(0xE819 + 2 * n), {static_cast<uint8_t>(descriptor >> 8), static_cast<uint8_t>(descriptor)});
     }
 }
+
+std::vector<uint16_t> x_sweep_differences(const std::function<bool(uint16_t x)>& observed,
+                                          const std::function<bool(uint16_t x)>& expected)
+{
+    std::vector<uint16_t> differences;
+    for (uint32_t x = 0; x <= 0xFFFF && differences.size() < 8; ++x)
+        if (observed(static_cast<uint16_t>(x)) != expected(static_cast<uint16_t>(x)))
+            differences.push_back(static_cast<uint16_t>(x));
+    return differences;
+}

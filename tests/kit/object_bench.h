@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <vector>
 
 // One field of a fixture record: the field's offset (object::x, ...) and
 // its value. Word fields (positions: their whole word) take a word, the
@@ -50,3 +52,9 @@ void place_standard_object_lists();
 // ("P2Z", ...). Place before game_bench_load_tables.
 constexpr uint16_t stand_in_continue_bytes = 0x5800;
 void place_player_descriptors();
+
+// Every x word from 0 to 0xFFFF: the first x values (at most 8) at which
+// `observed` (the routine run on an object at x) differs from `expected`
+// (the bounds it must keep).
+std::vector<uint16_t> x_sweep_differences(const std::function<bool(uint16_t x)>& observed,
+                                          const std::function<bool(uint16_t x)>& expected);

@@ -78,3 +78,12 @@ void set_wide_flow(WideFlow flow)
     edition.started = flow.started ? 1 : 0;
     arcade_start = flow.arcade_start ? 1 : 0;
 }
+
+void set_wide_sides(int32_t left, int32_t right, int32_t margin)
+{
+    wide_show_mode = 2;
+    wide_left = left;
+    wide_right = right;
+    wide_left_limit = -1;
+    wide_margin = margin;
+}

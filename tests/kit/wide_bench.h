@@ -30,3 +30,6 @@ void set_camera_and_layer_a(uint16_t x);
 void note_layer_a_fill();
 // Masks `cells` of the fixed layer's 64 cells of columns 12 and 50.
 void mask_fixed_layer(int cells);
+// Sides as the controller leaves them while they show (show mode 2, no
+// left limit), with the margin.
+void set_wide_sides(int32_t left, int32_t right, int32_t margin);

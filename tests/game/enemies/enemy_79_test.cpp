@@ -75,6 +75,17 @@ TEST_F(Enemy79, IsFreedLeftOfX64OrOfTheSideColumn)
         frame(enemy);
         EXPECT_EQ(field_byte(enemy, object::flags), c.freed ? 0 : 0xC0);
     }
+    // Every x: kept while x, signed, is 64 - L or more.
+    for (int32_t left : {0, 48}) {
+        SCOPED_TRACE(testing::Message() << "side column " << left);
+        wide_object_left = left;
+        auto kept = [](uint16_t x) {
+            uint16_t enemy = standing(0x7F, x);
+            frame(enemy);
+            return field_byte(enemy, object::flags) != 0;
+        };
+        EXPECT_TRUE(x_sweep_differences(kept, [left](uint16_t x) { return static_cast<int16_t>(x) >= 64 - left; }).empty());
+    }
 }
 
 TEST_F(Enemy79, IsPlacedThenWaitsForAPlayerWithin48)

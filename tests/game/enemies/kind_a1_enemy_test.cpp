@@ -168,6 +168,38 @@ TEST_F(KindA1, TheLeapTurnsOnceWhenItLeaves72To375)
     }
 }
 
+TEST_F(KindA1, OverEveryXTheLeapsWindowsAreTheBoardsOrWidenedBySides)
+{
+    // The running leap marks a start when x + L - 64 >= L + R + 320; the
+    // leap in the air turns when x - 72 >= 304, whatever the side widths
+    // (the edition widens that one through its hook). Unsigned 16-bit.
+    for (int32_t sides : {0, 1}) {
+        int32_t left = 16 * sides, right = 24 * sides;
+        SCOPED_TRACE(testing::Message() << "side columns " << left << "," << right);
+        wide_object_left = left;
+        wide_object_right = right;
+        auto unmarked = [](uint16_t x) {
+            uint16_t leaper = running_leap(x, 100);
+            action_2f_entry(leaper, 0);
+            return field_byte(leaper, kind_a1::turn_mark) == 0;
+        };
+        auto run_window = [left, right](uint16_t x) {
+            return static_cast<uint16_t>(x + left - 64) < static_cast<uint16_t>(left + right + 320);
+        };
+        EXPECT_TRUE(x_sweep_differences(unmarked, run_window).empty());
+        auto flies_on = [](uint16_t x) {
+            uint16_t leaper = running_leap(x, 100);
+            set_object_fields(leaper, {{object::step, 2}, {kind_a1::turn_mark, 0}, {object::z, 40},
+                                       {object::z_speed, 0x0300}, {object::x_speed, 0x0200}});
+            action_2f_entry(leaper, 2);
+            return field_word(leaper, object::x_speed) == 0x0200;
+        };
+        EXPECT_TRUE(x_sweep_differences(flies_on, [](uint16_t x) { return static_cast<uint16_t>(x - 72) < 304; }).empty());
+    }
+    wide_object_left = 0;
+    wide_object_right = 0;
+}
+
 TEST_F(KindA1, ALeapThatLandsGoesOnWithTheQuickStrike)
 {
     uint16_t leaper = running_leap(200, 100);

@@ -350,6 +350,31 @@ TEST_F(SharedActions, BackingAwayAndStandingStopOffTheScreen)
         run_action(enemy, 0x7B);
         EXPECT_EQ(speed(enemy, object::y_speed), c.stopped ? 0 : 0x40) << c.x;
     }
+    // Every x: both stop when x + L - 64 >= L + R + 320 (unsigned 16-bit).
+    for (int32_t sides : {0, 1}) {
+        int32_t left = 16 * sides, right = 8 * sides;
+        SCOPED_TRACE(testing::Message() << "sides " << left << "," << right);
+        wide_object_left = left;
+        wide_object_right = right;
+        auto backs_away = [this](uint16_t x) {
+            uint16_t enemy = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::x, x}, {object::y, target_y},
+                                                         {object::target, target}});
+            set_object_fields(target, {{object::x, static_cast<uint16_t>(x + 40)}});
+            run_action(enemy, 0x75);
+            return speed(enemy, object::x_speed) != 0;
+        };
+        auto stands_moving = [](uint16_t x) {
+            uint16_t enemy = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::x, x}, {object::step, 1},
+                                                         {object::x_speed, 0x40}, {object::y_speed, 0x40}});
+            run_action(enemy, 0x7B);
+            return speed(enemy, object::y_speed) != 0;
+        };
+        auto bounds = [left, right](uint16_t x) {
+            return static_cast<uint16_t>(x + left - 64) < static_cast<uint16_t>(left + right + 320);
+        };
+        EXPECT_TRUE(x_sweep_differences(backs_away, bounds).empty());
+        EXPECT_TRUE(x_sweep_differences(stands_moving, bounds).empty());
+    }
 }
 
 TEST_F(SharedActions, TheEndOfBackingAwayAndDisengaging)

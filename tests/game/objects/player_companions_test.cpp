@@ -165,6 +165,25 @@ TEST_F(Companions, AThrownCompanionsBoundsAndFloor)
         EXPECT_EQ(move(), c.move_after) << c.name;
         EXPECT_EQ(field_byte(companion, object::flags) != 0, c.move_after != 0) << c.name;
     }
+    // Every x: it ends at x <= 68 - L or x >= 380 + R, x signed.
+    SetUp();
+    for (int32_t sides : {0, 1}) {
+        int32_t left = 16 * sides, right = 24 * sides;
+        SCOPED_TRACE(testing::Message() << "sides " << left << "," << right);
+        wide_object_left = left;
+        wide_object_right = right;
+        auto flies_on = [this](uint16_t x) {
+            start(9);
+            set_object_fields(companion, {{object::x, x}, {object::y, 184}, {object::z, 32}, {object::x_speed, 0x0800}});
+            run_player_companion(player);
+            return move() == 9;
+        };
+        auto bounds = [left, right](uint16_t x) {
+            int16_t signed_x = static_cast<int16_t>(x);
+            return signed_x > 68 - left && signed_x < 380 + right;
+        };
+        EXPECT_TRUE(x_sweep_differences(flies_on, bounds).empty());
+    }
     wide_object_left = 0;
     wide_object_right = 0;
 }

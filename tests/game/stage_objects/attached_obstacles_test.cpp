@@ -91,6 +91,25 @@ TEST_F(AttachedAndCemeteryObstacles, ItStampsOnlyOnceOnTheScreen)
         uint16_t column = static_cast<uint16_t>((c.x - 64) / 8 % 64);
         EXPECT_EQ(ram_byte(floor_cell_address(5, column)), c.stamps ? 0x03 : 0x01) << c.x;
     }
+    // Every x: it stamps while x + L < L + R + 352 (unsigned 16-bit).
+    for (int32_t left : {0, 16}) {
+        SCOPED_TRACE(left);
+        wide_object_left = left;
+        wide_object_right = 32;
+        fill_floor_map(0x01);
+        auto stamps = [](uint16_t x) {
+            uint16_t object = place_on_cell(list_1_slot(0), 5, 10, {{object::state, 1}});
+            set_object_fields(object, {{object::x, x}});
+            cemetery_obstacle_stamp(object);
+            bool stamped = field_byte(object, object::state) == 2;
+            if (stamped) fill_floor_map(0x01);
+            return stamped;
+        };
+        auto bounds = [left](uint16_t x) {
+            return static_cast<uint16_t>(x + left) < static_cast<uint16_t>(left + 32 + 352);
+        };
+        EXPECT_TRUE(x_sweep_differences(stamps, bounds).empty());
+    }
 }
 
 TEST_F(AttachedAndCemeteryObstacles, AGrabBreaksItOpenAndItsFoodBecomesALyingFood)

@@ -196,6 +196,38 @@ TEST_F(Doors, DoorsAreFreedAtTheirEdgesMovedOutByTheSideWidths)
     }
 }
 
+TEST_F(Doors, OverEveryXTheEdgesAreTheBoardsOrMovedOutByTheSides)
+{
+    // The spawner lives while x + L >= 48, the channel 6 door while
+    // x - 48 + L < L + R + 400 (unsigned 16-bit); with both widths 0 the
+    // board's own 48 and 48..447.
+    game_bench_load_tables();
+    const struct {
+        int32_t left, right;
+    } widths[] = {{0, 0}, {48, 88}};
+    for (const auto& w : widths) {
+        SCOPED_TRACE(testing::Message() << "sides " << w.left << " " << w.right);
+        wide_object_left = w.left;
+        wide_object_right = w.right;
+        auto spawner_kept = [](uint16_t x) {
+            uint16_t door = place_door({{object::type, 0x12}, {object::x, x}, {object::state, 12}});
+            door_spawner_update(door, 12);
+            return field_byte(door, object::flags) != 0;
+        };
+        auto door_kept = [](uint16_t x) {
+            uint16_t door = place_door({{object::type, 0x38}, {object::x, x}, {object::state, 12}});
+            channel_6_door_update(door, 6);
+            return field_byte(door, object::flags) != 0;
+        };
+        EXPECT_TRUE(x_sweep_differences(spawner_kept, [&w](uint16_t x) {
+                        return static_cast<uint16_t>(x + w.left) >= 48;
+                    }).empty());
+        EXPECT_TRUE(x_sweep_differences(door_kept, [&w](uint16_t x) {
+                        return static_cast<uint16_t>(x - 48 + w.left) < static_cast<uint16_t>(w.left + w.right + 400);
+                    }).empty());
+    }
+}
+
 TEST_F(Doors, AStateWithBit7RunsTheSameStepAndStatesPastTheLastDoNothing)
 {
     game_bench_load_tables();

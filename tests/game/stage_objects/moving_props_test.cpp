@@ -135,6 +135,22 @@ TEST_F(MovingProps, TheLoopingPropWrapsAndLeavesOnlyInsideTheWidenedScreen)
         frame(list_1_68_entry, prop);
         EXPECT_EQ(!alive(prop), c.freed) << c.left << "/" << c.right << " x " << c.x;
     }
+    // Every x: its low 9 bits, then freed when L + x >= L + R + 448
+    // (unsigned 16-bit).
+    for (int32_t right : {0, 32}) {
+        SCOPED_TRACE(right);
+        wide_object_left = 32;
+        wide_object_right = right;
+        auto kept = [prop](uint16_t x) {
+            set_object_fields(prop, {{object::flags, 0x80}, {object::x, x}, {object::state, 2}});
+            list_1_68_despawn(prop);
+            return alive(prop) && field_word(prop, object::x) == (x & 0x1FF);
+        };
+        auto bounds = [right](uint16_t x) {
+            return static_cast<uint16_t>(32 + (x & 0x1FF)) < static_cast<uint16_t>(32 + right + 448);
+        };
+        EXPECT_TRUE(x_sweep_differences(kept, bounds).empty());
+    }
 }
 
 TEST_F(MovingProps, TheThrownPieceComesBackUnlessItsThrowerLetsGo)

@@ -178,6 +178,32 @@ TEST_F(Obstacles, EachUserEntersItsTableAtItsOwnPoint)
     }
 }
 
+TEST_F(Obstacles, AnObstacleOnItsWayDownSinksOnlyLeftOfTheScreenEdge)
+{
+    // Every x: it sinks (and stamps) while L + x < L + R + 384 (unsigned
+    // 16-bit), else it waits; with both widths 0 the board's x below 384.
+    const struct {
+        int32_t left, right;
+    } widths[] = {{0, 0}, {16, 32}};
+    for (const auto& w : widths) {
+        SCOPED_TRACE(testing::Message() << w.left << "/" << w.right);
+        wide_object_left = w.left;
+        wide_object_right = w.right;
+        auto sinks = [](uint16_t x) {
+            uint16_t object = place_on_cell(list_1_slot(0), stamp_row, 20, {{object::x, x}, {obstacle::sub_step, 1}});
+            uint16_t y = field_word(object, object::y);
+            obstacle_place_with_height(object);
+            return field_word(object, object::y) == static_cast<uint16_t>(y - 2);
+        };
+        auto bounds = [&w](uint16_t x) {
+            return static_cast<uint16_t>(w.left + x) < static_cast<uint16_t>(w.left + w.right + 384);
+        };
+        EXPECT_TRUE(x_sweep_differences(sinks, bounds).empty());
+    }
+    wide_object_left = 0;
+    wide_object_right = 0;
+}
+
 TEST_F(Obstacles, ASlideOutObstacleReleasedOnTheFloorCrashesWithoutTouchingTheBoard)
 {
     fill_floor_map(0x01);

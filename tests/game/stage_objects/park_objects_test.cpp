@@ -262,6 +262,15 @@ TEST_F(Park, Action34StopsTheXSpeedOffTheScreenEveryFrame)
             EXPECT_EQ(field_word(clown, object::x_speed), c.speed) << "x " << c.x << " frame " << frame;
         }
     }
+    // Every x: it stops when x - 64 >= 320 (unsigned 16-bit).
+    auto moves_on = [](uint16_t x) {
+        uint16_t clown = place_clown(0x34, {{object::step, 1}, {object::x, x}, {object::z, 40}, {object::z_speed, 0x0200},
+                                            {object::x_speed, 0x0080}, {park_object::bounces_left, 3}});
+        action_34_entry(clown, 1);
+        return field_word(clown, object::x_speed) != 0;
+    };
+    EXPECT_TRUE(
+        x_sweep_differences(moves_on, [](uint16_t x) { return static_cast<uint16_t>(x - 64) < 320; }).empty());
 }
 
 TEST_F(Park, Child09IsThrownUpLandsAndGoesAtItsAnimationsEnd)

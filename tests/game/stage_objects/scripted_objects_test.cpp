@@ -233,6 +233,25 @@ TEST_F(ScriptedObjects, TheVisibleRangeWidensByTheSideColumns)
         scripted_object_update(object, 0);
         EXPECT_EQ(alive(object), c.kept) << c.left << "/" << c.right << " x " << c.x;
     }
+    // Every x: freed when x + L >= L + R + 417 (unsigned 16-bit) or x,
+    // signed, is below 32 - L.
+    for (int32_t left : {0, 40}) {
+        for (int32_t right : {0, 40}) {
+            SCOPED_TRACE(testing::Message() << left << "/" << right);
+            wide_object_left = left;
+            wide_object_right = right;
+            auto kept = [this](uint16_t x) {
+                uint16_t object = spawn(0, x);
+                scripted_object_update(object, 0);
+                return alive(object);
+            };
+            auto bounds = [left, right](uint16_t x) {
+                return static_cast<uint16_t>(x + left) < static_cast<uint16_t>(left + right + 417) &&
+                       static_cast<int16_t>(x) >= 32 - left;
+            };
+            EXPECT_TRUE(x_sweep_differences(kept, bounds).empty());
+        }
+    }
 }
 
 TEST_F(ScriptedObjects, ARunPastTheScriptWindowStops)

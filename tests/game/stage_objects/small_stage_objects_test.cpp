@@ -400,6 +400,17 @@ TEST_F(SmallKinds, MarkedPropsGoLeftOfTheirMarksWidenedByTheLeftColumn)
         list_1_6e_entry(spawner, 1);
         EXPECT_EQ(field_byte(spawner, object::flags), c.flags) << "x " << c.x << " left " << c.left;
     }
+    // Every x: freed while x + L, unsigned 16-bit, is below 32.
+    for (int32_t left : {0, 16}) {
+        SCOPED_TRACE(left);
+        wide_object_left = left;
+        auto kept = [](uint16_t x) {
+            uint16_t spawner = place_thing(0x6E, {{object::state, 1}, {object::flags, 0x80}, {object::x, x}});
+            list_1_6e_free_at_left(spawner);
+            return field_byte(spawner, object::flags) != 0;
+        };
+        EXPECT_TRUE(x_sweep_differences(kept, [left](uint16_t x) { return static_cast<uint16_t>(x + left) >= 32; }).empty());
+    }
 }
 
 }  // namespace

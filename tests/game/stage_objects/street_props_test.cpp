@@ -206,6 +206,18 @@ TEST_F(StreetProps, Type22LeavesAndGoesOnlyLeftOf48WidenedByTheLeftColumn)
         list_1_22_free_at_left(prop);
         EXPECT_EQ(field_byte(prop, object::flags), c.flags) << "x " << c.x << " left " << c.left;
     }
+    // Every x: freed while x + L, unsigned 16-bit, is below 48 (a negative
+    // x is far right).
+    for (int32_t left : {0, 16}) {
+        SCOPED_TRACE(left);
+        wide_object_left = left;
+        auto kept = [](uint16_t x) {
+            uint16_t at = place_prop(0x22, {{object::state, 9}, {object::x, x}});
+            list_1_22_free_at_left(at);
+            return field_byte(at, object::flags) != 0;
+        };
+        EXPECT_TRUE(x_sweep_differences(kept, [left](uint16_t x) { return static_cast<uint16_t>(x + left) >= 48; }).empty());
+    }
 }
 
 TEST_F(StreetProps, TheWanderersHomeRuleWrapsAt16BitsAndTurnsItsFace)

@@ -534,10 +534,10 @@ TEST(HostSections, WindowRoundTripAndWidthsKeptToThePicture)
     serialize_host_sections(&writer);
     ASSERT_FALSE(writer.failed);
     // The edition's sections ("console" 132 + 16 + 16, the menus' 52 and the
-    // intro's 32, "joins" 54, "characters" 4, "modes" 18), the two widths and
-    // the 496 x 224 picture, then the script's position and its 33 release
-    // frames.
-    constexpr uint64_t edition_sections = 248 + 54 + 4 + 6418 + 18;  // console, joins, characters, wide, modes
+    // intro's 32, "joins" 54, "characters" 4, "wide" 6802, "modes" 18), the
+    // two widths and the 496 x 224 picture, then the script's position and
+    // its 33 release frames.
+    constexpr uint64_t edition_sections = 248 + 54 + 4 + 6802 + 18;  // console, joins, characters, wide, modes
     EXPECT_EQ(writer.size, state_header_size + edition_sections + 8 + 444416 + 8 + 33 * 8);
     std::vector<uint8_t> file(writer.buffer, writer.buffer + writer.size);
     state_serializer_free(&writer);
