@@ -98,11 +98,37 @@ const char* copy_program_table(const ProgramTable* table, RomByteHook hook, Prog
     return nullptr;
 }
 
-const char* load_program_tables()
+namespace {
+
+// The program region as the bus's own lookup gives it, taken one bank at a
+// time as the tables reach it: the tables of a bank share its bytes, so each
+// byte is looked up once, not once for every table that may reach it.
+struct ProgramImage {
+    uint8_t* bytes;
+    uint8_t* filled;
+    uint8_t taken[program_end / bank_size];
+};
+ProgramImage program_image;
+
+const uint8_t* program_image_byte(uint32_t offset)
 {
-    // The bus's own lookup: through the ROM hook, or the region itself
-    // when no hook is set.
-    const RomByteHook hook = board_rom_byte;
+    if (offset >= program_end) return board_rom_byte(offset);
+    const uint32_t bank = offset / bank_size;
+    if (!program_image.taken[bank]) {
+        for (uint32_t at = bank * bank_size; at < (bank + 1) * bank_size; ++at) {
+            const uint8_t* byte = board_rom_byte(at);
+            program_image.filled[at] = byte ? 1 : 0;
+            program_image.bytes[at] = byte ? *byte : 0;
+        }
+        program_image.taken[bank] = 1;
+    }
+    return program_image.filled[offset] ? &program_image.bytes[offset] : nullptr;
+}
+
+}  // namespace
+
+static const char* load_program_tables_through(RomByteHook hook)
+{
     for (size_t i = 0; i < program_table_count; ++i) {
         if (!program_table_catalogue[i].name) continue;
         const ProgramTable& table = program_table_catalogue[i];
@@ -113,6 +139,21 @@ const char* load_program_tables()
         *table.target = {copy.buffer + copy.bytes_before, copy.bytes_before, copy.bytes_from + 4, table.name};
     }
     return nullptr;
+}
+
+const char* load_program_tables()
+{
+    // The bus's own lookup: through the ROM hook, or the region itself
+    // when no hook is set; through the image when it can be had.
+    program_image = {};
+    program_image.bytes = static_cast<uint8_t*>(std::malloc(program_end));
+    program_image.filled = static_cast<uint8_t*>(std::malloc(program_end));
+    const bool imaged = program_image.bytes && program_image.filled;
+    const char* error = load_program_tables_through(imaged ? program_image_byte : board_rom_byte);
+    std::free(program_image.bytes);
+    std::free(program_image.filled);
+    program_image = {};
+    return error;
 }
 
 void stop_table_read(const LoadedTable& table, int64_t at, uint32_t width)

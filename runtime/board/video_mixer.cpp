@@ -363,15 +363,53 @@ int board_left_side_width()
     return frame_left_width;
 }
 
-uint64_t video_frame_hash(const uint32_t* picture)
+namespace {
+
+// The last picture hashed and the hash after each of its rows: the rows of
+// the next picture that match it from the top on are not hashed again (the
+// status rows and a still background often do).
+uint32_t hashed_picture[board_picture_width * board_picture_height];
+uint64_t hashed_row_states[board_picture_height];
+bool picture_hashed;
+
+inline uint64_t hash_picture_row(uint64_t hash, const uint32_t* row)
 {
-    uint64_t hash = fnv64_basis;
-    for (int i = 0; i < board_picture_width * board_picture_height; ++i) {
-        uint32_t pixel = picture[i];
+    for (int x = 0; x < board_picture_width; ++x) {
+        const uint32_t pixel = row[x];
         hash = fnv64_add_byte(hash, uint8_t(pixel >> 16));
         hash = fnv64_add_byte(hash, uint8_t(pixel >> 8));
         hash = fnv64_add_byte(hash, uint8_t(pixel));
     }
+    return hash;
+}
+
+} // namespace
+
+uint64_t video_frame_hash(const uint32_t* picture)
+{
+    constexpr size_t row_bytes = board_picture_width * sizeof(uint32_t);
+    int row = 0;
+    if (picture_hashed)
+        while (row < board_picture_height &&
+               std::memcmp(picture + row * board_picture_width, hashed_picture + row * board_picture_width,
+                           row_bytes) == 0)
+            ++row;
+    uint64_t hash = row > 0 ? hashed_row_states[row - 1] : fnv64_basis;
+    for (; row < board_picture_height; ++row) {
+        const uint32_t* pixels = picture + row * board_picture_width;
+        hash = hash_picture_row(hash, pixels);
+        hashed_row_states[row] = hash;
+        std::memcpy(hashed_picture + row * board_picture_width, pixels, row_bytes);
+    }
+    picture_hashed = true;
+    return hash;
+}
+
+uint64_t video_frame_hash_whole(const uint32_t* picture)
+{
+    uint64_t hash = fnv64_basis;
+    for (int row = 0; row < board_picture_height; ++row)
+        hash = hash_picture_row(hash, picture + row * board_picture_width);
     return hash;
 }
 

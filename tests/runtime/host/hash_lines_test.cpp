@@ -83,6 +83,47 @@ TEST(VideoFrameHash, CoversRedGreenBlueOfThe320By224Picture)
     EXPECT_NE(video_frame_hash(picture.data()), before);
 }
 
+// The hash reuses the rows that match the last picture hashed from the top
+// on: a run of pictures changed at different rows (none, the first, a middle
+// one, the last, back to an earlier picture, the top byte alone) each hash
+// as the whole picture's bytes do.
+TEST(VideoFrameHash, PicturesSharingTopRowsHashAsWholePictures)
+{
+    const size_t count = 320 * 224;
+    std::vector<uint32_t> picture(count);
+    for (size_t i = 0; i < count; ++i) picture[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
+    auto bytes_of = [](const std::vector<uint32_t>& pixels) {
+        std::vector<uint8_t> bytes;
+        for (uint32_t pixel : pixels)
+            bytes.insert(bytes.end(), {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)});
+        return bytes;
+    };
+    const std::vector<uint32_t> first = picture;
+    struct Step {
+        const char* what;
+        size_t pixel;      // the pixel changed (count: none)
+        uint32_t flip;     // bits flipped in it
+        bool back;         // the first picture again
+    } steps[] = {
+        {"the first picture", count, 0, false},
+        {"the same again", count, 0, false},
+        {"a middle row's pixel", 100 * 320 + 17, 0x010203, false},
+        {"the first row's first pixel", 0, 0x800000, false},
+        {"the last row's last pixel", count - 1, 0x000001, false},
+        {"a row below the last change", 200 * 320, 0x00FF00, false},
+        {"back to the first picture", count, 0, true},
+        {"the top byte only", 5 * 320, 0xFF000000u, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.back) picture = first;
+        if (step.pixel < count) picture[step.pixel] ^= step.flip;
+        const uint64_t expected = reference_fnv(bytes_of(picture));
+        EXPECT_EQ(video_frame_hash(picture.data()), expected);
+        EXPECT_EQ(video_frame_hash_whole(picture.data()), expected);
+    }
+}
+
 std::string file_text(std::FILE* file)
 {
     std::string text;
