@@ -687,6 +687,9 @@ void envelope_clock(FmChip* chip, uint32_t c) {
         // operators hold their sustain or release state (2 or 3), which only
         // a step of another state or a damaged state byte leaves.
         uint32_t state = op.env_state;
+        // Silent operators, holding their sustain or release state at full
+        // attenuation, do not change.
+        if (op.attenuation == max_attenuation && state - fm_env_sustain <= 1u) continue;
         if (state - fm_env_sustain > 1u) {
             state &= 3u;
             if (state == fm_env_attack && op.attenuation == 0) state = fm_env_decay;
@@ -694,7 +697,10 @@ void envelope_clock(FmChip* chip, uint32_t c) {
             op.env_state = static_cast<uint8_t>(state);
         }
         const uint32_t rate = op.rates[state] & 63u;
-        if (rate >= min_rate) envelope_step(op, state, rate, c);
+        // A step changes nothing in an attack at rate 62 or 63, nor in the
+        // other states at full attenuation (most silent operators).
+        const bool moves = state == fm_env_attack ? rate < 62 : op.attenuation != max_attenuation;
+        if (rate >= min_rate && moves) envelope_step(op, state, rate, c);
     }
 }
 

@@ -150,6 +150,76 @@ TEST_F(VideoFastPaths, BusyScenesComposeAsThePlainPathsDo)
     }
 }
 
+// With the fast paths the lines of the layers whose sources did not change
+// since the last frame, and the colours of lines whose codes did not, are
+// copied from it: a run of frames of a scene scrolled by rows, each after
+// one change, composes frame by frame as the plain paths draw every line.
+TEST_F(VideoFastPaths, LinesKeptFromTheLastFrameComposeAsTheLinesDrawn)
+{
+    struct Change {
+        const char* name;
+        int shows;   // 0: nothing, 1: in the line buffer, 2: in the colours alone
+        void (*apply)();
+    };
+    static const Change changes[] = {
+        {"nothing", 0, [] {}},
+        {"nothing again", 0, [] {}},
+        {"a middle layer's cell", 1, [] { board.tile_ram[0x2000 + 0x800 + 9 * 64 + 20] ^= 0x5A; }},
+        {"a third layer cell's attributes", 1, [] { board.tile_ram[0x1000 + 20 * 64 + 3] ^= 0x40; }},
+        {"the row scroll of some lines", 1, [] {
+             for (uint32_t k = 40; k < 48; ++k) board.tile_ram[0x1A00 + 2 * k] ^= 0x13;
+         }},
+        {"the second layer's row scroll of one line", 1, [] { board.tile_ram[0x3A00 + 2 * 100 + 1] ^= 1; }},
+        {"the vertical scroll", 1, [] { board.tile_ram[0x180C] = uint8_t(board.tile_ram[0x180C] + 3); }},
+        {"the layer order", 1, [] { std::swap(board.mixer_regs[2], board.mixer_regs[4]); }},
+        {"the background colour", 1, [] { board.mixer_regs[9] ^= 0x02; }},
+        {"every palette word's blue", 2, [] {
+             for (int i = 0; i < 4096; i += 2) board.palette_ram[i] ^= 0x10;
+         }},
+        {"a layer's colour base", 1, [] { board.mixer_regs[10] ^= 0x08; }},
+        {"side columns", 1, [] { set_wide_side_widths(24, 16); }},
+        {"no side columns", 0, [] { set_wide_side_widths(0, 0); }},
+        {"a cell while the sides are off again", 1, [] { board.tile_ram[0x2000 + 30 * 64 + 5] ^= 0x21; }},
+        {"screen flip", 1, [] { board.tile_ram[0x1E80] = 0x01; }},
+        {"nothing, flipped", 0, [] {}},
+        {"a cell, flipped", 1, [] { board.tile_ram[0x2000 + 0x1000 + 2 * 64 + 40] ^= 0x77; }},
+    };
+    std::vector<FrameResult> results[2];
+    for (int fast = 0; fast < 2; ++fast) {
+        build_scene({"row scroll only", 0x1B, 0, 0, 0, 0, 48, 0, false, true});
+        video_fast_paths = fast != 0;
+        reset_video();
+        render();
+        for (const Change& change : changes) {
+            change.apply();
+            render();
+            FrameResult r;
+            r.picture = picture;
+            r.codes.assign(&video_line_codes[0][0], &video_line_codes[0][0] + video_line_count * video_line_width);
+            r.priorities.assign(&video_line_priority[0][0],
+                                &video_line_priority[0][0] + video_line_count * video_line_width);
+            const uint32_t* wide = board_wide_frame(&r.wide_width);
+            if (r.wide_width != board_picture_width) r.wide.assign(wide, wide + board_picture_height * wide_picture_stride);
+            results[fast].push_back(r);
+        }
+        neutral_wide();
+    }
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(changes[i].name);
+        const FrameResult& fast = results[1][i];
+        const FrameResult& plain = results[0][i];
+        EXPECT_EQ(first_difference(fast.picture, plain.picture), fast.picture.size());
+        EXPECT_EQ(first_difference(fast.codes, plain.codes), fast.codes.size());
+        EXPECT_EQ(first_difference(fast.priorities, plain.priorities), fast.priorities.size());
+        EXPECT_EQ(first_difference(fast.wide, plain.wide), fast.wide.size());
+        if (i > 0 && changes[i].shows == 1) EXPECT_NE(plain.codes, results[0][i - 1].codes) << "the change shows";
+        if (i > 0 && changes[i].shows == 2) {
+            EXPECT_EQ(plain.codes, results[0][i - 1].codes);
+            EXPECT_NE(plain.picture, results[0][i - 1].picture) << "the colours change";
+        }
+    }
+}
+
 TEST_F(VideoFastPaths, SpriteOverUnusualPriorityBytesDrawsAsThePlainPath)
 {
     // Priority bytes the mixer never makes (marks of layer bits 8 to 64,
