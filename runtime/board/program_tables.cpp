@@ -58,7 +58,10 @@ static void reverse_elements(uint8_t* bytes, uint32_t length, uint32_t width)
     }
 }
 
-const char* copy_program_table(const ProgramTable* table, RomByteHook hook, ProgramTableCopy* copy)
+// copy_program_table with the bytes found by `byte_at` (a pointer to the
+// byte at a program-region offset, or none).
+template <typename ByteAt>
+static const char* copy_table_through(const ProgramTable* table, ByteAt byte_at, ProgramTableCopy* copy)
 {
     *copy = {nullptr, 0, 0};
     const uint32_t offset = table->offset;
@@ -76,12 +79,12 @@ const char* copy_program_table(const ProgramTable* table, RomByteHook hook, Prog
     if (offset >= end_limit) return table_error("the program's table %s is in no asset", table->name);
 
     uint32_t from = 0;
-    while (offset + from < end_limit && program_byte(hook, offset + from)) ++from;
+    while (offset + from < end_limit && byte_at(offset + from)) ++from;
     if (from == 0) return table_error("the program's table %s is in no asset", table->name);
 
     uint32_t before = 0;
     while (before < most_bytes_before && offset - before > start_limit &&
-           program_byte(hook, offset - before - 1))
+           byte_at(offset - before - 1))
         ++before;
     before -= before % width;
 
@@ -90,12 +93,17 @@ const char* copy_program_table(const ProgramTable* table, RomByteHook hook, Prog
     if (!buffer) return table_error("no memory for the program's table %s", table->name);
     std::memset(buffer, 0, size_t(length) + 4);
     for (uint32_t i = 0; i < length; ++i) {
-        if (const uint8_t* byte = program_byte(hook, offset - before + i)) buffer[i] = *byte;
+        if (const uint8_t* byte = byte_at(offset - before + i)) buffer[i] = *byte;
     }
     reverse_elements(buffer, length, width);
 
     *copy = {buffer, before, from};
     return nullptr;
+}
+
+const char* copy_program_table(const ProgramTable* table, RomByteHook hook, ProgramTableCopy* copy)
+{
+    return copy_table_through(table, [hook](uint32_t offset) { return program_byte(hook, offset); }, copy);
 }
 
 namespace {
@@ -110,7 +118,7 @@ struct ProgramImage {
 };
 ProgramImage program_image;
 
-const uint8_t* program_image_byte(uint32_t offset)
+inline const uint8_t* imaged_program_byte(uint32_t offset)
 {
     if (offset >= program_end) return board_rom_byte(offset);
     const uint32_t bank = offset / bank_size;
@@ -127,13 +135,15 @@ const uint8_t* program_image_byte(uint32_t offset)
 
 }  // namespace
 
-static const char* load_program_tables_through(RomByteHook hook)
+static const char* load_program_tables_through(bool imaged)
 {
     for (size_t i = 0; i < program_table_count; ++i) {
         if (!program_table_catalogue[i].name) continue;
         const ProgramTable& table = program_table_catalogue[i];
         ProgramTableCopy copy;
-        if (const char* error = copy_program_table(&table, hook, &copy)) return error;
+        const char* error = imaged ? copy_table_through(&table, imaged_program_byte, &copy)
+                                   : copy_program_table(&table, board_rom_byte, &copy);
+        if (error) return error;
         std::free(loaded_tables[i].buffer);
         loaded_tables[i] = copy;
         *table.target = {copy.buffer + copy.bytes_before, copy.bytes_before, copy.bytes_from + 4, table.name};
@@ -149,7 +159,7 @@ const char* load_program_tables()
     program_image.bytes = static_cast<uint8_t*>(std::malloc(program_end));
     program_image.filled = static_cast<uint8_t*>(std::malloc(program_end));
     const bool imaged = program_image.bytes && program_image.filled;
-    const char* error = load_program_tables_through(imaged ? program_image_byte : board_rom_byte);
+    const char* error = load_program_tables_through(imaged);
     std::free(program_image.bytes);
     std::free(program_image.filled);
     program_image = {};

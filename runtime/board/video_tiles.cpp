@@ -496,13 +496,18 @@ void plan_tilemap_layer(int layer, uint8_t mask_bit, LayerPlan* plan)
         t.redraw_all = 0;
     }
     uint32_t changed = 0;
-    for (int cell = 0; cell < 2048; ++cell)
-        if (t.dirty[cell]) {
-            t.cells[cell] = decode_tile_cell(layer, cell);
-            make_cell_rows(layer, cell);
-            t.dirty[cell] = 0;
-            changed |= 1u << (cell >> 6);
-        }
+    for (int group = 0; group < 2048; group += 8) {
+        uint64_t flags;
+        std::memcpy(&flags, t.dirty + group, 8);
+        if (flags == 0) continue;
+        for (int cell = group; cell < group + 8; ++cell)
+            if (t.dirty[cell]) {
+                t.cells[cell] = decode_tile_cell(layer, cell);
+                make_cell_rows(layer, cell);
+                t.dirty[cell] = 0;
+                changed |= 1u << (cell >> 6);
+            }
+    }
     rows_changed_since_kept[layer] |= changed;
 
     const uint16_t* override_bits = nullptr;

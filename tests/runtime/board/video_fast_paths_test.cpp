@@ -154,6 +154,13 @@ TEST_F(VideoFastPaths, BusyScenesComposeAsThePlainPathsDo)
 // since the last frame, and the colours of lines whose codes did not, are
 // copied from it: a run of frames of a scene scrolled by rows, each after
 // one change, composes frame by frame as the plain paths draw every line.
+// Flips bits of a whole row of 64 cells of tile RAM from `base` (a layer's
+// attributes or code bytes).
+void flip_cell_row(uint32_t base, int row, uint8_t bits)
+{
+    for (uint32_t column = 0; column < 64; ++column) board.tile_ram[base + uint32_t(row) * 64 + column] ^= bits;
+}
+
 TEST_F(VideoFastPaths, LinesKeptFromTheLastFrameComposeAsTheLinesDrawn)
 {
     struct Change {
@@ -164,12 +171,14 @@ TEST_F(VideoFastPaths, LinesKeptFromTheLastFrameComposeAsTheLinesDrawn)
     static const Change changes[] = {
         {"nothing", 0, [] {}},
         {"nothing again", 0, [] {}},
-        {"a middle layer's cell", 1, [] { board.tile_ram[0x2000 + 0x800 + 9 * 64 + 20] ^= 0x5A; }},
-        {"a third layer cell's attributes", 1, [] { board.tile_ram[0x1000 + 20 * 64 + 3] ^= 0x40; }},
+        {"a row of the middle layer's cells", 1, [] { flip_cell_row(0x2800, 12, 0x5A); }},
+        {"the colours of a row of the back layer's cells", 1, [] { flip_cell_row(0x1000, 20, 0x40); }},
         {"the row scroll of some lines", 1, [] {
              for (uint32_t k = 40; k < 48; ++k) board.tile_ram[0x1A00 + 2 * k] ^= 0x13;
          }},
-        {"the second layer's row scroll of one line", 1, [] { board.tile_ram[0x3A00 + 2 * 100 + 1] ^= 1; }},
+        {"the back layer's row scroll of a stretch of lines", 1, [] {
+             for (uint32_t k = 100; k < 164; ++k) board.tile_ram[0x3A00 + 2 * k + 1] ^= 1;
+         }},
         {"the vertical scroll", 1, [] { board.tile_ram[0x180C] = uint8_t(board.tile_ram[0x180C] + 3); }},
         {"the layer order", 1, [] { std::swap(board.mixer_regs[2], board.mixer_regs[4]); }},
         {"the background colour", 1, [] { board.mixer_regs[9] ^= 0x02; }},
@@ -179,14 +188,20 @@ TEST_F(VideoFastPaths, LinesKeptFromTheLastFrameComposeAsTheLinesDrawn)
         {"a layer's colour base", 1, [] { board.mixer_regs[10] ^= 0x08; }},
         {"side columns", 1, [] { set_wide_side_widths(24, 16); }},
         {"no side columns", 0, [] { set_wide_side_widths(0, 0); }},
-        {"a cell while the sides are off again", 1, [] { board.tile_ram[0x2000 + 30 * 64 + 5] ^= 0x21; }},
+        {"cells while the sides are off again", 1, [] { flip_cell_row(0x2800, 14, 0x21); }},
         {"screen flip", 1, [] { board.tile_ram[0x1E80] = 0x01; }},
         {"nothing, flipped", 0, [] {}},
-        {"a cell, flipped", 1, [] { board.tile_ram[0x2000 + 0x1000 + 2 * 64 + 40] ^= 0x77; }},
+        {"the back layer's cells, flipped", 1, [] { flip_cell_row(0x3000, 6, 0x77); }},
     };
     std::vector<FrameResult> results[2];
     for (int fast = 0; fast < 2; ++fast) {
         build_scene({"row scroll only", 0x1B, 0, 0, 0, 0, 48, 0, false, true});
+        // Source lines 16-239 on screen lines 16-239 (map rows 2-29), and
+        // line buffers alike outside the picture in both runs.
+        board.tile_ram[0x180C] = 0;
+        board.tile_ram[0x380C] = 0;
+        std::memset(video_line_codes, 0, sizeof video_line_codes);
+        std::memset(video_line_priority, 0, sizeof video_line_priority);
         video_fast_paths = fast != 0;
         reset_video();
         render();
@@ -212,7 +227,9 @@ TEST_F(VideoFastPaths, LinesKeptFromTheLastFrameComposeAsTheLinesDrawn)
         EXPECT_EQ(first_difference(fast.codes, plain.codes), fast.codes.size());
         EXPECT_EQ(first_difference(fast.priorities, plain.priorities), fast.priorities.size());
         EXPECT_EQ(first_difference(fast.wide, plain.wide), fast.wide.size());
-        if (i > 0 && changes[i].shows == 1) EXPECT_NE(plain.codes, results[0][i - 1].codes) << "the change shows";
+        if (i > 0 && changes[i].shows == 1) {
+            EXPECT_NE(plain.codes, results[0][i - 1].codes) << "the change shows";
+        }
         if (i > 0 && changes[i].shows == 2) {
             EXPECT_EQ(plain.codes, results[0][i - 1].codes);
             EXPECT_NE(plain.picture, results[0][i - 1].picture) << "the colours change";
