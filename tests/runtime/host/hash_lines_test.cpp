@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/board/board.h"
+#include "runtime/board/fnv.h"
 #include "runtime/host/hash_lines.h"
 #include "runtime/board/runtime.h"
 #include "runtime/board/video.h"
@@ -121,6 +122,51 @@ TEST(VideoFrameHash, PicturesSharingTopRowsHashAsWholePictures)
         const uint64_t expected = reference_fnv(bytes_of(picture));
         EXPECT_EQ(video_frame_hash(picture.data()), expected);
         EXPECT_EQ(video_frame_hash_whole(picture.data()), expected);
+    }
+}
+
+// A kept run continues any hash as hashing its bytes does: first seen, again
+// from a hash with the same low byte and other high bytes (the kept
+// continuation), from another low byte, after its bytes changed (nothing
+// kept may serve), and back to the first bytes; forwards and backwards, for
+// a run of one byte and one of 512.
+TEST(FnvKeptRun, ContinuesEveryHashAsItsBytesDo)
+{
+    struct Step {
+        const char* what;
+        uint64_t hash;      // the hash the run continues
+        size_t changed;     // the byte changed before (size: none)
+        bool back;          // the first bytes again
+    };
+    for (const size_t size : {size_t(1), size_t(512)}) {
+        for (const bool backwards : {false, true}) {
+            SCOPED_TRACE(std::to_string(size) + (backwards ? " backwards" : " forwards"));
+            std::vector<uint8_t> bytes(size);
+            for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t(i * 37 + 11);
+            const std::vector<uint8_t> first = bytes;
+            const Step steps[] = {
+                {"first seen", 0xcbf29ce484222325ull, size, false},
+                {"same low byte", 0x0123456789abcd25ull, size, false},
+                {"same hash", 0xcbf29ce484222325ull, size, false},
+                {"another low byte", 0xcbf29ce4842223a7ull, size, false},
+                {"a changed byte, a known low byte", 0xfedcba9876543225ull, size - 1, false},
+                {"changed again, at the start", 0x1111111111111125ull, 0, false},
+                {"the first bytes again", 0x2222222222222225ull, size, true},
+            };
+            FnvKeptRun kept{};
+            std::vector<uint8_t> copy(size);
+            for (const Step& step : steps) {
+                SCOPED_TRACE(step.what);
+                if (step.back) bytes = first;
+                if (step.changed < size) bytes[step.changed] ^= 0x5A;
+                uint64_t expected = step.hash;
+                for (size_t i = 0; i < size; ++i) {
+                    expected ^= bytes[backwards ? size - 1 - i : i];
+                    expected *= 0x100000001b3ull;
+                }
+                EXPECT_EQ(fnv64_add_kept(&kept, copy.data(), step.hash, bytes.data(), size, backwards), expected);
+            }
+        }
     }
 }
 
