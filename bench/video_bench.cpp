@@ -181,6 +181,36 @@ void compose_busy_play_frame(benchmark::State& state)
 }
 BENCHMARK(compose_busy_play_frame)->Unit(benchmark::kMicrosecond);
 
+// The busy play frame with the whole screen scrolling: every line's row
+// scroll moves every frame, so no layer line is as it was.
+void compose_busy_play_frame_scrolling(benchmark::State& state)
+{
+    VideoBenchScene scene;
+    uint32_t seed = 777;
+    for (int cell = 0; cell < 2048; ++cell)
+        if (next_random(seed) % 10) board.tile_ram[0x2000 + cell] = 0;
+    for (uint32_t code = 0; code < 32; ++code) std::memset(&scene.tiles[code * 32], 0, 32);
+    board.tile_ram[0x1C80] = 0x1B;
+    std::memset(board.sprite_list + 64 * 16, 0, 64 * 16);
+    for (int n = 0; n < 64; ++n) {
+        board.sprite_list[n * 16 + 8] = 0;
+        board.sprite_list[n * 16 + 9] = 64;
+        board.sprite_list[n * 16 + 10] = 0;
+        board.sprite_list[n * 16 + 11] = 64;
+    }
+    uint32_t frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (uint32_t k = 0; k < 256; ++k) {
+            board.tile_ram[0x1A00 + 2 * k] = uint8_t(frame);
+            board.tile_ram[0x3A00 + 2 * k] = uint8_t(frame * 3);
+        }
+        render_board_frame(scene.picture.data());
+        benchmark::DoNotOptimize(scene.picture.data());
+    }
+}
+BENCHMARK(compose_busy_play_frame_scrolling)->Unit(benchmark::kMicrosecond);
+
 void track_undrawn_frame(benchmark::State& state)
 {
     VideoBenchScene scene;
