@@ -154,15 +154,14 @@ void compose_worst_case_frame_with_sides(benchmark::State& state)
 }
 BENCHMARK(compose_worst_case_frame_with_sides)->Unit(benchmark::kMicrosecond);
 
-// For comparison, a busy play frame: the fixed layer mostly transparent, the
-// scrolling layers with row scroll only, 64 full-size 2 x 2 sprites.
-void compose_busy_play_frame(benchmark::State& state)
+// The busy play scene: the fixed layer mostly transparent, the scrolling
+// layers with row scroll only, 64 full-size 2 x 2 sprites.
+void make_busy_play_scene(VideoBenchScene* scene)
 {
-    VideoBenchScene scene;
     uint32_t seed = 777;
     for (int cell = 0; cell < 2048; ++cell)
         if (next_random(seed) % 10) board.tile_ram[0x2000 + cell] = 0;   // code 0: random pens, many transparent
-    for (uint32_t code = 0; code < 32; ++code) std::memset(&scene.tiles[code * 32], 0, 32);
+    for (uint32_t code = 0; code < 32; ++code) std::memset(&scene->tiles[code * 32], 0, 32);
     board.tile_ram[0x1C80] = 0x1B;
     std::memset(board.sprite_list + 64 * 16, 0, 64 * 16);
     for (int n = 0; n < 64; ++n) {
@@ -171,15 +170,27 @@ void compose_busy_play_frame(benchmark::State& state)
         board.sprite_list[n * 16 + 10] = 0;
         board.sprite_list[n * 16 + 11] = 64;
     }
+}
+
+// For comparison, a busy play frame: /0 with one line's row scroll moving
+// every frame, /1 with every line's, so that no layer line is as it was.
+void compose_busy_play_frame(benchmark::State& state)
+{
+    VideoBenchScene scene;
+    make_busy_play_scene(&scene);
+    const uint32_t scrolled_lines = state.range(0) ? 256 : 1;
     uint32_t frame = 0;
     for (auto _ : state) {
         ++frame;
-        board.tile_ram[0x1A00] = uint8_t(frame);
+        for (uint32_t k = 0; k < scrolled_lines; ++k) {
+            board.tile_ram[0x1A00 + 2 * k] = uint8_t(frame);
+            if (scrolled_lines > 1) board.tile_ram[0x3A00 + 2 * k] = uint8_t(frame * 3);
+        }
         render_board_frame(scene.picture.data());
         benchmark::DoNotOptimize(scene.picture.data());
     }
 }
-BENCHMARK(compose_busy_play_frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(compose_busy_play_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void track_undrawn_frame(benchmark::State& state)
 {

@@ -36,6 +36,9 @@ constexpr uint16_t quiet_level = 0x380;  // released operators at or above it ar
 constexpr uint16_t max_attenuation = 0x3FF;
 constexpr uint32_t prepare_interval = 4096;
 
+// Forgets what the clock last prepared the chip's channels from.
+void forget_prepared_channels(const FmChip* chip);
+
 // Operator slots of a channel in the order M1, C1, M2, C2.
 inline int op_slot(int channel, int index) {
     static constexpr int offsets[4] = {0, 16, 8, 24};
@@ -178,6 +181,7 @@ inline uint32_t operator_phase(const FmOperator* op) {
 // Reset and register access
 
 void fm_reset(FmChip* chip) {
+    forget_prepared_channels(chip);
     FmHostSide host = chip->host;
     std::memset(chip, 0, sizeof(FmChip));
     chip->host = host;
@@ -229,6 +233,7 @@ void fm_clear(FmChip* chip) {
 }
 
 void fm_restore_references(FmChip* chip, const FmHostSide* host) {
+    forget_prepared_channels(chip);
     chip->host = *host;
     link_operators(chip);
 }
@@ -367,12 +372,43 @@ void fm_prepare_operator(FmChip* chip, int slot) {
     op.am_mask = 0u - (uint32_t{regs[0xA0 + slot]} >> 7);
 }
 
-bool fm_key_and_quiet(FmChip* chip, int channel) {
+namespace {
+
+// The registers a channel's preparation reads: its frequency, PMS/AMS and
+// the PMD, then the six operator registers of each of its four slots.
+constexpr int prepared_register_count = 28;
+
+void gather_prepared_registers(const FmChip* chip, int channel, uint8_t out[prepared_register_count]) {
+    const uint8_t* regs = chip->regs;
+    out[0] = regs[0x28 + channel];
+    out[1] = regs[0x30 + channel];
+    out[2] = regs[0x38 + channel];
+    out[3] = regs[0x1A];
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 6; ++k) out[4 + 6 * i + k] = regs[0x40 + 0x20 * k + channel + 8 * i];
+}
+
+// What each channel was last prepared from in the clock, and for which chip:
+// a channel whose registers have not changed since then has the same values
+// cached, so the clock prepares it only when they have. Host-side, never
+// saved: a reset or a state load forgets it.
+struct PreparedChannels {
+    const FmChip* chip;
+    uint8_t known[8];
+    uint8_t registers[8][prepared_register_count];
+};
+PreparedChannels prepared_channels;
+
+void forget_prepared_channels(const FmChip* chip) {
+    if (prepared_channels.chip == chip) prepared_channels = {};
+}
+
+// The key state of channel `channel`'s operators after a preparation; true
+// when audible.
+bool apply_key_state(FmChip* chip, int channel) {
     bool audible = false;
     for (int i = 0; i < 4; ++i) {
-        int slot = op_slot(channel & 7, i);
-        fm_prepare_operator(chip, slot);
-        FmOperator& op = chip->operators[slot];
+        FmOperator& op = chip->operators[op_slot(channel & 7, i)];
 
         uint8_t on = op.key_on_requests != 0 ? 1 : 0;
         if (on != op.key_state) {
@@ -392,6 +428,35 @@ bool fm_key_and_quiet(FmChip* chip, int channel) {
         if (op.env_state != fm_env_release || op.attenuation < quiet_level) audible = true;
     }
     return audible;
+}
+
+// fm_key_and_quiet for the clock: the operators are prepared again only when
+// their registers changed since the last time (the values being a function of
+// the registers alone); otherwise only the kept PM step is dropped, as a
+// preparation does.
+bool prepare_key_and_quiet(FmChip* chip, int channel) {
+    uint8_t registers[prepared_register_count];
+    gather_prepared_registers(chip, channel, registers);
+    if (prepared_channels.chip != chip) {
+        prepared_channels = {};
+        prepared_channels.chip = chip;
+    }
+    if (prepared_channels.known[channel] &&
+        std::memcmp(prepared_channels.registers[channel], registers, prepared_register_count) == 0) {
+        for (int i = 0; i < 4; ++i) chip->operators[op_slot(channel, i)].pm_step_key = 0;
+    } else {
+        for (int i = 0; i < 4; ++i) fm_prepare_operator(chip, op_slot(channel, i));
+        std::memcpy(prepared_channels.registers[channel], registers, prepared_register_count);
+        prepared_channels.known[channel] = 1;
+    }
+    return apply_key_state(chip, channel);
+}
+
+}  // namespace
+
+bool fm_key_and_quiet(FmChip* chip, int channel) {
+    for (int i = 0; i < 4; ++i) fm_prepare_operator(chip, op_slot(channel & 7, i));
+    return apply_key_state(chip, channel);
 }
 
 // ---------------------------------------------------------------------------
@@ -622,6 +687,9 @@ void envelope_clock(FmChip* chip, uint32_t c) {
         // operators hold their sustain or release state (2 or 3), which only
         // a step of another state or a damaged state byte leaves.
         uint32_t state = op.env_state;
+        // Silent operators, holding their sustain or release state at full
+        // attenuation, do not change.
+        if (op.attenuation == max_attenuation && state - fm_env_sustain <= 1u) continue;
         if (state - fm_env_sustain > 1u) {
             state &= 3u;
             if (state == fm_env_attack && op.attenuation == 0) state = fm_env_decay;
@@ -629,7 +697,10 @@ void envelope_clock(FmChip* chip, uint32_t c) {
             op.env_state = static_cast<uint8_t>(state);
         }
         const uint32_t rate = op.rates[state] & 63u;
-        if (rate >= min_rate) envelope_step(op, state, rate, c);
+        // A step changes nothing in an attack at rate 62 or 63, nor in the
+        // other states at full attenuation (most silent operators).
+        const bool moves = state == fm_env_attack ? rate < 62 : op.attenuation != max_attenuation;
+        if (rate >= min_rate && moves) envelope_step(op, state, rate, c);
     }
 }
 
@@ -695,7 +766,7 @@ void clock_chip(FmChip* chip, int32_t* sums) {
     if (chip->modified_mask != 0 || chip->prepare_counter++ >= prepare_interval) {
         uint32_t active = 0;
         for (int ch = 0; ch < 8; ++ch) {
-            if (fm_key_and_quiet(chip, ch)) active |= 1u << ch;
+            if (prepare_key_and_quiet(chip, ch)) active |= 1u << ch;
         }
         chip->active_mask = active;
         chip->modified_mask = 0;

@@ -53,7 +53,10 @@ struct MixedOutput {
     uint64_t capacity;
 };
 static MixedOutput mixed_output;
+// The hash of the last frame's chip samples, made from the frame copies when
+// it is first asked for (most runs never ask).
 static uint64_t sound_frame_hash;
+static bool sound_frame_hash_due;
 
 // ROM data windows.
 constexpr int data_window_count = 32;
@@ -157,9 +160,8 @@ void pcm_run_to(uint64_t c)
     }
 }
 
-// Takes up to n - taken pairs into the frame copy; returns h continued over
-// the copy's bytes.
-static uint64_t sound_buffer_consume(ChipSampleBuffer* buffer, uint64_t n, uint64_t h)
+// Takes up to n - taken pairs into the frame copy.
+static void sound_buffer_consume(ChipSampleBuffer* buffer, uint64_t n)
 {
     uint64_t k = n > buffer->taken ? n - buffer->taken : 0;
     if (k > buffer->count / 2) k = buffer->count / 2;
@@ -180,7 +182,6 @@ static uint64_t sound_buffer_consume(ChipSampleBuffer* buffer, uint64_t n, uint6
     buffer->count -= floats;
     buffer->taken += k;
     buffer->frame_count = floats;
-    return fnv64_add(h, buffer->frame, static_cast<size_t>(floats) * sizeof(float));
 }
 
 // ---- Device sync and the FM chip's callbacks ----
@@ -471,6 +472,7 @@ const char* sound_reset()
     }
     mixed_output.count = 0;
     sound_frame_hash = 0;
+    sound_frame_hash_due = false;
     z80_set_clock(main_time_to_sound_cycle(board.main_cycle_time));
     sound_board_block.fm.host = sound_fm_host_side();
     fm_reset(&sound_board_block.fm);
@@ -511,9 +513,9 @@ void sound_end_frame(uint64_t main_cycle_time)
     fm_run_to(c);
     pcm_run_to(c);
     uint64_t n = pairs_due(c);
-    uint64_t h = sound_buffer_consume(&fm_sample_buffer, n, fnv64_basis);
-    h = sound_buffer_consume(&pcm_sample_buffer, n, h);
-    sound_frame_hash = h;
+    sound_buffer_consume(&fm_sample_buffer, n);
+    sound_buffer_consume(&pcm_sample_buffer, n);
+    sound_frame_hash_due = true;
 
     uint64_t pairs = (fm_sample_buffer.frame_count < pcm_sample_buffer.frame_count ? fm_sample_buffer.frame_count
                                                                                   : pcm_sample_buffer.frame_count) / 2;
@@ -553,6 +555,13 @@ uint32_t sound_output_rate()
 
 uint64_t sound_stream_hash()
 {
+    if (sound_frame_hash_due) {
+        uint64_t h = fnv64_basis;
+        for (const ChipSampleBuffer* buffer : {&fm_sample_buffer, &pcm_sample_buffer})
+            h = fnv64_add(h, buffer->frame, static_cast<size_t>(buffer->frame_count) * sizeof(float));
+        sound_frame_hash = h;
+        sound_frame_hash_due = false;
+    }
     return sound_frame_hash;
 }
 

@@ -384,18 +384,54 @@ void board_reset()
     std::memcpy(board.eeprom, eeprom_region, sizeof board.eeprom);
 }
 
+namespace {
+
+// The board hash's long parts in runs of at most 512 bytes, each kept with
+// its hash continuations (fnv64_add_kept): most of them do not change from
+// one frame to the next.
+constexpr size_t hash_run_size = 512;
+constexpr size_t hash_kept_bytes = 0x1D80 + 0x200 + 0x1000 + 0x1000 + tile_ram_size + 0x1000 + 0x1000;
+constexpr size_t runs_of(size_t bytes)
+{
+    return (bytes + hash_run_size - 1) / hash_run_size;
+}
+constexpr size_t hash_run_count = runs_of(0x1D80) + runs_of(0x200) + 4 * runs_of(0x1000) + runs_of(tile_ram_size);
+FnvKeptRun hash_runs[hash_run_count];
+uint8_t hash_run_copies[hash_kept_bytes];
+
+struct HashRunPlace {
+    size_t run;
+    size_t copied;
+};
+
+// h continued over `size` bytes at `data` (from the last to the first when
+// `backwards`) through the kept runs from `place` on.
+uint64_t add_kept_bytes(uint64_t hash, const uint8_t* data, size_t size, bool backwards, HashRunPlace* place)
+{
+    for (size_t from = 0; from < size; from += hash_run_size) {
+        const size_t n = size - from < hash_run_size ? size - from : hash_run_size;
+        const uint8_t* piece = backwards ? data + size - from - n : data + from;
+        hash = fnv64_add_kept(&hash_runs[place->run++], hash_run_copies + place->copied, hash, piece, n, backwards);
+        place->copied += n;
+    }
+    return hash;
+}
+
+} // namespace
+
 uint64_t board_state_hash()
 {
+    // Work RAM by address, 0x4000-0x5D7F then 0x5E00-0x5FFF: held
+    // byte-reversed, so its bytes go from the last to the first.
+    HashRunPlace place = {0, 0};
     uint64_t hash = fnv64_basis;
-    for (uint32_t address = 0x4000; address < 0x6000; ++address) {
-        if (address >= 0x5D80 && address < 0x5E00) continue;
-        hash = fnv64_add_byte(hash, *ram_byte_pointer(static_cast<uint16_t>(address)));
-    }
-    hash = fnv64_add(hash, board.extra_ram, sizeof board.extra_ram);
-    hash = fnv64_add(hash, board.palette_ram, sizeof board.palette_ram);
-    hash = fnv64_add(hash, board.tile_ram, sizeof board.tile_ram);
-    hash = fnv64_add(hash, board.sprite_ram, sizeof board.sprite_ram);
-    hash = fnv64_add(hash, board.sprite_list, sizeof board.sprite_list);
+    hash = add_kept_bytes(hash, ram_byte_pointer(0x5D7F), 0x1D80, true, &place);
+    hash = add_kept_bytes(hash, ram_byte_pointer(0x5FFF), 0x200, true, &place);
+    hash = add_kept_bytes(hash, board.extra_ram, sizeof board.extra_ram, false, &place);
+    hash = add_kept_bytes(hash, board.palette_ram, sizeof board.palette_ram, false, &place);
+    hash = add_kept_bytes(hash, board.tile_ram, sizeof board.tile_ram, false, &place);
+    hash = add_kept_bytes(hash, board.sprite_ram, sizeof board.sprite_ram, false, &place);
+    hash = add_kept_bytes(hash, board.sprite_list, sizeof board.sprite_list, false, &place);
     hash = fnv64_add(hash, board.sprite_regs, sizeof board.sprite_regs);
     hash = fnv64_add(hash, board.mixer_regs, sizeof board.mixer_regs);
     hash = fnv64_add(hash, board.eeprom, sizeof board.eeprom);

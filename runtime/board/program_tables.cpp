@@ -58,7 +58,10 @@ static void reverse_elements(uint8_t* bytes, uint32_t length, uint32_t width)
     }
 }
 
-const char* copy_program_table(const ProgramTable* table, RomByteHook hook, ProgramTableCopy* copy)
+// copy_program_table with the bytes found by `byte_at` (a pointer to the
+// byte at a program-region offset, or none).
+template <typename ByteAt>
+static const char* copy_table_through(const ProgramTable* table, ByteAt byte_at, ProgramTableCopy* copy)
 {
     *copy = {nullptr, 0, 0};
     const uint32_t offset = table->offset;
@@ -76,12 +79,12 @@ const char* copy_program_table(const ProgramTable* table, RomByteHook hook, Prog
     if (offset >= end_limit) return table_error("the program's table %s is in no asset", table->name);
 
     uint32_t from = 0;
-    while (offset + from < end_limit && program_byte(hook, offset + from)) ++from;
+    while (offset + from < end_limit && byte_at(offset + from)) ++from;
     if (from == 0) return table_error("the program's table %s is in no asset", table->name);
 
     uint32_t before = 0;
     while (before < most_bytes_before && offset - before > start_limit &&
-           program_byte(hook, offset - before - 1))
+           byte_at(offset - before - 1))
         ++before;
     before -= before % width;
 
@@ -90,7 +93,7 @@ const char* copy_program_table(const ProgramTable* table, RomByteHook hook, Prog
     if (!buffer) return table_error("no memory for the program's table %s", table->name);
     std::memset(buffer, 0, size_t(length) + 4);
     for (uint32_t i = 0; i < length; ++i) {
-        if (const uint8_t* byte = program_byte(hook, offset - before + i)) buffer[i] = *byte;
+        if (const uint8_t* byte = byte_at(offset - before + i)) buffer[i] = *byte;
     }
     reverse_elements(buffer, length, width);
 
@@ -98,21 +101,69 @@ const char* copy_program_table(const ProgramTable* table, RomByteHook hook, Prog
     return nullptr;
 }
 
-const char* load_program_tables()
+const char* copy_program_table(const ProgramTable* table, RomByteHook hook, ProgramTableCopy* copy)
 {
-    // The bus's own lookup: through the ROM hook, or the region itself
-    // when no hook is set.
-    const RomByteHook hook = board_rom_byte;
+    return copy_table_through(table, [hook](uint32_t offset) { return program_byte(hook, offset); }, copy);
+}
+
+namespace {
+
+// The program region as the bus's own lookup gives it, taken one bank at a
+// time as the tables reach it: the tables of a bank share its bytes, so each
+// byte is looked up once, not once for every table that may reach it.
+struct ProgramImage {
+    uint8_t* bytes;
+    uint8_t* filled;
+    uint8_t taken[program_end / bank_size];
+};
+ProgramImage program_image;
+
+inline const uint8_t* imaged_program_byte(uint32_t offset)
+{
+    if (offset >= program_end) return board_rom_byte(offset);
+    const uint32_t bank = offset / bank_size;
+    if (!program_image.taken[bank]) {
+        for (uint32_t at = bank * bank_size; at < (bank + 1) * bank_size; ++at) {
+            const uint8_t* byte = board_rom_byte(at);
+            program_image.filled[at] = byte ? 1 : 0;
+            program_image.bytes[at] = byte ? *byte : 0;
+        }
+        program_image.taken[bank] = 1;
+    }
+    return program_image.filled[offset] ? &program_image.bytes[offset] : nullptr;
+}
+
+}  // namespace
+
+static const char* load_program_tables_through(bool imaged)
+{
     for (size_t i = 0; i < program_table_count; ++i) {
         if (!program_table_catalogue[i].name) continue;
         const ProgramTable& table = program_table_catalogue[i];
         ProgramTableCopy copy;
-        if (const char* error = copy_program_table(&table, hook, &copy)) return error;
+        const char* error = imaged ? copy_table_through(&table, imaged_program_byte, &copy)
+                                   : copy_program_table(&table, board_rom_byte, &copy);
+        if (error) return error;
         std::free(loaded_tables[i].buffer);
         loaded_tables[i] = copy;
         *table.target = {copy.buffer + copy.bytes_before, copy.bytes_before, copy.bytes_from + 4, table.name};
     }
     return nullptr;
+}
+
+const char* load_program_tables()
+{
+    // The bus's own lookup: through the ROM hook, or the region itself
+    // when no hook is set; through the image when it can be had.
+    program_image = {};
+    program_image.bytes = static_cast<uint8_t*>(std::malloc(program_end));
+    program_image.filled = static_cast<uint8_t*>(std::malloc(program_end));
+    const bool imaged = program_image.bytes && program_image.filled;
+    const char* error = load_program_tables_through(imaged);
+    std::free(program_image.bytes);
+    std::free(program_image.filled);
+    program_image = {};
+    return error;
 }
 
 void stop_table_read(const LoadedTable& table, int64_t at, uint32_t width)

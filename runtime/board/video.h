@@ -67,8 +67,11 @@ uint32_t* video_frame_picture();
 const uint32_t* board_wide_frame(int* width);
 int board_left_side_width();
 
-// FNV-1a 64 over the 320 x 224 picture, red, green, blue a pixel.
+// FNV-1a 64 over the 320 x 224 picture, red, green, blue a pixel. The rows
+// that match the last picture hashed from the top on are taken from its
+// hash; video_frame_hash_whole hashes every row.
 uint64_t video_frame_hash(const uint32_t* picture);
+uint64_t video_frame_hash_whole(const uint32_t* picture);
 
 // Colours.
 void lookup_line_colours(uint32_t* out, const uint16_t* codes, int count);

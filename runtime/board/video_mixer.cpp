@@ -49,6 +49,17 @@ uint16_t normal_words[2048];
 uint16_t override_words[2048];
 uint16_t block_words[128];
 
+// The picture's lines as last looked up: their codes and colours. A line
+// whose codes are the same, with no colour table changed since, takes its
+// colours from here (with the fast paths on). Host-side, never saved.
+struct KeptPictureLines {
+    bool kept;
+    bool colours_changed;   // a colour table entry was set since
+    uint16_t codes[board_picture_height][board_picture_width];
+    uint32_t pixels[board_picture_height][board_picture_width];
+};
+KeptPictureLines kept_picture_lines;
+
 inline uint32_t scale_channel(uint32_t channel, float factor)
 {
     float product = float(channel) * factor;
@@ -91,15 +102,6 @@ void apply_wide_parameters()
             w.limit_lo[layer] = -wide_no_limit;
             w.limit_hi[layer] = wide_no_limit;
         }
-    }
-}
-
-void fill_background(uint16_t code, int left, int width)
-{
-    for (int line = video_first_line; line <= video_last_line; ++line) {
-        uint16_t* codes = line_code_at(line, -left);
-        for (int k = 0; k < width; ++k) codes[k] = code;
-        std::memset(line_priority_at(line, -left), 0, size_t(width));
     }
 }
 
@@ -207,6 +209,7 @@ void order_layers(const uint8_t* mixer, int* back, int* middle, int* front)
 
 void set_palette_entry(uint32_t* table, int index, uint16_t colour)
 {
+    kept_picture_lines.colours_changed = true;
     uint32_t r = expand_channel(colour & 31);
     uint32_t g = expand_channel((colour >> 5) & 31);
     uint32_t b = expand_channel((colour >> 10) & 31);
@@ -314,17 +317,28 @@ void compose_board_frame(uint32_t* picture)
     const int left = video_wide.applied_left;
     const int right = video_wide.applied_right;
     const int width = left + board_picture_width + right;
-    fill_background(background, left, width);
 
-    render_tilemap_layer(back, 1);
-    render_tilemap_layer(middle, 2);
-    render_tilemap_layer(front, 4);
+    render_tile_layers(back, middle, front, background);
     draw_sprite_list();
     convert_palette();
 
-    for (int line = video_first_line; line <= video_last_line; ++line)
-        lookup_line_colours(picture + (line - video_first_line) * board_picture_width, line_code_at(line, 0),
-                            board_picture_width);
+    KeptPictureLines& kept = kept_picture_lines;
+    const bool colours_kept = video_fast_paths && kept.kept && !kept.colours_changed;
+    for (int row = 0; row < board_picture_height; ++row) {
+        const uint16_t* codes = line_code_at(row + video_first_line, 0);
+        uint32_t* out = picture + row * board_picture_width;
+        if (colours_kept && std::memcmp(codes, kept.codes[row], sizeof kept.codes[row]) == 0) {
+            std::memcpy(out, kept.pixels[row], sizeof kept.pixels[row]);
+            continue;
+        }
+        lookup_line_colours(out, codes, board_picture_width);
+        if (video_fast_paths) {
+            std::memcpy(kept.codes[row], codes, sizeof kept.codes[row]);
+            std::memcpy(kept.pixels[row], out, sizeof kept.pixels[row]);
+        }
+    }
+    kept.kept = video_fast_paths;
+    kept.colours_changed = false;
 
     frame_left_width = left;
     frame_picture_width = width;
@@ -363,15 +377,53 @@ int board_left_side_width()
     return frame_left_width;
 }
 
-uint64_t video_frame_hash(const uint32_t* picture)
+namespace {
+
+// The last picture hashed and the hash after each of its rows: the rows of
+// the next picture that match it from the top on are not hashed again (the
+// status rows and a still background often do).
+uint32_t hashed_picture[board_picture_width * board_picture_height];
+uint64_t hashed_row_states[board_picture_height];
+bool picture_hashed;
+
+inline uint64_t hash_picture_row(uint64_t hash, const uint32_t* row)
 {
-    uint64_t hash = fnv64_basis;
-    for (int i = 0; i < board_picture_width * board_picture_height; ++i) {
-        uint32_t pixel = picture[i];
+    for (int x = 0; x < board_picture_width; ++x) {
+        const uint32_t pixel = row[x];
         hash = fnv64_add_byte(hash, uint8_t(pixel >> 16));
         hash = fnv64_add_byte(hash, uint8_t(pixel >> 8));
         hash = fnv64_add_byte(hash, uint8_t(pixel));
     }
+    return hash;
+}
+
+} // namespace
+
+uint64_t video_frame_hash(const uint32_t* picture)
+{
+    constexpr size_t row_bytes = board_picture_width * sizeof(uint32_t);
+    int row = 0;
+    if (picture_hashed)
+        while (row < board_picture_height &&
+               std::memcmp(picture + row * board_picture_width, hashed_picture + row * board_picture_width,
+                           row_bytes) == 0)
+            ++row;
+    uint64_t hash = row > 0 ? hashed_row_states[row - 1] : fnv64_basis;
+    for (; row < board_picture_height; ++row) {
+        const uint32_t* pixels = picture + row * board_picture_width;
+        hash = hash_picture_row(hash, pixels);
+        hashed_row_states[row] = hash;
+        std::memcpy(hashed_picture + row * board_picture_width, pixels, row_bytes);
+    }
+    picture_hashed = true;
+    return hash;
+}
+
+uint64_t video_frame_hash_whole(const uint32_t* picture)
+{
+    uint64_t hash = fnv64_basis;
+    for (int row = 0; row < board_picture_height; ++row)
+        hash = hash_picture_row(hash, picture + row * board_picture_width);
     return hash;
 }
 

@@ -107,6 +107,10 @@ extern uint16_t tile_override_bits[3][2048];
 void track_video_ram();
 void read_scroll_tables();
 void render_tilemap_layer(int layer, uint8_t mask_bit);
+// The background and the three layers in drawing order (marks 1, 2, 4) into
+// the line buffer: the lines whose sources have not changed since they were
+// last drawn are copied from then (with the fast paths on).
+void render_tile_layers(int back, int middle, int front, uint16_t background);
 void reset_tile_layers();
 // The drawn rows kept beside the decoded cells are made again from the cells
 // (after the cells were read back from a state).

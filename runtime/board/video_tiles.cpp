@@ -195,6 +195,7 @@ struct LayerLines {
     int32_t hi;
     uint8_t mask_bit;
     const uint16_t* override_bits;
+    const uint8_t* skip_lines;   // by screen line, nonzero: not drawn (none: all drawn)
 };
 
 // Eight pixels of a layer line from a cell row's pens (in screen order):
@@ -230,6 +231,7 @@ template <int Mode, bool Flip>
 void draw_layer_lines(const LayerLines& l)
 {
     for (int y = video_first_line; y <= video_last_line; ++y) {
+        if (l.skip_lines && l.skip_lines[y]) continue;
         int32_t k_shift;   // sx = (x - k_shift) mod 512
         int32_t e = 0;
         int sy_line = 0;
@@ -320,6 +322,7 @@ void draw_layer_lines_fast(const LayerLines& l)
     const int32_t* ys = l.ys;
     const int32_t x_last = l.hi;
     for (int y = video_first_line; y <= video_last_line; ++y) {
+        if (l.skip_lines && l.skip_lines[y]) continue;
         int32_t k_shift;
         int e8 = 0;   // column scroll entry of source column 0 (Mode 1)
         int sy_line = 0;
@@ -459,7 +462,26 @@ void read_scroll_tables()
     read_layer_scroll_table(2);
 }
 
-void render_tilemap_layer(int layer, uint8_t mask_bit)
+namespace {
+
+// A layer's drawing as prepared for the frame: its source tables, range,
+// way of finding the source, and the function that draws its lines.
+struct LayerPlan {
+    bool drawn;
+    int mode;
+    bool flip;
+    int32_t xs[256];
+    int32_t ys[64];
+    LayerLines lines;
+    void (*draw_lines)(const LayerLines&);
+};
+
+// The cell rows (bit r: cells 64 r to 64 r + 63) decoded again since the
+// kept lines were last brought up to date, by layer.
+uint32_t rows_changed_since_kept[3];
+
+// Decodes the layer's changed cells and plans its lines.
+void plan_tilemap_layer(int layer, uint8_t mask_bit, LayerPlan* plan)
 {
     TileLayerState& t = tile_layers[layer];
     if (cell_rows_stale || cell_rows_region != tiles_region) {
@@ -467,17 +489,26 @@ void render_tilemap_layer(int layer, uint8_t mask_bit)
             for (int cell = 0; cell < 2048; ++cell) make_cell_rows(l, cell);
         cell_rows_stale = false;
         cell_rows_region = tiles_region;
+        for (uint32_t& rows : rows_changed_since_kept) rows = ~0u;
     }
     if (t.redraw_all) {
         std::memset(t.dirty, 1, sizeof(t.dirty));
         t.redraw_all = 0;
     }
-    for (int cell = 0; cell < 2048; ++cell)
-        if (t.dirty[cell]) {
-            t.cells[cell] = decode_tile_cell(layer, cell);
-            make_cell_rows(layer, cell);
-            t.dirty[cell] = 0;
-        }
+    uint32_t changed = 0;
+    for (int group = 0; group < 2048; group += 8) {
+        uint64_t flags;
+        std::memcpy(&flags, t.dirty + group, 8);
+        if (flags == 0) continue;
+        for (int cell = group; cell < group + 8; ++cell)
+            if (t.dirty[cell]) {
+                t.cells[cell] = decode_tile_cell(layer, cell);
+                make_cell_rows(layer, cell);
+                t.dirty[cell] = 0;
+                changed |= 1u << (cell >> 6);
+            }
+    }
+    rows_changed_since_kept[layer] |= changed;
 
     const uint16_t* override_bits = nullptr;
     if (override_installed() && installed_override.tile_rects && installed_override.tile_rect_count) {
@@ -485,6 +516,7 @@ void render_tilemap_layer(int layer, uint8_t mask_bit)
         override_bits = tile_override_bits[layer];
     }
 
+    plan->drawn = false;
     const int32_t left = video_wide.applied_left;
     const int32_t right = video_wide.applied_right;
     const int64_t g = layer == 0 ? video_wide.shift : 0;
@@ -502,11 +534,9 @@ void render_tilemap_layer(int layer, uint8_t mask_bit)
     const bool flip = t.screen_flip != 0;
     const int rn = t.x_count < 1 ? 1 : (t.x_count > 256 ? 256 : t.x_count);
     const int cn = t.y_count < 1 ? 1 : (t.y_count > 64 ? 64 : t.y_count);
-    int32_t xs[256];
-    int32_t ys[64];
     for (int j = 0; j < rn; ++j)
-        xs[j] = flip ? ((t.x_table[rn - 1 - j] - t.x_offset - 192) & 511) : ((t.x_offset - t.x_table[j]) & 511);
-    for (int j = 0; j < cn; ++j) ys[j] = flip ? (t.y_table[cn - 1 - j] & 255) : ((-t.y_table[j]) & 255);
+        plan->xs[j] = flip ? ((t.x_table[rn - 1 - j] - t.x_offset - 192) & 511) : ((t.x_offset - t.x_table[j]) & 511);
+    for (int j = 0; j < cn; ++j) plan->ys[j] = flip ? (t.y_table[cn - 1 - j] & 255) : ((-t.y_table[j]) & 255);
     const int mode = (rn >= 2 && cn >= 2) ? 1 : (cn == 1 ? 2 : 3);
     const int lines_per_row = 256 / rn;
 
@@ -530,6 +560,137 @@ void render_tilemap_layer(int layer, uint8_t mask_bit)
         default: draw_lines = draw_layer_lines<3, true>; break;
         }
     }
-    const LayerLines lines = {&t, layer, xs, ys, rn, lines_per_row, g_mod, int32_t(lo), int32_t(hi), mask_bit, override_bits};
-    draw_lines(lines);
+    plan->drawn = true;
+    plan->mode = mode;
+    plan->flip = flip;
+    plan->lines = {&t, layer, plan->xs, plan->ys, rn, lines_per_row, g_mod, int32_t(lo), int32_t(hi), mask_bit,
+                   override_bits, nullptr};
+    plan->draw_lines = draw_lines;
+}
+
+LayerPlan layer_plans[3];
+
+// The lines of the three layers over the background as last drawn, kept so
+// that a line whose sources have not changed is copied, not drawn again.
+// Only whole frames without side columns or overrides, with the fast paths
+// and every drawn layer scrolled by rows alone (its lines read one source
+// line of cells each), are kept. A line is drawn again when the frame's
+// plan differs, its shift or source line in a layer differs, or the cell row
+// it reads in a layer was decoded again since. Host-side, never saved.
+struct FramePlanKey {
+    int32_t order[3];
+    uint16_t background;
+    uint8_t drawn[3];
+    uint8_t flip[3];
+    int32_t lo[3];
+    int32_t hi[3];
+};
+struct KeptLine {
+    int32_t shift[3];
+    int32_t source_line[3];
+};
+struct KeptTileLines {
+    bool kept;
+    FramePlanKey key;
+    KeptLine line_keys[video_line_count];
+    uint8_t line_kept[video_line_count];
+    uint16_t codes[video_line_count][board_picture_width];
+    uint8_t priorities[video_line_count][board_picture_width];
+};
+KeptTileLines kept_tile_lines;
+uint8_t skipped_lines[video_line_count];
+
+// Line y's shift and source line in a layer scrolled by rows alone, as its
+// fast drawing finds them.
+KeptLine line_key(const LayerPlan* plans, int y)
+{
+    KeptLine key{};
+    for (int layer = 0; layer < 3; ++layer) {
+        const LayerPlan& p = plans[layer];
+        if (!p.drawn) continue;
+        const int sy_line = (y - p.ys[0]) & 255;
+        key.source_line[layer] = sy_line;
+        key.shift[layer] = p.xs[sy_line / p.lines.lines_per_row] + p.lines.g_mod;
+    }
+    return key;
+}
+
+void fill_background_line(int line, uint16_t code, int left, int width)
+{
+    uint16_t* codes = line_code_at(line, -left);
+    for (int k = 0; k < width; ++k) codes[k] = code;
+    std::memset(line_priority_at(line, -left), 0, size_t(width));
+}
+
+} // namespace
+
+void render_tilemap_layer(int layer, uint8_t mask_bit)
+{
+    LayerPlan& plan = layer_plans[layer];
+    plan_tilemap_layer(layer, mask_bit, &plan);
+    if (plan.drawn) plan.draw_lines(plan.lines);
+}
+
+void render_tile_layers(int back, int middle, int front, uint16_t background)
+{
+    const int left = video_wide.applied_left;
+    const int width = left + board_picture_width + video_wide.applied_right;
+    const int order[3] = {back, middle, front};
+    for (int k = 0; k < 3; ++k) plan_tilemap_layer(order[k], uint8_t(1 << k), &layer_plans[order[k]]);
+
+    bool keep = video_fast_paths && width == board_picture_width && left == 0;
+    FramePlanKey key{};
+    for (int k = 0; k < 3; ++k) key.order[k] = order[k];
+    key.background = background;
+    for (int layer = 0; layer < 3; ++layer) {
+        const LayerPlan& p = layer_plans[layer];
+        if (!p.drawn) continue;
+        if (p.mode != 2 || p.lines.override_bits) keep = false;
+        key.drawn[layer] = 1;
+        key.flip[layer] = p.flip ? 1 : 0;
+        key.lo[layer] = p.lines.lo;
+        key.hi[layer] = p.lines.hi;
+    }
+    KeptTileLines& kept = kept_tile_lines;
+    const bool same_plan = keep && kept.kept && std::memcmp(&kept.key, &key, sizeof key) == 0;
+    std::memset(skipped_lines, 0, sizeof skipped_lines);
+    for (int line = video_first_line; line <= video_last_line; ++line) {
+        if (same_plan && kept.line_kept[line]) {
+            const KeptLine now = line_key(layer_plans, line);
+            bool same = std::memcmp(&now, &kept.line_keys[line], sizeof now) == 0;
+            for (int layer = 0; layer < 3 && same; ++layer) {
+                const LayerPlan& p = layer_plans[layer];
+                if (!p.drawn) continue;
+                const int my = p.flip ? 255 - now.source_line[layer] : now.source_line[layer];
+                if ((rows_changed_since_kept[layer] >> (my >> 3)) & 1) same = false;
+            }
+            if (same) {
+                skipped_lines[line] = 1;
+                continue;
+            }
+        }
+        fill_background_line(line, background, left, width);
+    }
+    for (int k = 0; k < 3; ++k) {
+        LayerPlan& p = layer_plans[order[k]];
+        if (!p.drawn) continue;
+        p.lines.skip_lines = same_plan ? skipped_lines : nullptr;
+        p.draw_lines(p.lines);
+        p.lines.skip_lines = nullptr;
+    }
+    if (!keep) return;
+    for (int line = video_first_line; line <= video_last_line; ++line) {
+        if (skipped_lines[line]) {
+            std::memcpy(line_code_at(line, 0), kept.codes[line], sizeof kept.codes[line]);
+            std::memcpy(line_priority_at(line, 0), kept.priorities[line], sizeof kept.priorities[line]);
+        } else {
+            std::memcpy(kept.codes[line], line_code_at(line, 0), sizeof kept.codes[line]);
+            std::memcpy(kept.priorities[line], line_priority_at(line, 0), sizeof kept.priorities[line]);
+            kept.line_keys[line] = line_key(layer_plans, line);
+            kept.line_kept[line] = 1;
+        }
+    }
+    kept.key = key;
+    kept.kept = true;
+    for (uint32_t& rows : rows_changed_since_kept) rows = 0;
 }

@@ -150,6 +150,93 @@ TEST_F(VideoFastPaths, BusyScenesComposeAsThePlainPathsDo)
     }
 }
 
+// With the fast paths the lines of the layers whose sources did not change
+// since the last frame, and the colours of lines whose codes did not, are
+// copied from it: a run of frames of a scene scrolled by rows, each after
+// one change, composes frame by frame as the plain paths draw every line.
+// Flips bits of a whole row of 64 cells of tile RAM from `base` (a layer's
+// attributes or code bytes).
+void flip_cell_row(uint32_t base, int row, uint8_t bits)
+{
+    for (uint32_t column = 0; column < 64; ++column) board.tile_ram[base + uint32_t(row) * 64 + column] ^= bits;
+}
+
+TEST_F(VideoFastPaths, LinesKeptFromTheLastFrameComposeAsTheLinesDrawn)
+{
+    struct Change {
+        const char* name;
+        int shows;   // 0: nothing, 1: in the line buffer, 2: in the colours alone
+        void (*apply)();
+    };
+    static const Change changes[] = {
+        {"nothing", 0, [] {}},
+        {"nothing again", 0, [] {}},
+        {"a row of the middle layer's cells", 1, [] { flip_cell_row(0x2800, 12, 0x5A); }},
+        {"the colours of a row of the back layer's cells", 1, [] { flip_cell_row(0x1000, 20, 0x40); }},
+        {"the row scroll of some lines", 1, [] {
+             for (uint32_t k = 40; k < 48; ++k) board.tile_ram[0x1A00 + 2 * k] ^= 0x13;
+         }},
+        {"the back layer's row scroll of a stretch of lines", 1, [] {
+             for (uint32_t k = 100; k < 164; ++k) board.tile_ram[0x3A00 + 2 * k + 1] ^= 1;
+         }},
+        {"the vertical scroll", 1, [] { board.tile_ram[0x180C] = uint8_t(board.tile_ram[0x180C] + 3); }},
+        {"the layer order", 1, [] { std::swap(board.mixer_regs[2], board.mixer_regs[4]); }},
+        {"the background colour", 1, [] { board.mixer_regs[9] ^= 0x02; }},
+        {"every palette word's blue", 2, [] {
+             for (int i = 0; i < 4096; i += 2) board.palette_ram[i] ^= 0x10;
+         }},
+        {"a layer's colour base", 1, [] { board.mixer_regs[10] ^= 0x08; }},
+        {"side columns", 1, [] { set_wide_side_widths(24, 16); }},
+        {"no side columns", 0, [] { set_wide_side_widths(0, 0); }},
+        {"cells while the sides are off again", 1, [] { flip_cell_row(0x2800, 14, 0x21); }},
+        {"screen flip", 1, [] { board.tile_ram[0x1E80] = 0x01; }},
+        {"nothing, flipped", 0, [] {}},
+        {"the back layer's cells, flipped", 1, [] { flip_cell_row(0x3000, 6, 0x77); }},
+    };
+    std::vector<FrameResult> results[2];
+    for (int fast = 0; fast < 2; ++fast) {
+        build_scene({"row scroll only", 0x1B, 0, 0, 0, 0, 48, 0, false, true});
+        // Source lines 16-239 on screen lines 16-239 (map rows 2-29), and
+        // line buffers alike outside the picture in both runs.
+        board.tile_ram[0x180C] = 0;
+        board.tile_ram[0x380C] = 0;
+        std::memset(video_line_codes, 0, sizeof video_line_codes);
+        std::memset(video_line_priority, 0, sizeof video_line_priority);
+        video_fast_paths = fast != 0;
+        reset_video();
+        render();
+        for (const Change& change : changes) {
+            change.apply();
+            render();
+            FrameResult r;
+            r.picture = picture;
+            r.codes.assign(&video_line_codes[0][0], &video_line_codes[0][0] + video_line_count * video_line_width);
+            r.priorities.assign(&video_line_priority[0][0],
+                                &video_line_priority[0][0] + video_line_count * video_line_width);
+            const uint32_t* wide = board_wide_frame(&r.wide_width);
+            if (r.wide_width != board_picture_width) r.wide.assign(wide, wide + board_picture_height * wide_picture_stride);
+            results[fast].push_back(r);
+        }
+        neutral_wide();
+    }
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(changes[i].name);
+        const FrameResult& fast = results[1][i];
+        const FrameResult& plain = results[0][i];
+        EXPECT_EQ(first_difference(fast.picture, plain.picture), fast.picture.size());
+        EXPECT_EQ(first_difference(fast.codes, plain.codes), fast.codes.size());
+        EXPECT_EQ(first_difference(fast.priorities, plain.priorities), fast.priorities.size());
+        EXPECT_EQ(first_difference(fast.wide, plain.wide), fast.wide.size());
+        if (i > 0 && changes[i].shows == 1) {
+            EXPECT_NE(plain.codes, results[0][i - 1].codes) << "the change shows";
+        }
+        if (i > 0 && changes[i].shows == 2) {
+            EXPECT_EQ(plain.codes, results[0][i - 1].codes);
+            EXPECT_NE(plain.picture, results[0][i - 1].picture) << "the colours change";
+        }
+    }
+}
+
 TEST_F(VideoFastPaths, SpriteOverUnusualPriorityBytesDrawsAsThePlainPath)
 {
     // Priority bytes the mixer never makes (marks of layer bits 8 to 64,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/board/board.h"
+#include "runtime/board/fnv.h"
 #include "runtime/host/hash_lines.h"
 #include "runtime/board/runtime.h"
 #include "runtime/board/video.h"
@@ -81,6 +82,92 @@ TEST(VideoFrameHash, CoversRedGreenBlueOfThe320By224Picture)
     uint64_t before = video_frame_hash(picture.data());
     picture[count - 1] ^= 1;
     EXPECT_NE(video_frame_hash(picture.data()), before);
+}
+
+// The hash reuses the rows that match the last picture hashed from the top
+// on: a run of pictures changed at different rows (none, the first, a middle
+// one, the last, back to an earlier picture, the top byte alone) each hash
+// as the whole picture's bytes do.
+TEST(VideoFrameHash, PicturesSharingTopRowsHashAsWholePictures)
+{
+    const size_t count = 320 * 224;
+    std::vector<uint32_t> picture(count);
+    for (size_t i = 0; i < count; ++i) picture[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
+    auto bytes_of = [](const std::vector<uint32_t>& pixels) {
+        std::vector<uint8_t> bytes;
+        for (uint32_t pixel : pixels)
+            bytes.insert(bytes.end(), {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)});
+        return bytes;
+    };
+    const std::vector<uint32_t> first = picture;
+    struct Step {
+        const char* what;
+        size_t pixel;      // the pixel changed (count: none)
+        uint32_t flip;     // bits flipped in it
+        bool back;         // the first picture again
+    } steps[] = {
+        {"the first picture", count, 0, false},
+        {"the same again", count, 0, false},
+        {"a middle row's pixel", 100 * 320 + 17, 0x010203, false},
+        {"the first row's first pixel", 0, 0x800000, false},
+        {"the last row's last pixel", count - 1, 0x000001, false},
+        {"a row below the last change", 200 * 320, 0x00FF00, false},
+        {"back to the first picture", count, 0, true},
+        {"the top byte only", 5 * 320, 0xFF000000u, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.back) picture = first;
+        if (step.pixel < count) picture[step.pixel] ^= step.flip;
+        const uint64_t expected = reference_fnv(bytes_of(picture));
+        EXPECT_EQ(video_frame_hash(picture.data()), expected);
+        EXPECT_EQ(video_frame_hash_whole(picture.data()), expected);
+    }
+}
+
+// A kept run continues any hash as hashing its bytes does: first seen, again
+// from a hash with the same low byte and other high bytes (the kept
+// continuation), from another low byte, after its bytes changed (nothing
+// kept may serve), and back to the first bytes; forwards and backwards, for
+// a run of one byte and one of 512.
+TEST(FnvKeptRun, ContinuesEveryHashAsItsBytesDo)
+{
+    struct Step {
+        const char* what;
+        uint64_t hash;      // the hash the run continues
+        size_t changed;     // the byte changed before (size: none)
+        bool back;          // the first bytes again
+    };
+    for (const size_t size : {size_t(1), size_t(512)}) {
+        for (const bool backwards : {false, true}) {
+            SCOPED_TRACE(std::to_string(size) + (backwards ? " backwards" : " forwards"));
+            std::vector<uint8_t> bytes(size);
+            for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t(i * 37 + 11);
+            const std::vector<uint8_t> first = bytes;
+            const Step steps[] = {
+                {"first seen", 0xcbf29ce484222325ull, size, false},
+                {"same low byte", 0x0123456789abcd25ull, size, false},
+                {"same hash", 0xcbf29ce484222325ull, size, false},
+                {"another low byte", 0xcbf29ce4842223a7ull, size, false},
+                {"a changed byte, a known low byte", 0xfedcba9876543225ull, size - 1, false},
+                {"changed again, at the start", 0x1111111111111125ull, 0, false},
+                {"the first bytes again", 0x2222222222222225ull, size, true},
+            };
+            FnvKeptRun kept{};
+            std::vector<uint8_t> copy(size);
+            for (const Step& step : steps) {
+                SCOPED_TRACE(step.what);
+                if (step.back) bytes = first;
+                if (step.changed < size) bytes[step.changed] ^= 0x5A;
+                uint64_t expected = step.hash;
+                for (size_t i = 0; i < size; ++i) {
+                    expected ^= bytes[backwards ? size - 1 - i : i];
+                    expected *= 0x100000001b3ull;
+                }
+                EXPECT_EQ(fnv64_add_kept(&kept, copy.data(), step.hash, bytes.data(), size, backwards), expected);
+            }
+        }
+    }
 }
 
 std::string file_text(std::FILE* file)
