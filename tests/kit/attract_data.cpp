@@ -100,7 +100,10 @@ void place_name_entry()
     place_banked_bytes(bank, 0x7516, data);
     place_banked_bytes(bank, 0x75C0, blocks);
     Bytes columns;
-    for (int n = 0; n < 4; ++n) columns.insert(columns.end(), {static_cast<uint8_t>(0x10 * n), static_cast<uint8_t>(8 * n)});
+    for (int n = 0; n < 4; ++n) {
+        columns.push_back(static_cast<uint8_t>(0x10 * n));
+        columns.push_back(static_cast<uint8_t>(8 * n));
+    }
     place_banked_bytes(bank, 0x767B, columns);
 
     Bytes font = {font_code_high};
@@ -205,7 +208,10 @@ void place_scene_maps()
         place_fixed_bytes(block_scenes, {0xD0, 0x20, 0, 0, 0xD0, 0x20, 0xD0, 0x20});
     }
     Bytes blocks;
-    for (int v = 0; v < 4; ++v) blocks.insert(blocks.end(), {0x60, 0x00, 0x31, 0x00});
+    // Bytes pushed one by one here and for the columns: GCC 12 at -O3 warns
+    // falsely of an overflow when a short list is inserted.
+    for (int v = 0; v < 4; ++v)
+        for (uint8_t byte : {0x60, 0x00, 0x31, 0x00}) blocks.push_back(byte);
     place_fixed_bytes(0xD020, blocks);
 }
 
