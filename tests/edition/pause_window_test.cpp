@@ -31,6 +31,8 @@ struct PauseWindow : testing::Test {
         if (!have_xwd()) GTEST_SKIP() << "there is no xwd (x11-apps)";
         if (const char* why = start_x_server(&x_server, "1280x1024x24")) GTEST_SKIP() << why;
         ASSERT_FALSE(made_up_pack().empty());
+        // The panel's letters: the program's font.bmp (target quorbles_pictures).
+        ASSERT_TRUE(fs::exists(fs::path(QUORBLES_BINARY_DIR) / "font.bmp")) << "font.bmp is not built";
         program = assets_support::make_program_folder(temp, true);
         ASSERT_TRUE(write_text(temp / "run.txt", made_up_pause::script(1700)));
         fs::create_directories(temp / "dumps");
