@@ -127,7 +127,7 @@ void pause_menu()
         host_picture = frozen_picture;
         draw_pause_panel(&host_picture, cursor);
         draw_state_message(&host_picture, message);
-        s.show_frame();
+        s.present_picture();
 
         // Keys: Enter accepts, Esc, Backspace and Back go back (a
         // controller's Back comes as a pause request).

@@ -16,7 +16,7 @@ packages=(
   libsdl2-dev libarchive-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  python3 zip unzip p7zip-full xvfb xauth x11-utils libxtst6
+  python3 zip unzip p7zip-full xvfb xauth x11-utils x11-apps libxtst6
 )
 
 install_missing() {

@@ -93,6 +93,7 @@ const HostFrameServices core_host_services = {
     queue_frame_audio,
     hash_lines_of_options,
     nothing,
+    nothing,
     dump_video_frame_bmp,
     settings_write_step,
     nothing,

@@ -50,6 +50,9 @@ struct HostFrameServices {
     void (*queue_frame_audio)();
     void (*write_hash_lines)(uint64_t frame);
     void (*show_frame)();
+    // Presents host_picture as it is (the pause menu's picture), without
+    // composing the board's frame into it.
+    void (*present_picture)();
     void (*dump_video_frame_bmp)(uint64_t frame);
     void (*settings_write_step)(bool lan_game_running);
     void (*clear_queued_audio)();

@@ -93,6 +93,12 @@ void show_frame()
     present_frame();
 }
 
+void present_picture()
+{
+    upload_host_frame(host_picture);
+    present_frame();
+}
+
 void upload_host_frame(const HostFrame& frame)
 {
     const int width = host_frame_width(frame);

@@ -77,6 +77,7 @@ void install_host_services()
     host_services.read_player_inputs = read_player_inputs;
     host_services.play_actions_for_frame = play_actions_for_frame;
     host_services.show_frame = show_frame;
+    host_services.present_picture = present_picture;
     host_services.clear_queued_audio = sdl_clear;
     host_services.pause_audio = sdl_pause_audio;
     host_services.quit_program = quit_service;

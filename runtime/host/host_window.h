@@ -29,6 +29,8 @@ extern PictureRect picture_rect;         // the part of host_texture that is sho
 // Fills the host's picture from the board, draws the overlay and prompts,
 // uploads and presents.
 void show_frame();
+// Uploads host_picture as it stands and presents it.
+void present_picture();
 void upload_host_frame(const HostFrame& frame);
 // The picture into the window: scaling, CRT mask, FPS counter and title,
 // then the present (skipped when a whole frame late under vsync).

@@ -58,10 +58,17 @@ inline std::string state_field(const std::string& line, const std::string& key)
     return line.substr(from, line.find_first_of(",;", from) - from);
 }
 
-// The 24-bit colour of the pixel at (x, y) of a 320 x 224 frame dump.
+// The width of a frame dump: 320, or up to 496 with the wide-screen sides.
+inline int dump_width(const std::vector<uint8_t>& bmp)
+{
+    return bmp.size() < 54 ? 0 : int(bmp[18] | bmp[19] << 8);
+}
+
+// The 24-bit colour of the pixel at (x, y) of a frame dump (224 rows).
 inline uint32_t dump_pixel(const std::vector<uint8_t>& bmp, int x, int y)
 {
-    const size_t at = 54 + size_t(223 - y) * 960 + size_t(3 * x);
+    const size_t row = (3 * size_t(dump_width(bmp)) + 3) & ~size_t(3);
+    const size_t at = 54 + size_t(223 - y) * row + size_t(3 * x);
     return uint32_t(bmp[at + 2]) << 16 | uint32_t(bmp[at + 1]) << 8 | bmp[at];
 }
 

@@ -27,12 +27,11 @@ struct Lines {
 
 // One scripted run of either program from `temp`: the script's text is
 // written to `script_name`, the three hash files are read back; the edition
-// runs as the arcade game (scripted coins and starts reach the ports:
-// --arcade-start) and dumps the frames listed into temp/dumps (its state
-// lines come with them). `extra` arguments go to the edition only.
+        arguments += " --arcade-start --settings factory.ini " + wide + " --video-dir dumps " + extra;
 inline Lines run_scripted(const TempFolder& temp, bool edition_program, const std::string& program_folder,
                           const std::string& pack, const std::string& script_name, const std::string& script,
-                          const std::vector<int>& dumps, const std::string& extra = "")
+                          const std::vector<int>& dumps, const std::string& extra = "",
+                          const std::string& wide = "--wide off")
 {
     EXPECT_TRUE(write_text(temp / script_name, script));
     std::string arguments = "--assets " + shell_quoted(pack) + " --script " + script_name +
@@ -43,7 +42,7 @@ inline Lines run_scripted(const TempFolder& temp, bool edition_program, const st
         // settings (difficulty 3, lives byte 2, demo sound on, screen normal).
         EXPECT_TRUE(write_text(temp / "factory.ini", "difficulty=very difficult\nlives=3\ndemo_sound=1\nscreen=normal\n"));
         fs::create_directories(temp / "dumps");
-        arguments += " --arcade-start --settings factory.ini --wide off --video-dir dumps " + extra;
+        arguments += " --arcade-start --settings factory.ini " + wide + " --video-dir dumps " + extra;
         if (!dumps.empty()) arguments += " --video-dump";
         for (int frame : dumps) arguments += " " + std::to_string(frame);
         const assets_support::ProgramRun r = assets_support::run_program(temp, program_folder, arguments);

@@ -1,5 +1,6 @@
 // The state file's reader as outside input: a real saved state of a running
-// system (the fake program after 40 frames), changed by the input's edits,
+// system (the fake program after 40 frames, with every edition section away
+// from its start), changed by the input's edits,
 // goes through the header checks, the check pass and the read pass. A
 // refused file must leave the running system exactly as it was; of the
 // files that load, one in 256 is drawn and sounded for a frame; then the
@@ -14,13 +15,16 @@
 #include <cstring>
 #include <vector>
 
+#include "edition/character_choice.h"
 #include "edition/state_file.h"
+#include "edition/wide.h"
 #include "runtime/assets/assets_pack.h"
 #include "runtime/board/board.h"
 #include "runtime/board/runtime.h"
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/video.h"
 #include "sound/sound_board.h"
+#include "tests/edition/edition_bench.h"
 #include "tests/kit/saved_state_kit.h"
 
 namespace {
@@ -32,9 +36,40 @@ size_t video_end;
 std::vector<uint8_t> real_sections;   // the system as the real state leaves it
 uint32_t picture[board_picture_width * board_picture_height];
 
+// Every edition section holds something of its own: a choice page with a
+// lock and a join under way (console, joins), a lock frame (characters),
+// 20:9 sides of 72 and 104 over a noted layer A with a shifted object and
+// one put in ahead (wide), a boss rush crossing to row 4 (modes).
+void set_edition_sections_away_from_start()
+{
+    set_console_and_joins_away_from_start();
+    last_lock_frame = 55;
+    wide_notes[0] = WideLayerNote{1, {0, 0, 0}, 0x88, 0x287, 0x90, 16, 0x82, 0, 0, {0, 0, 0}};
+    wide_floor_layer = 0;
+    wide_seen_main_layer = 0;
+    wide_seen_step = 2;
+    wide_seen_mode = 2;
+    wide_show_mode = 2;
+    wide_prev_show_mode = 2;
+    wide_left = 72;
+    wide_right = 104;
+    wide_left_limit = -1;
+    wide_shift_count = 1;
+    wide_shifts[0] = WideShift{};
+    wide_shifts[0].object = 0x4F80;
+    wide_ahead_count = 1;
+    wide_ahead_entries[0] = 0x7C08;
+    wide_ahead_objects[0] = 0x4FE0;
+    boss_row = 4;
+    crossing = 1;
+    crossing_frames = 321;
+    kept_lives[0] = 3;
+}
+
 bool prepare()
 {
     if (!run_system_to_frame(40)) return false;
+    set_edition_sections_away_from_start();
     real_state = state_image_of_system("fuzz");
     if (real_state.empty()) return false;
     if (read_state_image(real_state.data(), real_state.size(), assets_layout_hash(), all_state_sections) != 0)

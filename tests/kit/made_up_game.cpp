@@ -11,6 +11,7 @@
 #include "tests/kit/made_up_bonus.h"
 #include "tests/kit/made_up_stage.h"
 #include "tests/kit/made_up_team.h"
+#include "tests/kit/made_up_wide_scene.h"
 #include "tests/kit/program_image.h"
 #include "tests/kit/stand_in_romset.h"
 
@@ -68,12 +69,14 @@ void add_layer_maps(std::vector<DataRecord>& records)
     constexpr uint8_t map_bank = 0x20;
     // The descriptors name the layers' scroll records in RAM; the map y
     // offset words are the two records' last words, which stay 0.
+    // Map sets with bit 7 (the stages' scenes) take the marked map of
+    // made_up_wide_scene.cpp.
     records.push_back({"layer_a", at_table("layers"),
                        {words_piece({0x2800, 0x48BE, 0x48C5}), pointer_to("page_scenes"), word_piece(0),
-                        words_piece({0x48C3, 0x48CA, 0x48CC}), pointer_to("page_scenes")}});
+                        words_piece({0x48C3, 0x48CA, 0x48CC}), pointer_to("wide_page_scenes")}});
     records.push_back({"layer_b", at_fixed(0xECB3),
                        {words_piece({0x3000, 0x48CE, 0x48D5}), pointer_to("page_scenes"), word_piece(0),
-                        words_piece({0x48D3, 0x48DA, 0x48DC}), pointer_to("page_scenes")}});
+                        words_piece({0x48D3, 0x48DA, 0x48DC}), pointer_to("wide_page_scenes")}});
     records.push_back({"layer_maps", at_table("layer_maps"), {pointer_to("layer_a"), pointer_to("layer_b")}});
     // Per map set (0-127) the list of scene records by variant.
     records.push_back(repeated_record("page_scenes", at_fixed(free_fixed + 0x40), 128, {pointer_to("scene_records")}));
@@ -545,6 +548,7 @@ std::vector<DataRecord> make_records()
     records.push_back({"reset_vector", at_table("reset_vector"), {word_piece(0x8000)}});
     add_scene_banks(records);
     add_layer_maps(records);
+    add_made_up_wide_scene(records);
     add_shared_animation(records);
     add_palettes(records);
     add_tile_pictures(records);

@@ -165,6 +165,7 @@ const HostFrameServices fakes = {
         hash_line_frame = frame;
     },
     [] { note("show_frame"); },
+    [] { note("present_picture"); },
     [](uint64_t frame) {
         note("dump_video_frame_bmp");
         dump_frame = frame;

@@ -1,0 +1,137 @@
+// quorbles in a real window (Xvfb, skipped when it cannot start or xwd is
+// missing), paused in the made-up stage 1: the window's picture, read back
+// from the X server while the menu waits, is the menu's own picture dump
+// ("pause_%llu_%d") at every sampled pixel: the panel over the grey
+// picture with the cursor's line in gold, after a save "STATE SAVED", after
+// a load (by a second run, of the first run's state) "STATE LOADED".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/arcade/arcade_run_support.h"
+#include "tests/edition/made_up_pause_script.h"
+#include "tests/kit/x_server.h"
+
+using namespace arcade_support;
+
+namespace {
+
+constexpr const char* window_title = "The Quorbles Vexton Edition";
+constexpr uint32_t gold = 0xFFD840;
+constexpr uint32_t white = 0xFFFFFF;
+
+struct PauseWindow : testing::Test {
+    XServer x_server;
+    TempFolder temp;
+    std::string program;
+    void SetUp() override
+    {
+        if (!have_xwd()) GTEST_SKIP() << "there is no xwd (x11-apps)";
+        if (const char* why = start_x_server(&x_server, "1280x1024x24")) GTEST_SKIP() << why;
+        ASSERT_FALSE(made_up_pack().empty());
+        // The panel's letters: the program's font.bmp (target quorbles_pictures).
+        ASSERT_TRUE(fs::exists(fs::path(QUORBLES_BINARY_DIR) / "font.bmp")) << "font.bmp is not built";
+        program = assets_support::make_program_folder(temp, true);
+        ASSERT_TRUE(write_text(temp / "run.txt", made_up_pause::script(1700)));
+        fs::create_directories(temp / "dumps");
+    }
+    void TearDown() override { stop_x_server(&x_server); }
+    // The run with the actions, shot once the menu's last dump is written;
+    // the run is then ended as a closed window ends it.
+    void shoot(const std::string& actions, int last_dump, WindowShot* shot)
+    {
+        ASSERT_TRUE(write_text(temp / "actions.txt", actions));
+        const std::string command =
+            "cd " + shell_quoted(temp.path.string()) +
+            " && exec env ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
+            shell_quoted(program + "/quorbles") + " --assets " + shell_quoted(made_up_pack()) +
+            " --script run.txt --actions actions.txt --fast --arcade-start --wide off --state pause.state"
+            " --video-dir dumps > run.out 2> run.log";
+        int code = -1;
+        const char* problem = shoot_window(command, temp / dump_name(last_dump), window_title, true, shot, &code);
+        ASSERT_EQ(problem, nullptr) << problem << "\n" << read_text(temp / "run.log");
+        EXPECT_EQ(code, 0) << read_text(temp / "run.log");
+        ASSERT_EQ(shot->width, 3 * 320);
+        ASSERT_EQ(shot->height, 3 * 224);
+    }
+    static std::string dump_name(int n)
+    {
+        return "dumps/pause_" + std::to_string(made_up_pause::pause_frame) + "_" + std::to_string(n) + ".bmp";
+    }
+    // The shot's picture is the dump's (each pixel a 3 x 3 square in the
+    // window: its middle).
+    static void expect_shot_is_dump(const WindowShot& shot, const std::vector<uint8_t>& dump)
+    {
+        ASSERT_EQ(dump_width(dump), 320);
+        int differing = 0;
+        for (int y = 0; y < 224; ++y)
+            for (int x = 0; x < 320; ++x) differing += shot.at(3 * x + 1, 3 * y + 1) != dump_pixel(dump, x, y);
+        EXPECT_EQ(differing, 0);
+    }
+    // The panel: "PAUSE" in gold (rows 76-91), the cursor's choice in gold
+    // (its 8 rows from 108 + 14 x cursor), the other choices white, no other
+    // colour than grey outside the texts' rows, and the message's white
+    // columns in rows 186-193.
+    static void expect_panel(const std::vector<uint8_t>& dump, int cursor, int message_first, int message_last)
+    {
+        int pause_gold = 0, cursor_gold = 0, other_gold = 0, message_first_seen = 320, message_last_seen = -1;
+        for (int y = 0; y < 224; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const uint32_t p = dump_pixel(dump, x, y);
+                const bool grey = (p >> 16) == ((p >> 8) & 0xFF) && ((p >> 8) & 0xFF) == (p & 0xFF);
+                const bool text_row = (y >= 76 && y <= 91) || (y >= 108 && y <= 171) || (y >= 186 && y <= 193);
+                if (!text_row) {
+                    EXPECT_TRUE(grey) << x << " " << y;
+                }
+                if (p != gold && !(y >= 186 && p == white)) continue;
+                if (y >= 76 && y <= 91) pause_gold += p == gold;
+                else if (y >= 108 + 14 * cursor && y < 116 + 14 * cursor) cursor_gold += p == gold;
+                else if (y >= 186) {
+                    message_first_seen = std::min(message_first_seen, x);
+                    message_last_seen = std::max(message_last_seen, x);
+                } else other_gold += p == gold;
+            }
+        EXPECT_GT(pause_gold, 0);
+        EXPECT_GT(cursor_gold, 0);
+        EXPECT_EQ(other_gold, 0);
+        if (message_first < 0) {
+            EXPECT_EQ(message_last_seen, -1);
+        } else {
+            EXPECT_EQ(message_first_seen, message_first);
+            EXPECT_LE(message_last_seen, message_last);
+        }
+    }
+};
+
+// "STATE SAVED" (11 letters of 8 pixels) centred: columns 116-203;
+// "STATE LOADED" (12): 112-207.
+TEST_F(PauseWindow, ThePanelSavedThenLoadedShowsInTheWindow)
+{
+    WindowShot shot;
+    shoot(made_up_pause::actions({"dump", "down", "accept", "dump"}), 2, &shot);
+    const std::vector<uint8_t> opened = read_file(temp / dump_name(1));
+    const std::vector<uint8_t> saved = read_file(temp / dump_name(2));
+    {
+        SCOPED_TRACE("opened");
+        expect_panel(opened, 0, -1, -1);
+    }
+    {
+        SCOPED_TRACE("saved");
+        expect_panel(saved, 1, 116, 203);
+        expect_shot_is_dump(shot, saved);
+    }
+    ASSERT_TRUE(fs::exists(temp / "pause.state"));
+
+    fs::remove_all(temp / "dumps");
+    fs::create_directories(temp / "dumps");
+    shoot(made_up_pause::actions({"down", "down", "accept", "dump"}), 1, &shot);
+    const std::vector<uint8_t> loaded = read_file(temp / dump_name(1));
+    SCOPED_TRACE("loaded");
+    expect_panel(loaded, 2, 112, 207);
+    expect_shot_is_dump(shot, loaded);
+    EXPECT_NE(read_text(temp / "run.log").find("State: loaded from"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// Where the made-up stage 1's marks show in a wide picture. Stage 1's scene
+// (map set 0x82, bit 7) draws the marked map on both scrolling layers: in
+// every block row but the pattern band (map block rows 3, 7, ...), tile
+// 0x2F in the first tile column of each 32-pixel block. With the layers' y
+// scroll 16, picture row 36 is map row 52: block row 1, tile row 4, where
+// tile 0x2F's picture has pen 3 in its columns 1 and 6 (the frame) and 3
+// (bit 4 of 0x2F). Pen 3 (s = 11 of 23) of the layers' palette block 0:
+// layer A (6, 12, 31) x 11 / 23 = (2, 5, 14): 0x102973; layer B (6, 31, 10)
+// x 11 / 23 = (2, 14, 4): 0x107321. Layer B is drawn over layer A.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace wide_probe {
+
+constexpr int probe_row = 36;
+constexpr uint32_t layer_a_mark = 0x102973;
+constexpr uint32_t layer_b_mark = 0x107321;
+
+// One player from a credit into stage 1 (coins at 100 and 130, a start at
+// 204, attack presses through the opening), standing at the map's left end
+// from frame 1000, then walking right from 1100 to 1400: the camera goes up
+// to the wave's trigger (x 0x90) and waits there; the run ends at 1500.
+inline std::string stage_1_walk()
+{
+    std::string script = "100 press coin1\n130 press coin1\n204 press start1\n";
+    for (int frame = 220; frame < 1100; frame += 16) script += std::to_string(frame) + " press attack1 1\n";
+    return script + "1100 hold right1\n1150 press jump1 1\n1400 release right1\n1500 end\n";
+}
+
+// A picture of the stage: its left side's width and the two layers' x
+// scrolls (map x at the board's column 0).
+struct Frame {
+    int frame;
+    int left;
+    int layer_a_x;
+    int layer_b_x;
+};
+
+// 20:9 (88 a side, 176 in all). Frame 1120: the camera at x 0, no room on
+// the left: sides 0 and 176. Frame 1300: the camera held at 0x90, layer B
+// (scrolling at half speed) at 0x48, so the left has room for 72: sides
+// 72 and 104.
+constexpr Frame walk_frames[] = {{1120, 0, 0, 0}, {1300, 72, 0x90, 0x48}};
+
+// The marks of both layers along the probe row of a 496-pixel picture,
+// through `pixel` (x, y), in the board and in both sides: each layer's pen
+// where its mark tile has it, layer B's nowhere else; layer A's only where
+// layer B's mark tile does not cover it.
+inline void expect_marks(const Frame& frame, const std::function<uint32_t(int, int)>& pixel)
+{
+    const auto column = [&](int x, int layer_x) { return ((x - frame.left + layer_x) % 32 + 32) % 32; };
+    const auto pen = [](int c) { return c == 1 || c == 3 || c == 6; };
+    int left_marks = 0, right_marks = 0, board_marks = 0;
+    for (int x = 0; x < 496; ++x) {
+        const uint32_t colour = pixel(x, probe_row);
+        const int b = column(x, frame.layer_b_x);
+        const int a = column(x, frame.layer_a_x);
+        bool mark = false;
+        if (pen(b)) {
+            EXPECT_EQ(colour, layer_b_mark) << "x " << x;
+            mark = true;
+        } else if (b < 8 && pen(a)) {
+            continue;
+        } else if (pen(a)) {
+            EXPECT_EQ(colour, layer_a_mark) << "x " << x;
+            mark = true;
+        } else {
+            EXPECT_NE(colour, layer_b_mark) << "x " << x;
+            EXPECT_NE(colour, layer_a_mark) << "x " << x;
+        }
+        if (!mark) continue;
+        (x < frame.left ? left_marks : x >= frame.left + 320 ? right_marks : board_marks) += 1;
+    }
+    EXPECT_GT(board_marks, 0);
+    EXPECT_GT(right_marks, 0);
+    if (frame.left >= 32) EXPECT_GT(left_marks, 0);
+    else EXPECT_EQ(left_marks, 0);
+}
+
+}  // namespace wide_probe

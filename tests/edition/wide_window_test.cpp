@@ -1,0 +1,80 @@
+// quorbles in a real window on a 2560 x 1080 screen (Xvfb, skipped when it
+// cannot start or xwd is missing) with the wide setting's default, AUTO:
+// the log names 20:9, the window is 496 pixels of picture times the scale
+// wide, and the window's picture, read back from the X server, shows the
+// made-up stage 1's marks in the sides as the presented frame's dump does.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/arcade/arcade_run_support.h"
+#include "tests/edition/wide_made_up_probe.h"
+#include "tests/kit/x_server.h"
+
+using namespace arcade_support;
+
+namespace {
+
+constexpr const char* window_title = "The Quorbles Vexton Edition";
+
+TEST(WideWindow, AutoOnAWideScreenShowsTheMarksInTheSides)
+{
+#if defined(__linux__)
+    if (!have_xwd()) GTEST_SKIP() << "there is no xwd (x11-apps)";
+    XServer x_server;
+    if (const char* why = start_x_server(&x_server, "2560x1080x24")) GTEST_SKIP() << why;
+    ASSERT_FALSE(made_up_pack().empty());
+    TempFolder temp;
+    const std::string program = assets_support::make_program_folder(temp, true);
+    // Through the edition's pages (AUTO is off under --arcade-start): the
+    // attract, the menu, ARCADE, OLWEN locked in; attack presses skip the
+    // opening; stage 1 from frame 510 with the camera at the map's left
+    // end (sides 0 and 176), the player standing there from frame 1000;
+    // the picture taken, the run is ended as a closed window ends it.
+    std::string script = "10 press attack1 4\n20 press attack1 4\n50 poke 481C 01\n60 press attack1 4\n";
+    for (int frame = 220; frame < 1000; frame += 16) script += std::to_string(frame) + " press attack1 1\n";
+    ASSERT_TRUE(write_text(temp / "run.txt", script + "4000 end\n"));
+    fs::create_directories(temp / "dumps");
+    // SDL's X11 and D-Bus libraries keep allocations past SDL_Quit.
+    const std::string command = "cd " + shell_quoted(temp.path.string()) +
+                                " && exec env ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
+                                shell_quoted(program + "/quorbles") + " --assets " + shell_quoted(made_up_pack()) +
+                                " --script run.txt --fast --video-dir dumps --video-dump 1100 > run.out 2> run.log";
+    WindowShot shot;
+    int code = -1;
+    const char* problem = shoot_window(command, temp / "dumps/frame_1100.bmp", window_title, true, &shot, &code);
+    stop_x_server(&x_server);
+    const std::string log = read_text(temp / "run.log");
+    ASSERT_EQ(problem, nullptr) << problem << "\n" << log;
+    ASSERT_EQ(code, 0) << log;
+    EXPECT_NE(log.find("Screen 2560x1080: WIDE AUTO -> 20:9\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Window 1488x672\n"), std::string::npos) << log;
+    ASSERT_EQ(shot.width, 3 * 496);
+    ASSERT_EQ(shot.height, 3 * 224);
+
+    const std::vector<uint8_t> dump = read_file(temp / "dumps/frame_1100.bmp");
+    ASSERT_EQ(dump_width(dump), 496);
+    // The window shows each picture pixel as a 3 x 3 square: its middle.
+    const auto window_pixel = [&](int x, int y) { return shot.at(3 * x + 1, 3 * y + 1); };
+    const wide_probe::Frame standing = {1100, 0, 0, 0};
+    {
+        SCOPED_TRACE("the dump");
+        wide_probe::expect_marks(standing, [&](int x, int y) { return dump_pixel(dump, x, y); });
+    }
+    {
+        SCOPED_TRACE("the window");
+        wide_probe::expect_marks(standing, window_pixel);
+    }
+    // The rows above the players: the window's picture is the dump's.
+    int differing = 0;
+    for (int y = 0; y < 140; ++y)
+        for (int x = 0; x < 496; ++x) differing += window_pixel(x, y) != dump_pixel(dump, x, y);
+    EXPECT_EQ(differing, 0);
+#else
+    GTEST_SKIP() << "the X server test runs on Linux";
+#endif
+}
+
+}  // namespace
