@@ -27,7 +27,10 @@ struct Lines {
 
 // One scripted run of either program from `temp`: the script's text is
 // written to `script_name`, the three hash files are read back; the edition
-        arguments += " --arcade-start --settings factory.ini " + wide + " --video-dir dumps " + extra;
+// runs as the arcade game (scripted coins and starts reach the ports:
+// --arcade-start) and dumps the frames listed into temp/dumps (its state
+// lines come with them). `extra` arguments go to the edition only, and so
+// does `wide`, the wide-screen option ("" none).
 inline Lines run_scripted(const TempFolder& temp, bool edition_program, const std::string& program_folder,
                           const std::string& pack, const std::string& script_name, const std::string& script,
                           const std::vector<int>& dumps, const std::string& extra = "",
