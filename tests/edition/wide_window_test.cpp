@@ -29,22 +29,22 @@ TEST(WideWindow, AutoOnAWideScreenShowsTheMarksInTheSides)
     TempFolder temp;
     const std::string program = assets_support::make_program_folder(temp, true);
     // Through the edition's pages (AUTO is off under --arcade-start): the
-    // attract, the menu, ARCADE, OLWEN locked in; attack presses skip the
-    // opening; stage 1 from frame 510 with the camera at the map's left
-    // end (sides 0 and 176), the player standing there from frame 1000;
-    // the picture taken, the run is ended as a closed window ends it.
-    std::string script = "10 press attack1 4\n20 press attack1 4\n50 poke 481C 01\n60 press attack1 4\n";
-    for (int frame = 220; frame < 1000; frame += 16) script += std::to_string(frame) + " press attack1 1\n";
-    ASSERT_TRUE(write_text(temp / "run.txt", script + "4000 end\n"));
+    // intro cut short, the menu, ARCADE, OLWEN locked in; attack presses
+    // skip the opening; stage 1 from frame 530 with the camera at the map's
+    // left end (sides 0 and 176), the player standing there from frame
+    // 1020; the picture taken, the run is ended as a closed window ends it.
+    std::string script = "10 press attack1 4\n40 press attack1 4\n70 poke 481C 01\n80 press attack1 4\n";
+    for (int frame = 240; frame < 1020; frame += 16) script += std::to_string(frame) + " press attack1 1\n";
+    ASSERT_TRUE(write_text(temp / "run.txt", script + "4020 end\n"));
     fs::create_directories(temp / "dumps");
     // SDL's X11 and D-Bus libraries keep allocations past SDL_Quit.
     const std::string command = "cd " + shell_quoted(temp.path.string()) +
                                 " && exec env ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
                                 shell_quoted(program + "/quorbles") + " --assets " + shell_quoted(made_up_pack()) +
-                                " --script run.txt --fast --video-dir dumps --video-dump 1100 > run.out 2> run.log";
+                                " --script run.txt --fast --video-dir dumps --video-dump 1120 > run.out 2> run.log";
     WindowShot shot;
     int code = -1;
-    const char* problem = shoot_window(command, temp / "dumps/frame_1100.bmp", window_title, true, &shot, &code);
+    const char* problem = shoot_window(command, temp / "dumps/frame_1120.bmp", window_title, true, &shot, &code);
     stop_x_server(&x_server);
     const std::string log = read_text(temp / "run.log");
     ASSERT_EQ(problem, nullptr) << problem << "\n" << log;
@@ -54,11 +54,11 @@ TEST(WideWindow, AutoOnAWideScreenShowsTheMarksInTheSides)
     ASSERT_EQ(shot.width, 3 * 496);
     ASSERT_EQ(shot.height, 3 * 224);
 
-    const std::vector<uint8_t> dump = read_file(temp / "dumps/frame_1100.bmp");
+    const std::vector<uint8_t> dump = read_file(temp / "dumps/frame_1120.bmp");
     ASSERT_EQ(dump_width(dump), 496);
     // The window shows each picture pixel as a 3 x 3 square: its middle.
     const auto window_pixel = [&](int x, int y) { return shot.at(3 * x + 1, 3 * y + 1); };
-    const wide_probe::Frame standing = {1100, 0, 0, 0};
+    const wide_probe::Frame standing = {1120, 0, 0, 0};
     {
         SCOPED_TRACE("the dump");
         wide_probe::expect_marks(standing, [&](int x, int y) { return dump_pixel(dump, x, y); });

@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <string>
 
+#include "edition/character_remap.h"
 #include "edition/edition_flow.h"
 #include "edition/game_modes.h"
 #include "edition/high_scores.h"
+#include "edition/intro.h"
+#include "edition/menus.h"
 #include "game/core/game_program.h"
 #include "runtime/assets/assets_find.h"
 #include "runtime/board/board.h"
@@ -101,6 +104,9 @@ MadeUpEditionRun run_made_up_edition(uint64_t last_frame, const std::string& scr
         // joins, modes and sides forgotten.
         reset_edition_to_menu();
         edition = edition_block_at_start();
+        intro_scenes = intro_scenes_at_start();
+        menu_state = menu_state_at_start();
+        character_colours = CharacterColours{};
         intro_interrupted = 0;
         init_edition("");
         read_high_scores_file("");
