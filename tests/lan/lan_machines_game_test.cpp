@@ -24,8 +24,8 @@ namespace {
 // down twice reaches MULTIPLAYER, whose page opens with its cursor on HOST.
 const std::string to_lan_page = "20 accept\n50 down\n60 down\n70 accept\n";
 
-// The room's game restarts every machine near frame 770 of the host. From
-// frame 800 on the player presses attack every 20 frames: it locks the
+// The room's game restarts every machine near frame 820 of the host. From
+// frame 880 on the player presses attack every 20 frames: it locks the
 // character on the choice page and fights afterwards. The made-up coinage
 // asks two coins a credit and a choice's join brings one, so the join gives
 // up after its 240 frames; a start press every 100 frames makes a second
@@ -33,16 +33,16 @@ const std::string to_lan_page = "20 accept\n50 down\n60 down\n70 accept\n";
 std::string play_until(int last_frame)
 {
     std::string text;
-    for (int frame = 800; frame < last_frame; frame += 20)
+    for (int frame = 880; frame < last_frame; frame += 20)
         text += std::to_string(frame) + (frame % 100 == 0 ? " start 1\n" : " accept 1\n");
     return text;
 }
 
 // HOST on frame 90 opens the room; START (the room page's first item) on
-// frame 760, when all three clients are in.
+// frame 820, when all three clients are in.
 std::string host_actions(int last_frame)
 {
-    return to_lan_page + "90 accept\n760 accept\n" + play_until(last_frame);
+    return to_lan_page + "90 accept\n820 accept\n" + play_until(last_frame);
 }
 
 // Client k (1-3) chooses JOIN on frame 100 + 150 k and the room, the list's
@@ -105,11 +105,11 @@ bool numbered_in_order(const std::vector<std::string>& lines)
 TEST_F(LanGameRun, FourMachinesJoinThroughThePagesAndPlayStageOneInStep)
 {
     // The clients end first; the host then plays on alone for a while.
-    const int ends[4] = {2230, 2200, 2200, 2200};
+    const int ends[4] = {2280, 2250, 2250, 2250};
     std::vector<LanMachine> machines;
-    machines.push_back({names[0], host_actions(2200), "", 0});
-    for (int k = 1; k <= 3; ++k) machines.push_back({names[k], client_actions(k, 2200), "", 0});
-    const std::vector<LanMachineRun> runs = run(machines, ends, {2180});
+    machines.push_back({names[0], host_actions(2250), "", 0});
+    for (int k = 1; k <= 3; ++k) machines.push_back({names[k], client_actions(k, 2250), "", 0});
+    const std::vector<LanMachineRun> runs = run(machines, ends, {2230});
     ASSERT_EQ(runs.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(names[i]);
@@ -124,7 +124,7 @@ TEST_F(LanGameRun, FourMachinesJoinThroughThePagesAndPlayStageOneInStep)
         // The board moves on nearly every frame.
         EXPECT_GE(changed_hashes(runs[i].lan_lines) * 10, (runs[i].lan_lines.size() - 1) * 9);
         // Near the end all four players are in the game, past its start.
-        const std::string state = state_of(runs[i], 2180);
+        const std::string state = state_of(runs[i], 2230);
         EXPECT_EQ(state_field(state, "page"), "game") << state;
         EXPECT_NE(state_field(state, "game_step"), "0") << state;
         EXPECT_EQ(state_field(state, "playing"), "0F") << state;
@@ -135,14 +135,14 @@ TEST_F(LanGameRun, FourMachinesJoinThroughThePagesAndPlayStageOneInStep)
 TEST_F(LanGameRun, AKilledClientIsLeftBehindAndAKilledHostSendsTheClientsToTheLanPage)
 {
     // DORA is killed 600 LAN frames into the game (four players fighting),
-    // the host 400 frames later (near frame 1770 of each); the clients run
-    // on to frame 1900. The presses stop on frame 1600, before the lan page
+    // the host 400 frames later (near frame 1820 of each); the clients run
+    // on to frame 1950. The presses stop on frame 1600, before the lan page
     // shows, where an attack would choose HOST.
-    const int ends[4] = {0, 1900, 1900, 0};
+    const int ends[4] = {0, 1950, 1950, 0};
     std::vector<LanMachine> machines;
     machines.push_back({names[0], host_actions(1600), "", 0, 1000});
     for (int k = 1; k <= 3; ++k) machines.push_back({names[k], client_actions(k, 1600), "", 0, k == 3 ? 600 : 0});
-    const std::vector<LanMachineRun> runs = run(machines, ends, {1890});
+    const std::vector<LanMachineRun> runs = run(machines, ends, {1940});
     ASSERT_EQ(runs.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(names[i]);
@@ -167,7 +167,7 @@ TEST_F(LanGameRun, AKilledClientIsLeftBehindAndAKilledHostSendsTheClientsToTheLa
         EXPECT_GE(changed_hashes(after) * 10, (after.size() - 1) * 9);
         // The host gone: the client's game ends and the lan page shows.
         EXPECT_NE(runs[i].log.find("MULTIPLAYER: the game is over: HOST GONE\n"), std::string::npos) << runs[i].log;
-        const std::string state = state_of(runs[i], 1890);
+        const std::string state = state_of(runs[i], 1940);
         EXPECT_EQ(state_field(state, "page"), "lan") << state;
     }
     EXPECT_EQ(runs[0].log.find("MULTIPLAYER: the game is over"), std::string::npos) << runs[0].log;
