@@ -33,6 +33,7 @@ struct LanMachine {
     std::string actions;     // the actions file's text ("": none given)
     std::string arguments;   // further arguments, quoted by the caller
     int kill_after_ms = 0;   // SIGKILL this long after its start (0: never)
+    int kill_after_lan_lines = 0;   // SIGKILL once its LAN file holds this many lines (0: never)
     std::string environment{};   // "NAME=value ..." for its process alone, quoted by the caller
 };
 
@@ -88,11 +89,19 @@ inline std::vector<LanMachineRun> run_lan_machines(const TempFolder& temp, const
         const int kill_ms = m.kill_after_ms > 0 ? m.kill_after_ms : seconds * 1000;
         script += "( sleep " + std::to_string(kill_ms / 1000.0) + "; kill -9 $P" + n + " ) 2> /dev/null &\n";
         script += "W" + n + "=$!\n";
+        if (m.kill_after_lan_lines > 0) {
+            // Polled every 0.05 s; the loop ends with the process.
+            script += "( while kill -0 $P" + n + " 2> /dev/null && [ \"$(cat " + shell_quoted(m.name + ".lan") +
+                      " 2> /dev/null | wc -l)\" -lt " + std::to_string(m.kill_after_lan_lines) +
+                      " ]; do sleep 0.05; done; kill -9 $P" + n + " ) 2> /dev/null &\n";
+            script += "L" + n + "=$!\n";
+        }
     }
     for (size_t i = 0; i < machines.size(); ++i) {
         const std::string n = std::to_string(i);
         script += "wait $P" + n + "; echo $? > " + shell_quoted(machines[i].name + ".code") + "\n";
         script += "kill $W" + n + " 2> /dev/null\n";
+        if (machines[i].kill_after_lan_lines > 0) script += "wait $L" + n + "\n";
     }
     const std::string script_path = temp / "lan_machines.sh";
     std::ofstream(script_path, std::ios::binary | std::ios::trunc) << script;
