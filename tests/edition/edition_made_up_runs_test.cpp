@@ -5,7 +5,10 @@
 // join. Another: the intro by itself, its curtain drawn off the title, the
 // attract, and a press to the menu over its backdrop. A third through the
 // menus: the hidden sequence to TRAVIX CODE, OPTIONS and VEXTON MODE with
-// BOSS RUSH's description, frame dumps probed. The same lines on every run,
+// BOSS RUSH's description, frame dumps probed. A TRAVIX CODE game from
+// stage 2 with OLWEN chosen by two controllers, and a BOSS RUSH game whose
+// crossing runs unaided to the stage-1 boss under its title. The same
+// lines on every run,
 // and states saved in the intro, on the choice page, during the join, in
 // the middle of the hidden sequence and on OPTIONS loading into the
 // unbroken run.
