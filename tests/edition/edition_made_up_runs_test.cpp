@@ -8,10 +8,9 @@
 // BOSS RUSH's description, frame dumps probed. A TRAVIX CODE game from
 // stage 2 with OLWEN chosen by two controllers, and a BOSS RUSH game whose
 // crossing runs unaided to the stage-1 boss under its title. The same
-// lines on every run,
-// and states saved in the intro, on the choice page, during the join, in
-// the middle of the hidden sequence and on OPTIONS loading into the
-// unbroken run.
+// lines on every run, and states saved in the intro, on the choice page,
+// during the join, in the middle of the hidden sequence and on OPTIONS
+// loading into the unbroken run.
 #include <gtest/gtest.h>
 
 #include <functional>
