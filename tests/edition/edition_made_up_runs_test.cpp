@@ -40,6 +40,10 @@ struct EditionScriptedRun : testing::Test {
     {
         ASSERT_FALSE(made_up_pack().empty());
         program = assets_support::make_program_folder(temp, with_font);
+        // The pages' letters need the program's font beside it.
+        if (with_font) {
+            ASSERT_TRUE(fs::exists(fs::path(program) / "font.bmp"));
+        }
         ASSERT_TRUE(write_text(temp / "run.txt", script));
     }
     assets_support::ProgramRun run(const std::string& extra)
