@@ -5,10 +5,12 @@
 // join. Another: the intro by itself, its curtain drawn off the title, the
 // attract, and a press to the menu over its backdrop. A third through the
 // menus: the hidden sequence to TRAVIX CODE, OPTIONS and VEXTON MODE with
-// BOSS RUSH's description, frame dumps probed. The same lines on every run,
-// and states saved in the intro, on the choice page, during the join, in
-// the middle of the hidden sequence and on OPTIONS loading into the
-// unbroken run.
+// BOSS RUSH's description, frame dumps probed. A TRAVIX CODE game from
+// stage 2 with OLWEN chosen by two controllers, and a BOSS RUSH game whose
+// crossing runs unaided to the stage-1 boss under its title. The same
+// lines on every run, and states saved in the intro, on the choice page,
+// during the join, in the middle of the hidden sequence and on OPTIONS
+// loading into the unbroken run.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/arcade/arcade_run_support.h"
+#include "tests/arcade/made_up_run_support.h"
 
 using namespace arcade_support;
 
@@ -38,6 +40,10 @@ struct EditionScriptedRun : testing::Test {
     {
         ASSERT_FALSE(made_up_pack().empty());
         program = assets_support::make_program_folder(temp, with_font);
+        // The pages' letters need the program's font beside it.
+        if (with_font) {
+            ASSERT_TRUE(fs::exists(fs::path(program) / "font.bmp"));
+        }
         ASSERT_TRUE(write_text(temp / "run.txt", script));
     }
     assets_support::ProgramRun run(const std::string& extra)
@@ -303,6 +309,164 @@ TEST_F(EditionMenusRun, StatesInTheSequenceAndOnOptionsLoadIntoTheUnbrokenRun)
             EXPECT_EQ(state_field(out, "page"), "travix") << out;
         }
     });
+}
+
+}  // namespace
+
+namespace {
+
+// Attack on frame 10 cuts the intro short, the hidden sequence (frames
+// 50-140) opens TRAVIX CODE on its STAGE line with repeated characters
+// allowed; two rights (150, 160) move the stage to the third, 2 ZIBBOLAND
+// (game step 4); four downs (170-200) to START, attack (210) starts the
+// code game on the choice page. One coin (250) and attack (260) lock OLWEN
+// for controller 1; controller 2 comes to the page with attack (270), on
+// OLWEN too, and locks her with attack (285) after another coin (280).
+const char* const code_game_script =
+    "10 press attack1 4\n"
+    "50 press right1 4\n60 press down1 4\n70 press left1 4\n80 press up1 4\n90 press attack1 4\n"
+    "100 press jump1 4\n110 press down1 4\n120 press right1 4\n130 press up1 4\n140 press left1 4\n"
+    "150 press right1 4\n160 press right1 4\n"
+    "170 press down1 4\n180 press down1 4\n190 press down1 4\n200 press down1 4\n210 press attack1 4\n"
+    "250 poke 481C 01\n260 press attack1 4\n270 press attack2 4\n280 poke 481C 01\n285 press attack2 4\n"
+    "1200 end\n";
+
+struct EditionCodeGameRun : EditionScriptedRun {
+    void SetUp() override { prepare(code_game_script, true); }
+};
+
+constexpr uint32_t first_controller_colour = 0xFF5050;
+constexpr uint32_t second_controller_colour = 0x50A0FF;
+
+// Pixels not black outside rows [top, bottom] of a dump.
+int lit_outside_rows(const std::vector<uint8_t>& bmp, int top, int bottom)
+{
+    int n = 0;
+    for (int y = 0; y < 224; ++y)
+        for (int x = 0; x < 320; ++x) n += (y < top || y > bottom) && dump_pixel(bmp, x, y) != black;
+    return n;
+}
+
+TEST_F(EditionCodeGameRun, AZibbolandCodeGameWithOlwenChosenTwice)
+{
+    fs::create_directories(temp / "dumps");
+    const auto result = run("--hashes h1.txt --video-hashes v1.txt --video-dir dumps --video-dump 215 275 290 400 800 "
+                            "900 1190");
+    ASSERT_EQ(result.code, 0) << result.log;
+    const std::vector<std::string> state = text_lines(result.out);
+    ASSERT_EQ(state.size(), 7u) << result.out;
+    EXPECT_EQ(state_field(state[0], "page"), "choice") << state[0];
+    EXPECT_NE(state[0].find("travix stage 2 ZIBBOLAND (pending)"), std::string::npos) << state[0];
+
+    // Controller 2 on the page beside controller 1's lock, both on OLWEN:
+    // the second outline 3 pixels inside the first, (20, 36) to (83, 187).
+    EXPECT_EQ(state_field(state[1], "choice"), "0* 0 -1 -1") << state[1];
+    const std::vector<uint8_t> both = read_file(temp / "dumps/frame_275.bmp");
+    ASSERT_EQ(both.size(), 215094u);
+    EXPECT_EQ(dump_pixel(both, 17, 33), first_controller_colour);
+    EXPECT_EQ(dump_pixel(both, 86, 190), first_controller_colour);
+    EXPECT_EQ(dump_pixel(both, 20, 36), second_controller_colour);
+    EXPECT_EQ(dump_pixel(both, 83, 187), second_controller_colour);
+    EXPECT_EQ(count_in(both, 89, 33, 231, 158, second_controller_colour), 0);
+    // Both locked: OLWEN twice, the second in slot 1, which shows character 0.
+    EXPECT_EQ(state_field(state[2], "choice"), "0* 0* -1 -1") << state[2];
+    EXPECT_EQ(state_field(state[2], "slots"), "0 1 -1 -1") << state[2];
+    EXPECT_EQ(state_field(state[2], "characters"), "0 0 2 3") << state[2];
+    EXPECT_EQ(state_field(state[3], "page"), "game") << state[3];
+    EXPECT_EQ(state_field(state[3], "playing"), "03") << state[3];
+    EXPECT_EQ(state_field(state[3], "lives"), "5 5 0 0") << state[3];
+
+    // Stage 1's set-up, the jump still pending: black but for the stage's
+    // name in gold at row 104.
+    EXPECT_EQ(state_field(state[4], "game_step"), "2") << state[4];
+    const std::vector<uint8_t> title = read_file(temp / "dumps/frame_800.bmp");
+    ASSERT_EQ(title.size(), 215094u);
+    EXPECT_GT(count_in(title, 0, 104, 320, 8, gold), 0);
+    EXPECT_EQ(lit_outside_rows(title, 104, 111), 0);
+    // Then the game goes on at step 4, stage 2, played by both slots.
+    for (size_t k = 5; k < 7; ++k) {
+        EXPECT_EQ(state_field(state[k], "game_step"), "4") << state[k];
+        EXPECT_EQ(state[k].find("(pending)"), std::string::npos) << state[k];
+        EXPECT_EQ(state_field(state[k], "characters"), "0 0 2 3") << state[k];
+    }
+    EXPECT_EQ(state_field(state[6], "step_phase"), "4") << state[6];
+    EXPECT_NE(read_file(temp / "dumps/frame_1190.bmp"), title);
+
+    expect_a_second_run_gives_the_same_lines();
+}
+
+// Attack on frame 10 cuts the intro short; down (50) to VEXTON MODE,
+// attack (60) opens it, down (70) to BOSS RUSH, attack (80) starts it on
+// the choice page; one coin (110) and attack (120) lock OLWEN. From then
+// on nothing is pressed.
+const char* const boss_rush_script =
+    "10 press attack1 4\n50 press down1 4\n60 press attack1 4\n70 press down1 4\n80 press attack1 4\n"
+    "110 poke 481C 01\n120 press attack1 4\n"
+    "2000 end\n";
+
+struct EditionBossRushRun : EditionScriptedRun {
+    void SetUp() override { prepare(boss_rush_script, true); }
+};
+
+// The made-up stage 1's boss: enemy type 0x1F, pen 5 of sprite block 3
+// (14, 9, 7) shown as 0x734A39.
+constexpr uint8_t stage_1_boss_type = 0x1F;
+constexpr uint32_t stage_1_boss_colour = 0x734A39;
+constexpr uint16_t enemy_records = 0x4F80;
+constexpr uint16_t enemy_record_size = 0xC0;
+
+TEST_F(EditionBossRushRun, TheCrossingShowsItsTitleAndReachesTheStage1Boss)
+{
+    fs::create_directories(temp / "dumps");
+    const auto result = run("--hashes h1.txt --video-hashes v1.txt --video-dir dumps --video-dump 100 1000 1990 "
+                            "--state boss.state --state-save 1990");
+    ASSERT_EQ(result.code, 0) << result.log;
+    const std::vector<std::string> state = text_lines(result.out);
+    ASSERT_EQ(state.size(), 3u) << result.out;
+    EXPECT_EQ(state_field(state[0], "page"), "choice") << state[0];
+    EXPECT_NE(state[0].find("mode boss rush, boss 0 crossing"), std::string::npos) << state[0];
+
+    // The crossing, stage 1 in play: BOSS RUSH in gold (double size, rows
+    // 64-79), "BOSS 1 OF 9" in white at row 92, the stage's title in white
+    // at row 112 and the boss's name in gold (rows 136-151) over black.
+    EXPECT_EQ(state_field(state[1], "page"), "game") << state[1];
+    EXPECT_EQ(state_field(state[1], "game_step"), "2") << state[1];
+    EXPECT_EQ(state_field(state[1], "step_phase"), "4") << state[1];
+    EXPECT_NE(state[1].find("boss 0 crossing"), std::string::npos) << state[1];
+    const std::vector<uint8_t> crossing = read_file(temp / "dumps/frame_1000.bmp");
+    ASSERT_EQ(crossing.size(), 215094u);
+    EXPECT_GT(count_in(crossing, 0, 64, 320, 16, gold), 0);
+    EXPECT_EQ(count_in(crossing, 0, 80, 320, 56, gold), 0);
+    EXPECT_GT(count_in(crossing, 0, 92, 320, 8, 0xFFFFFF), 0);
+    EXPECT_GT(count_in(crossing, 0, 112, 320, 8, 0xFFFFFF), 0);
+    EXPECT_EQ(count_in(crossing, 0, 100, 320, 12, 0xFFFFFF), 0);
+    EXPECT_GT(count_in(crossing, 0, 136, 320, 16, gold), 0);
+    EXPECT_EQ(lit_outside_rows(crossing, 64, 151), 0);
+    // "BOSS 1 OF 9" is eleven letters centred on 320 columns: rows 92-99
+    // are lit between columns 116 and 203 only.
+    EXPECT_EQ(count_in(crossing, 0, 92, 116, 8, 0xFFFFFF), 0);
+    EXPECT_EQ(count_in(crossing, 204, 92, 116, 8, 0xFFFFFF), 0);
+
+    // Nothing pressed since the lock, the camera at the arena and the boss
+    // in: the crossing is over and the game shows again with the boss.
+    EXPECT_EQ(state_field(state[2], "game_step"), "2") << state[2];
+    EXPECT_EQ(state_field(state[2], "step_phase"), "4") << state[2];
+    EXPECT_EQ(state_field(state[2], "camera"), "0500") << state[2];
+    EXPECT_EQ(state_field(state[2], "lives"), "5 0 0 0") << state[2];
+    EXPECT_NE(state[2].find("mode boss rush, boss 0, "), std::string::npos) << state[2];
+    const std::vector<uint8_t> arena = read_file(temp / "dumps/frame_1990.bmp");
+    ASSERT_EQ(arena.size(), 215094u);
+    EXPECT_TRUE(made_up_runs::colours_of(arena).count(stage_1_boss_colour));
+    const std::vector<uint8_t> saved = read_file(temp / "boss.state");
+    bool boss_in = false;
+    for (uint16_t k = 0; k < 8; ++k) {
+        const uint16_t record = uint16_t(enemy_records + enemy_record_size * k);
+        boss_in = boss_in || (made_up_runs::saved_ram_byte(saved, record) != 0 &&
+                              made_up_runs::saved_ram_byte(saved, uint16_t(record + 1)) == stage_1_boss_type);
+    }
+    EXPECT_TRUE(boss_in);
+
+    expect_a_second_run_gives_the_same_lines();
 }
 
 }  // namespace
