@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/arcade/arcade_run_support.h"
+#include "tests/edition/window_shots.h"
 #include "tests/kit/x_server.h"
 
 using namespace arcade_support;
@@ -86,6 +87,33 @@ TEST_F(EditionWindow, TheChoicePageAndAJoinPickShowInTheWindow)
     const auto [inside, outside] = colour_inside_and_outside(pick, 0x50E050u, 176, 183);
     EXPECT_GT(inside, 0);
     EXPECT_EQ(outside, 0);
+}
+
+// The same road to the choice page, the window itself taken (xwd) once
+// frame 81's dump is written: it shows that picture, OLWEN's outline in
+// player 1's colour at the same places.
+TEST_F(EditionWindow, TheWindowShowsTheChoicePageAsDumped)
+{
+    if (!have_xwd()) GTEST_SKIP() << "there is no xwd (x11-apps)";
+    const std::string program = assets_support::make_program_folder(temp, true);
+    ASSERT_TRUE(write_text(temp / "run.txt", "10 press attack1 4\n40 press attack1 4\n70 poke 481C 01\n"
+                                             "80 press attack1 4\n400 end\n"));
+    fs::create_directories(temp / "dumps");
+    const std::string command = "cd " + shell_quoted(temp.path.string()) +
+                                " && exec env ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
+                                shell_quoted(program + "/quorbles") + " --assets " + shell_quoted(made_up_pack()) +
+                                " --script run.txt --fast --wide off --video-dir dumps --video-dump 81"
+                                " > run.out 2> run.log";
+    WindowShot shot;
+    int code = -1;
+    const char* problem =
+        shoot_window(command, temp / "dumps/frame_81.bmp", edition_window_title, true, &shot, &code);
+    ASSERT_EQ(problem, nullptr) << problem << "\n" << read_text(temp / "run.log");
+    EXPECT_EQ(code, 0) << read_text(temp / "run.log");
+    const std::vector<uint8_t> choice = read_file(temp / "dumps/frame_81.bmp");
+    expect_shot_is_dump(shot, choice);
+    for (const auto& [x, y] : {std::pair{17, 33}, std::pair{18, 190}, std::pair{86, 33}})
+        EXPECT_EQ(shot.at(3 * x + 1, 3 * y + 1), 0xFF5050u) << x << " " << y;
 }
 
 // Accept (frame 10) cuts the intro short, down and accept (50, 60) open

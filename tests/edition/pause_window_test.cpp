@@ -12,13 +12,13 @@
 
 #include "tests/arcade/arcade_run_support.h"
 #include "tests/edition/made_up_pause_script.h"
+#include "tests/edition/window_shots.h"
 #include "tests/kit/x_server.h"
 
 using namespace arcade_support;
 
 namespace {
 
-constexpr const char* window_title = "The Quorbles Vexton Edition";
 constexpr uint32_t gold = 0xFFD840;
 constexpr uint32_t white = 0xFFFFFF;
 
@@ -50,7 +50,7 @@ struct PauseWindow : testing::Test {
             " --script run.txt --actions actions.txt --fast --arcade-start --wide off --state pause.state"
             " --video-dir dumps > run.out 2> run.log";
         int code = -1;
-        const char* problem = shoot_window(command, temp / dump_name(last_dump), window_title, true, shot, &code);
+        const char* problem = shoot_window(command, temp / dump_name(last_dump), edition_window_title, true, shot, &code);
         ASSERT_EQ(problem, nullptr) << problem << "\n" << read_text(temp / "run.log");
         EXPECT_EQ(code, 0) << read_text(temp / "run.log");
         ASSERT_EQ(shot->width, 3 * 320);
@@ -59,16 +59,6 @@ struct PauseWindow : testing::Test {
     static std::string dump_name(int n)
     {
         return "dumps/pause_" + std::to_string(made_up_pause::pause_frame) + "_" + std::to_string(n) + ".bmp";
-    }
-    // The shot's picture is the dump's (each pixel a 3 x 3 square in the
-    // window: its middle).
-    static void expect_shot_is_dump(const WindowShot& shot, const std::vector<uint8_t>& dump)
-    {
-        ASSERT_EQ(dump_width(dump), 320);
-        int differing = 0;
-        for (int y = 0; y < 224; ++y)
-            for (int x = 0; x < 320; ++x) differing += shot.at(3 * x + 1, 3 * y + 1) != dump_pixel(dump, x, y);
-        EXPECT_EQ(differing, 0);
     }
     // The panel: "PAUSE" in gold (rows 76-91), the cursor's choice in gold
     // (its 8 rows from 108 + 14 x cursor), the other choices white, no other

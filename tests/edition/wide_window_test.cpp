@@ -11,13 +11,13 @@
 
 #include "tests/arcade/arcade_run_support.h"
 #include "tests/edition/wide_made_up_probe.h"
+#include "tests/edition/window_shots.h"
 #include "tests/kit/x_server.h"
 
 using namespace arcade_support;
 
 namespace {
 
-constexpr const char* window_title = "The Quorbles Vexton Edition";
 
 TEST(WideWindow, AutoOnAWideScreenShowsTheMarksInTheSides)
 {
@@ -44,7 +44,7 @@ TEST(WideWindow, AutoOnAWideScreenShowsTheMarksInTheSides)
                                 " --script run.txt --fast --video-dir dumps --video-dump 1120 > run.out 2> run.log";
     WindowShot shot;
     int code = -1;
-    const char* problem = shoot_window(command, temp / "dumps/frame_1120.bmp", window_title, true, &shot, &code);
+    const char* problem = shoot_window(command, temp / "dumps/frame_1120.bmp", edition_window_title, true, &shot, &code);
     stop_x_server(&x_server);
     const std::string log = read_text(temp / "run.log");
     ASSERT_EQ(problem, nullptr) << problem << "\n" << log;
