@@ -89,31 +89,71 @@ TEST_F(EditionWindow, TheChoicePageAndAJoinPickShowInTheWindow)
     EXPECT_EQ(outside, 0);
 }
 
-// The same road to the choice page, the window itself taken (xwd) once
-// frame 81's dump is written: it shows that picture, OLWEN's outline in
-// player 1's colour at the same places.
-TEST_F(EditionWindow, TheWindowShowsTheChoicePageAsDumped)
+// The window itself, taken (xwd) once a frame's dump is written, shows
+// that frame's picture: the intro's curtain, TRAVIX CODE opened by the
+// hidden sequence, OPTIONS, and the choice page with OLWEN's outline in
+// player 1's colour. Each probe is a place of the window (the picture's
+// pixel x, y, three times as large) and the colour it must show.
+struct WindowShotCase {
+    const char* what;
+    const char* script;
+    int frame;
+    std::vector<std::pair<std::pair<int, int>, uint32_t>> probes;
+};
+
+// The menus' road: accept (10) cuts the intro short; right, down, left,
+// up, accept, jump, down, right, up, left from frame 50, ten frames apart,
+// open TRAVIX CODE at 140 (its title and STAGE in gold); jump (150) back,
+// up (160) to OPTIONS, accept (170) opens it (CONTROLS in gold).
+const char* const menus_road =
+    "10 press attack1 4\n"
+    "50 press right1 4\n60 press down1 4\n70 press left1 4\n80 press up1 4\n90 press attack1 4\n"
+    "100 press jump1 4\n110 press down1 4\n120 press right1 4\n130 press up1 4\n140 press left1 4\n"
+    "150 press jump1 4\n160 press up1 4\n170 press attack1 4\n400 end\n";
+
+TEST_F(EditionWindow, TheWindowShowsWhatItsFramesDumped)
 {
     if (!have_xwd()) GTEST_SKIP() << "there is no xwd (x11-apps)";
+    const WindowShotCase cases[] = {
+        // Frame 101 of the intro: rows 28-163 black right of the curtain
+        // (the title is uncovered only left of it), the corner above it
+        // black too.
+        {"intro curtain", "400 end\n", 101, {{{310, 100}, 0}, {{0, 0}, 0}}},
+        {"TRAVIX CODE", menus_road, 145, {}},
+        {"OPTIONS", menus_road, 175, {}},
+        {"choice page", "10 press attack1 4\n40 press attack1 4\n70 poke 481C 01\n80 press attack1 4\n400 end\n", 81,
+         {{{17, 33}, 0xFF5050u}, {{18, 190}, 0xFF5050u}, {{86, 33}, 0xFF5050u}}},
+    };
     const std::string program = assets_support::make_program_folder(temp, true);
-    ASSERT_TRUE(write_text(temp / "run.txt", "10 press attack1 4\n40 press attack1 4\n70 poke 481C 01\n"
-                                             "80 press attack1 4\n400 end\n"));
-    fs::create_directories(temp / "dumps");
-    const std::string command = "cd " + shell_quoted(temp.path.string()) +
-                                " && exec env ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
-                                shell_quoted(program + "/quorbles") + " --assets " + shell_quoted(made_up_pack()) +
-                                " --script run.txt --fast --wide off --video-dir dumps --video-dump 81"
-                                " > run.out 2> run.log";
-    WindowShot shot;
-    int code = -1;
-    const char* problem =
-        shoot_window(command, temp / "dumps/frame_81.bmp", edition_window_title, true, &shot, &code);
-    ASSERT_EQ(problem, nullptr) << problem << "\n" << read_text(temp / "run.log");
-    EXPECT_EQ(code, 0) << read_text(temp / "run.log");
-    const std::vector<uint8_t> choice = read_file(temp / "dumps/frame_81.bmp");
-    expect_shot_is_dump(shot, choice);
-    for (const auto& [x, y] : {std::pair{17, 33}, std::pair{18, 190}, std::pair{86, 33}})
-        EXPECT_EQ(shot.at(3 * x + 1, 3 * y + 1), 0xFF5050u) << x << " " << y;
+    for (const WindowShotCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(write_text(temp / "run.txt", c.script));
+        fs::remove_all(temp / "dumps");
+        fs::create_directories(temp / "dumps");
+        const std::string dump = "dumps/frame_" + std::to_string(c.frame) + ".bmp";
+        const std::string command =
+            "cd " + shell_quoted(temp.path.string()) +
+            " && exec env ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
+            shell_quoted(program + "/quorbles") + " --assets " + shell_quoted(made_up_pack()) +
+            " --script run.txt --fast --wide off --video-dir dumps --video-dump " + std::to_string(c.frame) +
+            " > run.out 2> run.log";
+        WindowShot shot;
+        int code = -1;
+        const char* problem = shoot_window(command, temp / dump, edition_window_title, true, &shot, &code);
+        ASSERT_EQ(problem, nullptr) << problem << "\n" << read_text(temp / "run.log");
+        EXPECT_EQ(code, 0) << read_text(temp / "run.log");
+        const std::vector<uint8_t> picture = read_file(temp / dump);
+        expect_shot_is_dump(shot, picture);
+        for (const auto& [place, colour] : c.probes)
+            EXPECT_EQ(shot.at(3 * place.first + 1, 3 * place.second + 1), colour) << place.first << " " << place.second;
+        // The menu pages show their cursor item in gold.
+        if (c.frame == 145 || c.frame == 175) {
+            int gold = 0;
+            for (int y = 0; y < 224; ++y)
+                for (int x = 0; x < 320; ++x) gold += shot.at(3 * x + 1, 3 * y + 1) == 0xFFD840u;
+            EXPECT_GT(gold, 0);
+        }
+    }
 }
 
 // Accept (frame 10) cuts the intro short, down and accept (50, 60) open
