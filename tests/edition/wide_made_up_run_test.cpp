@@ -25,9 +25,9 @@ struct WideMadeUpRun : MadeUpRunTest {
 
 // Off for now: its second probe frame, 1300, expects the camera at 0x90
 // (sides 72 and 104), as it was before enemies came in from beyond the
-// sides. Now the wave's goons walk in from past the right side, the wave
-// holds the camera at 0 longer, and frame 1300 shows sides 0 and 176 with
-// the camera still at 0: the frame's expectations must be chosen again.
+// sides. Frame 1300 now shows sides 0 and 176 with the camera still at 0,
+// most likely because the wave's goons walk in from past the right side and
+// the wave holds the camera longer: the frames must be chosen again.
 TEST_F(WideMadeUpRun, DISABLED_TwentyByNineDrawsTheMarksIntoTheSidesAndChecksClean)
 {
     const Lines lines = run_edition("--wide 20:9 --wide-check", {1120, 1300});
