@@ -90,21 +90,35 @@ TEST_F(EditionWindow, TheChoicePageAndAJoinPickShowInTheWindow)
 }
 
 // The window itself, taken (xwd) once a frame's dump is written, shows
-// that frame's picture: the intro's curtain, TRAVIX CODE opened by the
-// hidden sequence, OPTIONS, and the choice page with OLWEN's outline in
-// player 1's colour. Each probe is a place of the window (the picture's
+// that frame's picture: TRAVIX CODE opened by the hidden sequence, OPTIONS,
+// the choice page with OLWEN's outline in player 1's colour, and a join
+// pick. The runs are paced, and the shot is taken within a frame or so of
+// the dump: each picture stands still for some frames around it (which a
+// moving one, such as the intro's curtain, would not). Each probe is a place of the window (the picture's
 // pixel x, y, three times as large) and the colour it must show.
 struct WindowShotCase {
     const char* what;
     const char* script;
+    const char* actions;
     int frame;
     std::vector<std::pair<std::pair<int, int>, uint32_t>> probes;
 };
+
+// The choice page's road: accept (10) cuts the intro short, accept (40)
+// starts ARCADE, a coin (70), accept (80) locks OLWEN.
+const char* const choice_road =
+    "10 press attack1 4\n40 press attack1 4\n70 poke 481C 01\n80 press attack1 4\n400 end\n";
 
 // The menus' road: accept (10) cuts the intro short; right, down, left,
 // up, accept, jump, down, right, up, left from frame 50, ten frames apart,
 // open TRAVIX CODE at 140 (its title and STAGE in gold); jump (150) back,
 // up (160) to OPTIONS, accept (170) opens it (CONTROLS in gold).
+// TRAVIX CODE's road stops there.
+const char* const travix_road =
+    "10 press attack1 4\n"
+    "50 press right1 4\n60 press down1 4\n70 press left1 4\n80 press up1 4\n90 press attack1 4\n"
+    "100 press jump1 4\n110 press down1 4\n120 press right1 4\n130 press up1 4\n140 press left1 4\n400 end\n";
+
 const char* const menus_road =
     "10 press attack1 4\n"
     "50 press right1 4\n60 press down1 4\n70 press left1 4\n80 press up1 4\n90 press attack1 4\n"
@@ -115,19 +129,18 @@ TEST_F(EditionWindow, TheWindowShowsWhatItsFramesDumped)
 {
     if (!have_xwd()) GTEST_SKIP() << "there is no xwd (x11-apps)";
     const WindowShotCase cases[] = {
-        // Frame 101 of the intro: rows 28-163 black right of the curtain
-        // (the title is uncovered only left of it), the corner above it
-        // black too.
-        {"intro curtain", "400 end\n", 101, {{{310, 100}, 0}, {{0, 0}, 0}}},
-        {"TRAVIX CODE", menus_road, 145, {}},
-        {"OPTIONS", menus_road, 175, {}},
-        {"choice page", "10 press attack1 4\n40 press attack1 4\n70 poke 481C 01\n80 press attack1 4\n400 end\n", 81,
-         {{{17, 33}, 0xFF5050u}, {{18, 190}, 0xFF5050u}, {{86, 33}, 0xFF5050u}}},
+        {"TRAVIX CODE", travix_road, "", 145, {}},
+        {"OPTIONS", menus_road, "", 175, {}},
+        {"choice page", choice_road, "", 81, {{{17, 33}, 0xFF5050u}, {{18, 190}, 0xFF5050u}, {{86, 33}, 0xFF5050u}}},
+        // In the game, player 3's join pick (a start press from the
+        // actions file): its line in player 3's colour in rows 176-183.
+        {"join pick", choice_road, "180 start 3\n", 185, {}},
     };
     const std::string program = assets_support::make_program_folder(temp, true);
     for (const WindowShotCase& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(write_text(temp / "run.txt", c.script));
+        ASSERT_TRUE(write_text(temp / "actions.txt", c.actions));
         fs::remove_all(temp / "dumps");
         fs::create_directories(temp / "dumps");
         const std::string dump = "dumps/frame_" + std::to_string(c.frame) + ".bmp";
@@ -135,7 +148,8 @@ TEST_F(EditionWindow, TheWindowShowsWhatItsFramesDumped)
             "cd " + shell_quoted(temp.path.string()) +
             " && exec env ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
             shell_quoted(program + "/quorbles") + " --assets " + shell_quoted(made_up_pack()) +
-            " --script run.txt --fast --wide off --video-dir dumps --video-dump " + std::to_string(c.frame) +
+            " --script run.txt --actions actions.txt --wide off --video-dir dumps --video-dump " +
+            std::to_string(c.frame) +
             " > run.out 2> run.log";
         WindowShot shot;
         int code = -1;
@@ -146,6 +160,14 @@ TEST_F(EditionWindow, TheWindowShowsWhatItsFramesDumped)
         expect_shot_is_dump(shot, picture);
         for (const auto& [place, colour] : c.probes)
             EXPECT_EQ(shot.at(3 * place.first + 1, 3 * place.second + 1), colour) << place.first << " " << place.second;
+        if (c.frame == 185) {
+            int inside = 0, outside = 0;
+            for (int y = 0; y < 224; ++y)
+                for (int x = 0; x < 320; ++x)
+                    if (shot.at(3 * x + 1, 3 * y + 1) == 0x50E050u) (y >= 176 && y <= 183 ? inside : outside) += 1;
+            EXPECT_GT(inside, 0);
+            EXPECT_EQ(outside, 0);
+        }
         // The menu pages show their cursor item in gold.
         if (c.frame == 145 || c.frame == 175) {
             int gold = 0;
