@@ -90,9 +90,10 @@ TEST_F(EditionWindow, TheChoicePageAndAJoinPickShowInTheWindow)
 }
 
 // The window itself, taken (xwd) once a frame's dump is written, shows
-// that frame's picture: TRAVIX CODE opened by the hidden sequence, OPTIONS,
-// the choice page with OLWEN's outline in player 1's colour, and a join
-// pick. The runs are paced, and the shot is taken within a frame or so of
+// that frame's picture: the main menu over its backdrop, VEXTON MODE,
+// TRAVIX CODE opened by the hidden sequence, OPTIONS, the choice page with
+// OLWEN's outline in player 1's colour, a join pick, and OLWEN chosen twice
+// in a code game. The runs are paced, and the shot is taken within a frame or so of
 // the dump: each picture stands still for some frames around it (which a
 // moving one, such as the intro's curtain, would not). Each probe is a place of the window (the picture's
 // pixel x, y, three times as large) and the colour it must show.
@@ -108,6 +109,20 @@ struct WindowShotCase {
 // starts ARCADE, a coin (70), accept (80) locks OLWEN.
 const char* const choice_road =
     "10 press attack1 4\n40 press attack1 4\n70 poke 481C 01\n80 press attack1 4\n400 end\n";
+
+// The hidden sequence (50-140) opens TRAVIX CODE; two rights (150, 160)
+// choose 2 ZIBBOLAND, four downs (170-200) reach START, attack (210) starts
+// the code game on the choice page; a coin (250) and attack (260) lock
+// OLWEN for controller 1, controller 2 comes (270) on OLWEN too and locks
+// her (285) after another coin (280).
+const char* const repeated_road =
+    "10 press attack1 4\n"
+    "50 press right1 4\n60 press down1 4\n70 press left1 4\n80 press up1 4\n90 press attack1 4\n"
+    "100 press jump1 4\n110 press down1 4\n120 press right1 4\n130 press up1 4\n140 press left1 4\n"
+    "150 press right1 4\n160 press right1 4\n"
+    "170 press down1 4\n180 press down1 4\n190 press down1 4\n200 press down1 4\n210 press attack1 4\n"
+    "250 poke 481C 01\n260 press attack1 4\n270 press attack2 4\n280 poke 481C 01\n285 press attack2 4\n"
+    "400 end\n";
 
 // The menus' road: accept (10) cuts the intro short; right, down, left,
 // up, accept, jump, down, right, up, left from frame 50, ten frames apart,
@@ -135,6 +150,14 @@ TEST_F(EditionWindow, TheWindowShowsWhatItsFramesDumped)
         // In the game, player 3's join pick (a start press from the
         // actions file): its line in player 3's colour in rows 176-183.
         {"join pick", choice_road, "180 start 3\n", 185, {}},
+        // The main menu over its backdrop, and VEXTON MODE (down and
+        // accept) with its first item's description.
+        {"menu", "10 press attack1 4\n400 end\n", "", 100, {}},
+        {"VEXTON MODE", "10 press attack1 4\n50 press down1 4\n60 press attack1 4\n400 end\n", "", 100, {}},
+        // A code game's choice page with OLWEN chosen twice: controller
+        // 2's outline (0x50A0FF) 3 pixels inside controller 1's.
+        {"repeated character", repeated_road, "", 275,
+         {{{17, 33}, 0xFF5050u}, {{86, 190}, 0xFF5050u}, {{20, 36}, 0x50A0FFu}, {{83, 187}, 0x50A0FFu}}},
     };
     const std::string program = assets_support::make_program_folder(temp, true);
     for (const WindowShotCase& c : cases) {
@@ -169,7 +192,7 @@ TEST_F(EditionWindow, TheWindowShowsWhatItsFramesDumped)
             EXPECT_EQ(outside, 0);
         }
         // The menu pages show their cursor item in gold.
-        if (c.frame == 145 || c.frame == 175) {
+        if (c.frame == 145 || c.frame == 175 || c.frame == 100) {
             int gold = 0;
             for (int y = 0; y < 224; ++y)
                 for (int x = 0; x < 320; ++x) gold += shot.at(3 * x + 1, 3 * y + 1) == 0xFFD840u;
