@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/arcade/made_up_run_support.h"
+#include "tests/edition/menu_roads.h"
 
 using namespace arcade_support;
 
@@ -229,17 +230,13 @@ TEST_F(EditionIntroRun, StatesSavedInTheIntroLoadIntoTheUnbrokenRun)
 // OPTIONS, attack (170) opens it; jump (180) back on OPTIONS, up twice
 // (190, 200) to VEXTON MODE, attack (210) opens it, down (220) to BOSS
 // RUSH.
-const char* const menus_script =
-    "10 press attack1 4\n"
-    "50 press right1 4\n60 press down1 4\n70 press left1 4\n80 press up1 4\n90 press attack1 4\n"
-    "100 press jump1 4\n110 press down1 4\n120 press right1 4\n130 press up1 4\n140 press left1 4\n"
-    "150 press jump1 4\n160 press up1 4\n170 press attack1 4\n"
-    "180 press jump1 4\n190 press up1 4\n200 press up1 4\n210 press attack1 4\n220 press down1 4\n"
+const std::string menus_script =
+    to_options + "180 press jump1 4\n190 press up1 4\n200 press up1 4\n210 press attack1 4\n220 press down1 4\n"
     "230 end\n";
 
 struct EditionMenusRun : EditionScriptedRun {
     // The probes look for the program's own letters.
-    void SetUp() override { prepare(menus_script, true); }
+    void SetUp() override { prepare(menus_script.c_str(), true); }
 };
 
 constexpr uint32_t gold = 0xFFD840;
@@ -322,17 +319,10 @@ namespace {
 // code game on the choice page. One coin (250) and attack (260) lock OLWEN
 // for controller 1; controller 2 comes to the page with attack (270), on
 // OLWEN too, and locks her with attack (285) after another coin (280).
-const char* const code_game_script =
-    "10 press attack1 4\n"
-    "50 press right1 4\n60 press down1 4\n70 press left1 4\n80 press up1 4\n90 press attack1 4\n"
-    "100 press jump1 4\n110 press down1 4\n120 press right1 4\n130 press up1 4\n140 press left1 4\n"
-    "150 press right1 4\n160 press right1 4\n"
-    "170 press down1 4\n180 press down1 4\n190 press down1 4\n200 press down1 4\n210 press attack1 4\n"
-    "250 poke 481C 01\n260 press attack1 4\n270 press attack2 4\n280 poke 481C 01\n285 press attack2 4\n"
-    "1200 end\n";
+const std::string code_game_script = to_olwen_chosen_twice + "1200 end\n";
 
 struct EditionCodeGameRun : EditionScriptedRun {
-    void SetUp() override { prepare(code_game_script, true); }
+    void SetUp() override { prepare(code_game_script.c_str(), true); }
 };
 
 constexpr uint32_t first_controller_colour = 0xFF5050;

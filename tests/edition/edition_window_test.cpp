@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/arcade/arcade_run_support.h"
+#include "tests/edition/menu_roads.h"
 #include "tests/edition/window_shots.h"
 #include "tests/kit/x_server.h"
 
@@ -110,42 +111,17 @@ struct WindowShotCase {
 const char* const choice_road =
     "10 press attack1 4\n40 press attack1 4\n70 poke 481C 01\n80 press attack1 4\n400 end\n";
 
-// The hidden sequence (50-140) opens TRAVIX CODE; two rights (150, 160)
-// choose 2 ZIBBOLAND, four downs (170-200) reach START, attack (210) starts
-// the code game on the choice page; a coin (250) and attack (260) lock
-// OLWEN for controller 1, controller 2 comes (270) on OLWEN too and locks
-// her (285) after another coin (280).
-const char* const repeated_road =
-    "10 press attack1 4\n"
-    "50 press right1 4\n60 press down1 4\n70 press left1 4\n80 press up1 4\n90 press attack1 4\n"
-    "100 press jump1 4\n110 press down1 4\n120 press right1 4\n130 press up1 4\n140 press left1 4\n"
-    "150 press right1 4\n160 press right1 4\n"
-    "170 press down1 4\n180 press down1 4\n190 press down1 4\n200 press down1 4\n210 press attack1 4\n"
-    "250 poke 481C 01\n260 press attack1 4\n270 press attack2 4\n280 poke 481C 01\n285 press attack2 4\n"
-    "400 end\n";
-
-// The menus' road: accept (10) cuts the intro short; right, down, left,
-// up, accept, jump, down, right, up, left from frame 50, ten frames apart,
-// open TRAVIX CODE at 140 (its title and STAGE in gold); jump (150) back,
-// up (160) to OPTIONS, accept (170) opens it (CONTROLS in gold).
-// TRAVIX CODE's road stops there.
-const char* const travix_road =
-    "10 press attack1 4\n"
-    "50 press right1 4\n60 press down1 4\n70 press left1 4\n80 press up1 4\n90 press attack1 4\n"
-    "100 press jump1 4\n110 press down1 4\n120 press right1 4\n130 press up1 4\n140 press left1 4\n400 end\n";
-
-const char* const menus_road =
-    "10 press attack1 4\n"
-    "50 press right1 4\n60 press down1 4\n70 press left1 4\n80 press up1 4\n90 press attack1 4\n"
-    "100 press jump1 4\n110 press down1 4\n120 press right1 4\n130 press up1 4\n140 press left1 4\n"
-    "150 press jump1 4\n160 press up1 4\n170 press attack1 4\n400 end\n";
+// The menus' roads, each ending there (see menu_roads.h).
+const std::string repeated_road = to_olwen_chosen_twice + "400 end\n";
+const std::string travix_road = to_travix_code + "400 end\n";
+const std::string options_road = to_options + "400 end\n";
 
 TEST_F(EditionWindow, TheWindowShowsWhatItsFramesDumped)
 {
     if (!have_xwd()) GTEST_SKIP() << "there is no xwd (x11-apps)";
     const WindowShotCase cases[] = {
-        {"TRAVIX CODE", travix_road, "", 145, {}},
-        {"OPTIONS", menus_road, "", 175, {}},
+        {"TRAVIX CODE", travix_road.c_str(), "", 145, {}},
+        {"OPTIONS", options_road.c_str(), "", 175, {}},
         {"choice page", choice_road, "", 81, {{{17, 33}, 0xFF5050u}, {{18, 190}, 0xFF5050u}, {{86, 33}, 0xFF5050u}}},
         // In the game, player 3's join pick (a start press from the
         // actions file): its line in player 3's colour in rows 176-183.
@@ -156,7 +132,7 @@ TEST_F(EditionWindow, TheWindowShowsWhatItsFramesDumped)
         {"VEXTON MODE", "10 press attack1 4\n50 press down1 4\n60 press attack1 4\n400 end\n", "", 100, {}},
         // A code game's choice page with OLWEN chosen twice: controller
         // 2's outline (0x50A0FF) 3 pixels inside controller 1's.
-        {"repeated character", repeated_road, "", 275,
+        {"repeated character", repeated_road.c_str(), "", 275,
          {{{17, 33}, 0xFF5050u}, {{86, 190}, 0xFF5050u}, {{20, 36}, 0x50A0FFu}, {{83, 187}, 0x50A0FFu}}},
     };
     const std::string program = assets_support::make_program_folder(temp, true);
