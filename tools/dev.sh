@@ -64,8 +64,16 @@ case "${1:-}" in
     # faster than g++ does with the sanitizers on, and adds its warnings to
     # g++'s. Each test program runs as one test, in one process.
     asan_compiler=()
+    asan_cxx=c++
     if command -v clang++ >/dev/null && command -v clang >/dev/null; then
       asan_compiler=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang)
+      asan_cxx=clang++
+    fi
+    # A folder configured for another compiler starts afresh: CMake would
+    # otherwise drop the options below when it sees the compiler change.
+    asan_cache="$root/build-asan/CMakeCache.txt"
+    if [ -f "$asan_cache" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*/$asan_cxx\$" "$asan_cache"; then
+      rm -rf "$asan_cache" "$root/build-asan/CMakeFiles"
     fi
     configure build-asan "${asan_compiler[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
       -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DQUORBLES_SANITIZE=ON -DQUORBLES_BENCH=OFF -DQUORBLES_TEST_EACH_CASE=OFF \
