@@ -73,19 +73,6 @@ std::string coins_and_starts(int players)
     return script;
 }
 
-// Player p attacks every 12 frames from `from` to `to`, turning left and
-// right by turns of 48 frames (the player's number shifts his turns).
-std::string fight(int p, int from, int to)
-{
-    std::string script;
-    for (int frame = from; frame < to; frame += 12) {
-        const char* side = ((frame / 48) + p) % 2 ? "right" : "left";
-        script += std::to_string(frame) + " press " + side + std::to_string(p) + " 2\n" + std::to_string(frame) +
-                  " press attack" + std::to_string(p) + " 1\n";
-    }
-    return script;
-}
-
 // Run 1: player 1 walks right with a jump on the way until the camera
 // reaches the wave's trigger (camera x 0x1E0 - 336 = 0x90), fights both
 // groups, then walks right again: the food lies ahead once the camera

@@ -63,6 +63,19 @@ inline Lines run_scripted(const TempFolder& temp, bool edition_program, const st
     return lines;
 }
 
+// Player p attacks every 12 frames from `from` to `to`, turning left and
+// right by turns of 48 frames (the player's number shifts his turns).
+inline std::string fight(int p, int from, int to)
+{
+    std::string script;
+    for (int frame = from; frame < to; frame += 12) {
+        const char* side = ((frame / 48) + p) % 2 ? "right" : "left";
+        script += std::to_string(frame) + " press " + side + std::to_string(p) + " 2\n" + std::to_string(frame) +
+                  " press attack" + std::to_string(p) + " 1\n";
+    }
+    return script;
+}
+
 // A test's folder with copies of both programs and the made-up game's pack.
 struct MadeUpRunTest : testing::Test {
     TempFolder temp;

@@ -15,6 +15,8 @@
 #include <functional>
 #include <string>
 
+#include "tests/arcade/made_up_run_support.h"
+
 namespace wide_probe {
 
 constexpr int probe_row = 36;
@@ -32,6 +34,20 @@ inline std::string stage_1_walk()
     return script + "1100 hold right1\n1150 press jump1 1\n1400 release right1\n1500 end\n";
 }
 
+// The same player beating the wave, then walking on: the opening skipped
+// with attack presses up to frame 600 (stage 1 starts at about frame 620,
+// the camera at the map's left end), the wave fought from 620 to 1300;
+// once it is over the camera goes on with his push: a walk right from
+// 1310 to 1470, a stand, a second walk from 1600 to 1700, a stand to the
+// end at 1800.
+inline std::string stage_1_fight_and_walk()
+{
+    std::string script = "100 press coin1\n130 press coin1\n204 press start1\n";
+    for (int frame = 220; frame < 600; frame += 16) script += std::to_string(frame) + " press attack1 1\n";
+    return script + made_up_runs::fight(1, 620, 1300) +
+           "1310 hold right1\n1470 release right1\n1600 hold right1\n1700 release right1\n1800 end\n";
+}
+
 // A picture of the stage: its left side's width and the two layers' x
 // scrolls (map x at the board's column 0).
 struct Frame {
@@ -41,11 +57,18 @@ struct Frame {
     int layer_b_x;
 };
 
-// 20:9 (88 a side, 176 in all). Frame 1120: the camera at x 0, no room on
-// the left: sides 0 and 176. Frame 1300: the camera held at 0x90, layer B
-// (scrolling at half speed) at 0x48, so the left has room for 72: sides
-// 72 and 104.
-constexpr Frame walk_frames[] = {{1120, 0, 0, 0}, {1300, 72, 0x90, 0x48}};
+// The picture at camera x c under 20:9 (88 a side, 176 in all), the
+// camera standing: layer A scrolls with the camera, layer B at half its
+// speed, so the map has room for min(c, c / 2) = c / 2 on the left; on the
+// right the 4096-pixel map and the camera path's stop at 0x500 (less the
+// margin of 16) leave far more than 176 for any c up to 0x300. The left
+// side takes min(88, c / 2), the right the rest of 176: at c 0 sides 0 and
+// 176, at c 0x7E 63 and 113, from c 0xB0 on 88 and 88.
+inline Frame at_camera(int frame, int camera)
+{
+    const int left = camera / 2 < 88 ? camera / 2 : 88;
+    return {frame, left, camera, camera / 2};
+}
 
 // The marks of both layers along the probe row of a 496-pixel picture,
 // through `pixel` (x, y), in the board and in both sides: each layer's pen
