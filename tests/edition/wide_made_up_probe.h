@@ -14,8 +14,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/arcade/made_up_run_support.h"
+#include "tests/kit/made_up_game.h"
 
 namespace wide_probe {
 
@@ -34,19 +36,79 @@ inline std::string stage_1_walk()
     return script + "1100 hold right1\n1150 press jump1 1\n1400 release right1\n1500 end\n";
 }
 
-// The same player beating the wave, then walking on: the opening skipped
-// with attack presses up to frame 600 (stage 1 starts at about frame 620,
-// the camera at the map's left end), the wave fought from 620 to 1300;
-// once it is over the camera goes on with his push: a walk right from
-// 1310 to 1470, a stand, a second walk from 1600 to 1700, a stand to the
-// end at 1800.
-inline std::string stage_1_fight_and_walk()
+// The same player beating the wave, then `then`: the opening skipped with
+// attack presses up to frame 600 (stage 1 starts at about frame 620, the
+// camera at the map's left end), the wave fought from 620 to 1300; once it
+// is over the camera goes on with his push.
+inline std::string stage_1_beating_the_wave(const std::string& then)
 {
     std::string script = "100 press coin1\n130 press coin1\n204 press start1\n";
     for (int frame = 220; frame < 600; frame += 16) script += std::to_string(frame) + " press attack1 1\n";
-    return script + made_up_runs::fight(1, 620, 1300) +
-           "1310 hold right1\n1470 release right1\n1600 hold right1\n1700 release right1\n1800 end\n";
+    return script + made_up_runs::fight(1, 620, 1300) + then;
 }
+
+// After the wave: a walk right from 1310 to 1470, a stand, a second walk
+// from 1600 to 1700, a stand to the end at 1800.
+inline std::string stage_1_fight_and_walk()
+{
+    return stage_1_beating_the_wave("1310 hold right1\n1470 release right1\n1600 hold right1\n1700 release right1\n1800 end\n");
+}
+
+// The made-up game with stage 1's spawn list holding three goons more
+// (enemy list 0, difficulty 0) between the wave (0x1E0) and the boss
+// (0x650), in the order of x:
+// - at 0x230, a goon of type 0x01 that enters from the left (flags bit 7),
+//   in row 27;
+// - at 0x3A0, a goon of type 0x01, a walk-in type, in row 26;
+// - at 0x3B0, a goon of type 0x0A, another walk-in type, in row 24;
+// the food (0x260) and the rest as they are. The players walk at 2 pixels
+// a frame across (the made-up game's 1.5 is the goons' own chase), so that
+// a goon left behind falls back through the left side.
+inline std::vector<DataRecord> goons_in_the_sides_records()
+{
+    std::vector<DataRecord> records = made_up_game_records();
+    for (DataRecord& record : records) {
+        if (record.name == "player_walk_velocities") {
+            for (int bits = 0; bits < 16; ++bits) {
+                const int across = (bits & 1) && !(bits & 2) ? -0x200 : (bits & 2) && !(bits & 1) ? 0x200 : 0;
+                const int along = (bits & 4) && !(bits & 8) ? -0x100 : (bits & 8) && !(bits & 4) ? 0x100 : 0;
+                record.pieces[size_t(bits)] = words_piece({static_cast<uint16_t>(across), static_cast<uint16_t>(along)});
+            }
+        }
+        if (record.name != "stage_1_spawn_list") continue;
+        record.pieces = {word_piece(0x01E0), bytes_piece({0, 0, 0x0C, 0, 0, 0x01}),
+                         word_piece(0x0230), bytes_piece({27, 0, 0x80, 0, 0, 0x01}),
+                         word_piece(0x0260), bytes_piece({28, 0, 0x04, 0, 0, 0x27}),
+                         word_piece(0x03A0), bytes_piece({26, 0, 0x00, 0, 0, 0x01}),
+                         word_piece(0x03B0), bytes_piece({24, 0, 0x00, 0, 0, 0x0A}),
+                         word_piece(0x0650), bytes_piece({0, 0, 0x00, 0, 0, 0x1F}),
+                         bytes_piece(DataBytes(8, 0xFF))};
+    }
+    return records;
+}
+
+// The goons' run on that game under 20:9: the wave beaten, then one walk right from 1310 to 1650 and a
+// stand to the end at 1670. With the camera at c past 0xB0 the sides are
+// 88 and 88, and an entry comes in once c + 88 + 336 reaches its x:
+// - the left-entering goon at about c 0x60 (sides near 48 and 128), put in
+//   at x0 - 352 - R - L = 48 - L, 16 pixels beyond the left side's edge
+//   (64 - L); the player outwalks it, and it falls back through the left
+//   side (x below 0, where the board's own test frees an enemy) until it
+//   is past -88;
+// - the walk-ins at c 0x1F8 and 0x208, put in at x0 = x - c + 64 = 488 (or
+//   487, the camera moving 2 a frame), beyond the right side's last column
+//   (383 + 88 = 471); they walk in through the right side once the camera
+//   stands.
+inline std::string stage_1_goons_script()
+{
+    return stage_1_beating_the_wave("1310 hold right1\n1650 release right1\n1670 end\n");
+}
+
+// The goons' colours in a dump: pen 5 (s 13) of the sprite palette's block
+// 1 (type 0x01) is (16, 9, 5), 0x844A29; of block 6 (type 0x0A, whose setup
+// gives it the fixed colour 6) (11, 9, 10), 0x5A4A52.
+constexpr uint32_t goon_01_colour = 0x844A29;
+constexpr uint32_t goon_0a_colour = 0x5A4A52;
 
 // A picture of the stage: its left side's width and the two layers' x
 // scrolls (map x at the board's column 0).
