@@ -18,7 +18,6 @@ using namespace arcade_support;
 
 namespace {
 
-
 TEST(WideWindow, AutoOnAWideScreenShowsTheMarksInTheSides)
 {
 #if defined(__linux__)
@@ -68,6 +67,65 @@ TEST(WideWindow, AutoOnAWideScreenShowsTheMarksInTheSides)
         wide_probe::expect_marks(standing, window_pixel);
     }
     // The rows above the players: the window's picture is the dump's.
+    int differing = 0;
+    for (int y = 0; y < 140; ++y)
+        for (int x = 0; x < 496; ++x) differing += window_pixel(x, y) != dump_pixel(dump, x, y);
+    EXPECT_EQ(differing, 0);
+#else
+    GTEST_SKIP() << "the X server test runs on Linux";
+#endif
+}
+
+// The goons' run of the wide made-up runs (wide_made_up_probe.h) in a real
+// window, --wide 20:9 as the game itself: at frame 1660 the camera has
+// stood since 1650 and both walk-ins are in the right side. The window's
+// picture, taken once that frame's dump is written, shows the goons'
+// colours in the right side (the picture's columns 408 to 495) as the dump
+// does, and above the players (the goons walk on between the dump and the
+// shot) it is the dump's.
+TEST(WideWindow, GoonsWalkingInThroughTheRightSideShowInTheWindow)
+{
+#if defined(__linux__)
+    if (!have_xwd()) GTEST_SKIP() << "there is no xwd (x11-apps)";
+    XServer x_server;
+    if (const char* why = start_x_server(&x_server, "2560x1080x24")) GTEST_SKIP() << why;
+    TempFolder temp;
+    const std::string program = assets_support::make_program_folder(temp, true);
+    const char* error = nullptr;
+    const DataBytes pack = assets_pack_of_records(wide_probe::goons_in_the_sides_records(), &error);
+    ASSERT_FALSE(pack.empty()) << error;
+    ASSERT_TRUE(write_whole_file(temp / "goons.assets", pack));
+    ASSERT_TRUE(write_text(temp / "run.txt", wide_probe::stage_1_goons_script()));
+    ASSERT_TRUE(write_text(temp / "factory.ini", "difficulty=very difficult\nlives=3\ndemo_sound=1\nscreen=normal\n"));
+    fs::create_directories(temp / "dumps");
+    const std::string command = "cd " + shell_quoted(temp.path.string()) +
+                                " && exec env ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
+                                shell_quoted(program + "/quorbles") +
+                                " --assets goons.assets --script run.txt --fast --arcade-start --settings factory.ini"
+                                " --wide 20:9 --video-dir dumps --video-dump 1660 > run.out 2> run.log";
+    WindowShot shot;
+    int code = -1;
+    const char* problem = shoot_window(command, temp / "dumps/frame_1660.bmp", edition_window_title, true, &shot, &code);
+    stop_x_server(&x_server);
+    const std::string log = read_text(temp / "run.log");
+    ASSERT_EQ(problem, nullptr) << problem << "\n" << log;
+    ASSERT_EQ(code, 0) << log;
+    ASSERT_EQ(shot.width, 3 * 496);
+    ASSERT_EQ(shot.height, 3 * 224);
+    const std::vector<uint8_t> dump = read_file(temp / "dumps/frame_1660.bmp");
+    ASSERT_EQ(dump_width(dump), 496);
+    const auto window_pixel = [&](int x, int y) { return shot.at(3 * x + 1, 3 * y + 1); };
+    for (uint32_t colour : {wide_probe::goon_01_colour, wide_probe::goon_0a_colour}) {
+        SCOPED_TRACE(colour);
+        int in_dump = 0, in_window = 0;
+        for (int y = 0; y < 224; ++y)
+            for (int x = 408; x < 496; ++x) {
+                in_dump += dump_pixel(dump, x, y) == colour;
+                in_window += window_pixel(x, y) == colour;
+            }
+        EXPECT_GT(in_dump, 0);
+        EXPECT_GT(in_window, 0);
+    }
     int differing = 0;
     for (int y = 0; y < 140; ++y)
         for (int x = 0; x < 496; ++x) differing += window_pixel(x, y) != dump_pixel(dump, x, y);
