@@ -25,6 +25,11 @@ struct Lines {
     std::string board, video, sound;
 };
 
+// The settings file through which the edition's option mirror gives the
+// EEPROM the made-up factory settings (difficulty 3, lives byte 2, demo
+// sound on, screen normal).
+constexpr const char* made_up_factory_settings = "difficulty=very difficult\nlives=3\ndemo_sound=1\nscreen=normal\n";
+
 // One scripted run of either program from `temp`: the script's text is
 // written to `script_name`, the three hash files are read back; the edition
 // runs as the arcade game (scripted coins and starts reach the ports:
@@ -41,9 +46,7 @@ inline Lines run_scripted(const TempFolder& temp, bool edition_program, const st
                             " --fast --hashes h.txt --video-hashes v.txt --sound-hashes s.txt";
     Lines lines;
     if (edition_program) {
-        // The edition's option mirror gives the EEPROM the made-up factory
-        // settings (difficulty 3, lives byte 2, demo sound on, screen normal).
-        EXPECT_TRUE(write_text(temp / "factory.ini", "difficulty=very difficult\nlives=3\ndemo_sound=1\nscreen=normal\n"));
+        EXPECT_TRUE(write_text(temp / "factory.ini", made_up_factory_settings));
         fs::create_directories(temp / "dumps");
         arguments += " --arcade-start --settings factory.ini " + wide + " --video-dir dumps " + extra;
         if (!dumps.empty()) arguments += " --video-dump";

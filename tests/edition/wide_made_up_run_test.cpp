@@ -58,9 +58,9 @@ TEST_F(WideMadeUpRun, TwentyByNineDrawsTheMarksIntoTheSidesAndChecksClean)
     // min(R + 415, 559 - L) = 559 = 0x22F with sides 0 and 176, the
     // picture's last column. The sight check counts x - 16 < 383 + R as
     // seen, so an object at the cap is reported. The cap stays as it is:
-    // it keeps a walk-in object at the picture's edge, and the wave's
-    // stage event is its controller, not a figure. Any other object put in
-    // in sight fails.
+    // it keeps a walk-in object at the picture's edge, and what it placed
+    // here is the wave's stage event, not one of its goons. Any other
+    // object put in in sight fails.
     std::vector<std::string> dumps, sight;
     for (const std::string& line : lines.state) {
         EXPECT_EQ(line.find("WIDE's sides not"), std::string::npos) << line;

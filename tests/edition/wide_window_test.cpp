@@ -18,6 +18,42 @@ using namespace arcade_support;
 
 namespace {
 
+// quorbles from the program folder with `arguments` in a window (SDL's X11
+// driver), from the test's folder, until frame's dump is written; the
+// window is taken then and the run ended as a closed window ends it.
+// Returns why there is no picture, or none; *code is the run's exit
+// status and *log its log.
+const char* shoot_run(const TempFolder& temp, const std::string& program, const std::string& arguments, int frame,
+                      WindowShot* shot, int* code, std::string* log)
+{
+    fs::create_directories(temp / "dumps");
+    // SDL's X11 and D-Bus libraries keep allocations past SDL_Quit.
+    const std::string command = "cd " + shell_quoted(temp.path.string()) +
+                                " && exec env ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
+                                shell_quoted(program + "/quorbles") + " " + arguments +
+                                " --fast --video-dir dumps --video-dump " + std::to_string(frame) + " > run.out 2> run.log";
+    const char* problem = shoot_window(command, temp / ("dumps/frame_" + std::to_string(frame) + ".bmp"),
+                                       edition_window_title, true, shot, code);
+    *log = read_text(temp / "run.log");
+    return problem;
+}
+
+// The window shows each picture pixel as a 3 x 3 square: its middle.
+uint32_t window_pixel(const WindowShot& shot, int x, int y)
+{
+    return shot.at(3 * x + 1, 3 * y + 1);
+}
+
+// The pixels of the rows above the players (0-139) where the window's
+// picture is not the dump's.
+int differing_above_the_players(const WindowShot& shot, const std::vector<uint8_t>& dump)
+{
+    int differing = 0;
+    for (int y = 0; y < 140; ++y)
+        for (int x = 0; x < 496; ++x) differing += window_pixel(shot, x, y) != dump_pixel(dump, x, y);
+    return differing;
+}
+
 TEST(WideWindow, AutoOnAWideScreenShowsTheMarksInTheSides)
 {
 #if defined(__linux__)
@@ -35,17 +71,12 @@ TEST(WideWindow, AutoOnAWideScreenShowsTheMarksInTheSides)
     std::string script = "10 press attack1 4\n40 press attack1 4\n70 poke 481C 01\n80 press attack1 4\n";
     for (int frame = 240; frame < 1020; frame += 16) script += std::to_string(frame) + " press attack1 1\n";
     ASSERT_TRUE(write_text(temp / "run.txt", script + "4020 end\n"));
-    fs::create_directories(temp / "dumps");
-    // SDL's X11 and D-Bus libraries keep allocations past SDL_Quit.
-    const std::string command = "cd " + shell_quoted(temp.path.string()) +
-                                " && exec env ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
-                                shell_quoted(program + "/quorbles") + " --assets " + shell_quoted(made_up_pack()) +
-                                " --script run.txt --fast --video-dir dumps --video-dump 1120 > run.out 2> run.log";
     WindowShot shot;
     int code = -1;
-    const char* problem = shoot_window(command, temp / "dumps/frame_1120.bmp", edition_window_title, true, &shot, &code);
+    std::string log;
+    const char* problem = shoot_run(temp, program, "--assets " + shell_quoted(made_up_pack()) + " --script run.txt", 1120,
+                                    &shot, &code, &log);
     stop_x_server(&x_server);
-    const std::string log = read_text(temp / "run.log");
     ASSERT_EQ(problem, nullptr) << problem << "\n" << log;
     ASSERT_EQ(code, 0) << log;
     EXPECT_NE(log.find("Screen 2560x1080: WIDE AUTO -> 20:9\n"), std::string::npos) << log;
@@ -55,8 +86,6 @@ TEST(WideWindow, AutoOnAWideScreenShowsTheMarksInTheSides)
 
     const std::vector<uint8_t> dump = read_file(temp / "dumps/frame_1120.bmp");
     ASSERT_EQ(dump_width(dump), 496);
-    // The window shows each picture pixel as a 3 x 3 square: its middle.
-    const auto window_pixel = [&](int x, int y) { return shot.at(3 * x + 1, 3 * y + 1); };
     const wide_probe::Frame standing = {1120, 0, 0, 0};
     {
         SCOPED_TRACE("the dump");
@@ -64,13 +93,10 @@ TEST(WideWindow, AutoOnAWideScreenShowsTheMarksInTheSides)
     }
     {
         SCOPED_TRACE("the window");
-        wide_probe::expect_marks(standing, window_pixel);
+        wide_probe::expect_marks(standing, [&](int x, int y) { return window_pixel(shot, x, y); });
     }
     // The rows above the players: the window's picture is the dump's.
-    int differing = 0;
-    for (int y = 0; y < 140; ++y)
-        for (int x = 0; x < 496; ++x) differing += window_pixel(x, y) != dump_pixel(dump, x, y);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differing_above_the_players(shot, dump), 0);
 #else
     GTEST_SKIP() << "the X server test runs on Linux";
 #endif
@@ -96,40 +122,32 @@ TEST(WideWindow, GoonsWalkingInThroughTheRightSideShowInTheWindow)
     ASSERT_FALSE(pack.empty()) << error;
     ASSERT_TRUE(write_whole_file(temp / "goons.assets", pack));
     ASSERT_TRUE(write_text(temp / "run.txt", wide_probe::stage_1_goons_script()));
-    ASSERT_TRUE(write_text(temp / "factory.ini", "difficulty=very difficult\nlives=3\ndemo_sound=1\nscreen=normal\n"));
-    fs::create_directories(temp / "dumps");
-    const std::string command = "cd " + shell_quoted(temp.path.string()) +
-                                " && exec env ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
-                                shell_quoted(program + "/quorbles") +
-                                " --assets goons.assets --script run.txt --fast --arcade-start --settings factory.ini"
-                                " --wide 20:9 --video-dir dumps --video-dump 1660 > run.out 2> run.log";
+    ASSERT_TRUE(write_text(temp / "factory.ini", made_up_runs::made_up_factory_settings));
     WindowShot shot;
     int code = -1;
-    const char* problem = shoot_window(command, temp / "dumps/frame_1660.bmp", edition_window_title, true, &shot, &code);
+    std::string log;
+    const char* problem =
+        shoot_run(temp, program, "--assets goons.assets --script run.txt --arcade-start --settings factory.ini --wide 20:9",
+                  1660, &shot, &code, &log);
     stop_x_server(&x_server);
-    const std::string log = read_text(temp / "run.log");
     ASSERT_EQ(problem, nullptr) << problem << "\n" << log;
     ASSERT_EQ(code, 0) << log;
     ASSERT_EQ(shot.width, 3 * 496);
     ASSERT_EQ(shot.height, 3 * 224);
     const std::vector<uint8_t> dump = read_file(temp / "dumps/frame_1660.bmp");
     ASSERT_EQ(dump_width(dump), 496);
-    const auto window_pixel = [&](int x, int y) { return shot.at(3 * x + 1, 3 * y + 1); };
     for (uint32_t colour : {wide_probe::goon_01_colour, wide_probe::goon_0a_colour}) {
         SCOPED_TRACE(colour);
         int in_dump = 0, in_window = 0;
         for (int y = 0; y < 224; ++y)
             for (int x = 408; x < 496; ++x) {
                 in_dump += dump_pixel(dump, x, y) == colour;
-                in_window += window_pixel(x, y) == colour;
+                in_window += window_pixel(shot, x, y) == colour;
             }
         EXPECT_GT(in_dump, 0);
         EXPECT_GT(in_window, 0);
     }
-    int differing = 0;
-    for (int y = 0; y < 140; ++y)
-        for (int x = 0; x < 496; ++x) differing += window_pixel(x, y) != dump_pixel(dump, x, y);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differing_above_the_players(shot, dump), 0);
 #else
     GTEST_SKIP() << "the X server test runs on Linux";
 #endif
