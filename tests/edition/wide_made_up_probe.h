@@ -87,9 +87,10 @@ inline std::vector<DataRecord> goons_in_the_sides_records()
     return records;
 }
 
-// The goons' run on that game under 20:9: the wave beaten, then one walk right from 1310 to 1650 and a
-// stand to the end at 1670. With the camera at c past 0xB0 the sides are
-// 88 and 88, and an entry comes in once c + 88 + 336 reaches its x:
+// The goons' run on that game under 20:9: the wave beaten, then one walk
+// right from 1310 to 1650 and a stand to the end at 1670. With the camera
+// at c past 0xB0 the sides are 88 and 88, and an entry comes in once
+// c + 88 + 336 reaches its x:
 // - the left-entering goon at about c 0x60 (sides near 48 and 128), put in
 //   at x0 - 352 - R - L = 48 - L, 16 pixels beyond the left side's edge
 //   (64 - L); the player outwalks it, and it falls back through the left
