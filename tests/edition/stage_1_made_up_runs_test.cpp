@@ -126,6 +126,8 @@ struct Stage1Run : testing::Test {
     {
         ASSERT_FALSE(made_up_pack().empty());
         program = assets_support::make_program_folder(temp, true);
+        // The titles' letters need the program's font beside it.
+        ASSERT_TRUE(fs::exists(fs::path(program) / "font.bmp"));
         fs::create_directories(temp / "dumps");
     }
     // One run of the script with the settings file; hash files named
