@@ -49,8 +49,7 @@ TEST(MadeUpDemos, TheAttractPlaysTheThreeDemosInTurn)
     const std::string arcade = arcade_program_folder(temp);
     const std::string script = three_demos_script();
     // A demo gives its players 2 lives each. The frames dumped lie inside
-    // the demos; frame 600 is the text page after them (part 2, its first
-    // steps: mode_phase 2, the page set up).
+    // the demos, and one is demo 1's first.
     const std::vector<Demo> demos = {
         {200, "demo 0 in stage 1", "1", "2", "01", "2 0 0 0", "demo_0_stage_1_frame_200.bmp"},
         {244, "demo 1's start", "1", "3", "03", "2 2 0 0", nullptr},
@@ -76,9 +75,8 @@ TEST(MadeUpDemos, TheAttractPlaysTheThreeDemosInTurn)
         EXPECT_EQ(read_file(dump).size(), 215094u);
         if (d.kept_as) keep_dump(dump, d.kept_as);
     }
-    // Stage 1's demo shows player 1's figure: pen 5 of sprite block 0,
-    // (17, 9, 4) of the made-up palette, 0x8C4A21.
-    EXPECT_TRUE(colours_of(read_file(temp / "dumps/frame_200.bmp")).count(0x8C4A21));
+    // Stage 1's demo shows player 1's figure.
+    EXPECT_TRUE(colours_of(read_file(temp / "dumps/frame_200.bmp")).count(player_colour));
     const std::vector<std::string> board = text_lines(lines.board);
     ASSERT_EQ(board.size(), 600u);
 

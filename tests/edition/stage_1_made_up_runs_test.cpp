@@ -26,14 +26,6 @@ using namespace made_up_runs;
 
 namespace {
 
-// Pen 5 of sprite blocks as a dump shows them (the made-up sprite palette:
-// pen p of block b is (31 s / 23 - b, 16 s / 23, 8 s / 23 + b), s = 8 + p,
-// a 5-bit channel v shown as (v << 3) | (v >> 2)): block 0, the players,
-// (17, 9, 4); block 1, the first goons, (16, 9, 5); block 3, the boss,
-// (14, 9, 7).
-constexpr uint32_t player_colour = 0x8C4A21;
-constexpr uint32_t first_goon_colour = 0x844A29;
-constexpr uint32_t boss_colour = 0x734A39;
 constexpr uint32_t gold = 0xFFD840;
 constexpr uint32_t white = 0xFFFFFF;
 // A made-up figure is a 14 x 14 square: a ring of pen 9 (52 pixels) round
