@@ -92,6 +92,22 @@ struct MadeUpRunTest : testing::Test {
     }
 };
 
+// The colours of the played stage's figures in a dump. The made-up sprite
+// palette (bank 0x2D, block b) gives pen p the colour (31 s / 23 - b,
+// 16 s / 23, 8 s / 23 + b) with s = 8 + p, and a 5-bit channel v shows as
+// (v << 3) | (v >> 2). Pen 5 (s 13) of:
+// - block 0, the players' animation set: (17, 9, 4), 0x8C4A21;
+// - block 1, the goons of type 0x01: (16, 9, 5), 0x844A29;
+// - block 6, the goons of type 0x0A, whose setup gives them the fixed
+//   colour 6 (facing 0x86): (11, 9, 10), 0x5A4A52;
+// - block 4, the food: (13, 9, 8), 0x6B4A42.
+constexpr uint32_t player_colour = 0x8C4A21;
+constexpr uint32_t first_goon_colour = 0x844A29;
+constexpr uint32_t second_goon_colour = 0x5A4A52;
+constexpr uint32_t food_colour = 0x6B4A42;
+// - block 3, the boss: (14, 9, 7), 0x734A39.
+constexpr uint32_t boss_colour = 0x734A39;
+
 // Keeps a dump in the build folder as evidence of the run.
 inline void keep_dump(const std::string& from, const std::string& name)
 {

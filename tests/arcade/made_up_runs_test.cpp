@@ -280,9 +280,9 @@ TEST_F(MadeUpPowerOn, TheAttractCyclesTwoRoundsWithDemosOfOneFrame)
 }
 
 // The attract on the made-up game as it is, two rounds with the made-up
-// demos: each demo plays stage 1 from its first step (demo 0: game step
-// 2, player 1 with 2 lives) for its 240 frames on the made-up stage (no
-// enemies, a camera path of one segment, scripts that end at once). The
+// demos: round 1's demo plays stage 1 from its first step (demo 0: game
+// step 2, player 1 with 2 lives) for its 240 frames on the made-up stage,
+// round 2's bonus stage 1's intro (demo 1: game step 3). The
 // run ends by its script with the board changing on most frames; a dump in
 // demo 0's play shows the player's figure (the shared animation's square,
 // pens 5 and 9 of the sprites' palette).

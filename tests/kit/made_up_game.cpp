@@ -10,6 +10,7 @@
 #include "tests/kit/boot_data.h"
 #include "tests/kit/made_up_bonus.h"
 #include "tests/kit/made_up_stage.h"
+#include "tests/kit/made_up_stage_1_scenes.h"
 #include "tests/kit/made_up_team.h"
 #include "tests/kit/made_up_wide_scene.h"
 #include "tests/kit/program_image.h"
@@ -240,16 +241,21 @@ void add_sprite_font(std::vector<DataRecord>& records)
     records.push_back(icons);
 }
 
-// The three demos: players 1, 1 and 2, and 1 to 4 in turn, 240 frames
-// each from game step 2 (stage 1); every player's script (bank 0x2C)
-// walks right for 60 frames, attacks, walks left, jumps, and stands.
+// The three demos: players 1, 1 and 2, and 1 to 4 in turn; the first
+// plays stage 1 (game step 2) for 240 frames, the second bonus stage 1
+// (step 3) for 240 frames, inside its intro, the third stage 2 (step 4)
+// for 60 frames, its start, scene start and first frames. Every player's
+// script (bank 0x2C) walks right for 60 frames, attacks, walks left,
+// jumps, and stands.
 void add_demos(std::vector<DataRecord>& records)
 {
     records.push_back({"demos", at_table("demos"), {pointer_to("demo_0"), pointer_to("demo_1"), pointer_to("demo_2")}});
     const uint8_t masks[3] = {0x01, 0x03, 0x0F};
+    const uint16_t lengths[3] = {240, 240, 60};
+    const uint8_t steps[3] = {2, 3, 4};
     for (int d = 0; d < 3; ++d) {
         DataRecord demo{"demo_" + std::to_string(d), at_fixed(static_cast<uint16_t>(free_fixed + 0x480 + 12 * d)),
-                        {bytes_piece({masks[d]}), word_piece(240), bytes_piece({2})}};
+                        {bytes_piece({masks[d]}), word_piece(lengths[d]), bytes_piece({steps[d]})}};
         for (int n = 0; n < 4; ++n) demo.pieces.push_back(pointer_to("demo_script"));
         records.push_back(demo);
     }
@@ -564,6 +570,7 @@ std::vector<DataRecord> make_records()
     add_stage_1(records);
     add_story_scenes(records);
     add_made_up_stage_play(records);
+    add_made_up_stage_1_scenes(records);
     add_made_up_bonus_1(records);
     add_made_up_team_moves(records);
     return records;

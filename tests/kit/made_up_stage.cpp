@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "tests/kit/made_up_stage_1_scenes.h"
+
 namespace {
 
 // Free room in the fixed ROM after the made-up maps and stage lists.
@@ -170,11 +172,13 @@ void add_food(std::vector<DataRecord>& records)
 // 6 (the players' ordinary hit), a guard strike of 4 and the body press's
 // impact of 8 (a knock-down); it walks at 1 pixel a frame, jumps at one
 // chance in eight, reacts quickly at one in four and guards at one in
-// eight; with 40 vitality or less a knock-down beats it, and its gauge has
-// pieces of 38. Its gauge's row 0 names palette programs 1-5.
+// eight; a knock-down beats it once it is down to 176 vitality (the fifth
+// hit in a row knocks it down, and five of the players' blows take at least
+// 20), and its gauge has pieces of 38. Its gauge's row 0 names the gauge
+// colour programs of made_up_stage_1_scenes.h.
 void add_boss(std::vector<DataRecord>& records)
 {
-    records.push_back({"wrestler_beaten_health_by_players", at_table("wrestler_beaten_health_by_players"), {bytes_piece(DataBytes(4, 40))}});
+    records.push_back({"wrestler_beaten_health_by_players", at_table("wrestler_beaten_health_by_players"), {bytes_piece(DataBytes(4, 176))}});
     records.push_back({"wrestler_gauge_piece_health_by_players", at_table("wrestler_gauge_piece_health_by_players"),
                        {bytes_piece(DataBytes(4, 38))}});
     DataRecord animations{"wrestler_animations", at_table("wrestler_animations"), {}};
@@ -189,7 +193,9 @@ void add_boss(std::vector<DataRecord>& records)
     records.push_back({"wrestler_guard_chances_by_players", at_table("wrestler_guard_chances_by_players"), {bytes_piece(DataBytes(4, 0x20))}});
     records.push_back({"wrestler_speeds_by_rank", at_table("wrestler_speeds_by_rank"), {bytes_piece(DataBytes(16, 0x20))}});
     records.push_back({"hurt_effect_rows", at_table("hurt_effect_rows"), {pointer_to("boss_gauge_row")}});
-    records.push_back({"boss_gauge_row", at_fixed(free_fixed + 0x40), {words_piece({1, 2, 3, 4, 5})}});
+    DataRecord row{"boss_gauge_row", at_fixed(free_fixed + 0x40), {}};
+    for (int n = 0; n < 5; ++n) row.pieces.push_back(word_piece(made_up_gauge::program(n)));
+    records.push_back(row);
 }
 
 // Scene 0's spawn list (fixed ROM): the wave once the camera reaches x
