@@ -14,13 +14,20 @@ void add_object_engine(std::vector<DataRecord>& records)
 {
     records.push_back({"object_list_sizes", at_table("object_list_sizes"), {bytes_piece({8, 10, 6, 1})}});
     records.push_back({"object_lists", at_table("object_lists"), {words_piece({0x4F80, 0x5280, 0x4D40, 0x5640})}});
-    // Every enemy type but the boss runs in the goons' bank; the waves and
-    // the other stage events in bank 0x15; every action in the goons' bank.
+    // Every enemy type but the bosses and the park walker runs in the
+    // goons' bank; the waves and the other stage events in bank 0x15; every
+    // action but the park walker's in the goons' bank.
     DataBytes enemy_banks(0x80, 0x14);
     enemy_banks[0x1F] = 0x10;   // the stage-1 boss
+    enemy_banks[0x05] = 0x13;   // the stage-2 balloon
+    enemy_banks[0x07] = 0x17;   // the park walker
     records.push_back({"enemy_banks", at_table("enemy_banks"), {bytes_piece(enemy_banks)}});
     records.push_back({"stage_event_banks", at_table("stage_event_banks"), {bytes_piece(DataBytes(8, 0x15))}});
-    records.push_back({"action_banks", at_table("action_banks"), {bytes_piece(DataBytes(0x41, 0x14))}});
+    // The park walker's own actions (0x10 strike, 0x36 walk) run in bank 0x17.
+    DataBytes action_banks(0x41, 0x14);
+    action_banks[0x10] = 0x17;
+    action_banks[0x36] = 0x17;
+    records.push_back({"action_banks", at_table("action_banks"), {bytes_piece(action_banks)}});
     // Four enemies at once on every difficulty, none more in any scene.
     records.push_back({"enemy_limits_by_difficulty", at_table("enemy_limits_by_difficulty"), {bytes_piece(DataBytes(8, 4))}});
     records.push_back({"extra_enemies_by_scene", at_table("extra_enemies_by_scene"), {bytes_piece(DataBytes(12, 0))}});
@@ -188,7 +195,7 @@ void add_boss(std::vector<DataRecord>& records)
                        {bytes_piece(DataBytes(4, 0x40))}});
     records.push_back({"wrestler_guard_chances_by_players", at_table("wrestler_guard_chances_by_players"), {bytes_piece(DataBytes(4, 0x20))}});
     records.push_back({"wrestler_speeds_by_rank", at_table("wrestler_speeds_by_rank"), {bytes_piece(DataBytes(16, 0x20))}});
-    records.push_back({"hurt_effect_rows", at_table("hurt_effect_rows"), {pointer_to("boss_gauge_row")}});
+    records.push_back({"hurt_effect_rows", at_table("hurt_effect_rows"), {pointer_to("boss_gauge_row"), pointer_to("stage_2_gauge_row")}});
     records.push_back({"boss_gauge_row", at_fixed(free_fixed + 0x40), {words_piece({1, 2, 3, 4, 5})}});
 }
 
