@@ -1,7 +1,8 @@
 // quorbles plays the made-up stage 2 headless. A TRAVIX CODE game from
 // "2 ZIBBOLAND", opened by the menu's TRAVIX CODE line, plays the stage
 // from its story scene through both groups of park walkers, the food, the
-// balloon's fight and the cutscene after it to stage 3's first frame; a
+// balloon's fight (a wobble, a series of thrown projectiles, the fly-off
+// and the fall) and the cutscene after it to stage 3's first frame; a
 // BOSS RUSH from the second boss crosses to the balloon, wins the fight
 // with scripted presses and begins the next crossing. Every run ends by its
 // script with exit 0 and gives the same lines and pictures on a second run;
@@ -52,10 +53,11 @@ std::string blows(int from, int to)
 // v showing as (v << 3) | (v >> 2). Pen 5 (s 13: 17, 9, 4 before the block)
 // of block 0, the players': (17, 9, 4), 0x8C4A21; of block 7, the park
 // walkers': (10, 9, 11), 0x524A5A; of block 8, the balloon's: (9, 9, 12),
-// 0x4A4A63.
+// 0x4A4A63; of block 10, its projectiles': (7, 9, 14), 0x394A73.
 constexpr uint32_t player_colour = 0x8C4A21;
 constexpr uint32_t walker_colour = 0x524A5A;
 constexpr uint32_t balloon_colour = 0x4A4A63;
+constexpr uint32_t projectile_colour = 0x394A73;
 
 // The balloon's record is the first enemy record; its gauge fields.
 constexpr uint16_t enemy_records = 0x4F80;
@@ -122,23 +124,25 @@ struct Stage2Run : testing::Test {
 // camera passes 0x200 - 336 = 0xB0, where the first two walkers come, and
 // fights them; walks on over the food (0x280 - 336) to the second group
 // (0x400 - 336 = 0x2B0) and fights it; walks on to the arena, where the
-// camera stops at 0x730 and the balloon comes; fights it until its fall
-// (frame 3987). Then the stage's steps after the fight and its cutscene
-// run unpressed, and stage 3 begins in frame 4556.
+// camera stops at 0x730 and the balloon comes; fights it: a blow wobbles
+// it, the next sends it forward to throw, and once it has swooped back a
+// blow within its beaten health sends it off; its fall ends the fight
+// (frame 4347). Then the stage's steps after the fight and its cutscene run
+// unpressed, and stage 3 begins in frame 4916.
 std::string code_game_script()
 {
     return to_zibboland_by_the_code_line + "1000 hold right1\n1250 release right1\n" + blows(1260, 1540) +
            "1540 hold right1\n1900 release right1\n" + blows(1900, 2400) + "2400 hold right1\n3300 release right1\n" +
-           blows(3300, 3900) + "4560 end\n";
+           blows(3300, 4300) + "4920 end\n";
 }
 
 TEST_F(Stage2Run, ACodeGamePlaysStage2ThroughItsCutsceneToStage3)
 {
     const NamedFrames named = {
-        {900, "stage_2_story_scene_frame_900.bmp"},   {1001, "stage_2_first_screen_frame_1001.bmp"},
-        {1350, "stage_2_walkers_frame_1350.bmp"},     {3800, "stage_2_balloon_frame_3800.bmp"},
-        {4050, "stage_2_cutscene_frame_4050.bmp"},    {4250, "stage_2_cutscene_sway_frame_4250.bmp"},
-        {4556, "stage_2_then_stage_3_frame_4556.bmp"},
+        {900, "stage_2_story_scene_frame_900.bmp"},     {1001, "stage_2_first_screen_frame_1001.bmp"},
+        {1350, "stage_2_walkers_frame_1350.bmp"},       {3800, "stage_2_balloon_frame_3800.bmp"},
+        {3920, "stage_2_balloon_throws_frame_3920.bmp"}, {4420, "stage_2_cutscene_frame_4420.bmp"},
+        {4600, "stage_2_cutscene_sway_frame_4600.bmp"},  {4916, "stage_2_then_stage_3_frame_4916.bmp"},
     };
     const std::string script = code_game_script();
     const Run first = run(script, named, "1", "--state fight.state --state-save 3800");
@@ -153,8 +157,8 @@ TEST_F(Stage2Run, ACodeGamePlaysStage2ThroughItsCutsceneToStage3)
         EXPECT_EQ(state_field(first.state[i], "game_step"), "4");
         EXPECT_EQ(state_field(first.state[i], "travix stage"), "2 ZIBBOLAND");
     }
-    const char* const phases[] = {"1", "4", "4", "4", "7", "7"};
-    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(state_field(first.state[i], "step_phase"), phases[i]) << first.state[i];
+    const char* const phases[] = {"1", "4", "4", "4", "4", "7", "7"};
+    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(state_field(first.state[i], "step_phase"), phases[i]) << first.state[i];
 
     // The first screen: the camera at the path's start, player 1 in, no
     // enemy yet.
@@ -179,19 +183,22 @@ TEST_F(Stage2Run, ACodeGamePlaysStage2ThroughItsCutsceneToStage3)
     EXPECT_EQ(saved_ram_byte(fight, enemy_records + 0x1B), 152);
     EXPECT_EQ(saved_ram_byte(fight, enemy_records + gauge_pieces), 1);
     EXPECT_NE(saved_ram_word(fight, enemy_records + gauge_slot), 0);
+    // Come forward, it throws: its projectiles in the picture.
+    EXPECT_TRUE(colours_of(first.pictures[4]).count(projectile_colour));
+    EXPECT_TRUE(colours_of(first.pictures[4]).count(balloon_colour));
+    EXPECT_FALSE(colours_of(first.pictures[3]).count(projectile_colour));
     // The cutscene: the players' flying actors with the balloon's (its
     // placement puts the balloon's kind into the fifth child record), then
     // the players' swaying actors alone.
-    EXPECT_TRUE(colours_of(first.pictures[4]).count(balloon_colour));
-    EXPECT_TRUE(colours_of(first.pictures[4]).count(player_colour));
-    EXPECT_FALSE(colours_of(first.pictures[5]).count(balloon_colour));
+    EXPECT_TRUE(colours_of(first.pictures[5]).count(balloon_colour));
     EXPECT_TRUE(colours_of(first.pictures[5]).count(player_colour));
-    EXPECT_NE(first.pictures[5], first.pictures[4]);
+    EXPECT_FALSE(colours_of(first.pictures[6]).count(balloon_colour));
+    EXPECT_TRUE(colours_of(first.pictures[6]).count(player_colour));
 
     // A second run gives the same lines and pictures; its state, saved in
     // the frame after the fall's (step 5, the second background), shows
     // scene_map 0x8400 changed to 0x8401 and the scene script's step next.
-    const Run again = run(script, named, "2", "--state after.state --state-save 3988");
+    const Run again = run(script, named, "2", "--state after.state --state-save 4348");
     ASSERT_EQ(again.result.code, 0) << again.result.log;
     expect_same(first, again);
     const std::vector<uint8_t> after = read_file(temp / "after.state");
@@ -205,13 +212,13 @@ TEST_F(Stage2Run, ACodeGamePlaysStage2ThroughItsCutsceneToStage3)
 // attack (80) starts it on the choice page; one coin (110) and attack (120)
 // lock OLWEN. The crossing jumps to stage 2 and walks to the arena, where
 // it ends once the balloon is in; player 1 fights it from frame 2700; its
-// fall ends the fight (frame 3102) and the crossing to the third boss
-// begins.
+// fall ends the fight (frame 3894) and the crossing to the third boss
+// begins in the next frame.
 std::string boss_rush_script()
 {
     return "10 press attack1 4\n50 press down1 4\n60 press attack1 4\n70 press down1 4\n80 press attack1 4\n"
            "110 poke 481C 01\n120 press attack1 4\n" +
-           blows(2700, 3110) + "3110 end\n";
+           blows(2700, 3900) + "3900 end\n";
 }
 
 TEST_F(Stage2Run, BossRushFromTheBalloonWinsItsFightAndCrossesOn)
@@ -220,7 +227,7 @@ TEST_F(Stage2Run, BossRushFromTheBalloonWinsItsFightAndCrossesOn)
     const NamedFrames named = {
         {1000, "stage_2_boss_rush_crossing_frame_1000.bmp"},
         {2600, "stage_2_boss_rush_balloon_frame_2600.bmp"},
-        {3105, "stage_2_boss_rush_next_crossing_frame_3105.bmp"},
+        {3897, "stage_2_boss_rush_next_crossing_frame_3897.bmp"},
     };
     const std::string script = boss_rush_script();
     const Run first = run(script, named, "1");

@@ -87,27 +87,9 @@ constexpr int animation_sets = 5;
 
 void add_played_animations(std::vector<DataRecord>& records)
 {
-    constexpr uint8_t bank = 0x22;
-    DataRecord tables{"played_animation_tables", at_banked(bank, 0x6000), {}};
-    for (int set = 0; set < animation_sets; ++set) {
-        const std::string n = std::to_string(set);
-        tables.pieces.push_back(pointer_to("played_animations_" + n));
-        records.push_back(repeated_record("played_animations_" + n, at_banked(bank, static_cast<uint16_t>(0x6010 + 0x100 * set)),
-                                          128, {pointer_to("played_frames_" + n)}));
-        DataRecord frames{"played_frames_" + n, at_banked(bank, static_cast<uint16_t>(0x6600 + 0x40 * set)),
-                          {bytes_piece({0x00, 4}), pointer_to("played_pieces_" + n), bytes_piece({0x10, 4}),
-                           pointer_to("played_pieces_" + n)}};
-        // The loop's end mark, and more after it for a frame index that an
-        // earlier animation left further on.
-        for (int end = 0; end < 12; ++end) {
-            frames.pieces.push_back(bytes_piece({0x81, 0}));
-            frames.pieces.push_back(pointer_to("played_frames_" + n));
-        }
-        records.push_back(frames);
-        records.push_back({"played_pieces_" + n, at_banked(bank, static_cast<uint16_t>(0x6838 + 0x08 * set)),
-                           {word_piece(0x0001), bytes_piece({static_cast<uint8_t>(set), 0, 0, 0})}});
-    }
-    records.push_back(tables);
+    std::vector<uint8_t> colours;
+    for (int set = 0; set < animation_sets; ++set) colours.push_back(static_cast<uint8_t>(set));
+    add_cued_animation_sets(records, {0x22, "played", 0x6600, 0x6838}, colours);
 }
 
 // The goons (bank 0x14): type 0x01 (setup b, kind 0x81: 12 vitality,
@@ -213,6 +195,33 @@ void add_spawn_list(std::vector<DataRecord>& records)
 }
 
 }  // namespace
+
+void add_cued_animation_sets(std::vector<DataRecord>& records, const CuedAnimationPlaces& places,
+                             const std::vector<uint8_t>& colours)
+{
+    const std::string prefix = places.prefix;
+    DataRecord tables{prefix + "_animation_tables", at_banked(places.bank, 0x6000), {}};
+    for (size_t set = 0; set < colours.size(); ++set) {
+        const std::string n = std::to_string(set);
+        tables.pieces.push_back(pointer_to(prefix + "_animations_" + n));
+        records.push_back(repeated_record(prefix + "_animations_" + n,
+                                          at_banked(places.bank, static_cast<uint16_t>(0x6010 + 0x100 * set)), 128,
+                                          {pointer_to(prefix + "_frames_" + n)}));
+        DataRecord frames{prefix + "_frames_" + n, at_banked(places.bank, static_cast<uint16_t>(places.frames + 0x40 * set)),
+                          {bytes_piece({0x00, 4}), pointer_to(prefix + "_pieces_" + n), bytes_piece({0x10, 4}),
+                           pointer_to(prefix + "_pieces_" + n)}};
+        // The loop's end mark, and more after it for a frame index that an
+        // earlier animation left further on.
+        for (int end = 0; end < 12; ++end) {
+            frames.pieces.push_back(bytes_piece({0x81, 0}));
+            frames.pieces.push_back(pointer_to(prefix + "_frames_" + n));
+        }
+        records.push_back(frames);
+        records.push_back({prefix + "_pieces_" + n, at_banked(places.bank, static_cast<uint16_t>(places.pieces + 0x08 * set)),
+                           {word_piece(0x0001), bytes_piece({colours[set], 0, 0, 0})}});
+    }
+    records.push_back(tables);
+}
 
 int made_up_played_animations(int at)
 {

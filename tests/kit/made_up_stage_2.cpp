@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "tests/kit/made_up_stage.h"
+
 using namespace made_up_stage_2;
 
 namespace {
@@ -42,7 +44,8 @@ void add_camera_path(std::vector<DataRecord>& records)
 
 // Scene 1's spawn list (camera x + 336 reaches the trigger): two park
 // walkers once the camera reaches x 0xB0, one from each side; the food on
-// the floor ahead at 0x130; two more walkers at 0x2B0, the second with its
+// the floor ahead at 0x130; the thrown prop at 0x1B0; two more walkers at
+// 0x2B0, the second with its
 // entrance (variant 1: it rests 96 frames before it comes); the balloon
 // once the camera stops at the arena; then the end.
 void add_spawn_list(std::vector<DataRecord>& records)
@@ -53,38 +56,20 @@ void add_spawn_list(std::vector<DataRecord>& records)
                        {word_piece(0x0200), bytes_piece({22, 0, 0x00, 0, 0, 0x07}),
                         word_piece(0x0200), bytes_piece({25, 0, 0x80, 0, 0, 0x07}),
                         word_piece(0x0280), bytes_piece({28, 0, 0x04, 0, 0, 0x27}),
+                        word_piece(0x0300), bytes_piece({26, 0, 0x08, 1, 0, 0x09}),
                         word_piece(0x0400), bytes_piece({24, 0, 0x00, 0, 0, 0x07}),
                         word_piece(0x0400), bytes_piece({20, 0, 0x00, 1, 0, 0x07}),
                         word_piece(boss_trigger), bytes_piece({0, 0, 0x00, 0, 0, 0x05}),
                         bytes_piece(DataBytes(8, 0xFF))}});
 }
 
-// The animation sets of bank 0x3A, laid out as bank 0x22's: set n's table
-// names, for every animation, two frames of 4 frames each, the second with
-// a cue, and an end mark that loops, with more after it for a frame index
-// an earlier animation left further on. Set 0 is the walkers', set 1 the
-// balloon's.
+// The animation sets of bank 0x3A, laid out as the played stage's: set 0
+// the walkers', set 1 the balloon's, set 2 the prop's, set 3 the balloon's
+// projectiles'.
 void add_animations(std::vector<DataRecord>& records)
 {
-    const uint8_t colours[2] = {walker_colour, balloon_colour};
-    DataRecord tables{"stage_2_animation_tables", at_banked(own_bank, 0x6000), {}};
-    for (int set = 0; set < 2; ++set) {
-        const std::string n = std::to_string(set);
-        tables.pieces.push_back(pointer_to("stage_2_animations_" + n));
-        records.push_back(repeated_record("stage_2_animations_" + n, at_banked(own_bank, static_cast<uint16_t>(0x6010 + 0x100 * set)),
-                                          128, {pointer_to("stage_2_frames_" + n)}));
-        DataRecord frames{"stage_2_frames_" + n, at_banked(own_bank, static_cast<uint16_t>(0x6300 + 0x40 * set)),
-                          {bytes_piece({0x00, 4}), pointer_to("stage_2_pieces_" + n), bytes_piece({0x10, 4}),
-                           pointer_to("stage_2_pieces_" + n)}};
-        for (int end = 0; end < 12; ++end) {
-            frames.pieces.push_back(bytes_piece({0x81, 0}));
-            frames.pieces.push_back(pointer_to("stage_2_frames_" + n));
-        }
-        records.push_back(frames);
-        records.push_back({"stage_2_pieces_" + n, at_banked(own_bank, static_cast<uint16_t>(0x6380 + 0x08 * set)),
-                           {word_piece(0x0001), bytes_piece({colours[set], 0, 0, 0})}});
-    }
-    records.push_back(tables);
+    add_cued_animation_sets(records, {own_bank, "stage_2", 0x6500, 0x6600},
+                            {walker_colour, balloon_colour, prop_colour, projectile_colour});
 }
 
 // The park walker (bank 0x17): kind 0x9A, 8 vitality, points code 0; a
@@ -110,18 +95,35 @@ void add_walkers(std::vector<DataRecord>& records)
                        {bytes_piece({walker_kind, 0x00}), word_piece(0x7CA6), bytes_piece({8, 0x00})}});
 }
 
+// The park's thrown prop (child type 0x09, run in bank 0x17): placed with
+// an odd variant it keeps its set-up's kind 0x9C, flies up and lands, then
+// takes the landing pose of kind 4 (the shared animation, which ends in 8
+// frames) and goes. Its box deals nothing.
+void add_prop(std::vector<DataRecord>& records)
+{
+    DataPlace bank = at_table("child_object_banks");
+    bank.offset += 0x09;
+    bank.address = static_cast<uint16_t>(bank.address + 0x09);
+    records.push_back({"park_prop_bank", bank, {bytes_piece({park_bank})}});
+    records.push_back({"park_prop_setup", at_banked(park_bank, 0x7E53),
+                       {bytes_piece({prop_kind, 0x00}), word_piece(0x7CA6), bytes_piece({1, 0x00})}});
+}
+
 // The balloon (enemy type 0x05; its tables loaded, its gauge row in bank
 // 0x13): 160 vitality at its set-up; blows that leave it 148 or less send
-// it off to be beaten (two or three of the players' blows); up to three
-// blows only wobble it; it chases at 0.5 pixels a frame.
+// it off to be beaten (two or three of the players' blows); its first blow
+// only wobbles it, the second always sends it to throw its projectiles
+// (each thrown up the screen at 1-2 pixels a frame); it chases at 0.5
+// pixels a frame.
 void add_balloon(std::vector<DataRecord>& records)
 {
     records.push_back({"zibbo_balloon_beaten_health_by_players", at_table("zibbo_balloon_beaten_health_by_players"),
-                       {bytes_piece(DataBytes(4, 148))}});
+                       {bytes_piece(DataBytes(4, 140))}});
     records.push_back({"zibbo_balloon_gauge_piece_health_by_players", at_table("zibbo_balloon_gauge_piece_health_by_players"),
                        {bytes_piece(DataBytes(4, 2))}});
     DataRecord animations{"zibbo_balloon_animations", at_table("zibbo_balloon_animations"), {}};
-    for (uint8_t n = 0; n < 13; ++n) animations.pieces.push_back(bytes_piece({balloon_kind, n}));
+    // Entries 8-12 are the projectile's, in a kind of its own.
+    for (uint8_t n = 0; n < 13; ++n) animations.pieces.push_back(bytes_piece({n < 8 ? balloon_kind : projectile_kind, n}));
     records.push_back(animations);
     // 0 the body, 1 the body on the floor, 2 and 3 the projectile rising
     // and falling (2 damage), 4 the close attack's placeholder (4 damage),
@@ -133,11 +135,11 @@ void add_balloon(std::vector<DataRecord>& records)
                         bytes_piece({2, 1, 6, 6, 8, 0, 0, 0}), bytes_piece({2, 1, 6, 6, 8, 0, 0, 0}),
                         bytes_piece({4, 1, 24, 12, 64, 16, 0, 0}), bytes_piece({6, 1, 16, 12, 64, 0, 0, 0})}});
     records.push_back({"zibbo_balloon_hit_limits_by_players", at_table("zibbo_balloon_hit_limits_by_players"),
-                       {bytes_piece(DataBytes(4, 4))}});
+                       {bytes_piece(DataBytes(4, 2))}});
     records.push_back({"zibbo_balloon_quick_attack_chances_by_players", at_table("zibbo_balloon_quick_attack_chances_by_players"),
                        {bytes_piece(DataBytes(4, 0x40))}});
     records.push_back({"zibbo_balloon_fly_off_chances_by_rank", at_table("zibbo_balloon_fly_off_chances_by_rank"),
-                       {bytes_piece(DataBytes(16, 0x80))}});
+                       {bytes_piece(DataBytes(16, 0xFF))}});
     records.push_back({"zibbo_balloon_speeds_by_rank", at_table("zibbo_balloon_speeds_by_rank"), {bytes_piece(DataBytes(16, 0x10))}});
     records.push_back({"zibbo_balloon_throw_z_speeds", at_table("zibbo_balloon_throw_z_speeds"), {bytes_piece(DataBytes(16, 0x01))}});
     // Row 1 of the gauge names palette programs 6-10.
@@ -176,6 +178,8 @@ int made_up_stage_2_animations(int at)
 {
     if (at == walker_kind - 0x80 + 0x15) return own_bank << 8 | 0;
     if (at == balloon_kind - 0x80 + 0x15) return own_bank << 8 | 2;
+    if (at == prop_kind - 0x80 + 0x15) return own_bank << 8 | 4;
+    if (at == projectile_kind - 0x80 + 0x15) return own_bank << 8 | 6;
     return -1;
 }
 
@@ -186,6 +190,7 @@ void add_stage_2_records(std::vector<DataRecord>& records)
     add_spawn_list(records);
     add_animations(records);
     add_walkers(records);
+    add_prop(records);
     add_balloon(records);
     add_cutscene(records);
 }
