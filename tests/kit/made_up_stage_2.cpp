@@ -45,9 +45,9 @@ void add_camera_path(std::vector<DataRecord>& records)
 // Scene 1's spawn list (camera x + 336 reaches the trigger): two park
 // walkers once the camera reaches x 0xB0, one from each side; the food on
 // the floor ahead at 0x130; the thrown prop at 0x1B0; two more walkers at
-// 0x2B0, the second with its
-// entrance (variant 1: it rests 96 frames before it comes); the balloon
-// once the camera stops at the arena; then the end.
+// 0x2B0, the second with its entrance (variant 1: it rests 96 frames
+// before it comes); the balloon once the camera stops at the arena; then
+// the end.
 void add_spawn_list(std::vector<DataRecord>& records)
 {
     records.push_back({"stage_2_spawn_place", at_banked(spawn_bank, spawn_room), {pointer_to("stage_2_spawn_list")}});
@@ -110,11 +110,10 @@ void add_prop(std::vector<DataRecord>& records)
 }
 
 // The balloon (enemy type 0x05; its tables loaded, its gauge row in bank
-// 0x13): 160 vitality at its set-up; blows that leave it 148 or less send
-// it off to be beaten (two or three of the players' blows); its first blow
-// only wobbles it, the second always sends it to throw its projectiles
-// (each thrown up the screen at 1-2 pixels a frame); it chases at 0.5
-// pixels a frame.
+// 0x13): 160 vitality at its set-up; blows that leave it 140 or less send
+// it off to be beaten; its first blow only wobbles it, the second always
+// sends it to throw its projectiles (each thrown up the screen at 1-2
+// pixels a frame); it chases at 0.5 pixels a frame.
 void add_balloon(std::vector<DataRecord>& records)
 {
     records.push_back({"zibbo_balloon_beaten_health_by_players", at_table("zibbo_balloon_beaten_health_by_players"),
@@ -151,9 +150,10 @@ void add_balloon(std::vector<DataRecord>& records)
 // (height 64), put player n's actor (kind n) into child record 0x4E60 -
 // 0x60 n at x 112 + 32 n; placement 13 puts the balloon into the fifth
 // child record at x 192, height 64. (Every actor is put at y 128, where
-// without a height it would stand below the picture's foot.) The flying actors start 1, 16, 32 and 48 frames after the
-// sub-list's first frame, each (and the balloon, order number 4) with an x
-// speed of 0.5-1.5 pixels a frame and a z speed of 2.
+// without a height it would stand below the picture's foot.) The flying
+// actors start 1, 16, 32 and 48 frames after the sub-list's first frame,
+// each (and the balloon, order number 4) with an x speed of 0.25-1.5
+// pixels a frame and a z speed of 2.
 void add_cutscene(std::vector<DataRecord>& records)
 {
     const auto placement = [&](int n, uint16_t object, uint8_t kind, uint8_t animation, uint16_t x, uint16_t z) {
