@@ -107,18 +107,8 @@ void add_goons(std::vector<DataRecord>& records)
                        {bytes_piece({made_up_kind::goon_a, 0x81}), word_piece(0x79B6), bytes_piece({12, 0x00})}});
     records.push_back({"goon_setup_d", at_banked(bank, 0x7E6F),
                        {bytes_piece({made_up_kind::goon_b, 0x81}), word_piece(0x79B6), bytes_piece({16, 0x01})}});
-    for (uint16_t at : {uint16_t(0x7D37), uint16_t(0x7D8F)}) {
-        DataRecord behaviour{"goon_behaviour_" + std::to_string(at), at_banked(bank, at), {}};
-        for (int row = 0; row < 4; ++row) {
-            const uint8_t move = row == 1 || row == 2 ? 1 : 0;
-            behaviour.pieces.push_back(bytes_piece({move, move, move, move, 0, 0, 0, 0}));
-        }
-        behaviour.pieces.push_back(bytes_piece(DataBytes(8, 0)));
-        // One zone, then three that hold nothing (smallest |dx| above the largest).
-        behaviour.pieces.push_back(bytes_piece({8, 0, 40, 0x40, 0, 0, 0, 0, 0, 0, 0, 0xFF}));
-        for (int zone = 0; zone < 3; ++zone) behaviour.pieces.push_back(bytes_piece({0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-        records.push_back(behaviour);
-    }
+    for (uint16_t at : {uint16_t(0x7D37), uint16_t(0x7D8F)})
+        records.push_back(made_up_enemy_behaviour("goon_behaviour_" + std::to_string(at), at_banked(bank, at), 0x00));
     // The strike: 4 damage of hit kind 1 (the players' ordinary hit) in a
     // box 16 before the goon; the rest box after it.
     records.push_back({"goon_strike_box", at_banked(bank, 0x7BEE),
@@ -195,6 +185,20 @@ void add_spawn_list(std::vector<DataRecord>& records)
 }
 
 }  // namespace
+
+DataRecord made_up_enemy_behaviour(const std::string& name, DataPlace place, uint8_t strike)
+{
+    DataRecord behaviour{name, place, {}};
+    for (int row = 0; row < 4; ++row) {
+        const uint8_t move = row == 1 || row == 2 ? 1 : 0;
+        behaviour.pieces.push_back(bytes_piece({move, move, move, move, 0, 0, 0, 0}));
+    }
+    behaviour.pieces.push_back(bytes_piece(DataBytes(8, 0)));
+    // One zone, then three that hold nothing (smallest |dx| above the largest).
+    behaviour.pieces.push_back(bytes_piece({8, 0, 40, 0x40, strike, strike, strike, strike, 0, 0, 0, 0xFF}));
+    for (int zone = 0; zone < 3; ++zone) behaviour.pieces.push_back(bytes_piece({0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    return behaviour;
+}
 
 void add_cued_animation_sets(std::vector<DataRecord>& records, const CuedAnimationPlaces& places,
                              const std::vector<uint8_t>& colours)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tests/kit/data_layout.h"
@@ -20,6 +21,12 @@ constexpr uint8_t goon_b = 0x82;
 constexpr uint8_t boss = 0x83;
 constexpr uint8_t food = 0x20;
 }  // namespace made_up_kind
+
+// An engine enemy's behaviour record: free or with its target down it
+// waits and chases (approach move 0), engaged it lines up with the target's
+// row (move 1); within 40 pixels across and 8 along it starts the action
+// `strike` at one chance in four a frame.
+DataRecord made_up_enemy_behaviour(const std::string& name, DataPlace place, uint8_t strike);
 
 // Animation sets with a cue, laid out in `bank`: the word at 0x6000 + 2 x
 // set names set n's table (at 0x6010 + 0x100 n), whose every animation is

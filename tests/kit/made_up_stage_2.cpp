@@ -82,15 +82,7 @@ void add_walkers(std::vector<DataRecord>& records)
 {
     records.push_back({"park_walker_body_box", at_banked(park_bank, 0x7CA6), {bytes_piece({0, 0, 12, 6, 24, 0, 0, 24})}});
     records.push_back({"park_walker_strike_box", at_banked(park_bank, 0x7CB6), {bytes_piece({4, 1, 16, 8, 16, 16, 0, 24})}});
-    DataRecord behaviour{"park_walker_behaviour", at_banked(park_bank, 0x7CE6), {}};
-    for (int row = 0; row < 4; ++row) {
-        const uint8_t move = row == 1 || row == 2 ? 1 : 0;
-        behaviour.pieces.push_back(bytes_piece({move, move, move, move, 0, 0, 0, 0}));
-    }
-    behaviour.pieces.push_back(bytes_piece(DataBytes(8, 0)));
-    behaviour.pieces.push_back(bytes_piece({8, 0, 40, 0x40, 0x10, 0x10, 0x10, 0x10, 0, 0, 0, 0xFF}));
-    for (int zone = 0; zone < 3; ++zone) behaviour.pieces.push_back(bytes_piece({0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    records.push_back(behaviour);
+    records.push_back(made_up_enemy_behaviour("park_walker_behaviour", at_banked(park_bank, 0x7CE6), 0x10));
     records.push_back({"park_walker_setup", at_banked(park_bank, 0x7E27),
                        {bytes_piece({walker_kind, 0x00}), word_piece(0x7CA6), bytes_piece({8, 0x00})}});
 }
