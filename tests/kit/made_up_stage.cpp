@@ -16,13 +16,20 @@ void add_object_engine(std::vector<DataRecord>& records)
 {
     records.push_back({"object_list_sizes", at_table("object_list_sizes"), {bytes_piece({8, 10, 6, 1})}});
     records.push_back({"object_lists", at_table("object_lists"), {words_piece({0x4F80, 0x5280, 0x4D40, 0x5640})}});
-    // Every enemy type but the boss runs in the goons' bank; the waves and
-    // the other stage events in bank 0x15; every action in the goons' bank.
+    // Every enemy type but the bosses and the park walker runs in the
+    // goons' bank; the waves and the other stage events in bank 0x15; every
+    // action but the park walker's in the goons' bank.
     DataBytes enemy_banks(0x80, 0x14);
     enemy_banks[0x1F] = 0x10;   // the stage-1 boss
+    enemy_banks[0x05] = 0x13;   // the stage-2 balloon
+    enemy_banks[0x07] = 0x17;   // the park walker
     records.push_back({"enemy_banks", at_table("enemy_banks"), {bytes_piece(enemy_banks)}});
     records.push_back({"stage_event_banks", at_table("stage_event_banks"), {bytes_piece(DataBytes(8, 0x15))}});
-    records.push_back({"action_banks", at_table("action_banks"), {bytes_piece(DataBytes(0x41, 0x14))}});
+    // The park walker's own actions (0x10 strike, 0x36 walk) run in bank 0x17.
+    DataBytes action_banks(0x41, 0x14);
+    action_banks[0x10] = 0x17;
+    action_banks[0x36] = 0x17;
+    records.push_back({"action_banks", at_table("action_banks"), {bytes_piece(action_banks)}});
     // Four enemies at once on every difficulty, none more in any scene.
     records.push_back({"enemy_limits_by_difficulty", at_table("enemy_limits_by_difficulty"), {bytes_piece(DataBytes(8, 4))}});
     records.push_back({"extra_enemies_by_scene", at_table("extra_enemies_by_scene"), {bytes_piece(DataBytes(12, 0))}});
@@ -82,27 +89,9 @@ constexpr int animation_sets = 5;
 
 void add_played_animations(std::vector<DataRecord>& records)
 {
-    constexpr uint8_t bank = 0x22;
-    DataRecord tables{"played_animation_tables", at_banked(bank, 0x6000), {}};
-    for (int set = 0; set < animation_sets; ++set) {
-        const std::string n = std::to_string(set);
-        tables.pieces.push_back(pointer_to("played_animations_" + n));
-        records.push_back(repeated_record("played_animations_" + n, at_banked(bank, static_cast<uint16_t>(0x6010 + 0x100 * set)),
-                                          128, {pointer_to("played_frames_" + n)}));
-        DataRecord frames{"played_frames_" + n, at_banked(bank, static_cast<uint16_t>(0x6600 + 0x40 * set)),
-                          {bytes_piece({0x00, 4}), pointer_to("played_pieces_" + n), bytes_piece({0x10, 4}),
-                           pointer_to("played_pieces_" + n)}};
-        // The loop's end mark, and more after it for a frame index that an
-        // earlier animation left further on.
-        for (int end = 0; end < 12; ++end) {
-            frames.pieces.push_back(bytes_piece({0x81, 0}));
-            frames.pieces.push_back(pointer_to("played_frames_" + n));
-        }
-        records.push_back(frames);
-        records.push_back({"played_pieces_" + n, at_banked(bank, static_cast<uint16_t>(0x6838 + 0x08 * set)),
-                           {word_piece(0x0001), bytes_piece({static_cast<uint8_t>(set), 0, 0, 0})}});
-    }
-    records.push_back(tables);
+    std::vector<uint8_t> colours;
+    for (int set = 0; set < animation_sets; ++set) colours.push_back(static_cast<uint8_t>(set));
+    add_cued_animation_sets(records, {0x22, "played", 0x6600, 0x6838}, colours);
 }
 
 // The goons (bank 0x14): type 0x01 (setup b, kind 0x81: 12 vitality,
@@ -120,18 +109,8 @@ void add_goons(std::vector<DataRecord>& records)
                        {bytes_piece({made_up_kind::goon_a, 0x81}), word_piece(0x79B6), bytes_piece({12, 0x00})}});
     records.push_back({"goon_setup_d", at_banked(bank, 0x7E6F),
                        {bytes_piece({made_up_kind::goon_b, 0x81}), word_piece(0x79B6), bytes_piece({16, 0x01})}});
-    for (uint16_t at : {uint16_t(0x7D37), uint16_t(0x7D8F)}) {
-        DataRecord behaviour{"goon_behaviour_" + std::to_string(at), at_banked(bank, at), {}};
-        for (int row = 0; row < 4; ++row) {
-            const uint8_t move = row == 1 || row == 2 ? 1 : 0;
-            behaviour.pieces.push_back(bytes_piece({move, move, move, move, 0, 0, 0, 0}));
-        }
-        behaviour.pieces.push_back(bytes_piece(DataBytes(8, 0)));
-        // One zone, then three that hold nothing (smallest |dx| above the largest).
-        behaviour.pieces.push_back(bytes_piece({8, 0, 40, 0x40, 0, 0, 0, 0, 0, 0, 0, 0xFF}));
-        for (int zone = 0; zone < 3; ++zone) behaviour.pieces.push_back(bytes_piece({0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-        records.push_back(behaviour);
-    }
+    for (uint16_t at : {uint16_t(0x7D37), uint16_t(0x7D8F)})
+        records.push_back(made_up_enemy_behaviour("goon_behaviour_" + std::to_string(at), at_banked(bank, at), 0x00));
     // The strike: 4 damage of hit kind 1 (the players' ordinary hit) in a
     // box 16 before the goon; the rest box after it.
     records.push_back({"goon_strike_box", at_banked(bank, 0x7BEE),
@@ -192,7 +171,7 @@ void add_boss(std::vector<DataRecord>& records)
                        {bytes_piece(DataBytes(4, 0x40))}});
     records.push_back({"wrestler_guard_chances_by_players", at_table("wrestler_guard_chances_by_players"), {bytes_piece(DataBytes(4, 0x20))}});
     records.push_back({"wrestler_speeds_by_rank", at_table("wrestler_speeds_by_rank"), {bytes_piece(DataBytes(16, 0x20))}});
-    records.push_back({"hurt_effect_rows", at_table("hurt_effect_rows"), {pointer_to("boss_gauge_row")}});
+    records.push_back({"hurt_effect_rows", at_table("hurt_effect_rows"), {pointer_to("boss_gauge_row"), pointer_to("stage_2_gauge_row")}});
     DataRecord row{"boss_gauge_row", at_fixed(free_fixed + 0x40), {}};
     for (int n = 0; n < 5; ++n) row.pieces.push_back(word_piece(made_up_gauge::program(n)));
     records.push_back(row);
@@ -212,6 +191,47 @@ void add_spawn_list(std::vector<DataRecord>& records)
 }
 
 }  // namespace
+
+DataRecord made_up_enemy_behaviour(const std::string& name, DataPlace place, uint8_t strike)
+{
+    DataRecord behaviour{name, place, {}};
+    for (int row = 0; row < 4; ++row) {
+        const uint8_t move = row == 1 || row == 2 ? 1 : 0;
+        behaviour.pieces.push_back(bytes_piece({move, move, move, move, 0, 0, 0, 0}));
+    }
+    behaviour.pieces.push_back(bytes_piece(DataBytes(8, 0)));
+    // One zone, then three that hold nothing (smallest |dx| above the largest).
+    behaviour.pieces.push_back(bytes_piece({8, 0, 40, 0x40, strike, strike, strike, strike, 0, 0, 0, 0xFF}));
+    for (int zone = 0; zone < 3; ++zone) behaviour.pieces.push_back(bytes_piece({0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    return behaviour;
+}
+
+void add_cued_animation_sets(std::vector<DataRecord>& records, const CuedAnimationPlaces& places,
+                             const std::vector<uint8_t>& colours)
+{
+    const std::string prefix = places.prefix;
+    DataRecord tables{prefix + "_animation_tables", at_banked(places.bank, 0x6000), {}};
+    for (size_t set = 0; set < colours.size(); ++set) {
+        const std::string n = std::to_string(set);
+        tables.pieces.push_back(pointer_to(prefix + "_animations_" + n));
+        records.push_back(repeated_record(prefix + "_animations_" + n,
+                                          at_banked(places.bank, static_cast<uint16_t>(0x6010 + 0x100 * set)), 128,
+                                          {pointer_to(prefix + "_frames_" + n)}));
+        DataRecord frames{prefix + "_frames_" + n, at_banked(places.bank, static_cast<uint16_t>(places.frames + 0x40 * set)),
+                          {bytes_piece({0x00, 4}), pointer_to(prefix + "_pieces_" + n), bytes_piece({0x10, 4}),
+                           pointer_to(prefix + "_pieces_" + n)}};
+        // The loop's end mark, and more after it for a frame index that an
+        // earlier animation left further on.
+        for (int end = 0; end < 12; ++end) {
+            frames.pieces.push_back(bytes_piece({0x81, 0}));
+            frames.pieces.push_back(pointer_to(prefix + "_frames_" + n));
+        }
+        records.push_back(frames);
+        records.push_back({prefix + "_pieces_" + n, at_banked(places.bank, static_cast<uint16_t>(places.pieces + 0x08 * set)),
+                           {word_piece(0x0001), bytes_piece({colours[set], 0, 0, 0})}});
+    }
+    records.push_back(tables);
+}
 
 int made_up_played_animations(int at)
 {

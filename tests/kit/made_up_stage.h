@@ -4,6 +4,8 @@
 // the stage's boss).
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tests/kit/data_layout.h"
@@ -19,6 +21,27 @@ constexpr uint8_t goon_b = 0x82;
 constexpr uint8_t boss = 0x83;
 constexpr uint8_t food = 0x20;
 }  // namespace made_up_kind
+
+// An engine enemy's behaviour record: free or with its target down it
+// waits and chases (approach move 0), engaged it lines up with the target's
+// row (move 1); within 40 pixels across and 8 along it starts the action
+// `strike` at one chance in four a frame.
+DataRecord made_up_enemy_behaviour(const std::string& name, DataPlace place, uint8_t strike);
+
+// Animation sets with a cue, laid out in `bank`: the word at 0x6000 + 2 x
+// set names set n's table (at 0x6010 + 0x100 n), whose every animation is
+// one list (at frames + 0x40 n) of two frames of 4 frames each, the second
+// with a cue, and an end mark that loops, with more end marks after it; each
+// frame draws one sprite piece (at pieces + 8 n): sprite code 1 in the
+// set's colour byte. Records are named from `prefix`.
+struct CuedAnimationPlaces {
+    uint8_t bank;
+    const char* prefix;
+    uint16_t frames;
+    uint16_t pieces;
+};
+void add_cued_animation_sets(std::vector<DataRecord>& records, const CuedAnimationPlaces& places,
+                             const std::vector<uint8_t>& colours);
 
 // The animation set of entry `at` of the kinds' animation references
 // (0xE591 + 2 x at; from entry 0x15 on they also serve the kinds 0x80 and
