@@ -136,7 +136,7 @@ void add_wave(std::vector<DataRecord>& records)
 // - 28 and 84, the set-ups of scenes 3 and 4: a short wait.
 // - 32, the first part's stage event: once the camera passes x 0x2F0 it
 //   ends the fight (boss_beaten: the obstacles let go of the floor and the
-//   barrier rises), 160 frames later the scene (scene_over); its next turn
+//   barrier rises), 200 frames later the scene (scene_over); its next turn
 //   comes with the closing step, where the players in place take script
 //   60 and the closing figure comes (script 58); it ends 120 frames later.
 // - 88, the second part's closing: the same with the figure of script 59.
@@ -154,7 +154,7 @@ void add_scripts(std::vector<DataRecord>& records)
     records.push_back({"stage_3_script_28", at_fixed(lists_at + 0x300), {bytes_piece({0x07, 30, 0xFF})}});
     records.push_back({"stage_3_script_84", at_fixed(lists_at + 0x304), {bytes_piece({0x07, 20, 0xFF})}});
     records.push_back({"stage_3_script_32", at_fixed(lists_at + 0x310),
-                       {bytes_piece({0x17}), word_piece(end_camera_x), poke(0x487D, 1), bytes_piece({0x07, 160}), poke(0x4881, 1),
+                       {bytes_piece({0x17}), word_piece(end_camera_x), poke(0x487D, 1), bytes_piece({0x07, 200}), poke(0x4881, 1),
                         bytes_piece({0x07, 2}), take_players, spawn_figure(58), bytes_piece({0x07, 120, 0xFF})}});
     records.push_back({"stage_3_script_88", at_fixed(lists_at + 0x340), {take_players, spawn_figure(59), bytes_piece({0x07, 120, 0xFF})}});
     // A player walks right for 60 frames, stops and waits (paused) until
@@ -163,7 +163,7 @@ void add_scripts(std::vector<DataRecord>& records)
                        {bytes_piece({0x03}), words_piece({0x0100, 0, 0}), bytes_piece({0x07, 60, 0x25, 0x0C})}});
     const auto figure = [](const char* name, uint16_t at, uint8_t pose, uint16_t x, uint16_t speed) {
         return DataRecord{name, at_fixed(at),
-                          {bytes_piece({0x00, closing_kind, pose, 0x02}), words_piece({x, 160, 0}), bytes_piece({0x03}),
+                          {bytes_piece({0x00, closing_kind, pose, 0x02}), words_piece({x, 200, 0}), bytes_piece({0x03}),
                            words_piece({speed, 0, 0}), bytes_piece({0x07, 100, 0xFF})}};
     };
     records.push_back(figure("stage_3_script_58", lists_at + 0x360, 0x80, 96, 0x0100));
@@ -171,12 +171,12 @@ void add_scripts(std::vector<DataRecord>& records)
 }
 
 // The picture drawn when the first part's scene is over: "GRAVES" on the
-// text layer's row 5 from column 12.
+// text layer's row 8 from column 29.
 void add_tile_picture(std::vector<DataRecord>& records)
 {
     records.push_back({"stage_3_tile_picture_address", at_table("tile_pictures"), {pointer_to("stage_3_tile_picture")}});
     records.push_back({"stage_3_tile_picture", at_fixed(lists_at + 0x400),
-                       {bytes_piece({0x3D}), word_piece(0x2000 + 64 * 5 + 12), pointer_to("stage_3_tile_picture_data")}});
+                       {bytes_piece({0x3D}), word_piece(0x2000 + 64 * 8 + 29), pointer_to("stage_3_tile_picture_data")}});
     records.push_back({"stage_3_tile_picture_data", at_fixed(lists_at + 0x408), {bytes_piece({6, 1, 0x00}), text_piece("GRAVES")}});
 }
 
@@ -203,9 +203,9 @@ void add_obstacles(std::vector<DataRecord>& records)
 
 // The boss pair (bank 0x1E): the partner (variant 1) 48 pixels right of
 // the leader, an effect object above the leader when its entrance ends, the
-// hit boxes, a slow wind-up at one chance in two, a follow-up at one in
-// four, beaten at 160 vitality or less (the leader, at 128, with its first
-// counted hit; the partner, at 192, after 32 damage), and walks of 0x18
+// hit boxes, always the slow wind-up, a follow-up at one chance in four,
+// beaten at 176 vitality or less (the leader, at 128, with its first
+// counted hit; the partner, at 192, after 16 damage), and walks of 0x18
 // (leader) and 0x14 (partner) by every rank.
 void add_boss_pair(std::vector<DataRecord>& records)
 {
@@ -220,7 +220,7 @@ void add_boss_pair(std::vector<DataRecord>& records)
     // entry 0 is the first's last byte), beaten limits by players (entry 0
     // is the follow-ups' last byte).
     records.push_back({"stage_3_boss_chances", at_table("stage_3_boss_slow_attack_chances_by_players"),
-                       {bytes_piece({8, 8, 8, 8}), bytes_piece({0x40, 0x40, 0x40, 0x40}), bytes_piece({160, 160, 160, 160})}});
+                       {bytes_piece({15, 15, 15, 15}), bytes_piece({0x40, 0x40, 0x40, 0x40}), bytes_piece({176, 176, 176, 176})}});
     records.push_back({"stage_3_boss_speeds", at_banked(bank, 0x7F42), {bytes_piece(DataBytes(16, 0x18)), bytes_piece(DataBytes(16, 0x14))}});
 }
 
