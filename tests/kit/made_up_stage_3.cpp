@@ -31,8 +31,8 @@ DataPiece spawn_entry(uint16_t trigger, DataBytes rest)
 // animation, two frames of 4 frames each, the second with a cue, then an
 // end mark that loops (more end marks after it for a frame index an
 // earlier animation left further on). Every frame is the made-up square
-// (sprite code 1) in the set's colour block: one piece, two stacked for
-// the gangsters.
+// (sprite code 1) in the set's colour block: one piece, or two stacked
+// for the gangsters and the closing figures.
 struct AnimationSet {
     uint8_t colour;
     int pieces;
@@ -69,10 +69,14 @@ void add_animations(std::vector<DataRecord>& records)
     records.push_back(tables);
 }
 
-// The two scenes: game step 6 plays scene 3, game step 7 scene 4.
+// The two scenes: game step 6 plays scene 3, game step 7 scene 4. Their
+// stage parameters (bank 0x1F, 0x7EDC + 8 x scene) hold every push line
+// and block at y 0: the camera paths let no push move the camera up or
+// down anyway.
 void add_scenes(std::vector<DataRecord>& records)
 {
     records.push_back({"stage_3_step_scenes", at_table_entry("step_scenes", 6, 1), {bytes_piece({scene, part_2_scene})}});
+    records.push_back({"stage_3_parameters", at_banked(0x1F, static_cast<uint16_t>(0x7EDC + 8 * scene)), {bytes_piece(DataBytes(16, 0))}});
 }
 
 // The camera (read in bank 0x13): the first part goes right through two

@@ -44,9 +44,8 @@ constexpr uint8_t partner_colour = 8;
 constexpr uint8_t obstacle_colour = 10;
 constexpr uint8_t barrier_colour = 11;
 constexpr uint8_t closing_colour = 12;
-// Where the first part's script ends the scene: the camera x it waits
-// for, the frames between the fight's end and the scene's end, the closing
-// figure's frames.
+// The camera x past which the first part's script ends the fight, and
+// the x where its camera stops.
 constexpr uint16_t end_camera_x = 0x02F0;
 constexpr uint16_t arena_x = 0x0300;
 }  // namespace made_up_stage_3
