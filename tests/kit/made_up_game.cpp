@@ -12,6 +12,7 @@
 #include "tests/kit/made_up_stage.h"
 #include "tests/kit/made_up_stage_1_scenes.h"
 #include "tests/kit/made_up_stage_2.h"
+#include "tests/kit/made_up_stage_3.h"
 #include "tests/kit/made_up_team.h"
 #include "tests/kit/made_up_wide_scene.h"
 #include "tests/kit/program_image.h"
@@ -124,10 +125,11 @@ void add_shared_animation(std::vector<DataRecord>& records)
     for (int at = 0; at < (0xE6A1 - 0xE591) / 2; ++at) {
         const int played = made_up_played_animations(at);
         const int stage_2 = made_up_stage_2_animations(at);
-        if (stage_2 >= 0)
-            kinds.pieces.push_back(bytes_piece({static_cast<uint8_t>(stage_2 >> 8), static_cast<uint8_t>(stage_2)}));
-        else
-            kinds.pieces.push_back(played >= 0 ? bytes_piece({0x22, static_cast<uint8_t>(2 * played)}) : bytes_piece({bank, 0x00}));
+        const int stage_3 = made_up_stage_3_animations(at);
+        kinds.pieces.push_back(stage_2 >= 0   ? bytes_piece({static_cast<uint8_t>(stage_2 >> 8), static_cast<uint8_t>(stage_2)})
+                               : played >= 0  ? bytes_piece({0x22, static_cast<uint8_t>(2 * played)})
+                               : stage_3 >= 0 ? bytes_piece({made_up_stage_3::animation_bank, static_cast<uint8_t>(stage_3)})
+                                              : bytes_piece({bank, 0x00}));
     }
     records.push_back(kinds);
     records.push_back({"animation_table_address", at_banked(bank, 0x6000), {pointer_to("animation_table")}});
@@ -465,15 +467,24 @@ void add_stage_1(std::vector<DataRecord>& records)
     records.push_back(repeated_record("scene_continue_music", at_fixed(0xE8B5), 12, {pointer_to("scene_music_list")}));
     records.push_back(repeated_record("scene_music_list", at_fixed(free_fixed + 0x600), 16, {word_piece(0)}));
     DataRecord places{"spawn_list_places", at_table("spawn_list_places"), {pointer_to("stage_1_spawn_place")}};
-    for (int scene = 1; scene < 12; ++scene)
-        places.pieces.push_back(pointer_to(scene == made_up_stage_2::scene ? "stage_2_spawn_place" : "spawn_list_place"));
+    for (int scene = 1; scene < 12; ++scene) {
+        const char* stage_3 = made_up_stage_3_spawn_place(scene);
+        places.pieces.push_back(pointer_to(scene == made_up_stage_2::scene ? "stage_2_spawn_place"
+                                           : stage_3                       ? stage_3
+                                                                           : "spawn_list_place"));
+    }
     records.push_back(places);
     records.push_back({"spawn_list_place", at_fixed(free_fixed + 0x620), {pointer_to("empty_spawn_list")}});
     records.push_back({"empty_spawn_list", at_fixed(free_fixed + 0x622), {bytes_piece(DataBytes(8, 0xFF))}});
     // The story scripts (bank 0x1F): every scene's set-up runs there, and
     // every script number names one script that ends at once.
     records.push_back(repeated_record("scene_routines", at_table("scene_routines"), 12, {bytes_piece({0x1F, 0, 0, 0})}));
-    records.push_back(repeated_record("story_scripts", at_table("story_scripts"), 128, {pointer_to("script_end")}));
+    DataRecord scripts{"story_scripts", at_table("story_scripts"), {}};
+    for (int number = 0; number < 128; ++number) {
+        const char* stage_3 = made_up_stage_3_script(number);
+        scripts.pieces.push_back(pointer_to(stage_3 ? stage_3 : "script_end"));
+    }
+    records.push_back(scripts);
     records.push_back({"script_end", at_banked(0x1F, 0x6000), {bytes_piece({0xFF})}});
     // The camera (bank 0x13): every stage slot starts one path of three
     // segments: two whose record lets the camera go right (the players'
@@ -484,7 +495,8 @@ void add_stage_1(std::vector<DataRecord>& records)
     constexpr uint8_t camera_bank = 0x13;
     DataRecord slots{"stage_slots", at_table("stage_slots"), {}};
     for (int slot = 0; slot < 10; ++slot) {
-        slots.pieces.push_back(pointer_to(slot == 1 ? "stage_2_camera_path" : "camera_path"));
+        const char* stage_3 = made_up_stage_3_camera_path(slot);
+        slots.pieces.push_back(pointer_to(slot == 1 ? "stage_2_camera_path" : stage_3 ? stage_3 : "camera_path"));
         slots.pieces.push_back(bytes_piece({0}));
     }
     records.push_back(slots);
@@ -585,6 +597,7 @@ std::vector<DataRecord> make_records()
     add_made_up_bonus_1(records);
     add_made_up_team_moves(records);
     add_stage_2_records(records);
+    add_stage_3_records(records);
     return records;
 }
 

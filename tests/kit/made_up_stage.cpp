@@ -23,6 +23,7 @@ void add_object_engine(std::vector<DataRecord>& records)
     enemy_banks[0x1F] = 0x10;   // the stage-1 boss
     enemy_banks[0x05] = 0x13;   // the stage-2 balloon
     enemy_banks[0x07] = 0x17;   // the park walker
+    enemy_banks[0x3E] = 0x1E;   // the stage-3 boss pair
     records.push_back({"enemy_banks", at_table("enemy_banks"), {bytes_piece(enemy_banks)}});
     records.push_back({"stage_event_banks", at_table("stage_event_banks"), {bytes_piece(DataBytes(8, 0x15))}});
     // The park walker's own actions (0x10 strike, 0x36 walk) run in bank 0x17.
@@ -139,7 +140,11 @@ void add_wave(std::vector<DataRecord>& records)
 void add_food(std::vector<DataRecord>& records)
 {
     records.push_back({"hurt_poses", at_fixed(0xF2AC), {bytes_piece({0x8A, 0x8A, 0x8B, 0x8B, 0x8C, 0x8D, 0x8B, 0x8B, 0x8B, 0x8A, 0x8B, 0x8B, 0x8D})}});
-    records.push_back({"object_list_1_banks", at_table("object_list_1_banks"), {bytes_piece(DataBytes(0x80, 0x17))}});
+    // Stage 3's cemetery obstacle (0x5F) and rising barrier (0x21) run in
+    // the obstacles' bank 0x16.
+    DataBytes list_1_banks(0x80, 0x17);
+    list_1_banks[0x21] = list_1_banks[0x5F] = 0x16;
+    records.push_back({"object_list_1_banks", at_table("object_list_1_banks"), {bytes_piece(list_1_banks)}});
     records.push_back({"food_box", at_banked(0x17, 0x7A00), {bytes_piece({0, 0, 8, 8, 8, 0, 0, 8})}});
     records.push_back({"food_setup", at_banked(0x17, 0x7ADE), {bytes_piece({made_up_kind::food, 0x80}), pointer_to("food_box"), bytes_piece({1, 0})}});
     records.push_back({"food_hit_kinds", at_banked(0x17, 0x7ACE), {bytes_piece({0xF9})}});
