@@ -9,6 +9,7 @@
 #include "runtime/assets/romset.h"
 #include "tests/kit/boot_data.h"
 #include "tests/kit/made_up_bonus.h"
+#include "tests/kit/made_up_name_entry.h"
 #include "tests/kit/made_up_stage.h"
 #include "tests/kit/made_up_team.h"
 #include "tests/kit/made_up_wide_scene.h"
@@ -566,6 +567,7 @@ std::vector<DataRecord> make_records()
     add_made_up_stage_play(records);
     add_made_up_bonus_1(records);
     add_made_up_team_moves(records);
+    add_name_entry_records(records);
     return records;
 }
 
