@@ -105,6 +105,13 @@ TEST_F(NameEntryScores, AGameOversInitialsAreKeptInTheFileAndShownByTheNextRunsR
     EXPECT_EQ(again.sound, first.sound);
     EXPECT_EQ(text_lines(first.board).size(), size_t(last_frame));
     EXPECT_EQ(read_file(temp / "scores.bin"), kept);
+    // quorbles-arcade plays the same game over and name entry (its own
+    // pictures' routine, the game's own insertion) on the same board.
+    const Lines arcade_lines = run_scripted(temp, false, arcade, made_up_pack(), "game_over.txt", game_over_script(), {});
+    ASSERT_EQ(arcade_lines.code, 0) << arcade_lines.log;
+    EXPECT_EQ(arcade_lines.board, first.board);
+    EXPECT_EQ(arcade_lines.video, first.video);
+    EXPECT_EQ(arcade_lines.sound, first.sound);
 
     // The next run takes the file and goes to the ranking pages: the first
     // page's fourth row is player 1's, and the picture stands still around
