@@ -1,7 +1,8 @@
 // quorbles headless on the made-up game with a score file: a game over
 // whose score enters the ranking, the name entry with initials chosen by
-// scripted presses, the table kept in the file; then a second run with that
-// file, whose attract shows the new initials on its ranking page.
+// scripted presses, the table kept in the file, the same lines on a second
+// run and from quorbles-arcade; then a run with that file, whose attract
+// shows the new initials on its ranking page.
 #include <gtest/gtest.h>
 
 #include <string>
