@@ -7,10 +7,10 @@
 // frame 700, in stage 1's play, pokes leave player 1 on his last life
 // without vitality, lying down (so that the end of his lying animation
 // takes his life), with a score of 0750 (BCD). Attack presses from 704
-// take the continue digits down one each (the continue time ends about
-// frame 950 instead of some 1200 frames later), then the game-over banner
-// stays 384 frames after its clear, and the name entry comes up, before
-// frame 1390. The letters (each press reaches the game in the next frame):
+// take the continue digits down one each, so that the continue time (some
+// 1150 frames when nobody presses) is over by about frame 950; then the
+// game-over banner stays 384 frames after its clear, and the name entry
+// comes up before frame 1390. The letters (each press reaches the game in the next frame):
 // attack (1400) keeps the first initial, 'A'; right twice (1410, 1420)
 // and attack (1430) make the second 'C'; right four times (1440-1470) and
 // attack (1480) the third 'E'. The third confirm, taken in frame 1481,
