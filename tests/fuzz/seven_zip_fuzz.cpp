@@ -1,0 +1,99 @@
+// The 7z road of the assets build as outside input: the input is the
+// archive's bytes. It is written to a file in a fresh temporary folder and
+// taken out into "quorbles-7z/" there: the signature header's checks first,
+// then libarchive's reading, member by member. Whatever the bytes:
+// - a refused archive gives one of the road's own texts and leaves no
+//   folder and no listed file behind;
+// - a taken one leaves exactly its listed files in the folder, at most 64,
+//   each under a usable own name and no larger than a member may be, and
+//   removing them leaves no folder.
+// The temporary folder goes after each input.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <system_error>
+
+#include "runtime/assets/assets_build.h"
+#include "runtime/files/file_replace.h"
+#include "tests/kit/test_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool known_error(const char* error)
+{
+    static const char* const texts[] = {
+        "the 7z archive cannot be opened",
+        "the 7z archive's files cannot be written",
+        "the 7z archive has too many files for a ROM set",
+        "the 7z archive is damaged (a file in it is larger than any ROM set file)",
+        "the 7z archive is not a regular file",
+        "the 7z archive is too large",
+    };
+    for (const char* text : texts)
+        if (std::strcmp(error, text) == 0) return true;
+    for (int code = 0; code <= 17; ++code)
+        if (code != seven_zip_ok && std::strcmp(error, seven_zip_error_text(code)) == 0) return true;
+    return false;
+}
+
+bool usable_name(const char* name)
+{
+    const size_t length = std::strlen(name);
+    if (length == 0 || length > extracted_name_max) return false;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
+    for (const char* p = name; *p; ++p)
+        if (*p < 32 || *p > 126 || *p == ':' || *p == '/' || *p == '\\') return false;
+    return true;
+}
+
+// The names of the files in folder; false when it cannot be listed or holds
+// anything but plain files.
+bool files_in(const fs::path& folder, std::set<std::string>* names)
+{
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        if (!entry.is_regular_file(error) || entry.is_symlink(error)) return false;
+        if (entry.file_size(error) > extracted_member_size_max) return false;
+        names->insert(entry.path().filename().string());
+    }
+    return !error;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const fs::path base = make_test_folder("seven_zip_fuzz_");
+    if (base.empty()) std::abort();
+    const std::string archive = (base / "set.7z").string();
+    if (!write_file_replacing(archive.c_str(), data, size)) std::abort();
+    const fs::path folder = base / "quorbles-7z";
+    const std::string folder_text = folder.string() + "/";
+
+    static ExtractedFiles list;
+    std::memset(&list, 0x5A, sizeof list);
+    const char* error = extract_7z_rom_set(archive.c_str(), folder_text.c_str(), &list);
+    std::error_code ignored;
+    if (std::strcmp(list.folder, folder_text.c_str()) != 0) std::abort();
+    if (error) {
+        if (!known_error(error) || list.count != 0 || fs::exists(folder, ignored)) std::abort();
+    } else {
+        if (list.count < 0 || list.count > extracted_files_max) std::abort();
+        std::set<std::string> listed;
+        for (int i = 0; i < list.count; ++i) {
+            if (!usable_name(list.names[i])) std::abort();
+            listed.insert(list.names[i]);
+        }
+        std::set<std::string> found;
+        if (!files_in(folder, &found) || found != listed) std::abort();
+        remove_extracted_files(&list);
+        if (fs::exists(folder, ignored)) std::abort();
+    }
+    fs::remove_all(base, ignored);
+    return 0;
+}
