@@ -8,6 +8,12 @@
 //   each under a usable own name and no larger than a member may be, and
 //   removing them leaves no folder.
 // The temporary folder goes after each input.
+//
+// Most changed archives would fail the signature header's CRCs, and
+// libarchive would never read their database; so in an input of even size
+// that begins with the signature, the database's CRC (when its place lies
+// within the input) and then the start header's CRC are set right before
+// the file is written.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +21,10 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "runtime/assets/assets_build.h"
+#include "runtime/assets/crc32.h"
 #include "runtime/files/file_replace.h"
 #include "tests/kit/test_folder.h"
 
@@ -64,6 +72,29 @@ bool files_in(const fs::path& folder, std::set<std::string>* names)
     return !error;
 }
 
+uint64_t get_u64(const uint8_t* p)
+{
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) value = value << 8 | p[i];
+    return value;
+}
+
+void put_u32(uint8_t* p, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void set_header_crcs(uint8_t* bytes, size_t size)
+{
+    static const uint8_t signature[6] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C};
+    if (size < 32 || size % 2 != 0 || std::memcmp(bytes, signature, sizeof signature) != 0) return;
+    const uint64_t offset = get_u64(bytes + 12);
+    const uint64_t length = get_u64(bytes + 20);
+    if (offset <= size - 32 && length <= size - 32 - offset)
+        put_u32(bytes + 28, crc32(bytes + 32 + offset, static_cast<size_t>(length)));
+    put_u32(bytes + 8, crc32(bytes + 12, 20));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -71,7 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const fs::path base = make_test_folder("seven_zip_fuzz_");
     if (base.empty()) std::abort();
     const std::string archive = (base / "set.7z").string();
-    if (!write_file_replacing(archive.c_str(), data, size)) std::abort();
+    static std::vector<uint8_t> bytes;
+    bytes.assign(data, data + size);
+    set_header_crcs(bytes.data(), size);
+    if (!write_file_replacing(archive.c_str(), bytes.data(), size)) std::abort();
     const fs::path folder = base / "quorbles-7z";
     const std::string folder_text = folder.string() + "/";
 
