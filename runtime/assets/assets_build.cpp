@@ -30,6 +30,7 @@ namespace {
 const char* const cannot_open = "the 7z archive cannot be opened";
 const char* const cannot_write = "the 7z archive's files cannot be written";
 const char* const too_many = "the 7z archive has too many files for a ROM set";
+const char* const too_large = "the 7z archive is damaged (a file in it is larger than any ROM set file)";
 
 constexpr size_t look_ahead_size = 0x40000;
 constexpr size_t signature_header_size = 32;
@@ -159,10 +160,9 @@ bool write_member(struct archive* archive, const char* path, const char** error)
             *error = seven_zip_error_text(seven_zip_result_of(archive));
             return false;
         }
-        // Bounded by what the member declared: a member that unpacks to more
-        // than a ROM file could be is refused.
+        // A member that unpacks to more than a ROM file could be is refused.
         if (data.size() + uint64_t(got) > extracted_member_size_max) {
-            *error = seven_zip_error_text(seven_zip_damaged_data);
+            *error = too_large;
             return false;
         }
         try {
@@ -181,14 +181,19 @@ bool write_member(struct archive* archive, const char* path, const char** error)
 
 // Reads a passed-over member's data to its end. libarchive's own skip of a
 // member inside a solid block leaves the next member unreadable ("Truncated
-// 7-Zip file body"), so the data is read and dropped instead.
+// 7-Zip file body"), so the data is read and dropped instead, as far as a
+// member may go: a few bytes of a damaged or made-up stream can unpack
+// without end, and the archive is refused once they pass the bound.
 const char* drain_member(struct archive* archive)
 {
     static char buffer[1 << 16];
+    uint64_t drained = 0;
     for (;;) {
         const la_ssize_t got = archive_read_data(archive, buffer, sizeof buffer);
         if (got == 0) return nullptr;
         if (got < 0) return seven_zip_error_text(seven_zip_result_of(archive));
+        drained += uint64_t(got);
+        if (drained > extracted_member_size_max) return too_large;
     }
 }
 

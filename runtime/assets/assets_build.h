@@ -50,10 +50,13 @@ void seven_zip_folder_of(const char* pack_path, char* folder, size_t folder_size
 
 // Takes the usable members of a 7z archive out into folder (created here):
 // each by its own name (the part after its last '/' or '\'), printable
-// ASCII other than ':', at most 63 characters; directories, other names and
-// members larger than any ROM set file could be are passed over; a 65th
-// usable member is refused. None (nullptr) or an error text; on an error
-// every file written and the folder are removed, on success they stay.
+// ASCII other than ':', at most 63 characters; directories and other names
+// are passed over (their data read and dropped). A 65th usable member is
+// refused, and so is an archive with a member, written or passed over, whose
+// data runs past extracted_member_size_max ("the 7z archive is damaged (a
+// file in it is larger than any ROM set file)"). None (nullptr) or an error
+// text; on an error every file written and the folder are removed, on
+// success they stay.
 const char* extract_7z_rom_set(const char* archive_path, const char* folder, ExtractedFiles* list);
 
 // Removes every listed file, then the folder.
@@ -62,5 +65,6 @@ void remove_extracted_files(const ExtractedFiles* list);
 // The message of a result code.
 const char* seven_zip_error_text(int code);
 
-// Members above this size are passed over: no file of a ROM set is near it.
+// The most a member may unpack to, written or passed over: no file of a ROM
+// set is near it.
 constexpr unsigned long long extracted_member_size_max = 16ull << 20;

@@ -32,6 +32,10 @@ struct ProgramLeave {
 #endif
     ;
 
+// The message of the last stop_run (cut to 511 characters), for a harness
+// that catches the leave and goes on; empty before any.
+const char* last_stop_text();
+
 // The log is the standard error stream.
 void log_printf(const char* format, ...)
 #if defined(__GNUC__)

@@ -145,12 +145,18 @@ struct Member {
     bool directory = false;
 };
 
-// A 7z archive written with libarchive, members in the given order.
-inline void write_7z(const std::string& path, const std::vector<Member>& members, const char* compression = "lzma2")
+// A 7z archive written with libarchive, members in the given order; level
+// "0" to "9" or null for libarchive's own (large members pack much faster
+// at "1").
+inline void write_7z(const std::string& path, const std::vector<Member>& members, const char* compression = "lzma2",
+                     const char* level = nullptr)
 {
     struct archive* archive = archive_write_new();
     ASSERT_EQ(archive_write_set_format_7zip(archive), ARCHIVE_OK);
     ASSERT_EQ(archive_write_set_format_option(archive, "7zip", "compression", compression), ARCHIVE_OK);
+    if (level) {
+        ASSERT_EQ(archive_write_set_format_option(archive, "7zip", "compression-level", level), ARCHIVE_OK);
+    }
     ASSERT_EQ(archive_write_open_filename(archive, path.c_str()), ARCHIVE_OK);
     for (const Member& member : members) {
         struct archive_entry* entry = archive_entry_new();

@@ -137,10 +137,11 @@ struct DamagedCase {
     const char* message;
 };
 
-std::string set_7z(const TempFolder& temp, std::vector<Member> members, const char* compression = "lzma2")
+std::string set_7z(const TempFolder& temp, std::vector<Member> members, const char* compression = "lzma2",
+                   const char* level = nullptr)
 {
     const std::string path = temp / "set.7z";
-    write_7z(path, members, compression);
+    write_7z(path, members, compression, level);
     return path;
 }
 
@@ -199,6 +200,29 @@ const DamagedCase damaged_cases[] = {
          return set_7z(t, members);
      },
      "Not the set: no sprite ROM 1 of 4 (or not this version of it)"},
+    // A member may unpack to 16 MiB at most, written or passed over: one
+    // byte more refuses the archive, wherever the member lies.
+    {"PassedOverMemberPastTheBoundFirst",
+     [](const TempFolder& t, std::string*) {
+         std::vector<Member> members = {{"a:b", junk((16u << 20) + 1, 0x41)}};
+         for (const Member& member : set_members()) members.push_back(member);
+         return set_7z(t, members, "lzma2", "1");
+     },
+     "The 7z archive is damaged (a file in it is larger than any ROM set file): %s"},
+    {"PassedOverMemberPastTheBoundLast",
+     [](const TempFolder& t, std::string*) {
+         std::vector<Member> members = set_members();
+         members.push_back({std::string(64, 'x'), junk((16u << 20) + 1, 0x42)});
+         return set_7z(t, members, "lzma1", "1");
+     },
+     "The 7z archive is damaged (a file in it is larger than any ROM set file): %s"},
+    {"UsableMemberPastTheBound",
+     [](const TempFolder& t, std::string*) {
+         std::vector<Member> members = set_members();
+         members.insert(members.begin() + 3, {"big.bin", junk((16u << 20) + 1, 0x43)});
+         return set_7z(t, members, "lzma2", "1");
+     },
+     "The 7z archive is damaged (a file in it is larger than any ROM set file): %s"},
     {"NotA7z",
      [](const TempFolder& t, std::string*) {
          const std::string path = t / "set.7z";
@@ -324,6 +348,7 @@ struct TakenCase {
     const char* name;
     std::vector<Member> (*members)();
     const char* compression;
+    const char* level = nullptr;   // libarchive's own when null
 };
 
 const TakenCase taken_cases[] = {
@@ -354,6 +379,14 @@ const TakenCase taken_cases[] = {
          return members;
      },
      "lzma1"},
+    // A passed-over member of exactly 16 MiB is read to its end and dropped.
+    {"PassedOverMemberAtTheBound",
+     [] {
+         std::vector<Member> members = {{"a:b", junk(16u << 20, 0x44)}};
+         for (const Member& member : set_members()) members.push_back(member);
+         return members;
+     },
+     "lzma2", "1"},
     {"NameOf63Characters",
      [] {
          std::vector<Member> members = set_members();
@@ -371,7 +404,7 @@ TEST_P(TakenSetTest, BuildsThePack)
     TempFolder temp;
     const std::string pack_folder = temp / "program";
     fs::create_directories(pack_folder);
-    const std::string set = set_7z(temp, c.members(), c.compression);
+    const std::string set = set_7z(temp, c.members(), c.compression, c.level);
     const std::string pack = pack_folder + "/quorbles.assets";
     char message[rom_set_message_max] = "";
     EXPECT_TRUE(build_assets_from_rom_set(set.c_str(), pack.c_str(), message, sizeof message)) << message;
