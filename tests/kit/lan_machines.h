@@ -110,11 +110,13 @@ inline std::vector<LanMachineRun> run_lan_machines(const TempFolder& temp, const
             arguments += " --actions " + shell_quoted(m.name + ".actions");
         }
         if (!m.arguments.empty()) arguments += " " + m.arguments;
-        // SDL's X11 libraries keep allocations past SDL_Quit: a machine with a
-        // window is checked for all but leaks under the sanitizers.
+        // SDL's X11 and D-Bus libraries keep allocations past SDL_Quit: a
+        // machine with a window is checked for all but leaks under the
+        // sanitizers; one without sees no X server (D-Bus would find the
+        // test's own).
         const std::string display = ":" + std::to_string(m.display);
         const std::string video = m.display >= 0 ? "SDL_VIDEODRIVER=x11 DISPLAY=" + display + " ASAN_OPTIONS=detect_leaks=0 "
-                                                 : "SDL_VIDEODRIVER=dummy ";
+                                                 : "env -u DISPLAY SDL_VIDEODRIVER=dummy ";
         script += video + "SDL_AUDIODRIVER=dummy " + (m.environment.empty() ? "" : m.environment + " ") + program +
                   " " + arguments + " > " + shell_quoted(m.name + ".out") + " 2> " + shell_quoted(m.name + ".log") +
                   " &\n";

@@ -23,6 +23,7 @@ struct Peer {
     uint8_t input = 0;             // its player's byte
     uint8_t start = 0;             // its player's start press
     bool silent = false;           // it stops updating
+    bool reports_hashes = true;    // it tells its board hashes
     uint64_t reported_hash = 0;    // what it says its board hashes to
     bool hash_pending = false;
     uint32_t hash_frame = 0;
@@ -33,7 +34,7 @@ struct Peer {
 void step(Peer& p)
 {
     if (!p.session || p.silent) return;
-    if (p.hash_pending) {
+    if (p.hash_pending && p.reports_hashes) {
         lan_put_frame_hash(p.session, p.hash_frame, p.reported_hash);
         p.hash_pending = false;
     }
@@ -573,10 +574,10 @@ TEST_F(Multiplayer, EveryEndingGivesBackTheOwnSettingsAndShowsTheLanPage)
 TEST_F(Multiplayer, TheHostsLogNamesTheWaitedPlayerAndItsDrop)
 {
     Peer& guest = peer("GUEST");
+    // The guest keeps its board hashes to itself: no frame is compared.
+    guest.reports_hashes = false;
     host_with(guest);
     begin_game(true);
-    // The board stands still here: the guest's board hashes as this one.
-    guest.reported_hash = board_state_hash();
     for (int frame = 0; frame < 300 && multiplayer_hash_frame() < 10; ++frame) game_frame();
     ASSERT_GE(multiplayer_hash_frame(), 10u);
 
@@ -616,9 +617,9 @@ TEST_F(Multiplayer, TheHostsLogNamesTheWaitedPlayerAndItsDrop)
 TEST_F(Multiplayer, AClientsLogSaysHowLongTheHostWasSilent)
 {
     Peer& host = peer("HOST");
+    host.reports_hashes = false;
     join(host);
     begin_game(false);
-    host.reported_hash = board_state_hash();
     for (int frame = 0; frame < 300 && multiplayer_hash_frame() < 10; ++frame) game_frame();
     ASSERT_GE(multiplayer_hash_frame(), 10u);
 
