@@ -275,24 +275,25 @@ TEST_F(LanGameRun, FourMachinesJoinThroughThePagesAndPlayStageOneInStep)
 TEST_F(LanGameRun, AKilledClientIsLeftBehindAndAKilledHostSendsTheClientsToTheLanPage)
 {
     // DORA may show a window, whose frames come more slowly than the
-    // others': she is the last to join (on 640), so that she keeps no one
-    // from browsing, and the host starts on 1000, late enough for her. CARL
-    // is killed 600 LAN frames into the game (four players fighting), the
-    // host 400 frames later (near frame 2000 of each); the clients run on to
-    // frame 2130. The presses stop on frame 1600, well before the lan page
-    // shows on the slowest, where an attack would choose HOST.
-    const int start = 1000;
-    const int ends[4] = {0, 2130, 0, 2130};
+    // others' (under the sanitizers at about half their pace): she is the
+    // last to join (on 640), so that she keeps no one from browsing, and the
+    // host starts on 1200, late enough for her. CARL is killed 600 LAN
+    // frames into the game (four players fighting), the host 400 frames
+    // later (near frame 2200 of each); the clients run on to frame 2330.
+    // The presses stop on frame 1700, well before the lan page shows on the
+    // slowest, where an attack would choose HOST.
+    const int start = 1200;
+    const int ends[4] = {0, 2330, 0, 2330};
     std::vector<LanMachine> machines;
-    machines.push_back({names[0], host_actions(1600, start), "", 0, 1000});
+    machines.push_back({names[0], host_actions(1700, start), "", 0, 1000});
     for (int k = 1; k <= 3; ++k)
-        machines.push_back({names[k], client_actions(k, 1600, start), "", 0, k == 2 ? 600 : 0});
+        machines.push_back({names[k], client_actions(k, 1700, start), "", 0, k == 2 ? 600 : 0});
     // DORA's window: her room list (she browses from frame 550), her room
     // twice, 32 frames apart (half a blink of THE HOST STARTS), and the wait
     // for CARL.
     show_window(&machines[3], {600, 660, 692}, "MULTIPLAYER: waiting for CARL");
     const std::vector<LanMachineRun> runs =
-        run(machines, ends, {2120}, {{3, {600, 601, 602, 660, 661, 662, 692, 693, 694}}});
+        run(machines, ends, {2320}, {{3, {600, 601, 602, 660, 661, 662, 692, 693, 694}}});
     ASSERT_EQ(runs.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(names[i]);
@@ -360,7 +361,7 @@ TEST_F(LanGameRun, AKilledClientIsLeftBehindAndAKilledHostSendsTheClientsToTheLa
                                    " frames into the wait\nMULTIPLAYER: the game is over: HOST GONE\n"),
                   std::string::npos)
             << runs[i].log;
-        const std::string state = state_of(runs[i], 2120);
+        const std::string state = state_of(runs[i], 2320);
         EXPECT_EQ(state_field(state, "page"), "lan") << state;
     }
     EXPECT_EQ(runs[0].log.find("MULTIPLAYER: the game is over"), std::string::npos) << runs[0].log;
