@@ -176,6 +176,19 @@ struct Multiplayer : LanNetTest {
         edition_run_attract_frame(0);
     }
     std::string start_log;
+    // A game of the glue and `other` some frames in; `other` keeps its board
+    // hashes to itself, so that no frame is compared.
+    void play_a_while_with(Peer& other, bool glue_hosts)
+    {
+        other.reports_hashes = false;
+        if (glue_hosts)
+            host_with(other);
+        else
+            join(other);
+        begin_game(glue_hosts);
+        for (int frame = 0; frame < 300 && multiplayer_hash_frame() < 10; ++frame) game_frame();
+        ASSERT_GE(multiplayer_hash_frame(), 10u);
+    }
     // The settings of a host other than this machine: difficulty 1, 3 lives,
     // 5 continues, demo sound, WIDE off.
     static constexpr uint8_t host_blob[6] = {1, 3, 5, 1, 0, 0};
@@ -574,12 +587,7 @@ TEST_F(Multiplayer, EveryEndingGivesBackTheOwnSettingsAndShowsTheLanPage)
 TEST_F(Multiplayer, TheHostsLogNamesTheWaitedPlayerAndItsDrop)
 {
     Peer& guest = peer("GUEST");
-    // The guest keeps its board hashes to itself: no frame is compared.
-    guest.reports_hashes = false;
-    host_with(guest);
-    begin_game(true);
-    for (int frame = 0; frame < 300 && multiplayer_hash_frame() < 10; ++frame) game_frame();
-    ASSERT_GE(multiplayer_hash_frame(), 10u);
+    ASSERT_NO_FATAL_FAILURE(play_a_while_with(guest, true));
 
     testing::internal::CaptureStderr();
     guest.silent = true;
@@ -617,11 +625,7 @@ TEST_F(Multiplayer, TheHostsLogNamesTheWaitedPlayerAndItsDrop)
 TEST_F(Multiplayer, AClientsLogSaysHowLongTheHostWasSilent)
 {
     Peer& host = peer("HOST");
-    host.reports_hashes = false;
-    join(host);
-    begin_game(false);
-    for (int frame = 0; frame < 300 && multiplayer_hash_frame() < 10; ++frame) game_frame();
-    ASSERT_GE(multiplayer_hash_frame(), 10u);
+    ASSERT_NO_FATAL_FAILURE(play_a_while_with(host, false));
 
     testing::internal::CaptureStderr();
     host.silent = true;
