@@ -123,10 +123,9 @@ struct LanGameRun : testing::Test {
     }
     // A machine with a window on the test's X server, its shots taken once
     // its dumps of the frames given exist (then, while the game waits, once
-    // its log holds the text).
-    // The window is as large as the picture (window_scale 1): a machine
-    // with a window presents more slowly than the others, and less so the
-    // smaller the window.
+    // its log holds the text). The window is as large as the picture
+    // (window_scale 1): a machine with a window presents more slowly than
+    // the others, and less so the smaller the window.
     void show_window(LanMachine* m, const std::vector<int>& ready_frames, const std::string& log_text = "")
     {
         if (!windows) return;
