@@ -243,8 +243,10 @@ bool numbered_in_order(const std::vector<std::string>& lines)
 
 TEST_F(LanGameRun, FourMachinesJoinThroughThePagesAndPlayStageOneInStep)
 {
-    // The clients end first; the host then plays on alone for a while.
-    const int ends[4] = {2280, 2250, 2250, 2250};
+    // The clients end first, well before the host, whose end would send
+    // a client that is some frames behind it to the lan page; the host then
+    // plays on alone for a while.
+    const int ends[4] = {2400, 2250, 2250, 2250};
     std::vector<LanMachine> machines;
     machines.push_back({names[0], host_actions(2250), "", 0});
     for (int k = 1; k <= 3; ++k) machines.push_back({names[k], client_actions(k, 2250), "", 0});
@@ -264,7 +266,7 @@ TEST_F(LanGameRun, FourMachinesJoinThroughThePagesAndPlayStageOneInStep)
         EXPECT_GE(changed_hashes(runs[i].lan_lines) * 10, (runs[i].lan_lines.size() - 1) * 9);
         // Near the end all four players are in the game, past its start.
         const std::string state = state_of(runs[i], 2230);
-        EXPECT_EQ(state_field(state, "page"), "game") << state;
+        EXPECT_EQ(state_field(state, "page"), "game") << state << "\n" << runs[i].log;
         EXPECT_NE(state_field(state, "game_step"), "0") << state;
         EXPECT_EQ(state_field(state, "playing"), "0F") << state;
     }
@@ -332,8 +334,10 @@ TEST_F(LanGameRun, AKilledClientIsLeftBehindAndAKilledHostSendsTheClientsToTheLa
                                 "%u, %u frames into the wait", &dropped_at, &dropped_after))
             << runs[i].log;
         EXPECT_EQ(dropped_at, stop);
-        // 181 silent frames less the few that CARL's last inputs ran ahead.
-        EXPECT_GE(dropped_after, 170u);
+        // On the host 181 silent frames less the few that CARL's last inputs
+        // ran ahead; a client slower than the host (a window of its own)
+        // comes to the wait later and waits less.
+        EXPECT_GE(dropped_after, i == 0 ? 170u : 61u);
         EXPECT_LE(dropped_after, 181u + 60u);
     }
     EXPECT_NE(runs[0].log.find("dropped at LAN frame " + std::to_string(stop) + ", "), std::string::npos);
@@ -355,7 +359,9 @@ TEST_F(LanGameRun, AKilledClientIsLeftBehindAndAKilledHostSendsTheClientsToTheLa
                                 &silent, &waited))
             << runs[i].log;
         EXPECT_EQ(silent, 181u);
-        EXPECT_GE(waited, 170u);
+        // Less the frames the host had completed ahead of this client (at
+        // most 32 are kept).
+        EXPECT_GE(waited, 181u - 40u);
         EXPECT_NE(runs[i].log.find("MULTIPLAYER: the host was silent for 181 frames, " + std::to_string(waited) +
                                    " frames into the wait\nMULTIPLAYER: the game is over: HOST GONE\n"),
                   std::string::npos)
