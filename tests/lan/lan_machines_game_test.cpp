@@ -137,13 +137,23 @@ struct LanGameRun : testing::Test {
         for (int frame : ready_frames) m->shots.push_back({dump_path(*m, frame), ""});
         if (!log_text.empty()) m->shots.push_back({"", log_text});
     }
+    // The frames dumped for a shot once its first is dumped: the machine
+    // goes on until it is stopped, a few frames more on a busy system.
+    static constexpr int shot_frame_count = 8;
+    static std::vector<int> shot_frames(std::initializer_list<int> firsts)
+    {
+        std::vector<int> frames;
+        for (int first : firsts)
+            for (int f = first; f < first + shot_frame_count; ++f) frames.push_back(f);
+        return frames;
+    }
     static std::string dump_path(const LanMachine& m, int frame)
     {
         return m.name + "_dumps/frame_" + std::to_string(frame) + ".bmp";
     }
     // The shot is the picture of one of the frames from `frame` on that the
-    // machine dumped (the machine may have shown a frame or two more by the
-    // time it stopped); that dump, or empty.
+    // machine dumped (it may have shown some frames more by the time it
+    // stopped); that dump, or empty.
     std::vector<uint8_t> dump_shown(const LanMachineRun& run, const LanMachine& m, size_t shot, int frame, int frames)
     {
         if (shot >= run.shots.size() || !run.shot_problems[shot].empty()) {
@@ -294,7 +304,7 @@ TEST_F(LanGameRun, AKilledClientIsLeftBehindAndAKilledHostSendsTheClientsToTheLa
     // for CARL.
     show_window(&machines[3], {600, 660, 692}, "MULTIPLAYER: waiting for CARL");
     const std::vector<LanMachineRun> runs =
-        run(machines, ends, {2320}, {{3, {600, 601, 602, 660, 661, 662, 692, 693, 694}}});
+        run(machines, ends, {2320}, {{3, shot_frames({600, 660, 692})}});
     ASSERT_EQ(runs.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(names[i]);
@@ -378,7 +388,7 @@ TEST_F(LanGameRun, AKilledClientIsLeftBehindAndAKilledHostSendsTheClientsToTheLa
         // The room list: the host's room line, the cursor's, in gold at
         // (40, 56) with three seats used, BACK under it in white.
         SCOPED_TRACE("room list");
-        const std::vector<uint8_t> dump = dump_shown(dora, machines[3], 0, 600, 3);
+        const std::vector<uint8_t> dump = dump_shown(dora, machines[3], 0, 600, shot_frame_count);
         const Picture picture{&dump};
         if (!dump.empty()) {
             expect_text(picture, 40, 56, gold, "ANNA       3 OF 4");
@@ -391,7 +401,7 @@ TEST_F(LanGameRun, AKilledClientIsLeftBehindAndAKilledHostSendsTheClientsToTheLa
     int host_starts_shown = 0;
     for (size_t shot : {size_t{1}, size_t{2}}) {
         SCOPED_TRACE("room, shot " + std::to_string(shot));
-        const std::vector<uint8_t> dump = dump_shown(dora, machines[3], shot, shot == 1 ? 660 : 692, 3);
+        const std::vector<uint8_t> dump = dump_shown(dora, machines[3], shot, shot == 1 ? 660 : 692, shot_frame_count);
         if (dump.empty()) continue;
         const Picture picture{&dump};
         const char* const lines[4] = {"1P ANNA       HOST", "2P BEN", "3P CARL", "4P DORA       YOU"};
@@ -455,7 +465,7 @@ TEST_F(LanGameRun, AClientLeavesWithEscAndADifferingClientPutsTheGameOutOfStep)
     // host starts on 820), and the lan page at the end.
     show_window(&machines[0], {800, host_end - 20});
     const std::vector<LanMachineRun> runs =
-        run(machines, ends, {1290, host_end - 20}, {{0, {800, 801, 802, host_end - 19, host_end - 18}}});
+        run(machines, ends, {1290, host_end - 20}, {{0, shot_frames({800, host_end - 20})}});
     ASSERT_EQ(runs.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(names[i]);
@@ -510,7 +520,7 @@ TEST_F(LanGameRun, AClientLeavesWithEscAndADifferingClientPutsTheGameOutOfStep)
         // The host's room: four roster lines in white, START in gold (the
         // cursor's), LEAVE in white.
         SCOPED_TRACE("room");
-        const std::vector<uint8_t> dump = dump_shown(anna, machines[0], 0, 800, 3);
+        const std::vector<uint8_t> dump = dump_shown(anna, machines[0], 0, 800, shot_frame_count);
         if (!dump.empty()) {
             const Picture picture{&dump};
             const char* const lines[4] = {"1P ANNA       HOST YOU", "2P BEN", "3P CARL", "4P DORA"};
@@ -522,7 +532,7 @@ TEST_F(LanGameRun, AClientLeavesWithEscAndADifferingClientPutsTheGameOutOfStep)
     {
         // The lan page with the message centred on row 126 in gold.
         SCOPED_TRACE("lan page");
-        const std::vector<uint8_t> dump = dump_shown(anna, machines[0], 1, host_end - 20, 3);
+        const std::vector<uint8_t> dump = dump_shown(anna, machines[0], 1, host_end - 20, shot_frame_count);
         if (!dump.empty()) {
             const std::string message = "OUT OF STEP";
             expect_text(Picture{&dump}, centred(message), 126, gold, message);
