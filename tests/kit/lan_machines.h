@@ -37,7 +37,8 @@ using assets_support::shell_quoted;
 using assets_support::TempFolder;
 
 // A picture of a machine's window, taken when `ready_file` (in the test's
-// folder) exists or, without one, when its log holds `log_text`.
+// folder) exists or, without one, a quarter of a second after its log holds
+// `log_text`.
 struct LanShot {
     std::string ready_file;
     std::string log_text;
@@ -131,6 +132,9 @@ inline std::vector<LanMachineRun> run_lan_machines(const TempFolder& temp, const
                                               ? "[ -e " + shell_quoted(shot.ready_file) + " ]"
                                               : "grep -qF " + shell_quoted(shot.log_text) + " " + shell_quoted(m.name + ".log");
                 script += "while kill -0 $P" + n + " 2> /dev/null && ! " + ready + "; do sleep 0.01; done\n";
+                // A log line comes before the frame that shows what it tells
+                // is presented: its shot waits a quarter of a second more.
+                if (shot.ready_file.empty()) script += "sleep 0.25\n";
                 script += "kill -STOP $P" + n + " 2> /dev/null || exit 0\n";
                 script += "DISPLAY=" + display + " xwd -silent -name " + shell_quoted(m.window_title) + " -out " +
                           shell_quoted(shot_file(m, k)) + "\n";
