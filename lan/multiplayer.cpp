@@ -97,6 +97,24 @@ void end_lan_game(bool leave_to_menu, const char* message)
     log_printf("MULTIPLAYER: the game is over%s%s\n", message ? ": " : "", message ? message : "");
 }
 
+// Every roster entry newly marked dropped during the game goes to the log
+// once: its name and seat, the LAN frame the game waits at, and how long
+// it has waited; the host also knows how long it had not heard it.
+void log_new_drops(const LanSession* s)
+{
+    MultiplayerGlue& m = multiplayer;
+    for (int i = 1; i < s->roster_count; ++i) {
+        const LanPlayer& p = s->roster[i];
+        const uint8_t bit = static_cast<uint8_t>(1u << i);
+        if (!p.dropped || (m.dropped_logged & bit)) continue;
+        m.dropped_logged = static_cast<uint8_t>(m.dropped_logged | bit);
+        char silence[48] = "";
+        if (lan_is_host(s)) std::snprintf(silence, sizeof silence, ", silent for %u frames", s->frame_counter - p.last_heard);
+        log_printf("MULTIPLAYER: %s (player %d) dropped at LAN frame %u, %u frames into the wait%s\n", p.name,
+                   p.first_seat + 1, lan_frames_taken(s), m.stalled_frames, silence);
+    }
+}
+
 }  // namespace
 
 // ---- the pages ----
@@ -255,6 +273,8 @@ void start_multiplayer_game()
     m.hash_pending = 0;
     m.game_ended = 0;
     m.waited_name[0] = 0;
+    m.stalled_frames = 0;
+    m.dropped_logged = 0;
     apply_settings_blob(m.lan_start_blob, m.start_blob_length);
     settings.settings_changed = 1;
     reset_edition_to_menu();
@@ -275,13 +295,22 @@ bool multiplayer_exchange_inputs(uint8_t local_input, bool start_pressed)
         lan_put_frame_hash(session, m.hash_frame, board_state_hash());
         m.hash_pending = 0;
     }
+    // A client's room ends when the host has been silent too long; the log
+    // says for how long.
+    const bool client = !lan_is_host(session);
+    const uint32_t host_heard = client && session->roster_count > 0 ? session->roster[0].last_heard : 0;
     lan_update(session);
     const char* message = lan_take_message(session);
     if (lan_state(session) != lan_playing || is_out_of_step(message)) {
+        const uint32_t silence = session->frame_counter - host_heard;
+        if (client && lan_state(session) != lan_playing && silence > lan_silent_frames)
+            log_printf("MULTIPLAYER: the host was silent for %u frames, %u frames into the wait\n", silence,
+                       m.stalled_frames);
         m.kept_message = message ? message : lan_message_host_gone;
         end_lan_game(true, m.kept_message);
         return true;
     }
+    log_new_drops(session);
 
     const int bytes = session->settings.input_bytes;
     uint8_t local[4] = {0, 0, 0, 0};
@@ -291,9 +320,16 @@ bool multiplayer_exchange_inputs(uint8_t local_input, bool start_pressed)
 
     uint8_t seats[lan_seat_count * 4] = {};
     if (!lan_take_frame_inputs(session, seats)) {
-        if (!lan_get_waited_player(session, m.waited_name)) m.waited_name[0] = 0;
+        ++m.stalled_frames;
+        char name[sizeof m.waited_name] = "";
+        if (!lan_get_waited_player(session, name)) name[0] = 0;
+        if (name[0] && std::strcmp(name, m.waited_name) != 0)
+            log_printf("MULTIPLAYER: waiting for %s at LAN frame %u, %u frames into the wait\n", name,
+                       lan_frames_taken(session), m.stalled_frames);
+        std::memcpy(m.waited_name, name, sizeof name);
         return false;
     }
+    m.stalled_frames = 0;
     m.waited_name[0] = 0;
     m.hash_pending = 1;
     m.hash_frame = lan_frames_taken(session) - 1;

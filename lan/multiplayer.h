@@ -30,6 +30,8 @@ struct MultiplayerGlue {
     int32_t first_seat;               // this machine's first seat in the game
     Settings saved_settings;          // the player's own, taken when the game begins
     char waited_name[11];             // the player the game waits for, empty for none
+    uint32_t stalled_frames;          // host frames in a row without the next LAN frame
+    uint8_t dropped_logged;           // bit i: roster entry i's drop is in the log
 };
 extern MultiplayerGlue multiplayer;
 

@@ -9,17 +9,25 @@
 // On one loopback only one process browses at a time (a datagram to
 // 127.0.0.1 on the browse port reaches one of the sockets bound to it), so
 // the joining machines' actions should browse one after another.
+//
+// A machine may show a real window on an X server of the test's own
+// (x_server.h) and have it taken (xwd) while the run goes on: the machine
+// is stopped (SIGSTOP) for the picture once a file exists or its log holds
+// a text, so the picture is what it presented then, also while its game
+// waits for a player and no frame runs.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/kit/assets_set_support.h"
+#include "tests/kit/x_server.h"
 
 namespace lan_machines {
 
@@ -28,6 +36,14 @@ using assets_support::run_shell;
 using assets_support::shell_quoted;
 using assets_support::TempFolder;
 
+// A picture of a machine's window, taken when `ready_file` (in the test's
+// folder) exists or, without one, a quarter of a second after its log holds
+// `log_text`.
+struct LanShot {
+    std::string ready_file;
+    std::string log_text;
+};
+
 struct LanMachine {
     std::string name;        // --lan-name, and the stem of its files in the test's folder
     std::string actions;     // the actions file's text ("": none given)
@@ -35,6 +51,9 @@ struct LanMachine {
     int kill_after_ms = 0;   // SIGKILL this long after its start (0: never)
     int kill_after_lan_lines = 0;   // SIGKILL once its LAN file holds this many lines (0: never)
     std::string environment{};   // "NAME=value ..." for its process alone, quoted by the caller
+    int display = -1;            // its window on this X display (-1: no window)
+    std::string window_title{};  // the title xwd finds its window by
+    std::vector<LanShot> shots{};   // taken one after another
 };
 
 struct LanMachineRun {
@@ -42,6 +61,8 @@ struct LanMachineRun {
     std::string out;
     std::string log;
     std::vector<std::string> lan_lines;   // its --lan-hashes file
+    std::vector<WindowShot> shots;        // one per LanShot, in order
+    std::vector<std::string> shot_problems;   // "" for each shot taken
 };
 
 // True when this user may make a network namespace of its own.
@@ -59,9 +80,16 @@ inline std::vector<std::string> file_lines(const std::string& path)
     return lines;
 }
 
+// The file a machine's shot k is kept in, in the test's folder.
+inline std::string shot_file(const LanMachine& m, size_t k)
+{
+    return m.name + "_shot_" + std::to_string(k) + ".xwd";
+}
+
 // Runs every machine from temp with program_folder/quorbles, `common` (quoted
 // by the caller) before each machine's own arguments, the machines started
-// stagger_ms apart in the order given; every process is killed after
+// stagger_ms apart in the order given (after one with a real window, once
+// that window is open); every process is killed after
 // `seconds` at the latest. Files in temp: NAME.actions, NAME.lan, NAME.out,
 // NAME.log, NAME.code.
 inline std::vector<LanMachineRun> run_lan_machines(const TempFolder& temp, const std::string& program_folder,
@@ -83,12 +111,46 @@ inline std::vector<LanMachineRun> run_lan_machines(const TempFolder& temp, const
             arguments += " --actions " + shell_quoted(m.name + ".actions");
         }
         if (!m.arguments.empty()) arguments += " " + m.arguments;
-        script += "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + (m.environment.empty() ? "" : m.environment + " ") + program + " " + arguments + " > " +
-                  shell_quoted(m.name + ".out") + " 2> " + shell_quoted(m.name + ".log") + " &\n";
+        // SDL's X11 and D-Bus libraries keep allocations past SDL_Quit: a
+        // machine with a window is checked for all but leaks under the
+        // sanitizers; one without sees no X server (D-Bus would find the
+        // test's own).
+        const std::string display = ":" + std::to_string(m.display);
+        const std::string video = m.display >= 0 ? "SDL_VIDEODRIVER=x11 DISPLAY=" + display + " ASAN_OPTIONS=detect_leaks=0 "
+                                                 : "env -u DISPLAY SDL_VIDEODRIVER=dummy ";
+        script += video + "SDL_AUDIODRIVER=dummy " + (m.environment.empty() ? "" : m.environment + " ") + program +
+                  " " + arguments + " > " + shell_quoted(m.name + ".out") + " 2> " + shell_quoted(m.name + ".log") +
+                  " &\n";
         script += "P" + n + "=$!\n";
+        if (!m.shots.empty()) {
+            // One after another: wait for the shot's sign (polled every
+            // 0.01 s), stop the machine, take its window, let it go on.
+            script += "(\n";
+            for (size_t k = 0; k < m.shots.size(); ++k) {
+                const LanShot& shot = m.shots[k];
+                const std::string ready = !shot.ready_file.empty()
+                                              ? "[ -e " + shell_quoted(shot.ready_file) + " ]"
+                                              : "grep -qF " + shell_quoted(shot.log_text) + " " + shell_quoted(m.name + ".log");
+                script += "while kill -0 $P" + n + " 2> /dev/null && ! " + ready + "; do sleep 0.01; done\n";
+                // A log line comes before the frame that shows what it tells
+                // is presented: its shot waits a quarter of a second more.
+                if (shot.ready_file.empty()) script += "sleep 0.25\n";
+                script += "kill -STOP $P" + n + " 2> /dev/null || exit 0\n";
+                script += "DISPLAY=" + display + " xwd -silent -name " + shell_quoted(m.window_title) + " -out " +
+                          shell_quoted(shot_file(m, k)) + "\n";
+                script += "kill -CONT $P" + n + "\n";
+            }
+            script += ") > /dev/null 2>&1 &\nS" + n + "=$!\n";
+        }
         const int kill_ms = m.kill_after_ms > 0 ? m.kill_after_ms : seconds * 1000;
         script += "( sleep " + std::to_string(kill_ms / 1000.0) + "; kill -9 $P" + n + " ) 2> /dev/null &\n";
         script += "W" + n + "=$!\n";
+        // After a machine with a real window (which takes a while to open)
+        // the next starts once the window is open, so that their frames
+        // keep their order.
+        if (m.display >= 0)
+            script += "while kill -0 $P" + n + " 2> /dev/null && ! grep -q '^Window: ' " + shell_quoted(m.name + ".log") +
+                      " 2> /dev/null; do sleep 0.01; done\n";
         if (m.kill_after_lan_lines > 0) {
             // Polled every 0.05 s; the loop ends with the process.
             script += "( while kill -0 $P" + n + " 2> /dev/null && [ \"$(cat " + shell_quoted(m.name + ".lan") +
@@ -102,6 +164,7 @@ inline std::vector<LanMachineRun> run_lan_machines(const TempFolder& temp, const
         script += "wait $P" + n + "; echo $? > " + shell_quoted(machines[i].name + ".code") + "\n";
         script += "kill $W" + n + " 2> /dev/null\n";
         if (machines[i].kill_after_lan_lines > 0) script += "wait $L" + n + "\n";
+        if (!machines[i].shots.empty()) script += "wait $S" + n + "\n";
     }
     const std::string script_path = temp / "lan_machines.sh";
     std::ofstream(script_path, std::ios::binary | std::ios::trunc) << script;
@@ -115,6 +178,13 @@ inline std::vector<LanMachineRun> run_lan_machines(const TempFolder& temp, const
         run.out = read_text(temp / (m.name + ".out"));
         run.log = read_text(temp / (m.name + ".log"));
         run.lan_lines = file_lines(temp / (m.name + ".lan"));
+        for (size_t k = 0; k < m.shots.size(); ++k) {
+            run.shots.emplace_back();
+            const std::string path = temp / shot_file(m, k);
+            const char* problem = std::filesystem::exists(path) ? read_window_shot(path, &run.shots.back())
+                                                                : "the picture was not taken";
+            run.shot_problems.push_back(problem ? problem : "");
+        }
         runs.push_back(run);
     }
     return runs;

@@ -53,6 +53,11 @@ const char* read_xwd(const std::string& path, WindowShot* shot)
 
 }  // namespace
 
+const char* read_window_shot(const std::string& path, WindowShot* shot)
+{
+    return read_xwd(path, shot);
+}
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define QUORBLES_ADDRESS_SANITIZER 1

@@ -41,3 +41,6 @@ const char* shoot_window(const std::string& command, const std::string& ready_fi
                          WindowShot* shot, int* exit_code);
 // True when xwd can be run.
 bool have_xwd();
+// Reads a picture that xwd wrote (a 24-bit true-colour window, 32 bits a
+// pixel); none (nullptr) or why it cannot be read.
+const char* read_window_shot(const std::string& path, WindowShot* shot);

@@ -4,6 +4,8 @@
 // exchange with its start presses and waits, and the LAN game's endings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@ struct Peer {
     uint8_t input = 0;             // its player's byte
     uint8_t start = 0;             // its player's start press
     bool silent = false;           // it stops updating
+    bool reports_hashes = true;    // it tells its board hashes
     uint64_t reported_hash = 0;    // what it says its board hashes to
     bool hash_pending = false;
     uint32_t hash_frame = 0;
@@ -31,7 +34,7 @@ struct Peer {
 void step(Peer& p)
 {
     if (!p.session || p.silent) return;
-    if (p.hash_pending) {
+    if (p.hash_pending && p.reports_hashes) {
         lan_put_frame_hash(p.session, p.hash_frame, p.reported_hash);
         p.hash_pending = false;
     }
@@ -173,6 +176,19 @@ struct Multiplayer : LanNetTest {
         edition_run_attract_frame(0);
     }
     std::string start_log;
+    // A game of the glue and `other` some frames in; `other` keeps its board
+    // hashes to itself, so that no frame is compared.
+    void play_a_while_with(Peer& other, bool glue_hosts)
+    {
+        other.reports_hashes = false;
+        if (glue_hosts)
+            host_with(other);
+        else
+            join(other);
+        begin_game(glue_hosts);
+        for (int frame = 0; frame < 300 && multiplayer_hash_frame() < 10; ++frame) game_frame();
+        ASSERT_GE(multiplayer_hash_frame(), 10u);
+    }
     // The settings of a host other than this machine: difficulty 1, 3 lives,
     // 5 continues, demo sound, WIDE off.
     static constexpr uint8_t host_blob[6] = {1, 3, 5, 1, 0, 0};
@@ -562,3 +578,68 @@ TEST_F(Multiplayer, EveryEndingGivesBackTheOwnSettingsAndShowsTheLanPage)
 }
 
 }  // namespace
+
+// ---- what the log tells of a wait ----
+
+// A silent guest: the host's log names it once it has been silent for 21
+// frames and drops it at 181, 160 frames later (the drop's own frame not
+// counted as waited), at the LAN frame the game then goes on from.
+TEST_F(Multiplayer, TheHostsLogNamesTheWaitedPlayerAndItsDrop)
+{
+    Peer& guest = peer("GUEST");
+    ASSERT_NO_FATAL_FAILURE(play_a_while_with(guest, true));
+
+    testing::internal::CaptureStderr();
+    guest.silent = true;
+    bool waited = false;
+    int frames = 0;
+    for (; frames < 400; ++frames) {
+        const bool ran = game_frame();
+        if (!ran) waited = true;
+        if (ran && waited) break;
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_LT(frames, 400) << log;
+    const uint32_t resumed = multiplayer_hash_frame();
+    unsigned at = 0, into = 0, dropped_at = 0, dropped_into = 0, silent = 0;
+    ASSERT_EQ(std::sscanf(log.c_str(),
+                          "MULTIPLAYER: waiting for GUEST at LAN frame %u, %u frames into the wait\n"
+                          "MULTIPLAYER: GUEST (player 2) dropped at LAN frame %u, %u frames into the wait, silent "
+                          "for %u frames\n",
+                          &at, &into, &dropped_at, &dropped_into, &silent),
+              5)
+        << log;
+    EXPECT_EQ(at, resumed);
+    EXPECT_EQ(dropped_at, resumed);
+    EXPECT_EQ(silent, 181u);
+    EXPECT_EQ(dropped_into, into + 159);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    // The game goes on without the guest, its seat reading 0.
+    for (int frame = 0; frame < 5; ++frame) EXPECT_TRUE(game_frame());
+    EXPECT_EQ(previous_inputs[1], 0);
+}
+
+// A client whose host falls silent: 181 frames after its last word the
+// game ends with "HOST GONE", and the log says how long the host was
+// silent.
+TEST_F(Multiplayer, AClientsLogSaysHowLongTheHostWasSilent)
+{
+    Peer& host = peer("HOST");
+    ASSERT_NO_FATAL_FAILURE(play_a_while_with(host, false));
+
+    testing::internal::CaptureStderr();
+    host.silent = true;
+    for (int frame = 0; frame < 400 && is_multiplayer_game(); ++frame) game_frame();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(is_multiplayer_game());
+    unsigned silent = 0, into = 0;
+    ASSERT_EQ(std::sscanf(log.c_str(), "MULTIPLAYER: the host was silent for %u frames, %u frames into the wait\n",
+                          &silent, &into),
+              2)
+        << log;
+    EXPECT_EQ(silent, 181u);
+    // The frames the host had completed ahead ran first.
+    EXPECT_LE(into, 181u);
+    EXPECT_GE(into, 177u);
+    EXPECT_NE(log.find(" frames into the wait\nMULTIPLAYER: the game is over: HOST GONE\n"), std::string::npos) << log;
+}
