@@ -15,7 +15,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libarchive-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   python3 zip unzip p7zip-full xvfb xauth x11-utils x11-apps libxtst6
 )
 
