@@ -21,6 +21,7 @@
 #include "runtime/host/pacing.h"
 #include "runtime/host/settings.h"
 #include "tests/kit/made_up_game.h"
+#include "tests/kit/scripted_host_run.h"
 #include "tests/kit/test_folder.h"
 
 namespace {
@@ -35,18 +36,6 @@ void steered_host_frame()
     if (steering) steering();
     run_host_frame();
     if (board.board_frame >= run_to_frame) leave_program(program_leave_exit, 0);
-}
-
-std::string whole_file(std::FILE* file)
-{
-    std::string text;
-    if (!file) return text;
-    std::rewind(file);
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    std::fclose(file);
-    return text;
 }
 
 }  // namespace
@@ -117,9 +106,9 @@ MadeUpEditionRun run_made_up_edition(uint64_t last_frame, const std::string& scr
     host_frame_hook = nullptr;
     steering = nullptr;
     run.frames = frames_run;
-    run.hashes = whole_file(host_options.hashes_file);
-    run.video_hashes = whole_file(host_options.video_hashes_file);
-    run.sound_hashes = whole_file(host_options.sound_hashes_file);
+    run.hashes = take_whole_file(host_options.hashes_file);
+    run.video_hashes = take_whole_file(host_options.video_hashes_file);
+    run.sound_hashes = take_whole_file(host_options.sound_hashes_file);
     script_free(host_options.active_script);
     host_options = HostOptions{};
     host_services = saved;

@@ -8,11 +8,10 @@
 #include "runtime/host/input_script.h"
 #include "runtime/host/pacing.h"
 
-namespace {
-
-std::string whole_file(std::FILE* file)
+std::string take_whole_file(std::FILE* file)
 {
     std::string text;
+    if (!file) return text;
     std::rewind(file);
     char buffer[4096];
     size_t n;
@@ -20,8 +19,6 @@ std::string whole_file(std::FILE* file)
     std::fclose(file);
     return text;
 }
-
-}  // namespace
 
 ScriptedHostRun run_scripted_host_frames(const char* script_text, FakeProgram& program,
                                          const std::function<void()>& configure)
@@ -50,9 +47,9 @@ ScriptedHostRun run_scripted_host_frames(const char* script_text, FakeProgram& p
     if (!program.on_host_frame) program.on_host_frame = [] { run_host_frame(); };
     run.exit_code = run_fake_program(program);
     run.host_frames = program.frame_hashes.size();
-    run.hashes = whole_file(host_options.hashes_file);
-    run.video_hashes = whole_file(host_options.video_hashes_file);
-    run.sound_hashes = whole_file(host_options.sound_hashes_file);
+    run.hashes = take_whole_file(host_options.hashes_file);
+    run.video_hashes = take_whole_file(host_options.video_hashes_file);
+    run.sound_hashes = take_whole_file(host_options.sound_hashes_file);
     script_free(script);
     host_options = HostOptions{};
     host_services = saved;

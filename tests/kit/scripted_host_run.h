@@ -4,6 +4,7 @@
 // options and services are put back afterwards.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -21,3 +22,7 @@ struct ScriptedHostRun {
 // frame limit is the program's; the script's end line usually ends it.
 ScriptedHostRun run_scripted_host_frames(const char* script_text, FakeProgram& program,
                                          const std::function<void()>& configure = {});
+
+// The whole text of a file the run wrote (a hash file opened with
+// std::tmpfile), read from its start; the file is closed. Empty for none.
+std::string take_whole_file(std::FILE* file);
