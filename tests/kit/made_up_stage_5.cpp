@@ -194,7 +194,8 @@ void add_shake(std::vector<DataRecord>& records)
     records.push_back({"stage_5_shake_lengths", at_table_entry("screen_shake_lengths", 1, 1), {bytes_piece({8, 8})}});
 }
 
-// The cutscene after the fight (bank 0x12). Placement 8 stands the bear's
+// The cutscene after the fight (bank 0x12), every actor at height 64 (at
+// y 128 it would stand below the picture's foot). Placement 8 stands the bear's
 // figure in object list 1's first record (which the cutscene does not
 // walk) at x 224; placements 9-12 put player n's line-up actor (kind n)
 // into child record 0x4E60 - 0x60 n at x 96 + 64 n. Blanking record 0
@@ -205,7 +206,7 @@ void add_cutscene(std::vector<DataRecord>& records)
     constexpr uint8_t bank = 0x12;
     const auto placement = [&](int n, uint16_t object, uint8_t kind, uint8_t animation, uint16_t x) {
         records.push_back({"stage_5_placement_" + std::to_string(n), at_banked(bank, static_cast<uint16_t>(0x77BA + 8 * n)),
-                           {word_piece(object), bytes_piece({kind, animation}), words_piece({x, 0})}});
+                           {word_piece(object), bytes_piece({kind, animation}), words_piece({x, 64})}});
     };
     placement(8, 0x5280, bear_kind, 0x00, 224);
     for (int n = 0; n < 4; ++n)
