@@ -7,7 +7,6 @@
 // the build folder (made_up_runs/).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -161,21 +160,19 @@ TEST_F(Stage3MadeUpRun, ABossRushFromTheGangstersWinsTheFightAndCrossesOn)
 {
     const std::string script = boss_rush_road + fight_presses(4150, 5200) + "5200 end\n";
     const std::vector<int> dumps = {crossing, fight, next_crossing};
-    setenv("QUORBLES_BOSS_RUSH_FROM", "3", 1);
-    const Stage3Run run = run_quorbles(temp, program, "1", script, dumps, fight, "");
-    const Stage3Run again = run_quorbles(temp, program, "2", script, dumps, 0, "");
-    unsetenv("QUORBLES_BOSS_RUSH_FROM");
+    const BossRushRuns runs = run_boss_rush_twice(temp, program, "3", script, dumps, fight);
+    const Stage3Run& run = runs.run;
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.log.find("stopped"), std::string::npos) << run.log;
     ASSERT_EQ(run.state.size(), dumps.size()) << run.log;
 
     // Stage 3 under the crossing (its gameplay, phase 4).
-    EXPECT_NE(run.state[0].find("mode boss rush, boss 2 crossing,"), std::string::npos) << run.state[0];
+    EXPECT_TRUE(in_boss_rush(run.state[0], 2, true)) << run.state[0];
     EXPECT_EQ(step_of(run.state[0]), "6/4") << run.state[0];
     // The crossing has ended on the gangsters (stage 3 part 2's fight,
     // phase 3), well within 12000 frames: both are in the enemy list and
     // on the screen.
-    EXPECT_NE(run.state[1].find("mode boss rush, boss 2,"), std::string::npos) << run.state[1];
+    EXPECT_TRUE(in_boss_rush(run.state[1], 2, false)) << run.state[1];
     EXPECT_EQ(step_of(run.state[1]), "7/3") << run.state[1];
     EXPECT_EQ(records_of_type(run.saved, enemy_records, 8, 0x3E).size(), 2u);
     const std::set<uint32_t> pair = colours_of(run.dumps.at(fight));
@@ -183,10 +180,10 @@ TEST_F(Stage3MadeUpRun, ABossRushFromTheGangstersWinsTheFightAndCrossesOn)
     EXPECT_TRUE(pair.count(partner_colour));
     // The presses won the fight: the next crossing, to the fourth boss,
     // runs in stage 4.
-    EXPECT_NE(run.state[2].find("mode boss rush, boss 3 crossing,"), std::string::npos) << run.state[2];
+    EXPECT_TRUE(in_boss_rush(run.state[2], 3, true)) << run.state[2];
     EXPECT_EQ(state_field(run.state[2], "game_step"), "8") << "the run sat in game step " << step_of(run.state[2]);
 
-    expect_same_runs(temp, run, again, "stage_3_boss_rush_");
+    expect_same_runs(temp, run, runs.again, "stage_3_boss_rush_");
 }
 
 }  // namespace

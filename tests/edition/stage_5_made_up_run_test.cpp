@@ -7,7 +7,6 @@
 // (made_up_runs/).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -130,29 +129,26 @@ TEST_F(Stage5MadeUpRun, ABossRushFromTheBearWinsTheFightAndCrossesOn)
 {
     const std::string script = boss_rush_road + fight_presses(1300, 2590) + "2590 release right1\n2710 end\n";
     const std::vector<int> dumps = {crossing, bear_fight, next_crossing};
-    setenv("QUORBLES_BOSS_RUSH_FROM", "5", 1);
-    const StageRun run = run_quorbles(temp, program, "1", script, dumps, bear_fight, "");
-    const StageRun again = run_quorbles(temp, program, "2", script, dumps, 0, "");
-    unsetenv("QUORBLES_BOSS_RUSH_FROM");
+    const BossRushRuns runs = run_boss_rush_twice(temp, program, "5", script, dumps, bear_fight);
+    const StageRun& run = runs.run;
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.log.find("stopped"), std::string::npos) << run.log;
     ASSERT_EQ(run.state.size(), dumps.size()) << run.log;
 
     // Stage 5 under the crossing's black title (its gameplay, phase 4).
-    EXPECT_NE(run.state[0].find("mode boss rush, boss 4 crossing,"), std::string::npos) << run.state[0];
+    EXPECT_TRUE(in_boss_rush(run.state[0], 4, true)) << run.state[0];
     EXPECT_EQ(step_of(run.state[0]), "9/4") << run.state[0];
     EXPECT_FALSE(colours_of(run.dumps.at(crossing)).count(player_colour));
     // The crossing has ended on the bear, well within 12000 frames: it is
     // in the enemy list and in the picture.
-    EXPECT_NE(run.state[1].find("mode boss rush, boss 4,"), std::string::npos) << run.state[1];
+    EXPECT_TRUE(in_boss_rush(run.state[1], 4, false)) << run.state[1];
     EXPECT_EQ(step_of(run.state[1]), "9/4") << run.state[1];
     EXPECT_EQ(records_of_type(run.saved, enemy_records, 8, bear_type).size(), 1u);
     EXPECT_TRUE(colours_of(run.dumps.at(bear_fight)).count(bear_colour));
     // The presses beat the bear: the crossing to the sixth boss has begun.
-    EXPECT_NE(run.state[2].find("mode boss rush, boss 5 crossing,"), std::string::npos)
-        << "the run sat in game step " << step_of(run.state[2]) << ": " << run.state[2];
+    EXPECT_TRUE(in_boss_rush(run.state[2], 5, true)) << "the run sat in game step " << step_of(run.state[2]) << ": " << run.state[2];
 
-    expect_same_runs(temp, run, again, "stage_5_boss_rush_");
+    expect_same_runs(temp, run, runs.again, "stage_5_boss_rush_");
 }
 
 }  // namespace

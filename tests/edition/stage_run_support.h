@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -143,5 +144,27 @@ inline std::string travix_code_road(int row)
 // the row to start from comes from QUORBLES_BOSS_RUSH_FROM.
 const std::string boss_rush_road = "10 press attack1 4\n50 press down1 4\n60 press attack1 4\n70 press down1 4\n80 press attack1 4\n"
                                    "110 poke 481C 01\n120 press attack1 4\n";
+
+// Two runs of a BOSS RUSH from row `from` (QUORBLES_BOSS_RUSH_FROM) with
+// one script; the first saves its state at `state_frame`.
+struct BossRushRuns {
+    StageRun run, again;
+};
+
+inline BossRushRuns run_boss_rush_twice(const TempFolder& temp, const std::string& program, const char* from, const std::string& script,
+                                        const std::vector<int>& dumps, int state_frame)
+{
+    setenv("QUORBLES_BOSS_RUSH_FROM", from, 1);
+    BossRushRuns runs{run_quorbles(temp, program, "1", script, dumps, state_frame, ""), run_quorbles(temp, program, "2", script, dumps, 0, "")};
+    unsetenv("QUORBLES_BOSS_RUSH_FROM");
+    return runs;
+}
+
+// A state line's boss rush: row `row` (the state line counts from 0), in
+// a crossing or at the boss.
+inline bool in_boss_rush(const std::string& line, int row, bool crossing)
+{
+    return line.find("mode boss rush, boss " + std::to_string(row) + (crossing ? " crossing," : ",")) != std::string::npos;
+}
 
 }  // namespace made_up_runs

@@ -215,6 +215,13 @@ DataRecord made_up_enemy_behaviour(const std::string& name, DataPlace place, uin
     return behaviour;
 }
 
+DataPiece spawn_list_entry(uint16_t trigger, DataBytes rest)
+{
+    DataPiece piece = word_piece(trigger);
+    piece.bytes.insert(piece.bytes.end(), rest.begin(), rest.end());
+    return piece;
+}
+
 void add_cued_animation_sets(std::vector<DataRecord>& records, const CuedAnimationPlaces& places,
                              const std::vector<uint8_t>& colours)
 {

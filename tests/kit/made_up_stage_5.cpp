@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/kit/made_up_stage.h"
+#include "tests/kit/made_up_stage_1_scenes.h"
 
 using namespace made_up_stage_5;
 
@@ -12,22 +13,6 @@ namespace {
 // Free room: the fixed ROM's 0x9600-0x9BFF for the lists, scripts and
 // palette programs (read in whatever bank their readers select).
 constexpr uint16_t lists_at = 0x9600;
-
-// A named table's entry `index` of `width` bytes.
-DataPlace at_table_entry(const char* table, int index, int width)
-{
-    DataPlace place = at_table(table);
-    place.offset += uint32_t(index * width);
-    place.address = static_cast<uint16_t>(place.address + index * width);
-    return place;
-}
-
-DataPiece spawn_entry(uint16_t trigger, DataBytes rest)
-{
-    DataPiece piece = word_piece(trigger);
-    piece.bytes.insert(piece.bytes.end(), rest.begin(), rest.end());
-    return piece;
-}
 
 // A camera path record: the right command and its limit, the other
 // directions' commands as stage 1's records have them, the layer switches,
@@ -89,10 +74,10 @@ void add_spawn_list(std::vector<DataRecord>& records)
 {
     records.push_back({"stage_5_spawn_place", at_fixed(lists_at), {pointer_to("stage_5_spawn_list")}});
     records.push_back({"stage_5_spawn_list", at_fixed(lists_at + 2),
-                       {spawn_entry(0x0100, {28, 0, 0x04, 0, 0, 0x27}), spawn_entry(0x0220, {27, 0, 0x00, 0, 0, 0x01}),
-                        spawn_entry(0x0220, {24, 0, 0x80, 0, 0, 0x01}), spawn_entry(0x0220, {25, 0, 0x00, 0, 0, 0x0A}),
-                        spawn_entry(0x0230, {0, 0, 0x0C, 0, 0, 0x00}),
-                        spawn_entry(0x03CA, {26, 0, 0x00, 0, 0, 0x20}), bytes_piece(DataBytes(8, 0xFF))}});
+                       {spawn_list_entry(0x0100, {28, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x0220, {27, 0, 0x00, 0, 0, 0x01}),
+                        spawn_list_entry(0x0220, {24, 0, 0x80, 0, 0, 0x01}), spawn_list_entry(0x0220, {25, 0, 0x00, 0, 0, 0x0A}),
+                        spawn_list_entry(0x0230, {0, 0, 0x0C, 0, 0, 0x00}),
+                        spawn_list_entry(0x03CA, {26, 0, 0x00, 0, 0, 0x20}), bytes_piece(DataBytes(8, 0xFF))}});
 }
 
 // Script 36, the stage event's part after the fight (the stage event
@@ -122,7 +107,9 @@ void add_scripts(std::vector<DataRecord>& records)
 void add_bear(std::vector<DataRecord>& records)
 {
     constexpr uint8_t bank = 0x1E;
-    records.push_back({"bear_piece_spawn_third", at_banked(bank, 0x7E14),
+    // The pieces' spawn records: 0x7E14 (tried last) and 0x7E24 (second)
+    // make children, 0x7E1C (first) objects of list 1.
+    records.push_back({"bear_piece_spawns", at_banked(bank, 0x7E14),
                        {words_piece({0, 0}), bytes_piece({0, 2, 0, 0x01}), words_piece({0, 0}), bytes_piece({0, 1, 0, 0x0E}),
                         words_piece({0, 0}), bytes_piece({0, 2, 0, 0x01})}});
     DataRecord offsets{"bear_piece_offsets", at_banked(bank, 0x7E2C), {}};
@@ -149,40 +136,22 @@ void add_bear(std::vector<DataRecord>& records)
     records.push_back(charges);
     records.push_back({"bear_charge_box", at_banked(bank, 0x7E90), {bytes_piece({28, 8, 40, 0})}});
     records.push_back({"bear_growth_spawn", at_banked(bank, 0x7E94), {words_piece({0, 0}), bytes_piece({16, 1, 0, 0x36})}});
-    // The pieces of list 1 and the rock and effect run in the bear's bank,
-    // and so do the child pieces.
+    // The child pieces run in the bear's bank, as the pieces of list 1, the
+    // rocks and the effect do (made_up_stage.cpp).
     records.push_back({"bear_child_piece_bank", at_table_entry("child_object_banks", 0x01, 1), {bytes_piece({bank})}});
 }
 
 // The bear's gauge: row 3 of the gauge rows names palette programs 105-109
-// (their index words in bank 0x2E, the programs in free room), each of
-// which writes its one colour into the bear's ring every frame and loops.
-uint16_t colour_word(int red, int green, int blue)
-{
-    return static_cast<uint16_t>((red & 31) | (green & 31) << 5 | (blue & 31) << 10);
-}
-
+// (the programs in free room), which hold the bear's ring in their colours.
 void add_gauge(std::vector<DataRecord>& records)
 {
-    struct Colour {
-        int red, green, blue;
-    };
-    const Colour colours[5] = {{31, 31, 31}, {20, 0, 31}, {0, 31, 31}, {31, 12, 20}, {16, 16, 0}};
-    constexpr uint16_t ring_address = bear_colour * 32 + 2 * 9;
+    const GaugeColour colours[5] = {{31, 31, 31}, {20, 0, 31}, {0, 31, 31}, {31, 12, 20}, {16, 16, 0}};
     records.push_back({"stage_5_gauge_row_address", at_table_entry("hurt_effect_rows", 3, 2), {pointer_to("stage_5_gauge_row")}});
     DataRecord row{"stage_5_gauge_row", at_fixed(lists_at + 0x140), {}};
-    DataRecord index{"stage_5_gauge_program_index", at_banked(0x2E, static_cast<uint16_t>(0x6000 + 2 * first_gauge_program)), {}};
-    for (int n = 0; n < 5; ++n) {
-        const std::string name = "stage_5_gauge_program_" + std::to_string(n);
-        row.pieces.push_back(word_piece(static_cast<uint16_t>(first_gauge_program + n)));
-        index.pieces.push_back(pointer_to(name));
-        const Colour& c = colours[n];
-        records.push_back({name, at_fixed(static_cast<uint16_t>(lists_at + 0x160 + 0x10 * n)),
-                           {bytes_piece({0, 0, 0, 0}), words_piece({ring_address, colour_word(c.red, c.green, c.blue)}),
-                            bytes_piece({0x82, 0xFF}), pointer_to(name)}});
-    }
+    for (int n = 0; n < 5; ++n) row.pieces.push_back(word_piece(static_cast<uint16_t>(first_gauge_program + n)));
     records.push_back(row);
-    records.push_back(index);
+    add_gauge_colour_programs(records, "stage_5_gauge_program", first_gauge_program, bear_colour * 32 + 2 * 9, colours,
+                              at_fixed(lists_at + 0x160));
 }
 
 // The screen shake (bank 0x13): steps of 2 pixels right and left in turn;
