@@ -7,92 +7,17 @@
 // the build folder (made_up_runs/).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "tests/arcade/made_up_run_support.h"
+#include "tests/edition/stage_run_support.h"
 
 using namespace made_up_runs;
 
 namespace {
 
-// One run of quorbles on the made-up pack: the script, the dumps (with
-// their state lines), a state saved at `state_frame` (0 none).
-struct Stage3Run {
-    int code = -1;
-    std::string log;
-    std::vector<std::string> state;
-    std::string board, video, sound;
-    std::map<int, std::vector<uint8_t>> dumps;
-    std::vector<uint8_t> saved;
-};
-
-Stage3Run run_quorbles(const TempFolder& temp, const std::string& program, const std::string& tag, const std::string& script,
-                       const std::vector<int>& dumps, int state_frame, const std::string& extra)
-{
-    Stage3Run run;
-    const std::string folder = "dumps_" + tag;
-    fs::create_directories(temp / folder);
-    EXPECT_TRUE(write_text(temp / "run.txt", script));
-    std::string arguments = "--assets " + shell_quoted(made_up_pack()) + " --script run.txt --fast --wide off --hashes h_" + tag +
-                            ".txt --video-hashes v_" + tag + ".txt --sound-hashes s_" + tag + ".txt --video-dir " + folder +
-                            " " + extra + " --video-dump";
-    for (int frame : dumps) arguments += " " + std::to_string(frame);
-    if (state_frame) arguments += " --state s_" + tag + ".state --state-save " + std::to_string(state_frame);
-    const assets_support::ProgramRun r = assets_support::run_program(temp, program, arguments);
-    run.code = r.code;
-    run.log = r.log;
-    run.state = text_lines(r.out);
-    run.board = read_text(temp / ("h_" + tag + ".txt"));
-    run.video = read_text(temp / ("v_" + tag + ".txt"));
-    run.sound = read_text(temp / ("s_" + tag + ".txt"));
-    for (int frame : dumps) run.dumps[frame] = read_file(temp / (folder + "/frame_" + std::to_string(frame) + ".bmp"));
-    if (state_frame) run.saved = read_file(temp / ("s_" + tag + ".state"));
-    return run;
-}
-
-// A second run gives the same hash lines and dumps; the first run's dumps
-// are kept as evidence.
-void expect_same_runs(const TempFolder& temp, const Stage3Run& first, const Stage3Run& second, const std::string& kept_prefix)
-{
-    ASSERT_EQ(second.code, 0) << second.log;
-    EXPECT_FALSE(first.board.empty());
-    EXPECT_EQ(second.board, first.board);
-    EXPECT_EQ(second.video, first.video);
-    EXPECT_EQ(second.sound, first.sound);
-    EXPECT_EQ(second.state, first.state);
-    for (const auto& [frame, bmp] : first.dumps) {
-        EXPECT_EQ(second.dumps.at(frame), bmp) << frame;
-        keep_dump(temp / ("dumps_1/frame_" + std::to_string(frame) + ".bmp"), kept_prefix + std::to_string(frame) + ".bmp");
-    }
-}
-
-// Presses right held from `from` on, attack every 24 frames, to `to`.
-std::string fight_presses(int from, int to)
-{
-    std::string script = std::to_string(from) + " hold right1\n";
-    for (int frame = from + 4; frame < to; frame += 24) script += std::to_string(frame) + " press attack1 2\n";
-    return script;
-}
-
-// The state line's fields of the game.
-std::string step_of(const std::string& line)
-{
-    return state_field(line, "game_step") + "/" + state_field(line, "step_phase");
-}
-
-// Sprite colour block b's pen p as the made-up general palette gives it
-// (the colour at pen 15 is (31, 16, 8); pen p is scaled by (8 + p) / 23,
-// red less b and blue plus b), in the dump's 8-bit form.
-uint32_t sprite_colour(int block, int pen)
-{
-    const auto eight = [](int v) { return uint32_t(v << 3 | v >> 2); };
-    const int scale = 8 + pen;
-    return eight(31 * scale / 23 - block) << 16 | eight(16 * scale / 23) << 8 | eight(8 * scale / 23 + block);
-}
+using Stage3Run = StageRun;
 
 // The text layer's pen p (palette block 0, (31, 31, 31) at pen 15).
 uint32_t text_colour(int pen)
@@ -109,44 +34,11 @@ const uint32_t leader_colour = sprite_colour(7, 5);
 const uint32_t partner_colour = sprite_colour(8, 5);
 const uint32_t closing_colour = sprite_colour(12, 5);
 
-constexpr uint16_t enemy_records = 0x4F80;
-constexpr uint16_t list_1_records = 0x5280;
-constexpr uint16_t record_size = 0x60;
+using Stage3MadeUpRun = StageMadeUpRun;
 
-// The records of a saved state's list (first record, count) of a type.
-std::vector<uint16_t> records_of_type(const std::vector<uint8_t>& saved, uint16_t first, int count, uint8_t type)
-{
-    std::vector<uint16_t> found;
-    for (int k = 0; k < count; ++k) {
-        const uint16_t record = uint16_t(first + record_size * k);
-        if (saved_ram_byte(saved, record) != 0 && saved_ram_byte(saved, uint16_t(record + 1)) == type) found.push_back(record);
-    }
-    return found;
-}
-
-struct Stage3MadeUpRun : testing::Test {
-    TempFolder temp;
-    std::string program;
-    void SetUp() override
-    {
-        ASSERT_FALSE(made_up_pack().empty());
-        program = assets_support::make_program_folder(temp, true);
-        ASSERT_TRUE(write_text(temp / "code.ini", "travix_code=1\n"));
-    }
-};
-
-// With the TRAVIX CODE line on the menu (the setting): attack (10) cuts the
-// intro short, up twice (40, 50) reaches TRAVIX CODE, attack (60) opens it;
-// three rights (70-90) choose "3 DISCOUNT CEMETERY"; downs and a right on
-// the option lines (100-130) leave HEALTH on INFINITE, the last down (140)
-// reaches START and attack (150) starts the code game on the choice page;
-// a coin (200) and attack (210) lock OLWEN. From frame 1000 on the player
-// walks right and strikes.
-const std::string code_road =
-    "10 press attack1 4\n40 press up1 4\n50 press up1 4\n60 press attack1 4\n"
-    "70 press right1 4\n80 press right1 4\n90 press right1 4\n"
-    "100 press down1 4\n110 press down1 4\n120 press right1 4\n130 press down1 4\n140 press down1 4\n150 press attack1 4\n"
-    "200 poke 481C 01\n210 press attack1 4\n";
+// The code game on row 3, "3 DISCOUNT CEMETERY" (travix_code_road); from
+// frame 1000 on the player walks right and strikes.
+const std::string code_road = travix_code_road(3);
 
 // The frames: stage 3's first screen, its wave, the barrier risen after the
 // fight, the closing (the picture and the closing figure), the rise's
@@ -258,14 +150,9 @@ TEST_F(Stage3MadeUpRun, ACodeGameFromTheCemeteryToStage4)
     EXPECT_EQ(saved_ram_word(risen, uint16_t(partner + 0x41)), leader);
 }
 
-// VEXTON MODE's BOSS RUSH from the menu (as the stage 1 boss rush run):
-// attack (10), down (50), attack (60), down (70), attack (80), a coin (110)
-// and attack (120) lock OLWEN; from the third boss on (the environment).
-// The crossing runs stage 3 blindly to the gangsters; from frame 4150 the
-// player walks right and strikes.
-const std::string boss_rush_road = "10 press attack1 4\n50 press down1 4\n60 press attack1 4\n70 press down1 4\n80 press attack1 4\n"
-                                   "110 poke 481C 01\n120 press attack1 4\n";
-
+// VEXTON MODE's BOSS RUSH from the third boss (boss_rush_road and the
+// environment). The crossing runs stage 3 blindly to the gangsters; from
+// frame 4150 the player walks right and strikes.
 // The crossing in stage 3, the fight, the next crossing in stage 4.
 constexpr int crossing = 1000, fight = 4300, next_crossing = 5190;
 
@@ -273,21 +160,19 @@ TEST_F(Stage3MadeUpRun, ABossRushFromTheGangstersWinsTheFightAndCrossesOn)
 {
     const std::string script = boss_rush_road + fight_presses(4150, 5200) + "5200 end\n";
     const std::vector<int> dumps = {crossing, fight, next_crossing};
-    setenv("QUORBLES_BOSS_RUSH_FROM", "3", 1);
-    const Stage3Run run = run_quorbles(temp, program, "1", script, dumps, fight, "");
-    const Stage3Run again = run_quorbles(temp, program, "2", script, dumps, 0, "");
-    unsetenv("QUORBLES_BOSS_RUSH_FROM");
+    const BossRushRuns runs = run_boss_rush_twice(temp, program, "3", script, dumps, fight);
+    const Stage3Run& run = runs.run;
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.log.find("stopped"), std::string::npos) << run.log;
     ASSERT_EQ(run.state.size(), dumps.size()) << run.log;
 
     // Stage 3 under the crossing (its gameplay, phase 4).
-    EXPECT_NE(run.state[0].find("mode boss rush, boss 2 crossing,"), std::string::npos) << run.state[0];
+    EXPECT_TRUE(in_boss_rush(run.state[0], 2, true)) << run.state[0];
     EXPECT_EQ(step_of(run.state[0]), "6/4") << run.state[0];
     // The crossing has ended on the gangsters (stage 3 part 2's fight,
     // phase 3), well within 12000 frames: both are in the enemy list and
     // on the screen.
-    EXPECT_NE(run.state[1].find("mode boss rush, boss 2,"), std::string::npos) << run.state[1];
+    EXPECT_TRUE(in_boss_rush(run.state[1], 2, false)) << run.state[1];
     EXPECT_EQ(step_of(run.state[1]), "7/3") << run.state[1];
     EXPECT_EQ(records_of_type(run.saved, enemy_records, 8, 0x3E).size(), 2u);
     const std::set<uint32_t> pair = colours_of(run.dumps.at(fight));
@@ -295,10 +180,10 @@ TEST_F(Stage3MadeUpRun, ABossRushFromTheGangstersWinsTheFightAndCrossesOn)
     EXPECT_TRUE(pair.count(partner_colour));
     // The presses won the fight: the next crossing, to the fourth boss,
     // runs in stage 4.
-    EXPECT_NE(run.state[2].find("mode boss rush, boss 3 crossing,"), std::string::npos) << run.state[2];
+    EXPECT_TRUE(in_boss_rush(run.state[2], 3, true)) << run.state[2];
     EXPECT_EQ(state_field(run.state[2], "game_step"), "8") << "the run sat in game step " << step_of(run.state[2]);
 
-    expect_same_runs(temp, run, again, "stage_3_boss_rush_");
+    expect_same_runs(temp, run, runs.again, "stage_3_boss_rush_");
 }
 
 }  // namespace

@@ -67,6 +67,18 @@ DataPlace at_table(const char* table_name)
     std::abort();
 }
 
+DataPlace place_after(DataPlace place, int bytes)
+{
+    place.offset += uint32_t(bytes);
+    place.address = static_cast<uint16_t>(place.address + bytes);
+    return place;
+}
+
+DataPlace at_table_entry(const char* table_name, int index, int width)
+{
+    return place_after(at_table(table_name), index * width);
+}
+
 DataPlace at_sound(uint16_t address)
 {
     if (address >= 0x8000) std::abort();

@@ -33,6 +33,10 @@ DataPlace at_fixed(uint16_t address);                  // 0x8000-0xFFFF
 DataPlace at_table(const char* table_name);            // a table of the program table catalogue
 DataPlace at_sound(uint16_t address);                  // the sound CPU's fixed part, 0x0000-0x7FFF
 DataPlace at_region(int region, uint32_t offset);
+// A place `bytes` further on in the same region and window.
+DataPlace place_after(DataPlace place, int bytes);
+// Entry `index` of `width` bytes of a table of the catalogue.
+DataPlace at_table_entry(const char* table_name, int index, int width);
 
 // One piece of a record: plain bytes, or (target not empty) a big-endian
 // word holding the target record's CPU address plus target_offset.

@@ -24,6 +24,7 @@ void add_object_engine(std::vector<DataRecord>& records)
     enemy_banks[0x05] = 0x13;   // the stage-2 balloon
     enemy_banks[0x07] = 0x17;   // the park walker
     enemy_banks[0x3E] = 0x1E;   // the stage-3 boss pair
+    enemy_banks[0x20] = 0x1E;   // the stage-5 bear
     records.push_back({"enemy_banks", at_table("enemy_banks"), {bytes_piece(enemy_banks)}});
     records.push_back({"stage_event_banks", at_table("stage_event_banks"), {bytes_piece(DataBytes(8, 0x15))}});
     // The park walker's own actions (0x10 strike, 0x36 walk) run in bank 0x17.
@@ -144,6 +145,9 @@ void add_food(std::vector<DataRecord>& records)
     // the obstacles' bank 0x16.
     DataBytes list_1_banks(0x80, 0x17);
     list_1_banks[0x21] = list_1_banks[0x5F] = 0x16;
+    // Stage 5's pieces (0x0E), rocks (0x35) and crash effect (0x36) run in
+    // the bear's bank 0x1E.
+    list_1_banks[0x0E] = list_1_banks[0x35] = list_1_banks[0x36] = 0x1E;
     records.push_back({"object_list_1_banks", at_table("object_list_1_banks"), {bytes_piece(list_1_banks)}});
     records.push_back({"food_box", at_banked(0x17, 0x7A00), {bytes_piece({0, 0, 8, 8, 8, 0, 0, 8})}});
     records.push_back({"food_setup", at_banked(0x17, 0x7ADE), {bytes_piece({made_up_kind::food, 0x80}), pointer_to("food_box"), bytes_piece({1, 0})}});
@@ -209,6 +213,13 @@ DataRecord made_up_enemy_behaviour(const std::string& name, DataPlace place, uin
     behaviour.pieces.push_back(bytes_piece({8, 0, 40, 0x40, strike, strike, strike, strike, 0, 0, 0, 0xFF}));
     for (int zone = 0; zone < 3; ++zone) behaviour.pieces.push_back(bytes_piece({0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     return behaviour;
+}
+
+DataPiece spawn_list_entry(uint16_t trigger, DataBytes rest)
+{
+    DataPiece piece = word_piece(trigger);
+    piece.bytes.insert(piece.bytes.end(), rest.begin(), rest.end());
+    return piece;
 }
 
 void add_cued_animation_sets(std::vector<DataRecord>& records, const CuedAnimationPlaces& places,

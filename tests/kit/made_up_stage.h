@@ -28,6 +28,10 @@ constexpr uint8_t food = 0x20;
 // `strike` at one chance in four a frame.
 DataRecord made_up_enemy_behaviour(const std::string& name, DataPlace place, uint8_t strike);
 
+// A scene's spawn-list entry: the trigger word, then the row, height,
+// list bits, variant, minimum difficulty and type bytes.
+DataPiece spawn_list_entry(uint16_t trigger, DataBytes rest);
+
 // Animation sets with a cue, laid out in `bank`: the word at 0x6000 + 2 x
 // set names set n's table (at 0x6010 + 0x100 n), whose every animation is
 // one list (at frames + 0x40 n) of two frames of 4 frames each, the second

@@ -12,28 +12,30 @@ uint16_t colour_word(int red, int green, int blue)
 }
 
 // Programs 120-124: their index words at bank 0x2E 0x6000 + 2 n, past the
-// 64 that every other program number uses; each program writes its one
-// colour every frame (one colour a step, a step every frame) and loops.
+// 64 that every other program number uses.
 void add_gauge_programs(std::vector<DataRecord>& records)
 {
-    struct Colour {
-        int red, green, blue;
-    };
-    const Colour colours[5] = {{31, 31, 0}, {31, 0, 0}, {31, 16, 0}, {0, 31, 0}, {0, 0, 31}};
-    DataRecord index{"gauge_program_index", at_banked(program_bank, static_cast<uint16_t>(0x6000 + 2 * made_up_gauge::program(0))),
-                     {}};
+    const GaugeColour colours[5] = {{31, 31, 0}, {31, 0, 0}, {31, 16, 0}, {0, 31, 0}, {0, 0, 31}};
+    add_gauge_colour_programs(records, "gauge_program", made_up_gauge::program(0), made_up_gauge::ring_address, colours,
+                              at_banked(program_bank, 0x7E00));
+}
+
+}  // namespace
+
+void add_gauge_colour_programs(std::vector<DataRecord>& records, const std::string& prefix, uint16_t first_program,
+                               uint16_t ring_address, const GaugeColour (&colours)[5], DataPlace programs_at)
+{
+    DataRecord index{prefix + "_index", at_banked(program_bank, static_cast<uint16_t>(0x6000 + 2 * first_program)), {}};
     for (int n = 0; n < 5; ++n) {
-        const std::string name = "gauge_program_" + std::to_string(n);
+        const std::string name = prefix + "_" + std::to_string(n);
         index.pieces.push_back(pointer_to(name));
-        const Colour& c = colours[n];
-        records.push_back({name, at_banked(program_bank, static_cast<uint16_t>(0x7E00 + 0x10 * n)),
-                           {bytes_piece({0, 0, 0, 0}), words_piece({made_up_gauge::ring_address, colour_word(c.red, c.green, c.blue)}),
+        const GaugeColour& c = colours[n];
+        records.push_back({name, place_after(programs_at, 0x10 * n),
+                           {bytes_piece({0, 0, 0, 0}), words_piece({ring_address, colour_word(c.red, c.green, c.blue)}),
                             bytes_piece({0x82, 0xFF}), pointer_to(name)}});
     }
     records.push_back(index);
 }
-
-}  // namespace
 
 void add_made_up_stage_1_scenes(std::vector<DataRecord>& records)
 {

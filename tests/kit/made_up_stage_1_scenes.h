@@ -4,12 +4,23 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tests/kit/data_layout.h"
 
 // Adds the records to the made-up game's.
 void add_made_up_stage_1_scenes(std::vector<DataRecord>& records);
+
+// A boss's gauge colours: five palette programs, first_program + n (their
+// index words in bank 0x2E), program n at `programs_at` + 0x10 n, each of
+// which writes colour n (5-bit red, green, blue) at the palette address
+// `ring_address` every frame and loops. Records are named from `prefix`.
+struct GaugeColour {
+    int red, green, blue;
+};
+void add_gauge_colour_programs(std::vector<DataRecord>& records, const std::string& prefix, uint16_t first_program,
+                               uint16_t ring_address, const GaugeColour (&colours)[5], DataPlace programs_at);
 
 namespace made_up_gauge {
 // The palette program of gauge row 0's word n (0: the whole gauge and the

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "tests/kit/made_up_stage.h"
+
 using namespace made_up_stage_3;
 
 namespace {
@@ -10,22 +12,6 @@ namespace {
 // animations), bank 0x3D's 0xA000-0xBFFF (the rest).
 constexpr uint16_t animations_at = 0x8000;
 constexpr uint16_t lists_at = 0xA000;
-
-// A named table's entry `index` of `width` bytes.
-DataPlace at_table_entry(const char* table, int index, int width)
-{
-    DataPlace place = at_table(table);
-    place.offset += uint32_t(index * width);
-    place.address = static_cast<uint16_t>(place.address + index * width);
-    return place;
-}
-
-DataPiece spawn_entry(uint16_t trigger, DataBytes rest)
-{
-    DataPiece piece = word_piece(trigger);
-    piece.bytes.insert(piece.bytes.end(), rest.begin(), rest.end());
-    return piece;
-}
 
 // The animation sets (bank 0x3C): set n's table names, for every
 // animation, two frames of 4 frames each, the second with a cue, then an
@@ -111,13 +97,13 @@ void add_spawn_lists(std::vector<DataRecord>& records)
 {
     records.push_back({"stage_3_spawn_place", at_fixed(lists_at), {pointer_to("stage_3_spawn_list")}});
     records.push_back({"stage_3_spawn_list", at_fixed(lists_at + 2),
-                       {spawn_entry(0x0180, {29, 0, 0x04, 0, 0, 0x5F}), spawn_entry(0x01A0, {27, 0, 0x04, 0, 0, 0x27}),
-                        spawn_entry(0x01E0, {0, 0, 0x0C, 1, 0, 0x01}), spawn_entry(0x0260, {26, 0, 0x04, 1, 0, 0x5F}),
-                        spawn_entry(0x0300, {30, 0, 0x04, 1, 0, 0x21}), spawn_entry(0x0400, {0, 0, 0x0C, 0, 0, 0x03}),
+                       {spawn_list_entry(0x0180, {29, 0, 0x04, 0, 0, 0x5F}), spawn_list_entry(0x01A0, {27, 0, 0x04, 0, 0, 0x27}),
+                        spawn_list_entry(0x01E0, {0, 0, 0x0C, 1, 0, 0x01}), spawn_list_entry(0x0260, {26, 0, 0x04, 1, 0, 0x5F}),
+                        spawn_list_entry(0x0300, {30, 0, 0x04, 1, 0, 0x21}), spawn_list_entry(0x0400, {0, 0, 0x0C, 0, 0, 0x03}),
                         bytes_piece(DataBytes(8, 0xFF))}});
     records.push_back({"stage_3_part_2_spawn_place", at_fixed(lists_at + 0x80), {pointer_to("stage_3_part_2_spawn_list")}});
     records.push_back({"stage_3_part_2_spawn_list", at_fixed(lists_at + 0x82),
-                       {spawn_entry(0x01E0, {27, 0, 0x84, 0, 0, 0x27}), spawn_entry(0x0230, {30, 0, 0x84, 0, 0, 0x21}),
+                       {spawn_list_entry(0x01E0, {27, 0, 0x84, 0, 0, 0x27}), spawn_list_entry(0x0230, {30, 0, 0x84, 0, 0, 0x21}),
                         bytes_piece(DataBytes(8, 0xFF))}});
 }
 
