@@ -63,20 +63,17 @@ std::string taps(int p, int from, int every)
     return script;
 }
 
+// The test's folder holds quorbles with its font (the menus' letters).
 struct Bonus2MadeUpRun : testing::Test {
     TempFolder temp;
-    std::string program;
-    void SetUp() override
-    {
-        ASSERT_FALSE(made_up_pack().empty());
-        program = assets_support::make_program_folder(temp, true);   // the menus' letters
-    }
+    const std::string program = assets_support::make_program_folder(temp, true);
 
     // Runs the script (with `settings`, "" none), dumps the sights, saves
     // the state at `save_at`; the files are tagged `tag`.
     Bonus2Run run(const std::string& tag, const std::string& script, const std::vector<Sight>& sights, int save_at,
                   const std::string& settings = "")
     {
+        EXPECT_FALSE(made_up_pack().empty());
         const std::string folder = "dumps_" + tag;
         fs::create_directories(temp / folder);
         EXPECT_TRUE(write_text(temp / ("run_" + tag + ".txt"), script));
