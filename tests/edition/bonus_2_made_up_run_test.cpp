@@ -63,7 +63,7 @@ std::string taps(int p, int from, int every)
     return script;
 }
 
-// The test's folder holds quorbles with its font (the menus' letters).
+// The test's folder holds quorbles with its font.
 struct Bonus2MadeUpRun : testing::Test {
     TempFolder temp;
     const std::string program = assets_support::make_program_folder(temp, true);
@@ -74,6 +74,7 @@ struct Bonus2MadeUpRun : testing::Test {
                   const std::string& settings = "")
     {
         EXPECT_FALSE(made_up_pack().empty());
+        EXPECT_TRUE(fs::exists(fs::path(program) / "font.bmp"));   // the menus' letters
         const std::string folder = "dumps_" + tag;
         fs::create_directories(temp / folder);
         EXPECT_TRUE(write_text(temp / ("run_" + tag + ".txt"), script));
