@@ -34,14 +34,14 @@ struct Sight {
     const char* kept_as;
 };
 
-// One run of quorbles from the test's folder: its exit, log and state
-// lines, its three hash files, its dumps by frame, and its saved state.
+// One run of quorbles from the test's folder: the program's exit, printed
+// lines and log, its state lines, its three hash files (board, video,
+// sound), its dumps in the order of the sights, and its saved state.
 struct Bonus2Run {
-    int code = -1;
-    std::string log;
+    assets_support::ProgramRun ran;
     std::vector<std::string> state;
-    std::string board, video, sound;
-    std::vector<std::vector<uint8_t>> dumps;   // in the order of the sights
+    std::string hashes[3];
+    std::vector<std::vector<uint8_t>> dumps;
     std::vector<uint8_t> saved;
 };
 
@@ -87,14 +87,11 @@ struct Bonus2MadeUpRun : testing::Test {
             EXPECT_TRUE(write_text(temp / "run.ini", settings));
             arguments += " --settings run.ini";
         }
-        const assets_support::ProgramRun r = assets_support::run_program(temp, program, arguments);
         Bonus2Run result;
-        result.code = r.code;
-        result.log = r.log;
-        result.state = text_lines(r.out);
-        result.board = read_text(temp / ("h_" + tag + ".txt"));
-        result.video = read_text(temp / ("v_" + tag + ".txt"));
-        result.sound = read_text(temp / ("s_" + tag + ".txt"));
+        result.ran = assets_support::run_program(temp, program, arguments);
+        result.state = text_lines(result.ran.out);
+        const char* const kinds[3] = {"h_", "v_", "s_"};
+        for (int k = 0; k < 3; ++k) result.hashes[k] = read_text(temp / (kinds[k] + tag + ".txt"));
         result.saved = read_file(temp / ("s_" + tag + ".state"));
         for (const Sight& sight : sights) {
             const std::string dump = folder + "/frame_" + std::to_string(sight.frame) + ".bmp";
@@ -109,10 +106,10 @@ struct Bonus2MadeUpRun : testing::Test {
 // stalls fails here naming the step it sat in.
 void expect_sights(const Bonus2Run& run, const std::vector<Sight>& sights)
 {
-    ASSERT_EQ(run.code, 0) << run.log;
-    EXPECT_EQ(run.log.find("stopped"), std::string::npos) << run.log;
-    EXPECT_EQ(run.log.find("not built yet"), std::string::npos) << run.log;
-    ASSERT_EQ(run.state.size(), sights.size()) << run.log;
+    ASSERT_EQ(run.ran.code, 0) << run.ran.log;
+    EXPECT_EQ(run.ran.log.find("stopped"), std::string::npos) << run.ran.log;
+    EXPECT_EQ(run.ran.log.find("not built yet"), std::string::npos) << run.ran.log;
+    ASSERT_EQ(run.state.size(), sights.size()) << run.ran.log;
     for (size_t k = 0; k < sights.size(); ++k) {
         SCOPED_TRACE(std::string(sights[k].what) + ": " + run.state[k]);
         ASSERT_EQ(run.state[k].rfind("frame_" + std::to_string(sights[k].frame) + ": ", 0), 0u);
@@ -194,7 +191,7 @@ TEST_F(Bonus2MadeUpRun, ATravixCodeGameFromBonus2ToStage7)
     for (const std::string& line : first.state) EXPECT_NE(line.find("travix stage BONUS 2 WAKE UP,"), std::string::npos) << line;
     for (size_t k = 1; k < sights.size(); ++k) EXPECT_NE(first.dumps[k], first.dumps[k - 1]) << sights[k].what;
     // The script's end: its last frame is the end line's + 1.
-    const std::vector<std::string> board = text_lines(first.board);
+    const std::vector<std::string> board = text_lines(first.hashes[0]);
     ASSERT_EQ(board.size(), 2291u);
     EXPECT_EQ(board.back().rfind("2291 ", 0), 0u) << board.back();
 
@@ -220,10 +217,8 @@ TEST_F(Bonus2MadeUpRun, ATravixCodeGameFromBonus2ToStage7)
     for (int n = 1; n < 4; ++n) EXPECT_EQ(cell_pixel(cutscene, blank_column(n), blank_row), text_colour(5)) << n;
 
     const Bonus2Run again = run("2", script, sights, 1700, "travix_code=1\n");
-    ASSERT_EQ(again.code, 0) << again.log;
-    EXPECT_EQ(again.board, first.board);
-    EXPECT_EQ(again.video, first.video);
-    EXPECT_EQ(again.sound, first.sound);
+    ASSERT_EQ(again.ran.code, 0) << again.ran.log;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(again.hashes[k], first.hashes[k]) << k;
     EXPECT_EQ(again.state, first.state);
     for (size_t k = 0; k < sights.size(); ++k) EXPECT_EQ(again.dumps[k], first.dumps[k]) << sights[k].what;
 }
