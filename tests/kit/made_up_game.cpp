@@ -9,6 +9,7 @@
 #include "runtime/assets/romset.h"
 #include "tests/kit/boot_data.h"
 #include "tests/kit/made_up_bonus.h"
+#include "tests/kit/made_up_bonus_2.h"
 #include "tests/kit/made_up_name_entry.h"
 #include "tests/kit/made_up_stage.h"
 #include "tests/kit/made_up_stage_1_scenes.h"
@@ -607,6 +608,7 @@ std::vector<DataRecord> make_records()
     add_stage_2_records(records);
     add_stage_3_records(records);
     add_stage_5_records(records);
+    add_made_up_bonus_2(records);
     add_name_entry_records(records);
     return records;
 }

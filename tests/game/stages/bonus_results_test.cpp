@@ -1,6 +1,7 @@
 // The bonus results screen: ranks placed by level with ties together, the
-// level-0 case, the typewriter, the count-up and its sounds, the decimal
-// printer, and the fresh start after done.
+// level-0 case, a level of 255 that is never placed, the typewriter, the
+// count-up and its sounds, the decimal printer, and the fresh start after
+// done.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -118,6 +119,19 @@ TEST_F(Results, LevelZeroGetsItsOwnTextRankAndASmallerBox)
     // Character 0 (column 14) gets seven rows in the colour of no player.
     EXPECT_EQ(writes_to(0x22C0 + 14 + 64 * 6 + 7), std::vector<uint8_t>{0x60 + 48 + 7});
     EXPECT_EQ(writes_to(0x02C0 + 14 + 64 * 6), std::vector<uint8_t>{0xF2});
+}
+
+// A level of 255 is never below the last placed level (255 before the
+// first), so its character is never placed: after the three others the
+// placing tries the fourth rank every frame and the screen never ends.
+TEST_F(Results, ALevelOf255IsNeverPlacedAndTheScreenNeverEnds)
+{
+    levels({255, 40, 30, 20}, {3, 0, 0, 0});
+    EXPECT_EQ(frames_until_done(2000), 0);
+    EXPECT_EQ(board_read(0x1842), 4);
+    EXPECT_EQ(m(0, 0x00), 0);
+    EXPECT_EQ(ram_byte(static_cast<uint16_t>(figure(0) + 1)), 255);
+    for (int n = 1; n < 4; ++n) EXPECT_EQ(m(n, 0x45), n) << n;
 }
 
 TEST_F(Results, TheTypewriterWritesALetterEveryFourFrames)
