@@ -7,7 +7,6 @@
 // the build folder (made_up_runs/).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -167,47 +166,31 @@ TEST_F(Stage3MadeUpRun, ACodeGameFromTheCemeteryToStage4)
     EXPECT_EQ(saved_ram_word(risen, uint16_t(partner + 0x41)), leader);
 }
 
-// VEXTON MODE's BOSS RUSH from the menu (as the stage 1 boss rush run):
-// attack (10), down (50), attack (60), down (70), attack (80), a coin (110)
-// and attack (120) lock OLWEN; from the third boss on (the environment).
-// The crossing runs stage 3 blindly to the gangsters; from frame 4150 the
-// player walks right and strikes.
-const std::string boss_rush_road = "10 press attack1 4\n50 press down1 4\n60 press attack1 4\n70 press down1 4\n80 press attack1 4\n"
-                                   "110 poke 481C 01\n120 press attack1 4\n";
-
-// The crossing in stage 3, the fight, the next crossing in stage 4.
+// A BOSS RUSH from the third boss on: the crossing runs stage 3 blindly to
+// the gangsters; from frame 4150 the player walks right and strikes. The
+// dumps: the crossing in stage 3, the fight, the next crossing in stage 4.
 constexpr int crossing = 1000, fight = 4300, next_crossing = 5190;
 
 TEST_F(Stage3MadeUpRun, ABossRushFromTheGangstersWinsTheFightAndCrossesOn)
 {
     const std::string script = boss_rush_road + fight_presses(4150, 5200) + "5200 end\n";
     const std::vector<int> dumps = {crossing, fight, next_crossing};
-    setenv("QUORBLES_BOSS_RUSH_FROM", "3", 1);
-    const StageRun run = run_quorbles(temp, program, "1", script, dumps, fight, "");
-    const StageRun again = run_quorbles(temp, program, "2", script, dumps, 0, "");
-    unsetenv("QUORBLES_BOSS_RUSH_FROM");
+    const BossRushRuns runs = run_boss_rush_twice(temp, program, 3, script, dumps, fight);
+    const StageRun& run = runs.run;
     ASSERT_EQ(run.code, 0) << run.log;
-    EXPECT_EQ(run.log.find("stopped"), std::string::npos) << run.log;
-    ASSERT_EQ(run.state.size(), dumps.size()) << run.log;
 
-    // Stage 3 under the crossing (its gameplay, phase 4).
-    EXPECT_NE(run.state[0].find("mode boss rush, boss 2 crossing,"), std::string::npos) << run.state[0];
-    EXPECT_EQ(step_of(run.state[0]), "6/4") << run.state[0];
-    // The crossing has ended on the gangsters (stage 3 part 2's fight,
-    // phase 3), well within 12000 frames: both are in the enemy list and
-    // on the screen.
-    EXPECT_NE(run.state[1].find("mode boss rush, boss 2,"), std::string::npos) << run.state[1];
-    EXPECT_EQ(step_of(run.state[1]), "7/3") << run.state[1];
+    // Stage 3 under the crossing (its gameplay, phase 4); the crossing
+    // ended on the gangsters (stage 3 part 2's fight, phase 3); the presses
+    // won the fight: the next crossing, to the fourth boss, runs in stage 4.
+    expect_boss_rush_steps(run, 2, "6/4", "7/3", "8");
+    // The crossing has ended well within 12000 frames: both gangsters are
+    // in the enemy list and on the screen.
     EXPECT_EQ(records_of_type(run.saved, enemy_records, 8, 0x3E).size(), 2u);
     const std::set<uint32_t> pair = colours_of(run.dumps.at(fight));
     EXPECT_TRUE(pair.count(leader_colour));
     EXPECT_TRUE(pair.count(partner_colour));
-    // The presses won the fight: the next crossing, to the fourth boss,
-    // runs in stage 4.
-    EXPECT_NE(run.state[2].find("mode boss rush, boss 3 crossing,"), std::string::npos) << run.state[2];
-    EXPECT_EQ(state_field(run.state[2], "game_step"), "8") << "the run sat in game step " << step_of(run.state[2]);
 
-    expect_same_runs(temp, run, again, "stage_3_boss_rush_");
+    expect_same_runs(temp, run, runs.again, "stage_3_boss_rush_");
 }
 
 }  // namespace

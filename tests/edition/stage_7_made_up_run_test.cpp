@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -209,47 +208,33 @@ TEST_F(Stage7MadeUpRun, ACodeGameFromChannel6ToStage8)
     }
 }
 
-// VEXTON MODE's BOSS RUSH from the menu (as the other stages' boss rush
-// runs): attack (10), down (50), attack (60), down (70), attack (80), a
-// coin (110) and attack (120) lock OLWEN; from the seventh boss on (the
-// environment). The crossing runs stage 7 blindly to the boss; from frame
-// 2688 the player fights.
-const std::string boss_rush_road = "10 press attack1 4\n50 press down1 4\n60 press attack1 4\n70 press down1 4\n80 press attack1 4\n"
-                                   "110 poke 481C 01\n120 press attack1 4\n";
-
-// The crossing in stage 7, the fight, the next crossing in stage 8.
+// A BOSS RUSH from the seventh boss on: the crossing runs stage 7 blindly
+// to the boss; from frame 2688 the player fights. The dumps: the crossing
+// in stage 7, the fight, the next crossing in stage 8.
 constexpr int crossing = 1500, rush_fight = 3000, next_crossing = 4350;
 
 TEST_F(Stage7MadeUpRun, ABossRushFromTheSeventhBossWinsTheFightAndCrossesOn)
 {
     const std::string script = boss_rush_road + fight_presses(2688, 3700) + "4360 end\n";
     const std::vector<int> dumps = {crossing, rush_fight, next_crossing};
-    setenv("QUORBLES_BOSS_RUSH_FROM", "7", 1);
-    const StageRun run = run_quorbles(temp, program, "1", script, dumps, rush_fight, "");
-    const StageRun again = run_quorbles(temp, program, "2", script, dumps, 0, "");
-    unsetenv("QUORBLES_BOSS_RUSH_FROM");
+    const BossRushRuns runs = run_boss_rush_twice(temp, program, 7, script, dumps, rush_fight);
+    const StageRun& run = runs.run;
     ASSERT_EQ(run.code, 0) << run.log;
-    EXPECT_EQ(run.log.find("stopped"), std::string::npos) << run.log;
-    ASSERT_EQ(run.state.size(), dumps.size()) << run.log;
 
-    // Stage 7 under the crossing (its gameplay, phase 4).
-    EXPECT_NE(run.state[0].find("mode boss rush, boss 6 crossing,"), std::string::npos) << run.state[0];
-    EXPECT_EQ(step_of(run.state[0]), "13/4") << run.state[0];
-    // The crossing has ended on the boss, well within 12000 frames: he is
-    // in the enemy list and on the screen with his helpers.
-    EXPECT_NE(run.state[1].find("mode boss rush, boss 6,"), std::string::npos) << run.state[1];
-    EXPECT_EQ(step_of(run.state[1]), "13/4") << run.state[1];
+    // Stage 7 under the crossing (its gameplay, phase 4); the crossing
+    // ended on the boss (still phase 4); the presses won the fight: the next
+    // crossing, to the eighth boss, runs in stage 8 after stage 7's
+    // cutscene and closing scene.
+    expect_boss_rush_steps(run, 6, "13/4", "13/4", "15");
+    // The crossing has ended well within 12000 frames: the boss is in the
+    // enemy list and on the screen with his four helpers.
     EXPECT_EQ(records_of_type(run.saved, enemy_records, 8, 0x37).size(), 1u);
     EXPECT_EQ(records_of_type(run.saved, list_1_records, 10, 0x37).size(), 4u);
     const std::set<uint32_t> fight = colours_of(run.dumps.at(rush_fight));
     EXPECT_TRUE(fight.count(boss_colour));
     EXPECT_TRUE(fight.count(helper_colour));
-    // The presses won the fight: the next crossing, to the eighth boss,
-    // runs in stage 8 after stage 7's cutscene and closing scene.
-    EXPECT_NE(run.state[2].find("mode boss rush, boss 7 crossing,"), std::string::npos) << run.state[2];
-    EXPECT_EQ(state_field(run.state[2], "game_step"), "15") << "the run sat in game step " << step_of(run.state[2]);
 
-    expect_same_runs(temp, run, again, "stage_7_boss_rush_");
+    expect_same_runs(temp, run, runs.again, "stage_7_boss_rush_");
 }
 
 }  // namespace

@@ -2,11 +2,12 @@
 // script, dumps, state lines and a saved state, the comparison of two runs
 // (the first run's dumps kept as evidence), the game step of a state line,
 // the colours the made-up palettes give sprites and the text layer, and
-// the records of a type in a saved state.
+// the records of a type in a saved state, and the BOSS RUSH runs.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -103,6 +104,46 @@ inline std::vector<uint16_t> records_of_type(const std::vector<uint8_t>& saved, 
         if (saved_ram_byte(saved, record) != 0 && saved_ram_byte(saved, uint16_t(record + 1)) == type) found.push_back(record);
     }
     return found;
+}
+
+// VEXTON MODE's BOSS RUSH from the menu: attack (10), down (50), attack
+// (60), down (70), attack (80), a coin (110) and attack (120) lock OLWEN.
+inline const std::string boss_rush_road = "10 press attack1 4\n50 press down1 4\n60 press attack1 4\n70 press down1 4\n80 press attack1 4\n"
+                                          "110 poke 481C 01\n120 press attack1 4\n";
+
+// Two runs of a BOSS RUSH from boss `from` (1-9, QUORBLES_BOSS_RUSH_FROM)
+// with the script and dumps; the first saves its state at `state_frame`.
+struct BossRushRuns {
+    StageRun run, again;
+};
+
+inline BossRushRuns run_boss_rush_twice(const TempFolder& temp, const std::string& program, int from, const std::string& script,
+                                        const std::vector<int>& dumps, int state_frame)
+{
+    setenv("QUORBLES_BOSS_RUSH_FROM", std::to_string(from).c_str(), 1);
+    BossRushRuns runs{run_quorbles(temp, program, "1", script, dumps, state_frame, ""),
+                      run_quorbles(temp, program, "2", script, dumps, 0, "")};
+    unsetenv("QUORBLES_BOSS_RUSH_FROM");
+    EXPECT_EQ(runs.run.log.find("stopped"), std::string::npos) << runs.run.log;
+    return runs;
+}
+
+// The state lines of a boss rush's three dumps: the crossing to boss row
+// `row` (0-8) in `crossing_step` (game step/step phase), its fight in
+// `fight_step`, and the next crossing begun in game step `next_game_step`
+// (a run that stalls fails here naming the step it sat in).
+inline void expect_boss_rush_steps(const StageRun& run, int row, const std::string& crossing_step, const std::string& fight_step,
+                                   const std::string& next_game_step)
+{
+    ASSERT_EQ(run.state.size(), 3u) << run.log;
+    const std::string boss = "mode boss rush, boss " + std::to_string(row);
+    EXPECT_NE(run.state[0].find(boss + " crossing,"), std::string::npos) << run.state[0];
+    EXPECT_EQ(step_of(run.state[0]), crossing_step) << run.state[0];
+    EXPECT_NE(run.state[1].find(boss + ","), std::string::npos) << run.state[1];
+    EXPECT_EQ(step_of(run.state[1]), fight_step) << run.state[1];
+    EXPECT_NE(run.state[2].find("mode boss rush, boss " + std::to_string(row + 1) + " crossing,"), std::string::npos)
+        << run.state[2];
+    EXPECT_EQ(state_field(run.state[2], "game_step"), next_game_step) << "the run sat in game step " << step_of(run.state[2]);
 }
 
 }  // namespace made_up_runs

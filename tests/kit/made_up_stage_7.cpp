@@ -15,22 +15,6 @@ constexpr uint16_t lists_at = 0xCA00;
 constexpr uint8_t boss_bank = 0x11;
 constexpr uint8_t cutscene_bank = 0x12;
 
-// A named table's entry `index` of `width` bytes.
-DataPlace at_table_entry(const char* table, int index, int width)
-{
-    DataPlace place = at_table(table);
-    place.offset += uint32_t(index * width);
-    place.address = static_cast<uint16_t>(place.address + index * width);
-    return place;
-}
-
-DataPiece spawn_entry(uint16_t trigger, DataBytes rest)
-{
-    DataPiece piece = word_piece(trigger);
-    piece.bytes.insert(piece.bytes.end(), rest.begin(), rest.end());
-    return piece;
-}
-
 // The animation sets of bank 0x30, laid out as the played stage's: set 0
 // the helpers', 1 the boss's, 2 the cutscene's actors', 3 the closing
 // scene's lead.
@@ -95,8 +79,8 @@ void add_wave(std::vector<DataRecord>& records)
 
 // The boss (enemy type 0x37) and its helpers (object list 1 type 0x37),
 // both run in bank 0x11, where their tables lie:
-// - beaten by a knock-down at 200 vitality or less (224 at its entrance:
-//   the second knock-down of the players' jab, jab and blow does it), its
+// - beaten by a knock-down at 200 vitality or less (224 at its entrance;
+//   the players' jab, jab and blow take 16 before a knock-down), its
 //   gauge in pieces of 8 (gauge row 4 names the stage-1 boss's colour
 //   programs, which write the ring of colour block 3: the boss's);
 // - animation entry n is animation n of kind 0x70; a body box, a strike of
