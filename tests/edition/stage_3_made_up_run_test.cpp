@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/edition/stage_run_support.h"
+#include "tests/edition/stage_made_up_runs.h"
 
 using namespace made_up_runs;
 
@@ -160,7 +160,7 @@ TEST_F(Stage3MadeUpRun, ABossRushFromTheGangstersWinsTheFightAndCrossesOn)
 {
     const std::string script = boss_rush_road + fight_presses(4150, 5200) + "5200 end\n";
     const std::vector<int> dumps = {crossing, fight, next_crossing};
-    const BossRushRuns runs = run_boss_rush_twice(temp, program, "3", script, dumps, fight);
+    const BossRushRuns runs = run_boss_rush_twice(temp, program, 3, script, dumps, fight);
     const Stage3Run& run = runs.run;
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.log.find("stopped"), std::string::npos) << run.log;

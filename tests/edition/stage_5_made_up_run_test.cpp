@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/edition/stage_run_support.h"
+#include "tests/edition/stage_made_up_runs.h"
 #include "tests/kit/made_up_stage_5.h"
 
 using namespace made_up_runs;
@@ -129,7 +129,7 @@ TEST_F(Stage5MadeUpRun, ABossRushFromTheBearWinsTheFightAndCrossesOn)
 {
     const std::string script = boss_rush_road + fight_presses(1300, 2590) + "2590 release right1\n2710 end\n";
     const std::vector<int> dumps = {crossing, bear_fight, next_crossing};
-    const BossRushRuns runs = run_boss_rush_twice(temp, program, "5", script, dumps, bear_fight);
+    const BossRushRuns runs = run_boss_rush_twice(temp, program, 5, script, dumps, bear_fight);
     const StageRun& run = runs.run;
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.log.find("stopped"), std::string::npos) << run.log;

@@ -16,12 +16,60 @@
 #include "tests/kit/made_up_stage_2.h"
 #include "tests/kit/made_up_stage_3.h"
 #include "tests/kit/made_up_stage_5.h"
+#include "tests/kit/made_up_stage_7.h"
 #include "tests/kit/made_up_team.h"
 #include "tests/kit/made_up_wide_scene.h"
 #include "tests/kit/program_image.h"
 #include "tests/kit/stand_in_romset.h"
 
 namespace {
+
+// The stages whose data lies in files of their own, with their entries of
+// the shared tables: a kind's animation reference (bank << 8 | low byte, or
+// -1), the record a `spawn_list_places` entry (by scene), a `story_scripts`
+// entry (by number) or a `stage_slots` camera path (by slot) names, or
+// nullptr where the entry is not the stage's.
+struct OwnStage {
+    int (*animations)(int at);
+    const char* (*spawn_place)(int scene);
+    const char* (*script)(int number);
+    const char* (*camera_path)(int slot);
+};
+
+const OwnStage own_stages[] = {
+    {made_up_stage_2_animations, nullptr, nullptr, nullptr},
+    {[](int at) {
+         const int low = made_up_stage_3_animations(at);
+         return low < 0 ? -1 : made_up_stage_3::animation_bank << 8 | low;
+     },
+     made_up_stage_3_spawn_place, made_up_stage_3_script, made_up_stage_3_camera_path},
+    {[](int at) {
+         const int low = made_up_stage_5_animations(at);
+         return low < 0 ? -1 : made_up_stage_5::animation_bank << 8 | low;
+     },
+     made_up_stage_5_spawn_place, made_up_stage_5_script, made_up_stage_5_camera_path},
+    {made_up_stage_7_animations, made_up_stage_7_spawn_place, made_up_stage_7_script, made_up_stage_7_camera_path},
+};
+
+// The own stages' entry `at` of a shared table, or the fallback where no
+// stage gives one. Two stages giving the same entry is a fault of the data
+// that would leave one of them silently unplayable: it stops the program.
+template <typename Entry, typename Value>
+Value own_stage_entry(Entry OwnStage::*entry, int at, Value fallback, bool taken = false)
+{
+    Value found = fallback;
+    for (const OwnStage& stage : own_stages) {
+        if (!(stage.*entry)) continue;
+        const Value value = (stage.*entry)(at);
+        if (value == fallback) continue;
+        if (taken || found != fallback) {
+            std::fprintf(stderr, "made-up game: two stages give entry %d of one shared table\n", at);
+            std::abort();
+        }
+        found = value;
+    }
+    return found;
+}
 
 constexpr uint16_t top_scores_rom = 0xE380;
 
@@ -126,15 +174,12 @@ void add_shared_animation(std::vector<DataRecord>& records)
     // the food) animate with cues from bank 0x22 (below).
     DataRecord kinds{"kind_animations", at_fixed(0xE591), {}};
     for (int at = 0; at < (0xE6A1 - 0xE591) / 2; ++at) {
+        // The played stage's kinds first, then the own stages' in order.
         const int played = made_up_played_animations(at);
-        const int stage_2 = made_up_stage_2_animations(at);
-        const int stage_3 = made_up_stage_3_animations(at);
-        const int stage_5 = made_up_stage_5_animations(at);
-        kinds.pieces.push_back(stage_2 >= 0   ? bytes_piece({static_cast<uint8_t>(stage_2 >> 8), static_cast<uint8_t>(stage_2)})
-                               : played >= 0  ? bytes_piece({0x22, static_cast<uint8_t>(2 * played)})
-                               : stage_3 >= 0 ? bytes_piece({made_up_stage_3::animation_bank, static_cast<uint8_t>(stage_3)})
-                               : stage_5 >= 0 ? bytes_piece({made_up_stage_5::animation_bank, static_cast<uint8_t>(stage_5)})
-                                              : bytes_piece({bank, 0x00}));
+        const int own = own_stage_entry(&OwnStage::animations, at, -1, played >= 0);
+        kinds.pieces.push_back(played >= 0 ? bytes_piece({0x22, static_cast<uint8_t>(2 * played)})
+                               : own >= 0  ? bytes_piece({static_cast<uint8_t>(own >> 8), static_cast<uint8_t>(own)})
+                                           : bytes_piece({bank, 0x00}));
     }
     records.push_back(kinds);
     records.push_back({"animation_table_address", at_banked(bank, 0x6000), {pointer_to("animation_table")}});
@@ -473,12 +518,8 @@ void add_stage_1(std::vector<DataRecord>& records)
     records.push_back(repeated_record("scene_music_list", at_fixed(free_fixed + 0x600), 16, {word_piece(0)}));
     DataRecord places{"spawn_list_places", at_table("spawn_list_places"), {pointer_to("stage_1_spawn_place")}};
     for (int scene = 1; scene < 12; ++scene) {
-        const char* stage_3 = made_up_stage_3_spawn_place(scene);
-        const char* stage_5 = made_up_stage_5_spawn_place(scene);
-        places.pieces.push_back(pointer_to(scene == made_up_stage_2::scene ? "stage_2_spawn_place"
-                                           : stage_3                       ? stage_3
-                                           : stage_5                       ? stage_5
-                                                                           : "spawn_list_place"));
+        const char* own = own_stage_entry(&OwnStage::spawn_place, scene, static_cast<const char*>(nullptr));
+        places.pieces.push_back(pointer_to(scene == made_up_stage_2::scene ? "stage_2_spawn_place" : own ? own : "spawn_list_place"));
     }
     records.push_back(places);
     records.push_back({"spawn_list_place", at_fixed(free_fixed + 0x620), {pointer_to("empty_spawn_list")}});
@@ -488,9 +529,8 @@ void add_stage_1(std::vector<DataRecord>& records)
     records.push_back(repeated_record("scene_routines", at_table("scene_routines"), 12, {bytes_piece({0x1F, 0, 0, 0})}));
     DataRecord scripts{"story_scripts", at_table("story_scripts"), {}};
     for (int number = 0; number < 128; ++number) {
-        const char* stage_3 = made_up_stage_3_script(number);
-        const char* stage_5 = made_up_stage_5_script(number);
-        scripts.pieces.push_back(pointer_to(stage_3 ? stage_3 : stage_5 ? stage_5 : "script_end"));
+        const char* own = own_stage_entry(&OwnStage::script, number, static_cast<const char*>(nullptr));
+        scripts.pieces.push_back(pointer_to(own ? own : "script_end"));
     }
     records.push_back(scripts);
     records.push_back({"script_end", at_banked(0x1F, 0x6000), {bytes_piece({0xFF})}});
@@ -503,9 +543,8 @@ void add_stage_1(std::vector<DataRecord>& records)
     constexpr uint8_t camera_bank = 0x13;
     DataRecord slots{"stage_slots", at_table("stage_slots"), {}};
     for (int slot = 0; slot < 10; ++slot) {
-        const char* stage_3 = made_up_stage_3_camera_path(slot);
-        const char* stage_5 = made_up_stage_5_camera_path(slot);
-        slots.pieces.push_back(pointer_to(slot == 1 ? "stage_2_camera_path" : stage_3 ? stage_3 : stage_5 ? stage_5 : "camera_path"));
+        const char* own = own_stage_entry(&OwnStage::camera_path, slot, static_cast<const char*>(nullptr));
+        slots.pieces.push_back(pointer_to(slot == 1 ? "stage_2_camera_path" : own ? own : "camera_path"));
         slots.pieces.push_back(bytes_piece({0}));
     }
     records.push_back(slots);
@@ -609,6 +648,7 @@ std::vector<DataRecord> make_records()
     add_stage_3_records(records);
     add_stage_5_records(records);
     add_made_up_bonus_2(records);
+    add_stage_7_records(records);
     add_name_entry_records(records);
     return records;
 }

@@ -1,14 +1,14 @@
-// Shared by the tests that play a made-up stage in quorbles from the menu:
-// one headless run with its script, dumps (and their state lines), hash
-// files and saved state; the check that a second run agrees (keeping the
-// first run's dumps in the build folder); the presses of a fight; the
-// game step of a state line; the made-up sprite colours; the records of a
-// type in a saved state's list.
+// Shared by the made-up stage runs of quorbles: one headless run with its
+// script, dumps, state lines and a saved state, the comparison of two runs
+// (the first run's dumps kept as evidence), the presses of a fight, the
+// game step of a state line, the colours the made-up palettes give sprites
+// and the text layer, the records of a type in a saved state, the test
+// folder with the TRAVIX CODE line on the menu and its road to a stage
+// row, and the BOSS RUSH runs.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -29,8 +29,8 @@ struct StageRun {
     std::vector<uint8_t> saved;
 };
 
-inline StageRun run_quorbles(const TempFolder& temp, const std::string& program, const std::string& tag, const std::string& script,
-                             const std::vector<int>& dumps, int state_frame, const std::string& extra)
+inline StageRun run_quorbles(const TempFolder& temp, const std::string& program, const std::string& tag,
+                             const std::string& script, const std::vector<int>& dumps, int state_frame, const std::string& extra)
 {
     StageRun run;
     const std::string folder = "dumps_" + tag;
@@ -54,7 +54,7 @@ inline StageRun run_quorbles(const TempFolder& temp, const std::string& program,
 }
 
 // A second run gives the same hash lines and dumps; the first run's dumps
-// (made with tag "1") are kept as evidence.
+// are kept as evidence.
 inline void expect_same_runs(const TempFolder& temp, const StageRun& first, const StageRun& second, const std::string& kept_prefix)
 {
     ASSERT_EQ(second.code, 0) << second.log;
@@ -91,6 +91,14 @@ inline uint32_t sprite_colour(int block, int pen)
     const auto eight = [](int v) { return uint32_t(v << 3 | v >> 2); };
     const int scale = 8 + pen;
     return eight(31 * scale / 23 - block) << 16 | eight(16 * scale / 23) << 8 | eight(8 * scale / 23 + block);
+}
+
+// The text layer's pen p (palette block 0, (31, 31, 31) at pen 15).
+inline uint32_t text_colour(int pen)
+{
+    const uint32_t v = uint32_t(31 * (8 + pen) / 23);
+    const uint32_t e = v << 3 | v >> 2;
+    return e << 16 | e << 8 | e;
 }
 
 constexpr uint16_t enemy_records = 0x4F80;
@@ -140,24 +148,43 @@ inline std::string travix_code_road(int row)
 }
 
 // VEXTON MODE's BOSS RUSH from the menu: attack (10), down (50), attack
-// (60), down (70), attack (80), a coin (110) and attack (120) lock OLWEN;
-// the row to start from comes from QUORBLES_BOSS_RUSH_FROM.
-const std::string boss_rush_road = "10 press attack1 4\n50 press down1 4\n60 press attack1 4\n70 press down1 4\n80 press attack1 4\n"
-                                   "110 poke 481C 01\n120 press attack1 4\n";
+// (60), down (70), attack (80), a coin (110) and attack (120) lock OLWEN.
+inline const std::string boss_rush_road = "10 press attack1 4\n50 press down1 4\n60 press attack1 4\n70 press down1 4\n80 press attack1 4\n"
+                                          "110 poke 481C 01\n120 press attack1 4\n";
 
-// Two runs of a BOSS RUSH from row `from` (QUORBLES_BOSS_RUSH_FROM) with
-// one script; the first saves its state at `state_frame`.
+// Two runs of a BOSS RUSH from boss `from` (1-9, QUORBLES_BOSS_RUSH_FROM)
+// with the script and dumps; the first saves its state at `state_frame`.
 struct BossRushRuns {
     StageRun run, again;
 };
 
-inline BossRushRuns run_boss_rush_twice(const TempFolder& temp, const std::string& program, const char* from, const std::string& script,
+inline BossRushRuns run_boss_rush_twice(const TempFolder& temp, const std::string& program, int from, const std::string& script,
                                         const std::vector<int>& dumps, int state_frame)
 {
-    setenv("QUORBLES_BOSS_RUSH_FROM", from, 1);
-    BossRushRuns runs{run_quorbles(temp, program, "1", script, dumps, state_frame, ""), run_quorbles(temp, program, "2", script, dumps, 0, "")};
+    setenv("QUORBLES_BOSS_RUSH_FROM", std::to_string(from).c_str(), 1);
+    BossRushRuns runs{run_quorbles(temp, program, "1", script, dumps, state_frame, ""),
+                      run_quorbles(temp, program, "2", script, dumps, 0, "")};
     unsetenv("QUORBLES_BOSS_RUSH_FROM");
+    EXPECT_EQ(runs.run.log.find("stopped"), std::string::npos) << runs.run.log;
     return runs;
+}
+
+// The state lines of a boss rush's three dumps: the crossing to boss row
+// `row` (0-8) in `crossing_step` (game step/step phase), its fight in
+// `fight_step`, and the next crossing begun in game step `next_game_step`
+// (a run that stalls fails here naming the step it sat in).
+inline void expect_boss_rush_steps(const StageRun& run, int row, const std::string& crossing_step, const std::string& fight_step,
+                                   const std::string& next_game_step)
+{
+    ASSERT_EQ(run.state.size(), 3u) << run.log;
+    const std::string boss = "mode boss rush, boss " + std::to_string(row);
+    EXPECT_NE(run.state[0].find(boss + " crossing,"), std::string::npos) << run.state[0];
+    EXPECT_EQ(step_of(run.state[0]), crossing_step) << run.state[0];
+    EXPECT_NE(run.state[1].find(boss + ","), std::string::npos) << run.state[1];
+    EXPECT_EQ(step_of(run.state[1]), fight_step) << run.state[1];
+    EXPECT_NE(run.state[2].find("mode boss rush, boss " + std::to_string(row + 1) + " crossing,"), std::string::npos)
+        << run.state[2];
+    EXPECT_EQ(state_field(run.state[2], "game_step"), next_game_step) << "the run sat in game step " << step_of(run.state[2]);
 }
 
 // A state line's boss rush: row `row` (the state line counts from 0), in

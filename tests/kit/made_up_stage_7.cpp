@@ -1,0 +1,213 @@
+#include "tests/kit/made_up_stage_7.h"
+
+#include <string>
+
+#include "tests/kit/made_up_stage.h"
+
+using namespace made_up_stage_7;
+
+namespace {
+
+// Free room: the fixed ROM's 0xCA00-0xCFFF for the lists and the script.
+constexpr uint16_t lists_at = 0xCA00;
+// The boss's and its helpers' tables (bank 0x11) and the cutscenes' actor
+// placements (bank 0x12) lie where the game reads them.
+constexpr uint8_t boss_bank = 0x11;
+constexpr uint8_t cutscene_bank = 0x12;
+
+// The animation sets of bank 0x30, laid out as the played stage's: set 0
+// the helpers', 1 the boss's, 2 the cutscene's actors', 3 the closing
+// scene's lead.
+void add_animations(std::vector<DataRecord>& records)
+{
+    add_cued_animation_sets(records, {animation_bank, "stage_7", 0x6500, 0x6600},
+                            {helper_colour, boss_colour, actor_colour, closing_colour});
+}
+
+// Game step 13 plays scene 9: its story scene (the shared title placements
+// 6, 7 and 9 and text), its set-up script (the scene's script 48, which
+// ends at once), its stage parameters (all 0) and its spawn list.
+void add_scene(std::vector<DataRecord>& records)
+{
+    records.push_back({"stage_7_step_scene", at_table_entry("step_scenes", 13, 1), {bytes_piece({scene})}});
+    records.push_back({"stage_7_parameters", at_banked(0x1F, static_cast<uint16_t>(0x7EDC + 8 * scene)), {bytes_piece(DataBytes(8, 0))}});
+}
+
+// The camera path of stage slot 7: two segments that the players' push
+// moves right (the shared record) up to x 0x400 and 0x800, then the
+// arena's, which stops the camera at x 2192 (the screen shows world x
+// 2256-2575, inside the boss's 2225-2574); after the fight the stage moves
+// on to the last segment, which lets the cutscene's push carry the camera
+// to x 2496 and stops it there.
+void add_camera(std::vector<DataRecord>& records)
+{
+    const auto stop_at = [](const char* name, uint16_t at, uint16_t stop) {
+        return DataRecord{name, at_fixed(at),
+                          {bytes_piece({0}), word_piece(stop), bytes_piece({1}), word_piece(0), bytes_piece({2}), word_piece(0),
+                           bytes_piece({2}), word_piece(0), bytes_piece({0, 0xFE, 1, 1, 1, 0, 0})}};
+    };
+    records.push_back({"stage_7_camera_path", at_fixed(lists_at),
+                       {word_piece(0x0400), pointer_to("camera_record"), word_piece(0x0800), pointer_to("camera_record"),
+                        word_piece(0xFFFF), pointer_to("stage_7_arena_record"), word_piece(0xFFFF), pointer_to("stage_7_exit_record")}});
+    records.push_back(stop_at("stage_7_arena_record", lists_at + 0x10, arena_camera_x));
+    records.push_back(stop_at("stage_7_exit_record", lists_at + 0x30, exit_camera_x));
+}
+
+// Scene 9's spawn list (camera x + 336 reaches the trigger): the food on
+// the floor ahead at 0x180, the wave (stage event type 1, wave 7) at
+// 0x300, the boss once the camera stops at the arena (row 24: y 208, from
+// where its entrance walks it up to 200), then the end.
+void add_spawn_list(std::vector<DataRecord>& records)
+{
+    records.push_back({"stage_7_spawn_place", at_fixed(lists_at + 0x60), {pointer_to("stage_7_spawn_list")}});
+    records.push_back({"stage_7_spawn_list", at_fixed(lists_at + 0x62),
+                       {spawn_entry(0x0180, {28, 0, 0x04, 0, 0, 0x27}), spawn_entry(0x0300, {0, 0, 0x0C, wave, 0, 0x01}),
+                        spawn_entry(static_cast<uint16_t>(arena_camera_x + 336), {24, 0, 0x00, 0, 0, 0x37}),
+                        bytes_piece(DataBytes(8, 0xFF))}});
+}
+
+// Wave 7 sends stage 3's list (the wave reads its list in bank 0x15): two
+// goons of type 0x01 from both sides, then, both down, one of type 0x0A
+// (and a second with two players or more); it ends when no enemy is left.
+void add_wave(std::vector<DataRecord>& records)
+{
+    records.push_back({"stage_7_wave_end_enemies", at_table_entry("enemy_waves_end_enemies", wave, 1), {bytes_piece({0})}});
+    records.push_back({"stage_7_wave_list_address", at_table_entry("object_15_spawn_lists", wave, 2), {pointer_to("stage_3_wave")}});
+    records.push_back({"stage_7_wave_next_enemies", at_table_entry("enemy_waves_next_wave_enemies", 4 * wave, 1),
+                       {bytes_piece({0, 0, 0, 0})}});
+}
+
+// The boss (enemy type 0x37) and its helpers (object list 1 type 0x37),
+// both run in bank 0x11, where their tables lie:
+// - beaten by a knock-down at 200 vitality or less (224 at its entrance;
+//   the players' jab, jab and blow take 16 before a knock-down), its
+//   gauge in pieces of 8 (gauge row 4 names the stage-1 boss's colour
+//   programs, which write the ring of colour block 3: the boss's);
+// - animation entry n is animation n of kind 0x70; a body box, a strike of
+//   6 and a dash of 4 (the players' ordinary hit kind 1);
+// - a dash after 768 frames of walking without a target in reach, a quick
+//   strike at one chance in four, the jump away at one chance in eight, a
+//   walk of 1 pixel a frame by every rank;
+// - a helper sends a goon of type 0x01 in (40 pixels up the screen from
+//   itself) every 300 frames by every rank;
+// - the helpers stand at 2335 - 64, - 16, + 144 and + 192 (world x) in
+//   animation 5 (their attack pose is animation 2); the slides of states
+//   1-6 go 16, 16, 16, 16, 32 and 32 pixels at 1, 1, 1, 1, 2 and 2 pixels a
+//   frame, right, left, left, right, left and right, so that every helper
+//   ends its entrance where it began.
+void add_boss(std::vector<DataRecord>& records)
+{
+    const auto table = [&](const char* name, std::vector<DataPiece> pieces) { records.push_back({name, at_table(name), pieces}); };
+    table("stage_7_boss_beaten_health_by_players", {bytes_piece(DataBytes(4, 200))});
+    table("stage_7_boss_gauge_piece_health_by_players", {bytes_piece(DataBytes(4, 8))});
+    DataRecord animations{"stage_7_boss_animations", at_table("stage_7_boss_animations"), {}};
+    for (uint8_t n = 0; n < 14; ++n) animations.pieces.push_back(bytes_piece({boss_kind, n}));
+    records.push_back(animations);
+    table("stage_7_boss_hit_boxes", {bytes_piece({0, 0, 16, 8, 32, 0, 0, 32}), bytes_piece({6, 1, 24, 8, 24, 20, 0, 32}),
+                                     bytes_piece({4, 1, 20, 8, 32, 0, 0, 32})});
+    records.push_back({"stage_7_boss_dash_thresholds", at_banked(boss_bank, 0x7A99), {words_piece({768, 768, 768, 768})}});
+    table("stage_7_boss_quick_attack_chances_by_players", {bytes_piece(DataBytes(4, 0x40))});
+    table("stage_7_boss_jump_away_chances_by_players", {bytes_piece(DataBytes(4, 0x20))});
+    table("stage_7_boss_speeds_by_rank", {bytes_piece(DataBytes(16, 0x20))});
+    DataRecord times{"stage_7_boss_helper_attack_times_by_rank", at_table("stage_7_boss_helper_attack_times_by_rank"), {}};
+    for (int rank = 0; rank < 16; ++rank) times.pieces.push_back(word_piece(300));
+    records.push_back(times);
+    DataRecord placements{"stage_7_boss_helper_placements", at_banked(boss_bank, 0x7AD9), {}};
+    const int16_t offsets[4] = {-64, -16, 144, 192};
+    for (int i = 0; i < 4; ++i) {
+        placements.pieces.push_back(bytes_piece({5}));
+        placements.pieces.push_back(word_piece(static_cast<uint16_t>(offsets[i])));
+        placements.pieces.push_back(bytes_piece({static_cast<uint8_t>(0x33 + 2 * i)}));
+    }
+    records.push_back(placements);
+    records.push_back({"stage_7_boss_attacker_spawn", at_banked(boss_bank, 0x7AE9),
+                       {word_piece(0), word_piece(0xFFD8), bytes_piece({0, 0, 0, 0x01})}});
+    table("stage_7_boss_helper_speeds", {words_piece({0x0100, 0xFF00, 0xFF00, 0x0100, 0xFE00, 0x0200})});
+    records.push_back({"stage_7_boss_helper_slide_distances", at_banked(boss_bank, 0x7B15), {words_piece({16, 16, 16, 16, 32, 32})}});
+    records.push_back({"stage_7_boss_gauge_row", at_table_entry("hurt_effect_rows", 4, 2), {pointer_to("boss_gauge_row")}});
+}
+
+// The cutscenes' actor placements (bank 0x12, 0x77BA + 8 n): object, kind,
+// animation, x, z (0xFFFF: the given object; the x the step sets).
+// - 20-23, the cutscene after the fight: child records 0-3 in a row at
+//   world x 2595-2715 (the step adds 2255 to x), height 16, which its lift
+//   raises;
+// - 40 and 41, the chain's links and their partners (40 pixels above them);
+// - 24, the closing scene's lead (child 0) from x 140 at height 96, and
+//   25-28 player n's actor (child 1 + n, his kind) behind it;
+// - 29, the lead again at x 360, height 100, which then comes back left at
+//   half a pixel a frame to x 304; 30-33 player n's actor behind it.
+// (An actor stands at y 128, below the picture's foot without a height.)
+void add_cutscene_placements(std::vector<DataRecord>& records)
+{
+    const auto placement = [&](int n, uint16_t object, uint8_t kind, uint8_t animation, uint16_t x, uint16_t z) {
+        records.push_back({"stage_7_placement_" + std::to_string(n), at_banked(cutscene_bank, static_cast<uint16_t>(0x77BA + 8 * n)),
+                           {word_piece(object), bytes_piece({kind, animation}), words_piece({x, z})}});
+    };
+    const auto child = [](int n) { return static_cast<uint16_t>(0x4D40 + 0x60 * n); };
+    for (int n = 0; n < 4; ++n) placement(20 + n, child(n), actor_kind, 0, static_cast<uint16_t>(340 + 40 * n), 16);
+    placement(24, child(0), closing_kind, 0, 140, 96);
+    for (int n = 0; n < 4; ++n)
+        placement(25 + n, child(1 + n), static_cast<uint8_t>(n), 0, static_cast<uint16_t>(116 - 24 * n), 88);
+    placement(29, child(0), closing_kind, 1, 360, 100);
+    for (int n = 0; n < 4; ++n)
+        placement(30 + n, child(1 + n), static_cast<uint8_t>(n), 1, static_cast<uint16_t>(392 + 24 * n), 88);
+    placement(40, 0xFFFF, actor_kind, 1, 0xFFFF, 0);
+    placement(41, 0xFFFF, actor_kind, 2, 0xFFFF, 40);
+}
+
+// Script 52, the stage event's script beside the cutscene's steps: the
+// players in place take stage 3's script 60 (a walk to the right, then a
+// pause until this script's end gives them back); it pushes the camera right at 2 pixels a frame until the camera has passed
+// x 2495 (the last segment stops it on 2496, after the steps' mark 2480),
+// stops pushing, gives the chain its signal (RAM 0x4882), waits for the
+// chain (its first link reaches world x 2600 in 240 frames), ends the
+// scene (scene_over: the lift begins), and ends 120 frames later, which
+// ends the cutscene.
+void add_script(std::vector<DataRecord>& records)
+{
+    const auto poke = [](uint16_t address, uint8_t value) {
+        return bytes_piece({0x18, static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address), value});
+    };
+    records.push_back({"stage_7_script_52", at_fixed(lists_at + 0x100),
+                       {bytes_piece({0x06, 0, 0, 0, 0, 0, 4, 60, 0}), bytes_piece({0x04}), words_piece({0x0200, 0, 0}), bytes_piece({0x17}),
+                        word_piece(static_cast<uint16_t>(exit_camera_x - 1)), bytes_piece({0x04}), words_piece({0, 0, 0}),
+                        poke(0x4882, 1), bytes_piece({0x07, 255, 0x07, 16}), poke(0x4881, 1), bytes_piece({0x07, 120, 0xFF})}});
+}
+
+}  // namespace
+
+const char* made_up_stage_7_script(int number)
+{
+    return number == 52 ? "stage_7_script_52" : nullptr;
+}
+
+const char* made_up_stage_7_spawn_place(int scene_number)
+{
+    return scene_number == scene ? "stage_7_spawn_place" : nullptr;
+}
+
+const char* made_up_stage_7_camera_path(int slot)
+{
+    return slot == 7 ? "stage_7_camera_path" : nullptr;
+}
+
+int made_up_stage_7_animations(int at)
+{
+    const uint8_t kinds[4] = {helper_kind, boss_kind, actor_kind, closing_kind};
+    for (int set = 0; set < 4; ++set)
+        if (at == (kinds[set] < 0x80 ? kinds[set] : kinds[set] - 0x80 + 0x15)) return animation_bank << 8 | 2 * set;
+    return -1;
+}
+
+void add_stage_7_records(std::vector<DataRecord>& records)
+{
+    add_animations(records);
+    add_scene(records);
+    add_camera(records);
+    add_spawn_list(records);
+    add_wave(records);
+    add_boss(records);
+    add_cutscene_placements(records);
+    add_script(records);
+}
