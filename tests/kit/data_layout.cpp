@@ -67,6 +67,14 @@ DataPlace at_table(const char* table_name)
     std::abort();
 }
 
+DataPlace at_table_entry(const char* table_name, int index, int width)
+{
+    DataPlace place = at_table(table_name);
+    place.offset += uint32_t(index * width);
+    place.address = static_cast<uint16_t>(place.address + index * width);
+    return place;
+}
+
 DataPlace at_sound(uint16_t address)
 {
     if (address >= 0x8000) std::abort();

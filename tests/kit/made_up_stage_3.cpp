@@ -11,15 +11,6 @@ namespace {
 constexpr uint16_t animations_at = 0x8000;
 constexpr uint16_t lists_at = 0xA000;
 
-// A named table's entry `index` of `width` bytes.
-DataPlace at_table_entry(const char* table, int index, int width)
-{
-    DataPlace place = at_table(table);
-    place.offset += uint32_t(index * width);
-    place.address = static_cast<uint16_t>(place.address + index * width);
-    return place;
-}
-
 DataPiece spawn_entry(uint16_t trigger, DataBytes rest)
 {
     DataPiece piece = word_piece(trigger);
