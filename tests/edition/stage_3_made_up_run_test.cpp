@@ -36,16 +36,7 @@ const uint32_t leader_colour = sprite_colour(7, 5);
 const uint32_t partner_colour = sprite_colour(8, 5);
 const uint32_t closing_colour = sprite_colour(12, 5);
 
-struct Stage3MadeUpRun : testing::Test {
-    TempFolder temp;
-    std::string program;
-    void SetUp() override
-    {
-        ASSERT_FALSE(made_up_pack().empty());
-        program = assets_support::make_program_folder(temp, true);
-        ASSERT_TRUE(write_text(temp / "code.ini", "travix_code=1\n"));
-    }
-};
+using Stage3MadeUpRun = StageRunTest;
 
 // With the TRAVIX CODE line on the menu (the setting): attack (10) cuts the
 // intro short, up twice (40, 50) reaches TRAVIX CODE, attack (60) opens it;
@@ -188,7 +179,6 @@ TEST_F(Stage3MadeUpRun, ABossRushFromTheGangstersWinsTheFightAndCrossesOn)
     setenv("QUORBLES_BOSS_RUSH_FROM", "3", 1);
     const StageRun run = run_quorbles(temp, program, "1", script, dumps, fight, "");
     const StageRun again = run_quorbles(temp, program, "2", script, dumps, 0, "");
-    unsetenv("QUORBLES_BOSS_RUSH_FROM");
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.log.find("stopped"), std::string::npos) << run.log;
     ASSERT_EQ(run.state.size(), dumps.size()) << run.log;

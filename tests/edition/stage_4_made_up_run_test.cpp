@@ -37,29 +37,7 @@ const uint32_t closing_colour = sprite_colour(stage::closing_colour, 5);
 constexpr uint16_t stage_event = 0x5640;
 constexpr uint16_t players = 0x4A40;
 
-struct Stage4MadeUpRun : testing::Test {
-    TempFolder temp;
-    std::string program;
-    void SetUp() override
-    {
-        ASSERT_FALSE(made_up_pack().empty());
-        program = assets_support::make_program_folder(temp, true);
-        ASSERT_TRUE(write_text(temp / "code.ini", "travix_code=1\n"));
-    }
-    void TearDown() override { unsetenv("QUORBLES_BOSS_RUSH_FROM"); }
-};
-
-// Player 1 strikes every 12 frames from `from` to `to`, turned left for
-// 48 frames, then right for 48, and so on.
-std::string blows(int from, int to)
-{
-    std::string script;
-    for (int frame = from; frame < to; frame += 12) {
-        const std::string at = std::to_string(frame);
-        script += at + ((frame - from) / 48 % 2 == 0 ? " press left1 2\n" : " press right1 2\n") + at + " press attack1 1\n";
-    }
-    return script;
-}
+using Stage4MadeUpRun = StageRunTest;
 
 // With the TRAVIX CODE line on the menu (the setting): attack (10) cuts the
 // intro short, up twice (40, 50) reaches TRAVIX CODE, attack (60) opens it;

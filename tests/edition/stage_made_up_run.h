@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,6 +68,33 @@ inline void expect_same_runs(const TempFolder& temp, const StageRun& first, cons
         EXPECT_EQ(second.dumps.at(frame), bmp) << frame;
         keep_dump(temp / ("dumps_1/frame_" + std::to_string(frame) + ".bmp"), kept_prefix + std::to_string(frame) + ".bmp");
     }
+}
+
+// A test's folder with a copy of quorbles (and its font, for the
+// overlay's texts) and the settings file that shows the menu's TRAVIX CODE
+// line (code.ini); the boss rush's environment is cleared afterwards.
+struct StageRunTest : testing::Test {
+    TempFolder temp;
+    std::string program;
+    void SetUp() override
+    {
+        ASSERT_FALSE(made_up_pack().empty());
+        program = assets_support::make_program_folder(temp, true);
+        ASSERT_TRUE(write_text(temp / "code.ini", "travix_code=1\n"));
+    }
+    void TearDown() override { unsetenv("QUORBLES_BOSS_RUSH_FROM"); }
+};
+
+// Player 1 strikes every 12 frames from `from` to `to`, turned left for
+// 48 frames, then right for 48, and so on.
+inline std::string blows(int from, int to)
+{
+    std::string script;
+    for (int frame = from; frame < to; frame += 12) {
+        const std::string at = std::to_string(frame);
+        script += at + ((frame - from) / 48 % 2 == 0 ? " press left1 2\n" : " press right1 2\n") + at + " press attack1 1\n";
+    }
+    return script;
 }
 
 // Presses right held from `from` on, attack every 24 frames, to `to`.
