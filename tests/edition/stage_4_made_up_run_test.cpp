@@ -46,7 +46,7 @@ using Stage4MadeUpRun = StageRunTest;
 // reaches START and attack (160) starts the code game on the choice page;
 // a coin (210) and attack (220) lock OLWEN. From frame 1000 the player
 // walks right and strikes, through the wave to the arena (the camera stops
-// there at frame 2780); from 2860 he turns about and strikes.
+// there before frame 2840); from 2860 he turns about and strikes.
 const std::string code_road =
     "10 press attack1 4\n40 press up1 4\n50 press up1 4\n60 press attack1 4\n"
     "70 press right1 4\n80 press right1 4\n90 press right1 4\n100 press right1 4\n"

@@ -46,10 +46,10 @@ void add_camera(std::vector<DataRecord>& records)
 
 // Scene 5's spawn list (camera x + 336 reaches the trigger): the wave
 // (stage event type 1, wave 4) once the camera reaches x 0xB0; the food on
-// the floor ahead at 0x150; at the arena the boss (off the screen's right
+// the floor ahead at 0x140; at the arena the boss (off the screen's right
 // edge, hidden until the scenery has settled) and, in the same frame (its
 // trigger already passed), the street scenery of variant 0 at screen x 264.
-// Every object stands on row 28 (y 176).
+// The food, the boss and the scenery stand on row 28 (y 176).
 void add_spawn_list(std::vector<DataRecord>& records)
 {
     const uint16_t arena_trigger = static_cast<uint16_t>(arena_x + 336);
