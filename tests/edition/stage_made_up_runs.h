@@ -69,6 +69,18 @@ inline void expect_same_runs(const TempFolder& temp, const StageRun& first, cons
     }
 }
 
+// Player 1 strikes every 12 frames from `from` to `to`, turned left for
+// 48 frames, then right for 48, and so on.
+inline std::string blows(int from, int to)
+{
+    std::string script;
+    for (int frame = from; frame < to; frame += 12) {
+        const std::string at = std::to_string(frame);
+        script += at + ((frame - from) / 48 % 2 == 0 ? " press left1 2\n" : " press right1 2\n") + at + " press attack1 1\n";
+    }
+    return script;
+}
+
 // Presses right held from `from` on, attack every 24 frames, to `to`.
 inline std::string fight_presses(int from, int to)
 {
@@ -117,8 +129,9 @@ inline std::vector<uint16_t> records_of_type(const std::vector<uint8_t>& saved, 
     return found;
 }
 
-// A test's folder with a copy of quorbles (with its font) and a settings
-// file, code.ini, that shows the TRAVIX CODE line on the menu.
+// A test's folder with a copy of quorbles (with its font, for the
+// overlay's texts) and a settings file, code.ini, that shows the TRAVIX
+// CODE line on the menu; the boss rush's environment is cleared afterwards.
 struct StageMadeUpRun : testing::Test {
     TempFolder temp;
     std::string program;
@@ -128,6 +141,7 @@ struct StageMadeUpRun : testing::Test {
         program = assets_support::make_program_folder(temp, true);
         ASSERT_TRUE(write_text(temp / "code.ini", "travix_code=1\n"));
     }
+    void TearDown() override { unsetenv("QUORBLES_BOSS_RUSH_FROM"); }
 };
 
 // With the TRAVIX CODE line on the menu (code.ini): attack (10) cuts the

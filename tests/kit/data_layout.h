@@ -31,6 +31,8 @@ struct DataPlace {
 DataPlace at_banked(uint8_t bank, uint16_t address);   // bank 0-63, address 0x6000-0x7FFF
 DataPlace at_fixed(uint16_t address);                  // 0x8000-0xFFFF
 DataPlace at_table(const char* table_name);            // a table of the program table catalogue
+// Entry `index` of `width` bytes of a named table.
+DataPlace at_table_entry(const char* table_name, int index, int width);
 DataPlace at_sound(uint16_t address);                  // the sound CPU's fixed part, 0x0000-0x7FFF
 DataPlace at_region(int region, uint32_t offset);
 // A place `bytes` further on in the same region and window.

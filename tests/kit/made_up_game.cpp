@@ -15,6 +15,7 @@
 #include "tests/kit/made_up_stage_1_scenes.h"
 #include "tests/kit/made_up_stage_2.h"
 #include "tests/kit/made_up_stage_3.h"
+#include "tests/kit/made_up_stage_4.h"
 #include "tests/kit/made_up_stage_5.h"
 #include "tests/kit/made_up_stage_7.h"
 #include "tests/kit/made_up_team.h"
@@ -43,6 +44,7 @@ const OwnStage own_stages[] = {
          return low < 0 ? -1 : made_up_stage_3::animation_bank << 8 | low;
      },
      made_up_stage_3_spawn_place, made_up_stage_3_script, made_up_stage_3_camera_path},
+    {made_up_stage_4_animations, made_up_stage_4_spawn_place, made_up_stage_4_script, made_up_stage_4_camera_path},
     {[](int at) {
          const int low = made_up_stage_5_animations(at);
          return low < 0 ? -1 : made_up_stage_5::animation_bank << 8 | low;
@@ -646,6 +648,7 @@ std::vector<DataRecord> make_records()
     add_made_up_team_moves(records);
     add_stage_2_records(records);
     add_stage_3_records(records);
+    add_stage_4_records(records);
     add_stage_5_records(records);
     add_made_up_bonus_2(records);
     add_stage_7_records(records);

@@ -26,6 +26,7 @@ void add_object_engine(std::vector<DataRecord>& records)
     enemy_banks[0x3E] = 0x1E;   // the stage-3 boss pair
     enemy_banks[0x20] = 0x1E;   // the stage-5 bear
     enemy_banks[0x37] = 0x11;   // the stage-7 boss
+    enemy_banks[0x19] = 0x1E;   // the stage-4 boss
     records.push_back({"enemy_banks", at_table("enemy_banks"), {bytes_piece(enemy_banks)}});
     records.push_back({"stage_event_banks", at_table("stage_event_banks"), {bytes_piece(DataBytes(8, 0x15))}});
     // The park walker's own actions (0x10 strike, 0x36 walk) run in bank 0x17.
@@ -151,6 +152,7 @@ void add_food(std::vector<DataRecord>& records)
     list_1_banks[0x0E] = list_1_banks[0x35] = list_1_banks[0x36] = 0x1E;
     // Stage 7's boss helpers run in the boss's bank 0x11.
     list_1_banks[0x37] = 0x11;
+    list_1_banks[0x1F] = 0x16;   // stage 4's street scenery
     records.push_back({"object_list_1_banks", at_table("object_list_1_banks"), {bytes_piece(list_1_banks)}});
     records.push_back({"food_box", at_banked(0x17, 0x7A00), {bytes_piece({0, 0, 8, 8, 8, 0, 0, 8})}});
     records.push_back({"food_setup", at_banked(0x17, 0x7ADE), {bytes_piece({made_up_kind::food, 0x80}), pointer_to("food_box"), bytes_piece({1, 0})}});
