@@ -98,7 +98,8 @@ void add_camera(std::vector<DataRecord>& records)
 // Scene 8's spawn list, by camera x + 336: a food on the floor ahead; the
 // wave, two goons of type 0x01 from both sides (the second 352 pixels
 // further left: from the left edge), then one of type 0x0A; the boss once
-// the camera stops at the arena; then the end.
+// the camera stops at the arena (on the players' rows: y 192); then the
+// end.
 void add_spawn_list(std::vector<DataRecord>& records)
 {
     records.push_back({"stage_6_spawn_place", at_fixed(lists_at), {pointer_to("stage_6_spawn_list")}});
@@ -106,7 +107,7 @@ void add_spawn_list(std::vector<DataRecord>& records)
     records.push_back({"stage_6_spawn_list", at_fixed(lists_at + 2),
                        {spawn_entry(0x0180, {27, 0, 0x04, 0, 0, 0x27}), spawn_entry(0x01E0, {22, 0, 0x00, 0, 0, 0x01}),
                         spawn_entry(0x01E0, {25, 0, 0x80, 0, 0, 0x01}), spawn_entry(0x0260, {23, 0, 0x00, 0, 0, 0x0A}),
-                        spawn_entry(boss_trigger, {0, 0, 0x00, 0, 0, boss_type}), bytes_piece(DataBytes(8, 0xFF))}});
+                        spawn_entry(boss_trigger, {26, 0, 0x00, 0, 0, boss_type}), bytes_piece(DataBytes(8, 0xFF))}});
 }
 
 // Script 76, scene 8's set-up: a short wait.
@@ -211,7 +212,8 @@ void add_companions(std::vector<DataRecord>& records)
 
 // The cutscenes (bank 0x12): the wave's quarter cosine (255 down to 6);
 // the line-up screen's placements 9-12, player n's actor (kind n) in child
-// record 0x4D40 + 0x60 n; the blanking of an absent player's panel, a
+// record 0x4D40 + 0x60 n, 64 up (at y 128 it would stand below the
+// picture's foot); the blanking of an absent player's panel, a
 // box of 4 x 4 blank cells of layer A from row 6.
 void add_cutscenes(std::vector<DataRecord>& records)
 {
@@ -222,7 +224,7 @@ void add_cutscenes(std::vector<DataRecord>& records)
     for (int n = 0; n < 4; ++n)
         records.push_back({"stage_6_line_up_placement_" + std::to_string(n), at_banked(cutscene_bank, static_cast<uint16_t>(0x77BA + 8 * (9 + n))),
                            {word_piece(static_cast<uint16_t>(0x4D40 + 0x60 * n)), bytes_piece({static_cast<uint8_t>(n), 0x00}),
-                            words_piece({static_cast<uint16_t>(line_up_x + 48 * n), 0})}});
+                            words_piece({static_cast<uint16_t>(line_up_x + 48 * n), line_up_z})}});
     records.push_back({"stage_6_absent_blanks", at_table("absent_player_blanks"), {pointer_to("stage_6_absent_blank")}});
     DataRecord blank{"stage_6_absent_blank", at_fixed(lists_at + 0x100), {bytes_piece({4, 4, 0x10, 0x00})}};
     for (int n = 0; n < 4; ++n) blank.pieces.push_back(word_piece(static_cast<uint16_t>(0x2800 + 64 * 6 + 12 + 6 * n)));
