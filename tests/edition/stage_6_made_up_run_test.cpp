@@ -7,92 +7,18 @@
 // build folder (made_up_runs/).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "tests/arcade/made_up_run_support.h"
+#include "tests/edition/made_up_stage_runs.h"
 #include "tests/kit/made_up_stage_6.h"
 
-using namespace made_up_runs;
+using namespace made_up_stage_runs;
 
 namespace {
-
-// One run of quorbles on the made-up pack: the script, the dumps (with
-// their state lines), a state saved at `state_frame` (0 none).
-struct Stage6Run {
-    int code = -1;
-    std::string log;
-    std::vector<std::string> state;
-    std::string board, video, sound;
-    std::map<int, std::vector<uint8_t>> dumps;
-    std::vector<uint8_t> saved;
-};
-
-Stage6Run run_quorbles(const TempFolder& temp, const std::string& program, const std::string& tag, const std::string& script,
-                       const std::vector<int>& dumps, int state_frame, const std::string& extra)
-{
-    Stage6Run run;
-    const std::string folder = "dumps_" + tag;
-    fs::create_directories(temp / folder);
-    EXPECT_TRUE(write_text(temp / "run.txt", script));
-    std::string arguments = "--assets " + shell_quoted(made_up_pack()) + " --script run.txt --fast --wide off --hashes h_" + tag +
-                            ".txt --video-hashes v_" + tag + ".txt --sound-hashes s_" + tag + ".txt --video-dir " + folder +
-                            " " + extra + " --video-dump";
-    for (int frame : dumps) arguments += " " + std::to_string(frame);
-    if (state_frame) arguments += " --state s_" + tag + ".state --state-save " + std::to_string(state_frame);
-    const assets_support::ProgramRun r = assets_support::run_program(temp, program, arguments);
-    run.code = r.code;
-    run.log = r.log;
-    run.state = text_lines(r.out);
-    run.board = read_text(temp / ("h_" + tag + ".txt"));
-    run.video = read_text(temp / ("v_" + tag + ".txt"));
-    run.sound = read_text(temp / ("s_" + tag + ".txt"));
-    for (int frame : dumps) run.dumps[frame] = read_file(temp / (folder + "/frame_" + std::to_string(frame) + ".bmp"));
-    if (state_frame) run.saved = read_file(temp / ("s_" + tag + ".state"));
-    return run;
-}
-
-// A second run gives the same hash lines and dumps; the first run's dumps
-// are kept as evidence.
-void expect_same_runs(const TempFolder& temp, const Stage6Run& first, const Stage6Run& second, const std::string& kept_prefix)
-{
-    ASSERT_EQ(second.code, 0) << second.log;
-    EXPECT_FALSE(first.board.empty());
-    EXPECT_EQ(second.board, first.board);
-    EXPECT_EQ(second.video, first.video);
-    EXPECT_EQ(second.sound, first.sound);
-    EXPECT_EQ(second.state, first.state);
-    for (const auto& [frame, bmp] : first.dumps) {
-        EXPECT_EQ(second.dumps.at(frame), bmp) << frame;
-        keep_dump(temp / ("dumps_1/frame_" + std::to_string(frame) + ".bmp"), kept_prefix + std::to_string(frame) + ".bmp");
-    }
-}
-
-// Right held from `from` on, attack every 24 frames, right let go at `to`.
-std::string fight_presses(int from, int to)
-{
-    std::string script = std::to_string(from) + " hold right1\n";
-    for (int frame = from + 4; frame < to; frame += 24) script += std::to_string(frame) + " press attack1 2\n";
-    return script + std::to_string(to) + " release right1\n";
-}
-
-std::string step_of(const std::string& line)
-{
-    return state_field(line, "game_step") + "/" + state_field(line, "step_phase");
-}
-
-// Sprite colour block b's pen p as the made-up general palette gives it
-// (the colour at pen 15 is (31, 16, 8); pen p is scaled by (8 + p) / 23,
-// red less b and blue plus b), in the dump's 8-bit form.
-uint32_t sprite_colour(int block, int pen)
-{
-    const auto eight = [](int v) { return uint32_t(v << 3 | v >> 2); };
-    const int scale = 8 + pen;
-    return eight(31 * scale / 23 - block) << 16 | eight(16 * scale / 23) << 8 | eight(8 * scale / 23 + block);
-}
 
 // The made-up squares' inside is pen 5: the goons of type 0x01 draw in
 // block 1, the players in block 0, the boss in 13 and its chain in 14.
@@ -149,10 +75,10 @@ constexpr int story = 950, first_screen = 1040, wave = 1900, boss = 2600, chain 
 
 TEST_F(Stage6MadeUpRun, ACodeGameFromDreamlandToBonus2)
 {
-    const std::string script = code_road + fight_presses(1000, 4800) + std::to_string(bonus_2) + " end\n";
+    const std::string script = code_road + fight_presses(1000, 4800) + "4800 release right1\n" + std::to_string(bonus_2) + " end\n";
     const std::vector<int> dumps = {story, first_screen, wave, boss, chain, cutscene, closing, bonus_2};
     const std::string settings = "--settings code.ini";
-    const Stage6Run run = run_quorbles(temp, program, "1", script, dumps, chain, settings);
+    const StageRun run = run_quorbles(temp, program, "1", script, dumps, chain, settings);
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.log.find("stopped"), std::string::npos) << run.log;
     ASSERT_EQ(run.state.size(), dumps.size()) << run.log;
@@ -217,7 +143,7 @@ TEST_F(Stage6MadeUpRun, ACodeGameFromDreamlandToBonus2)
     // The second run saves its state in the cutscene after the fight: the
     // boss's death has ended the fight (boss_beaten, and the step bytes it
     // sets: sub-phase 1, argument 0x0E) and no chain object is left.
-    const Stage6Run again = run_quorbles(temp, program, "2", script, dumps, cutscene, settings);
+    const StageRun again = run_quorbles(temp, program, "2", script, dumps, cutscene, settings);
     expect_same_runs(temp, run, again, "stage_6_code_");
     const std::vector<uint8_t>& after = again.saved;
     ASSERT_FALSE(after.empty());
@@ -241,11 +167,11 @@ constexpr int crossing = 1000, fight = 1600, next_crossing = 4600;
 
 TEST_F(Stage6MadeUpRun, ABossRushFromTheStage6BossWinsItsFourPhasesAndCrossesOn)
 {
-    const std::string script = boss_rush_road + fight_presses(1400, 3900) + "4700 end\n";
+    const std::string script = boss_rush_road + fight_presses(1400, 3900) + "3900 release right1\n4700 end\n";
     const std::vector<int> dumps = {crossing, fight, next_crossing};
     setenv("QUORBLES_BOSS_RUSH_FROM", "6", 1);
-    const Stage6Run run = run_quorbles(temp, program, "1", script, dumps, fight, "");
-    const Stage6Run again = run_quorbles(temp, program, "2", script, dumps, 0, "");
+    const StageRun run = run_quorbles(temp, program, "1", script, dumps, fight, "");
+    const StageRun again = run_quorbles(temp, program, "2", script, dumps, 0, "");
     unsetenv("QUORBLES_BOSS_RUSH_FROM");
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.log.find("stopped"), std::string::npos) << run.log;

@@ -43,6 +43,14 @@ struct CuedAnimationPlaces {
 void add_cued_animation_sets(std::vector<DataRecord>& records, const CuedAnimationPlaces& places,
                              const std::vector<uint8_t>& colours);
 
+// A named table's entry `index` of `width` bytes; a negative index is a
+// place before the table (a type with bit 7 reads its bank there).
+DataPlace at_table_entry(const char* table, int index, int width);
+
+// A SpawnListEntry: the trigger word, then its six bytes (row, height,
+// list bits, variant, minimum difficulty, type).
+DataPiece spawn_entry(uint16_t trigger, DataBytes rest);
+
 // The animation set of entry `at` of the kinds' animation references
 // (0xE591 + 2 x at; from entry 0x15 on they also serve the kinds 0x80 and
 // up), or -1 for the shared animation of bank 0x21.

@@ -18,23 +18,6 @@ constexpr uint8_t animation_bank = 0x27;
 constexpr uint8_t boss_bank = 0x1A;
 constexpr uint8_t cutscene_bank = 0x12;
 
-// A named table's entry `index` of `width` bytes; a negative index is a
-// byte before the table (a type with bit 7 reads its bank there).
-DataPlace at_table_entry(const char* table, int index, int width)
-{
-    DataPlace place = at_table(table);
-    place.offset += static_cast<uint32_t>(index * width);
-    place.address = static_cast<uint16_t>(place.address + index * width);
-    return place;
-}
-
-DataPiece spawn_entry(uint16_t trigger, DataBytes rest)
-{
-    DataPiece piece = word_piece(trigger);
-    piece.bytes.insert(piece.bytes.end(), rest.begin(), rest.end());
-    return piece;
-}
-
 // A SpawnRecord: x and y offsets, z offset, then the list (or, for a child
 // spawn, the type), the variant and the type.
 DataPiece spawn_record(uint16_t x, uint16_t y, uint8_t z, uint8_t list, uint8_t variant, uint8_t type)
