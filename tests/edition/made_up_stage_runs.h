@@ -71,6 +71,56 @@ inline void expect_same_runs(const TempFolder& temp, const StageRun& first, cons
     }
 }
 
+// The records of a saved state's `count` records from `first` (0x60 bytes
+// apart) that are live and of `type`.
+inline std::vector<uint16_t> records_of_type(const std::vector<uint8_t>& saved, uint16_t first, int count, uint8_t type)
+{
+    std::vector<uint16_t> found;
+    for (int k = 0; k < count; ++k) {
+        const uint16_t record = uint16_t(first + 0x60 * k);
+        if (saved_ram_byte(saved, record) != 0 && saved_ram_byte(saved, uint16_t(record + 1)) == type) found.push_back(record);
+    }
+    return found;
+}
+
+// A test's folder with a copy of quorbles (and the font) and the settings
+// file code.ini that puts the TRAVIX CODE line on the menu.
+struct StageRunTest : testing::Test {
+    TempFolder temp;
+    std::string program;
+    void SetUp() override
+    {
+        ASSERT_FALSE(made_up_pack().empty());
+        program = assets_support::make_program_folder(temp, true);
+        ASSERT_TRUE(write_text(temp / "code.ini", "travix_code=1\n"));
+    }
+};
+
+// The road to a TRAVIX CODE game of the stage row `rights` rights down the
+// list, with the code.ini settings: attack (10) cuts the intro short, up
+// twice (40, 50) reaches TRAVIX CODE, attack (60) opens it; the rights from
+// 70, ten frames apart, choose the row; then, ten frames apart, downs and a
+// right on the option lines leave HEALTH on INFINITE, the last down
+// reaches START and attack starts the code game on the choice page; a coin
+// 50 frames later and attack 10 after it lock OLWEN.
+inline std::string travix_code_road(int rights)
+{
+    std::string road = "10 press attack1 4\n40 press up1 4\n50 press up1 4\n60 press attack1 4\n";
+    int frame = 70;
+    for (int k = 0; k < rights; ++k, frame += 10) road += std::to_string(frame) + " press right1 4\n";
+    for (const char* input : {"down1", "down1", "right1", "down1", "down1", "attack1"}) {
+        road += std::to_string(frame) + " press " + input + " 4\n";
+        frame += 10;
+    }
+    return road + std::to_string(frame + 40) + " poke 481C 01\n" + std::to_string(frame + 50) + " press attack1 4\n";
+}
+
+// VEXTON MODE's BOSS RUSH from the menu: attack (10), down (50), attack
+// (60), down (70), attack (80), a coin (110) and attack (120) lock OLWEN;
+// the row it starts from comes from QUORBLES_BOSS_RUSH_FROM.
+inline const std::string boss_rush_road = "10 press attack1 4\n50 press down1 4\n60 press attack1 4\n70 press down1 4\n80 press attack1 4\n"
+                                          "110 poke 481C 01\n120 press attack1 4\n";
+
 // Presses right held from `from` on, attack every 24 frames, to `to`.
 inline std::string fight_presses(int from, int to)
 {

@@ -36,42 +36,13 @@ const uint32_t closing_colour = sprite_colour(12, 5);
 
 constexpr uint16_t enemy_records = 0x4F80;
 constexpr uint16_t list_1_records = 0x5280;
-constexpr uint16_t record_size = 0x60;
 
-// The records of a saved state's list (first record, count) of a type.
-std::vector<uint16_t> records_of_type(const std::vector<uint8_t>& saved, uint16_t first, int count, uint8_t type)
-{
-    std::vector<uint16_t> found;
-    for (int k = 0; k < count; ++k) {
-        const uint16_t record = uint16_t(first + record_size * k);
-        if (saved_ram_byte(saved, record) != 0 && saved_ram_byte(saved, uint16_t(record + 1)) == type) found.push_back(record);
-    }
-    return found;
-}
+struct Stage3MadeUpRun : StageRunTest {};
 
-struct Stage3MadeUpRun : testing::Test {
-    TempFolder temp;
-    std::string program;
-    void SetUp() override
-    {
-        ASSERT_FALSE(made_up_pack().empty());
-        program = assets_support::make_program_folder(temp, true);
-        ASSERT_TRUE(write_text(temp / "code.ini", "travix_code=1\n"));
-    }
-};
-
-// With the TRAVIX CODE line on the menu (the setting): attack (10) cuts the
-// intro short, up twice (40, 50) reaches TRAVIX CODE, attack (60) opens it;
-// three rights (70-90) choose "3 DISCOUNT CEMETERY"; downs and a right on
-// the option lines (100-130) leave HEALTH on INFINITE, the last down (140)
-// reaches START and attack (150) starts the code game on the choice page;
-// a coin (200) and attack (210) lock OLWEN. From frame 1000 on the player
-// walks right and strikes.
-const std::string code_road =
-    "10 press attack1 4\n40 press up1 4\n50 press up1 4\n60 press attack1 4\n"
-    "70 press right1 4\n80 press right1 4\n90 press right1 4\n"
-    "100 press down1 4\n110 press down1 4\n120 press right1 4\n130 press down1 4\n140 press down1 4\n150 press attack1 4\n"
-    "200 poke 481C 01\n210 press attack1 4\n";
+// The code game of "3 DISCOUNT CEMETERY", three rights down the rows
+// (the player locked at frame 210); from frame 1000 on the player walks
+// right and strikes.
+const std::string code_road = travix_code_road(3);
 
 // The frames: stage 3's first screen, its wave, the barrier risen after the
 // fight, the closing (the picture and the closing figure), the rise's
@@ -183,14 +154,9 @@ TEST_F(Stage3MadeUpRun, ACodeGameFromTheCemeteryToStage4)
     EXPECT_EQ(saved_ram_word(risen, uint16_t(partner + 0x41)), leader);
 }
 
-// VEXTON MODE's BOSS RUSH from the menu (as the stage 1 boss rush run):
-// attack (10), down (50), attack (60), down (70), attack (80), a coin (110)
-// and attack (120) lock OLWEN; from the third boss on (the environment).
-// The crossing runs stage 3 blindly to the gangsters; from frame 4150 the
-// player walks right and strikes.
-const std::string boss_rush_road = "10 press attack1 4\n50 press down1 4\n60 press attack1 4\n70 press down1 4\n80 press attack1 4\n"
-                                   "110 poke 481C 01\n120 press attack1 4\n";
-
+// The BOSS RUSH from the third boss on (the environment): the crossing
+// runs stage 3 blindly to the gangsters; from frame 4150 the player walks
+// right and strikes.
 // The crossing in stage 3, the fight, the next crossing in stage 4.
 constexpr int crossing = 1000, fight = 4300, next_crossing = 5190;
 

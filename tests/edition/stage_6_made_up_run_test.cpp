@@ -27,44 +27,21 @@ const uint32_t player_square_colour = sprite_colour(0, 5);
 const uint32_t boss_square_colour = sprite_colour(made_up_stage_6::boss_colour, 5);
 const uint32_t chain_square_colour = sprite_colour(made_up_stage_6::chain_colour, 5);
 
-constexpr uint16_t record_size = 0x60;
 constexpr uint16_t child_records = 0x4D40;   // then the enemies (0x4F80) and object list 1 (0x5280): 24 records
 constexpr uint16_t enemy_records = 0x4F80;
 
-// The records of a saved state's 24 records from 0x4D40 of a type.
+// The records of a type among the 24 from 0x4D40.
 std::vector<uint16_t> records_of_type(const std::vector<uint8_t>& saved, uint8_t type)
 {
-    std::vector<uint16_t> found;
-    for (int k = 0; k < 24; ++k) {
-        const uint16_t record = uint16_t(child_records + record_size * k);
-        if (saved_ram_byte(saved, record) != 0 && saved_ram_byte(saved, uint16_t(record + 1)) == type) found.push_back(record);
-    }
-    return found;
+    return made_up_stage_runs::records_of_type(saved, child_records, 24, type);
 }
 
-struct Stage6MadeUpRun : testing::Test {
-    TempFolder temp;
-    std::string program;
-    void SetUp() override
-    {
-        ASSERT_FALSE(made_up_pack().empty());
-        program = assets_support::make_program_folder(temp, true);
-        ASSERT_TRUE(write_text(temp / "code.ini", "travix_code=1\n"));
-    }
-};
+struct Stage6MadeUpRun : StageRunTest {};
 
-// With the TRAVIX CODE line on the menu (the setting): attack (10) cuts the
-// intro short, up twice (40, 50) reaches TRAVIX CODE, attack (60) opens it;
-// six rights (70-120) choose "6 DREAMLAND"; downs and a right on the option
-// lines (130-160) leave HEALTH on INFINITE, the last down (170) reaches
-// START and attack (180) starts the code game on the choice page; a coin
-// (230) and attack (240) lock OLWEN. From frame 1000 to 4800 the player
-// walks right and strikes; the cutscenes then play with nothing pressed.
-const std::string code_road =
-    "10 press attack1 4\n40 press up1 4\n50 press up1 4\n60 press attack1 4\n"
-    "70 press right1 4\n80 press right1 4\n90 press right1 4\n100 press right1 4\n110 press right1 4\n120 press right1 4\n"
-    "130 press down1 4\n140 press down1 4\n150 press right1 4\n160 press down1 4\n170 press down1 4\n180 press attack1 4\n"
-    "230 poke 481C 01\n240 press attack1 4\n";
+// The code game of "6 DREAMLAND", six rights down the rows (the player
+// locked at frame 240). From frame 1000 to 4800 the player walks right and
+// strikes; the cutscenes then play with nothing pressed.
+const std::string code_road = travix_code_road(6);
 
 // The frames: the story scene, stage 6's first screen, its goons, the boss
 // grown to full size, its fourth phase with the chain, the cutscene after
@@ -154,14 +131,9 @@ TEST_F(Stage6MadeUpRun, ACodeGameFromDreamlandToBonus2)
         EXPECT_TRUE(records_of_type(after, type).empty()) << int(type);
 }
 
-// VEXTON MODE's BOSS RUSH from the menu (as the stage 1 boss rush run):
-// attack (10), down (50), attack (60), down (70), attack (80), a coin (110)
-// and attack (120) lock OLWEN; from the sixth boss on (the environment).
-// The crossing runs stage 6 blindly to the boss; from frame 1400 to 3900
-// the player walks right and strikes.
-const std::string boss_rush_road = "10 press attack1 4\n50 press down1 4\n60 press attack1 4\n70 press down1 4\n80 press attack1 4\n"
-                                   "110 poke 481C 01\n120 press attack1 4\n";
-
+// The BOSS RUSH from the sixth boss on (the environment): the crossing
+// runs stage 6 blindly to the boss; from frame 1400 to 3900 the player
+// walks right and strikes.
 // The crossing's title, the fight, the next crossing in stage 7.
 constexpr int crossing = 1000, fight = 1600, next_crossing = 4600;
 
