@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -120,6 +121,21 @@ inline std::string travix_code_road(int rights)
 // the row it starts from comes from QUORBLES_BOSS_RUSH_FROM.
 inline const std::string boss_rush_road = "10 press attack1 4\n50 press down1 4\n60 press attack1 4\n70 press down1 4\n80 press attack1 4\n"
                                           "110 poke 481C 01\n120 press attack1 4\n";
+
+// A BOSS RUSH from row `from` (QUORBLES_BOSS_RUSH_FROM) run twice with the
+// same script and dumps, the first saving its state at `state_frame`.
+struct BossRushRuns {
+    StageRun first, second;
+};
+
+inline BossRushRuns run_boss_rush_twice(const TempFolder& temp, const std::string& program, int from, const std::string& script,
+                                        const std::vector<int>& dumps, int state_frame)
+{
+    setenv("QUORBLES_BOSS_RUSH_FROM", std::to_string(from).c_str(), 1);
+    BossRushRuns runs{run_quorbles(temp, program, "1", script, dumps, state_frame, ""), run_quorbles(temp, program, "2", script, dumps, 0, "")};
+    unsetenv("QUORBLES_BOSS_RUSH_FROM");
+    return runs;
+}
 
 // Presses right held from `from` on, attack every 24 frames, to `to`.
 inline std::string fight_presses(int from, int to)

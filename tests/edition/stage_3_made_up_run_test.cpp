@@ -157,6 +157,7 @@ TEST_F(Stage3MadeUpRun, ACodeGameFromTheCemeteryToStage4)
 // The BOSS RUSH from the third boss on (the environment): the crossing
 // runs stage 3 blindly to the gangsters; from frame 4150 the player walks
 // right and strikes.
+//
 // The crossing in stage 3, the fight, the next crossing in stage 4.
 constexpr int crossing = 1000, fight = 4300, next_crossing = 5190;
 
@@ -164,10 +165,9 @@ TEST_F(Stage3MadeUpRun, ABossRushFromTheGangstersWinsTheFightAndCrossesOn)
 {
     const std::string script = boss_rush_road + fight_presses(4150, 5200) + "5200 end\n";
     const std::vector<int> dumps = {crossing, fight, next_crossing};
-    setenv("QUORBLES_BOSS_RUSH_FROM", "3", 1);
-    const StageRun run = run_quorbles(temp, program, "1", script, dumps, fight, "");
-    const StageRun again = run_quorbles(temp, program, "2", script, dumps, 0, "");
-    unsetenv("QUORBLES_BOSS_RUSH_FROM");
+    const BossRushRuns runs = run_boss_rush_twice(temp, program, 3, script, dumps, fight);
+    const StageRun& run = runs.first;
+    const StageRun& again = runs.second;
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.log.find("stopped"), std::string::npos) << run.log;
     ASSERT_EQ(run.state.size(), dumps.size()) << run.log;

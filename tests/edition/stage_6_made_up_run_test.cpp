@@ -134,6 +134,7 @@ TEST_F(Stage6MadeUpRun, ACodeGameFromDreamlandToBonus2)
 // The BOSS RUSH from the sixth boss on (the environment): the crossing
 // runs stage 6 blindly to the boss; from frame 1400 to 3900 the player
 // walks right and strikes.
+//
 // The crossing's title, the fight, the next crossing in stage 7.
 constexpr int crossing = 1000, fight = 1600, next_crossing = 4600;
 
@@ -141,10 +142,9 @@ TEST_F(Stage6MadeUpRun, ABossRushFromTheStage6BossWinsItsFourPhasesAndCrossesOn)
 {
     const std::string script = boss_rush_road + fight_presses(1400, 3900) + "3900 release right1\n4700 end\n";
     const std::vector<int> dumps = {crossing, fight, next_crossing};
-    setenv("QUORBLES_BOSS_RUSH_FROM", "6", 1);
-    const StageRun run = run_quorbles(temp, program, "1", script, dumps, fight, "");
-    const StageRun again = run_quorbles(temp, program, "2", script, dumps, 0, "");
-    unsetenv("QUORBLES_BOSS_RUSH_FROM");
+    const BossRushRuns runs = run_boss_rush_twice(temp, program, 6, script, dumps, fight);
+    const StageRun& run = runs.first;
+    const StageRun& again = runs.second;
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.log.find("stopped"), std::string::npos) << run.log;
     ASSERT_EQ(run.state.size(), dumps.size()) << run.log;
