@@ -31,13 +31,13 @@ struct DataPlace {
 DataPlace at_banked(uint8_t bank, uint16_t address);   // bank 0-63, address 0x6000-0x7FFF
 DataPlace at_fixed(uint16_t address);                  // 0x8000-0xFFFF
 DataPlace at_table(const char* table_name);            // a table of the program table catalogue
-// Entry `index` of `width` bytes of a named table.
-DataPlace at_table_entry(const char* table_name, int index, int width);
 DataPlace at_sound(uint16_t address);                  // the sound CPU's fixed part, 0x0000-0x7FFF
 DataPlace at_region(int region, uint32_t offset);
 // A place `bytes` further on in the same region and window.
 DataPlace place_after(DataPlace place, int bytes);
-// Entry `index` of `width` bytes of a table of the catalogue.
+// Entry `index` of `width` bytes of a table of the catalogue; a negative
+// index is a place before the table (a type with bit 7 reads its bank
+// there).
 DataPlace at_table_entry(const char* table_name, int index, int width);
 
 // One piece of a record: plain bytes, or (target not empty) a big-endian

@@ -17,6 +17,7 @@
 #include "tests/kit/made_up_stage_3.h"
 #include "tests/kit/made_up_stage_4.h"
 #include "tests/kit/made_up_stage_5.h"
+#include "tests/kit/made_up_stage_6.h"
 #include "tests/kit/made_up_stage_7.h"
 #include "tests/kit/made_up_team.h"
 #include "tests/kit/made_up_wide_scene.h"
@@ -50,6 +51,7 @@ const OwnStage own_stages[] = {
          return low < 0 ? -1 : made_up_stage_5::animation_bank << 8 | low;
      },
      made_up_stage_5_spawn_place, made_up_stage_5_script, made_up_stage_5_camera_path},
+    {made_up_stage_6_animations, made_up_stage_6_spawn_place, made_up_stage_6_script, made_up_stage_6_camera_path},
     {made_up_stage_7_animations, made_up_stage_7_spawn_place, made_up_stage_7_script, made_up_stage_7_camera_path},
 };
 
@@ -651,6 +653,7 @@ std::vector<DataRecord> make_records()
     add_stage_4_records(records);
     add_stage_5_records(records);
     add_made_up_bonus_2(records);
+    add_stage_6_records(records);
     add_stage_7_records(records);
     add_name_entry_records(records);
     return records;

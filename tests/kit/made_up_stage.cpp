@@ -153,6 +153,9 @@ void add_food(std::vector<DataRecord>& records)
     // Stage 7's boss helpers run in the boss's bank 0x11.
     list_1_banks[0x37] = 0x11;
     list_1_banks[0x1F] = 0x16;   // stage 4's street scenery
+    // Stage 6's chain head (0x7F), follower (0x63) and one-shot effect
+    // (0x6A) run in the stage 6 boss's bank 0x1A.
+    list_1_banks[0x63] = list_1_banks[0x6A] = list_1_banks[0x7F] = 0x1A;
     records.push_back({"object_list_1_banks", at_table("object_list_1_banks"), {bytes_piece(list_1_banks)}});
     records.push_back({"food_box", at_banked(0x17, 0x7A00), {bytes_piece({0, 0, 8, 8, 8, 0, 0, 8})}});
     records.push_back({"food_setup", at_banked(0x17, 0x7ADE), {bytes_piece({made_up_kind::food, 0x80}), pointer_to("food_box"), bytes_piece({1, 0})}});
@@ -205,13 +208,6 @@ void add_spawn_list(std::vector<DataRecord>& records)
 }
 
 }  // namespace
-
-DataPiece spawn_entry(uint16_t trigger, DataBytes rest)
-{
-    DataPiece piece = word_piece(trigger);
-    piece.bytes.insert(piece.bytes.end(), rest.begin(), rest.end());
-    return piece;
-}
 
 DataRecord made_up_enemy_behaviour(const std::string& name, DataPlace place, uint8_t strike)
 {

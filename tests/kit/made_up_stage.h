@@ -22,10 +22,6 @@ constexpr uint8_t boss = 0x83;
 constexpr uint8_t food = 0x20;
 }  // namespace made_up_kind
 
-// A spawn list entry: the camera trigger word, then the entry's other bytes
-// (row, height, placing, variant, difficulty, type).
-DataPiece spawn_entry(uint16_t trigger, DataBytes rest);
-
 // An engine enemy's behaviour record: free or with its target down it
 // waits and chases (approach move 0), engaged it lines up with the target's
 // row (move 1); within 40 pixels across and 8 along it starts the action

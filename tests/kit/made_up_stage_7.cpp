@@ -61,8 +61,8 @@ void add_spawn_list(std::vector<DataRecord>& records)
 {
     records.push_back({"stage_7_spawn_place", at_fixed(lists_at + 0x60), {pointer_to("stage_7_spawn_list")}});
     records.push_back({"stage_7_spawn_list", at_fixed(lists_at + 0x62),
-                       {spawn_entry(0x0180, {28, 0, 0x04, 0, 0, 0x27}), spawn_entry(0x0300, {0, 0, 0x0C, wave, 0, 0x01}),
-                        spawn_entry(static_cast<uint16_t>(arena_camera_x + 336), {24, 0, 0x00, 0, 0, 0x37}),
+                       {spawn_list_entry(0x0180, {28, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x0300, {0, 0, 0x0C, wave, 0, 0x01}),
+                        spawn_list_entry(static_cast<uint16_t>(arena_camera_x + 336), {24, 0, 0x00, 0, 0, 0x37}),
                         bytes_piece(DataBytes(8, 0xFF))}});
 }
 
