@@ -14,6 +14,7 @@
 #include "tests/kit/made_up_stage_1_scenes.h"
 #include "tests/kit/made_up_stage_2.h"
 #include "tests/kit/made_up_stage_3.h"
+#include "tests/kit/made_up_stage_8.h"
 #include "tests/kit/made_up_team.h"
 #include "tests/kit/made_up_wide_scene.h"
 #include "tests/kit/program_image.h"
@@ -127,7 +128,9 @@ void add_shared_animation(std::vector<DataRecord>& records)
         const int played = made_up_played_animations(at);
         const int stage_2 = made_up_stage_2_animations(at);
         const int stage_3 = made_up_stage_3_animations(at);
+        const int stage_8 = made_up_stage_8_animations(at);
         kinds.pieces.push_back(stage_2 >= 0   ? bytes_piece({static_cast<uint8_t>(stage_2 >> 8), static_cast<uint8_t>(stage_2)})
+                               : stage_8 >= 0 ? bytes_piece({static_cast<uint8_t>(stage_8 >> 8), static_cast<uint8_t>(stage_8)})
                                : played >= 0  ? bytes_piece({0x22, static_cast<uint8_t>(2 * played)})
                                : stage_3 >= 0 ? bytes_piece({made_up_stage_3::animation_bank, static_cast<uint8_t>(stage_3)})
                                               : bytes_piece({bank, 0x00}));
@@ -470,8 +473,10 @@ void add_stage_1(std::vector<DataRecord>& records)
     DataRecord places{"spawn_list_places", at_table("spawn_list_places"), {pointer_to("stage_1_spawn_place")}};
     for (int scene = 1; scene < 12; ++scene) {
         const char* stage_3 = made_up_stage_3_spawn_place(scene);
+        const char* stage_8 = made_up_stage_8_spawn_place(scene);
         places.pieces.push_back(pointer_to(scene == made_up_stage_2::scene ? "stage_2_spawn_place"
                                            : stage_3                       ? stage_3
+                                           : stage_8                       ? stage_8
                                                                            : "spawn_list_place"));
     }
     records.push_back(places);
@@ -483,7 +488,8 @@ void add_stage_1(std::vector<DataRecord>& records)
     DataRecord scripts{"story_scripts", at_table("story_scripts"), {}};
     for (int number = 0; number < 128; ++number) {
         const char* stage_3 = made_up_stage_3_script(number);
-        scripts.pieces.push_back(pointer_to(stage_3 ? stage_3 : "script_end"));
+        const char* stage_8 = made_up_stage_8_script(number);
+        scripts.pieces.push_back(pointer_to(stage_3 ? stage_3 : stage_8 ? stage_8 : "script_end"));
     }
     records.push_back(scripts);
     records.push_back({"script_end", at_banked(0x1F, 0x6000), {bytes_piece({0xFF})}});
@@ -497,7 +503,8 @@ void add_stage_1(std::vector<DataRecord>& records)
     DataRecord slots{"stage_slots", at_table("stage_slots"), {}};
     for (int slot = 0; slot < 10; ++slot) {
         const char* stage_3 = made_up_stage_3_camera_path(slot);
-        slots.pieces.push_back(pointer_to(slot == 1 ? "stage_2_camera_path" : stage_3 ? stage_3 : "camera_path"));
+        const char* stage_8 = made_up_stage_8_camera_path(slot);
+        slots.pieces.push_back(pointer_to(slot == 1 ? "stage_2_camera_path" : stage_3 ? stage_3 : stage_8 ? stage_8 : "camera_path"));
         slots.pieces.push_back(bytes_piece({0}));
     }
     records.push_back(slots);
@@ -599,6 +606,7 @@ std::vector<DataRecord> make_records()
     add_made_up_team_moves(records);
     add_stage_2_records(records);
     add_stage_3_records(records);
+    add_stage_8_records(records);
     add_name_entry_records(records);
     return records;
 }
