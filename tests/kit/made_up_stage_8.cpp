@@ -54,24 +54,28 @@ void add_camera(std::vector<DataRecord>& records)
 }
 
 // The spawn list of scene 11, met at the scene's first frame: Pellow (enemy
-// type 0xF6) and the robot (type 0xEC), which waits in its entrance until
+// type 0xF6) on the players' row (y 192) and the robot (type 0xEC), which waits in its entrance until
 // the carry has set `scene_over`.
 void add_spawn_list(std::vector<DataRecord>& records)
 {
     records.push_back({"stage_8_spawn_place", at_fixed(lists_at + 0x40), {pointer_to("stage_8_spawn_list")}});
     records.push_back({"stage_8_spawn_list", at_fixed(lists_at + 0x42),
-                       {spawn_entry(0x0100, {0, 0, 0x00, 0, 0, 0xF6}), spawn_entry(0x0100, {0, 0, 0x00, 0, 0, 0xEC}),
+                       {spawn_entry(0x0100, {26, 0, 0x00, 0, 0, 0xF6}), spawn_entry(0x0100, {0, 0, 0x00, 0, 0, 0xEC}),
                         bytes_piece(DataBytes(8, 0xFF))}});
 }
 
 // The scripts: 92, scene 11's set-up, a short wait; 100, the carry after
 // Pellow, long enough for the camera to reach x 828 at 2 pixels a frame
 // from anywhere in the scene; 96, the ride after the robot, a short one.
+// Both carries first hand the players in place script 98, which holds each
+// one until the carry's end gives him back.
 void add_scripts(std::vector<DataRecord>& records)
 {
+    const DataPiece take_players = bytes_piece({0x06, 0, 0, 0, 0, 0, 4, 98, 0});
     records.push_back({"stage_8_script_92", at_fixed(lists_at + 0x80), {bytes_piece({0x07, 20, 0xFF})}});
-    records.push_back({"stage_8_script_96", at_fixed(lists_at + 0x84), {bytes_piece({0x07, 60, 0xFF})}});
-    records.push_back({"stage_8_script_100", at_fixed(lists_at + 0x88), {bytes_piece({0x07, 255, 0x07, 200, 0xFF})}});
+    records.push_back({"stage_8_script_98", at_fixed(lists_at + 0x84), {bytes_piece({0x07, 1, 0x25, 0x0C})}});
+    records.push_back({"stage_8_script_96", at_fixed(lists_at + 0x88), {take_players, bytes_piece({0x07, 60, 0xFF})}});
+    records.push_back({"stage_8_script_100", at_fixed(lists_at + 0xA0), {take_players, bytes_piece({0x07, 255, 0x07, 200, 0xFF})}});
 }
 
 // The enemy, list-1 and child banks of the kinds that run in bank 0x1D:
@@ -90,8 +94,9 @@ void add_banks(std::vector<DataRecord>& records)
 }
 
 // Pellow (bank 0x1D). Every state's timer is short and its animation the
-// state's own number with the restart bit; his walk in from x 416 lasts 40
-// frames (to x 336). The spawn records: the entrance's child and the
+// state's own number with the restart bit; his walk in from x 416 lasts 80
+// frames (to x 256), and then he stands (walk speed 0) and throws. State 8, in which
+// he can be hit but takes no count of it, lasts one frame. The spawn records: the entrance's child and the
 // floor-throw object are an effect object (child type 0x13) and a bomb in
 // object list 1 (type 0x71); a bomb in the child list or in object list 1. Any counted hit
 // beats him (beaten limits 255), so the first bar ends the fight. The
@@ -100,7 +105,7 @@ void add_pellow(std::vector<DataRecord>& records)
 {
     DataRecord starts{"stage_8_boss_state_starts", at_table("stage_8_boss_state_starts"), {}};
     for (int state = 0; state <= 30; ++state) {
-        const uint8_t timer = state == 2 ? 40 : state == 28 ? 32 : 12;
+        const uint8_t timer = state == 2 ? 80 : state == 8 ? 1 : state == 28 ? 32 : 12;
         starts.pieces.push_back(bytes_piece({timer, static_cast<uint8_t>(0x80 | (state & 0x3F))}));
     }
     records.push_back(starts);
@@ -125,14 +130,16 @@ void add_pellow(std::vector<DataRecord>& records)
     by_players(0x7AB9, 0x80);   // keeps running at one chance in two
     by_players(0x7ABD, 255);    // beaten by any counted hit
     by_players(0x7AC1, 0x20);   // retreat, walk, jump and dash speeds
-    by_players(0x7AC5, 0x20);
+    by_players(0x7AC5, 0);
     by_players(0x7AC9, 0x20);
     by_players(0x7ACD, 0x30);
     for (uint16_t at = 0x7AD2; at < 0x7ADE; ++at) bytes[at] = 4;   // a bomb every few frames of a jump
     DataBytes run;
     for (uint16_t at = 0x7AA5; at < 0x7ADE; ++at) run.push_back(bytes.at(at));
     records.push_back({"stage_8_boss_tables", at_banked(boss_bank, 0x7AA5), {bytes_piece(run)}});
-    records.push_back({"stage_8_boss_bomb_box", at_banked(boss_bank, 0x7ADE), {bytes_piece({12, 8, 12, 0})}});
+    // A bomb's burst has no box: it hurts neither the players nor Pellow, whom
+    // it would send sliding across the open floor.
+    records.push_back({"stage_8_boss_bomb_box", at_banked(boss_bank, 0x7ADE), {bytes_piece({0, 0, 0, 0})}});
     records.push_back({"stage_8_boss_hit_limits", at_fixed(lists_at + 0xC0), {bytes_piece({3, 3, 3, 3, 3})}});
 }
 
@@ -283,6 +290,7 @@ const char* made_up_stage_8_script(int number)
     switch (number) {
     case 92: return "stage_8_script_92";
     case 96: return "stage_8_script_96";
+    case 98: return "stage_8_script_98";
     case 100: return "stage_8_script_100";
     default: return nullptr;
     }
