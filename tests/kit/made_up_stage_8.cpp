@@ -42,31 +42,38 @@ void add_scene(std::vector<DataRecord>& records)
     records.push_back({"stage_8_parameters", at_banked(0x1F, static_cast<uint16_t>(0x7EDC + 8 * scene)), {bytes_piece(DataBytes(8, 0))}});
 }
 
-// The camera (read in bank 0x13): one segment that lets the camera go
-// right up to x 830 (the players' push and the carry's), never left, up or
-// down; its segment kind 0 lets Pellow come in at once.
+// The camera (read in bank 0x13): the players' push takes it right up to
+// x 828 (a segment of kind 1, in which Pellow waits), then the arena's
+// segment (kind 0) stops it at x 830, where the carry finds it; never left,
+// up or down.
 void add_camera(std::vector<DataRecord>& records)
 {
-    records.push_back({"stage_8_camera_path", at_fixed(lists_at), {word_piece(0xFFFF), pointer_to("stage_8_arena_record")}});
-    records.push_back({"stage_8_arena_record", at_fixed(lists_at + 0x10),
-                       {bytes_piece({0}), word_piece(arena_x), bytes_piece({1}), word_piece(0), bytes_piece({2}), word_piece(0),
-                        bytes_piece({2}), word_piece(0), bytes_piece({0, 0xFE, 1, 1, 1, 0, 0})}});
+    const auto record = [](const char* name, uint16_t at, uint8_t right, uint16_t limit, uint8_t kind) {
+        return DataRecord{name, at_fixed(at),
+                          {bytes_piece({right}), word_piece(limit), bytes_piece({1}), word_piece(0), bytes_piece({2}), word_piece(0),
+                           bytes_piece({2}), word_piece(0), bytes_piece({0, 0xFE, 1, 1, 1, 0, kind})}};
+    };
+    records.push_back({"stage_8_camera_path", at_fixed(lists_at),
+                       {word_piece(walk_end_x), pointer_to("stage_8_walk_record"), word_piece(0xFFFF), pointer_to("stage_8_arena_record")}});
+    records.push_back(record("stage_8_walk_record", lists_at + 0x10, 2, 0, 1));
+    records.push_back(record("stage_8_arena_record", lists_at + 0x28, 0, arena_x, 0));
 }
 
-// The spawn list of scene 11, met at the scene's first frame: Pellow (enemy
-// type 0xF6) on the players' row (y 192) and the robot (type 0xEC), which waits in its entrance until
-// the carry has set `scene_over`.
+// The spawn list of scene 11: the robot (enemy type 0xEC) at the scene's
+// first frame, which places itself at x 1056 of the scene and waits in its
+// entrance until the carry has set `scene_over`; Pellow (type 0xF6) on the
+// players' row (y 192) once the camera reaches the arena (x 828 + 336).
 void add_spawn_list(std::vector<DataRecord>& records)
 {
     records.push_back({"stage_8_spawn_place", at_fixed(lists_at + 0x40), {pointer_to("stage_8_spawn_list")}});
     records.push_back({"stage_8_spawn_list", at_fixed(lists_at + 0x42),
-                       {spawn_entry(0x0100, {26, 0, 0x00, 0, 0, 0xF6}), spawn_entry(0x0100, {0, 0, 0x00, 0, 0, 0xEC}),
+                       {spawn_entry(0x0100, {0, 0, 0x00, 0, 0, 0xEC}), spawn_entry(walk_end_x + 336, {26, 0, 0x00, 0, 0, 0xF6}),
                         bytes_piece(DataBytes(8, 0xFF))}});
 }
 
 // The scripts: 92, scene 11's set-up, a short wait; 100, the carry after
-// Pellow, long enough for the camera to reach x 828 at 2 pixels a frame
-// from anywhere in the scene; 96, the ride after the robot, a short one.
+// Pellow, whose camera stands at x 828 already; 96, the ride after the
+// robot.
 // Both carries first hand the players in place script 98, which holds each
 // one until the carry's end gives him back.
 void add_scripts(std::vector<DataRecord>& records)
@@ -75,7 +82,7 @@ void add_scripts(std::vector<DataRecord>& records)
     records.push_back({"stage_8_script_92", at_fixed(lists_at + 0x80), {bytes_piece({0x07, 20, 0xFF})}});
     records.push_back({"stage_8_script_98", at_fixed(lists_at + 0x84), {bytes_piece({0x07, 1, 0x25, 0x0C})}});
     records.push_back({"stage_8_script_96", at_fixed(lists_at + 0x88), {take_players, bytes_piece({0x07, 60, 0xFF})}});
-    records.push_back({"stage_8_script_100", at_fixed(lists_at + 0xA0), {take_players, bytes_piece({0x07, 255, 0x07, 200, 0xFF})}});
+    records.push_back({"stage_8_script_100", at_fixed(lists_at + 0xA0), {take_players, bytes_piece({0x07, 60, 0xFF})}});
 }
 
 // The enemy, list-1 and child banks of the kinds that run in bank 0x1D:
