@@ -81,6 +81,35 @@ const std::string code_road =
     "160 press down1 4\n170 press down1 4\n180 press right1 4\n190 press down1 4\n200 press down1 4\n210 press attack1 4\n"
     "260 poke 481C 01\n270 press attack1 4\n";
 
+TEST_F(Stage8MadeUpRun, BossRushProbe)
+{
+    if (!std::getenv("PROBE_RUSH")) return;
+    const int end = std::atoi(std::getenv("PROBE_END"));
+    const int from = std::atoi(std::getenv("PROBE_FROM"));
+    const int every = std::atoi(std::getenv("PROBE_EVERY"));
+    const int turn = std::atoi(std::getenv("PROBE_TURN"));
+    const int start = std::atoi(std::getenv("PROBE_START"));
+    std::string script = "10 press attack1 4\n50 press down1 4\n60 press attack1 4\n70 press down1 4\n80 press attack1 4\n110 poke 481C 01\n120 press attack1 4\n";
+    script += fight_presses(start, turn);
+    for (int f = turn; f < end; f += 96) {
+        const bool left = (f - turn) / 96 % 2 == 0;
+        script += std::to_string(f) + (left ? " release right1\n" : " release left1\n") + std::to_string(f) + (left ? " hold left1\n" : " hold right1\n");
+    }
+    const int stop = std::atoi(std::getenv("PROBE_STOP"));
+    for (int f = turn + 4; f < stop; f += 12) script += std::to_string(f) + " press attack1 2\n";
+    script += std::to_string(stop) + " release left1\n" + std::to_string(stop) + " release right1\n";
+    script += std::to_string(stop + 300) + " press attack1 2\n";
+    script += std::to_string(end) + " end\n";
+    std::vector<int> dumps;
+    for (int f = from; f < end && dumps.size() < 60; f += every) dumps.push_back(f);
+    setenv("QUORBLES_BOSS_RUSH_FROM", "8", 1);
+    const Stage8Run run = run_quorbles(temp, program, "1", script, dumps, "");
+    unsetenv("QUORBLES_BOSS_RUSH_FROM");
+    std::printf("code %d\n%s\n", run.code, run.log.c_str());
+    for (size_t k = 0; k < run.state.size(); ++k) std::printf("%d %s %s\n", k < dumps.size() ? dumps[k] : -1, step_of(run.state[k]).c_str(), run.state[k].c_str());
+    for (int f : dumps) keep_dump(temp / ("dumps_1/frame_" + std::to_string(f) + ".bmp"), "rush8_" + std::to_string(f) + ".bmp");
+}
+
 TEST_F(Stage8MadeUpRun, Probe)
 {
     const int end = std::atoi(std::getenv("PROBE_END") ? std::getenv("PROBE_END") : "3000");
@@ -93,7 +122,9 @@ TEST_F(Stage8MadeUpRun, Probe)
     for (int f = turn + 4; f < end; f += 12) script += std::to_string(f) + " press attack1 2\n";
     script += std::to_string(end) + " end\n";
     std::vector<int> dumps;
-    for (int f = 300; f < end; f += 200) dumps.push_back(f);
+    const int from = std::atoi(std::getenv("PROBE_FROM") ? std::getenv("PROBE_FROM") : "300");
+    const int every = std::atoi(std::getenv("PROBE_EVERY") ? std::getenv("PROBE_EVERY") : "200");
+    for (int f = from; f < end && dumps.size() < 60; f += every) dumps.push_back(f);
     const int save = std::atoi(std::getenv("PROBE_SAVE") ? std::getenv("PROBE_SAVE") : "1500");
     const Stage8Run run = run_quorbles(temp, program, "1", script, dumps, "--settings code.ini --state p.state --state-save " + std::to_string(save));
     const std::vector<uint8_t> saved = read_file(temp / "p.state");
