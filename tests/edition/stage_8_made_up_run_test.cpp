@@ -26,10 +26,11 @@ struct Stage8Run {
     std::vector<std::string> state;
     std::string board, video, sound;
     std::map<int, std::vector<uint8_t>> dumps;
+    std::vector<uint8_t> saved;
 };
 
 Stage8Run run_quorbles(const TempFolder& temp, const std::string& program, const std::string& tag, const std::string& script,
-                       const std::vector<int>& dumps, const std::string& extra)
+                       const std::vector<int>& dumps, int state_frame, const std::string& extra)
 {
     Stage8Run run;
     const std::string folder = "dumps_" + tag;
@@ -39,6 +40,7 @@ Stage8Run run_quorbles(const TempFolder& temp, const std::string& program, const
                             ".txt --video-hashes v_" + tag + ".txt --sound-hashes s_" + tag + ".txt --video-dir " + folder +
                             " " + extra + " --video-dump";
     for (int frame : dumps) arguments += " " + std::to_string(frame);
+    if (state_frame) arguments += " --state s_" + tag + ".state --state-save " + std::to_string(state_frame);
     const assets_support::ProgramRun r = assets_support::run_program(temp, program, arguments);
     run.code = r.code;
     run.log = r.log;
@@ -47,6 +49,7 @@ Stage8Run run_quorbles(const TempFolder& temp, const std::string& program, const
     run.video = read_text(temp / ("v_" + tag + ".txt"));
     run.sound = read_text(temp / ("s_" + tag + ".txt"));
     for (int frame : dumps) run.dumps[frame] = read_file(temp / (folder + "/frame_" + std::to_string(frame) + ".bmp"));
+    if (state_frame) run.saved = read_file(temp / ("s_" + tag + ".state"));
     return run;
 }
 
@@ -63,6 +66,66 @@ std::string fight_presses(int from, int to)
     return script;
 }
 
+// The robot keeps 64 pixels beside its target and stands still only while
+// it winds up a strike: the player walks left and right by turns of 96
+// frames from `from` and attacks every 12 frames up to `to`, then lets go.
+std::string robot_presses(int from, int to)
+{
+    std::string script;
+    for (int frame = from; frame < to; frame += 96) {
+        const bool left = (frame - from) / 96 % 2 == 0;
+        script += std::to_string(frame) + (left ? " release right1\n" : " release left1\n") + std::to_string(frame) +
+                  (left ? " hold left1\n" : " hold right1\n");
+    }
+    for (int frame = from + 4; frame < to; frame += 12) script += std::to_string(frame) + " press attack1 2\n";
+    return script + std::to_string(to) + " release left1\n" + std::to_string(to) + " release right1\n";
+}
+
+// Sprite colour block b's pen p as the made-up general palette gives it
+// (the colour at pen 15 is (31, 16, 8); pen p is scaled by (8 + p) / 23,
+// red less b and blue plus b), in the dump's 8-bit form.
+uint32_t sprite_colour(int block, int pen)
+{
+    const auto eight = [](int v) { return uint32_t(v << 3 | v >> 2); };
+    const int scale = 8 + pen;
+    return eight(31 * scale / 23 - block) << 16 | eight(16 * scale / 23) << 8 | eight(8 * scale / 23 + block);
+}
+
+// The made-up kinds' colour blocks: the robot 14; Pellow, spawned from the
+// scene's list, shows the fixed block 9 that his facing byte carries.
+const uint32_t pellow_colour = sprite_colour(9, 5);
+const uint32_t robot_colour = sprite_colour(14, 5);
+
+constexpr uint16_t enemy_records = 0x4F80;
+constexpr uint16_t record_size = 0x60;
+
+// The enemy records of a saved state in use with a type.
+std::vector<uint16_t> enemies_of_type(const std::vector<uint8_t>& saved, uint8_t type)
+{
+    std::vector<uint16_t> found;
+    for (int k = 0; k < 8; ++k) {
+        const uint16_t record = uint16_t(enemy_records + record_size * k);
+        if (saved_ram_byte(saved, record) != 0 && saved_ram_byte(saved, uint16_t(record + 1)) == type) found.push_back(record);
+    }
+    return found;
+}
+
+// A second run gives the same hash lines, state lines and dumps; the first
+// run's dumps are kept as evidence.
+void expect_same_runs(const TempFolder& temp, const Stage8Run& first, const Stage8Run& second, const std::string& kept_prefix)
+{
+    ASSERT_EQ(second.code, 0) << second.log;
+    EXPECT_FALSE(first.board.empty());
+    EXPECT_EQ(second.board, first.board);
+    EXPECT_EQ(second.video, first.video);
+    EXPECT_EQ(second.sound, first.sound);
+    EXPECT_EQ(second.state, first.state);
+    for (const auto& [frame, bmp] : first.dumps) {
+        EXPECT_EQ(second.dumps.at(frame), bmp) << frame;
+        keep_dump(temp / ("dumps_1/frame_" + std::to_string(frame) + ".bmp"), kept_prefix + std::to_string(frame) + ".bmp");
+    }
+}
+
 struct Stage8MadeUpRun : testing::Test {
     TempFolder temp;
     std::string program;
@@ -74,6 +137,12 @@ struct Stage8MadeUpRun : testing::Test {
     }
 };
 
+// With the TRAVIX CODE line on the menu (the setting): attack (10) cuts the
+// intro short, up twice (40, 50) reaches TRAVIX CODE, attack (60) opens it;
+// nine rights (70-150) choose "8 NUCLEAR POWER PLANT"; downs and a right on
+// the option lines (160-190) leave HEALTH on INFINITE, the last down (200)
+// reaches START and attack (210) starts the code game on the choice page;
+// a coin (260) and attack (270) lock OLWEN.
 const std::string code_road =
     "10 press attack1 4\n40 press up1 4\n50 press up1 4\n60 press attack1 4\n"
     "70 press right1 4\n80 press right1 4\n90 press right1 4\n100 press right1 4\n110 press right1 4\n"
@@ -81,64 +150,110 @@ const std::string code_road =
     "160 press down1 4\n170 press down1 4\n180 press right1 4\n190 press down1 4\n200 press down1 4\n210 press attack1 4\n"
     "260 poke 481C 01\n270 press attack1 4\n";
 
-TEST_F(Stage8MadeUpRun, BossRushProbe)
+// The frames of the code game: stage 8's cutscene, its first screen, Pellow
+// (whom the player meets once the camera reaches the arena at x 828), the
+// carry, the robot in its first and second forms, the objects that end the
+// fight, the closing scene, and the ending's first two frames. From frame
+// 1000 the player walks right and strikes; from 3150 he turns about for the
+// robot. The run ends at frame 7430.
+constexpr int cutscene = 1100, first_screen = 1185, pellow = 2900, carry = 2990, robot = 3300, robot_form_1 = 4200,
+              closing_objects = 5900, closing = 6600, ending = 7428, ending_next = 7429, code_end = 7430;
+
+TEST_F(Stage8MadeUpRun, ACodeGameFromThePowerPlantToTheEnding)
 {
-    if (!std::getenv("PROBE_RUSH")) return;
-    const int end = std::atoi(std::getenv("PROBE_END"));
-    const int from = std::atoi(std::getenv("PROBE_FROM"));
-    const int every = std::atoi(std::getenv("PROBE_EVERY"));
-    const int turn = std::atoi(std::getenv("PROBE_TURN"));
-    const int start = std::atoi(std::getenv("PROBE_START"));
-    std::string script = "10 press attack1 4\n50 press down1 4\n60 press attack1 4\n70 press down1 4\n80 press attack1 4\n110 poke 481C 01\n120 press attack1 4\n";
-    script += fight_presses(start, turn);
-    for (int f = turn; f < end; f += 96) {
-        const bool left = (f - turn) / 96 % 2 == 0;
-        script += std::to_string(f) + (left ? " release right1\n" : " release left1\n") + std::to_string(f) + (left ? " hold left1\n" : " hold right1\n");
+    const std::string script = code_road + fight_presses(1000, 3150) + robot_presses(3150, code_end) + std::to_string(code_end) + " end\n";
+    const std::vector<int> dumps = {cutscene, first_screen, pellow, carry, robot, robot_form_1, closing_objects, closing, ending, ending_next};
+    const std::string settings = "--settings code.ini";
+    const Stage8Run run = run_quorbles(temp, program, "1", script, dumps, robot, settings);
+    ASSERT_EQ(run.code, 0) << run.log;
+    EXPECT_EQ(run.log.find("stopped"), std::string::npos) << run.log;
+    ASSERT_EQ(run.state.size(), dumps.size()) << run.log;
+
+    // Stage 8 (game step 15) through its cutscene (2), Pellow's fight (5),
+    // the carry (7), the robot's fight (9), the end objects (13) and the
+    // closing scene (14), then the ending (16). A run that stalls fails here
+    // naming the step it sat in.
+    const char* const steps[] = {"15/2", "15/5", "15/5", "15/7", "15/9", "15/9", "15/13", "15/14", "16/0", "16/1"};
+    for (size_t k = 0; k < dumps.size(); ++k)
+        EXPECT_EQ(step_of(run.state[k]), steps[k]) << "frame " << dumps[k] << ": the run sat in game step " << step_of(run.state[k]);
+    for (const std::string& line : run.state) EXPECT_NE(line.find("travix stage 8 NUCLEAR POWER PLANT,"), std::string::npos) << line;
+
+    // Pellow in his colour block, not yet on the first screen; the robot in
+    // its own through both forms, Pellow gone by then.
+    EXPECT_TRUE(colours_of(run.dumps.at(pellow)).count(pellow_colour));
+    EXPECT_FALSE(colours_of(run.dumps.at(first_screen)).count(pellow_colour));
+    for (int frame : {robot, robot_form_1}) {
+        EXPECT_TRUE(colours_of(run.dumps.at(frame)).count(robot_colour)) << frame;
+        EXPECT_FALSE(colours_of(run.dumps.at(frame)).count(pellow_colour)) << frame;
     }
-    const int stop = std::atoi(std::getenv("PROBE_STOP"));
-    for (int f = turn + 4; f < stop; f += 12) script += std::to_string(f) + " press attack1 2\n";
-    script += std::to_string(stop) + " release left1\n" + std::to_string(stop) + " release right1\n";
-    script += std::to_string(stop + 300) + " press attack1 2\n";
-    script += std::to_string(end) + " end\n";
-    std::vector<int> dumps;
-    for (int f = from; f < end && dumps.size() < 60; f += every) dumps.push_back(f);
-    setenv("QUORBLES_BOSS_RUSH_FROM", "8", 1);
-    const Stage8Run run = run_quorbles(temp, program, "1", script, dumps, "");
-    unsetenv("QUORBLES_BOSS_RUSH_FROM");
-    std::printf("code %d\n%s\n", run.code, run.log.c_str());
-    for (size_t k = 0; k < run.state.size(); ++k) std::printf("%d %s %s\n", k < dumps.size() ? dumps[k] : -1, step_of(run.state[k]).c_str(), run.state[k].c_str());
-    for (int f : dumps) keep_dump(temp / ("dumps_1/frame_" + std::to_string(f) + ".bmp"), "rush8_" + std::to_string(f) + ".bmp");
+    EXPECT_FALSE(colours_of(run.dumps.at(closing)).count(robot_colour));
+
+    // In the robot's fight: Pellow's record is free, the robot (type 0xEC)
+    // walks in form 0 with its phase's 40 vitality; the carry left the camera
+    // in 828-830 and `scene_over` set; `boss_beaten` is Pellow's, cleared by
+    // the carry.
+    const std::vector<uint8_t>& saved = run.saved;
+    ASSERT_FALSE(saved.empty());
+    EXPECT_TRUE(enemies_of_type(saved, 0xF6).empty());
+    const std::vector<uint16_t> robots = enemies_of_type(saved, 0xEC);
+    ASSERT_EQ(robots.size(), 1u);
+    EXPECT_EQ(saved_ram_byte(saved, uint16_t(robots[0] + 0x30)), 0);
+    EXPECT_EQ(saved_ram_byte(saved, 0x4881), 1);   // scene_over
+    EXPECT_EQ(saved_ram_byte(saved, 0x487D), 0);   // boss_beaten
+    const uint16_t camera = saved_ram_word(saved, 0x48AC);
+    EXPECT_GE(camera, 828);
+    EXPECT_LE(camera, 830);
+
+    const Stage8Run again = run_quorbles(temp, program, "2", script, dumps, 0, settings);
+    expect_same_runs(temp, run, again, "stage_8_code_");
 }
 
-TEST_F(Stage8MadeUpRun, Probe)
+// VEXTON MODE's BOSS RUSH from the menu (as the other boss rush runs):
+// attack (10), down (50), attack (60), down (70), attack (80), a coin (110)
+// and attack (120) lock OLWEN; from the eighth boss on (the environment).
+// The crossing walks stage 8 blindly to the arena, where Pellow comes in;
+// from frame 1540 the player fights him, from 2140 the robot; the presses
+// end at 5200, in the closing scene; one attack (5500) ends the ending once
+// a staff roll entry has shown; the name entry (the player's score is among
+// the best) runs out and the game ends on the VEXTON MODE page.
+const std::string boss_rush_road = "10 press attack1 4\n50 press down1 4\n60 press attack1 4\n70 press down1 4\n80 press attack1 4\n"
+                                   "110 poke 481C 01\n120 press attack1 4\n";
+
+constexpr int crossing = 1000, rush_pellow = 1700, rush_robot = 2300, rush_ending = 5254, staff_roll = 5354,
+              mode_page = 7390, rush_end = 7400;
+
+TEST_F(Stage8MadeUpRun, ABossRushFromPellowPlaysTheEndingBackToTheModePage)
 {
-    const int end = std::atoi(std::getenv("PROBE_END") ? std::getenv("PROBE_END") : "3000");
-    const int turn = std::atoi(std::getenv("PROBE_TURN") ? std::getenv("PROBE_TURN") : "3150");
-    std::string script = code_road + fight_presses(1000, turn);
-    for (int f = turn; f < end; f += 96) {
-        const bool left = (f - turn) / 96 % 2 == 0;
-        script += std::to_string(f) + (left ? " release right1\n" : " release left1\n") + std::to_string(f) + (left ? " hold left1\n" : " hold right1\n");
-    }
-    for (int f = turn + 4; f < end; f += 12) script += std::to_string(f) + " press attack1 2\n";
-    script += std::to_string(end) + " end\n";
-    std::vector<int> dumps;
-    const int from = std::atoi(std::getenv("PROBE_FROM") ? std::getenv("PROBE_FROM") : "300");
-    const int every = std::atoi(std::getenv("PROBE_EVERY") ? std::getenv("PROBE_EVERY") : "200");
-    for (int f = from; f < end && dumps.size() < 60; f += every) dumps.push_back(f);
-    const int save = std::atoi(std::getenv("PROBE_SAVE") ? std::getenv("PROBE_SAVE") : "1500");
-    const Stage8Run run = run_quorbles(temp, program, "1", script, dumps, "--settings code.ini --state p.state --state-save " + std::to_string(save));
-    const std::vector<uint8_t> saved = read_file(temp / "p.state");
-    if (!saved.empty()) {
-        std::printf("cy %04X step %02X/%02X sub %02X camera %04X beaten %d over %d\n", saved_ram_word(saved, 0x48B2), saved_ram_byte(saved, 0x4803), saved_ram_byte(saved, 0x4804), saved_ram_byte(saved, 0x4805), saved_ram_word(saved, 0x48AC), saved_ram_byte(saved, 0x487D), saved_ram_byte(saved, 0x4881));
-        for (uint16_t r = 0x4A40; r < 0x5700; r += 0x60) {
-            if (!saved_ram_byte(saved, r)) continue;
-            std::printf("%04X f%02X t%02X s%02X k%02X a%02X af%02X fi%02X %02X x%04X y%04X z%04X v%d 28:%02X 2E:%02X 30:%02X\n", r, saved_ram_byte(saved, r), saved_ram_byte(saved, r + 1), saved_ram_byte(saved, r + 2), saved_ram_byte(saved, r + 4), saved_ram_byte(saved, r + 5), saved_ram_byte(saved, r + 6), saved_ram_byte(saved, r + 7), saved_ram_byte(saved, r + 8), saved_ram_word(saved, r + 0x0C), saved_ram_word(saved, r + 0x11), saved_ram_word(saved, r + 0x16), saved_ram_byte(saved, r + 0x1B), saved_ram_byte(saved, r + 0x28), saved_ram_byte(saved, r + 0x2E), saved_ram_byte(saved, r + 0x30));
-        }
-    }
-    std::system(("cp " + made_up_pack() + " /tmp/st8probe/pack.assets; cp " + (temp / "run.txt") + " /tmp/st8probe/run.txt; cp " + (temp / "code.ini") + " /tmp/st8probe/").c_str());
-    std::printf("code %d\n%s\n", run.code, run.log.c_str());
-    for (size_t k = 0; k < run.state.size(); ++k) std::printf("%d %s %s\n", k < dumps.size() ? dumps[k] : -1, step_of(run.state[k]).c_str(), run.state[k].c_str());
-    for (int f : dumps) keep_dump(temp / ("dumps_1/frame_" + std::to_string(f) + ".bmp"), "probe8_" + std::to_string(f) + ".bmp");
+    const std::string script = boss_rush_road + fight_presses(1540, 2140) + robot_presses(2140, 5200) + "5500 press attack1 2\n" +
+                               std::to_string(rush_end) + " end\n";
+    const std::vector<int> dumps = {crossing, rush_pellow, rush_robot, rush_ending, staff_roll, mode_page};
+    setenv("QUORBLES_BOSS_RUSH_FROM", "8", 1);
+    const Stage8Run run = run_quorbles(temp, program, "1", script, dumps, 0, "");
+    const Stage8Run again = run_quorbles(temp, program, "2", script, dumps, 0, "");
+    unsetenv("QUORBLES_BOSS_RUSH_FROM");
+    ASSERT_EQ(run.code, 0) << run.log;
+    EXPECT_EQ(run.log.find("stopped"), std::string::npos) << run.log;
+    ASSERT_EQ(run.state.size(), dumps.size()) << run.log;
+
+    // The crossing runs stage 8 (phase 5) to Pellow, "BOSS 8 OF 9".
+    EXPECT_NE(run.state[0].find("mode boss rush, boss 7 crossing,"), std::string::npos) << run.state[0];
+    EXPECT_EQ(step_of(run.state[0]), "15/5") << run.state[0];
+    // It has ended on Pellow; after him no crossing: the robot is fought
+    // straight on (phase 9).
+    EXPECT_NE(run.state[1].find("mode boss rush, boss 7,"), std::string::npos) << run.state[1];
+    EXPECT_EQ(step_of(run.state[1]), "15/5") << run.state[1];
+    EXPECT_TRUE(colours_of(run.dumps.at(rush_pellow)).count(pellow_colour));
+    EXPECT_NE(run.state[2].find("mode boss rush, boss 8,"), std::string::npos) << run.state[2];
+    EXPECT_EQ(step_of(run.state[2]), "15/9") << run.state[2];
+    EXPECT_TRUE(colours_of(run.dumps.at(rush_robot)).count(robot_colour));
+    // The robot beaten, the game plays its ending; a staff roll entry shows.
+    EXPECT_EQ(step_of(run.state[3]), "16/0") << "the run sat in game step " << step_of(run.state[3]);
+    EXPECT_EQ(state_field(run.state[4], "game_step"), "16") << run.state[4];
+    EXPECT_NE(run.dumps.at(staff_roll), run.dumps.at(rush_ending));
+    // The game is over and the VEXTON MODE page is back.
+    EXPECT_NE(run.state[5].find("page vexton mode,"), std::string::npos) << run.state[5];
+
+    expect_same_runs(temp, run, again, "stage_8_boss_rush_");
 }
 
 }  // namespace

@@ -31,12 +31,14 @@ constexpr uint8_t animation_bank = 0x32;
 constexpr uint8_t scene = 11;   // game step 15
 // Kinds animated from bank 0x32, each in a sprite colour block of its own:
 // Pellow (and his bombs), the robot in every form, the ending's lead actor.
+// (Spawned from the scene's list, Pellow shows the fixed colour block 9
+// that his facing byte carries in place of his animation's.)
 constexpr uint8_t pellow_kind = 0x9C;
 constexpr uint8_t robot_kind = 0xE0;
 constexpr uint8_t ending_kind = 0xE1;
 constexpr uint8_t pellow_colour = 13;
 constexpr uint8_t robot_colour = 14;
-constexpr uint8_t ending_colour = 9;
+constexpr uint8_t ending_colour = 10;
 // The camera x where the players' walk ends and Pellow comes in, and the x
 // where the camera stops (the carry keeps it in 828-830).
 constexpr uint16_t walk_end_x = 828;
