@@ -8,91 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "tests/arcade/made_up_run_support.h"
+#include "tests/edition/made_up_stage_runs.h"
 
 using namespace made_up_runs;
 
 namespace {
 
-// One run of quorbles on the made-up pack: the script, the dumps (with
-// their state lines), a state saved at `state_frame` (0 none).
-struct Stage3Run {
-    int code = -1;
-    std::string log;
-    std::vector<std::string> state;
-    std::string board, video, sound;
-    std::map<int, std::vector<uint8_t>> dumps;
-    std::vector<uint8_t> saved;
-};
-
-Stage3Run run_quorbles(const TempFolder& temp, const std::string& program, const std::string& tag, const std::string& script,
-                       const std::vector<int>& dumps, int state_frame, const std::string& extra)
-{
-    Stage3Run run;
-    const std::string folder = "dumps_" + tag;
-    fs::create_directories(temp / folder);
-    EXPECT_TRUE(write_text(temp / "run.txt", script));
-    std::string arguments = "--assets " + shell_quoted(made_up_pack()) + " --script run.txt --fast --wide off --hashes h_" + tag +
-                            ".txt --video-hashes v_" + tag + ".txt --sound-hashes s_" + tag + ".txt --video-dir " + folder +
-                            " " + extra + " --video-dump";
-    for (int frame : dumps) arguments += " " + std::to_string(frame);
-    if (state_frame) arguments += " --state s_" + tag + ".state --state-save " + std::to_string(state_frame);
-    const assets_support::ProgramRun r = assets_support::run_program(temp, program, arguments);
-    run.code = r.code;
-    run.log = r.log;
-    run.state = text_lines(r.out);
-    run.board = read_text(temp / ("h_" + tag + ".txt"));
-    run.video = read_text(temp / ("v_" + tag + ".txt"));
-    run.sound = read_text(temp / ("s_" + tag + ".txt"));
-    for (int frame : dumps) run.dumps[frame] = read_file(temp / (folder + "/frame_" + std::to_string(frame) + ".bmp"));
-    if (state_frame) run.saved = read_file(temp / ("s_" + tag + ".state"));
-    return run;
-}
-
-// A second run gives the same hash lines and dumps; the first run's dumps
-// are kept as evidence.
-void expect_same_runs(const TempFolder& temp, const Stage3Run& first, const Stage3Run& second, const std::string& kept_prefix)
-{
-    ASSERT_EQ(second.code, 0) << second.log;
-    EXPECT_FALSE(first.board.empty());
-    EXPECT_EQ(second.board, first.board);
-    EXPECT_EQ(second.video, first.video);
-    EXPECT_EQ(second.sound, first.sound);
-    EXPECT_EQ(second.state, first.state);
-    for (const auto& [frame, bmp] : first.dumps) {
-        EXPECT_EQ(second.dumps.at(frame), bmp) << frame;
-        keep_dump(temp / ("dumps_1/frame_" + std::to_string(frame) + ".bmp"), kept_prefix + std::to_string(frame) + ".bmp");
-    }
-}
-
-// Presses right held from `from` on, attack every 24 frames, to `to`.
-std::string fight_presses(int from, int to)
-{
-    std::string script = std::to_string(from) + " hold right1\n";
-    for (int frame = from + 4; frame < to; frame += 24) script += std::to_string(frame) + " press attack1 2\n";
-    return script;
-}
-
-// The state line's fields of the game.
-std::string step_of(const std::string& line)
-{
-    return state_field(line, "game_step") + "/" + state_field(line, "step_phase");
-}
-
-// Sprite colour block b's pen p as the made-up general palette gives it
-// (the colour at pen 15 is (31, 16, 8); pen p is scaled by (8 + p) / 23,
-// red less b and blue plus b), in the dump's 8-bit form.
-uint32_t sprite_colour(int block, int pen)
-{
-    const auto eight = [](int v) { return uint32_t(v << 3 | v >> 2); };
-    const int scale = 8 + pen;
-    return eight(31 * scale / 23 - block) << 16 | eight(16 * scale / 23) << 8 | eight(8 * scale / 23 + block);
-}
+using Stage3Run = StageRun;
 
 // The text layer's pen p (palette block 0, (31, 31, 31) at pen 15).
 uint32_t text_colour(int pen)
@@ -161,7 +87,7 @@ TEST_F(Stage3MadeUpRun, ACodeGameFromTheCemeteryToStage4)
     const std::vector<int> dumps = {first_screen, wave,       barrier_risen,  closing, rise_start,
                                     rise_middle,  boss_pair, part_2_closing, stage_4};
     const std::string settings = "--settings code.ini";
-    const Stage3Run run = run_quorbles(temp, program, "1", script, dumps, barrier_risen, settings);
+    const Stage3Run run = run_stage_quorbles(temp, program, "1", script, dumps, barrier_risen, settings);
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.log.find("stopped"), std::string::npos) << run.log;
     ASSERT_EQ(run.state.size(), dumps.size()) << run.log;
@@ -236,8 +162,8 @@ TEST_F(Stage3MadeUpRun, ACodeGameFromTheCemeteryToStage4)
     // (scroll_step 5, the word 0x48CC 0xFF00), the arena's 6 x 9 floor
     // cells from 0x4460 are 0x10; the leader (variant 0, kind 0xC4) and
     // the partner (variant 1, kind 0xC3) name each other.
-    const Stage3Run again = run_quorbles(temp, program, "2", script, dumps, boss_pair, settings);
-    expect_same_runs(temp, run, again, "stage_3_code_");
+    const Stage3Run again = run_stage_quorbles(temp, program, "2", script, dumps, boss_pair, settings);
+    expect_same_stage_runs(temp, run, again, "stage_3_code_");
     const std::vector<uint8_t>& risen = again.saved;
     ASSERT_FALSE(risen.empty());
     EXPECT_EQ(saved_ram_word(risen, 0x48B8), 1280);
@@ -274,8 +200,8 @@ TEST_F(Stage3MadeUpRun, ABossRushFromTheGangstersWinsTheFightAndCrossesOn)
     const std::string script = boss_rush_road + fight_presses(4150, 5200) + "5200 end\n";
     const std::vector<int> dumps = {crossing, fight, next_crossing};
     setenv("QUORBLES_BOSS_RUSH_FROM", "3", 1);
-    const Stage3Run run = run_quorbles(temp, program, "1", script, dumps, fight, "");
-    const Stage3Run again = run_quorbles(temp, program, "2", script, dumps, 0, "");
+    const Stage3Run run = run_stage_quorbles(temp, program, "1", script, dumps, fight, "");
+    const Stage3Run again = run_stage_quorbles(temp, program, "2", script, dumps, 0, "");
     unsetenv("QUORBLES_BOSS_RUSH_FROM");
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.log.find("stopped"), std::string::npos) << run.log;
@@ -298,7 +224,7 @@ TEST_F(Stage3MadeUpRun, ABossRushFromTheGangstersWinsTheFightAndCrossesOn)
     EXPECT_NE(run.state[2].find("mode boss rush, boss 3 crossing,"), std::string::npos) << run.state[2];
     EXPECT_EQ(state_field(run.state[2], "game_step"), "8") << "the run sat in game step " << step_of(run.state[2]);
 
-    expect_same_runs(temp, run, again, "stage_3_boss_rush_");
+    expect_same_stage_runs(temp, run, again, "stage_3_boss_rush_");
 }
 
 }  // namespace

@@ -9,62 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "tests/arcade/made_up_run_support.h"
+#include "tests/edition/made_up_stage_runs.h"
 
 using namespace made_up_runs;
 
 namespace {
 
-struct Stage8Run {
-    int code = -1;
-    std::string log;
-    std::vector<std::string> state;
-    std::string board, video, sound;
-    std::map<int, std::vector<uint8_t>> dumps;
-    std::vector<uint8_t> saved;
-};
-
-Stage8Run run_quorbles(const TempFolder& temp, const std::string& program, const std::string& tag, const std::string& script,
-                       const std::vector<int>& dumps, int state_frame, const std::string& extra)
-{
-    Stage8Run run;
-    const std::string folder = "dumps_" + tag;
-    fs::create_directories(temp / folder);
-    EXPECT_TRUE(write_text(temp / "run.txt", script));
-    std::string arguments = "--assets " + shell_quoted(made_up_pack()) + " --script run.txt --fast --wide off --hashes h_" + tag +
-                            ".txt --video-hashes v_" + tag + ".txt --sound-hashes s_" + tag + ".txt --video-dir " + folder +
-                            " " + extra + " --video-dump";
-    for (int frame : dumps) arguments += " " + std::to_string(frame);
-    if (state_frame) arguments += " --state s_" + tag + ".state --state-save " + std::to_string(state_frame);
-    const assets_support::ProgramRun r = assets_support::run_program(temp, program, arguments);
-    run.code = r.code;
-    run.log = r.log;
-    run.state = text_lines(r.out);
-    run.board = read_text(temp / ("h_" + tag + ".txt"));
-    run.video = read_text(temp / ("v_" + tag + ".txt"));
-    run.sound = read_text(temp / ("s_" + tag + ".txt"));
-    for (int frame : dumps) run.dumps[frame] = read_file(temp / (folder + "/frame_" + std::to_string(frame) + ".bmp"));
-    if (state_frame) run.saved = read_file(temp / ("s_" + tag + ".state"));
-    return run;
-}
-
-std::string step_of(const std::string& line)
-{
-    return state_field(line, "game_step") + "/" + state_field(line, "step_phase");
-}
-
-// Presses right held from `from` on, attack every 24 frames, to `to`.
-std::string fight_presses(int from, int to)
-{
-    std::string script = std::to_string(from) + " hold right1\n";
-    for (int frame = from + 4; frame < to; frame += 24) script += std::to_string(frame) + " press attack1 2\n";
-    return script;
-}
+using Stage8Run = StageRun;
 
 // The robot keeps 64 pixels beside its target and stands still only while
 // it winds up a strike: the player walks left and right by turns of 96
@@ -81,20 +36,12 @@ std::string robot_presses(int from, int to)
     return script + std::to_string(to) + " release left1\n" + std::to_string(to) + " release right1\n";
 }
 
-// Sprite colour block b's pen p as the made-up general palette gives it
-// (the colour at pen 15 is (31, 16, 8); pen p is scaled by (8 + p) / 23,
-// red less b and blue plus b), in the dump's 8-bit form.
-uint32_t sprite_colour(int block, int pen)
-{
-    const auto eight = [](int v) { return uint32_t(v << 3 | v >> 2); };
-    const int scale = 8 + pen;
-    return eight(31 * scale / 23 - block) << 16 | eight(16 * scale / 23) << 8 | eight(8 * scale / 23 + block);
-}
-
-// The made-up kinds' colour blocks: the robot 14; Pellow, spawned from the
-// scene's list, shows the fixed block 9 that his facing byte carries.
+// The made-up kinds' colour blocks: the players' figures 0, the robot 14;
+// Pellow, spawned from the scene's list, shows the fixed block 9 that his
+// facing byte carries.
 const uint32_t pellow_colour = sprite_colour(9, 5);
 const uint32_t robot_colour = sprite_colour(14, 5);
+const uint32_t player_colour = sprite_colour(0, 5);
 
 constexpr uint16_t enemy_records = 0x4F80;
 constexpr uint16_t record_size = 0x60;
@@ -108,22 +55,6 @@ std::vector<uint16_t> enemies_of_type(const std::vector<uint8_t>& saved, uint8_t
         if (saved_ram_byte(saved, record) != 0 && saved_ram_byte(saved, uint16_t(record + 1)) == type) found.push_back(record);
     }
     return found;
-}
-
-// A second run gives the same hash lines, state lines and dumps; the first
-// run's dumps are kept as evidence.
-void expect_same_runs(const TempFolder& temp, const Stage8Run& first, const Stage8Run& second, const std::string& kept_prefix)
-{
-    ASSERT_EQ(second.code, 0) << second.log;
-    EXPECT_FALSE(first.board.empty());
-    EXPECT_EQ(second.board, first.board);
-    EXPECT_EQ(second.video, first.video);
-    EXPECT_EQ(second.sound, first.sound);
-    EXPECT_EQ(second.state, first.state);
-    for (const auto& [frame, bmp] : first.dumps) {
-        EXPECT_EQ(second.dumps.at(frame), bmp) << frame;
-        keep_dump(temp / ("dumps_1/frame_" + std::to_string(frame) + ".bmp"), kept_prefix + std::to_string(frame) + ".bmp");
-    }
 }
 
 struct Stage8MadeUpRun : testing::Test {
@@ -153,18 +84,20 @@ const std::string code_road =
 // The frames of the code game: stage 8's cutscene, its first screen, Pellow
 // (whom the player meets once the camera reaches the arena at x 828), the
 // carry, the robot in its first and second forms, the objects that end the
-// fight, the closing scene, and the ending's first two frames. From frame
+// fight, the closing scene before and in its line-up, and the ending's
+// first two frames. From frame
 // 1000 the player walks right and strikes; from 3150 he turns about for the
 // robot. The run ends at frame 7430.
 constexpr int cutscene = 1100, first_screen = 1185, pellow = 2900, carry = 2990, robot = 3300, robot_form_1 = 4200,
-              closing_objects = 5900, closing = 6600, ending = 7428, ending_next = 7429, code_end = 7430;
+              closing_objects = 5900, closing = 6700, line_up = 7000, ending = 7428, ending_next = 7429, code_end = 7430;
 
 TEST_F(Stage8MadeUpRun, ACodeGameFromThePowerPlantToTheEnding)
 {
     const std::string script = code_road + fight_presses(1000, 3150) + robot_presses(3150, code_end) + std::to_string(code_end) + " end\n";
-    const std::vector<int> dumps = {cutscene, first_screen, pellow, carry, robot, robot_form_1, closing_objects, closing, ending, ending_next};
+    const std::vector<int> dumps = {cutscene,        first_screen, pellow,  carry,  robot, robot_form_1,
+                                    closing_objects, closing,      line_up, ending, ending_next};
     const std::string settings = "--settings code.ini";
-    const Stage8Run run = run_quorbles(temp, program, "1", script, dumps, robot, settings);
+    const Stage8Run run = run_stage_quorbles(temp, program, "1", script, dumps, robot, settings);
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.log.find("stopped"), std::string::npos) << run.log;
     ASSERT_EQ(run.state.size(), dumps.size()) << run.log;
@@ -173,7 +106,7 @@ TEST_F(Stage8MadeUpRun, ACodeGameFromThePowerPlantToTheEnding)
     // the carry (7), the robot's fight (9), the end objects (13) and the
     // closing scene (14), then the ending (16). A run that stalls fails here
     // naming the step it sat in.
-    const char* const steps[] = {"15/2", "15/5", "15/5", "15/7", "15/9", "15/9", "15/13", "15/14", "16/0", "16/1"};
+    const char* const steps[] = {"15/2", "15/5", "15/5", "15/7", "15/9", "15/9", "15/13", "15/14", "15/14", "16/0", "16/1"};
     for (size_t k = 0; k < dumps.size(); ++k)
         EXPECT_EQ(step_of(run.state[k]), steps[k]) << "frame " << dumps[k] << ": the run sat in game step " << step_of(run.state[k]);
     for (const std::string& line : run.state) EXPECT_NE(line.find("travix stage 8 NUCLEAR POWER PLANT,"), std::string::npos) << line;
@@ -187,6 +120,11 @@ TEST_F(Stage8MadeUpRun, ACodeGameFromThePowerPlantToTheEnding)
         EXPECT_FALSE(colours_of(run.dumps.at(frame)).count(pellow_colour)) << frame;
     }
     EXPECT_FALSE(colours_of(run.dumps.at(closing)).count(robot_colour));
+    // The closing scene's line-up: the present player's figure (kind 0) in
+    // the players' colour block; the ending starts on a screen without
+    // sprites.
+    EXPECT_TRUE(colours_of(run.dumps.at(line_up)).count(player_colour));
+    EXPECT_FALSE(colours_of(run.dumps.at(ending)).count(player_colour));
 
     // In the robot's fight: Pellow's record is free, the robot (type 0xEC)
     // walks in form 0 with its phase's 40 vitality; the carry left the camera
@@ -204,8 +142,8 @@ TEST_F(Stage8MadeUpRun, ACodeGameFromThePowerPlantToTheEnding)
     EXPECT_GE(camera, 828);
     EXPECT_LE(camera, 830);
 
-    const Stage8Run again = run_quorbles(temp, program, "2", script, dumps, 0, settings);
-    expect_same_runs(temp, run, again, "stage_8_code_");
+    const Stage8Run again = run_stage_quorbles(temp, program, "2", script, dumps, 0, settings);
+    expect_same_stage_runs(temp, run, again, "stage_8_code_");
 }
 
 // VEXTON MODE's BOSS RUSH from the menu (as the other boss rush runs):
@@ -228,8 +166,8 @@ TEST_F(Stage8MadeUpRun, ABossRushFromPellowPlaysTheEndingBackToTheModePage)
                                std::to_string(rush_end) + " end\n";
     const std::vector<int> dumps = {crossing, rush_pellow, rush_robot, rush_ending, staff_roll, mode_page};
     setenv("QUORBLES_BOSS_RUSH_FROM", "8", 1);
-    const Stage8Run run = run_quorbles(temp, program, "1", script, dumps, 0, "");
-    const Stage8Run again = run_quorbles(temp, program, "2", script, dumps, 0, "");
+    const Stage8Run run = run_stage_quorbles(temp, program, "1", script, dumps, 0, "");
+    const Stage8Run again = run_stage_quorbles(temp, program, "2", script, dumps, 0, "");
     unsetenv("QUORBLES_BOSS_RUSH_FROM");
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.log.find("stopped"), std::string::npos) << run.log;
@@ -253,7 +191,7 @@ TEST_F(Stage8MadeUpRun, ABossRushFromPellowPlaysTheEndingBackToTheModePage)
     // The game is over and the VEXTON MODE page is back.
     EXPECT_NE(run.state[5].find("page vexton mode,"), std::string::npos) << run.state[5];
 
-    expect_same_runs(temp, run, again, "stage_8_boss_rush_");
+    expect_same_stage_runs(temp, run, again, "stage_8_boss_rush_");
 }
 
 }  // namespace

@@ -201,6 +201,21 @@ void add_spawn_list(std::vector<DataRecord>& records)
 
 }  // namespace
 
+DataPlace at_table_entry(const char* table, int index, int width)
+{
+    DataPlace place = at_table(table);
+    place.offset += uint32_t(index * width);
+    place.address = static_cast<uint16_t>(place.address + index * width);
+    return place;
+}
+
+DataPiece spawn_entry(uint16_t trigger, DataBytes rest)
+{
+    DataPiece piece = word_piece(trigger);
+    piece.bytes.insert(piece.bytes.end(), rest.begin(), rest.end());
+    return piece;
+}
+
 DataRecord made_up_enemy_behaviour(const std::string& name, DataPlace place, uint8_t strike)
 {
     DataRecord behaviour{name, place, {}};

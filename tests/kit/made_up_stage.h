@@ -13,6 +13,13 @@
 // Adds the stage play's records to the made-up game's.
 void add_made_up_stage_play(std::vector<DataRecord>& records);
 
+// A named table's entry `index` of `width` bytes (a negative index lies
+// before the table, where types with bit 7 read).
+DataPlace at_table_entry(const char* table, int index, int width);
+
+// A spawn list entry: the trigger word, then the entry's other bytes.
+DataPiece spawn_entry(uint16_t trigger, DataBytes rest);
+
 // The kinds of the played stage: the made-up kinds and their animation
 // sets in bank 0x22 (the word at 0x6000 + 2 x set names the set's table).
 namespace made_up_kind {

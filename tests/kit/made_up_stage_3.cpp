@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "tests/kit/made_up_stage.h"
+
 using namespace made_up_stage_3;
 
 namespace {
@@ -10,22 +12,6 @@ namespace {
 // animations), bank 0x3D's 0xA000-0xBFFF (the rest).
 constexpr uint16_t animations_at = 0x8000;
 constexpr uint16_t lists_at = 0xA000;
-
-// A named table's entry `index` of `width` bytes.
-DataPlace at_table_entry(const char* table, int index, int width)
-{
-    DataPlace place = at_table(table);
-    place.offset += uint32_t(index * width);
-    place.address = static_cast<uint16_t>(place.address + index * width);
-    return place;
-}
-
-DataPiece spawn_entry(uint16_t trigger, DataBytes rest)
-{
-    DataPiece piece = word_piece(trigger);
-    piece.bytes.insert(piece.bytes.end(), rest.begin(), rest.end());
-    return piece;
-}
 
 // The animation sets (bank 0x3C): set n's table names, for every
 // animation, two frames of 4 frames each, the second with a cue, then an

@@ -1,5 +1,6 @@
 #include "tests/kit/made_up_stage_8.h"
 
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -17,22 +18,6 @@ constexpr uint16_t robot_at = 0xD100;
 constexpr uint16_t texts_at = 0xD200;
 constexpr uint16_t texts_end = 0xD700;
 constexpr uint8_t boss_bank = 0x1D;
-
-// A named table's entry `index` of `width` bytes (negative: before it).
-DataPlace at_table_entry(const char* table, int index, int width)
-{
-    DataPlace place = at_table(table);
-    place.offset += uint32_t(index * width);
-    place.address = static_cast<uint16_t>(place.address + index * width);
-    return place;
-}
-
-DataPiece spawn_entry(uint16_t trigger, DataBytes rest)
-{
-    DataPiece piece = word_piece(trigger);
-    piece.bytes.insert(piece.bytes.end(), rest.begin(), rest.end());
-    return piece;
-}
 
 // The scene: game step 15 plays scene 11 (whose set-up runs script 92);
 // its stage parameters (bank 0x1F, 0x7EDC + 8 x scene) are all 0.
