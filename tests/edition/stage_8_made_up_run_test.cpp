@@ -3,9 +3,10 @@
 // the robot, the ride and the closing scene to the ending's first frame,
 // and a BOSS RUSH from the eighth boss (QUORBLES_BOSS_RUSH_FROM=8) whose
 // crossing ends on Pellow, with no crossing to the robot, on through the
-// ending and its staff roll back to the VEXTON MODE page. Each run is made
-// twice: the board, video and sound hash lines and the frame dumps agree;
-// the dumps stay in the build folder (made_up_runs/).
+// whole ending, its staff roll and the name entry back to the VEXTON MODE
+// page. Each run is made twice: the board, video and sound hash lines and
+// the frame dumps agree; the dumps stay in the build folder
+// (made_up_runs/).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -151,20 +152,19 @@ TEST_F(Stage8MadeUpRun, ACodeGameFromThePowerPlantToTheEnding)
 // and attack (120) lock OLWEN; from the eighth boss on (the environment).
 // The crossing walks stage 8 blindly to the arena, where Pellow comes in;
 // from frame 1540 the player fights him, from 2140 the robot; the presses
-// end at 5200, in the closing scene; one attack (5500) ends the ending once
-// a staff roll entry has shown; the name entry (the player's score is among
-// the best) runs out and the game ends on the VEXTON MODE page.
+// end at 5200, in the closing scene. The ending then plays to its end with
+// its staff roll, the name entry (the player's score is among the best)
+// runs out and the game ends on the VEXTON MODE page.
 const std::string boss_rush_road = "10 press attack1 4\n50 press down1 4\n60 press attack1 4\n70 press down1 4\n80 press attack1 4\n"
                                    "110 poke 481C 01\n120 press attack1 4\n";
 
-constexpr int crossing = 1000, rush_pellow = 1700, rush_robot = 2300, rush_ending = 5254, staff_roll = 5354,
-              mode_page = 7390, rush_end = 7400;
+constexpr int crossing = 1000, rush_pellow = 1700, rush_robot = 2300, rush_ending = 5254, staff_roll = 5354, next_entry = 5600,
+              name_entry = 9000, mode_page = 10590, rush_end = 10600;
 
 TEST_F(Stage8MadeUpRun, ABossRushFromPellowPlaysTheEndingBackToTheModePage)
 {
-    const std::string script = boss_rush_road + fight_presses(1540, 2140) + robot_presses(2140, 5200) + "5500 press attack1 2\n" +
-                               std::to_string(rush_end) + " end\n";
-    const std::vector<int> dumps = {crossing, rush_pellow, rush_robot, rush_ending, staff_roll, mode_page};
+    const std::string script = boss_rush_road + fight_presses(1540, 2140) + robot_presses(2140, 5200) + std::to_string(rush_end) + " end\n";
+    const std::vector<int> dumps = {crossing, rush_pellow, rush_robot, rush_ending, staff_roll, next_entry, name_entry, mode_page};
     setenv("QUORBLES_BOSS_RUSH_FROM", "8", 1);
     const Stage8Run run = run_stage_quorbles(temp, program, "1", script, dumps, 0, "");
     const Stage8Run again = run_stage_quorbles(temp, program, "2", script, dumps, 0, "");
@@ -184,12 +184,18 @@ TEST_F(Stage8MadeUpRun, ABossRushFromPellowPlaysTheEndingBackToTheModePage)
     EXPECT_NE(run.state[2].find("mode boss rush, boss 8,"), std::string::npos) << run.state[2];
     EXPECT_EQ(step_of(run.state[2]), "15/9") << run.state[2];
     EXPECT_TRUE(colours_of(run.dumps.at(rush_robot)).count(robot_colour));
-    // The robot beaten, the game plays its ending; a staff roll entry shows.
+    // The robot beaten, the game plays its ending; a staff roll entry shows,
+    // and 161 frames later the next. The whole ending (over 3000 frames: the
+    // background's 27 steps of 104 frames) plays to its end and the name
+    // entry follows (mode phase 4).
     EXPECT_EQ(step_of(run.state[3]), "16/0") << "the run sat in game step " << step_of(run.state[3]);
     EXPECT_EQ(state_field(run.state[4], "game_step"), "16") << run.state[4];
+    EXPECT_EQ(state_field(run.state[5], "game_step"), "16") << run.state[5];
     EXPECT_NE(run.dumps.at(staff_roll), run.dumps.at(rush_ending));
+    EXPECT_NE(run.dumps.at(next_entry), run.dumps.at(staff_roll));
+    EXPECT_EQ(state_field(run.state[6], "mode_phase"), "4") << "the run sat in " << run.state[6];
     // The game is over and the VEXTON MODE page is back.
-    EXPECT_NE(run.state[5].find("page vexton mode,"), std::string::npos) << run.state[5];
+    EXPECT_NE(run.state[7].find("page vexton mode,"), std::string::npos) << run.state[7];
 
     expect_same_stage_runs(temp, run, again, "stage_8_boss_rush_");
 }

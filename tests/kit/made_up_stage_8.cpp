@@ -232,6 +232,9 @@ void add_placements(std::vector<DataRecord>& records)
 // made-up tiles.
 void add_ending(std::vector<DataRecord>& records)
 {
+    // The closing fade's palette program 72 (0x0048 at 128 frames before the
+    // end): the shared made-up program, like every number below 64.
+    records.push_back({"ending_palette_program", at_banked(0x2E, 0x6000 + 2 * 72), {pointer_to("palette_program")}});
     records.push_back({"ending_family_waits", at_table("ending_family_waits"), {words_piece({200, 400, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF})}});
     struct Placement {
         uint16_t object;
