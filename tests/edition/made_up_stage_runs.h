@@ -1,8 +1,9 @@
-// Shared by the tests that run quorbles through a made-up stage: one run
-// with its script, dumps (and their state lines) and a state saved at a
-// frame; the check that a second run repeats it, keeping the first run's
-// dumps in the build folder (made_up_runs/); the presses that walk a player
-// right and strike; a state line's game step; a made-up sprite colour.
+// Shared by the tests that run quorbles through a made-up stage: their
+// fixture; one run with its script, dumps (and their state lines) and a
+// state saved at a frame; the check that a second run repeats it, keeping
+// the first run's dumps in the build folder (made_up_runs/); the records of
+// a type in a saved state; the presses that walk a player right and strike;
+// a state line's game step; a made-up sprite colour.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -69,6 +70,36 @@ inline void expect_same_stage_runs(const TempFolder& temp, const StageRun& first
         keep_dump(temp / ("dumps_1/frame_" + std::to_string(frame) + ".bmp"), kept_prefix + std::to_string(frame) + ".bmp");
     }
 }
+
+// The object records: the enemies' and object list 1's, 0x60 bytes each.
+constexpr uint16_t enemy_records = 0x4F80;
+constexpr uint16_t list_1_records = 0x5280;
+constexpr uint16_t record_size = 0x60;
+
+// The records of a saved state's list (first record, count) in use with a
+// type.
+inline std::vector<uint16_t> records_of_type(const std::vector<uint8_t>& saved, uint16_t first, int count, uint8_t type)
+{
+    std::vector<uint16_t> found;
+    for (int k = 0; k < count; ++k) {
+        const uint16_t record = uint16_t(first + record_size * k);
+        if (saved_ram_byte(saved, record) != 0 && saved_ram_byte(saved, uint16_t(record + 1)) == type) found.push_back(record);
+    }
+    return found;
+}
+
+// A test on the made-up pack with quorbles in its program folder and the
+// settings file code.ini that puts the TRAVIX CODE line on the menu.
+struct MadeUpStageTest : testing::Test {
+    TempFolder temp;
+    std::string program;
+    void SetUp() override
+    {
+        ASSERT_FALSE(made_up_pack().empty());
+        program = assets_support::make_program_folder(temp, true);
+        ASSERT_TRUE(write_text(temp / "code.ini", "travix_code=1\n"));
+    }
+};
 
 // Presses right held from `from` on, attack every 24 frames, to `to`.
 inline std::string fight_presses(int from, int to)

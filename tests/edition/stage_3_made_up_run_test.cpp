@@ -35,31 +35,7 @@ const uint32_t leader_colour = sprite_colour(7, 5);
 const uint32_t partner_colour = sprite_colour(8, 5);
 const uint32_t closing_colour = sprite_colour(12, 5);
 
-constexpr uint16_t enemy_records = 0x4F80;
-constexpr uint16_t list_1_records = 0x5280;
-constexpr uint16_t record_size = 0x60;
-
-// The records of a saved state's list (first record, count) of a type.
-std::vector<uint16_t> records_of_type(const std::vector<uint8_t>& saved, uint16_t first, int count, uint8_t type)
-{
-    std::vector<uint16_t> found;
-    for (int k = 0; k < count; ++k) {
-        const uint16_t record = uint16_t(first + record_size * k);
-        if (saved_ram_byte(saved, record) != 0 && saved_ram_byte(saved, uint16_t(record + 1)) == type) found.push_back(record);
-    }
-    return found;
-}
-
-struct Stage3MadeUpRun : testing::Test {
-    TempFolder temp;
-    std::string program;
-    void SetUp() override
-    {
-        ASSERT_FALSE(made_up_pack().empty());
-        program = assets_support::make_program_folder(temp, true);
-        ASSERT_TRUE(write_text(temp / "code.ini", "travix_code=1\n"));
-    }
-};
+struct Stage3MadeUpRun : MadeUpStageTest {};
 
 // With the TRAVIX CODE line on the menu (the setting): attack (10) cuts the
 // intro short, up twice (40, 50) reaches TRAVIX CODE, attack (60) opens it;

@@ -44,30 +44,7 @@ const uint32_t pellow_colour = sprite_colour(9, 5);
 const uint32_t robot_colour = sprite_colour(14, 5);
 const uint32_t player_colour = sprite_colour(0, 5);
 
-constexpr uint16_t enemy_records = 0x4F80;
-constexpr uint16_t record_size = 0x60;
-
-// The enemy records of a saved state in use with a type.
-std::vector<uint16_t> enemies_of_type(const std::vector<uint8_t>& saved, uint8_t type)
-{
-    std::vector<uint16_t> found;
-    for (int k = 0; k < 8; ++k) {
-        const uint16_t record = uint16_t(enemy_records + record_size * k);
-        if (saved_ram_byte(saved, record) != 0 && saved_ram_byte(saved, uint16_t(record + 1)) == type) found.push_back(record);
-    }
-    return found;
-}
-
-struct Stage8MadeUpRun : testing::Test {
-    TempFolder temp;
-    std::string program;
-    void SetUp() override
-    {
-        ASSERT_FALSE(made_up_pack().empty());
-        program = assets_support::make_program_folder(temp, true);
-        ASSERT_TRUE(write_text(temp / "code.ini", "travix_code=1\n"));
-    }
-};
+struct Stage8MadeUpRun : MadeUpStageTest {};
 
 // With the TRAVIX CODE line on the menu (the setting): attack (10) cuts the
 // intro short, up twice (40, 50) reaches TRAVIX CODE, attack (60) opens it;
@@ -133,8 +110,8 @@ TEST_F(Stage8MadeUpRun, ACodeGameFromThePowerPlantToTheEnding)
     // the carry.
     const std::vector<uint8_t>& saved = run.saved;
     ASSERT_FALSE(saved.empty());
-    EXPECT_TRUE(enemies_of_type(saved, 0xF6).empty());
-    const std::vector<uint16_t> robots = enemies_of_type(saved, 0xEC);
+    EXPECT_TRUE(records_of_type(saved, enemy_records, 8, 0xF6).empty());
+    const std::vector<uint16_t> robots = records_of_type(saved, enemy_records, 8, 0xEC);
     ASSERT_EQ(robots.size(), 1u);
     EXPECT_EQ(saved_ram_byte(saved, uint16_t(robots[0] + 0x30)), 0);
     EXPECT_EQ(saved_ram_byte(saved, 0x4881), 1);   // scene_over
