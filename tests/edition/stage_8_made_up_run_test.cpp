@@ -63,9 +63,8 @@ const std::string code_road =
 // (whom the player meets once the camera reaches the arena at x 828), the
 // carry, the robot in its first and second forms, the objects that end the
 // fight, the closing scene before and in its line-up, and the ending's
-// first two frames. From frame
-// 1000 the player walks right and strikes; from 3150 he turns about for the
-// robot. The run ends at frame 7430.
+// first two frames. From frame 1000 the player walks right and strikes;
+// from 3150 he turns about for the robot. The run ends at frame 7430.
 constexpr int cutscene = 1100, first_screen = 1185, pellow = 2900, carry = 2990, robot = 3300, robot_form_1 = 4200,
               closing_objects = 5900, closing = 6700, line_up = 7000, ending = 7428, ending_next = 7429, code_end = 7430;
 
