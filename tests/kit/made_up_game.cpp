@@ -19,6 +19,7 @@
 #include "tests/kit/made_up_stage_5.h"
 #include "tests/kit/made_up_stage_6.h"
 #include "tests/kit/made_up_stage_7.h"
+#include "tests/kit/made_up_stage_8.h"
 #include "tests/kit/made_up_team.h"
 #include "tests/kit/made_up_wide_scene.h"
 #include "tests/kit/program_image.h"
@@ -53,6 +54,7 @@ const OwnStage own_stages[] = {
      made_up_stage_5_spawn_place, made_up_stage_5_script, made_up_stage_5_camera_path},
     {made_up_stage_6_animations, made_up_stage_6_spawn_place, made_up_stage_6_script, made_up_stage_6_camera_path},
     {made_up_stage_7_animations, made_up_stage_7_spawn_place, made_up_stage_7_script, made_up_stage_7_camera_path},
+    {made_up_stage_8_animations, made_up_stage_8_spawn_place, made_up_stage_8_script, made_up_stage_8_camera_path},
 };
 
 // The own stages' entry `at` of a shared table, or the fallback where no
@@ -655,6 +657,7 @@ std::vector<DataRecord> make_records()
     add_made_up_bonus_2(records);
     add_stage_6_records(records);
     add_stage_7_records(records);
+    add_stage_8_records(records);
     add_name_entry_records(records);
     return records;
 }

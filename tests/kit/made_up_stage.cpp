@@ -156,6 +156,10 @@ void add_food(std::vector<DataRecord>& records)
     // Stage 6's chain head (0x7F), follower (0x63) and one-shot effect
     // (0x6A) run in the stage 6 boss's bank 0x1A.
     list_1_banks[0x63] = list_1_banks[0x6A] = list_1_banks[0x7F] = 0x1A;
+    // Stage 8's bombs (0x71) and the robot's pieces and end objects run in
+    // the bosses' bank 0x1D.
+    list_1_banks[0x62] = list_1_banks[0x64] = list_1_banks[0x65] = list_1_banks[0x66] = list_1_banks[0x67] = 0x1D;
+    list_1_banks[0x71] = 0x1D;
     records.push_back({"object_list_1_banks", at_table("object_list_1_banks"), {bytes_piece(list_1_banks)}});
     records.push_back({"food_box", at_banked(0x17, 0x7A00), {bytes_piece({0, 0, 8, 8, 8, 0, 0, 8})}});
     records.push_back({"food_setup", at_banked(0x17, 0x7ADE), {bytes_piece({made_up_kind::food, 0x80}), pointer_to("food_box"), bytes_piece({1, 0})}});
