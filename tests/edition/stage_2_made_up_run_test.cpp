@@ -18,6 +18,7 @@
 #include "tests/kit/made_up_stage_2.h"
 
 using namespace arcade_support;
+using made_up_runs::blows;
 using made_up_runs::colours_of;
 using made_up_runs::keep_dump;
 using made_up_runs::saved_ram_byte;
@@ -34,19 +35,6 @@ const std::string to_zibboland_by_the_code_line =
     "10 press attack1 4\n50 press down1 4\n60 press down1 4\n70 press down1 4\n80 press down1 4\n90 press attack1 4\n"
     "100 press right1 4\n110 press right1 4\n120 press down1 4\n130 press down1 4\n140 press down1 4\n"
     "150 press down1 4\n160 press attack1 4\n200 poke 481C 01\n210 press attack1 4\n";
-
-// Player 1 strikes every 12 frames from `from` to `to`, turned left for
-// 48 frames, then right for 48, and so on.
-std::string blows(int from, int to)
-{
-    std::string script;
-    for (int frame = from; frame < to; frame += 12) {
-        const std::string at = std::to_string(frame);
-        script += at + ((frame - from) / 48 % 2 == 0 ? " press left1 2\n" : " press right1 2\n") + at +
-                  " press attack1 1\n";
-    }
-    return script;
-}
 
 // The made-up sprite palette (bank 0x2D, block b) gives pen p the colour
 // (31 s / 23 - b, 16 s / 23, 8 s / 23 + b) with s = 8 + p, a 5-bit channel
@@ -131,9 +119,9 @@ struct Stage2Run : testing::Test {
 // unpressed, and stage 3 begins in frame 4916.
 std::string code_game_script()
 {
-    return to_zibboland_by_the_code_line + "1000 hold right1\n1250 release right1\n" + blows(1260, 1540) +
-           "1540 hold right1\n1900 release right1\n" + blows(1900, 2400) + "2400 hold right1\n3300 release right1\n" +
-           blows(3300, 4300) + "4920 end\n";
+    return to_zibboland_by_the_code_line + "1000 hold right1\n1250 release right1\n" + blows(1, 1260, 1540) +
+           "1540 hold right1\n1900 release right1\n" + blows(1, 1900, 2400) + "2400 hold right1\n3300 release right1\n" +
+           blows(1, 3300, 4300) + "4920 end\n";
 }
 
 TEST_F(Stage2Run, ACodeGamePlaysStage2ThroughItsCutsceneToStage3)
@@ -218,7 +206,7 @@ std::string boss_rush_script()
 {
     return "10 press attack1 4\n50 press down1 4\n60 press attack1 4\n70 press down1 4\n80 press attack1 4\n"
            "110 poke 481C 01\n120 press attack1 4\n" +
-           blows(2700, 3900) + "3900 end\n";
+           blows(1, 2700, 3900) + "3900 end\n";
 }
 
 TEST_F(Stage2Run, BossRushFromTheBalloonWinsItsFightAndCrossesOn)
