@@ -29,34 +29,12 @@ using namespace made_up_runs;
 namespace {
 
 struct WholeGameRun : MadeUpRunTest {
-    // One run of either program on the whole script from `temp`, its files
-    // tagged `tag`; `extra` arguments go to quorbles, which dumps `dumps`.
-    Lines run(bool edition_program, const std::string& tag, const std::string& script, const std::vector<int>& dumps = {},
-              const std::string& extra = "")
+    // One run of either program on the script; quorbles dumps `dumps` into
+    // temp/dumps and takes the `extra` arguments.
+    Lines run(bool edition_program, const std::string& script, const std::vector<int>& dumps = {}, const std::string& extra = "")
     {
-        const std::string name = "run_" + tag + ".txt";
-        EXPECT_TRUE(write_text(temp / name, script));
-        std::string arguments = "--assets " + shell_quoted(made_up_pack()) + " --script " + name + " --fast --hashes h_" + tag +
-                                ".txt --video-hashes v_" + tag + ".txt --sound-hashes s_" + tag + ".txt";
-        Lines lines;
-        if (edition_program) {
-            fs::create_directories(temp / ("dumps_" + tag));
-            arguments += " --arcade-start --wide off --video-dir dumps_" + tag + " " + extra;
-            if (!dumps.empty()) arguments += " --video-dump";
-            for (int frame : dumps) arguments += " " + std::to_string(frame);
-            const assets_support::ProgramRun r = assets_support::run_program(temp, edition, arguments);
-            lines.code = r.code;
-            lines.log = r.log;
-            lines.state = text_lines(r.out);
-        } else {
-            const ArcadeRun r = run_arcade(temp, arcade, arguments);
-            lines.code = r.code;
-            lines.log = r.log;
-        }
-        lines.board = read_text(temp / ("h_" + tag + ".txt"));
-        lines.video = read_text(temp / ("v_" + tag + ".txt"));
-        lines.sound = read_text(temp / ("s_" + tag + ".txt"));
-        return lines;
+        return run_scripted(temp, edition_program, edition_program ? edition : arcade, made_up_pack(), "whole_game.txt", script,
+                            dumps, extra);
     }
 };
 
@@ -101,13 +79,13 @@ TEST_F(WholeGameRun, TwoPlayersPlayFromACoinToStage4OnBothProgramsAlike)
     const int last = whole_game::last_frame();
 
     // quorbles-arcade, twice.
-    const Lines arcade_run = run(false, "a1", script);
+    const Lines arcade_run = run(false, script);
     ASSERT_EQ(arcade_run.code, 0) << arcade_run.log;
     EXPECT_EQ(arcade_run.log.find("stopped"), std::string::npos) << arcade_run.log;
     const std::vector<std::string> board = text_lines(arcade_run.board);
     ASSERT_EQ(board.size(), size_t(last));
     EXPECT_EQ(frame_of(board.back()), last);
-    const Lines arcade_again = run(false, "a2", script);
+    const Lines arcade_again = run(false, script);
     ASSERT_EQ(arcade_again.code, 0) << arcade_again.log;
     expect_same_lines("the arcade's second run, board", board, text_lines(arcade_again.board));
     expect_same_lines("the arcade's second run, video", text_lines(arcade_run.video), text_lines(arcade_again.video));
@@ -124,7 +102,7 @@ TEST_F(WholeGameRun, TwoPlayersPlayFromACoinToStage4OnBothProgramsAlike)
     while (first_saved < legs.size() && !legs[first_saved].state_saved) ++first_saved;
     ASSERT_LT(first_saved, legs.size());
     const std::string save = " --state e1.state --state-save " + std::to_string(legs[first_saved].first_frame);
-    const Lines edition_run = run(true, "e1", script, dumps, save);
+    const Lines edition_run = run(true, script, dumps, save);
     ASSERT_EQ(edition_run.code, 0) << edition_run.log;
     EXPECT_EQ(edition_run.log.find("stopped"), std::string::npos) << edition_run.log;
     ASSERT_EQ(edition_run.state.size(), dumps.size()) << edition_run.log;
@@ -150,7 +128,7 @@ TEST_F(WholeGameRun, TwoPlayersPlayFromACoinToStage4OnBothProgramsAlike)
         std::string kept = name;
         for (char& c : kept)
             if (c == ' ') c = '_';
-        keep_dump(temp / ("dumps_e1/frame_" + std::to_string(leg.first_frame) + ".bmp"), kept);
+        keep_dump(temp / ("dumps/frame_" + std::to_string(leg.first_frame) + ".bmp"), kept);
     }
 
     // The edition's option mirror found the EEPROM as the made-up data has
@@ -181,13 +159,13 @@ TEST_F(WholeGameRun, TwoPlayersPlayFromACoinToStage4OnBothProgramsAlike)
         if (k == first_saved) {
             fs::copy_file(temp / "e1.state", temp / state, fs::copy_options::overwrite_existing);
         } else {
-            const Lines saving = run(true, "s" + tag, script + std::to_string(leg.first_frame) + " end\n", {},
+            const Lines saving = run(true, script + std::to_string(leg.first_frame) + " end\n", {},
                                      "--state " + state + " --state-save " + std::to_string(leg.first_frame));
             ASSERT_EQ(saving.code, 0) << saving.log;
             expect_same_lines("the run to the save", std::vector<std::string>(board.begin(), board.begin() + leg.first_frame + 1),
                               text_lines(saving.board));
         }
-        const Lines loaded = run(true, "l" + tag, script, {}, "--state " + state + " --state-load");
+        const Lines loaded = run(true, script, {}, "--state " + state + " --state-load");
         ASSERT_EQ(loaded.code, 0) << loaded.log;
         EXPECT_NE(loaded.log.find("loaded from"), std::string::npos) << loaded.log;
         const std::string* after[3] = {&loaded.board, &loaded.video, &loaded.sound};
