@@ -205,7 +205,7 @@ TEST_F(MadeUpPlay, OnePlayerFightsTheWaveEatsTheFoodAndTheCameraMovesOn)
         EXPECT_EQ(state_field(line, "game_step"), "2");
         EXPECT_EQ(state_field(line, "step_phase"), "4");
         EXPECT_EQ(state_field(line, "playing"), "01");
-        EXPECT_EQ(state_field(line, "lives"), "3 0 0 0");
+        EXPECT_EQ(state_field(line, "lives"), "2 0 0 0");
     }
     // The wave holds the camera where it began (x 0x90) through both
     // groups; once it is over the camera moves on with the player's push,
@@ -268,7 +268,7 @@ TEST_F(MadeUpPlay, OnePlayerBeatsTheBossWinsTheBonusStageAndReachesStage2)
         SCOPED_TRACE(line);
         EXPECT_EQ(state_field(line, "game_mode"), "2");
         EXPECT_EQ(state_field(line, "playing"), "01");
-        EXPECT_EQ(state_field(line, "lives"), "3 0 0 0");
+        EXPECT_EQ(state_field(line, "lives"), "2 0 0 0");
     }
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(state_field(state[i], "game_step"), "2") << state[i];
@@ -378,7 +378,7 @@ TEST_F(MadeUpPlay, FourPlayersFightTheWaveTwoThrowEachOtherAndOneRunsOutOfLivesA
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(state_field(state[i], "teamed").find("FF"), std::string::npos) << state[i];
     // Four players in the wave, the goons there too.
     EXPECT_EQ(state_field(state[0], "playing"), "0F");
-    EXPECT_EQ(state_field(state[0], "lives"), "3 3 3 3");
+    EXPECT_EQ(state_field(state[0], "lives"), "2 2 2 2");
     EXPECT_TRUE(colours_of(played.pictures[0]).count(player_colour));
     EXPECT_TRUE(colours_of(played.pictures[0]).count(first_goon_colour));
     // Player 4 without vitality on his last life; then his life is gone
@@ -386,7 +386,7 @@ TEST_F(MadeUpPlay, FourPlayersFightTheWaveTwoThrowEachOtherAndOneRunsOutOfLivesA
     EXPECT_EQ(state_field(state[1], "playing"), "0F");
     EXPECT_EQ(nth(state_field(state[1], "vitality"), 3), "00");
     EXPECT_EQ(state_field(state[2], "playing"), "07");
-    EXPECT_EQ(state_field(state[2], "lives"), "3 3 3 0");
+    EXPECT_EQ(state_field(state[2], "lives"), "2 2 2 0");
     EXPECT_EQ(state_field(state[6], "playing"), "07");
     // The team move: players 1 and 2 linked (link state 0xFF), the
     // follower, player 2, hidden and not hittable (flags 4) and kept on the
@@ -407,12 +407,12 @@ TEST_F(MadeUpPlay, FourPlayersFightTheWaveTwoThrowEachOtherAndOneRunsOutOfLivesA
     EXPECT_EQ(state_field(state[6], "teamed").find("FF"), std::string::npos);
     // Player 4's status (status record +7) at the end: out of the game (0),
     // his continue time run out without a credit; the other three still
-    // have their 3 lives.
+    // have their 2 lives.
     const std::vector<uint8_t> end = read_file(temp / "end.state");
     ASSERT_GT(end.size(), 28u + 8192u);
     EXPECT_EQ(saved_ram_byte(end, status_records + 8 * 3 + 7), 0);
     EXPECT_EQ(saved_ram_word(end, status_records + 8 * 3), 0);
-    for (int p = 0; p < 3; ++p) EXPECT_EQ(saved_ram_word(end, uint16_t(status_records + 8 * p)), 3) << p;
+    for (int p = 0; p < 3; ++p) EXPECT_EQ(saved_ram_word(end, uint16_t(status_records + 8 * p)), 2) << p;
     // Player 1 landed after his flight and stands (move 0 on the ground),
     // out of the team move, which both keep as their last (2).
     for (uint16_t player : {uint16_t(0x4A40), uint16_t(0x4B00)}) {

@@ -25,15 +25,11 @@ struct Lines {
     std::string board, video, sound;
 };
 
-// The settings file through which the edition's option mirror gives the
-// EEPROM the made-up factory settings (difficulty 3, lives byte 2, demo
-// sound on, screen normal).
-constexpr const char* made_up_factory_settings = "difficulty=very difficult\nlives=3\ndemo_sound=1\nscreen=normal\n";
-
 // One scripted run of either program from `temp`: the script's text is
 // written to `script_name`, the three hash files are read back; the edition
 // runs as the arcade game (scripted coins and starts reach the ports:
-// --arcade-start) and dumps the frames listed into temp/dumps (its state
+// --arcade-start) on its default settings, which the made-up EEPROM holds
+// already (so its option mirror leaves the board as the arcade's), and dumps the frames listed into temp/dumps (its state
 // lines come with them). `extra` arguments go to the edition only, and so
 // does `wide`, the wide-screen option ("" none).
 inline Lines run_scripted(const TempFolder& temp, bool edition_program, const std::string& program_folder,
@@ -46,9 +42,8 @@ inline Lines run_scripted(const TempFolder& temp, bool edition_program, const st
                             " --fast --hashes h.txt --video-hashes v.txt --sound-hashes s.txt";
     Lines lines;
     if (edition_program) {
-        EXPECT_TRUE(write_text(temp / "factory.ini", made_up_factory_settings));
         fs::create_directories(temp / "dumps");
-        arguments += " --arcade-start --settings factory.ini " + wide + " --video-dir dumps " + extra;
+        arguments += " --arcade-start " + wide + " --video-dir dumps " + extra;
         if (!dumps.empty()) arguments += " --video-dump";
         for (int frame : dumps) arguments += " " + std::to_string(frame);
         const assets_support::ProgramRun r = assets_support::run_program(temp, program_folder, arguments);
@@ -75,6 +70,35 @@ inline std::string fight(int p, int from, int to)
         const char* side = ((frame / 48) + p) % 2 ? "right" : "left";
         script += std::to_string(frame) + " press " + side + std::to_string(p) + " 2\n" + std::to_string(frame) +
                   " press attack" + std::to_string(p) + " 1\n";
+    }
+    return script;
+}
+
+// Player p strikes every 12 frames from `from` to `to`, turned left for
+// 48 frames, then right for 48, and so on.
+inline std::string blows(int p, int from, int to)
+{
+    std::string script;
+    const std::string player = std::to_string(p);
+    for (int frame = from; frame < to; frame += 12) {
+        const std::string at = std::to_string(frame);
+        script += at + ((frame - from) / 48 % 2 == 0 ? " press left" : " press right") + player + " 2\n" + at +
+                  " press attack" + player + " 1\n";
+    }
+    return script;
+}
+
+// Player p sweeps the arena from `from` to `to`: he walks left for `half`
+// frames and right for as long, attacking every `every` frames.
+inline std::string sweep(int p, int from, int to, int half, int every)
+{
+    std::string script;
+    const std::string player = std::to_string(p);
+    for (int frame = from; frame < to; frame += 2 * half) {
+        script += std::to_string(frame) + " hold left" + player + "\n" + std::to_string(frame + half) + " release left" +
+                  player + "\n" + std::to_string(frame + half) + " hold right" + player + "\n" +
+                  std::to_string(frame + 2 * half) + " release right" + player + "\n";
+        for (int k = 0; k < 2 * half; k += every) script += std::to_string(frame + k + 2) + " press attack" + player + " 1\n";
     }
     return script;
 }

@@ -57,9 +57,9 @@ TEST_F(MadeUpPowerOn, TheEditionPassesThePowerOnTestAndStartsTheAttract)
         EXPECT_EQ(lines.state[i].rfind("frame_" + std::to_string(i + 1) + ": ", 0), 0u);
         EXPECT_EQ(state_field(lines.state[i], "game_mode"), "1");
         EXPECT_EQ(state_field(lines.state[i], "table"), ranking_in_state_line);
-        // Factory settings: difficulty 3, lives byte 2 (three lives).
-        EXPECT_EQ(state_field(lines.state[i], "difficulty_setting"), "3");
-        EXPECT_EQ(state_field(lines.state[i], "lives_per_credit"), "3");
+        // Factory settings: difficulty 1, lives byte 1 (two lives).
+        EXPECT_EQ(state_field(lines.state[i], "difficulty_setting"), "1");
+        EXPECT_EQ(state_field(lines.state[i], "lives_per_credit"), "2");
         EXPECT_EQ(state_field(lines.state[i], "credits"), "0");
         EXPECT_NE(lines.state[i].find(std::string("sum ") + sum), std::string::npos);
     }
@@ -363,7 +363,7 @@ TEST_F(MadeUpPowerOn, ACreditAndAStartPressLeadThroughTheOpeningToStage1)
         EXPECT_EQ(state_field(line, "game_step"), f.game_step);
         EXPECT_EQ(state_field(line, "step_phase"), f.step_phase);
         EXPECT_EQ(state_field(line, "playing"), i < 2 ? "00" : "01");
-        EXPECT_EQ(state_field(line, "lives"), i < 2 ? "0 0 0 0" : "3 0 0 0");
+        EXPECT_EQ(state_field(line, "lives"), i < 2 ? "0 0 0 0" : "2 0 0 0");
         const std::string dump = temp / ("dumps/frame_" + std::to_string(f.frame) + ".bmp");
         pictures.push_back(read_file(dump));
         ASSERT_EQ(pictures.back().size(), 215094u);
@@ -415,7 +415,7 @@ TEST_F(MadeUpPowerOn, SkipPressesShortenTheOpening)
 // stepped over: pokes of step_phase := 1 in the frames around the fade put
 // the player entry at its frame step, whose entry screen runs on the layers
 // the coin page left. Slot 1's credit marks player 1 at once; his start
-// press (counted once 32 frames have passed) makes him join with the 3
+// press (counted once 32 frames have passed) makes him join with the 2
 // lives of a credit, and with separate coin slots the next game step (the
 // opening) follows at once.
 TEST_F(MadeUpPowerOn, TheEntryScreenLetsTheCreditedPlayerJoin)
@@ -438,7 +438,7 @@ TEST_F(MadeUpPowerOn, TheEntryScreenLetsTheCreditedPlayerJoin)
     const std::string& joined = lines.state[2];
     EXPECT_EQ(state_field(joined, "game_step"), "1") << joined;
     EXPECT_EQ(state_field(joined, "playing"), "01") << joined;
-    EXPECT_EQ(state_field(joined, "lives"), "3 0 0 0") << joined;
+    EXPECT_EQ(state_field(joined, "lives"), "2 0 0 0") << joined;
     keep_dump(temp / "dumps/frame_180.bmp", "entry_screen_frame_180.bmp");
     const Lines again = run(true, 200, made_up_pack(), script, {180, 199, 201});
     ASSERT_EQ(again.code, 0) << again.log;

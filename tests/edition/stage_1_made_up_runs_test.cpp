@@ -47,18 +47,6 @@ int pixels_of(const std::vector<uint8_t>& bmp, uint32_t colour)
     return pixels_where(bmp, 0, 0, 320, 224, [colour](uint32_t c) { return c == colour; });
 }
 
-// Player 1 attacks every 12 frames from `from` to `to`, turning left and
-// right by turns of 48 frames.
-std::string fight(int from, int to)
-{
-    std::string script;
-    for (int frame = from; frame < to; frame += 12) {
-        const char* side = ((frame / 48) + 1) % 2 ? "right" : "left";
-        script += std::to_string(frame) + " press " + side + "1 2\n" + std::to_string(frame) + " press attack1 1\n";
-    }
-    return script;
-}
-
 // Player 1 against the boss from `from` to `to`: in turns of `turn`
 // frames he faces left, then right (a press of one frame), attacking every
 // 8 frames.
@@ -71,19 +59,6 @@ std::string face_and_strike(int from, int to, int turn)
             script += std::to_string(at) + " press " + side + "1 1\n";
             for (int k = 4; k < turn; k += 8) script += std::to_string(at + k) + " press attack1 1\n";
         }
-    return script;
-}
-
-// Player 1 sweeps the arena from `from` to `to`: he walks left for `half`
-// frames and right for as long, attacking every `every` frames.
-std::string sweep(int from, int to, int half, int every)
-{
-    std::string script;
-    for (int frame = from; frame < to; frame += 2 * half) {
-        script += std::to_string(frame) + " hold left1\n" + std::to_string(frame + half) + " release left1\n" +
-                  std::to_string(frame + half) + " hold right1\n" + std::to_string(frame + 2 * half) + " release right1\n";
-        for (int k = 0; k < 2 * half; k += every) script += std::to_string(frame + k + 2) + " press attack1 1\n";
-    }
     return script;
 }
 
@@ -198,7 +173,7 @@ const std::string to_code_game_from_stage_1 =
 // first and the race ends. The results, the fill-up and the closing scripts
 // run, and stage 2 starts at frame 5489, the script's last frame.
 const std::string travix_stage_1_script = to_code_game_from_stage_1 + "800 hold right1\n850 press jump1 1\n1100 release right1\n" +
-                                          fight(1110, 1800) + "1810 hold right1\n2650 release right1\n" +
+                                          fight(1, 1110, 1800) + "1810 hold right1\n2650 release right1\n" +
                                           face_and_strike(2650, 3380, 16) + [] {
                                               std::string pumps;
                                               for (int frame = 4670; frame < 4870; frame += 2)
@@ -265,7 +240,7 @@ TEST_F(Stage1Run, ATravixCodeGameFromStage1PlaysThroughBonusStage1ToStage2)
 // (bonus stage 1 is jumped over).
 const std::string boss_rush_script = "10 press attack1 4\n50 press down1 4\n60 press attack1 4\n70 press down1 4\n"
                                      "80 press attack1 4\n110 poke 481C 01\n120 press attack1 4\n" +
-                                     sweep(1900, 2500, 96, 12) + "3399 end\n";
+                                     sweep(1, 1900, 2500, 96, 12) + "3399 end\n";
 
 // Sets an environment variable for the programs the test starts.
 struct ScopedEnvironment {

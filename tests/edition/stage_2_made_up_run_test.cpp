@@ -18,6 +18,7 @@
 #include "tests/kit/made_up_stage_2.h"
 
 using namespace arcade_support;
+using made_up_runs::blows;
 using made_up_runs::colours_of;
 using made_up_runs::keep_dump;
 using made_up_runs::saved_ram_byte;
@@ -119,9 +120,9 @@ struct Stage2Run : testing::Test {
 // unpressed, and stage 3 begins in frame 4916.
 std::string code_game_script()
 {
-    return to_zibboland_by_the_code_line + "1000 hold right1\n1250 release right1\n" + blows(1260, 1540) +
-           "1540 hold right1\n1900 release right1\n" + blows(1900, 2400) + "2400 hold right1\n3300 release right1\n" +
-           blows(3300, 4300) + "4920 end\n";
+    return to_zibboland_by_the_code_line + "1000 hold right1\n1250 release right1\n" + blows(1, 1260, 1540) +
+           "1540 hold right1\n1900 release right1\n" + blows(1, 1900, 2400) + "2400 hold right1\n3300 release right1\n" +
+           blows(1, 3300, 4300) + "4920 end\n";
 }
 
 TEST_F(Stage2Run, ACodeGamePlaysStage2ThroughItsCutsceneToStage3)
@@ -206,7 +207,7 @@ std::string boss_rush_script()
 {
     return "10 press attack1 4\n50 press down1 4\n60 press attack1 4\n70 press down1 4\n80 press attack1 4\n"
            "110 poke 481C 01\n120 press attack1 4\n" +
-           blows(2700, 3900) + "3900 end\n";
+           blows(1, 2700, 3900) + "3900 end\n";
 }
 
 TEST_F(Stage2Run, BossRushFromTheBalloonWinsItsFightAndCrossesOn)

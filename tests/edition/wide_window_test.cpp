@@ -122,12 +122,11 @@ TEST(WideWindow, GoonsWalkingInThroughTheRightSideShowInTheWindow)
     ASSERT_FALSE(pack.empty()) << error;
     ASSERT_TRUE(write_whole_file(temp / "goons.assets", pack));
     ASSERT_TRUE(write_text(temp / "run.txt", wide_probe::stage_1_goons_script()));
-    ASSERT_TRUE(write_text(temp / "factory.ini", made_up_runs::made_up_factory_settings));
     WindowShot shot;
     int code = -1;
     std::string log;
     const char* problem =
-        shoot_run(temp, program, "--assets goons.assets --script run.txt --arcade-start --settings factory.ini --wide 20:9",
+        shoot_run(temp, program, "--assets goons.assets --script run.txt --arcade-start --wide 20:9",
                   1660, &shot, &code, &log);
     stop_x_server(&x_server);
     ASSERT_EQ(problem, nullptr) << problem << "\n" << log;

@@ -95,11 +95,29 @@ DataRecord ranking_table()
     return record;
 }
 
+// The EEPROM's settings bytes 104-125: the boot data's factory list with
+// difficulty 1 (byte 108) and lives byte 1 (109, two lives), demo sound on
+// and the screen normal: the values the edition's option mirror writes
+// into bytes 0x6C-0x6F for its default settings, so that quorbles leaves
+// the EEPROM as it found it and both programs start from the same board.
+const DataBytes& eeprom_settings_bytes()
+{
+    static const DataBytes bytes = [] {
+        DataBytes b = boot_data::factory_settings;
+        b[108 - 104] = 1;
+        b[109 - 104] = 1;
+        b[110 - 104] = 1;
+        b[111 - 104] = 0;
+        return b;
+    }();
+    return bytes;
+}
+
 // The EEPROM: bytes 0-103 are free (the CRC steering and the sum's make-up
-// byte go there), the factory settings in 104-125, the sum after them.
+// byte go there), the settings in 104-125, the sum after them.
 DataRecord eeprom_settings()
 {
-    return {"eeprom_settings", at_region(region_eeprom, 104), {bytes_piece(boot_data::factory_settings)}};
+    return {"eeprom_settings", at_region(region_eeprom, 104), {bytes_piece(eeprom_settings_bytes())}};
 }
 
 // Free room for the made-up game's own lists: fixed-ROM code space, which
@@ -723,7 +741,7 @@ const DataBytes& made_up_assets_pack()
 
 const DataBytes& made_up_eeprom_settings()
 {
-    return boot_data::factory_settings;
+    return eeprom_settings_bytes();
 }
 
 const char* write_made_up_rom_set(const std::string& folder)
