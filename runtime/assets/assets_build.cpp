@@ -19,6 +19,7 @@
 #include "runtime/assets/assets_find.h"
 #include "runtime/assets/assets_pack.h"
 #include "runtime/assets/crc32.h"
+#include "runtime/assets/seven_zip_check.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/files/file_read.h"
 #include "runtime/files/file_replace.h"
@@ -30,7 +31,6 @@ namespace {
 const char* const cannot_open = "the 7z archive cannot be opened";
 const char* const cannot_write = "the 7z archive's files cannot be written";
 const char* const too_many = "the 7z archive has too many files for a ROM set";
-const char* const too_large = "the 7z archive is damaged (a file in it is larger than any ROM set file)";
 
 constexpr size_t look_ahead_size = 0x40000;
 constexpr size_t signature_header_size = 32;
@@ -162,7 +162,7 @@ bool write_member(struct archive* archive, const char* path, const char** error)
         }
         // A member that unpacks to more than a ROM file could be is refused.
         if (data.size() + uint64_t(got) > extracted_member_size_max) {
-            *error = too_large;
+            *error = seven_zip_member_too_large;
             return false;
         }
         try {
@@ -193,7 +193,7 @@ const char* drain_member(struct archive* archive)
         if (got == 0) return nullptr;
         if (got < 0) return seven_zip_error_text(seven_zip_result_of(archive));
         drained += uint64_t(got);
-        if (drained > extracted_member_size_max) return too_large;
+        if (drained > extracted_member_size_max) return seven_zip_member_too_large;
     }
 }
 
@@ -257,8 +257,12 @@ const char* extract_7z_rom_set(const char* archive_path, const char* folder, Ext
     if (problem == outside_file_too_large) return "the 7z archive is too large";
     if (!file) return cannot_open;
     const int checked = check_signature_header(file);
+    // The database's counts and sizes, before libarchive sizes its tables
+    // and buffers by them.
+    const char* unsound = checked == seven_zip_ok ? check_7z_file(file) : nullptr;
     std::fclose(file);
     if (checked != seven_zip_ok) return seven_zip_error_text(checked);
+    if (unsound) return unsound;
 
     struct archive* archive = archive_read_new();
     if (!archive) return seven_zip_error_text(seven_zip_no_memory);

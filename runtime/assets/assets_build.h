@@ -54,7 +54,9 @@ void seven_zip_folder_of(const char* pack_path, char* folder, size_t folder_size
 // are passed over (their data read and dropped). A 65th usable member is
 // refused, and so is an archive with a member, written or passed over, whose
 // data runs past extracted_member_size_max ("the 7z archive is damaged (a
-// file in it is larger than any ROM set file)"). None (nullptr) or an error
+// file in it is larger than any ROM set file)"). Before libarchive reads it,
+// the archive's database is walked with bounds (check_7z_file): counts and
+// sizes it could not hold are refused with their message. None (nullptr) or an error
 // text; on an error every file written and the folder are removed, on
 // success they stay.
 const char* extract_7z_rom_set(const char* archive_path, const char* folder, ExtractedFiles* list);
