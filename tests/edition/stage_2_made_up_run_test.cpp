@@ -23,7 +23,6 @@ using made_up_runs::colours_of;
 using made_up_runs::keep_dump;
 using made_up_runs::saved_ram_byte;
 using made_up_runs::saved_ram_word;
-using made_up_runs::blows;
 
 namespace {
 

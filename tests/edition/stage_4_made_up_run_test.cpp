@@ -60,7 +60,7 @@ constexpr int story = 900, first_screen = 1000, wave = 1600, sinking = 2840, fig
 
 TEST_F(Stage4MadeUpRun, ACodeGameFromLuddsTavernToStage5)
 {
-    const std::string script = code_road + fight_presses(1000, 2860) + "2860 release right1\n" + blows(2860, 3380) + "3380 end\n";
+    const std::string script = code_road + fight_presses(1000, 2860) + "2860 release right1\n" + blows(1, 2860, 3380) + "3380 end\n";
     const std::vector<int> dumps = {story, first_screen, wave, sinking, fight, closing, stage_5};
     const std::string settings = "--settings code.ini";
     const StageRun run = run_quorbles(temp, program, "1", script, dumps, fight, settings);
@@ -191,7 +191,7 @@ Lit lit_in_rows(const std::vector<uint8_t>& bmp, int top, int bottom, uint32_t c
 
 TEST_F(Stage4MadeUpRun, ABossRushFromTheFootballPlayerWinsTheFightAndCrossesOn)
 {
-    const std::string script = boss_rush_road + blows(1500, 2420) + "2420 end\n";
+    const std::string script = boss_rush_road + blows(1, 1500, 2420) + "2420 end\n";
     const std::vector<int> dumps = {crossing, boss_fight, next_crossing};
     setenv("QUORBLES_BOSS_RUSH_FROM", "4", 1);
     const StageRun run = run_quorbles(temp, program, "1", script, dumps, boss_fight, "");

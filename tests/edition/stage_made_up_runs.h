@@ -69,18 +69,6 @@ inline void expect_same_runs(const TempFolder& temp, const StageRun& first, cons
     }
 }
 
-// Player 1 strikes every 12 frames from `from` to `to`, turned left for
-// 48 frames, then right for 48, and so on.
-inline std::string blows(int from, int to)
-{
-    std::string script;
-    for (int frame = from; frame < to; frame += 12) {
-        const std::string at = std::to_string(frame);
-        script += at + ((frame - from) / 48 % 2 == 0 ? " press left1 2\n" : " press right1 2\n") + at + " press attack1 1\n";
-    }
-    return script;
-}
-
 // Presses right held from `from` on, attack every 24 frames, to `to`.
 inline std::string fight_presses(int from, int to)
 {
