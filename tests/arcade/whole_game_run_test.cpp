@@ -1,7 +1,8 @@
 // The long run: two players play the made-up game from a coin through
 // every leg of whole_game::legs() (stage 1 with its story scene and closing
-// cutscene, bonus stage 1 with its results, stage 2, both parts of stage 3)
-// to stage 4's first frames, on both programs:
+// cutscene, bonus stage 1 with its results, stage 2, both parts of stage 3,
+// stages 4, 5 and 6 with their bosses, bonus stage 2 with its results) to
+// stage 7's first frames, on both programs:
 // - quorbles-arcade twice: exit 0 at the script's end, the same board,
 //   video and sound lines on both runs;
 // - quorbles as the arcade game (--arcade-start, --wide off, its default
@@ -72,7 +73,7 @@ std::string step_of(const std::string& line)
     return "game_step " + state_field(line, "game_step") + " step_phase " + state_field(line, "step_phase");
 }
 
-TEST_F(WholeGameRun, TwoPlayersPlayFromACoinToStage4OnBothProgramsAlike)
+TEST_F(WholeGameRun, TwoPlayersPlayFromACoinToStage7OnBothProgramsAlike)
 {
     const std::vector<whole_game::Leg>& legs = whole_game::legs();
     const std::string script = whole_game::script();

@@ -3,8 +3,8 @@
 // with its first frame in the run, the game step that frame shows and the
 // presses that take both players through it. The frames are those of this
 // script on the made-up game: a leg's presses are placed from its first
-// frame, so that a later leg (stage 4 on) joins by adding a row to the
-// table and its presses.
+// frame, so that a later leg joins by adding a row to the table and its
+// presses.
 #pragma once
 
 #include <string>
@@ -58,10 +58,11 @@ inline std::string stage_1(int f, int)
     });
 }
 
-// Bonus stage 1 from f: its intro (384 frames) unpressed, then both tap
-// attack every other frame through the race, whose first full-size object
-// ends it; the results and the closing scripts run unpressed.
-inline std::string bonus_1(int f, int)
+// A bonus stage from f: its intro (384 frames) unpressed, then both tap
+// attack every other frame through the contest (bonus stage 1's race ends
+// at its first full-size object, bonus stage 2's at the first level past
+// 83); the results and the closing scripts run unpressed.
+inline std::string bonus_taps(int f, int)
 {
     std::string script;
     for (int frame = f + 487; frame < f + 687; frame += 2)
@@ -98,6 +99,33 @@ inline std::string stage_3(int f, int)
     });
 }
 
+// Player n holds right from `from` and attacks every 24 frames until `to`,
+// where he lets go.
+inline std::string march(const std::string& n, int from, int to)
+{
+    std::string lines = std::to_string(from) + " hold right" + n + "\n";
+    for (int frame = from + 4; frame < to; frame += 24) lines += std::to_string(frame) + " press attack" + n + " 2\n";
+    return lines + std::to_string(to) + " release right" + n + "\n";
+}
+
+// Stage 4 from f: the story scene unpressed; from f + 300 both march
+// through the wave to the arena, then turn about and strike until the boss
+// falls; the closing script runs unpressed.
+inline std::string stage_4(int f, int)
+{
+    return for_each_player(
+        [f](int p, const std::string& n) { return march(n, f + 300, f + 2160) + made_up_runs::blows(p, f + 2160, f + 2700); });
+}
+
+// Stages 5 and 6 from f: the story scene unpressed; from f + 300 both
+// march through the stage (stage 5's goons, break-through and bear, stage
+// 6's drifting origin, wave and chained boss) and hold on through its
+// closing scene to the next leg.
+inline std::string march_on(int f, int next)
+{
+    return for_each_player([f, next](int, const std::string& n) { return march(n, f + 300, next); });
+}
+
 inline std::string no_presses(int, int)
 {
     return "";
@@ -116,12 +144,17 @@ inline const std::vector<Leg>& legs()
 {
     static const std::vector<Leg> table = {
         {"stage 1", 2, 525, false, stage_1},
-        {"bonus stage 1", 3, 4461, false, bonus_1},
+        {"bonus stage 1", 3, 4461, false, bonus_taps},
         {"stage 2", 4, 5785, true, stage_2},
         // Game step 5 passes in one frame (9090) on its way to stage 3.
         {"stage 3", 6, 9091, true, stage_3},
         {"stage 3 part 2", 7, 11354, false, no_presses},
-        {"stage 4", 8, 14690, true, no_presses},
+        {"stage 4", 8, 14690, true, stage_4},
+        {"stage 5", 9, 17290, true, march_on},
+        // Game step 10 passes in one frame (21051) on its way to stage 6.
+        {"stage 6", 11, 21052, true, march_on},
+        {"bonus stage 2", 12, 25461, false, bonus_taps},
+        {"stage 7", 13, 26925, false, no_presses},
     };
     return table;
 }
