@@ -14,9 +14,8 @@ namespace {
 // the animations.
 constexpr uint16_t lists_at = 0xA600;
 constexpr uint8_t animation_bank = 0x27;
-// The boss's bank and the cutscenes' bank.
+// The boss's bank.
 constexpr uint8_t boss_bank = 0x1A;
-constexpr uint8_t cutscene_bank = 0x12;
 
 // A SpawnRecord: x and y offsets, z offset, then the list (or, for a child
 // spawn, the type), the variant and the type.
@@ -193,27 +192,6 @@ void add_companions(std::vector<DataRecord>& records)
     records.push_back({"stage_6_chain_sines", at_table("object_1a_sines"), {bytes_piece(sines)}});
 }
 
-// The cutscenes (bank 0x12): the wave's quarter cosine (255 down to 6);
-// the line-up screen's placements 9-12, player n's actor (kind n) in child
-// record 0x4D40 + 0x60 n, 64 up (at y 128 it would stand below the
-// picture's foot); the blanking of an absent player's panel, a
-// box of 4 x 4 blank cells of layer A from row 6.
-void add_cutscenes(std::vector<DataRecord>& records)
-{
-    DataBytes cosines;
-    const double quarter = std::acos(0.0);
-    for (int i = 0; i < 64; ++i) cosines.push_back(static_cast<uint8_t>(std::lround(255 * std::cos(i / 64.0 * quarter))));
-    records.push_back({"stage_6_wave_cosines", at_table("wave_cosines"), {bytes_piece(cosines)}});
-    for (int n = 0; n < 4; ++n)
-        records.push_back({"stage_6_line_up_placement_" + std::to_string(n), at_banked(cutscene_bank, static_cast<uint16_t>(0x77BA + 8 * (9 + n))),
-                           {word_piece(static_cast<uint16_t>(0x4D40 + 0x60 * n)), bytes_piece({static_cast<uint8_t>(n), 0x00}),
-                            words_piece({static_cast<uint16_t>(line_up_x + 48 * n), line_up_z})}});
-    records.push_back({"stage_6_absent_blanks", at_table("absent_player_blanks"), {pointer_to("stage_6_absent_blank")}});
-    DataRecord blank{"stage_6_absent_blank", at_fixed(lists_at + 0x100), {bytes_piece({4, 4, 0x10, 0x00})}};
-    for (int n = 0; n < 4; ++n) blank.pieces.push_back(word_piece(static_cast<uint16_t>(0x2800 + 64 * 6 + 12 + 6 * n)));
-    records.push_back(blank);
-}
-
 }  // namespace
 
 const char* made_up_stage_6_script(int number)
@@ -248,5 +226,6 @@ void add_stage_6_records(std::vector<DataRecord>& records)
     add_banks(records);
     add_boss(records);
     add_companions(records);
-    add_cutscenes(records);
+    // The closing line-up (placements 9-12), its wave table and the blank
+    // of an absent player's panel are the ones stage 5's closing gives.
 }

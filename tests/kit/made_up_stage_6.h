@@ -53,8 +53,4 @@ constexpr uint8_t effect_colour = 11;
 constexpr uint8_t follower_colour = 5;
 // The camera stops at the arena; the boss comes once it is there.
 constexpr uint16_t arena_camera_x = 0x0300;
-// The line-up screen of the closing scene: player n's actor (kind n) in
-// child record 0x4D40 + 0x60 n at x 112 + 48 n, height 64.
-constexpr uint16_t line_up_x = 112;
-constexpr uint16_t line_up_z = 64;
 }  // namespace made_up_stage_6

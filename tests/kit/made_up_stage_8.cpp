@@ -303,8 +303,10 @@ const char* made_up_stage_8_camera_path(int slot)
 
 int made_up_stage_8_animations(int at)
 {
+    // Pellow's kind, 0x9C, which his code sets, is stage 2's prop's too:
+    // he animates with the prop's set there, and set 0 here goes unused.
     const uint8_t kinds[3] = {pellow_kind, robot_kind, ending_kind};
-    for (int set = 0; set < 3; ++set)
+    for (int set = 1; set < 3; ++set)
         if (at == kinds[set] - 0x80 + 0x15) return animation_bank << 8 | 2 * set;
     return -1;
 }

@@ -34,8 +34,8 @@ constexpr uint8_t scene = 11;   // game step 15
 // (Spawned from the scene's list, Pellow shows the fixed colour block 9
 // that his facing byte carries in place of his animation's.)
 constexpr uint8_t pellow_kind = 0x9C;
-constexpr uint8_t robot_kind = 0xE0;
-constexpr uint8_t ending_kind = 0xE1;
+constexpr uint8_t robot_kind = 0xE6;
+constexpr uint8_t ending_kind = 0xE7;
 constexpr uint8_t pellow_colour = 13;
 constexpr uint8_t robot_colour = 14;
 constexpr uint8_t ending_colour = 10;
