@@ -153,7 +153,7 @@ inline const std::vector<Leg>& legs()
         {"stage 5", 9, 17290, true, march_on},
         // Game step 10 passes in one frame (21051) on its way to stage 6.
         {"stage 6", 11, 21052, true, march_on},
-        {"bonus stage 2", 12, 25461, false, bonus_taps},
+        {"bonus stage 2", 12, 25461, true, bonus_taps},
         {"stage 7", 13, 26925, false, no_presses},
     };
     return table;

@@ -63,16 +63,7 @@ bool shows_gauge_colour(const std::vector<uint8_t>& bmp)
     return false;
 }
 
-struct Stage7MadeUpRun : testing::Test {
-    TempFolder temp;
-    std::string program;
-    void SetUp() override
-    {
-        ASSERT_FALSE(made_up_pack().empty());
-        program = assets_support::make_program_folder(temp, true);
-        ASSERT_TRUE(write_text(temp / "code.ini", "travix_code=1\n"));
-    }
-};
+struct Stage7MadeUpRun : StageMadeUpRun {};
 
 // With the TRAVIX CODE line on the menu (the setting): attack (10) cuts the
 // intro short, up twice (40, 50) reaches TRAVIX CODE, attack (60) opens it;
