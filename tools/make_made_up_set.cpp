@@ -10,9 +10,12 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "Usage: make_made_up_set FOLDER\n");
-        return 2;
+    // An option is never taken for a folder: "--help" once made a folder
+    // of that name.
+    const bool asks_help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fprintf(asks_help ? stdout : stderr, "Usage: make_made_up_set FOLDER\n");
+        return asks_help ? 0 : 2;
     }
     const std::string folder = argv[1];
     std::error_code error;
