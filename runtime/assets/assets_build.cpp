@@ -33,15 +33,7 @@ const char* const cannot_write = "the 7z archive's files cannot be written";
 const char* const too_many = "the 7z archive has too many files for a ROM set";
 
 constexpr size_t look_ahead_size = 0x40000;
-constexpr size_t signature_header_size = 32;
-const uint8_t seven_zip_signature[6] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C};
-
-uint64_t get_u64(const uint8_t* p)
-{
-    uint64_t value = 0;
-    for (int i = 7; i >= 0; --i) value = value << 8 | p[i];
-    return value;
-}
+constexpr size_t signature_header_size = seven_zip_signature_header_size;
 
 uint32_t get_u32(const uint8_t* p)
 {
@@ -58,8 +50,8 @@ int check_signature_header(std::FILE* file)
     if (std::fread(header, 1, sizeof header, file) != sizeof header) return seven_zip_no_archive;
     if (std::memcmp(header, seven_zip_signature, sizeof seven_zip_signature) != 0) return seven_zip_no_archive;
     if (crc32(header + 12, 20) != get_u32(header + 8)) return seven_zip_crc_error;
-    const uint64_t next_offset = get_u64(header + 12);
-    const uint64_t next_size = get_u64(header + 20);
+    const uint64_t next_offset = seven_zip_u64(header + 12);
+    const uint64_t next_size = seven_zip_u64(header + 20);
     const uint32_t next_crc = get_u32(header + 28);
     if (std::fseek(file, 0, SEEK_END) != 0) return seven_zip_damaged_data;
     const long file_size = std::ftell(file);

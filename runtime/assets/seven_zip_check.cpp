@@ -38,8 +38,7 @@ enum : uint8_t {
     id_encoded_header = 0x17,
 };
 
-constexpr size_t signature_header_size = 32;
-const uint8_t signature[6] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C};
+constexpr size_t signature_header_size = seven_zip_signature_header_size;
 
 const char* damaged() { return seven_zip_error_text(seven_zip_damaged_data); }
 
@@ -506,25 +505,18 @@ bool file_read_at(void* context, uint64_t offset, uint8_t* out, size_t length)
     return std::fread(out, 1, length, file) == length;
 }
 
-uint64_t get_u64(const uint8_t* p)
-{
-    uint64_t value = 0;
-    for (int i = 7; i >= 0; --i) value = value << 8 | p[i];
-    return value;
-}
-
 }  // namespace
 
 const char* check_7z_structure(const SevenZipSource& source)
 {
     uint8_t start[signature_header_size];
     if (source.size < signature_header_size || !source.read_at(source.context, 0, start, sizeof start) ||
-        std::memcmp(start, signature, sizeof signature) != 0)
+        std::memcmp(start, seven_zip_signature, sizeof seven_zip_signature) != 0)
         return seven_zip_error_text(seven_zip_no_archive);
     Walk w;
     const uint64_t after_start = source.size - signature_header_size;
-    const uint64_t offset = get_u64(start + 12);
-    const uint64_t size = get_u64(start + 20);
+    const uint64_t offset = seven_zip_u64(start + 12);
+    const uint64_t size = seven_zip_u64(start + 20);
     if (offset > after_start || size > after_start - offset) return seven_zip_error_text(seven_zip_input_ends);
     // The packed streams lie before the database.
     w.body_size = offset;

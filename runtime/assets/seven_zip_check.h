@@ -24,6 +24,18 @@ constexpr uint64_t seven_zip_folder_max = 1ull << 30;
 // most).
 constexpr uint64_t seven_zip_dictionary_max = 256ull << 20;
 
+// The signature header: its size, its first six bytes, and the
+// little-endian 64-bit numbers in it (the database's offset at 12, its
+// size at 20).
+constexpr size_t seven_zip_signature_header_size = 32;
+inline constexpr uint8_t seven_zip_signature[6] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C};
+inline uint64_t seven_zip_u64(const uint8_t* p)
+{
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) value = value << 8 | p[i];
+    return value;
+}
+
 // The text of an archive with a member larger than a ROM set file may be.
 extern const char* const seven_zip_member_too_large;
 

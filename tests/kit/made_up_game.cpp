@@ -40,7 +40,9 @@ struct OwnStage {
 };
 
 const OwnStage own_stages[] = {
-    {made_up_stage_2_animations, nullptr, nullptr, nullptr},
+    {made_up_stage_2_animations,
+     [](int scene) { return scene == made_up_stage_2::scene ? "stage_2_spawn_place" : nullptr; }, nullptr,
+     [](int slot) { return slot == 1 ? "stage_2_camera_path" : nullptr; }},
     {[](int at) {
          const int low = made_up_stage_3_animations(at);
          return low < 0 ? -1 : made_up_stage_3::animation_bank << 8 | low;
@@ -543,7 +545,7 @@ void add_stage_1(std::vector<DataRecord>& records)
     DataRecord places{"spawn_list_places", at_table("spawn_list_places"), {pointer_to("stage_1_spawn_place")}};
     for (int scene = 1; scene < 12; ++scene) {
         const char* own = own_stage_entry(&OwnStage::spawn_place, scene, static_cast<const char*>(nullptr));
-        places.pieces.push_back(pointer_to(scene == made_up_stage_2::scene ? "stage_2_spawn_place" : own ? own : "spawn_list_place"));
+        places.pieces.push_back(pointer_to(own ? own : "spawn_list_place"));
     }
     records.push_back(places);
     records.push_back({"spawn_list_place", at_fixed(free_fixed + 0x620), {pointer_to("empty_spawn_list")}});
@@ -568,7 +570,7 @@ void add_stage_1(std::vector<DataRecord>& records)
     DataRecord slots{"stage_slots", at_table("stage_slots"), {}};
     for (int slot = 0; slot < 10; ++slot) {
         const char* own = own_stage_entry(&OwnStage::camera_path, slot, static_cast<const char*>(nullptr));
-        slots.pieces.push_back(pointer_to(slot == 1 ? "stage_2_camera_path" : own ? own : "camera_path"));
+        slots.pieces.push_back(pointer_to(own ? own : "camera_path"));
         slots.pieces.push_back(bytes_piece({0}));
     }
     records.push_back(slots);
