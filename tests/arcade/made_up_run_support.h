@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/arcade/arcade_run_support.h"
@@ -103,6 +105,23 @@ inline std::string sweep(int p, int from, int to, int half, int every)
     return script;
 }
 
+// Player p before the stage 8 robot, which keeps 64 pixels beside its
+// target and stands still only while it winds up a strike: he walks left
+// and right by turns of 96 frames from `from` and attacks every 12 frames
+// up to `to`, then lets go.
+inline std::string robot_presses(int p, int from, int to)
+{
+    std::string script;
+    const std::string n = std::to_string(p);
+    for (int frame = from; frame < to; frame += 96) {
+        const bool left = (frame - from) / 96 % 2 == 0;
+        script += std::to_string(frame) + (left ? " release right" : " release left") + n + "\n" + std::to_string(frame) +
+                  (left ? " hold left" : " hold right") + n + "\n";
+    }
+    for (int frame = from + 4; frame < to; frame += 12) script += std::to_string(frame) + " press attack" + n + " 2\n";
+    return script + std::to_string(to) + " release left" + n + "\n" + std::to_string(to) + " release right" + n + "\n";
+}
+
 // A test's folder with copies of both programs and the made-up game's pack.
 struct MadeUpRunTest : testing::Test {
     TempFolder temp;
@@ -149,6 +168,44 @@ inline std::set<uint32_t> colours_of(const std::vector<uint8_t>& bmp)
     for (int y = 0; y < 224; ++y)
         for (int x = 0; x < 320; ++x) colours.insert(dump_pixel(bmp, x, y));
     return colours;
+}
+
+// The rows of sprite-font characters a dump shows, top to bottom, each read
+// left to right. The made-up font's glyph of character c (sprite code
+// 0x100 + c - 0x30) is a 12-pixel ring of one colour with the bits of
+// c - 0x30 inside: bit 2 r + k fills band r (two rows, r 0-3) of column
+// band k (four columns, k 0-1) in the ring's colour. The next character's
+// sprite may lie over the ring's right side, so only its left column and
+// the left 8 pixels of its top and bottom rows are looked at. '0' draws
+// nothing.
+inline std::vector<std::string> sprite_font_rows(const std::vector<uint8_t>& bmp)
+{
+    std::vector<std::pair<int, std::pair<int, char>>> found;   // y, x, character
+    const int width = dump_width(bmp);
+    if (bmp.size() < 54 + size_t(224) * size_t(3 * width)) return {};
+    for (int y = 0; y + 12 <= 224; ++y)
+        for (int x = 0; x + 12 <= width; ++x) {
+            const uint32_t ring = dump_pixel(bmp, x, y);
+            bool whole = dump_pixel(bmp, x + 1, y + 1) != ring && dump_pixel(bmp, x + 1, y + 5) != ring &&
+                         (x == 0 || dump_pixel(bmp, x - 1, y + 5) != ring);
+            for (int i = 0; i < 12 && whole; ++i) whole = dump_pixel(bmp, x, y + i) == ring;
+            for (int i = 0; i < 8 && whole; ++i) whole = dump_pixel(bmp, x + i, y) == ring && dump_pixel(bmp, x + i, y + 11) == ring;
+            if (!whole) continue;
+            int low = 0;
+            for (int band = 0; band < 4; ++band)
+                for (int column = 0; column < 2; ++column)
+                    if (dump_pixel(bmp, x + 2 + 4 * column, y + 2 + 2 * band) == ring) low |= 1 << (2 * band + column);
+            if (low < 0x50) found.push_back({y, {x, char(0x30 + low)}});
+        }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> rows;
+    int row_y = -1;
+    for (const auto& [y, at] : found) {
+        if (y != row_y) rows.emplace_back();
+        row_y = y;
+        rows.back() += at.second;
+    }
+    return rows;
 }
 
 // The work RAM byte at `address` (0x4000-0x5FFF) of a saved state's file:

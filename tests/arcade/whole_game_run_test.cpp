@@ -1,18 +1,23 @@
-// The long run: two players play the made-up game from a coin through
-// every leg of whole_game::legs() (stage 1 with its story scene and closing
-// cutscene, bonus stage 1 with its results, stage 2, both parts of stage 3,
-// stages 4, 5 and 6 with their bosses, bonus stage 2 with its results) to
-// stage 7's first frames, on both programs:
+// The whole game in one run: two players play the made-up game from a coin
+// through every leg of whole_game::legs() (the opening, the eight stages
+// with their story scenes, bosses and cutscenes, both bonus stages, the
+// ending with its staff roll and the name entry; then, both being still in
+// play, a second game that they lose, its continue, game over and name
+// entry), to the attract's ranking pages, on both programs:
 // - quorbles-arcade twice: exit 0 at the script's end, the same board,
 //   video and sound lines on both runs;
 // - quorbles as the arcade game (--arcade-start, --wide off, its default
 //   settings, which the made-up EEPROM holds): the same lines on every
 //   frame (its hooks pass straight through when nothing of the edition is
-//   active), the EEPROM as the arcade's, and a dump at each leg's first
-//   frame whose state line shows the leg's game step (and the frame before
-//   it another);
+//   active), the EEPROM as the arcade's, a dump at each leg's first frame
+//   whose state line shows the leg's counters (and the frame before it
+//   others), and the ranking pages showing the initials taken;
 // - a state saved at the first frame of each leg marked for it, loaded into
 //   a fresh run, gives every later line of the unbroken run.
+// Under the sanitizers each program makes the run once and the two are
+// compared; the repeat and the saved states are the normal build's checks
+// (the sanitizers look for memory and undefined-behaviour faults, which
+// the one run meets as well).
 // The dumps are kept in the build folder (made_up_runs/).
 #include <gtest/gtest.h>
 
@@ -28,6 +33,17 @@
 using namespace made_up_runs;
 
 namespace {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WHOLE_GAME_UNDER_SANITIZERS 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(WHOLE_GAME_UNDER_SANITIZERS)
+constexpr bool under_sanitizers = true;
+#else
+constexpr bool under_sanitizers = false;
+#endif
 
 struct WholeGameRun : MadeUpRunTest {
     // One run of either program on the script; quorbles dumps `dumps` into
@@ -67,13 +83,20 @@ void expect_same_lines(const std::string& what, const std::vector<std::string>& 
     EXPECT_EQ(got.size(), expected.size()) << what;
 }
 
-// The state line's game step and step phase.
-std::string step_of(const std::string& line)
+// The state line's game mode, mode phase, game step and step phase.
+std::string counters_of(const std::string& line)
 {
-    return "game_step " + state_field(line, "game_step") + " step_phase " + state_field(line, "step_phase");
+    return "game_mode " + state_field(line, "game_mode") + " mode_phase " + state_field(line, "mode_phase") + " game_step " +
+           state_field(line, "game_step") + " step_phase " + state_field(line, "step_phase");
 }
 
-TEST_F(WholeGameRun, TwoPlayersPlayFromACoinToStage7OnBothProgramsAlike)
+// The counters that tell the legs apart.
+std::string leg_counters_of(const std::string& line)
+{
+    return state_field(line, "game_mode") + "/" + state_field(line, "mode_phase") + "/" + state_field(line, "game_step");
+}
+
+TEST_F(WholeGameRun, TwoPlayersPlayFromACoinToTheRankingPagesOnBothProgramsAlike)
 {
     const std::vector<whole_game::Leg>& legs = whole_game::legs();
     const std::string script = whole_game::script();
@@ -86,19 +109,23 @@ TEST_F(WholeGameRun, TwoPlayersPlayFromACoinToStage7OnBothProgramsAlike)
     const std::vector<std::string> board = text_lines(arcade_run.board);
     ASSERT_EQ(board.size(), size_t(last));
     EXPECT_EQ(frame_of(board.back()), last);
-    const Lines arcade_again = run(false, script);
-    ASSERT_EQ(arcade_again.code, 0) << arcade_again.log;
-    expect_same_lines("the arcade's second run, board", board, text_lines(arcade_again.board));
-    expect_same_lines("the arcade's second run, video", text_lines(arcade_run.video), text_lines(arcade_again.video));
-    expect_same_lines("the arcade's second run, sound", text_lines(arcade_run.sound), text_lines(arcade_again.sound));
+    if (!under_sanitizers) {
+        const Lines arcade_again = run(false, script);
+        ASSERT_EQ(arcade_again.code, 0) << arcade_again.log;
+        expect_same_lines("the arcade's second run, board", board, text_lines(arcade_again.board));
+        expect_same_lines("the arcade's second run, video", text_lines(arcade_run.video), text_lines(arcade_again.video));
+        expect_same_lines("the arcade's second run, sound", text_lines(arcade_run.sound), text_lines(arcade_again.sound));
+    }
 
     // quorbles as the arcade game, with a dump at each leg's first frame and
-    // the frame before it, and the state of the first leg marked saved.
+    // the frame before it and at both ranking pages, and the state of the
+    // first leg marked saved.
     std::vector<int> dumps;
     for (const whole_game::Leg& leg : legs) {
         dumps.push_back(leg.first_frame - 1);
         dumps.push_back(leg.first_frame);
     }
+    for (int shown : whole_game::ranking_page_shown) dumps.push_back(legs.back().first_frame + shown);
     size_t first_saved = 0;
     while (first_saved < legs.size() && !legs[first_saved].state_saved) ++first_saved;
     ASSERT_LT(first_saved, legs.size());
@@ -108,22 +135,23 @@ TEST_F(WholeGameRun, TwoPlayersPlayFromACoinToStage7OnBothProgramsAlike)
     EXPECT_EQ(edition_run.log.find("stopped"), std::string::npos) << edition_run.log;
     ASSERT_EQ(edition_run.state.size(), dumps.size()) << edition_run.log;
 
-    // The legs' first frames, in order: the frame before shows another game
-    // step, the first frame the leg's (its first step phase); the last leg's
-    // shows that the run did not stall on the way.
+    // The legs' first frames, in order: the frame before shows other
+    // counters, the first frame the leg's; a run that stalls fails at the
+    // first leg it does not reach, naming the counters it sat in.
     for (size_t k = 0; k < legs.size(); ++k) {
         const whole_game::Leg& leg = legs[k];
         const std::string& before = edition_run.state[2 * k];
         const std::string& first = edition_run.state[2 * k + 1];
         SCOPED_TRACE(std::string(leg.name) + ": " + first);
         ASSERT_EQ(first.rfind("frame_" + std::to_string(leg.first_frame) + ": ", 0), 0u);
-        EXPECT_EQ(state_field(first, "game_mode"), "2");
-        ASSERT_EQ(state_field(first, "game_step"), std::to_string(leg.game_step))
-            << "the run sat in " << step_of(first) << " at " << leg.name << "'s first frame";
-        EXPECT_EQ(state_field(first, "step_phase"), "0");
-        EXPECT_NE(state_field(before, "game_step"), std::to_string(leg.game_step)) << before;
-        // Both players still in, on lives their credits bought.
-        EXPECT_EQ(state_field(first, "playing"), "03");
+        const std::string expected =
+            std::to_string(leg.game_mode) + "/" + std::to_string(leg.mode_phase) + "/" + std::to_string(leg.game_step);
+        ASSERT_EQ(leg_counters_of(first), expected) << "the run sat in " << counters_of(first) << " at " << leg.name << "'s first frame";
+        if (leg.step_phase >= 0) {
+            EXPECT_EQ(state_field(first, "step_phase"), std::to_string(leg.step_phase));
+        }
+        EXPECT_NE(leg_counters_of(before), expected) << before;
+        EXPECT_EQ(state_field(first, "playing"), leg.playing);
         char name[96];
         std::snprintf(name, sizeof name, "whole_game_%s_frame_%d.bmp", leg.name, leg.first_frame);
         std::string kept = name;
@@ -131,6 +159,25 @@ TEST_F(WholeGameRun, TwoPlayersPlayFromACoinToStage7OnBothProgramsAlike)
             if (c == ' ') c = '_';
         keep_dump(temp / ("dumps/frame_" + std::to_string(leg.first_frame) + ".bmp"), kept);
     }
+
+    // The ranking pages: the first game's initials (player 2's "BCA" with
+    // the higher score, player 1's "CAB") head the first page, the table's
+    // own entries moved down two places; the second game's "BAD" is 10th
+    // (shown "1" and the empty '0'), above the lowest of the table's own
+    // entries left, which drops out. Each row: place, initials, then the
+    // score.
+    const std::vector<std::vector<std::string>> pages = {{"1BCA", "2CAB", "3ABC", "4DEF", "5GHI"},
+                                                         {"6JKL", "7MNO", "8PQR", "9STU", "1BAD"}};
+    for (size_t page = 0; page < 2; ++page) {
+        const int frame = legs.back().first_frame + whole_game::ranking_page_shown[page];
+        const std::string dump = temp / ("dumps/frame_" + std::to_string(frame) + ".bmp");
+        keep_dump(dump, "whole_game_ranking_page_" + std::to_string(page + 1) + "_frame_" + std::to_string(frame) + ".bmp");
+        const std::vector<std::string> rows = sprite_font_rows(read_file(dump));
+        ASSERT_EQ(rows.size(), pages[page].size()) << "page " << page + 1;
+        for (size_t row = 0; row < rows.size(); ++row)
+            EXPECT_EQ(rows[row].substr(0, 4), pages[page][row]) << "page " << page + 1 << ", row " << row + 1 << ": " << rows[row];
+    }
+    EXPECT_NE(edition_run.state.back().find("table BCA1 CAB0 ABC0 DEF1 GHI2"), std::string::npos) << edition_run.state.back();
 
     // The edition's option mirror found the EEPROM as the made-up data has
     // it: bytes 0x6C-0x6F are the default settings' difficulty 1, lives 2 - 1,
@@ -145,28 +192,25 @@ TEST_F(WholeGameRun, TwoPlayersPlayFromACoinToStage7OnBothProgramsAlike)
     expect_same_lines("quorbles against quorbles-arcade, board", board, text_lines(edition_run.board));
     expect_same_lines("quorbles against quorbles-arcade, video", text_lines(arcade_run.video), text_lines(edition_run.video));
     expect_same_lines("quorbles against quorbles-arcade, sound", text_lines(arcade_run.sound), text_lines(edition_run.sound));
+    if (under_sanitizers) return;
 
-    // A state saved at a marked leg's first frame (the edition run's own for
-    // the first, a run cut short just after the frame for the others: an
-    // earlier end line wins), loaded into a fresh run, gives every later
-    // line of the unbroken run.
+    // A state saved at a marked leg's first frame, loaded into a fresh run,
+    // gives every later line of the unbroken run. The edition run saved the
+    // first; each loaded run saves the next marked leg's (its lines up to
+    // there being the unbroken run's), which the next loaded run loads.
     const std::string* whole[3] = {&edition_run.board, &edition_run.video, &edition_run.sound};
+    std::string saved = "e1.state";
     for (size_t k = first_saved; k < legs.size(); ++k) {
         const whole_game::Leg& leg = legs[k];
         if (!leg.state_saved) continue;
         SCOPED_TRACE(leg.name);
-        const std::string tag = std::to_string(k);
-        const std::string state = "s" + tag + ".state";
-        if (k == first_saved) {
-            fs::copy_file(temp / "e1.state", temp / state, fs::copy_options::overwrite_existing);
-        } else {
-            const Lines saving = run(true, script + std::to_string(leg.first_frame) + " end\n", {},
-                                     "--state " + state + " --state-save " + std::to_string(leg.first_frame));
-            ASSERT_EQ(saving.code, 0) << saving.log;
-            expect_same_lines("the run to the save", std::vector<std::string>(board.begin(), board.begin() + leg.first_frame + 1),
-                              text_lines(saving.board));
-        }
-        const Lines loaded = run(true, script, {}, "--state " + state + " --state-load");
+        size_t next = k + 1;
+        while (next < legs.size() && !legs[next].state_saved) ++next;
+        const std::string state = "s" + std::to_string(k) + ".state";
+        fs::copy_file(temp / saved, temp / state, fs::copy_options::overwrite_existing);
+        std::string arguments = "--state " + state + " --state-load";
+        if (next < legs.size()) arguments += " --state-save " + std::to_string(legs[next].first_frame);
+        const Lines loaded = run(true, script, {}, arguments);
         ASSERT_EQ(loaded.code, 0) << loaded.log;
         EXPECT_NE(loaded.log.find("loaded from"), std::string::npos) << loaded.log;
         const std::string* after[3] = {&loaded.board, &loaded.video, &loaded.sound};
@@ -182,6 +226,7 @@ TEST_F(WholeGameRun, TwoPlayersPlayFromACoinToStage7OnBothProgramsAlike)
                               std::vector<std::string>(unbroken.begin() + leg.first_frame, unbroken.end()),
                               std::vector<std::string>(lines.begin() + long(from), lines.end()));
         }
+        saved = state;
     }
 }
 

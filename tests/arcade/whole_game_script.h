@@ -1,10 +1,10 @@
 // The script of the long two-player run of the made-up game: coins and
-// starts, then one leg a stage (or a stage's part, or a bonus stage), each
-// with its first frame in the run, the game step that frame shows and the
-// presses that take both players through it. The frames are those of this
-// script on the made-up game: a leg's presses are placed from its first
-// frame, so that a later leg joins by adding a row to the table and its
-// presses.
+// starts, then one leg a stage (or a stage's part, a bonus stage, the
+// ending, or a phase of the game's end), each with its first frame in the
+// run, the counters that frame shows and the presses that take both players
+// through it. The frames are those of this script on the made-up game: a
+// leg's presses are placed from its first frame, so that a later leg joins
+// by adding a row to the table and its presses.
 #pragma once
 
 #include <string>
@@ -25,17 +25,19 @@ std::string for_each_player(Piece piece)
     return script;
 }
 
-// Each player puts 8 coins into his own slot (the factory settings: 2 coins
+// Each player puts 4 coins into his own slot (the factory settings: 2 coins
 // a credit, a slot a player): the second coin starts the game from the
-// attract and the credits become lives at the start press (204, 208), 8
-// each, enough for the whole run without a continue. Attack presses every
-// 16 frames skip the opening; they stop before stage 1's first frame, so
-// that its story scene plays whole.
+// attract and the credits become lives at the start press (204, 208), 4
+// each. Both lose one in stage 5 and none after, so the first game needs no
+// continue, and the second game (after the ending, the players still in
+// play start again at the opening) ends on its 3 lives. Attack presses
+// every 16 frames skip the opening; they stop before stage 1's first frame,
+// so that its story scene plays whole.
 inline std::string coins_and_starts(int stage_1_first)
 {
     std::string script = for_each_player([](int p, const std::string& n) {
         std::string lines = "100 press coin" + n + "\n130 press coin" + n + "\n" + std::to_string(200 + 4 * p) + " press start" + n + "\n";
-        for (int frame = 140; frame < 200; frame += 10) lines += std::to_string(frame) + " press coin" + n + "\n";
+        for (int frame = 140; frame < 160; frame += 10) lines += std::to_string(frame) + " press coin" + n + "\n";
         return lines;
     });
     for (int frame = 220; frame < stage_1_first; frame += 16)
@@ -126,41 +128,143 @@ inline std::string march_on(int f, int next)
     return for_each_player([f, next](int, const std::string& n) { return march(n, f + 300, next); });
 }
 
+// Stage 7 from f: the story scene unpressed; from f + 200 both march
+// through the wave to the arena (camera x 2192, reached near f + 4000),
+// then strike, turning by turns of 48 frames, until the boss falls (near
+// f + 4710); the cutscene with its chain and the closing scene run
+// unpressed.
+inline std::string stage_7(int f, int)
+{
+    return for_each_player(
+        [f](int p, const std::string& n) { return march(n, f + 200, f + 4000) + made_up_runs::blows(p, f + 4000, f + 4720); });
+}
+
+// Stage 8 from f: its cutscene unpressed; from f + 140 both march to the
+// arena, where Pellow comes in and falls to their blows (near f + 3870);
+// from f + 2290 player 1 walks to and fro before the robot and player 2
+// strikes where he stands, until the robot's end (near f + 5290). The
+// objects that end the fight and the closing scene with its line-up run
+// unpressed.
+inline std::string stage_8(int f, int)
+{
+    return for_each_player([f](int p, const std::string& n) {
+        return march(n, f + 140, f + 2290) +
+               (p == 1 ? made_up_runs::robot_presses(p, f + 2290, f + 5330) : made_up_runs::blows(p, f + 2290, f + 5330));
+    });
+}
+
+// Player p's initials at the name entry from its first frame f: from
+// f + 100, a press every 12 frames: right as often as the letter lies past
+// A (each letter starts on A), then attack to take it.
+inline std::string initials(int p, int f, const std::string& letters)
+{
+    std::string script;
+    int frame = f + 100;
+    const std::string n = std::to_string(p);
+    for (char letter : letters) {
+        for (int k = 0; k < letter - 'A'; ++k, frame += 12) script += std::to_string(frame) + " press right" + n + " 2\n";
+        script += std::to_string(frame) + " press attack" + n + " 2\n";
+        frame += 12;
+    }
+    return script;
+}
+
+// The name entry after the ending from f: player 1 takes "CAB", player 2
+// "BCA"; once both are taken the entry ends (near f + 460) and, both
+// players being still in play, a new game starts at the opening, which
+// attack presses every 16 frames from f + 530 skip up to the next leg.
+inline std::string name_entry(int f, int next)
+{
+    std::string script = initials(1, f, "CAB") + initials(2, f, "BCA");
+    for (int frame = f + 530; frame < next; frame += 16)
+        for (int p = 1; p <= players; ++p) script += std::to_string(frame) + " press attack" + std::to_string(p) + " 1\n";
+    return script;
+}
+
+// The second game's stage 1 from f: its story scene unpressed; as in the
+// first game both walk to the wave, but strike only up to f + 1130 (enough
+// points for player 2 to enter the best ten), then walk on into the goons
+// and lose their three lives, until the continue.
+inline std::string stage_1_again(int f, int next)
+{
+    return for_each_player([f, next](int p, const std::string& n) {
+        return std::to_string(f + 575) + " hold right" + n + "\n" + std::to_string(f + 625) + " press jump" + n + " 1\n" +
+               std::to_string(f + 875) + " release right" + n + "\n" + made_up_runs::fight(p, f + 885, f + 1130) +
+               std::to_string(f + 1140) + " hold right" + n + "\n" + std::to_string(next) + " release right" + n + "\n";
+    });
+}
+
+// The continue from f: with no credits left, player 1's attack presses from
+// f + 30 (each a new press counts the digit down at once) run it out.
+inline std::string continue_taps(int f, int)
+{
+    std::string script;
+    for (int frame = f + 30; frame < f + 190; frame += 8) script += std::to_string(frame) + " press attack1 1\n";
+    return script;
+}
+
+// The name entry after the game over from f: player 2's score of the second
+// game ranks 10th, and he takes "BAD"; no player is left in play, so the
+// attract follows at its ranking pages.
+inline std::string name_entry_again(int f, int)
+{
+    return initials(2, f, "BAD");
+}
+
 inline std::string no_presses(int, int)
 {
     return "";
 }
 
-// One leg of the run.
+// One leg of the run: the counters its first frame shows.
 struct Leg {
     const char* name;
-    int game_step;       // the game step of its first frame
-    int first_frame;     // its first frame in the run
-    bool state_saved;    // a state saved at its first frame is loaded into a fresh run
+    int game_mode;
+    int mode_phase;
+    int game_step;
+    int step_phase;       // -1: not looked at (the name entry and the game's end keep the one they find)
+    const char* playing;  // the playing players' bits
+    int first_frame;      // its first frame in the run
+    bool state_saved;     // a state saved at its first frame is loaded into a fresh run
     std::string (*presses)(int first, int next);   // from its first frame to the next leg's
 };
 
 inline const std::vector<Leg>& legs()
 {
     static const std::vector<Leg> table = {
-        {"stage 1", 2, 525, false, stage_1},
-        {"bonus stage 1", 3, 4461, false, bonus_taps},
-        {"stage 2", 4, 5785, true, stage_2},
+        {"stage 1", 2, 1, 2, 0, "03", 525, false, stage_1},
+        {"bonus stage 1", 2, 1, 3, 0, "03", 4461, false, bonus_taps},
+        {"stage 2", 2, 1, 4, 0, "03", 5785, true, stage_2},
         // Game step 5 passes in one frame (9090) on its way to stage 3.
-        {"stage 3", 6, 9091, true, stage_3},
-        {"stage 3 part 2", 7, 11354, false, no_presses},
-        {"stage 4", 8, 14690, true, stage_4},
-        {"stage 5", 9, 17290, true, march_on},
+        {"stage 3", 2, 1, 6, 0, "03", 9091, true, stage_3},
+        {"stage 3 part 2", 2, 1, 7, 0, "03", 11354, false, no_presses},
+        {"stage 4", 2, 1, 8, 0, "03", 14690, true, stage_4},
+        {"stage 5", 2, 1, 9, 0, "03", 17290, true, march_on},
         // Game step 10 passes in one frame (21051) on its way to stage 6.
-        {"stage 6", 11, 21052, true, march_on},
-        {"bonus stage 2", 12, 25461, true, bonus_taps},
-        {"stage 7", 13, 26925, false, no_presses},
+        {"stage 6", 2, 1, 11, 0, "03", 21052, true, march_on},
+        {"bonus stage 2", 2, 1, 12, 0, "03", 25461, true, bonus_taps},
+        {"stage 7", 2, 1, 13, 0, "03", 26925, true, stage_7},
+        // Game step 14 passes in one frame (32801) on its way to stage 8.
+        {"stage 8", 2, 1, 15, 0, "03", 32802, true, stage_8},
+        {"ending", 2, 1, 16, 0, "03", 39898, false, no_presses},
+        {"name entry", 2, 4, 0, -1, "03", 43250, false, name_entry},
+        {"second game", 2, 1, 2, 0, "03", 44021, false, stage_1_again},
+        {"continue", 2, 2, 2, -1, "00", 46968, false, continue_taps},
+        {"game over", 2, 3, 0, -1, "00", 47211, false, no_presses},
+        {"second name entry", 2, 4, 0, -1, "00", 47597, false, name_entry_again},
+        // The attract, at its ranking pages (game step and phase are the
+        // part's steps there).
+        {"ranking pages", 1, 0, 0, -1, "00", 48028, false, no_presses},
     };
     return table;
 }
 
+// The frames after the ranking pages' first frame at which their first
+// page (places 1-5) and their second (places 6-10) stand still.
+constexpr int ranking_page_shown[2] = {72, 422};
+
 // The frames the run goes on after the last leg's first frame.
-constexpr int frames_after_last_leg = 5;
+constexpr int frames_after_last_leg = 432;
 
 // The run's last frame.
 inline int last_frame()

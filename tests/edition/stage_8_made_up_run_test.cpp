@@ -22,21 +22,6 @@ namespace {
 
 using Stage8Run = StageRun;
 
-// The robot keeps 64 pixels beside its target and stands still only while
-// it winds up a strike: the player walks left and right by turns of 96
-// frames from `from` and attacks every 12 frames up to `to`, then lets go.
-std::string robot_presses(int from, int to)
-{
-    std::string script;
-    for (int frame = from; frame < to; frame += 96) {
-        const bool left = (frame - from) / 96 % 2 == 0;
-        script += std::to_string(frame) + (left ? " release right1\n" : " release left1\n") + std::to_string(frame) +
-                  (left ? " hold left1\n" : " hold right1\n");
-    }
-    for (int frame = from + 4; frame < to; frame += 12) script += std::to_string(frame) + " press attack1 2\n";
-    return script + std::to_string(to) + " release left1\n" + std::to_string(to) + " release right1\n";
-}
-
 // The made-up kinds' colour blocks: the players' figures 0, the robot 14;
 // Pellow, spawned from the scene's list, shows the fixed block 9 that his
 // facing byte carries.
@@ -70,7 +55,7 @@ constexpr int cutscene = 1100, first_screen = 1185, pellow = 2900, carry = 2990,
 
 TEST_F(Stage8MadeUpRun, ACodeGameFromThePowerPlantToTheEnding)
 {
-    const std::string script = code_road + fight_presses(1000, 3150) + robot_presses(3150, code_end) + std::to_string(code_end) + " end\n";
+    const std::string script = code_road + fight_presses(1000, 3150) + robot_presses(1, 3150, code_end) + std::to_string(code_end) + " end\n";
     const std::vector<int> dumps = {cutscene,        first_screen, pellow,  carry,  robot, robot_form_1,
                                     closing_objects, closing,      line_up, ending, ending_next};
     const std::string settings = "--settings code.ini";
@@ -139,7 +124,7 @@ constexpr int crossing = 1000, rush_pellow = 1700, rush_robot = 2300, rush_endin
 
 TEST_F(Stage8MadeUpRun, ABossRushFromPellowPlaysTheEndingBackToTheModePage)
 {
-    const std::string script = boss_rush_road + fight_presses(1540, 2140) + robot_presses(2140, 5200) + std::to_string(rush_end) + " end\n";
+    const std::string script = boss_rush_road + fight_presses(1540, 2140) + robot_presses(1, 2140, 5200) + std::to_string(rush_end) + " end\n";
     const std::vector<int> dumps = {crossing, rush_pellow, rush_robot, rush_ending, staff_roll, next_entry, name_entry, mode_page};
     setenv("QUORBLES_BOSS_RUSH_FROM", "8", 1);
     const Stage8Run run = run_quorbles(temp, program, "1", script, dumps, 0, "");
