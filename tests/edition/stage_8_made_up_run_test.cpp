@@ -115,17 +115,19 @@ TEST_F(Stage8MadeUpRun, ACodeGameFromThePowerPlantToTheEnding)
 // from frame 1540 the player fights him, from 2140 the robot; the presses
 // end at 5200, in the closing scene. The ending then plays to its end with
 // its staff roll, the name entry (the player's score is among the best)
-// runs out and the game ends on the VEXTON MODE page.
+// runs out; the player, still in play, would start the game again at the
+// opening, and the ending rule takes the game back to the VEXTON MODE page.
 const std::string boss_rush_road = "10 press attack1 4\n50 press down1 4\n60 press attack1 4\n70 press down1 4\n80 press attack1 4\n"
                                    "110 poke 481C 01\n120 press attack1 4\n";
 
 constexpr int crossing = 1000, rush_pellow = 1700, rush_robot = 2300, rush_ending = 5254, staff_roll = 5354, next_entry = 5600,
-              name_entry = 9000, mode_page = 10590, rush_end = 10600;
+              name_entry = 9000, restart = 10401, back = 10404, mode_page = 10590, rush_end = 10600;
 
 TEST_F(Stage8MadeUpRun, ABossRushFromPellowPlaysTheEndingBackToTheModePage)
 {
     const std::string script = boss_rush_road + fight_presses(1540, 2140) + robot_presses(1, 2140, 5200) + std::to_string(rush_end) + " end\n";
-    const std::vector<int> dumps = {crossing, rush_pellow, rush_robot, rush_ending, staff_roll, next_entry, name_entry, mode_page};
+    const std::vector<int> dumps = {crossing,   rush_pellow, rush_robot, rush_ending, staff_roll,
+                                    next_entry, name_entry,  restart,    back,        mode_page};
     setenv("QUORBLES_BOSS_RUSH_FROM", "8", 1);
     const Stage8Run run = run_quorbles(temp, program, "1", script, dumps, 0, "");
     const Stage8Run again = run_quorbles(temp, program, "2", script, dumps, 0, "");
@@ -155,8 +157,13 @@ TEST_F(Stage8MadeUpRun, ABossRushFromPellowPlaysTheEndingBackToTheModePage)
     EXPECT_NE(run.dumps.at(staff_roll), run.dumps.at(rush_ending));
     EXPECT_NE(run.dumps.at(next_entry), run.dumps.at(staff_roll));
     EXPECT_EQ(state_field(run.state[6], "mode_phase"), "4") << "the run sat in " << run.state[6];
-    // The game is over and the VEXTON MODE page is back.
-    EXPECT_NE(run.state[7].find("page vexton mode,"), std::string::npos) << run.state[7];
+    // The name entry over, the game goes on at the opening with the player
+    // still in play (mode phase 1, game step 1); that first play frame after
+    // the ending asks the edition to leave, and three frames on the VEXTON
+    // MODE page is back, where it stays.
+    EXPECT_NE(run.state[7].find("page game, game_mode 2, mode_phase 1, game_step 1,"), std::string::npos) << run.state[7];
+    EXPECT_NE(run.state[8].find("page vexton mode,"), std::string::npos) << run.state[8];
+    EXPECT_NE(run.state[9].find("page vexton mode,"), std::string::npos) << run.state[9];
 
     expect_same_runs(temp, run, again, "stage_8_boss_rush_");
 }
