@@ -139,17 +139,16 @@ inline std::string stage_7(int f, int)
         [f](int p, const std::string& n) { return march(n, f + 200, f + 4000) + made_up_runs::blows(p, f + 4000, f + 4720); });
 }
 
-// Stage 8 from f: its cutscene unpressed; from f + 140 both march to the
-// arena, where Pellow comes in and falls to their blows (near f + 3870);
-// from f + 2290 player 1 walks to and fro before the robot and player 2
-// strikes where he stands, until the robot's end (near f + 5290). The
-// objects that end the fight and the closing scene with its line-up run
-// unpressed.
+// Stage 8 from f: its cutscene unpressed; from f + 140 both march through
+// the wave to the arena, where Pellow comes in; from f + 2290 player 1
+// walks to and fro and player 2 strikes where he stands, until Pellow falls
+// (near f + 3225) and then the robot (near f + 4755). The objects that end
+// the fight and the closing scene with its line-up run unpressed.
 inline std::string stage_8(int f, int)
 {
     return for_each_player([f](int p, const std::string& n) {
         return march(n, f + 140, f + 2290) +
-               (p == 1 ? made_up_runs::robot_presses(p, f + 2290, f + 5330) : made_up_runs::blows(p, f + 2290, f + 5330));
+               (p == 1 ? made_up_runs::robot_presses(p, f + 2290, f + 4790) : made_up_runs::blows(p, f + 2290, f + 4790));
     });
 }
 
@@ -246,15 +245,15 @@ inline const std::vector<Leg>& legs()
         {"stage 7", 2, 1, 13, 0, "03", 26925, true, stage_7},
         // Game step 14 passes in one frame (32801) on its way to stage 8.
         {"stage 8", 2, 1, 15, 0, "03", 32802, true, stage_8},
-        {"ending", 2, 1, 16, 0, "03", 39898, false, no_presses},
-        {"name entry", 2, 4, 0, -1, "03", 43250, false, name_entry},
-        {"second game", 2, 1, 2, 0, "03", 44021, false, stage_1_again},
-        {"continue", 2, 2, 2, -1, "00", 46968, false, continue_taps},
-        {"game over", 2, 3, 0, -1, "00", 47211, false, no_presses},
-        {"second name entry", 2, 4, 0, -1, "00", 47597, false, name_entry_again},
+        {"ending", 2, 1, 16, 0, "03", 39358, false, no_presses},
+        {"name entry", 2, 4, 0, -1, "03", 42710, false, name_entry},
+        {"second game", 2, 1, 2, 0, "03", 43481, false, stage_1_again},
+        {"continue", 2, 2, 2, -1, "00", 46423, false, continue_taps},
+        {"game over", 2, 3, 0, -1, "00", 46666, false, no_presses},
+        {"second name entry", 2, 4, 0, -1, "00", 47052, false, name_entry_again},
         // The attract, at its ranking pages (game step and phase are the
         // part's steps there).
-        {"ranking pages", 1, 0, 0, -1, "00", 48028, false, no_presses},
+        {"ranking pages", 1, 0, 0, -1, "00", 47483, false, no_presses},
     };
     return table;
 }

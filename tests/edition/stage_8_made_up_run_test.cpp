@@ -44,35 +44,41 @@ const std::string code_road =
     "160 press down1 4\n170 press down1 4\n180 press right1 4\n190 press down1 4\n200 press down1 4\n210 press attack1 4\n"
     "260 poke 481C 01\n270 press attack1 4\n";
 
-// The frames of the code game: stage 8's cutscene, its first screen, Pellow
-// (whom the player meets once the camera reaches the arena at x 828), the
-// carry, the robot in its first and second forms, the objects that end the
-// fight, the closing scene before and in its line-up, and the ending's
-// first two frames. From frame 1000 the player walks right and strikes;
-// from 3150 he turns about for the robot. The run ends at frame 7430.
-constexpr int cutscene = 1100, first_screen = 1185, pellow = 2900, carry = 2990, robot = 3300, robot_form_1 = 4200,
-              closing_objects = 5900, closing = 6700, line_up = 7000, ending = 7428, ending_next = 7429, code_end = 7430;
+// The frames of the code game: stage 8's cutscene, its first screen, the
+// wave (its goons come in once the camera passes x 176), Pellow (whom the
+// player meets once the camera reaches the arena at x 828), the carry, the
+// robot in its first and second forms, the objects that end the fight, the
+// closing scene before and in its line-up, and the ending's first two
+// frames. From frame 1000 the player walks right and strikes; from 3150 he
+// turns about for Pellow and the robot. The run ends at frame 7478.
+constexpr int cutscene = 1100, first_screen = 1185, wave = 1700, pellow = 3100, carry = 4300, robot = 4600, robot_form_1 = 5000,
+              closing_objects = 5900, closing = 6700, line_up = 7000, ending = 7476, ending_next = 7477, code_end = 7478;
 
 TEST_F(Stage8MadeUpRun, ACodeGameFromThePowerPlantToTheEnding)
 {
     const std::string script = code_road + fight_presses(1000, 3150) + robot_presses(1, 3150, code_end) + std::to_string(code_end) + " end\n";
-    const std::vector<int> dumps = {cutscene,        first_screen, pellow,  carry,  robot, robot_form_1,
-                                    closing_objects, closing,      line_up, ending, ending_next};
+    const std::vector<int> dumps = {cutscene, first_screen, wave, pellow, carry, robot, robot_form_1,
+                                    closing_objects, closing, line_up, ending, ending_next};
     const std::string settings = "--settings code.ini";
     const Stage8Run run = run_quorbles(temp, program, "1", script, dumps, robot, settings);
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.log.find("stopped"), std::string::npos) << run.log;
     ASSERT_EQ(run.state.size(), dumps.size()) << run.log;
 
-    // Stage 8 (game step 15) through its cutscene (2), Pellow's fight (5),
+    // Stage 8 (game step 15) through its cutscene (2), the wave and Pellow's
+    // fight (5),
     // the carry (7), the robot's fight (9), the end objects (13) and the
     // closing scene (14), then the ending (16). A run that stalls fails here
     // naming the step it sat in.
-    const char* const steps[] = {"15/2", "15/5", "15/5", "15/7", "15/9", "15/9", "15/13", "15/14", "15/14", "16/0", "16/1"};
+    const char* const steps[] = {"15/2", "15/5", "15/5", "15/5", "15/7", "15/9", "15/9", "15/13", "15/14", "15/14", "16/0", "16/1"};
     for (size_t k = 0; k < dumps.size(); ++k)
         EXPECT_EQ(step_of(run.state[k]), steps[k]) << "frame " << dumps[k] << ": the run sat in game step " << step_of(run.state[k]);
     for (const std::string& line : run.state) EXPECT_NE(line.find("travix stage 8 NUCLEAR POWER PLANT,"), std::string::npos) << line;
 
+    // The wave's goons of type 0x01 in their colour block, not yet on the
+    // first screen.
+    EXPECT_TRUE(colours_of(run.dumps.at(wave)).count(first_goon_colour));
+    EXPECT_FALSE(colours_of(run.dumps.at(first_screen)).count(first_goon_colour));
     // Pellow in his colour block, not yet on the first screen; the robot in
     // its own through both forms, Pellow gone by then.
     EXPECT_TRUE(colours_of(run.dumps.at(pellow)).count(pellow_colour));
@@ -111,7 +117,8 @@ TEST_F(Stage8MadeUpRun, ACodeGameFromThePowerPlantToTheEnding)
 // VEXTON MODE's BOSS RUSH from the menu (as the other boss rush runs):
 // attack (10), down (50), attack (60), down (70), attack (80), a coin (110)
 // and attack (120) lock OLWEN; from the eighth boss on (the environment).
-// The crossing walks stage 8 blindly to the arena, where Pellow comes in;
+// The crossing walks stage 8 blindly (clearing away the wave's goons as
+// they come) to the arena, where Pellow comes in;
 // from frame 1540 the player fights him, from 2140 the robot; the presses
 // end at 5200, in the closing scene. The ending then plays to its end with
 // its staff roll, the name entry (the player's score is among the best)
@@ -120,8 +127,8 @@ TEST_F(Stage8MadeUpRun, ACodeGameFromThePowerPlantToTheEnding)
 const std::string boss_rush_road = "10 press attack1 4\n50 press down1 4\n60 press attack1 4\n70 press down1 4\n80 press attack1 4\n"
                                    "110 poke 481C 01\n120 press attack1 4\n";
 
-constexpr int crossing = 1000, rush_pellow = 1700, rush_robot = 2300, rush_ending = 5254, staff_roll = 5354, next_entry = 5600,
-              name_entry = 9000, restart = 10401, back = 10404, mode_page = 10590, rush_end = 10600;
+constexpr int crossing = 1000, rush_pellow = 1700, rush_robot = 2300, rush_ending = 5434, staff_roll = 5534, next_entry = 5780,
+              name_entry = 9000, restart = 10581, back = 10584, mode_page = 10770, rush_end = 10780;
 
 TEST_F(Stage8MadeUpRun, ABossRushFromPellowPlaysTheEndingBackToTheModePage)
 {
@@ -148,7 +155,7 @@ TEST_F(Stage8MadeUpRun, ABossRushFromPellowPlaysTheEndingBackToTheModePage)
     EXPECT_EQ(step_of(run.state[2]), "15/9") << run.state[2];
     EXPECT_TRUE(colours_of(run.dumps.at(rush_robot)).count(robot_colour));
     // The robot beaten, the game plays its ending; a staff roll entry shows,
-    // and 161 frames later the next. The whole ending (over 3000 frames: the
+    // and 246 frames later the next. The whole ending (over 3000 frames: the
     // background's 27 steps of 104 frames) plays to its end and the name
     // entry follows (mode phase 4).
     EXPECT_EQ(step_of(run.state[3]), "16/0") << "the run sat in game step " << step_of(run.state[3]);

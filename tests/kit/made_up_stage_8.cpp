@@ -46,14 +46,28 @@ void add_camera(std::vector<DataRecord>& records)
 
 // The spawn list of scene 11: the robot (enemy type 0xEC) at the scene's
 // first frame, which places itself at x 1056 of the scene and waits in its
-// entrance until the carry has set `scene_over`; Pellow (type 0xF6) on the
+// entrance until the carry has set `scene_over`; the wave (stage event type
+// 1, wave 8) once the camera reaches x 0x100; Pellow (type 0xF6) on the
 // players' row (y 192) once the camera reaches the arena (x 828 + 336).
 void add_spawn_list(std::vector<DataRecord>& records)
 {
     records.push_back({"stage_8_spawn_place", at_fixed(lists_at + 0x40), {pointer_to("stage_8_spawn_list")}});
     records.push_back({"stage_8_spawn_list", at_fixed(lists_at + 0x42),
-                       {spawn_list_entry(0x0100, {0, 0, 0x00, 0, 0, 0xEC}), spawn_list_entry(walk_end_x + 336, {26, 0, 0x00, 0, 0, 0xF6}),
-                        bytes_piece(DataBytes(8, 0xFF))}});
+                       {spawn_list_entry(0x0100, {0, 0, 0x00, 0, 0, 0xEC}), spawn_list_entry(0x0200, {0, 0, 0x0C, wave, 0, 0x01}),
+                        spawn_list_entry(walk_end_x + 336, {26, 0, 0x00, 0, 0, 0xF6}), bytes_piece(DataBytes(8, 0xFF))}});
+}
+
+// Wave 8 sends stage 3's list, as wave 7 does (the wave reads its list in
+// bank 0x15, which has no room for another): two goons of type 0x01 from
+// both sides, then, both down, one of type 0x0A (and a second with two
+// players or more); it ends when no enemy is left (the robot waiting in its
+// entrance is not counted).
+void add_wave(std::vector<DataRecord>& records)
+{
+    records.push_back({"stage_8_wave_end_enemies", at_table_entry("enemy_waves_end_enemies", wave, 1), {bytes_piece({0})}});
+    records.push_back({"stage_8_wave_list_address", at_table_entry("object_15_spawn_lists", wave, 2), {pointer_to("stage_3_wave")}});
+    records.push_back({"stage_8_wave_next_enemies", at_table_entry("enemy_waves_next_wave_enemies", 4 * wave, 1),
+                       {bytes_piece({0, 0, 0, 0})}});
 }
 
 // The scripts: 92, scene 11's set-up, a short wait; 100, the carry after
@@ -317,6 +331,7 @@ void add_stage_8_records(std::vector<DataRecord>& records)
     add_scene(records);
     add_camera(records);
     add_spawn_list(records);
+    add_wave(records);
     add_scripts(records);
     add_banks(records);
     add_pellow(records);

@@ -41,6 +41,7 @@ constexpr uint8_t robot_colour = 14;
 constexpr uint8_t ending_colour = 10;
 // The camera x where the players' walk ends and Pellow comes in, and the x
 // where the camera stops (the carry keeps it in 828-830).
+constexpr uint8_t wave = 8;    // the wave tables' entry
 constexpr uint16_t walk_end_x = 828;
 constexpr uint16_t arena_x = 830;
 }  // namespace made_up_stage_8
