@@ -12,8 +12,9 @@
 //   active), the EEPROM as the arcade's, a dump at each leg's first frame
 //   whose state line shows the leg's counters (and the frame before it
 //   others), and the ranking pages showing the initials taken;
-// - a state saved at the first frame of each leg marked for it, loaded into
-//   a fresh run, gives every later line of the unbroken run.
+// - a state saved at the first frame of each stage, bonus stage and part
+//   (the legs marked for it), loaded into a fresh run, gives every later
+//   line of the unbroken run.
 // Under the sanitizers each program makes the run once and the two are
 // compared; the repeat and the saved states are the normal build's checks
 // (the sanitizers look for memory and undefined-behaviour faults, which

@@ -231,12 +231,12 @@ struct Leg {
 inline const std::vector<Leg>& legs()
 {
     static const std::vector<Leg> table = {
-        {"stage 1", 2, 1, 2, 0, "03", 525, false, stage_1},
-        {"bonus stage 1", 2, 1, 3, 0, "03", 4461, false, bonus_taps},
+        {"stage 1", 2, 1, 2, 0, "03", 525, true, stage_1},
+        {"bonus stage 1", 2, 1, 3, 0, "03", 4461, true, bonus_taps},
         {"stage 2", 2, 1, 4, 0, "03", 5785, true, stage_2},
         // Game step 5 passes in one frame (9090) on its way to stage 3.
         {"stage 3", 2, 1, 6, 0, "03", 9091, true, stage_3},
-        {"stage 3 part 2", 2, 1, 7, 0, "03", 11354, false, no_presses},
+        {"stage 3 part 2", 2, 1, 7, 0, "03", 11354, true, no_presses},
         {"stage 4", 2, 1, 8, 0, "03", 14690, true, stage_4},
         {"stage 5", 2, 1, 9, 0, "03", 17290, true, march_on},
         // Game step 10 passes in one frame (21051) on its way to stage 6.
@@ -259,7 +259,7 @@ inline const std::vector<Leg>& legs()
 }
 
 // The frames after the ranking pages' first frame at which their first
-// page (places 1-5) and their second (places 6-10) stand still.
+// page (places 1-5) and their second (places 6-10) are read.
 constexpr int ranking_page_shown[2] = {72, 422};
 
 // The frames the run goes on after the last leg's first frame.
