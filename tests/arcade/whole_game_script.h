@@ -25,6 +25,16 @@ std::string for_each_player(Piece piece)
     return script;
 }
 
+// Every player taps attack (a one-frame press) every `every` frames from
+// `from` up to `to`.
+inline std::string attack_taps(int from, int to, int every)
+{
+    std::string script;
+    for (int frame = from; frame < to; frame += every)
+        for (int p = 1; p <= players; ++p) script += std::to_string(frame) + " press attack" + std::to_string(p) + " 1\n";
+    return script;
+}
+
 // Each player puts 4 coins into his own slot (the factory settings: 2 coins
 // a credit, a slot a player): the second coin starts the game from the
 // attract and the credits become lives at the start press (204, 208), 4
@@ -40,9 +50,7 @@ inline std::string coins_and_starts(int stage_1_first)
         for (int frame = 140; frame < 160; frame += 10) lines += std::to_string(frame) + " press coin" + n + "\n";
         return lines;
     });
-    for (int frame = 220; frame < stage_1_first; frame += 16)
-        for (int p = 1; p <= players; ++p) script += std::to_string(frame) + " press attack" + std::to_string(p) + " 1\n";
-    return script;
+    return script + attack_taps(220, stage_1_first, 16);
 }
 
 // Stage 1 from its first frame f: the story scene (192 frames) and the
@@ -66,10 +74,7 @@ inline std::string stage_1(int f, int)
 // 83); the results and the closing scripts run unpressed.
 inline std::string bonus_taps(int f, int)
 {
-    std::string script;
-    for (int frame = f + 487; frame < f + 687; frame += 2)
-        for (int p = 1; p <= players; ++p) script += std::to_string(frame) + " press attack" + std::to_string(p) + " 1\n";
-    return script;
+    return attack_taps(f + 487, f + 687, 2);
 }
 
 // Stage 2 from f: the story scene unpressed; from f + 224 both walk right
@@ -174,10 +179,7 @@ inline std::string initials(int p, int f, const std::string& letters)
 // attack presses every 16 frames from f + 530 skip up to the next leg.
 inline std::string name_entry(int f, int next)
 {
-    std::string script = initials(1, f, "CAB") + initials(2, f, "BCA");
-    for (int frame = f + 530; frame < next; frame += 16)
-        for (int p = 1; p <= players; ++p) script += std::to_string(frame) + " press attack" + std::to_string(p) + " 1\n";
-    return script;
+    return initials(1, f, "CAB") + initials(2, f, "BCA") + attack_taps(f + 530, next, 16);
 }
 
 // The second game's stage 1 from f: its story scene unpressed; as in the
