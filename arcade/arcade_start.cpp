@@ -14,6 +14,7 @@
 #include "game/core/game_program.h"
 #include "runtime/assets/assets_find.h"
 #include "runtime/board/eeprom.h"
+#include "runtime/board/end_signal.h"
 #include "runtime/host/frame_dump.h"
 #include "runtime/host/host_input.h"
 #include "runtime/host/host_options.h"
@@ -212,6 +213,8 @@ static int start_arcade(int argc, char** argv)
     open_audio_device();
     if (host_options.active_script) script_apply_frame(host_options.active_script, 0);
     host_frame_hook = arcade_host_frame;
+    end_run_hook = arcade_quit_program_with;
+    catch_end_signals();
     run_program();
 }
 

@@ -6,6 +6,7 @@
 #include "edition/edition_frame.h"
 #include "edition/edition_inputs.h"
 #include "edition/state_file.h"
+#include "runtime/board/end_signal.h"
 #include "runtime/host/actions_file.h"
 #include "runtime/host/controls.h"
 #include "runtime/host/frame_dump.h"
@@ -135,6 +136,7 @@ void pause_menu()
         host_menu_presses = 0;
         pause_requested = 0;
         s.pump_events();
+        take_end_signal();
         asks.up = (host_menu_presses & menu_press_up) != 0;
         asks.down = (host_menu_presses & menu_press_down) != 0;
         asks.accept = (host_menu_presses & (menu_press_start | menu_press_accept)) != 0;

@@ -6,6 +6,7 @@
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/assets_regions.h"
 #include "runtime/board/board.h"
+#include "runtime/board/end_signal.h"
 #include "runtime/board/loop_guard.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/board/program_tables.h"
@@ -30,6 +31,8 @@ uint32_t trace_ring[trace_ring_size];
 uint32_t trace_count;
 
 static uint32_t wait_point_running;
+// Passes of the frame under way (a native count, no game state).
+static uint32_t frame_passes;
 
 // Copies handed out by data_record_at for records outside work RAM: four
 // bytes after the record (below the returned pointer), then the record.
@@ -64,6 +67,7 @@ void prepare_program()
     }
     cpu_cc = 0x50;
     interrupt_count = 0;
+    frame_passes = 0;
 }
 
 void run_program()
@@ -120,10 +124,33 @@ static bool wait_condition(uint16_t address)
     }
 }
 
+// A pass past the frame's limit, or a signal to take. Kept out of line: the
+// passes are the hot path.
+[[noreturn]] static void frame_pass_trips(const char* routine, bool wait, uint32_t value)
+{
+    take_end_signal();
+    frame_passes = 0;
+    static char text[160];
+    std::snprintf(text, sizeof text, "the frame never ended: the routine %s %s more often than a frame allows, %s",
+                  routine, wait ? "went round" : "was entered", wait ? "at" : "limit");
+    stop_program(text, value);
+}
+
+[[noreturn]] static void wait_pass_trips(uint16_t address)
+{
+    const bool program_wait = address == wait_main_loop || address == wait_first_frame ||
+                              address == wait_service_switch;
+    frame_pass_trips(program_wait ? "reset_and_main_loop" : "that waits", true, address);
+}
+
 void wait_point(uint16_t address)
 {
+    if (++frame_passes > frame_pass_limit || end_signal_pending()) wait_pass_trips(address);
     board_close_windows();
-    if (!wait_condition(address) || !frame_callback) return;
+    if (!wait_condition(address)) return;
+    // The board idles here until the next frame.
+    frame_passes = 0;
+    if (!frame_callback) return;
     wait_point_running = address;
     // A leave (a stop, the end of a script) may pass through here; the wait
     // point is no longer running after it either way.
@@ -160,8 +187,9 @@ const uint32_t* board_frame_pixels()
 
 // Runs one handler with the given mask bits added, keeping the register
 // variables as the interrupted code left them.
-static void run_handler(uint32_t entry_cc, uint32_t mask, void (*enter)())
+static void run_handler(uint32_t entry_cc, uint32_t mask, void (*enter)(), const char* routine)
 {
+    if (++frame_passes > frame_pass_limit || end_signal_pending()) frame_pass_trips(routine, false, frame_pass_limit);
     if (register_variable_count > register_variable_capacity)
         stop_program("the program carries more values in its registers than the runtime keeps:",
                      static_cast<uint32_t>(register_variable_count));
@@ -179,9 +207,9 @@ void deliver_interrupts()
     uint32_t entry_cc = cpu_cc;
     for (;;) {
         if (board.firq_pending && !(entry_cc & 0x40))
-            run_handler(entry_cc, 0x50, enter_firq_handler);
+            run_handler(entry_cc, 0x50, enter_firq_handler, "firq_interrupt");
         else if (board.irq_pending && !(entry_cc & 0x10))
-            run_handler(entry_cc, 0x10, enter_irq_handler);
+            run_handler(entry_cc, 0x10, enter_irq_handler, "vblank_interrupt");
         else
             return;
     }

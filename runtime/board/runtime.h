@@ -60,6 +60,16 @@ void end_of_board_frame();
 void set_draw_this_frame(uint8_t draw);
 const uint32_t* board_frame_pixels();
 
+// The frame guard. The translation counts no instructions, so a frame's
+// main-CPU work is counted in passes: each wait point's test and each
+// interrupt's entry. Either costs the board at least 10 of the frame's
+// 0xC600 cycles, so a board frame holds at most 5068 of them; the game
+// makes 3 or 4 (docs/runtime.md). A frame that makes more than
+// frame_pass_limit passes (40 times what the board could) never ends: the
+// run stops (exit 3), naming the routine. Every pass also takes a pending
+// SIGINT or SIGTERM (end_signal.h).
+constexpr uint32_t frame_pass_limit = 4 * 0xC600;
+
 void deliver_interrupts();
 void mask_firq();
 void mask_irq();

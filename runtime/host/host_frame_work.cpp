@@ -5,6 +5,7 @@
 #include "edition/edition_frame.h"
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/board.h"
+#include "runtime/board/end_signal.h"
 #include "runtime/host/frame_dump.h"
 #include "runtime/host/hash_lines.h"
 #include "runtime/host/host_frame.h"
@@ -134,6 +135,7 @@ static void take_inputs()
         host_menu_presses = 0;
         while (!s.multiplayer_exchange_inputs(bits[0], (start_presses & 1) != 0)) {
             s.pump_events();
+            take_end_signal();
             host_menu_presses = 0;
             if (pause_requested) {
                 pause_requested = 0;

@@ -25,6 +25,7 @@
 #include "runtime/host/host_window.h"
 #include "runtime/host/input_script.h"
 #include "runtime/host/pacing.h"
+#include "runtime/board/end_signal.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/board/runtime.h"
 #include "runtime/files/file_read.h"
@@ -320,6 +321,7 @@ static int start_quorbles(int argc, char** argv)
     host_services.fatal_error = quorbles_fatal_error;
     if (host_options.active_script) script_apply_frame(host_options.active_script, 0);
     host_frame_hook = host_frame;
+    catch_end_signals();
 
     run_program_with_restarts();
 }

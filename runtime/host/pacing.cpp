@@ -5,6 +5,7 @@
 
 #include "edition/edition_frame.h"
 #include "runtime/board/board.h"
+#include "runtime/board/end_signal.h"
 #include "runtime/host/host_options.h"
 #include "runtime/board/program_exit.h"
 #include "sound/sound_board.h"
@@ -81,7 +82,13 @@ void slow_motion_step(int32_t slow_ms, bool present_next_frame, uint64_t frame)
 {
     if (slow_ms <= 0) return;
     if (present_next_frame) {
-        host_clock.delay(static_cast<uint32_t>(slow_ms));
+        // In pieces, so that a SIGINT or SIGTERM ends even a very slow run
+        // at once: the wait stops and the run ends at its next wait point.
+        for (uint32_t left = static_cast<uint32_t>(slow_ms); left > 0 && !end_signal_pending();) {
+            const uint32_t piece = left < slow_delay_piece_ms ? left : slow_delay_piece_ms;
+            host_clock.delay(piece);
+            left -= piece;
+        }
         slow_statistics.drawn_frames += 1;
     }
     if (slow_statistics.start_time == 0) slow_statistics.start_time = host_clock.counter();

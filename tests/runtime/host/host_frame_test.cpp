@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <cstdio>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "edition/edition_flow.h"
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/board.h"
+#include "runtime/board/end_signal.h"
 #include "runtime/host/host_frame.h"
 #include "runtime/host/frame_dump.h"
 #include "runtime/host/host_frame_work.h"
@@ -34,6 +36,7 @@ struct Answers {
     bool lan = false;
     int exchange_failures = 0;   // the LAN exchange answers false this often
     bool pause_in_wait = false;
+    bool signal_in_wait = false;  // a SIGTERM comes while the exchange waits
     bool fast_forward = false;
     bool controls_defaults = false;
     int capture_index = -1;
@@ -83,6 +86,7 @@ const HostFrameServices fakes = {
         if (answers.exchange_failures > 0) {
             --answers.exchange_failures;
             if (answers.pause_in_wait) pause_requested = 1;
+            if (answers.signal_in_wait) end_signal_caught = SIGTERM;
             return false;
         }
         return true;
@@ -360,6 +364,19 @@ TEST_F(HostFrameTest, PauseDuringTheLanWaitLeavesTheGame)
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "multiplayer_exchange_inputs 0 0"), 1);
     EXPECT_EQ(lan_hash_due, 0);
     EXPECT_EQ(pause_requested, 0);
+}
+
+TEST_F(HostFrameTest, ASignalDuringTheLanWaitEndsTheRun)
+{
+    answers.lan = true;
+    answers.exchange_failures = 1000;
+    answers.signal_in_wait = true;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(exit_code_of([] { run_host_frame(); }), 128 + SIGTERM);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "SIGTERM: the run ends at frame 40\n");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "multiplayer_exchange_inputs 0 0"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "show_frame"), 0);
+    EXPECT_EQ(end_signal_caught.load(), 0);
 }
 
 TEST_F(HostFrameTest, FastForwardShowsOneFrameInSixteenWithoutPacing)

@@ -4,10 +4,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "runtime/board/end_signal.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/host_window.h"
 #include "runtime/host/pacing.h"
@@ -227,6 +229,25 @@ TEST_F(PacingTest, SlowMotionDelaysShownFramesAndReportsEvery600)
         << log;
     EXPECT_EQ(slow_statistics.frames, 0u);
     EXPECT_EQ(slow_statistics.drawn_frames, 0u);
+}
+
+// A fake delay after which a SIGTERM is pending, from its second call on.
+void delay_then_signal(uint32_t ms)
+{
+    fake_delay(ms);
+    if (fake_delays.size() == 2) end_signal_caught = SIGTERM;
+}
+
+TEST_F(PacingTest, ALongSlowMotionDelayIsTakenInPiecesAndCutShortByASignal)
+{
+    slow_motion_step(350, true, 1);
+    EXPECT_EQ(fake_delays, (std::vector<uint32_t>{100, 100, 100, 50}));
+    fake_delays.clear();
+    host_clock.delay = delay_then_signal;
+    slow_motion_step(350, true, 2);
+    EXPECT_EQ(fake_delays, (std::vector<uint32_t>{100, 100}));
+    EXPECT_EQ(slow_statistics.drawn_frames, 2u);
+    end_signal_caught = 0;
 }
 
 TEST(SlowMotion, NothingWithoutSlow)

@@ -1,0 +1,45 @@
+// SIGINT and SIGTERM: a request from outside (a terminal's Ctrl+C, a
+// service manager, a test harness) to end the run.
+//
+// The handler only records the signal. The run acts on it at the next safe
+// point it is sure to reach: every wait point and every interrupt's entry
+// (so also inside a frame that never ends) and the host's loops that wait
+// without board frames (the pause menu, a LAN game's input exchange). There
+// the run ends the way quitting does, every output file flushed and closed,
+// with exit code 128 + the signal's number (130 for SIGINT, 143 for
+// SIGTERM), so that a scripted run cut short is never taken for one that
+// ran to its end.
+#pragma once
+
+#include <atomic>
+#include <csignal>
+
+// The number of the signal caught, 0 while none was. A lock-free atomic:
+// the signal may come on another thread (SDL's audio thread; on Windows
+// SIGINT always does), and the handler may store to it.
+extern std::atomic<int> end_signal_caught;
+static_assert(std::atomic<int>::is_always_lock_free);
+
+inline bool end_signal_pending()
+{
+    return end_signal_caught.load(std::memory_order_relaxed) != 0;
+}
+
+// Takes SIGINT and SIGTERM, except one that the process was started with
+// ignored (a background job of a shell), which stays ignored. Called once
+// the program is about to run; before that the signals keep what they had.
+void catch_end_signals();
+
+// The host's way to end the run with an exit code (its quitting: files
+// closed, window and audio gone); it does not return. Without one, the run
+// leaves with the exit code.
+extern void (*end_run_hook)(int exit_code);
+
+// Logs "<SIGNAL>: the run ends at frame <board frame>" and ends the run.
+[[noreturn]] void end_run_on_signal();
+
+// The safe point's test.
+inline void take_end_signal()
+{
+    if (end_signal_pending()) end_run_on_signal();
+}
