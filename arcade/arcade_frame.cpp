@@ -60,13 +60,8 @@ void arcade_host_frame()
 
 void arcade_quit_program()
 {
-    arcade_quit_program_with(0);
-}
-
-void arcade_quit_program_with(int exit_code)
-{
     save_eeprom_file();
     // The shared host's quitting: hash files, script, audio device,
     // textures, renderer, window, SDL, then the exit through main.
-    quit_program_with(exit_code);
+    quit_program();
 }

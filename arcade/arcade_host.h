@@ -29,9 +29,8 @@ extern uint8_t present_this_frame;     // 1 at start
 extern HostFrame frame_upload_buffer;  // the last board frame uploaded (320 x 224, no sides)
 void arcade_host_frame();
 // Saves the EEPROM, closes the files, audio, textures and window, quits SDL
-// and ends the run with exit code 0 (arcade_quit_program) or the one given.
+// and ends the run with exit code 0.
 [[noreturn]] void arcade_quit_program();
-[[noreturn]] void arcade_quit_program_with(int exit_code);
 // The end of the host frame after the script's end test: clears frame_late,
 // paces (unless --fast) and decides whether the next board frame is
 // composed (draw) and uploaded and shown (present).

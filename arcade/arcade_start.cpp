@@ -213,7 +213,7 @@ static int start_arcade(int argc, char** argv)
     open_audio_device();
     if (host_options.active_script) script_apply_frame(host_options.active_script, 0);
     host_frame_hook = arcade_host_frame;
-    end_run_hook = arcade_quit_program_with;
+    end_run_hook = arcade_quit_program;
     catch_end_signals();
     run_program();
 }

@@ -8,7 +8,7 @@
 #endif
 
 std::atomic<int> end_signal_caught;
-void (*end_run_hook)(int exit_code);
+void (*end_run_hook)();
 
 // Async-signal-safe: one store to a lock-free atomic.
 static void record_end_signal(int signal_number)
@@ -53,7 +53,6 @@ void end_run_on_signal()
     const int signal_number = end_signal_caught.exchange(0, std::memory_order_relaxed);
     log_printf("%s: the run ends at frame %llu\n", signal_number == SIGINT ? "SIGINT" : "SIGTERM",
                static_cast<unsigned long long>(board.board_frame));
-    const int exit_code = 128 + signal_number;
-    if (end_run_hook) end_run_hook(exit_code);
-    leave_program(program_leave_exit, exit_code);
+    if (end_run_hook) end_run_hook();
+    leave_program(program_leave_exit, 0);
 }

@@ -1,14 +1,12 @@
 // SIGINT and SIGTERM: a request from outside (a terminal's Ctrl+C, a
-// service manager, a test harness) to end the run.
+// session's end, a test harness) to end the run.
 //
 // The handler only records the signal. The run acts on it at the next safe
 // point it is sure to reach: every wait point and every interrupt's entry
 // (so also inside a frame that never ends) and the host's loops that wait
 // without board frames (the pause menu, a LAN game's input exchange). There
-// the run ends the way quitting does, every output file flushed and closed,
-// with exit code 128 + the signal's number (130 for SIGINT, 143 for
-// SIGTERM), so that a scripted run cut short is never taken for one that
-// ran to its end.
+// the program quits as when its window is closed: every output file flushed
+// and closed, exit code 0.
 #pragma once
 
 #include <atomic>
@@ -30,10 +28,9 @@ inline bool end_signal_pending()
 // the program is about to run; before that the signals keep what they had.
 void catch_end_signals();
 
-// The host's way to end the run with an exit code (its quitting: files
-// closed, window and audio gone); it does not return. Without one, the run
-// leaves with the exit code.
-extern void (*end_run_hook)(int exit_code);
+// The host's quitting (files closed, window and audio gone); it does not
+// return. Without one, the run leaves with exit code 0.
+extern void (*end_run_hook)();
 
 // Logs "<SIGNAL>: the run ends at frame <board frame>" and ends the run.
 [[noreturn]] void end_run_on_signal();

@@ -82,7 +82,7 @@ void install_host_services()
     host_services.clear_queued_audio = sdl_clear;
     host_services.pause_audio = sdl_pause_audio;
     host_services.quit_program = quit_service;
-    end_run_hook = quit_program_with;
+    end_run_hook = quit_program;
     apply_window_settings_hook = apply_window_settings;
     prompt_binding_source = player_binding;
     host_frame_hook = host_frame;
@@ -90,12 +90,7 @@ void install_host_services()
 
 void quit_program()
 {
-    quit_program_with(0);
-}
-
-void quit_program_with(int exit_code)
-{
-    exit_code = close_hash_files(exit_code);
+    const int exit_code = close_hash_files(0);
     script_free(host_options.active_script);
     host_options.active_script = nullptr;
     if (audio_device) SDL_CloseAudioDevice(audio_device);

@@ -56,10 +56,8 @@ void install_host_services();
 
 // Closes the hash files, frees the script, closes the audio device,
 // destroys the textures, renderer and window, quits SDL and ends the
-// process with exit code 0 (quit_program) or the one given (1 when a hash
-// file could not be written whole and the code is 0).
+// process with exit code 0.
 [[noreturn]] void quit_program();
-[[noreturn]] void quit_program_with(int exit_code);
 // Destroys the presentation's own textures (the scale target and the CRT
 // mask).
 void destroy_presentation_textures();

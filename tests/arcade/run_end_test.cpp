@@ -3,8 +3,8 @@
 // - a frame that never ends (a script pokes the main loop's command read
 //   pointer to FFFE) stops the run with exit code 3 and its message, on
 //   quorbles-arcade --fast and on a paced quorbles --arcade-start;
-// - SIGINT or SIGTERM ends a run mid-play, and one waiting in the pause
-//   menu, with exit code 128 + the signal's number;
+// - SIGINT or SIGTERM quits a run mid-play, and one waiting in the pause
+//   menu, as closing the window does (exit code 0);
 // and every hash file is then whole: one line a frame, from the first frame
 // to the one the log names, the last line ended.
 // The programs run in the background (SIGINT and SIGTERM at their default
@@ -219,7 +219,7 @@ TEST_F(RunEnd, ASignalEndsTheRunWhereverItIsWithWholeHashFiles)
         if (reached) kill(pid, c.signal_number);
         const EndedRun run = finish(pid);
         ASSERT_TRUE(reached) << run.log;
-        ASSERT_EQ(run.code, 128 + c.signal_number) << run.log;
+        ASSERT_EQ(run.code, 0) << run.log;
         const unsigned long long last = logged_frame(run.log, std::string(c.signal_name) + ": the run ends at ");
         ASSERT_NE(last, 0u) << run.log;
         if (c.running.rfind("pause_", 0) == 0) {

@@ -187,10 +187,10 @@ TEST_F(FrameGuard, InterruptEntriesCountWithTheFramesWaits)
 
 // End signals ---------------------------------------------------------------
 
-int hook_code;
-void recording_hook(int exit_code)
+int hook_calls;
+void counting_hook()
 {
-    hook_code = exit_code;
+    hook_calls += 1;
 }
 
 // Puts back the signals' actions of the test program.
@@ -225,8 +225,8 @@ TEST_F(FrameGuard, ASignalEndsTheRunAtTheNextWaitOrInterruptEntry)
         ASSERT_EQ(spin(wait_main_loop, 1000), -1);
         ASSERT_EQ(std::raise(c.signal_number), 0);
         EXPECT_EQ(end_signal_caught.load(), c.signal_number);
-        end_run_hook = recording_hook;
-        hook_code = 0;
+        end_run_hook = counting_hook;
+        hook_calls = 0;
         handler_runs = 0;
         program_entries = {nullptr, nullptr, [] {
                                handler_runs += 1;
@@ -242,8 +242,9 @@ TEST_F(FrameGuard, ASignalEndsTheRunAtTheNextWaitOrInterruptEntry)
             code = spin(wait_main_loop, 1);
         }
         EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(c.name) + ": the run ends at frame 7\n");
-        EXPECT_EQ(code, 128 + c.signal_number);
-        EXPECT_EQ(hook_code, 128 + c.signal_number);
+        // The host quits, as when its window is closed.
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(hook_calls, 1);
         EXPECT_EQ(handler_runs, 0u);
         // Taken once: the run goes on when a harness catches the leave.
         EXPECT_EQ(end_signal_caught.load(), 0);

@@ -372,7 +372,7 @@ TEST_F(HostFrameTest, ASignalDuringTheLanWaitEndsTheRun)
     answers.exchange_failures = 1000;
     answers.signal_in_wait = true;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(exit_code_of([] { run_host_frame(); }), 128 + SIGTERM);
+    EXPECT_EQ(exit_code_of([] { run_host_frame(); }), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "SIGTERM: the run ends at frame 40\n");
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "multiplayer_exchange_inputs 0 0"), 1);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "show_frame"), 0);
