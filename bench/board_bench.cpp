@@ -127,6 +127,27 @@ static void fake_program_frames(benchmark::State& state)
 }
 BENCHMARK(fake_program_frames)->Unit(benchmark::kMillisecond);
 
+// Turns of the main loop's wait, the runtime's side of each: the windows'
+// flush, the frame guard's count and the wait's test; one turn in two finds
+// a command in the ring's slot (the wait goes on), the other finds it
+// empty (the frame would end there; no frame callback is set).
+static void main_loop_wait_turns(benchmark::State& state)
+{
+    reset_for_bench();
+    frame_callback = nullptr;
+    *ram_byte_pointer(0x4942) = 0x49;
+    *ram_byte_pointer(0x4943) = 0x44;
+    uint8_t* slot = ram_byte_pointer(0x4944);
+    for (auto _ : state) {
+        *slot = 0x01;
+        wait_point(wait_main_loop);
+        *slot = 0x80;
+        wait_point(wait_main_loop);
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(main_loop_wait_turns);
+
 // Reads of the named program tables: a word element and a byte element of
 // tables loaded through the real loader.
 #include "game/core/work_ram.h"
