@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -65,14 +66,22 @@ StateRoutine selected(const DispatchTable<StateRoutine>& table, uint8_t value)
     return dispatch_entry(table, signed_state_index(value));
 }
 
+// A state or step value and the routine it should select (none: null).
+struct Selection {
+    const DispatchTable<StateRoutine>* table;
+    uint8_t value;
+    StateRoutine expected;
+    const char* what;
+};
+
+void expect_selections(std::initializer_list<Selection> cases)
+{
+    for (const Selection& c : cases) EXPECT_EQ(selected(*c.table, c.value), c.expected) << c.what;
+}
+
 TEST_F(TypeEntries, UsersOfASharedListSelectFromTheirOwnPositions)
 {
-    const struct {
-        const DispatchTable<StateRoutine>* table;
-        uint8_t value;
-        StateRoutine expected;
-        const char* what;
-    } cases[] = {
+    expect_selections({
         {&action_09_steps, 0x81, fat_goon_strike, "action 0x09 step 0x81: position 1"},
         {&action_0a_steps, 0x7B, fat_goon_strike, "action 0x0A step 0x7B: position 6 - 5"},
         {&action_10_steps, 0x00, park_enemy_attack_pose, "action 0x10 step 0: position -6"},
@@ -93,8 +102,7 @@ TEST_F(TypeEntries, UsersOfASharedListSelectFromTheirOwnPositions)
         {&action_32_steps, 0x85, end_state_when_animation_ended, "action 0x32 step 0x85: position 14"},
         {&enemy_65_states, 0x03, enemy_65_speed_up, "type 0x65 state 3"},
         {&enemy_75_states, 0xFF, run_knight, "the fallen knight's state 0xFF"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(selected(*c.table, c.value), c.expected) << c.what;
+    });
 }
 
 TEST_F(TypeEntries, EmptyStatesAndValuesOutsideATableSelectNothing)
@@ -116,12 +124,7 @@ TEST_F(TypeEntries, TheListsEndWhereTheirActionsRowsEnd)
     // start (position 0, the first of 7): steps before them select nothing.
     // Kind 0xA1's attack list has rows at positions 0, 1 and 4 before the
     // ones its actions start from (13 and 17).
-    const struct {
-        const DispatchTable<StateRoutine>* table;
-        uint8_t value;
-        StateRoutine expected;
-        const char* what;
-    } cases[] = {
+    expect_selections({
         {&action_09_steps, 0x7A, fat_goon_strike_walk_start, "action 0x09 step 0x7A: position -6"},
         {&action_09_steps, 0x79, nullptr, "action 0x09 step 0x79: position -7"},
         {&action_3e_steps, 0x00, fat_goon_strike_walk_start, "action 0x3E step 0: position -6"},
@@ -152,8 +155,7 @@ TEST_F(TypeEntries, TheListsEndWhereTheirActionsRowsEnd)
         {&action_37_steps, 0x6F, kind_a1_attack_recover, "action 0x37 step 0x6F: position 0"},
         {&action_37_steps, 0x73, end_state_when_animation_ended, "action 0x37 step 0x73: position 4"},
         {&action_37_steps, 0x04, end_state_when_animation_ended, "action 0x37 step 4: position 21"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(selected(*c.table, c.value), c.expected) << c.what;
+    });
 }
 
 TEST_F(TypeEntries, AShortFormEntryRunsItsOtherRoutineForEveryOtherStep)
