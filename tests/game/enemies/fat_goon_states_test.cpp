@@ -258,6 +258,9 @@ TEST_F(FatGoons, Type2DTurnsToItsTargetOnlyOnEvery8thFrameOfItsWalkAndWait)
     set_object_fields(player, {{object::x, 500}});
     for (uint8_t counter = 25; counter < 32; ++counter) EXPECT_TRUE(faces_left(counter)) << int(counter);
     EXPECT_FALSE(faces_left(32));
+    set_object_fields(player, {{object::x, player_x}});
+    for (uint8_t counter = 33; counter < 40; ++counter) EXPECT_FALSE(faces_left(counter)) << int(counter);
+    EXPECT_TRUE(faces_left(40));
     EXPECT_EQ(field_byte(object, object::state), 1);
 }
 
