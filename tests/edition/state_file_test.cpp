@@ -319,7 +319,8 @@ SectionPlaces section_places()
 
 // Damaged files made from the real state: a bit flipped in the first and
 // the last byte of each header field that the check covers and of every
-// section, the file cut short at each section's start and by one
+// section, and in the low byte of a section's last 4 (so a change that the
+// owner takes, as a colour of the picture's last pixel, is met too), the file cut short at each section's start and by one
 // byte; and the state saved on other assets.
 struct DamagedState {
     std::string name;
@@ -351,7 +352,9 @@ std::vector<DamagedState> damaged_states()
     std::vector<DamagedState> states;
     int bit = 0;
     for (const Range& range : ranges) {
-        for (size_t offset : {range.begin, range.end - 1}) {
+        std::vector<size_t> offsets = {range.begin, range.end - 1};
+        if (range.end - range.begin > 4) offsets.push_back(range.end - 4);
+        for (size_t offset : offsets) {
             Bytes file = real_state;
             file[offset] ^= static_cast<uint8_t>(1u << (bit++ % 8));
             states.push_back({std::string("a bit flipped in the ") + range.name + " at " + std::to_string(offset),
@@ -648,11 +651,14 @@ HostRun run_through_host_frames(const std::string& state_path, uint64_t save_fra
     for (const std::string& name : pause.actions) actions_text += std::to_string(pause.frame) + " " + name + "\n";
     FakeProgram program;
     program.frames = 100000;
+    bool paused = false;
     program.on_host_frame = [&] {
         const uint64_t frame = board.board_frame;
         const bool load_now = load_frame != 0 && frame == load_frame;
         if (load_now && direct_load.empty()) host_options.state_load_requested = 1;
-        if (pause.frame != 0 && frame == pause.frame) pause_requested = 1;
+        // Once: a load that took the game back must not pause it again.
+        if (pause.frame != 0 && frame == pause.frame && !paused) pause_requested = 1;
+        paused = paused || pause_requested;
         run_host_frame();
         if (load_now && !direct_load.empty())
             run.load_result = load_game_state(direct_load.c_str(), serialize_host_sections);
