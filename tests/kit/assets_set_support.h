@@ -59,6 +59,16 @@ inline std::vector<uint8_t> read_file(const std::string& path)
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
+// True when a 7z set's temporary folder ("quorbles-7z" or one of its own,
+// "quorbles-7z." and a unique part) stands in the folder.
+inline bool holds_7z_temporary_folder(const std::string& folder)
+{
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+        if (entry.path().filename().string().rfind("quorbles-7z", 0) == 0) return true;
+    return false;
+}
+
 // An empty file (the kit's writer is for files with bytes).
 inline bool write_empty_file(const std::string& path)
 {
