@@ -9,13 +9,13 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -135,6 +135,20 @@ TEST(FileReplace, EveryNameTakenFailsAndLeavesTheTargetWhole)
     EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"quorbles.assets", fs::path(folder).filename().string()}));
 }
 
+// A character device at path for a writer to refuse. As root, a null
+// device made there: a writer at fault replaces that node, never the
+// system's /dev/null. Others get a link to /dev/null, whose folder they
+// cannot write to.
+void make_device(const fs::path& path)
+{
+    fs::create_directories(path.parent_path());
+    if (geteuid() == 0) {
+        ASSERT_EQ(mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    } else {
+        fs::create_symlink("/dev/null", path);
+    }
+}
+
 TEST(FileReplace, FailuresLeaveNoTemporaryFile)
 {
     TempFolder temp;
@@ -145,19 +159,21 @@ TEST(FileReplace, FailuresLeaveNoTemporaryFile)
         {"no such folder", temp / "missing/x.bin"},
         {"a folder at the target", temp / "taken"},
         {"a FIFO at the target", temp / "fifo"},
-        {"a device at the target", "/dev/null"},
+        {"a device at the target", temp / "dev/null"},
         {"an empty path", ""},
     };
     fs::create_directory(temp / "taken");
     ASSERT_EQ(mkfifo((temp / "fifo").c_str(), 0600), 0);
+    make_device(temp.path / "dev/null");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(write_file_replacing(c.path.c_str(), "abc", 3));
-        EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"fifo", "taken"}));
+        EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"dev", "fifo", "taken"}));
+        EXPECT_EQ(names_in(temp.path / "dev"), std::vector<std::string>{"null"});
         EXPECT_TRUE(fs::is_empty(temp / "taken"));
         EXPECT_TRUE(fs::is_fifo(temp / "fifo"));
+        EXPECT_TRUE(fs::is_character_file(temp / "dev/null"));
     }
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
     EXPECT_FALSE(write_file_replacing(nullptr, "abc", 3));
 }
 
@@ -358,101 +374,66 @@ std::map<fs::path, std::string> entries_under(const fs::path& folder)
     return entries;
 }
 
-// What stands at a path and where the write must land.
-struct LinkCase {
-    const char* name;
-    // Makes the links and files under the folder; returns the path written.
-    std::function<std::string(const fs::path& folder)> make;
-    const char* written;  // the file that must hold the new bytes, or null when refused
+// What is made under a test's folder before a write: a file holding "old"
+// ('f'), a folder ('d'), a FIFO ('p'), a character device ('c', made by
+// make_device) or a link ('l') leading to `to`, where "@" at its start
+// stands for the test's folder.
+struct Made {
+    char kind;
+    std::string at;
+    std::string to = "";
 };
+
+// l1 -> l2 -> ... -> l<links> -> end: a chain of that many links.
+std::vector<Made> chain_of(int links)
+{
+    std::vector<Made> made = {{'f', "end"}};
+    for (int i = 1; i <= links; ++i)
+        made.push_back({'l', "l" + std::to_string(i), i == links ? "end" : "l" + std::to_string(i + 1)});
+    return made;
+}
 
 TEST(FileReplace, ALinkIsWrittenThroughAndStaysALink)
 {
-    const auto link = [](const fs::path& at, const std::string& to) {
-        fs::create_directories(at.parent_path());
-        fs::create_symlink(to, at);
-    };
-    const auto chain = [&](const fs::path& folder, int links) {
-        write_text((folder / "end").string(), "old");
-        for (int i = 1; i <= links; ++i)
-            link(folder / ("l" + std::to_string(i)), i == links ? "end" : "l" + std::to_string(i + 1));
-        return (folder / "l1").string();
-    };
-    const LinkCase cases[] = {
-        {"a relative link beside its file",
-         [&](const fs::path& f) {
-             write_text((f / "real.ini").string(), "old");
-             link(f / "quorbles.ini", "real.ini");
-             return (f / "quorbles.ini").string();
-         },
+    const struct LinkCase {
+        const char* name;
+        std::vector<Made> made;
+        const char* path;     // written through
+        const char* written;  // the file that must then hold the new bytes; null: refused
+    } cases[] = {
+        {"a relative link beside its file", {{'f', "real.ini"}, {'l', "quorbles.ini", "real.ini"}}, "quorbles.ini",
          "real.ini"},
         {"an absolute link into another folder",
-         [&](const fs::path& f) {
-             fs::create_directories(f / "synced");
-             write_text((f / "synced/quorbles.ini").string(), "old");
-             link(f / "own/quorbles.ini", (f / "synced/quorbles.ini").string());
-             return (f / "own/quorbles.ini").string();
-         },
+         {{'f', "synced/quorbles.ini"}, {'l', "own/quorbles.ini", "@/synced/quorbles.ini"}}, "own/quorbles.ini",
          "synced/quorbles.ini"},
         {"a chain of links through folders",
-         [&](const fs::path& f) {
-             fs::create_directories(f / "c");
-             write_text((f / "c/scores").string(), "old");
-             link(f / "b/step", "../c/scores");
-             link(f / "a/scores", "../b/step");
-             return (f / "a/scores").string();
-         },
-         "c/scores"},
-        {"a link to a file not yet made",
-         [&](const fs::path& f) {
-             fs::create_directories(f / "synced");
-             link(f / "own/game.state", (f / "synced/game.state").string());
-             return (f / "own/game.state").string();
-         },
-         "synced/game.state"},
-        {"a chain of as many links as are followed", [&](const fs::path& f) { return chain(f, replace_file_links_max); },
-         "end"},
-        {"a chain of one link more", [&](const fs::path& f) { return chain(f, replace_file_links_max + 1); }, nullptr},
-        {"a loop",
-         [&](const fs::path& f) {
-             link(f / "a", "b");
-             link(f / "b", "a");
-             return (f / "a").string();
-         },
-         nullptr},
-        {"a link into a missing folder",
-         [&](const fs::path& f) {
-             link(f / "quorbles.ini", "missing/quorbles.ini");
-             return (f / "quorbles.ini").string();
-         },
-         nullptr},
-        {"a link to a folder",
-         [&](const fs::path& f) {
-             fs::create_directories(f / "folder");
-             link(f / "quorbles.ini", "folder");
-             return (f / "quorbles.ini").string();
-         },
-         nullptr},
-        {"a link to a FIFO",
-         [&](const fs::path& f) {
-             EXPECT_EQ(mkfifo((f / "fifo").c_str(), 0600), 0);
-             link(f / "quorbles.ini", "fifo");
-             return (f / "quorbles.ini").string();
-         },
-         nullptr},
-        {"a link to a device",
-         [&](const fs::path& f) {
-             link(f / "quorbles.ini", "/dev/null");
-             return (f / "quorbles.ini").string();
-         },
-         nullptr},
+         {{'f', "c/scores"}, {'l', "b/step", "../c/scores"}, {'l', "a/scores", "../b/step"}}, "a/scores", "c/scores"},
+        {"a link to a file not yet made", {{'d', "synced"}, {'l', "own/game.state", "@/synced/game.state"}},
+         "own/game.state", "synced/game.state"},
+        {"a chain of as many links as are followed", chain_of(replace_file_links_max), "l1", "end"},
+        {"a chain of one link more", chain_of(replace_file_links_max + 1), "l1", nullptr},
+        {"a loop", {{'l', "a", "b"}, {'l', "b", "a"}}, "a", nullptr},
+        {"a link into a missing folder", {{'l', "quorbles.ini", "missing/quorbles.ini"}}, "quorbles.ini", nullptr},
+        {"a link to a folder", {{'d', "folder"}, {'l', "quorbles.ini", "folder"}}, "quorbles.ini", nullptr},
+        {"a link to a FIFO", {{'p', "fifo"}, {'l', "quorbles.ini", "fifo"}}, "quorbles.ini", nullptr},
+        {"a link to a device", {{'c', "dev/null"}, {'l', "quorbles.ini", "dev/null"}}, "quorbles.ini", nullptr},
     };
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder temp;
-        const std::string path = c.make(temp.path);
+        for (const Made& m : c.made) {
+            const fs::path at = temp.path / m.at;
+            fs::create_directories(at.parent_path());
+            if (m.kind == 'f') write_text(at.string(), "old");
+            if (m.kind == 'd') fs::create_directories(at);
+            if (m.kind == 'p') {
+                ASSERT_EQ(mkfifo(at.c_str(), 0600), 0);
+            }
+            if (m.kind == 'c') make_device(at);
+            if (m.kind == 'l') fs::create_symlink(m.to[0] == '@' ? temp.path.string() + m.to.substr(1) : m.to, at);
+        }
         std::map<fs::path, std::string> expected = entries_under(temp.path);
-        EXPECT_EQ(write_file_replacing(path.c_str(), "new", 3), c.written != nullptr);
+        EXPECT_EQ(write_file_replacing((temp / c.path).c_str(), "new", 3), c.written != nullptr);
         // The one file written (made when it was not there), every link and
         // every other entry as it was, and nothing more.
         if (c.written) expected[temp.path / c.written] = "file: new";
