@@ -30,6 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using assets_support::names_in;
 using assets_support::TempFolder;
 
 std::string read_text(const std::string& path)
@@ -41,14 +42,6 @@ std::string read_text(const std::string& path)
 void write_text(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-std::vector<std::string> names_in(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A temporary file that another writer is at work on: made and held as a

@@ -27,15 +27,8 @@ namespace {
 
 using assets_support::Bytes;
 using assets_support::read_file;
+using assets_support::names_in;
 using assets_support::TempFolder;
-
-std::vector<std::string> names_in(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 struct Writer {
     const char* file;
