@@ -11,13 +11,7 @@
 #include "runtime/files/held_names.h"
 
 #if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include <process.h>
 #else
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,7 +35,7 @@ uint64_t mix_bits(uint64_t x)
 uint64_t process_number()
 {
 #if defined(_WIN32)
-    return GetCurrentProcessId();
+    return static_cast<uint64_t>(_getpid());
 #else
     return static_cast<uint64_t>(getpid());
 #endif

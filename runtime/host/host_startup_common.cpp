@@ -7,14 +7,10 @@
 #include "runtime/files/file_read.h"
 
 #if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <io.h>
-#include <windows.h>
+
+#include <filesystem>
+#include <system_error>
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -111,12 +107,14 @@ void rotate_log_files(const char* folder, const char* stem)
 // The stream has no descriptor to put a file under, so it is reopened by
 // name. What stands at the name (after the rotation, only what could not be
 // moved along) is deleted first, a link as a link, so that a link left
-// there is never followed; one made in the moment between the two calls
-// would be (making links needs a privilege there).
+// there is never followed. The fallback's gap: a link made in the moment
+// between the two calls would be; making one there needs a privilege that
+// a player's account seldom has.
 bool reopen_standard_error_on(const char* path)
 {
-    const DWORD attributes = GetFileAttributesA(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA(path);
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored)))
+        std::filesystem::remove(path, ignored);
     return std::freopen(path, "w", stderr) != nullptr;
 }
 #else

@@ -80,13 +80,21 @@ struct PlannedNames {
     ~PlannedNames() { replace_file_unique_number = kept; }
 };
 
-TEST(FileReplace, ANameThatIsTakenIsPassedOverNeverWrittenThrough)
-{
+// A target with its old text, and another file beside it that nothing
+// may touch.
+struct TargetAndAnother : testing::Test {
     TempFolder temp;
     const std::string target = temp / "quorbles.ini";
     const std::string elsewhere = temp / "elsewhere.txt";
-    write_text(target, "old");
-    write_text(elsewhere, "not to be touched");
+    void SetUp() override
+    {
+        write_text(target, "old");
+        write_text(elsewhere, "not to be touched");
+    }
+};
+
+TEST_F(TargetAndAnother, ANameThatIsTakenIsPassedOverNeverWrittenThrough)
+{
 
     // What may stand at a temporary name: a link to another file, a link to
     // nothing, a folder, a file that a live writer holds. Each is passed
@@ -243,13 +251,8 @@ std::vector<std::string> temporaries_in(const fs::path& folder)
 // Only the names the writer makes for its target, of regular files that
 // nobody holds, are taken for a gone writer's and removed; anything else at
 // or near those names stays.
-TEST(FileReplace, TheNextWriteRemovesTheTemporariesNobodyHolds)
+TEST_F(TargetAndAnother, TheNextWriteRemovesTheTemporariesNobodyHolds)
 {
-    TempFolder temp;
-    const std::string target = temp / "quorbles.ini";
-    const std::string elsewhere = temp / "elsewhere.txt";
-    write_text(target, "old");
-    write_text(elsewhere, "not to be touched");
     const std::string hex = "0123456789abcdef";
     enum Kind { file, link, folder };
     const struct Entry {
