@@ -337,6 +337,14 @@ TEST_F(GoonActions, TheThrowLeavesAtTheMarkAndFliesByTheFacing)
         run(goon, run_goon_action_1b);
         EXPECT_EQ(field_byte(goon, object::state), 2);
     }
+    // The throw goes by the goon's facing, not by where the target is now.
+    SetUp();
+    place_banked(goon_bank, 0x7ED5, {0x00, 0x10, 0x00, 0x00, 0x00, 0x33, 0x00, 0x00});
+    uint16_t turned = goon_at(-40, 0, 1);
+    set_object_fields(turned, {{object::facing, 0x40}, {object::animation_flags, 0x02}});
+    run(turned, run_goon_action_1b);
+    EXPECT_EQ(field_word(object_at_slot(child_slot(0)), object::x_speed), 0xFD00);
+
     // With every child record taken nothing is thrown, and the action goes on.
     for (uint16_t n = 0; n < object_slots::child_count; ++n)
         place_object(child_slot(n), {{object::flags, 0x80}, {object::x_speed, 0x0055}});

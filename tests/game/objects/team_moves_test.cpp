@@ -287,17 +287,17 @@ TEST_F(TeamMoves, WhoSteersTheStandingPair)
         uint8_t damage, hit_kind;
     };
     const Case cases[] = {
-        {"undecided: either's direction", 1, 0x81, 0, 0, 0x02, 1, 0x0200, 0, false, 0, 0},
-        {"the leader steers with his own", 1, 1, 0x02, 0, 0x01, 1, 0x0200, 0, false, 0, 0},
-        {"the partner steers with his", 1, 0, 0x02, 0, 0x01, 1, 0xFE00, 0, false, 0, 0},
-        {"the steering partner holds nothing", 1, 0, 0x02, 0, 0, 1, 0, 0, true, 0, 0},
-        {"a held attack does not steer", 1, 1, 0x10, 0, 0, 1, 0, 0, true, 0, 0},
-        {"a pressed attack walks on the spot", 0, 1, 0x10, 0x10, 0, 1, 0, 0, false, 4, 19},
-        {"attacking walks by the team table", 1, 1, 0x12, 0x10, 0, 1, 0x0100, 0, false, 4, 19},
-        {"every 16th frame the walk hits", 1, 1, 0x02, 0, 0, 0x20, 0x0200, 0, false, 4, 17},
-        {"team move 2: the partner's direction first", 2, 1, 0x02, 0, 0x04, 1, 0, 0xFF00, false, 0, 0},
-        {"team move 2: else the player's own", 2, 0, 0x02, 0, 0, 1, 0x0200, 0, false, 0, 0},
-        {"team move 2: none held", 2, 1, 0, 0, 0, 1, 0, 0, true, 0, 0},
+        {"undecided: either's direction", 1, 0x81, 0, 0, 0x02, 0x08, 0x0200, 0, false, 0, 0},
+        {"the leader steers with his own", 1, 1, 0x02, 0, 0x01, 0x08, 0x0200, 0, false, 0, 0},
+        {"the partner steers with his", 1, 0, 0x02, 0, 0x01, 0x08, 0xFE00, 0, false, 0, 0},
+        {"the steering partner holds nothing", 1, 0, 0x02, 0, 0, 0x08, 0, 0, true, 0, 0},
+        {"a held attack does not steer", 1, 1, 0x10, 0, 0, 0x08, 0, 0, true, 0, 0},
+        {"a pressed attack walks on the spot", 0, 1, 0x10, 0x10, 0, 0x08, 0, 0, false, 4, 19},
+        {"attacking walks by the team table", 1, 1, 0x12, 0x10, 0, 0x08, 0x0100, 0, false, 4, 19},
+        {"every 16th frame the walk hits", 1, 1, 0x02, 0, 0, 0x10, 0x0200, 0, false, 4, 17},
+        {"team move 2: the partner's direction first", 2, 1, 0x02, 0, 0x04, 0x08, 0, 0xFF00, false, 0, 0},
+        {"team move 2: else the player's own", 2, 0, 0x02, 0, 0, 0x08, 0x0200, 0, false, 0, 0},
+        {"team move 2: none held", 2, 1, 0, 0, 0, 0x08, 0, 0, true, 0, 0},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -408,8 +408,8 @@ TEST_F(TeamMoves, TheJumpRisesWhileEitherHoldsJumpAndFallsPastTheTop)
         inputs(0, 0, 0x20, 0x30);
         team_move_jump(player);
         EXPECT_EQ(field_byte(player, player_field::move), a.move) << int(a.team_move) << " " << int(a.used);
+        EXPECT_EQ(field_byte(player, object::damage), a.move == 53 ? 12 : 0) << int(a.team_move) << " " << int(a.used);
         if (a.move == 53) {
-            EXPECT_EQ(field_byte(player, object::damage), 12);
             EXPECT_EQ(field_byte(player, object::animation), 0x0C) << "offset 0x10 - 4 in the air";
         }
     }
