@@ -309,9 +309,12 @@ TEST_F(GoonActions, TheDashAndTheChargeGiveUpOnATargetFarInY)
 TEST_F(GoonActions, TheThrowLeavesAtTheMarkAndFliesByTheFacing)
 {
     // The thrown object: 16 pixels ahead of the goon, a child of type 0x33.
-    for (int dx : {-40, 40}) {
+    auto fresh_bench = [this] {
         SetUp();
         place_banked(goon_bank, 0x7ED5, {0x00, 0x10, 0x00, 0x00, 0x00, 0x33, 0x00, 0x00});
+    };
+    for (int dx : {-40, 40}) {
+        fresh_bench();
         bool left = dx > 0;
         uint16_t goon = goon_at(dx, 0);
         run(goon, run_goon_action_1b);
@@ -338,8 +341,7 @@ TEST_F(GoonActions, TheThrowLeavesAtTheMarkAndFliesByTheFacing)
         EXPECT_EQ(field_byte(goon, object::state), 2);
     }
     // The throw goes by the goon's facing, not by where the target is now.
-    SetUp();
-    place_banked(goon_bank, 0x7ED5, {0x00, 0x10, 0x00, 0x00, 0x00, 0x33, 0x00, 0x00});
+    fresh_bench();
     uint16_t turned = goon_at(-40, 0, 1);
     set_object_fields(turned, {{object::facing, 0x40}, {object::animation_flags, 0x02}});
     run(turned, run_goon_action_1b);
