@@ -40,8 +40,10 @@ Seen wrestler(uint16_t record)
     return seen;
 }
 
-// The balloon (enemy type 0x05): its state; its projectiles (object list 1
-// type 0x31, or children of type 0x10).
+// The balloon (enemy type 0x05): its state and program step (+0x28; a
+// fly-off that the balloon comes back from reaches its second step, the
+// swoop, while one at its beaten vitality ends in its first); its
+// projectiles (object list 1 type 0x31, or children of type 0x10).
 Seen balloon(uint16_t record)
 {
     const uint8_t state = byte_of(record, object::state);
@@ -50,7 +52,7 @@ Seen balloon(uint16_t record)
     static const char* const actions[6] = {"", "chases", "attacks close by", "comes forward to throw", "swoops", "waits for a player"};
     if (state < 6 && actions[state][0]) seen.actions.push_back(actions[state]);
     if (state == 0xFF) seen.actions.push_back("wobbles");
-    if (state == 0xFE) seen.actions.push_back("flies off");
+    if (state == 0xFE) seen.actions.push_back(byte_of(record, 0x28) == 1 ? "flies off and swoops back" : "flies off");
     if (live_of_type(object_slots::object_list_1, 10, 0x31) || live_of_type(object_slots::child_objects, 6, 0x10))
         seen.actions.push_back("its projectiles fly");
     note_gauge(seen, record);
@@ -132,7 +134,7 @@ TEST_F(Stage1To4BossFights, TheBalloon)
     expect_fight(run, {{"the balloon comes in", {}},
                        {"the balloon's fight",
                         {"chases", "attacks close by", "comes forward to throw", "its projectiles fly", "swoops", "wobbles",
-                         "flies off", "its gauge at 4", "its gauge at 3", "its gauge at 2", "its gauge at 1"}},
+                         "flies off", "flies off and swoops back", "its gauge at 4", "its gauge at 3", "its gauge at 2", "its gauge at 1"}},
                        {"the balloon beaten", {}}});
     expect_programs_alike(run);
 }
