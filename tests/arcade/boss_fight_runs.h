@@ -291,17 +291,17 @@ inline void note_gauge(Seen& seen, uint16_t record)
 }
 
 // A fight: the stage's game step, the bosses' enemy types (the last the one
-// whose end ends the fight) and how the player fights each, the walls of
-// the arena, what a boss's record shows in a frame, and the phase whose
-// first frame plus 30 is the middle of the fight (where the programs save a
-// state).
+// whose end ends the fight), what a boss's record shows in a frame, the
+// phase whose first frame plus 30 is the middle of the fight (where the
+// programs save a state), how the player fights each boss (none given:
+// the default style) and the walls of the arena.
 struct Fight {
     int game_step = 2;
     std::vector<uint8_t> boss_types;
-    std::vector<Style> styles;
-    Arena arena;
     std::function<Seen(uint16_t record)> seen;
     std::string middle;
+    std::vector<Style> styles = {};
+    Arena arena = {};
     int most_frames = 20000;
 };
 
@@ -442,7 +442,14 @@ constexpr bool under_sanitizers = false;
 struct BossFightTest : MadeUpRunTest {
     std::string arena_state() const { return temp / "arena.state"; }
 
-    FightRun fight(const Fight& fight) { return run_fight(fight, under_sanitizers ? "" : arena_state()); }
+    // The fight's run shows the phases expected, and the programs play it
+    // alike.
+    void expect_whole_fight(const Fight& fight, const std::vector<Expected>& expected)
+    {
+        const FightRun run = run_fight(fight, under_sanitizers ? "" : arena_state());
+        expect_fight(run, expected);
+        expect_programs_alike(run);
+    }
 
     Lines play(bool edition_program, const FightRun& run, const std::string& extra = "")
     {

@@ -108,59 +108,40 @@ using Stage1To4BossFights = BossFightTest;
 
 TEST_F(Stage1To4BossFights, TheWrestler)
 {
-    Fight wrestler_fight;
-    wrestler_fight.boss_types = {0x1F};
-    wrestler_fight.styles = {Style{}};
-    wrestler_fight.seen = wrestler;
-    wrestler_fight.middle = "the wrestler's fight";
-    const FightRun run = fight(wrestler_fight);
-    expect_fight(run, {{"the wrestler comes in", {"comes down on its lift"}},
-                       {"the wrestler's fight",
-                        {"walks", "strikes", "guards", "jumps on the player", "flinches", "is knocked down", "gets up",
-                         "its gauge at 4", "its gauge at 3", "its gauge at 2", "its gauge at 1"}},
-                       {"the wrestler beaten", {}}});
-    expect_programs_alike(run);
+    expect_whole_fight({2, {0x1F}, wrestler, "the wrestler's fight"},
+                       {{"the wrestler comes in", {"comes down on its lift"}},
+                        {"the wrestler's fight",
+                         {"walks", "strikes", "guards", "jumps on the player", "flinches", "is knocked down", "gets up",
+                          "its gauge at 4", "its gauge at 3", "its gauge at 2", "its gauge at 1"}},
+                        {"the wrestler beaten", {}}});
 }
 
 TEST_F(Stage1To4BossFights, TheBalloon)
 {
-    Fight balloon_fight;
-    balloon_fight.game_step = 4;
-    balloon_fight.boss_types = {0x05};
-    balloon_fight.styles = {Style{}};
-    balloon_fight.seen = balloon;
-    balloon_fight.middle = "the balloon's fight";
-    const FightRun run = fight(balloon_fight);
-    expect_fight(run, {{"the balloon comes in", {}},
-                       {"the balloon's fight",
-                        {"chases", "attacks close by", "comes forward to throw", "its projectiles fly", "swoops", "wobbles",
-                         "flies off", "flies off and swoops back", "its gauge at 4", "its gauge at 3", "its gauge at 2", "its gauge at 1"}},
-                       {"the balloon beaten", {}}});
-    expect_programs_alike(run);
+    expect_whole_fight({4, {0x05}, balloon, "the balloon's fight"},
+                       {{"the balloon comes in", {}},
+                        {"the balloon's fight",
+                         {"chases", "attacks close by", "comes forward to throw", "its projectiles fly", "swoops", "wobbles",
+                          "flies off", "flies off and swoops back", "its gauge at 4", "its gauge at 3", "its gauge at 2",
+                          "its gauge at 1"}},
+                        {"the balloon beaten", {}}});
 }
 
 // The player jumps now and then, so that the partner jumps at him.
 TEST_F(Stage1To4BossFights, TheGangstersAloneAndAsAPair)
 {
-    Fight gangster_fight;
-    gangster_fight.game_step = 7;
-    gangster_fight.boss_types = {0x3E};
-    Style style;
-    style.jump_every = 90;
-    gangster_fight.styles = {style};
-    gangster_fight.seen = gangster;
-    gangster_fight.middle = "the gangsters' fight";
-    const FightRun run = fight(gangster_fight);
-    expect_fight(run, {{"the gangsters come in", {}},
-                       {"the gangsters' fight",
-                        {"the leader approaches", "the leader winds up", "the leader strikes", "the leader follows up",
-                         "the leader walks to its partner", "the leader lifts its partner", "the leader fights as a pair",
-                         "the leader strikes as a pair", "the leader staggers", "the leader is knocked back",
-                         "the partner approaches", "the partner jumps at the player", "the partner strikes",
-                         "the partner waits for its partner", "the partner is thrown up", "the partner fights as a pair",
-                         "the partner staggers", "the partner is knocked back", "the partner ends a long approach"}},
-                       {"the gangsters beaten", {}}});
-    expect_programs_alike(run);
+    Style jumping;
+    jumping.jump_every = 90;
+    expect_whole_fight({7, {0x3E}, gangster, "the gangsters' fight", {jumping}},
+                       {{"the gangsters come in", {}},
+                        {"the gangsters' fight",
+                         {"the leader approaches", "the leader winds up", "the leader strikes", "the leader follows up",
+                          "the leader walks to its partner", "the leader lifts its partner", "the leader fights as a pair",
+                          "the leader strikes as a pair", "the leader staggers", "the leader is knocked back",
+                          "the partner approaches", "the partner jumps at the player", "the partner strikes",
+                          "the partner waits for its partner", "the partner is thrown up", "the partner fights as a pair",
+                          "the partner staggers", "the partner is knocked back", "the partner ends a long approach"}},
+                        {"the gangsters beaten", {}}});
 }
 
 // The player keeps to the football player's right and a little below him,
@@ -168,24 +149,17 @@ TEST_F(Stage1To4BossFights, TheGangstersAloneAndAsAPair)
 // when he takes his low-health pose (once, and only when running right).
 TEST_F(Stage1To4BossFights, TheFootballPlayer)
 {
-    Fight football_fight;
-    football_fight.game_step = 8;
-    football_fight.boss_types = {0x19};
-    Style style;
-    style.side = 1;
-    style.below = 4;
-    football_fight.styles = {style};
-    football_fight.seen = football_player;
-    football_fight.middle = "the football player's fight";
-    const FightRun run = fight(football_fight);
-    expect_fight(run, {{"the football player comes in", {}},
-                       {"the football player's fight",
-                        {"rises", "stands", "runs", "circles", "winds up a strike", "strikes", "pauses", "winds up a tackle",
-                         "tackles", "his tackle hits", "winds up a charge", "calls his teammates", "his teammates sweep",
-                         "takes his low-health pose", "staggers", "is knocked back", "its gauge at 4", "its gauge at 3",
-                         "its gauge at 2", "its gauge at 1"}},
-                       {"the football player beaten", {}}});
-    expect_programs_alike(run);
+    Style right_and_below;
+    right_and_below.side = 1;
+    right_and_below.below = 4;
+    expect_whole_fight({8, {0x19}, football_player, "the football player's fight", {right_and_below}},
+                       {{"the football player comes in", {}},
+                        {"the football player's fight",
+                         {"rises", "stands", "runs", "circles", "winds up a strike", "strikes", "pauses", "winds up a tackle",
+                          "tackles", "his tackle hits", "winds up a charge", "calls his teammates", "his teammates sweep",
+                          "takes his low-health pose", "staggers", "is knocked back", "its gauge at 4", "its gauge at 3",
+                          "its gauge at 2", "its gauge at 1"}},
+                        {"the football player beaten", {}}});
 }
 
 }  // namespace

@@ -141,96 +141,75 @@ Seen robot(uint16_t record)
     return seen;
 }
 
+// Pellow or the robot, by type.
+Seen stage_8_boss(uint16_t record)
+{
+    return byte_of(record, object::type) == 0xF6 ? pellow(record) : robot(record);
+}
+
 using Stage5To8BossFights = BossFightTest;
 
 TEST_F(Stage5To8BossFights, TheBear)
 {
-    Fight bear_fight;
-    bear_fight.game_step = 9;
-    bear_fight.boss_types = {0x20};
-    bear_fight.styles = {Style{}};
-    bear_fight.seen = bear;
-    bear_fight.middle = "the bear's fight";
-    const FightRun run = fight(bear_fight);
-    expect_fight(run, {{"the bear comes in", {"breaks through", "the scenery flies"}},
-                       {"the bear's fight",
-                        {"roars", "stands", "chases", "sets itself to swipe", "strikes", "winds up a charge", "charges",
-                         "ends a charge", "flinches", "is knocked down", "gets up", "gets up slowly", "rocks fall",
-                         "its gauge at 4", "its gauge at 3", "its gauge at 2", "its gauge at 1"}},
-                       {"the bear beaten", {}}});
-    expect_programs_alike(run);
+    expect_whole_fight({9, {0x20}, bear, "the bear's fight"},
+                       {{"the bear comes in", {"breaks through", "the scenery flies"}},
+                        {"the bear's fight",
+                         {"roars", "stands", "chases", "sets itself to swipe", "strikes", "winds up a charge", "charges",
+                          "ends a charge", "flinches", "is knocked down", "gets up", "gets up slowly", "rocks fall",
+                          "its gauge at 4", "its gauge at 3", "its gauge at 2", "its gauge at 1"}},
+                        {"the bear beaten", {}}});
 }
 
 TEST_F(Stage5To8BossFights, TheStage6BossThroughItsFourShapes)
 {
-    Fight stage_6_fight;
-    stage_6_fight.game_step = 11;
-    stage_6_fight.boss_types = {0xF8};
-    stage_6_fight.styles = {Style{}};
-    stage_6_fight.seen = stage_6_boss;
-    stage_6_fight.middle = "the stage 6 boss's phase 3";
-    const FightRun run = fight(stage_6_fight);
-    expect_fight(run, {{"the stage 6 boss comes in", {}},
-                       {"the stage 6 boss's phase 1", {"chases", "charges", "flashes", "bounces back"}},
-                       {"its second shape comes", {}},
-                       {"the stage 6 boss's phase 2", {"poses", "leaps", "flashes", "reacts"}},
-                       {"its third shape comes", {}},
-                       {"the stage 6 boss's phase 3", {"patrols", "throws", "its thrown object flies", "flashes", "is knocked back"}},
-                       {"its fourth shape comes", {"wobbles", "its chain hangs"}},
-                       {"the stage 6 boss's phase 4", {"approaches", "pauses", "flashes", "its chain hangs"}},
-                       {"the stage 6 boss dies", {"it lets objects go"}}});
-    expect_programs_alike(run);
+    expect_whole_fight(
+        {11, {0xF8}, stage_6_boss, "the stage 6 boss's phase 3"},
+        {{"the stage 6 boss comes in", {}},
+         {"the stage 6 boss's phase 1", {"chases", "charges", "flashes", "bounces back"}},
+         {"its second shape comes", {}},
+         {"the stage 6 boss's phase 2", {"poses", "leaps", "flashes", "reacts"}},
+         {"its third shape comes", {}},
+         {"the stage 6 boss's phase 3", {"patrols", "throws", "its thrown object flies", "flashes", "is knocked back"}},
+         {"its fourth shape comes", {"wobbles", "its chain hangs"}},
+         {"the stage 6 boss's phase 4", {"approaches", "pauses", "flashes", "its chain hangs"}},
+         {"the stage 6 boss dies", {"it lets objects go"}}});
 }
 
 TEST_F(Stage5To8BossFights, TheStage7BossAndItsHelpers)
 {
-    Fight stage_7_fight;
-    stage_7_fight.game_step = 13;
-    stage_7_fight.boss_types = {0x37};
-    stage_7_fight.styles = {Style{}};
-    stage_7_fight.seen = stage_7_boss;
-    stage_7_fight.middle = "the stage 7 boss's fight";
-    const FightRun run = fight(stage_7_fight);
-    expect_fight(run, {{"the stage 7 boss comes in", {"a helper slides"}},
-                       {"the stage 7 boss's fight",
-                        {"walks", "strikes", "dashes", "jumps away", "flinches", "is knocked down", "gets up",
-                         "a helper sends an attacker", "its gauge at 4", "its gauge at 3", "its gauge at 2", "its gauge at 1"}},
-                       {"the stage 7 boss beaten", {}}});
-    expect_programs_alike(run);
+    expect_whole_fight({13, {0x37}, stage_7_boss, "the stage 7 boss's fight"},
+                       {{"the stage 7 boss comes in", {"a helper slides"}},
+                        {"the stage 7 boss's fight",
+                         {"walks", "strikes", "dashes", "jumps away", "flinches", "is knocked down", "gets up",
+                          "a helper sends an attacker", "its gauge at 4", "its gauge at 3", "its gauge at 2", "its gauge at 1"}},
+                        {"the stage 7 boss beaten", {}}});
 }
 
 // Stage 8's arena has walls poked in once Pellow is in: he runs from wall
 // to wall on his second bar and backs away from the players on his last.
-// The player lets him run for longer turns, so that his runs come to their
-// end.
+// The player stays apart from Pellow for longer turns, so that his runs
+// come to their end, and from the robot for longer still, so that it
+// fires its volleys and holds out its part.
 TEST_F(Stage5To8BossFights, PellowsThreeBarsAndTheRobotsFivePhases)
 {
-    Fight stage_8_fight;
-    stage_8_fight.game_step = 15;
-    stage_8_fight.boss_types = {0xF6, 0xEC};
     Style pellow_style, robot_style;
     pellow_style.apart = 140;
     robot_style.close = 120;
     robot_style.apart = 160;
-    stage_8_fight.styles = {pellow_style, robot_style};
-    stage_8_fight.arena = {96, 352, 140, 256, 200};
-    stage_8_fight.seen = [](uint16_t record) { return byte_of(record, object::type) == 0xF6 ? pellow(record) : robot(record); };
-    stage_8_fight.middle = "the robot's phase 2";
-    const FightRun run = fight(stage_8_fight);
-    expect_fight(
-        run, {{"Pellow comes in", {}},
-              {"Pellow's bar 1", {"walks", "throws", "his bombs fly", "stops", "winds up a grab", "grabs", "flinches"}},
-              {"Pellow's bar 2", {"runs", "ends a run", "grabs", "flinches"}},
-              {"Pellow's bar 3", {"backs away", "dashes", "jumps", "grabs", "flinches"}},
-              {"Pellow beaten", {}},
-              {"the robot comes in", {}},
-              {"the robot's phase 0", {"strikes", "strikes the other way", "shoots", "flinches", "breaks apart", "its parts fly"}},
-              {"the robot's phase 1", {"strikes", "fires a volley", "shoots", "flinches", "breaks apart", "its parts fly"}},
-              {"the robot's phase 2", {"strikes", "holds its part", "shoots", "flinches", "loses parts"}},
-              {"the robot's phase 3", {"strikes", "holds its part", "shoots", "flinches", "loses parts", "its parts fly"}},
-              {"the robot's phase 4", {"strikes", "shoots a third time", "flinches", "its parts fly"}},
-              {"the robot's end", {"leaves its last part"}}});
-    expect_programs_alike(run);
+    expect_whole_fight(
+        {15, {0xF6, 0xEC}, stage_8_boss, "the robot's phase 2", {pellow_style, robot_style}, {96, 352, 140, 256, 200}},
+        {{"Pellow comes in", {}},
+         {"Pellow's bar 1", {"walks", "throws", "his bombs fly", "stops", "winds up a grab", "grabs", "flinches"}},
+         {"Pellow's bar 2", {"runs", "ends a run", "grabs", "flinches"}},
+         {"Pellow's bar 3", {"backs away", "dashes", "jumps", "grabs", "flinches"}},
+         {"Pellow beaten", {}},
+         {"the robot comes in", {}},
+         {"the robot's phase 0", {"strikes", "strikes the other way", "shoots", "flinches", "breaks apart", "its parts fly"}},
+         {"the robot's phase 1", {"strikes", "fires a volley", "shoots", "flinches", "breaks apart", "its parts fly"}},
+         {"the robot's phase 2", {"strikes", "holds its part", "shoots", "flinches", "loses parts"}},
+         {"the robot's phase 3", {"strikes", "holds its part", "shoots", "flinches", "loses parts", "its parts fly"}},
+         {"the robot's phase 4", {"strikes", "shoots a third time", "flinches", "its parts fly"}},
+         {"the robot's end", {"leaves its last part"}}});
 }
 
 }  // namespace
