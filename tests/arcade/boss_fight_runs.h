@@ -291,15 +291,13 @@ inline void note_gauge(Seen& seen, uint16_t record)
 }
 
 // A fight: the stage's game step, the bosses' enemy types (the last the one
-// whose end ends the fight), what a boss's record shows in a frame, the
-// phase whose first frame plus 30 is the middle of the fight (where the
-// programs save a state), how the player fights each boss (none given:
-// the default style) and the walls of the arena.
+// whose end ends the fight), what a boss's record shows in a frame, how the
+// player fights each boss (none given: the default style) and the walls of
+// the arena.
 struct Fight {
     int game_step = 2;
     std::vector<uint8_t> boss_types;
     std::function<Seen(uint16_t record)> seen;
-    std::string middle;
     std::vector<Style> styles = {};
     Arena arena = {};
     int most_frames = 20000;
@@ -319,8 +317,8 @@ struct Phase {
 // the fight (where the run saves its state when given a file), the fight's
 // end (the first frame with the last boss gone, none in the fight and
 // `boss_beaten` set), the step phase in the last frame of the last boss and
-// at the end, the run's last frame and the middle of the fight (0: its
-// phase never came).
+// at the end, the run's last frame and the frame halfway from the first
+// boss's coming to the end (where the programs save a state).
 struct FightRun {
     std::string script;
     std::vector<Phase> phases;
@@ -366,7 +364,6 @@ inline FightRun run_fight(const Fight& fight, const std::string& arena_state = "
             phase.last = frame;
             for (const std::string& action : seen.actions)
                 if (std::find(phase.actions.begin(), phase.actions.end(), action) == phase.actions.end()) phase.actions.push_back(action);
-            if (!run.middle && seen.phase == fight.middle && frame == phase.first + 30) run.middle = frame;
         }
         if (last_in) run.step_phase_before = ram_byte(ram::step_phase);
         if (in_fight && !run.arena) {
@@ -382,6 +379,7 @@ inline FightRun run_fight(const Fight& fight, const std::string& arena_state = "
         if (frame >= play_from && !run.end) play_frame(p, fight.boss_types, fight.styles);
     });
     run.last = leave_at ? leave_at : fight.most_frames;
+    run.middle = (run.arena + run.end) / 2;
     run.script = opening(fight.game_step) + p.text + std::to_string(run.last - 1) + " end\n";
     run.board = result.hashes;
     run.sound = result.sound_hashes;
@@ -476,7 +474,6 @@ struct BossFightTest : MadeUpRunTest {
     void expect_programs_alike(const FightRun& run)
     {
         if (under_sanitizers || HasFailure()) return;
-        ASSERT_NE(run.middle, 0) << "the fight has no middle";
         const Lines arcade_lines = play(false, run);
         ASSERT_EQ(arcade_lines.code, 0) << arcade_lines.log;
         expect_lines("quorbles-arcade, board", run.board, arcade_lines.board, 1, run.last);

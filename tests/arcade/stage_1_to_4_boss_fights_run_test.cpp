@@ -108,7 +108,7 @@ using Stage1To4BossFights = BossFightTest;
 
 TEST_F(Stage1To4BossFights, TheWrestler)
 {
-    expect_whole_fight({2, {0x1F}, wrestler, "the wrestler's fight"},
+    expect_whole_fight({2, {0x1F}, wrestler},
                        {{"the wrestler comes in", {"comes down on its lift"}},
                         {"the wrestler's fight",
                          {"walks", "strikes", "guards", "jumps on the player", "flinches", "is knocked down", "gets up",
@@ -118,7 +118,7 @@ TEST_F(Stage1To4BossFights, TheWrestler)
 
 TEST_F(Stage1To4BossFights, TheBalloon)
 {
-    expect_whole_fight({4, {0x05}, balloon, "the balloon's fight"},
+    expect_whole_fight({4, {0x05}, balloon},
                        {{"the balloon comes in", {}},
                         {"the balloon's fight",
                          {"chases", "attacks close by", "comes forward to throw", "its projectiles fly", "swoops", "wobbles",
@@ -132,7 +132,7 @@ TEST_F(Stage1To4BossFights, TheGangstersAloneAndAsAPair)
 {
     Style jumping;
     jumping.jump_every = 90;
-    expect_whole_fight({7, {0x3E}, gangster, "the gangsters' fight", {jumping}},
+    expect_whole_fight({7, {0x3E}, gangster, {jumping}},
                        {{"the gangsters come in", {}},
                         {"the gangsters' fight",
                          {"the leader approaches", "the leader winds up", "the leader strikes", "the leader follows up",
@@ -152,7 +152,7 @@ TEST_F(Stage1To4BossFights, TheFootballPlayer)
     Style right_and_below;
     right_and_below.side = 1;
     right_and_below.below = 4;
-    expect_whole_fight({8, {0x19}, football_player, "the football player's fight", {right_and_below}},
+    expect_whole_fight({8, {0x19}, football_player, {right_and_below}},
                        {{"the football player comes in", {}},
                         {"the football player's fight",
                          {"rises", "stands", "runs", "circles", "winds up a strike", "strikes", "pauses", "winds up a tackle",

@@ -151,7 +151,7 @@ using Stage5To8BossFights = BossFightTest;
 
 TEST_F(Stage5To8BossFights, TheBear)
 {
-    expect_whole_fight({9, {0x20}, bear, "the bear's fight"},
+    expect_whole_fight({9, {0x20}, bear},
                        {{"the bear comes in", {"breaks through", "the scenery flies"}},
                         {"the bear's fight",
                          {"roars", "stands", "chases", "sets itself to swipe", "strikes", "winds up a charge", "charges",
@@ -163,7 +163,7 @@ TEST_F(Stage5To8BossFights, TheBear)
 TEST_F(Stage5To8BossFights, TheStage6BossThroughItsFourShapes)
 {
     expect_whole_fight(
-        {11, {0xF8}, stage_6_boss, "the stage 6 boss's phase 3"},
+        {11, {0xF8}, stage_6_boss},
         {{"the stage 6 boss comes in", {}},
          {"the stage 6 boss's phase 1", {"chases", "charges", "flashes", "bounces back"}},
          {"its second shape comes", {}},
@@ -177,7 +177,7 @@ TEST_F(Stage5To8BossFights, TheStage6BossThroughItsFourShapes)
 
 TEST_F(Stage5To8BossFights, TheStage7BossAndItsHelpers)
 {
-    expect_whole_fight({13, {0x37}, stage_7_boss, "the stage 7 boss's fight"},
+    expect_whole_fight({13, {0x37}, stage_7_boss},
                        {{"the stage 7 boss comes in", {"a helper slides"}},
                         {"the stage 7 boss's fight",
                          {"walks", "strikes", "dashes", "jumps away", "flinches", "is knocked down", "gets up",
@@ -197,7 +197,7 @@ TEST_F(Stage5To8BossFights, PellowsThreeBarsAndTheRobotsFivePhases)
     robot_style.close = 120;
     robot_style.apart = 160;
     expect_whole_fight(
-        {15, {0xF6, 0xEC}, stage_8_boss, "the robot's phase 2", {pellow_style, robot_style}, {96, 352, 140, 256, 200}},
+        {15, {0xF6, 0xEC}, stage_8_boss, {pellow_style, robot_style}, {96, 352, 140, 256, 200}},
         {{"Pellow comes in", {}},
          {"Pellow's bar 1", {"walks", "throws", "his bombs fly", "stops", "winds up a grab", "grabs", "flinches"}},
          {"Pellow's bar 2", {"runs", "ends a run", "grabs", "flinches"}},
