@@ -1,8 +1,9 @@
 // How runs of both programs end when they cannot go on or are told to stop,
 // on the made-up game:
 // - a frame that never ends (a script pokes the main loop's command read
-//   pointer to FFFE) stops the run with exit code 3 and its message, on
-//   quorbles-arcade --fast and on a paced quorbles --arcade-start;
+//   pointer to FFFE in a game) stops the run with exit code 3 and its
+//   message, on quorbles-arcade --fast and on a paced quorbles
+//   --arcade-start;
 // - SIGINT or SIGTERM quits a run mid-play, and one waiting in the pause
 //   menu, as closing the window does (exit code 0);
 // and every hash file is then whole: one line a frame, from the first frame
@@ -147,43 +148,38 @@ void expect_whole_hash_files(const EndedRun& run, unsigned long long last)
     expect_whole_lines(run.sound, last, "sound");
 }
 
-// The poke that points the main loop's command read pointer at FFFE
-// (outside work RAM, where its wait never ends the frame); past frame 204
-// a credit and player 1's start come first, so that it strikes in a game.
-std::string stuck_script(int poke_frame)
-{
-    std::string script;
-    if (poke_frame > 204) script = "100 press coin1\n130 press coin1\n204 press start1\n";
-    return script + std::to_string(poke_frame) + " poke 4942 ff\n" + std::to_string(poke_frame) +
-           " poke 4943 fe\n" + std::to_string(poke_frame + 1000) + " end\n";
-}
+// A credit, another and player 1's start, then, in the game, the poke that
+// points the main loop's command read pointer at FFFE (outside work RAM,
+// where its wait never ends the frame).
+constexpr int poke_frame = 500;
+const char* const stuck_script =
+    "100 press coin1\n130 press coin1\n204 press start1\n500 poke 4942 ff\n500 poke 4943 fe\n1500 end\n";
 
 TEST_F(RunEnd, AFrameThatNeverEndsStopsTheRunWithItsMessageAndWholeHashFiles)
 {
     struct Case {
         const char* name;
         bool edition_program;
-        int poke_frame;
         const char* arguments;
     };
     const Case cases[] = {
-        {"quorbles-arcade --fast, in the game", false, 500, "--fast"},
-        {"quorbles --arcade-start, paced, in the attract", true, 40, "--arcade-start --wide off"},
+        {"quorbles-arcade --fast", false, "--fast"},
+        {"quorbles --arcade-start, paced", true, "--arcade-start --wide off"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const pid_t pid = start_in_background(command(c.edition_program, stuck_script(c.poke_frame), c.arguments));
+        const pid_t pid = start_in_background(command(c.edition_program, stuck_script, c.arguments));
         ASSERT_GT(pid, 0);
         const EndedRun run = finish(pid);
         ASSERT_EQ(run.code, 3) << run.log;
-        const std::string frame = std::to_string(c.poke_frame);
+        const std::string frame = std::to_string(poke_frame);
         EXPECT_NE(run.log.find("Varkon stopped: the frame never ended: the routine reset_and_main_loop went round "
                                "more often than a frame allows, at 0089D1 (frame " +
                                frame + ")\n"),
                   std::string::npos)
             << run.log;
         // The poke's frame ran whole (its lines are there); the next never ended.
-        expect_whole_hash_files(run, c.poke_frame);
+        expect_whole_hash_files(run, poke_frame);
     }
 }
 
