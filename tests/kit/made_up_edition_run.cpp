@@ -41,7 +41,7 @@ void steered_host_frame()
 }  // namespace
 
 MadeUpEditionRun run_made_up_edition(uint64_t last_frame, const std::string& script,
-                                     const std::function<void()>& before_host_frame)
+                                     const std::function<void()>& before_host_frame, bool as_arcade)
 {
     // The pack in a folder of its own, gone with the process.
     static const struct PackFolder {
@@ -97,8 +97,10 @@ MadeUpEditionRun run_made_up_edition(uint64_t last_frame, const std::string& scr
         menu_state = menu_state_at_start();
         character_colours = CharacterColours{};
         intro_interrupted = 0;
+        arcade_start = 0;
         init_edition("");
         read_high_scores_file("");
+        if (as_arcade) start_as_arcade();
         run_program();
     } catch (const ProgramLeave& leave) {
         run.exit_code = leave.exit_code;

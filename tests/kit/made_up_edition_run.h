@@ -18,6 +18,7 @@ struct MadeUpEditionRun {
 
 // Runs until board frame `last_frame` has had its host frame (or the program
 // leaves), with the input script's text (the players' presses; "" none);
-// `before_host_frame` runs at the start of every host frame.
+// `before_host_frame` runs at the start of every host frame. With
+// `as_arcade` the edition starts as the arcade game (--arcade-start).
 MadeUpEditionRun run_made_up_edition(uint64_t last_frame, const std::string& script,
-                                     const std::function<void()>& before_host_frame);
+                                     const std::function<void()>& before_host_frame, bool as_arcade = false);
