@@ -48,7 +48,6 @@ struct SoundFrame {
     // The sound board's frame.
     uint8_t songs[12] = {};     // each channel's song code (+0x10)
     uint8_t owners[12] = {};    // each channel's owner (+0x41)
-    uint16_t steps[12] = {};    // each channel's step address (+0x43) at the frame's end
     std::vector<std::pair<int, uint16_t>> steps_set;   // channel and step address, each time a step was set
     uint64_t stream_hash = 0;
     std::vector<int16_t> samples;   // the mixed output, left and right
@@ -126,8 +125,6 @@ const Stretch& stretch()
                     const uint16_t record = sound_channel_record(k);
                     done.songs[k] = sound_ram(uint16_t(record + sound_channel::song));
                     done.owners[k] = sound_ram(uint16_t(record + sound_channel::owner));
-                    done.steps[k] = uint16_t(sound_ram(uint16_t(record + sound_channel::step)) |
-                                             sound_ram(uint16_t(record + sound_channel::step + 1)) << 8);
                 }
                 done.stream_hash = sound_stream_hash();
                 uint32_t count = 0;

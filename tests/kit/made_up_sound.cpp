@@ -636,14 +636,16 @@ struct Stream {
         return here();
     }
     // Word n + 12 o of the pitch table (note n 1-12 of octave o) is
-    // semitone 12 o + n - 1.
-    void note(uint8_t length, int semitone)
+    // semitone 12 o + n - 1: the octave mark when the octave changes, and
+    // the note byte of a length index.
+    uint8_t note_byte(uint8_t length, int semitone)
     {
         const int o = semitone / 12;
         if (o != octave) bytes.push_back(static_cast<uint8_t>(o));
         octave = o;
-        bytes.push_back(static_cast<uint8_t>(length << 4 | (semitone % 12 + 1)));
+        return static_cast<uint8_t>(length << 4 | (semitone % 12 + 1));
     }
+    void note(uint8_t length, int semitone) { bytes.push_back(note_byte(length, semitone)); }
     void drum(uint8_t length, int key) { bytes.push_back(static_cast<uint8_t>(length << 4 | key)); }
     void rest(uint8_t length) { bytes.push_back(static_cast<uint8_t>(length << 4)); }
 };
@@ -701,6 +703,22 @@ SongPlan plan_of(uint8_t code)
     return plan;
 }
 
+// A pass of six bars: bars 1-2 twice through a loop (`start` with its
+// count 2 and `end`), bars 5-6, then back to `loop`.
+template <typename Bar>
+void six_bars(Stream& s, uint16_t loop, uint8_t start, uint8_t end, Bar bar)
+{
+    s.command(start, {2});
+    s.mark();
+    bar(0);
+    bar(1);
+    s.command(end);
+    bar(4);
+    bar(5);
+    s.command(op::jump);
+    s.address(loop);
+}
+
 // The chords of the six bars of a pass.
 int chord_of_bar(const SongPlan& plan, int bar)
 {
@@ -738,15 +756,7 @@ void lead_stream(Stream& s, SongPlan& plan)
             else s.note(rhythm[k], degree(plan, d));
         }
     };
-    s.command(op::loop, {2});
-    s.mark();
-    bar(0);
-    bar(1);
-    s.command(op::loop_end);
-    bar(4);
-    bar(5);
-    s.command(op::jump);
-    s.address(loop);
+    six_bars(s, loop, op::loop, op::loop_end, bar);
 }
 
 // Channel 1: the bass, two octaves down in eighths: root, root, fifth,
@@ -792,25 +802,15 @@ void pad_stream(Stream& s, SongPlan& plan)
         const int c = chord_of_bar(plan, b);
         if (plan.code % 5 == 0 && b == 5) {
             // One note the whole bar: a half, two quarters, the list's end.
-            const int semitone = degree(plan, c) - 12;
-            if (semitone / 12 != s.octave) s.bytes.push_back(static_cast<uint8_t>(semitone / 12));
-            s.octave = semitone / 12;
-            s.command(op::long_note, {static_cast<uint8_t>(len::half << 4 | (semitone % 12 + 1)), 0x33, 0xF0});
+            const uint8_t note = s.note_byte(len::half, degree(plan, c) - 12);
+            s.command(op::long_note, {note, 0x33, 0xF0});
             return;
         }
         s.note(len::half, degree(plan, c + 2) - 12);
         s.note(len::dotted_quarter, degree(plan, c + 4) - 12);
         s.rest(len::eighth);
     };
-    s.command(op::loop_2, {2});
-    s.mark();
-    bar(0);
-    bar(1);
-    s.command(op::loop_2_end);
-    bar(4);
-    bar(5);
-    s.command(op::jump);
-    s.address(loop);
+    six_bars(s, loop, op::loop_2, op::loop_2_end, bar);
 }
 
 // Channel 3: FM drum kit 1, two hits a bar; every second pass its last
