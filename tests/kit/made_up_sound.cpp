@@ -559,9 +559,10 @@ const uint16_t command_handlers[32] = {
     0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x48B6, 0x48C9,   // F8-FF
 };
 
-// Lengths in accumulator units by length index (a quarter note is 768).
+// Lengths in accumulator units by length index (a quarter note is 768;
+// index 1 a whole note).
 namespace len {
-constexpr uint8_t whole = 1, half = 2, quarter = 3, eighth = 4, sixteenth = 5, dotted_quarter = 6, dotted_eighth = 7;
+constexpr uint8_t half = 2, quarter = 3, eighth = 4, sixteenth = 5, dotted_quarter = 6, dotted_eighth = 7;
 }
 const uint16_t length_units[16] = {768, 3072, 1536, 768, 384, 192, 1152, 576, 2304, 256, 512, 96, 48, 4608, 6144, 768};
 
