@@ -100,8 +100,10 @@ const Stretch& stretch()
         uint16_t read = 0;
         bool started = false;
         sound_write_watch = watch_steps;
+        EditionRunOptions options;
+        options.arcade_start = true;
         out.run = run_made_up_edition(
-            uint64_t(last), whole_game::script(),
+            options, uint64_t(last), whole_game::script(),
             [&] {
                 // The host frame of board frame f: the game's frame f has
                 // run (its request sent), the sound board's only up to the
@@ -131,8 +133,7 @@ const Stretch& stretch()
                 const int16_t* values = sound_get_mixed(&count);
                 done.samples.assign(values, values + count);
                 steps_being_set = &out.frames[f].steps_set;
-            },
-            true);
+            });
         sound_write_watch = nullptr;
         steps_being_set = nullptr;
         return out;
