@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -184,7 +185,14 @@ TEST_F(WholeGameSound, SongsChangeWhereTheGameAsksForThem)
     const std::vector<uint8_t> expected = {0x80, 0x91, made_up_sound::scene_song(0, 0), made_up_sound::scene_song(0, 1),
                                            0x98, 0x96, 0x95, 0x87};
     std::vector<uint8_t> got;
-    for (const auto& [song, frame] : songs) got.push_back(song);
+    std::string report;
+    for (const auto& [song, frame] : songs) {
+        got.push_back(song);
+        char item[32];
+        std::snprintf(item, sizeof item, "%s%02X from frame %d", report.empty() ? "" : ", ", song, frame);
+        report += item;
+    }
+    std::printf("Songs: %s\n", report.c_str());
     ASSERT_EQ(got, expected);
     for (const auto& [song, frame] : songs) {
         SCOPED_TRACE(testing::Message() << "song " << std::hex << int(song) << std::dec << " from frame " << frame);
