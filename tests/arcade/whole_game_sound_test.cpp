@@ -245,6 +245,20 @@ TEST_F(WholeGameSound, EveryKindOfChannelPlays)
         SCOPED_TRACE(k);
         EXPECT_TRUE(given(k, 0x436A, 0x4458, true));
     }
+    // The songs loop: stage 1's song, which plays for over half a minute,
+    // still gives its lead notes in its last 5 seconds.
+    int song_start = 0, song_end = 0;
+    for (size_t f = 1; f < s.frames.size(); ++f) {
+        const bool stage_song = s.frames[f].songs[0] == made_up_sound::scene_song(0, 0);
+        if (stage_song && !song_start) song_start = int(f);
+        if (stage_song) song_end = int(f);
+    }
+    ASSERT_GT(song_end - song_start, 1800);
+    bool late_note = false;
+    for (int f = song_end - 300; f <= song_end; ++f)
+        for (const auto& [channel, step] : s.frames[size_t(f)].steps_set)
+            if (channel == 0 && step >= 0x436A && step <= 0x4458 && s.frames[size_t(f)].owners[0] >= 0x80) late_note = true;
+    EXPECT_TRUE(late_note);
     // Channel 3's notes start the FM drum chains (49C5-4E6B), channel 9's
     // the sample-chip drum chains (4FD1-5DA1).
     EXPECT_TRUE(given(3, 0x49C5, 0x4E6B, true));
