@@ -77,18 +77,13 @@ int main(int argc, char** argv)
     uint64_t frame_pairs = (0xC600ull * 3579545 / 3000000 + 63) / 64;
     if (run.song_start_frame > 1) skip = static_cast<size_t>((run.song_start_frame - 1) * frame_pairs * 2);
     if (skip > run.samples.size()) skip = run.samples.size();
-    std::vector<uint8_t> data;
-    for (size_t i = skip; i < run.samples.size(); ++i) {
-        uint16_t v = static_cast<uint16_t>(run.samples[i]);
-        data.push_back(static_cast<uint8_t>(v));
-        data.push_back(static_cast<uint8_t>(v >> 8));
-    }
-    std::vector<uint8_t> wav = wav_file({wav_format_chunk(1, 2, 16, sound_output_rate()), wav_data_chunk(data)});
+    const std::vector<int16_t> kept(run.samples.begin() + static_cast<long>(skip), run.samples.end());
+    std::vector<uint8_t> wav = wav_16bit_stereo(kept, sound_output_rate());
     if (!write_file_replacing(argv[1], wav.data(), wav.size())) {
         std::fprintf(stderr, "The WAV file cannot be written.\n");
         return 1;
     }
-    std::printf("%s: %zu stereo samples at %u Hz from frame %llu\n", argv[1], data.size() / 4, sound_output_rate(),
+    std::printf("%s: %zu stereo samples at %u Hz from frame %llu\n", argv[1], kept.size() / 2, sound_output_rate(),
                 static_cast<unsigned long long>(run.song_start_frame));
     return 0;
 }

@@ -127,6 +127,7 @@ TEST_F(MadeUpPowerOn, TheArcadeBootsAsTheEditionDoes)
     ASSERT_EQ(arcade_lines.code, 0) << arcade_lines.log;
     ASSERT_EQ(text_lines(arcade_lines.board).size(), 2u);
     EXPECT_EQ(arcade_lines.board, edition_lines.board);
+    EXPECT_EQ(arcade_lines.sound, edition_lines.sound);
     EXPECT_EQ(state_field(edition_lines.state.back(), "game_mode"), "1");
 }
 
@@ -409,6 +410,7 @@ TEST_F(MadeUpPowerOn, SkipPressesShortenTheOpening)
     const Lines again = run(true, end_line, made_up_pack(), script, dumps);
     ASSERT_EQ(again.code, 0) << again.log;
     EXPECT_EQ(again.board, lines.board);
+    EXPECT_EQ(again.sound, lines.sound);
 }
 
 // The entry screen, with its first step (start_player_entry, see above)

@@ -12,6 +12,8 @@
 //   active), the EEPROM as the arcade's, a dump at each leg's first frame
 //   whose state line shows the leg's counters (and the frame before it
 //   others), and the ranking pages showing the initials taken;
+// - most play frames carry sound: the run reports their share and passes
+//   only when it is at least 80 %;
 // - a state saved at the first frame of each stage, bonus stage and part
 //   (the legs marked for it), loaded into a fresh run, gives every later
 //   line of the unbroken run.
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,44 @@ void expect_same_lines(const std::string& what, const std::vector<std::string>& 
     EXPECT_EQ(got.size(), expected.size()) << what;
 }
 
+// The sound hash lines' stream hashes of silent frames: FNV-1a 64 over a
+// frame of all-zero samples (the FM chip's frame, then the sample chip's,
+// 16 bytes a stereo pair) of any length up to 2048 pairs.
+std::set<std::string> silent_stream_hashes()
+{
+    std::set<std::string> hashes;
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (int pairs = 0; pairs <= 2048; ++pairs) {
+        char text[20];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+        hashes.insert(text);
+        for (int byte = 0; byte < 16; ++byte) hash *= 0x100000001b3ull;
+    }
+    return hashes;
+}
+
+// The share of the play frames, from stage 1's first frame up to the
+// attract's ranking pages, whose sound output is not silence.
+void expect_sound_in_most_play_frames(const std::vector<std::string>& sound)
+{
+    const std::set<std::string> silent = silent_stream_hashes();
+    const int first = whole_game::legs().front().first_frame;
+    const int end = whole_game::legs().back().first_frame;
+    int play = 0, with_sound = 0;
+    for (const std::string& line : sound) {
+        const int frame = frame_of(line);
+        if (frame < first || frame >= end) continue;
+        ++play;
+        const size_t at = line.find(' ');
+        if (at != std::string::npos && !silent.count(line.substr(at + 1, 16))) ++with_sound;
+    }
+    ASSERT_EQ(play, end - first);
+    std::printf("Sound: %d of the %d play frames carry sound (%.1f %%)\n", with_sound, play, 100.0 * with_sound / play);
+    testing::Test::RecordProperty("play_frames_with_sound", with_sound);
+    testing::Test::RecordProperty("play_frames", play);
+    EXPECT_GE(100 * with_sound, 80 * play) << with_sound << " of " << play << " play frames carry sound";
+}
+
 // The state line's game mode, mode phase, game step and step phase.
 std::string counters_of(const std::string& line)
 {
@@ -110,6 +151,7 @@ TEST_F(WholeGameRun, TwoPlayersPlayFromACoinToTheRankingPagesOnBothProgramsAlike
     const std::vector<std::string> board = text_lines(arcade_run.board);
     ASSERT_EQ(board.size(), size_t(last));
     EXPECT_EQ(frame_of(board.back()), last);
+    expect_sound_in_most_play_frames(text_lines(arcade_run.sound));
     if (!under_sanitizers) {
         const Lines arcade_again = run(false, script);
         ASSERT_EQ(arcade_again.code, 0) << arcade_again.log;

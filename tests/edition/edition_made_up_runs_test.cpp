@@ -53,14 +53,15 @@ struct EditionScriptedRun : testing::Test {
                                            "--assets " + shell_quoted(made_up_pack()) +
                                                " --script run.txt --fast --wide off " + extra);
     }
-    // A second run writes the same hash lines as the first (h1.txt and
-    // v1.txt).
+    // A second run writes the same hash lines as the first (h1.txt,
+    // v1.txt and s1.txt).
     void expect_a_second_run_gives_the_same_lines()
     {
-        const auto again = run("--hashes h2.txt --video-hashes v2.txt");
+        const auto again = run("--hashes h2.txt --video-hashes v2.txt --sound-hashes s2.txt");
         ASSERT_EQ(again.code, 0) << again.log;
         EXPECT_EQ(read_text(temp / "h2.txt"), read_text(temp / "h1.txt"));
         EXPECT_EQ(read_text(temp / "v2.txt"), read_text(temp / "v1.txt"));
+        EXPECT_EQ(read_text(temp / "s2.txt"), read_text(temp / "s1.txt"));
     }
     // A state saved at each of the frames and loaded by another run gives
     // the unbroken run's hash lines (whole_lines of them) after it.
@@ -69,30 +70,37 @@ struct EditionScriptedRun : testing::Test {
         std::initializer_list<int> frames, size_t whole_lines, const std::string& loading_extra = "",
         const std::function<void(int, const std::string&)>& check = [](int, const std::string&) {})
     {
-        const auto unbroken = run("--hashes whole.txt --video-hashes whole_video.txt");
+        const auto unbroken = run("--hashes whole.txt --video-hashes whole_video.txt --sound-hashes whole_sound.txt");
         ASSERT_EQ(unbroken.code, 0) << unbroken.log;
         const std::vector<std::string> whole = text_lines(read_text(temp / "whole.txt"));
         const std::vector<std::string> whole_video = text_lines(read_text(temp / "whole_video.txt"));
+        const std::vector<std::string> whole_sound = text_lines(read_text(temp / "whole_sound.txt"));
         ASSERT_EQ(whole.size(), whole_lines);
         for (int frame : frames) {
             SCOPED_TRACE(frame);
             const std::string state = " --state " + shell_quoted(temp / "s.state");
             const auto saving = run("--state-save " + std::to_string(frame) + state);
             ASSERT_EQ(saving.code, 0) << saving.log;
-            const auto loading =
-                run("--state-load --hashes loaded.txt --video-hashes loaded_video.txt " + loading_extra + state);
+            const auto loading = run("--state-load --hashes loaded.txt --video-hashes loaded_video.txt "
+                                     "--sound-hashes loaded_sound.txt " +
+                                     loading_extra + state);
             ASSERT_EQ(loading.code, 0) << loading.log;
             check(frame, loading.out);
             const std::vector<std::string> loaded = text_lines(read_text(temp / "loaded.txt"));
             const std::vector<std::string> loaded_video = text_lines(read_text(temp / "loaded_video.txt"));
+            const std::vector<std::string> loaded_sound = text_lines(read_text(temp / "loaded_sound.txt"));
             // Frames 1 and 2, then the state's frame + 1 on.
             ASSERT_EQ(loaded.size(), 2u + whole_lines - frame) << loading.log;
             ASSERT_EQ(loaded_video.size(), loaded.size());
+            ASSERT_EQ(loaded_sound.size(), loaded.size());
             EXPECT_EQ(loaded[0], whole[0]);
             EXPECT_EQ(loaded[1], whole[1]);
+            EXPECT_EQ(loaded_sound[0], whole_sound[0]);
+            EXPECT_EQ(loaded_sound[1], whole_sound[1]);
             for (size_t i = 2; i < loaded.size(); ++i) {
                 ASSERT_EQ(loaded[i], whole[frame - 2 + i]) << i;
                 ASSERT_EQ(loaded_video[i], whole_video[frame - 2 + i]) << i;
+                ASSERT_EQ(loaded_sound[i], whole_sound[frame - 2 + i]) << i;
             }
         }
     }
@@ -105,7 +113,7 @@ struct EditionMadeUpRun : EditionScriptedRun {
 TEST_F(EditionMadeUpRun, FromTheIntroToAPlayingSlot)
 {
     fs::create_directories(temp / "dumps");
-    const auto result = run("--hashes h1.txt --video-hashes v1.txt --video-dir dumps --video-dump 5 32 42 81 160 161 "
+    const auto result = run("--hashes h1.txt --video-hashes v1.txt --sound-hashes s1.txt --video-dir dumps --video-dump 5 32 42 81 160 161 "
                             "180");
     ASSERT_EQ(result.code, 0) << result.log;
     const std::vector<std::string> state = text_lines(result.out);
@@ -168,7 +176,7 @@ std::vector<int> curtain_edges(const std::vector<uint8_t>& frame, const std::vec
 TEST_F(EditionIntroRun, TheCurtainUncoversTheTitleAndTheMenuShowsOverTheBackdrop)
 {
     fs::create_directories(temp / "dumps");
-    const auto result = run("--hashes h1.txt --video-hashes v1.txt --video-dir dumps --video-dump 30 101 181 300 700");
+    const auto result = run("--hashes h1.txt --video-hashes v1.txt --sound-hashes s1.txt --video-dir dumps --video-dump 30 101 181 300 700");
     ASSERT_EQ(result.code, 0) << result.log;
     const std::vector<std::string> state = text_lines(result.out);
     ASSERT_EQ(state.size(), 5u) << result.out;
@@ -255,7 +263,7 @@ TEST_F(EditionMenusRun, TheHiddenSequenceOptionsAndVextonMode)
     ASSERT_TRUE(fs::exists(fs::path(program) / "font.bmp"));
     fs::create_directories(temp / "dumps");
     const auto result =
-        run("--hashes h1.txt --video-hashes v1.txt --video-dir dumps --video-dump 45 95 145 175 215 225");
+        run("--hashes h1.txt --video-hashes v1.txt --sound-hashes s1.txt --video-dir dumps --video-dump 45 95 145 175 215 225");
     ASSERT_EQ(result.code, 0) << result.log;
     const std::vector<std::string> state = text_lines(result.out);
     ASSERT_EQ(state.size(), 6u) << result.out;
@@ -340,7 +348,7 @@ int lit_outside_rows(const std::vector<uint8_t>& bmp, int top, int bottom)
 TEST_F(EditionCodeGameRun, AZibbolandCodeGameWithOlwenChosenTwice)
 {
     fs::create_directories(temp / "dumps");
-    const auto result = run("--hashes h1.txt --video-hashes v1.txt --video-dir dumps --video-dump 215 275 290 400 800 "
+    const auto result = run("--hashes h1.txt --video-hashes v1.txt --sound-hashes s1.txt --video-dir dumps --video-dump 215 275 290 400 800 "
                             "900 1190");
     ASSERT_EQ(result.code, 0) << result.log;
     const std::vector<std::string> state = text_lines(result.out);
@@ -408,7 +416,7 @@ constexpr uint16_t enemy_record_size = 0xC0;
 TEST_F(EditionBossRushRun, TheCrossingShowsItsTitleAndReachesTheStage1Boss)
 {
     fs::create_directories(temp / "dumps");
-    const auto result = run("--hashes h1.txt --video-hashes v1.txt --video-dir dumps --video-dump 100 1000 1990 "
+    const auto result = run("--hashes h1.txt --video-hashes v1.txt --sound-hashes s1.txt --video-dir dumps --video-dump 100 1000 1990 "
                             "--state boss.state --state-save 1990");
     ASSERT_EQ(result.code, 0) << result.log;
     const std::vector<std::string> state = text_lines(result.out);

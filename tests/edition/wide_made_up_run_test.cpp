@@ -284,9 +284,11 @@ TEST_F(WideMadeUpRun, OffKeepsTheBoardOfTheGameWithoutTheSides)
     ASSERT_EQ(plain.code, 0) << plain.log;
     EXPECT_EQ(plain.board, off.board);
     EXPECT_EQ(plain.video, off.video);
+    EXPECT_EQ(plain.sound, off.sound);
     const Lines arcade_lines = run_scripted(temp, false, arcade, made_up_pack(), "wide.txt", wide_probe::stage_1_walk(), {});
     ASSERT_EQ(arcade_lines.code, 0) << arcade_lines.log;
     EXPECT_EQ(arcade_lines.board, off.board);
+    EXPECT_EQ(arcade_lines.sound, off.sound);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "tests/kit/made_up_sound.h"
+
 namespace {
 
 constexpr uint8_t bank = 0x10;
@@ -76,7 +78,8 @@ void add_placements(std::vector<DataRecord>& records)
     add(placement(0x4E60, intro_object_kind, 160, 96));   // 0x1A
     records.push_back(table);
     records.push_back(placed);
-    records.push_back({"bonus_intro_sounds", at_table("bonus_intro_sounds"), {words_piece({0, 0})}});
+    records.push_back({"bonus_intro_sounds", at_table("bonus_intro_sounds"),
+                       {words_piece({made_up_sound::bonus_intro_sound(1), made_up_sound::bonus_intro_sound(2)})}});
 }
 
 // The results screen: a hop of 15 frames up and 15 down at one pixel a

@@ -107,6 +107,7 @@ MadeUpEditionRun run_made_up_edition(const EditionRunOptions& options, uint64_t 
         menu_state = menu_state_at_start();
         character_colours = CharacterColours{};
         intro_interrupted = 0;
+        arcade_start = 0;
         init_edition("");
         read_high_scores_file("");
         if (options.arcade_start) start_as_arcade();

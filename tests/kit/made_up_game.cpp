@@ -11,6 +11,7 @@
 #include "tests/kit/made_up_bonus.h"
 #include "tests/kit/made_up_bonus_2.h"
 #include "tests/kit/made_up_name_entry.h"
+#include "tests/kit/made_up_sound.h"
 #include "tests/kit/made_up_stage.h"
 #include "tests/kit/made_up_stage_1_scenes.h"
 #include "tests/kit/made_up_stage_2.h"
@@ -504,7 +505,7 @@ void add_player_descriptors(std::vector<DataRecord>& records)
 // by side on layer A from row 4, each in a palette block of its own; each
 // panel's figure (kind 14) and second picture (kind 15) stand at the
 // panel's middle; its palette requests repeat the screen's own, and its
-// voice is request 0 (silence), since the sound region is silent.
+// voice is one of the made-up sounds.
 void add_entry_screen(std::vector<DataRecord>& records)
 {
     constexpr uint8_t bank = 0x2F;
@@ -520,7 +521,7 @@ void add_entry_screen(std::vector<DataRecord>& records)
         panels.pieces.push_back(bytes_piece({15, static_cast<uint8_t>(4 + n)}));
         panels.pieces.push_back(word_piece(x));
         panels.pieces.push_back(bytes_piece({static_cast<uint8_t>(8 + n)}));
-        panels.pieces.push_back(words_piece({0x001B, 0x0000}));
+        panels.pieces.push_back(words_piece({0x001B, made_up_sound::entry_voice(n)}));
         panels.pieces.push_back(bytes_piece({static_cast<uint8_t>(1 << n)}));
         colours.pieces.push_back(word_piece(static_cast<uint16_t>(0x2800 + 64 * 4 + 14 + 9 * n)));
         colours.pieces.push_back(bytes_piece({static_cast<uint8_t>((n % 3) << 6), 0}));
@@ -531,17 +532,13 @@ void add_entry_screen(std::vector<DataRecord>& records)
 
 // Stage 1 as the demo and a game play it, from free room at free_fixed +
 // 0x600 on.
-// - Scene music: every scene's start and continue lists (12 scenes each,
-//   fixed ROM 0xE89D and 0xE8B5) name one list of silent requests (0).
+// - Scene music: made_up_sound.cpp.
 // - Spawn lists: scene 0 (stage 1) spawns the played stage's objects
 //   (made_up_stage.cpp); none of the other scenes spawns anything.
 // - Scene set-ups and story scripts: every script ends at once.
 // - The camera path of every stage slot (below).
 void add_stage_1(std::vector<DataRecord>& records)
 {
-    records.push_back(repeated_record("scene_start_music", at_fixed(0xE89D), 12, {pointer_to("scene_music_list")}));
-    records.push_back(repeated_record("scene_continue_music", at_fixed(0xE8B5), 12, {pointer_to("scene_music_list")}));
-    records.push_back(repeated_record("scene_music_list", at_fixed(free_fixed + 0x600), 16, {word_piece(0)}));
     DataRecord places{"spawn_list_places", at_table("spawn_list_places"), {pointer_to("stage_1_spawn_place")}};
     for (int scene = 1; scene < 12; ++scene) {
         const char* own = own_stage_entry(&OwnStage::spawn_place, scene, static_cast<const char*>(nullptr));
@@ -679,6 +676,7 @@ std::vector<DataRecord> make_records()
     add_stage_7_records(records);
     add_stage_8_records(records);
     add_name_entry_records(records);
+    add_made_up_sound(records);
     return records;
 }
 

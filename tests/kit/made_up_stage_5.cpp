@@ -5,6 +5,7 @@
 
 #include "tests/kit/made_up_stage.h"
 #include "tests/kit/made_up_stage_1_scenes.h"
+#include "tests/kit/made_up_sound.h"
 
 using namespace made_up_stage_5;
 
@@ -46,7 +47,8 @@ void add_scene(std::vector<DataRecord>& records)
 // segment stops the camera at 0x300 and never ends; after the fight the
 // way on (the next segment) lets the scene script push it on to 0x380.
 // The music cues (bank 0x13, 0x7948): at camera x 0x80, 0x180, the arena
-// and the way on's end; the last four are never reached.
+// and the way on's end, each with its song; the last four are never
+// reached.
 void add_camera(std::vector<DataRecord>& records)
 {
     records.push_back({"stage_5_camera_path", at_fixed(lists_at + 0x40),
@@ -56,9 +58,10 @@ void add_camera(std::vector<DataRecord>& records)
     records.push_back(camera_record("stage_5_arena_record", lists_at + 0x70, 0, arena_x, 0));
     records.push_back(camera_record("stage_5_way_on_record", lists_at + 0x90, 0, way_on_x, 0));
     DataRecord cues{"stage_5_cues", at_banked(0x13, 0x7948), {}};
+    int cue = 0;
     for (uint16_t x : {uint16_t(0x0080), uint16_t(0x0180), arena_x, way_on_x, uint16_t(0x7FFF), uint16_t(0x7FFF), uint16_t(0x7FFF),
                        uint16_t(0x7FFF)})
-        cues.pieces.push_back(words_piece({x, 0x0000}));
+        cues.pieces.push_back(words_piece({x, made_up_sound::stage_5_cue_sound(cue++)}));
     records.push_back(cues);
 }
 

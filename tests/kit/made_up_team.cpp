@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "tests/kit/made_up_sound.h"
+
 // The pair records (0x7EA9 + 8 x (4 x first character + second character)):
 // the first character, the one whose hit check finds the pair, leads (his
 // player slot is 0x4A40 + 0xC0 x character, the record holding a quarter of
 // the offset) and faces the other; the steering is decided by the first
-// walk; the sound is request 0 (silence). The records of one character with
+// walk; the sound is one of the made-up sounds. The records of one character with
 // himself are never read (four players play four characters): the first
 // holds the pickup's vitalities, the last the walk's first velocities.
 // Every team move's box is 24 wide; every team move's attack is the launch;
@@ -23,7 +25,7 @@ void add_made_up_team_moves(std::vector<DataRecord>& records)
             records.push_back({"team_move_pair_" + std::to_string(first) + std::to_string(second), at_banked(bank, at),
                                {bytes_piece({made_up_team::team_move, static_cast<uint8_t>(0x30 * first), 0x80,
                                              static_cast<uint8_t>(0x30 * second)}),
-                                word_piece(0), bytes_piece({0x00, 0x40})}});
+                                word_piece(made_up_sound::team_move_sound), bytes_piece({0x00, 0x40})}});
         }
     records.push_back({"team_move_box_widths", at_table("team_move_box_widths"), {bytes_piece({24, 24, 24})}});
     records.push_back({"team_move_attack_states", at_table("team_move_attack_states"), {bytes_piece(DataBytes(4, made_up_team::launch_move))}});

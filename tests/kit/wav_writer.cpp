@@ -53,3 +53,9 @@ std::vector<uint8_t> wav_16bit(const std::vector<int16_t>& samples) {
     for (int16_t s : samples) put_le16(bytes, uint16_t(s));
     return wav_file({wav_format_chunk(1, 1, 16), wav_data_chunk(bytes)});
 }
+
+std::vector<uint8_t> wav_16bit_stereo(const std::vector<int16_t>& samples, uint32_t rate) {
+    std::vector<uint8_t> bytes;
+    for (int16_t s : samples) put_le16(bytes, uint16_t(s));
+    return wav_file({wav_format_chunk(1, 2, 16, rate), wav_data_chunk(bytes)});
+}

@@ -20,3 +20,6 @@ WavChunk wav_data_chunk(const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> wav_8bit(const std::vector<uint8_t>& samples);
 // A mono 16-bit PCM WAV of the samples.
 std::vector<uint8_t> wav_16bit(const std::vector<int16_t>& samples);
+// A stereo 16-bit PCM WAV of the samples (left and right interleaved) at
+// `rate` samples a second.
+std::vector<uint8_t> wav_16bit_stereo(const std::vector<int16_t>& samples, uint32_t rate);

@@ -141,10 +141,12 @@ TEST_F(StartupTest, StateRoadSavesAndLoadsOnlyAtTheMainLoop)
         << early.log;
     EXPECT_FALSE(std::filesystem::exists(state));
 
-    const ProgramRun saving = run(common + " --state-save 3 --hashes " + shell_quoted(temp / "saving"));
+    const ProgramRun saving = run(common + " --state-save 3 --hashes " + shell_quoted(temp / "saving") + " --sound-hashes " +
+                                  shell_quoted(temp / "saving_sound"));
     ASSERT_EQ(saving.code, 0) << saving.log;
     EXPECT_NE(saving.log.find("State: saved in " + state + " at frame 3\n"), std::string::npos) << saving.log;
-    const ProgramRun loading = run(common + " --state-load --hashes " + shell_quoted(temp / "loading"));
+    const ProgramRun loading = run(common + " --state-load --hashes " + shell_quoted(temp / "loading") + " --sound-hashes " +
+                                   shell_quoted(temp / "loading_sound"));
     ASSERT_EQ(loading.code, 0) << loading.log;
     EXPECT_NE(loading.log.find("State: loaded from " + state + " at frame 2: the game at its frame 3\n"),
               std::string::npos)
@@ -156,6 +158,13 @@ TEST_F(StartupTest, StateRoadSavesAndLoadsOnlyAtTheMainLoop)
     EXPECT_EQ(loaded[0], unbroken[0]);
     EXPECT_EQ(loaded[1], unbroken[1]);
     EXPECT_EQ(loaded[2], unbroken[3]);
+    const std::vector<std::string> unbroken_sound = lines_of(read_text(temp / "saving_sound"));
+    const std::vector<std::string> loaded_sound = lines_of(read_text(temp / "loading_sound"));
+    ASSERT_EQ(unbroken_sound.size(), 4u);
+    ASSERT_EQ(loaded_sound.size(), 3u);
+    EXPECT_EQ(loaded_sound[0], unbroken_sound[0]);
+    EXPECT_EQ(loaded_sound[1], unbroken_sound[1]);
+    EXPECT_EQ(loaded_sound[2], unbroken_sound[3]);
 }
 
 TEST_F(StartupTest, ScriptedRunNeitherReadsNorCreatesTheUsersFiles)
