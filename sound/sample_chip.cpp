@@ -237,3 +237,49 @@ int pcm_tick(PcmChip* chip)
         return 0;
     }
 }
+
+// `count` more steps of the tick step counter, with flag 3 as the steps one
+// by one leave it: set by a wrap to 0, cleared on reaching 1.
+static void advance_tick_step(PcmChip* chip, uint64_t count)
+{
+    if (count == 0) return;
+    // The first step by itself brings any saved value into 0-111.
+    chip->tick_step = static_cast<uint8_t>(chip->tick_step + 1);
+    if (chip->tick_step >= 112) {
+        chip->tick_step = 0;
+        chip->tick_flag_3 = 1;
+    } else if (chip->tick_step == 1) {
+        chip->tick_flag_3 = 0;
+    }
+    const uint64_t rest = count - 1;
+    if (rest == 0) return;
+    const uint32_t from = chip->tick_step;
+    const uint32_t to = static_cast<uint32_t>((from + rest % 112) % 112);
+    // 1 is passed when the steps reach it: after (1 - from) mod 112 steps
+    // (112 when the counter stands at 1).
+    const uint32_t to_one = (113 - from) % 112;
+    const bool passes_one = (to_one == 0 ? 112u : to_one) <= rest;
+    // Ending on 0, the last step wrapped; ending past 1 with 1 passed, the
+    // last change was the clear; else neither happened (a wrap would have
+    // led through 1).
+    if (to == 0) chip->tick_flag_3 = 1;
+    else if (passes_one) chip->tick_flag_3 = 0;
+    chip->tick_step = static_cast<uint8_t>(to);
+}
+
+void pcm_ticks(PcmChip* chip, uint64_t count)
+{
+    // Single ticks up to phase 0, whole rounds of the four phases, then the
+    // rest. A round sets and clears both flags and steps the counter once.
+    while (count > 0 && chip->tick_phase != 0) {
+        pcm_tick(chip);
+        --count;
+    }
+    const uint64_t rounds = count / 4;
+    if (rounds > 0) {
+        advance_tick_step(chip, rounds);
+        chip->tick_flag_1 = 0;
+        chip->tick_flag_2 = 0;
+    }
+    for (count %= 4; count > 0; --count) pcm_tick(chip);
+}

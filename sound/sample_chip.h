@@ -74,5 +74,7 @@ uint8_t pcm_read(PcmChip* chip, uint16_t address);
 void pcm_mix(PcmChip* chip, int32_t out[2]);
 // The 16-cycle tick; 1 in phase 0, else 0.
 int pcm_tick(PcmChip* chip);
+// `count` ticks at once, leaving the chip as that many pcm_tick calls do.
+void pcm_ticks(PcmChip* chip, uint64_t count);
 // One output sample of a playing voice, added into left and right.
 void pcm_voice_step(PcmChip* chip, PcmVoice* voice, int32_t* left, int32_t* right);

@@ -70,6 +70,10 @@ static uint32_t sound_data_window_counter;
 struct SoundProgramRestart {};
 static int restart_catchers;
 
+// The running catch-up's end: its driver passes run while the sound clock is
+// below this cycle (host-side, never saved).
+static uint64_t catch_up_end_cycle;
+
 // ---- Clocks ----
 
 uint64_t mul_div_u64(uint64_t a, uint32_t b, uint32_t d, uint64_t* remainder)
@@ -198,9 +202,11 @@ void sound_sync(uint64_t c)
         fm_timer_expired(&sound_board_block.fm, timer);
         sound_device_time = sound_never;
     }
-    while ((pcm_tick_count + 1) * 16 <= c) {
-        pcm_tick(&sound_board_block.pcm);
-        pcm_tick_count += 1;
+    // Tick k falls on cycle 16 (k + 1): c / 16 ticks are due by cycle c.
+    const uint64_t ticks_due = c / 16;
+    if (ticks_due > pcm_tick_count) {
+        pcm_ticks(&sound_board_block.pcm, ticks_due - pcm_tick_count);
+        pcm_tick_count = ticks_due;
     }
 }
 
@@ -411,6 +417,32 @@ const uint8_t* sound_data_window(uint16_t address)
     return window;
 }
 
+void z80_skip_status_polls(uint8_t mask, uint32_t read_cycles, uint32_t rest_cycles)
+{
+    // Only between the driver passes of a catch-up, whose end bounds the
+    // turns; not while the command interrupt would be taken; not for the
+    // busy bit, which changes with time rather than with an expiry.
+    if (!sound_running || restart_catchers == 0 || (mask & 0x80) != 0) return;
+    if (sound_irq_enabled == 1 && sound_reserved_byte == 0 && sound_irq_pending == 1) return;
+    // The next turn's read finds the bits as they are now, unless a timer
+    // expires at or before it.
+    if (sound_board_block.fm.status & mask) return;
+    const uint64_t turn = uint64_t{read_cycles} + rest_cycles;
+    uint64_t end = catch_up_end_cycle;
+    for (uint64_t expiry : fm_timer_expiry) end = expiry < end ? expiry : end;
+    if (turn == 0 || sound_cycle >= end) return;
+    // The turns that start before the end, each one the same: the read at
+    // its start (after the sync to it), the rest's sync at read_cycles.
+    const uint64_t turns = (end - sound_cycle + turn - 1) / turn;
+    const uint64_t last = sound_cycle + (turns - 1) * turn;
+    sound_sync(last);
+    fm_run_to(last);
+    sound_sync(last + read_cycles);
+    sound_instruction_start = last + read_cycles;
+    sound_cycle = last + turn;
+    sound_reserved_byte = 0;
+}
+
 void sound_program_restart()
 {
     sound_program_entries.reset();
@@ -435,6 +467,9 @@ void sound_run_to(uint64_t t)
 {
     bool restarted = false;
     ++restart_catchers;
+    // The loop below runs passes while floor(cycle x 3000000 / 3579545) < t,
+    // that is while the cycle is below ceil(t x 3579545 / 3000000).
+    catch_up_end_cycle = main_time_to_sound_cycle(t);
     for (;;) {
         try {
             if (!restarted && !sound_booted) {

@@ -345,6 +345,59 @@ TEST_F(SampleChipTest, TickPhasesAndStep)
     EXPECT_EQ(chip.tick_flag_3, 0);
 }
 
+// Many ticks at once leave the chip as the ticks one by one do: worked out
+// from reset (the step counts on the ticks 2, 6, 10, ...: the 112th, tick
+// 446, wraps it to 0 and sets flag 3; the 113th, tick 450, clears it), and
+// against single ticks from every phase, from steps near the wrap and from
+// values no tick makes.
+TEST_F(SampleChipTest, ManyTicksAtOnce)
+{
+    struct Worked {
+        uint64_t ticks;
+        uint8_t phase, step, flag_1, flag_2, flag_3;
+    };
+    const Worked worked[] = {
+        {0, 0, 0, 0, 0, 0},       {1, 1, 0, 1, 0, 0},   {2, 2, 1, 0, 0, 0},   {3, 3, 1, 0, 1, 0},
+        {445, 1, 111, 1, 0, 0},   {446, 2, 0, 0, 0, 1}, {447, 3, 0, 0, 1, 1}, {449, 1, 0, 1, 0, 1},
+        {450, 2, 1, 0, 0, 0},     {4 * 112 * 1000, 0, 0, 0, 0, 1},
+        {4 * 112 * 1000 + 2, 2, 1, 0, 0, 0},
+    };
+    for (const Worked& w : worked) {
+        SCOPED_TRACE(w.ticks);
+        pcm_reset(&chip, rom.data(), static_cast<uint32_t>(rom.size()));
+        pcm_ticks(&chip, w.ticks);
+        EXPECT_EQ(chip.tick_phase, w.phase);
+        EXPECT_EQ(chip.tick_step, w.step);
+        EXPECT_EQ(chip.tick_flag_1, w.flag_1);
+        EXPECT_EQ(chip.tick_flag_2, w.flag_2);
+        EXPECT_EQ(chip.tick_flag_3, w.flag_3);
+    }
+
+    const uint8_t phases[] = {0, 1, 2, 3, 4, 200};
+    const uint8_t steps[] = {0, 1, 2, 55, 110, 111, 112, 200, 255};
+    const uint64_t counts[] = {1, 2, 3, 4, 5, 7, 8, 9, 447, 448, 449, 450, 451, 452, 900, 1001};
+    for (uint8_t phase : phases) {
+        for (uint8_t step : steps) {
+            for (uint8_t flags = 0; flags < 8; ++flags) {
+                for (uint64_t count : counts) {
+                    PcmChip one = chip;
+                    one.tick_phase = phase;
+                    one.tick_step = step;
+                    one.tick_flag_1 = flags & 1;
+                    one.tick_flag_2 = (flags >> 1) & 1;
+                    one.tick_flag_3 = (flags >> 2) & 1;
+                    PcmChip many = one;
+                    for (uint64_t i = 0; i < count; ++i) pcm_tick(&one);
+                    pcm_ticks(&many, count);
+                    ASSERT_EQ(std::memcmp(&one, &many, sizeof one), 0)
+                        << "phase " << int(phase) << " step " << int(step) << " flags " << int(flags) << " count "
+                        << count;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(SampleChipTest, StartAndLengthRegisters)
 {
     set_voice(2, 0, 0xBEEF, 0, 0);
