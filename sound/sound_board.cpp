@@ -4,6 +4,7 @@
 // and state sections.
 #include "sound/sound_board.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
@@ -144,13 +145,35 @@ static inline uint64_t pairs_due(uint64_t c)
     return c / 64 + (c % 64 != 0 ? 1 : 0);   // (c + 63) / 64 without overflow
 }
 
+// Room for `pairs` more pairs: at least half the samples more and 1026
+// floats, as appends grow it.
+static void make_room(ChipSampleBuffer* buffer, uint64_t pairs)
+{
+    const uint64_t needed = buffer->count + 2 * pairs;
+    if (needed > buffer->allocated)
+        grow_samples(buffer, std::max(needed, buffer->count + buffer->count / 2 + 1026));
+}
+
+// Chip values (within 16 bits) as samples at the end of the buffer.
+static void append_values(ChipSampleBuffer* buffer, const int32_t* values, uint64_t pairs)
+{
+    float* samples = buffer->samples + buffer->count;
+    for (uint64_t i = 0; i < 2 * pairs; ++i) samples[i] = static_cast<float>(values[i]) * (1.0f / 32768.0f);
+    buffer->count += 2 * pairs;
+    buffer->produced += pairs;
+}
+
 void fm_run_to(uint64_t c)
 {
-    uint64_t due = pairs_due(c);
+    const uint64_t due = pairs_due(c);
+    if (fm_sample_buffer.produced >= due) return;
+    make_room(&fm_sample_buffer, due - fm_sample_buffer.produced);
+    constexpr uint64_t piece = 512;
+    int32_t values[2 * piece];
     while (fm_sample_buffer.produced < due) {
-        int32_t out[2];
-        fm_generate(&sound_board_block.fm, out);
-        append_pair(&fm_sample_buffer, out[0], out[1]);
+        const uint64_t pairs = std::min(due - fm_sample_buffer.produced, piece);
+        fm_generate_block(&sound_board_block.fm, values, static_cast<uint32_t>(pairs));
+        append_values(&fm_sample_buffer, values, pairs);
     }
 }
 
