@@ -374,33 +374,42 @@ void fm_prepare_operator(FmChip* chip, int slot) {
 
 namespace {
 
-// The registers a channel's preparation reads: its frequency, PMS/AMS and
-// the PMD, then the six operator registers of each of its four slots.
-constexpr int prepared_register_count = 28;
-
-void gather_prepared_registers(const FmChip* chip, int channel, uint8_t out[prepared_register_count]) {
-    const uint8_t* regs = chip->regs;
-    out[0] = regs[0x28 + channel];
-    out[1] = regs[0x30 + channel];
-    out[2] = regs[0x38 + channel];
-    out[3] = regs[0x1A];
-    for (int i = 0; i < 4; ++i)
-        for (int k = 0; k < 6; ++k) out[4 + 6 * i + k] = regs[0x40 + 0x20 * k + channel + 8 * i];
-}
-
-// What each channel was last prepared from in the clock, and for which chip:
-// a channel whose registers have not changed since then has the same values
-// cached, so the clock prepares it only when they have. Host-side, never
-// saved: a reset or a state load forgets it.
+// What the channels were last prepared from in the clock, and for which
+// chip: a channel whose registers have not changed since then has the same
+// values cached, so the clock prepares it only when they have. Host-side,
+// never saved: a reset or a state load forgets it.
 struct PreparedChannels {
     const FmChip* chip;
-    uint8_t known[8];
-    uint8_t registers[8][prepared_register_count];
+    uint8_t registers[256];
 };
 PreparedChannels prepared_channels;
 
 void forget_prepared_channels(const FmChip* chip) {
-    if (prepared_channels.chip == chip) prepared_channels = {};
+    if (prepared_channels.chip == chip) prepared_channels.chip = nullptr;
+}
+
+// The channels whose preparation reads a register that changed since the
+// last: its frequency, PMS/AMS and operator registers (0x28-0xFF, of channel
+// register & 7) and the PMD (0x1A, of every channel). The registers are
+// compared eight at a time, each byte of a word being one channel's.
+uint32_t changed_channels(const FmChip* chip) {
+    const uint8_t* now = chip->regs;
+    const uint8_t* then = prepared_channels.registers;
+    if (now[0x1A] != then[0x1A]) return 0xFF;
+    uint64_t differ = 0;
+    for (int reg = 0x28; reg < 0x100; reg += 8) {
+        uint64_t a, b;
+        std::memcpy(&a, now + reg, 8);
+        std::memcpy(&b, then + reg, 8);
+        differ |= a ^ b;
+    }
+    uint32_t channels = 0;
+    for (int ch = 0; ch < 8; ++ch) {
+        uint8_t byte;
+        std::memcpy(&byte, reinterpret_cast<const uint8_t*>(&differ) + ch, 1);
+        if (byte != 0) channels |= 1u << ch;
+    }
+    return channels;
 }
 
 // The key state of channel `channel`'s operators after a preparation; true
@@ -430,24 +439,14 @@ bool apply_key_state(FmChip* chip, int channel) {
     return audible;
 }
 
-// fm_key_and_quiet for the clock: the operators are prepared again only when
-// their registers changed since the last time (the values being a function of
-// the registers alone); otherwise only the kept PM step is dropped, as a
-// preparation does.
-bool prepare_key_and_quiet(FmChip* chip, int channel) {
-    uint8_t registers[prepared_register_count];
-    gather_prepared_registers(chip, channel, registers);
-    if (prepared_channels.chip != chip) {
-        prepared_channels = {};
-        prepared_channels.chip = chip;
-    }
-    if (prepared_channels.known[channel] &&
-        std::memcmp(prepared_channels.registers[channel], registers, prepared_register_count) == 0) {
-        for (int i = 0; i < 4; ++i) chip->operators[op_slot(channel, i)].pm_step_key = 0;
-    } else {
-        for (int i = 0; i < 4; ++i) fm_prepare_operator(chip, op_slot(channel, i));
-        std::memcpy(prepared_channels.registers[channel], registers, prepared_register_count);
-        prepared_channels.known[channel] = 1;
+// fm_key_and_quiet for the clock, for channel `channel` when its registers
+// changed since the last preparation (`changed`); otherwise only the kept PM
+// step is dropped, as a preparation does (the values being a function of the
+// registers alone).
+bool prepare_key_and_quiet(FmChip* chip, int channel, bool changed) {
+    for (int i = 0; i < 4; ++i) {
+        if (changed) fm_prepare_operator(chip, op_slot(channel, i));
+        else chip->operators[op_slot(channel, i)].pm_step_key = 0;
     }
     return apply_key_state(chip, channel);
 }
@@ -776,9 +775,14 @@ FM_INLINE void clock_channel(FmChip* chip, const SampleLfo& lfo, int32_t noise, 
 // when the prepare counter has reached the interval; else it counts on.
 void prepare_when_due(FmChip* chip) {
     if (chip->modified_mask != 0 || chip->prepare_counter++ >= prepare_interval) {
+        const uint32_t changed = prepared_channels.chip == chip ? changed_channels(chip) : 0xFF;
+        if (changed != 0) {
+            std::memcpy(prepared_channels.registers, chip->regs, sizeof(chip->regs));
+            prepared_channels.chip = chip;
+        }
         uint32_t active = 0;
         for (int ch = 0; ch < 8; ++ch) {
-            if (prepare_key_and_quiet(chip, ch)) active |= 1u << ch;
+            if (prepare_key_and_quiet(chip, ch, (changed >> ch) & 1)) active |= 1u << ch;
         }
         chip->active_mask = active;
         chip->modified_mask = 0;
@@ -907,15 +911,18 @@ struct EnvelopeOut {
     bool parts;      // the envelope part, min(base + a, limit) << scale; else a held at the limit
 };
 
-void envelope_block(FmOperator& op, const EnvelopeClocks& clocks, uint32_t samples, const EnvelopeOut* out) {
+template <bool write>
+void envelope_walk(FmOperator& op, const EnvelopeClocks& clocks, uint32_t samples, const EnvelopeOut* out) {
     uint32_t a = op.attenuation;
     uint32_t filled = 0;
-    // A sum of the attenuation and the total level, both held at the limit
-    // first, is held the same.
-    auto fill = [out](uint32_t from, uint32_t to, uint32_t value) {
+    // The values of samples from `filled` up to `to` while the attenuation
+    // is a. A sum of the attenuation and the total level, both held at the
+    // limit first, is held the same.
+    auto fill = [out, &filled](uint32_t to, uint32_t value) {
         uint32_t held = std::min(value, out->limit);
         if (out->parts) held = std::min(out->base + held, out->limit) << out->scale;
-        std::fill(out->values + from, out->values + to, static_cast<uint16_t>(held));
+        uint16_t* values = out->values;
+        while (filled < to) values[filled++] = static_cast<uint16_t>(held);
     };
     uint32_t j = 0;
     while (j < clocks.count) {
@@ -935,9 +942,7 @@ void envelope_block(FmOperator& op, const EnvelopeClocks& clocks, uint32_t sampl
                 j = clocks.count;
                 break;
             }
-            const uint32_t at = clocks.first + 3 * next;
-            if (out) fill(filled, at, a);
-            filled = at;
+            if constexpr (write) fill(clocks.first + 3 * next, a);
             const uint32_t c = (clocks.counter0 + next) & 0x3FFFFFFFu;
             const uint32_t increment = increments[(c >> bits_shift) & 7];
             j = next + 1;
@@ -951,8 +956,13 @@ void envelope_block(FmOperator& op, const EnvelopeClocks& clocks, uint32_t sampl
             }
         }
     }
-    if (out) fill(filled, samples, a);
+    if constexpr (write) fill(samples, a);
     op.attenuation = static_cast<uint16_t>(a);
+}
+
+void envelope_block(FmOperator& op, const EnvelopeClocks& clocks, uint32_t samples, const EnvelopeOut* out) {
+    if (out) envelope_walk<true>(op, clocks, samples, out);
+    else envelope_walk<false>(op, clocks, samples, out);
 }
 
 // The LFO's values through a block, in runs: from sample start[k] on the
@@ -968,19 +978,87 @@ struct LfoRuns {
     uint8_t noise[block_limit];
 };
 
-void lfo_block(FmChip* chip, uint32_t samples, bool noise, LfoRuns& lfo) {
-    lfo.count = 0;
-    for (uint32_t i = 0; i < samples; ++i) {
-        const int32_t pm = lfo_clock(chip);
-        const uint8_t am = chip->lfo_am;
-        if (lfo.count == 0 || pm != lfo.pm[lfo.count - 1] || am != lfo.am[lfo.count - 1]) {
-            lfo.start[lfo.count] = i;
-            lfo.pm[lfo.count] = pm;
-            lfo.am[lfo.count] = am;
-            lfo.count += 1;
-        }
-        if (noise) lfo.noise[i] = chip->noise_bit;
+// A sample's values as the next of the runs.
+inline void add_lfo_value(LfoRuns& lfo, uint32_t i, int32_t pm, uint8_t am) {
+    if (lfo.count == 0 || pm != lfo.pm[lfo.count - 1] || am != lfo.am[lfo.count - 1]) {
+        lfo.start[lfo.count] = i;
+        lfo.pm[lfo.count] = pm;
+        lfo.am[lfo.count] = am;
+        lfo.count += 1;
     }
+}
+
+// The noise generator's fourteen steps of seven samples at once: the new bit
+// of a step is made from bits 16 and 13 of the register before it, so
+// fourteen new bits come from the register before them. `history` keeps
+// the register in its low 32 bits and the bits shifted out above, so that
+// the register after any of the steps can be read back from it.
+inline void noise_steps(uint64_t& history, uint32_t steps) {
+    const uint32_t r = static_cast<uint32_t>(history);
+    const uint32_t fresh = ((r >> (17 - steps)) ^ (r >> (14 - steps)) ^ 0xFFFFFFFFu) & ((1u << steps) - 1);
+    history = (history << steps) | fresh;
+}
+
+void lfo_block(FmChip* chip, uint32_t samples, bool noise, LfoRuns& lfo) {
+    const uint8_t* regs = chip->regs;
+    const uint32_t wave = regs[0x1B] & 3;
+    const uint32_t amd = regs[0x19] & 0x7F;
+    const int32_t pmd = regs[0x1A] & 0x7F;
+    lfo.count = 0;
+    // Sample by sample when a sample takes the noise bit, or the noise
+    // waveform's entries that earlier samples wrote.
+    if (noise || (wave == 3 && (amd != 0 || pmd != 0))) {
+        for (uint32_t i = 0; i < samples; ++i) {
+            const int32_t pm = lfo_clock(chip);
+            add_lfo_value(lfo, i, pm, chip->lfo_am);
+            if (noise) lfo.noise[i] = chip->noise_bit;
+        }
+        return;
+    }
+    // Else the noise goes on seven samples at a time, as lfo_clock steps it:
+    // its counter takes the output bit at each step where it has reached the
+    // limit (at steps first, first + limit + 1, ...), and each sample writes
+    // the register after its two steps to the noise waveform's entry after
+    // the LFO's position.
+    const uint32_t rate = regs[0x18];
+    const uint32_t increment = (0x10u | (rate & 0x0F)) << (rate >> 4);
+    const bool held = (regs[0x01] & 0x02) != 0;
+    const uint32_t limit = (regs[0x0F] & 0x1F) ^ 0x1F;
+    const int16_t* waveform = chip->lfo_waveforms[wave];
+    int16_t* noise_waveform = chip->lfo_waveforms[3];
+    uint64_t history = chip->noise_lfsr;
+    uint32_t counter = chip->lfo_counter;
+    uint32_t noise_counter = chip->noise_counter;
+    uint8_t noise_bit = chip->noise_bit;
+    uint8_t am = chip->lfo_am;
+    for (uint32_t done = 0; done < samples;) {
+        const uint32_t n = std::min<uint32_t>(7, samples - done);
+        const uint32_t steps = 2 * n;
+        noise_steps(history, steps);
+        const uint32_t first = noise_counter >= limit ? 0 : limit - noise_counter;
+        if (first < steps) {
+            const uint32_t last = first + (steps - 1 - first) / (limit + 1) * (limit + 1);
+            noise_bit = static_cast<uint8_t>((history >> (steps - 1 - last + 17)) & 1);
+            noise_counter = steps - 1 - last;
+        } else {
+            noise_counter += steps;
+        }
+        for (uint32_t k = 0; k < n; ++k) {
+            counter = held ? 0 : counter + increment;
+            const uint32_t l = (counter >> 22) & 0xFF;
+            const uint32_t x = static_cast<uint32_t>(history >> (2 * (n - 1 - k) + 17)) & 0xFF;
+            noise_waveform[(l + 1) & 0xFF] = static_cast<int16_t>(static_cast<uint16_t>(x * 0x101));
+            const int32_t e = waveform[l];
+            am = static_cast<uint8_t>(((static_cast<uint32_t>(e) & 0xFF) * amd) >> 7);
+            add_lfo_value(lfo, done + k, ((e >> 8) * pmd) >> 7, am);
+        }
+        done += n;
+    }
+    chip->noise_lfsr = static_cast<uint32_t>(history);
+    chip->lfo_counter = counter;
+    chip->noise_counter = static_cast<uint8_t>(noise_counter);
+    chip->noise_bit = noise_bit;
+    chip->lfo_am = am;
 }
 
 // The end of run k of `count` runs of a block of `samples`.

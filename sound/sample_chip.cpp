@@ -1,5 +1,6 @@
 #include "sound/sample_chip.h"
 
+#include <algorithm>
 #include <cstring>
 
 // The voice step runs four times per output sample: keep it inside the mix.
@@ -206,6 +207,48 @@ void pcm_mix(PcmChip* chip, int32_t out[2])
         if (voice.playing) voice_step(chip, &voice, &left, &right);
     out[0] = clamp16(left);
     out[1] = clamp16(right);
+}
+
+// A voice through `count` samples, its contributions added to `sums` (left
+// and right interleaved), as voice_step adds them sample by sample. Between
+// two new samples only the phase moves (by 64 a sample, while it is below
+// 0x1000) and the same value is added: those samples go at once.
+static void voice_block(const PcmChip* chip, PcmVoice* voice, int32_t* sums, uint32_t count)
+{
+    uint32_t i = 0;
+    while (i < count && voice->playing) {
+        if (voice->phase < 0x1000) {
+            const uint32_t quiet = std::min<uint32_t>((0x1000u - voice->phase - 1) / 64, count - i);
+            if (quiet > 0) {
+                const int64_t sample = voice->value;
+                const int32_t left = static_cast<int32_t>((sample * voice->left_gain) >> 15);
+                const int32_t right = static_cast<int32_t>((sample * voice->right_gain) >> 15);
+                for (uint32_t k = i; k < i + quiet; ++k) {
+                    sums[2 * k] += left;
+                    sums[2 * k + 1] += right;
+                }
+                voice->phase = static_cast<uint16_t>(voice->phase + 64 * quiet);
+                i += quiet;
+                continue;
+            }
+        }
+        voice_step(chip, voice, &sums[2 * i], &sums[2 * i + 1]);
+        ++i;
+    }
+}
+
+void pcm_mix_block(PcmChip* chip, int32_t* out, uint32_t count)
+{
+    if (!(chip->control & 2)) {
+        for (uint32_t i = 0; i < 2 * count; ++i) out[i] = 0;
+        return;
+    }
+    // The voices do not affect each other: each one steps through all the
+    // samples in turn (a voice that stops adds nothing more), into sums that
+    // are limited at the end.
+    for (uint32_t i = 0; i < 2 * count; ++i) out[i] = 0;
+    for (PcmVoice& voice : chip->voices) voice_block(chip, &voice, out, count);
+    for (uint32_t i = 0; i < 2 * count; ++i) out[i] = clamp16(out[i]);
 }
 
 int pcm_tick(PcmChip* chip)

@@ -130,16 +130,6 @@ static void grow_samples(ChipSampleBuffer* buffer, uint64_t floats)
     buffer->allocated = floats;
 }
 
-static inline void append_pair(ChipSampleBuffer* buffer, int32_t left, int32_t right)
-{
-    if (buffer->count + 2 > buffer->allocated)
-        grow_samples(buffer, buffer->count + buffer->count / 2 + 1026);
-    buffer->samples[buffer->count] = static_cast<float>(left) * (1.0f / 32768.0f);
-    buffer->samples[buffer->count + 1] = static_cast<float>(right) * (1.0f / 32768.0f);
-    buffer->count += 2;
-    buffer->produced += 1;
-}
-
 static inline uint64_t pairs_due(uint64_t c)
 {
     return c / 64 + (c % 64 != 0 ? 1 : 0);   // (c + 63) / 64 without overflow
@@ -163,28 +153,33 @@ static void append_values(ChipSampleBuffer* buffer, const int32_t* values, uint6
     buffer->produced += pairs;
 }
 
-void fm_run_to(uint64_t c)
+// Brings a chip's stream up to cycle c, the chip making its samples in runs
+// (`make` fills `count` pairs of values).
+template <typename Make>
+static void run_stream_to(ChipSampleBuffer* buffer, uint64_t c, Make make)
 {
     const uint64_t due = pairs_due(c);
-    if (fm_sample_buffer.produced >= due) return;
-    make_room(&fm_sample_buffer, due - fm_sample_buffer.produced);
+    if (buffer->produced >= due) return;
+    make_room(buffer, due - buffer->produced);
     constexpr uint64_t piece = 512;
     int32_t values[2 * piece];
-    while (fm_sample_buffer.produced < due) {
-        const uint64_t pairs = std::min(due - fm_sample_buffer.produced, piece);
-        fm_generate_block(&sound_board_block.fm, values, static_cast<uint32_t>(pairs));
-        append_values(&fm_sample_buffer, values, pairs);
+    while (buffer->produced < due) {
+        const uint64_t pairs = std::min(due - buffer->produced, piece);
+        make(values, static_cast<uint32_t>(pairs));
+        append_values(buffer, values, pairs);
     }
+}
+
+void fm_run_to(uint64_t c)
+{
+    run_stream_to(&fm_sample_buffer, c,
+                  [](int32_t* values, uint32_t count) { fm_generate_block(&sound_board_block.fm, values, count); });
 }
 
 void pcm_run_to(uint64_t c)
 {
-    uint64_t due = pairs_due(c);
-    while (pcm_sample_buffer.produced < due) {
-        int32_t out[2];
-        pcm_mix(&sound_board_block.pcm, out);
-        append_pair(&pcm_sample_buffer, out[0], out[1]);
-    }
+    run_stream_to(&pcm_sample_buffer, c,
+                  [](int32_t* values, uint32_t count) { pcm_mix_block(&sound_board_block.pcm, values, count); });
 }
 
 // Takes up to n - taken pairs into the frame copy.
@@ -227,10 +222,18 @@ void sound_sync(uint64_t c)
     }
     // Tick k falls on cycle 16 (k + 1): c / 16 ticks are due by cycle c.
     const uint64_t ticks_due = c / 16;
-    if (ticks_due > pcm_tick_count) {
-        pcm_ticks(&sound_board_block.pcm, ticks_due - pcm_tick_count);
-        pcm_tick_count = ticks_due;
-    }
+    if (ticks_due > pcm_tick_count) pcm_tick_count = ticks_due;
+}
+
+// The sample chip's tick state follows pcm_tick_count lazily: nothing reads
+// it but the saved state, so the ticks counted are applied to the chip at
+// every frame end and before the state is written. Host-side, never saved.
+static uint64_t pcm_ticks_applied;
+
+void pcm_settle_ticks()
+{
+    if (pcm_tick_count > pcm_ticks_applied) pcm_ticks(&sound_board_block.pcm, pcm_tick_count - pcm_ticks_applied);
+    pcm_ticks_applied = pcm_tick_count;
 }
 
 static void fm_set_timer_callback(void*, int timer, int32_t cycles)
@@ -522,6 +525,7 @@ const char* sound_reset()
     sound_device_time = sound_never;
     fm_busy_until = 0;
     pcm_tick_count = 0;
+    pcm_ticks_applied = 0;
     for (ChipSampleBuffer* buffer : {&fm_sample_buffer, &pcm_sample_buffer}) {
         buffer->count = 0;
         buffer->taken = 0;
@@ -567,6 +571,7 @@ static int16_t mix_value(float fm, float pcm)
 void sound_end_frame(uint64_t main_cycle_time)
 {
     sound_run_to(main_cycle_time);
+    pcm_settle_ticks();
     uint64_t c = main_time_to_sound_cycle(main_cycle_time);
     fm_run_to(c);
     pcm_run_to(c);
@@ -744,6 +749,7 @@ void sound_board_state(StateSerializer* serializer)
     const uint8_t* pcm_rom = sound_board_block.pcm.rom;
     uint32_t pcm_rom_size = sound_board_block.pcm.rom_size;
 
+    if (serializer->mode == state_mode_write) pcm_settle_ticks();
     state_section(serializer, "sound board");
     state_field(serializer, &sound_board_block, sizeof(sound_board_block));
     if (reading) {
@@ -783,4 +789,6 @@ void sound_board_state(StateSerializer* serializer)
     if (serializer->mode == state_mode_check && !serializer->failed && !sound_state_fits(seen))
         serializer->failed = 1;
     if (reading && !serializer->failed && !sound_state_meets_board()) state_refuse(serializer);
+    // The chip's tick state came with its count.
+    if (reading) pcm_ticks_applied = pcm_tick_count;
 }

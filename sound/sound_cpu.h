@@ -97,8 +97,12 @@ constexpr uint64_t sound_state_max_lag = 1ull << 28;
 // Brings each chip's stream up to sound cycle c (sample k is cycle 64 k).
 void fm_run_to(uint64_t c);
 void pcm_run_to(uint64_t c);
-// Timer expiries up to cycle c, then the sample chip's ticks.
+// Timer expiries up to cycle c, then the sample chip's ticks (counted; the
+// chip's tick state follows at the frame end, see pcm_settle_ticks).
 void sound_sync(uint64_t c);
+// Applies the ticks counted to the sample chip's tick state, which nothing
+// but the saved state reads: frame ends and the state's writing do it.
+void pcm_settle_ticks();
 
 // ---- The sound program's entries ----
 

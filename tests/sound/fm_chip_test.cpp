@@ -638,6 +638,39 @@ TEST_F(FmChipTest, PhaseStepsForKeyCodesBlocksAndMultiples) {
     }
 }
 
+// A register write reaches the values of the channel it belongs to at the
+// next sample's preparation, whichever channel and operator it names, and
+// leaves the other channels' values as they were.
+TEST_F(FmChipTest, PreparationTakesEveryChannelsRegisterWrites) {
+    generate(1);
+    for (int n = 0; n < 8; ++n) {
+        SCOPED_TRACE(n);
+        write_reg(chip.get(), static_cast<uint8_t>(0x28 + n), 0x3A);   // block 3, note 10
+        write_reg(chip.get(), static_cast<uint8_t>(0x30 + n), 0x80);   // fraction 32
+        generate(1);
+        for (int slot : {m1(n), c1(n), m2(n), c2(n)}) {
+            EXPECT_EQ(chip->operators[slot].block_freq, 0x3A * 64 + 32) << slot;
+            // Each register alone, from the first (0x40) to the last (0xE0).
+            write_reg(chip.get(), static_cast<uint8_t>(0x40 + slot), 0x03);   // MUL 3
+            generate(1);
+            EXPECT_EQ(chip->operators[slot].multiple, 6) << slot;
+            write_reg(chip.get(), static_cast<uint8_t>(0x60 + slot), static_cast<uint8_t>(0x10 + slot));
+            generate(1);
+            EXPECT_EQ(chip->operators[slot].total_level, (0x10 + slot) * 8) << slot;
+            write_reg(chip.get(), static_cast<uint8_t>(0xE0 + slot), 0xF5);   // D1L 15, RR 5
+            generate(1);
+            EXPECT_EQ(chip->operators[slot].sustain_level, 0x3E0) << slot;
+            // RR 5 at key code 14 with KS 0: 4 x 5 + 2 + (14 >> 3).
+            EXPECT_EQ(chip->operators[slot].rates[fm_env_release], 23) << slot;
+        }
+        // The channels after it are untouched.
+        for (int later = n + 1; later < 8; ++later) {
+            EXPECT_EQ(chip->operators[later].block_freq, 0) << later;
+            EXPECT_EQ(chip->operators[later].total_level, 0) << later;
+        }
+    }
+}
+
 TEST_F(FmChipTest, PhaseStepFollowsThePmValueWhenPmdAndPmsAreSet) {
     write_reg(chip.get(), 0x28, 0x4A);
     write_reg(chip.get(), 0x40, 0x01);

@@ -958,6 +958,7 @@ struct SoundClockPicture {
 
 SoundClockPicture sound_clock_picture()
 {
+    pcm_settle_ticks();
     const PcmChip& pcm = sound_board_block.pcm;
     return {sound_cycle, sound_instruction_start, pcm_tick_count, fm_timer_expiry[0], fm_timer_expiry[1],
             fm_sample_buffer.produced, pcm_sample_buffer.produced, fm_busy_until, sound_board_block.fm.total_clocks,
