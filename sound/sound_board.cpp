@@ -170,8 +170,21 @@ static void run_stream_to(ChipSampleBuffer* buffer, uint64_t c, Make make)
     }
 }
 
+// The FM samples that status reads and address writes bring about: neither
+// changes what the chip makes, so those samples are made with the next run
+// that must come first (before a data write or a timer expiry) or at the
+// catch-up's end, where they come out the same. Host-side, never saved.
+static uint64_t fm_owed_cycle;
+
+static void fm_run_later_to(uint64_t c)
+{
+    if (c > fm_owed_cycle) fm_owed_cycle = c;
+}
+
 void fm_run_to(uint64_t c)
 {
+    if (fm_owed_cycle > c) c = fm_owed_cycle;
+    fm_owed_cycle = 0;
     run_stream_to(&fm_sample_buffer, c,
                   [](int32_t* values, uint32_t count) { fm_generate_block(&sound_board_block.fm, values, count); });
 }
@@ -300,7 +313,7 @@ uint8_t sound_bus_read(uint16_t address)
     if (address < 0xF000) return 0;
     if (address < 0xF800) return sound_board_block.ram[address - 0xF000];
     if (address <= 0xF801) {
-        fm_run_to(sound_device_cycle());
+        fm_run_later_to(sound_device_cycle());
         return fm_read_status(&sound_board_block.fm, address & 1);
     }
     if (address < 0xFC00) return 0;
@@ -320,7 +333,8 @@ void sound_bus_write(uint16_t address, uint8_t value)
     if (address >= 0xF000 && address < 0xF800) {
         sound_board_block.ram[address - 0xF000] = value;
     } else if (address == 0xF800 || address == 0xF801) {
-        fm_run_to(sound_device_cycle());
+        if (address == 0xF801) fm_run_to(sound_device_cycle());
+        else fm_run_later_to(sound_device_cycle());
         fm_write(&sound_board_block.fm, address & 1, value);
     } else if (address == 0xFA00) {
         z80_mark_sample_slot();
@@ -462,7 +476,7 @@ void z80_skip_status_polls(uint8_t mask, uint32_t read_cycles, uint32_t rest_cyc
     const uint64_t turns = (end - sound_cycle + turn - 1) / turn;
     const uint64_t last = sound_cycle + (turns - 1) * turn;
     sound_sync(last);
-    fm_run_to(last);
+    fm_run_later_to(last);
     sound_sync(last + read_cycles);
     sound_instruction_start = last + read_cycles;
     sound_cycle = last + turn;
@@ -505,6 +519,8 @@ void sound_run_to(uint64_t t)
             sound_running = 1;
             while (sound_cycle_to_main_time(sound_cycle) < t) sound_program_entries.driver_pass();
             sound_running = 0;
+            // The FM samples that the catch-up's reads brought about.
+            fm_run_to(0);
             break;
         } catch (const SoundProgramRestart&) {
             restarted = true;
@@ -524,6 +540,7 @@ const char* sound_reset()
     fm_timer_expiry[0] = fm_timer_expiry[1] = sound_never;
     sound_device_time = sound_never;
     fm_busy_until = 0;
+    fm_owed_cycle = 0;
     pcm_tick_count = 0;
     pcm_ticks_applied = 0;
     for (ChipSampleBuffer* buffer : {&fm_sample_buffer, &pcm_sample_buffer}) {
@@ -749,7 +766,10 @@ void sound_board_state(StateSerializer* serializer)
     const uint8_t* pcm_rom = sound_board_block.pcm.rom;
     uint32_t pcm_rom_size = sound_board_block.pcm.rom_size;
 
-    if (serializer->mode == state_mode_write) pcm_settle_ticks();
+    if (serializer->mode == state_mode_write) {
+        fm_run_to(0);
+        pcm_settle_ticks();
+    }
     state_section(serializer, "sound board");
     state_field(serializer, &sound_board_block, sizeof(sound_board_block));
     if (reading) {
@@ -789,6 +809,10 @@ void sound_board_state(StateSerializer* serializer)
     if (serializer->mode == state_mode_check && !serializer->failed && !sound_state_fits(seen))
         serializer->failed = 1;
     if (reading && !serializer->failed && !sound_state_meets_board()) state_refuse(serializer);
-    // The chip's tick state came with its count.
-    if (reading) pcm_ticks_applied = pcm_tick_count;
+    // The chip's tick state came with its count, its stream with its
+    // samples.
+    if (reading) {
+        pcm_ticks_applied = pcm_tick_count;
+        fm_owed_cycle = 0;
+    }
 }
