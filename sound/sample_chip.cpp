@@ -251,6 +251,19 @@ void pcm_mix_block(PcmChip* chip, int32_t* out, uint32_t count)
     for (uint32_t i = 0; i < 2 * count; ++i) out[i] = clamp16(out[i]);
 }
 
+// One step of the tick step counter: it wraps from 111 to 0 with flag 3,
+// which clears when the step becomes 1.
+static void step_tick_counter(PcmChip* chip)
+{
+    chip->tick_step = static_cast<uint8_t>(chip->tick_step + 1);
+    if (chip->tick_step >= 112) {
+        chip->tick_step = 0;
+        chip->tick_flag_3 = 1;
+    } else if (chip->tick_step == 1) {
+        chip->tick_flag_3 = 0;
+    }
+}
+
 int pcm_tick(PcmChip* chip)
 {
     switch (chip->tick_phase) {
@@ -260,13 +273,7 @@ int pcm_tick(PcmChip* chip)
         return 1;
     case 1:
         chip->tick_flag_1 = 0;
-        chip->tick_step = static_cast<uint8_t>(chip->tick_step + 1);
-        if (chip->tick_step >= 112) {
-            chip->tick_step = 0;
-            chip->tick_flag_3 = 1;
-        } else if (chip->tick_step == 1) {
-            chip->tick_flag_3 = 0;
-        }
+        step_tick_counter(chip);
         chip->tick_phase = 2;
         return 0;
     case 2:
@@ -287,13 +294,7 @@ static void advance_tick_step(PcmChip* chip, uint64_t count)
 {
     if (count == 0) return;
     // The first step by itself brings any saved value into 0-111.
-    chip->tick_step = static_cast<uint8_t>(chip->tick_step + 1);
-    if (chip->tick_step >= 112) {
-        chip->tick_step = 0;
-        chip->tick_flag_3 = 1;
-    } else if (chip->tick_step == 1) {
-        chip->tick_flag_3 = 0;
-    }
+    step_tick_counter(chip);
     const uint64_t rest = count - 1;
     if (rest == 0) return;
     const uint32_t from = chip->tick_step;
