@@ -1210,6 +1210,9 @@ TEST_F(FmChipTest, SavedBytesGiveTheSameSamples) {
         write_reg(chip.get(), 0x08, static_cast<uint8_t>(0x78 | n));
     }
     generate(777);
+    // Saved with a write the chip has not yet prepared from: channel 0's
+    // operators still hold the values of its old key code.
+    write_reg(chip.get(), 0x28, 0x4A);
 
     std::vector<uint8_t> saved(sizeof(FmChip));
     std::memcpy(saved.data(), chip.get(), sizeof(FmChip));
@@ -1223,6 +1226,18 @@ TEST_F(FmChipTest, SavedBytesGiveTheSameSamples) {
     int nonzero = 0;
     for (int32_t v : first) nonzero += v != 0;
     EXPECT_GT(nonzero, 1000);
+
+    // Loaded back over the chip that played on with the new key code: what
+    // it kept of its last preparation does not stand for the loaded bytes.
+    std::memcpy(chip.get(), saved.data(), sizeof(FmChip));
+    FmHostSide own = make_host_side(&host);
+    fm_restore_references(chip.get(), &own);
+    for (size_t i = 0; i < first.size(); i += 2) {
+        int32_t out[2];
+        fm_generate(chip.get(), out);
+        ASSERT_EQ(out[0], first[i]) << "over the chip itself, sample " << i / 2;
+        ASSERT_EQ(out[1], first[i + 1]) << "over the chip itself, sample " << i / 2;
+    }
 
     // Load into a chip with other references: they are put back.
     FakeHost other;
