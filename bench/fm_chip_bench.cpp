@@ -3,8 +3,10 @@
 // counter "x_real_time" is the number of seconds of sound made per second.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "sound/fm_chip.h"
 
@@ -46,7 +48,9 @@ void setup_chip(FmChip* chip, bool pitch_modulation, bool noise) {
     }
 }
 
-void run_fm_chip(benchmark::State& state, bool pitch_modulation, bool noise) {
+// With `block` above 0 the samples are made in runs of that many
+// (fm_generate_block), else one by one (fm_generate).
+void run_fm_chip(benchmark::State& state, bool pitch_modulation, bool noise, uint32_t block = 0) {
     auto chip = std::make_unique<FmChip>();
     setup_chip(chip.get(), pitch_modulation, noise);
     // Past the attack: every channel sounds at its sustain level.
@@ -59,11 +63,19 @@ void run_fm_chip(benchmark::State& state, bool pitch_modulation, bool noise) {
         return;
     }
     int64_t sum = 0;
+    std::vector<int32_t> out(2 * static_cast<size_t>(block > 0 ? block : 1));
     for (auto _ : state) {
-        for (int i = 0; i < samples_per_second; ++i) {
-            int32_t out[2];
-            fm_generate(chip.get(), out);
-            sum += out[0] - out[1];
+        if (block == 0) {
+            for (int i = 0; i < samples_per_second; ++i) {
+                fm_generate(chip.get(), out.data());
+                sum += out[0] - out[1];
+            }
+        } else {
+            for (uint32_t done = 0; done < samples_per_second; done += block) {
+                const uint32_t count = std::min<uint32_t>(block, samples_per_second - done);
+                fm_generate_block(chip.get(), out.data(), count);
+                sum += out[0] - out[2 * count - 1];
+            }
         }
         benchmark::DoNotOptimize(sum);
     }
@@ -80,6 +92,28 @@ void BM_fm_chip_8_channels_lfo_noise(benchmark::State& state) {
     run_fm_chip(state, true, true);
 }
 BENCHMARK(BM_fm_chip_8_channels_lfo_noise)->Unit(benchmark::kMillisecond);
+
+// The same in runs: about two driver ticks' worth of samples (the longest
+// runs between the sound program's chip writes), and a run of 24.
+void BM_fm_chip_8_channels_lfo_runs_of_224(benchmark::State& state) {
+    run_fm_chip(state, true, false, 224);
+}
+BENCHMARK(BM_fm_chip_8_channels_lfo_runs_of_224)->Unit(benchmark::kMillisecond);
+
+void BM_fm_chip_8_channels_lfo_runs_of_24(benchmark::State& state) {
+    run_fm_chip(state, true, false, 24);
+}
+BENCHMARK(BM_fm_chip_8_channels_lfo_runs_of_24)->Unit(benchmark::kMillisecond);
+
+void BM_fm_chip_8_channels_lfo_noise_runs_of_224(benchmark::State& state) {
+    run_fm_chip(state, true, true, 224);
+}
+BENCHMARK(BM_fm_chip_8_channels_lfo_noise_runs_of_224)->Unit(benchmark::kMillisecond);
+
+void BM_fm_chip_8_channels_am_only_runs_of_224(benchmark::State& state) {
+    run_fm_chip(state, false, false, 224);
+}
+BENCHMARK(BM_fm_chip_8_channels_am_only_runs_of_224)->Unit(benchmark::kMillisecond);
 
 // The LFO moving levels only: phase steps come from the cache.
 void BM_fm_chip_8_channels_lfo_am_only(benchmark::State& state) {

@@ -1,10 +1,13 @@
 // The translated sound program's speed: its boot (7.6 million sound-CPU
 // cycles of delays and RAM test), a board frame of driver passes while the
-// demo song plays, and the turns of an FM effect's step routines.
+// demo song plays, a board frame of the whole sound board while the full
+// song plays, and the turns of an FM effect's step routines.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "runtime/board/board.h"
+#include "sound/sound_board.h"
 #include "sound/sound_cpu.h"
 #include "sound/sound_program.h"
 #include "tests/kit/sound_bench.h"
@@ -52,6 +55,38 @@ void BM_SongFrame(benchmark::State& state)
     demo_song_run_end();
 }
 BENCHMARK(BM_SongFrame)->Unit(benchmark::kMicrosecond);
+
+// Board frames of the full song: all eight FM channels and the four
+// sample-chip voices play, two FM channels with the LFO. Each iteration is
+// one frame's sound, as the frame end asks for it: the sound program's
+// catch-up, both chips and the mix (no hash line, no watcher).
+void BM_FullSongFrame(benchmark::State& state)
+{
+    SongRun run;
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame == 0 || frame >= 5000) {
+            state.PauseTiming();
+            if (!prepare_full_song().empty()) {
+                state.SkipWithError("the song cannot be made");
+                break;
+            }
+            run = SongRun{};
+            run.song = full_song;
+            demo_song_run_begin(&run);
+            for (frame = 0; run.song_start_tick < 0 && frame < 200; ++frame) demo_song_run_frame(&run, false);
+            // Into the song's second bar, where every channel has keyed on.
+            for (int i = 0; i < 30; ++i, ++frame) demo_song_run_frame(&run, false);
+            demo_song_run_end();
+            state.ResumeTiming();
+        }
+        board.main_cycle_time = (board.board_frame + 1) * 0xC600;
+        sound_end_frame(board.main_cycle_time);
+        board.board_frame += 1;
+        ++frame;
+    }
+}
+BENCHMARK(BM_FullSongFrame)->Unit(benchmark::kMicrosecond);
 
 // FM channel 3 of a set-up driver, its writes not watched.
 uint16_t step_bench_channel()

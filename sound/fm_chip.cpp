@@ -374,33 +374,42 @@ void fm_prepare_operator(FmChip* chip, int slot) {
 
 namespace {
 
-// The registers a channel's preparation reads: its frequency, PMS/AMS and
-// the PMD, then the six operator registers of each of its four slots.
-constexpr int prepared_register_count = 28;
-
-void gather_prepared_registers(const FmChip* chip, int channel, uint8_t out[prepared_register_count]) {
-    const uint8_t* regs = chip->regs;
-    out[0] = regs[0x28 + channel];
-    out[1] = regs[0x30 + channel];
-    out[2] = regs[0x38 + channel];
-    out[3] = regs[0x1A];
-    for (int i = 0; i < 4; ++i)
-        for (int k = 0; k < 6; ++k) out[4 + 6 * i + k] = regs[0x40 + 0x20 * k + channel + 8 * i];
-}
-
-// What each channel was last prepared from in the clock, and for which chip:
-// a channel whose registers have not changed since then has the same values
-// cached, so the clock prepares it only when they have. Host-side, never
-// saved: a reset or a state load forgets it.
+// What the channels were last prepared from in the clock, and for which
+// chip: a channel whose registers have not changed since then has the same
+// values cached, so the clock prepares it only when they have. Host-side,
+// never saved: a reset or a state load forgets it.
 struct PreparedChannels {
     const FmChip* chip;
-    uint8_t known[8];
-    uint8_t registers[8][prepared_register_count];
+    uint8_t registers[256];
 };
 PreparedChannels prepared_channels;
 
 void forget_prepared_channels(const FmChip* chip) {
-    if (prepared_channels.chip == chip) prepared_channels = {};
+    if (prepared_channels.chip == chip) prepared_channels.chip = nullptr;
+}
+
+// The channels whose preparation reads a register that changed since the
+// last: its frequency, PMS/AMS and operator registers (0x28-0xFF, of channel
+// register & 7) and the PMD (0x1A, of every channel). The registers are
+// compared eight at a time, each byte of a word being one channel's.
+uint32_t changed_channels(const FmChip* chip) {
+    const uint8_t* now = chip->regs;
+    const uint8_t* then = prepared_channels.registers;
+    if (now[0x1A] != then[0x1A]) return 0xFF;
+    uint64_t differ = 0;
+    for (int reg = 0x28; reg < 0x100; reg += 8) {
+        uint64_t a, b;
+        std::memcpy(&a, now + reg, 8);
+        std::memcpy(&b, then + reg, 8);
+        differ |= a ^ b;
+    }
+    uint32_t channels = 0;
+    for (int ch = 0; ch < 8; ++ch) {
+        uint8_t byte;
+        std::memcpy(&byte, reinterpret_cast<const uint8_t*>(&differ) + ch, 1);
+        if (byte != 0) channels |= 1u << ch;
+    }
+    return channels;
 }
 
 // The key state of channel `channel`'s operators after a preparation; true
@@ -430,24 +439,14 @@ bool apply_key_state(FmChip* chip, int channel) {
     return audible;
 }
 
-// fm_key_and_quiet for the clock: the operators are prepared again only when
-// their registers changed since the last time (the values being a function of
-// the registers alone); otherwise only the kept PM step is dropped, as a
-// preparation does.
-bool prepare_key_and_quiet(FmChip* chip, int channel) {
-    uint8_t registers[prepared_register_count];
-    gather_prepared_registers(chip, channel, registers);
-    if (prepared_channels.chip != chip) {
-        prepared_channels = {};
-        prepared_channels.chip = chip;
-    }
-    if (prepared_channels.known[channel] &&
-        std::memcmp(prepared_channels.registers[channel], registers, prepared_register_count) == 0) {
-        for (int i = 0; i < 4; ++i) chip->operators[op_slot(channel, i)].pm_step_key = 0;
-    } else {
-        for (int i = 0; i < 4; ++i) fm_prepare_operator(chip, op_slot(channel, i));
-        std::memcpy(prepared_channels.registers[channel], registers, prepared_register_count);
-        prepared_channels.known[channel] = 1;
+// fm_key_and_quiet for the clock, for channel `channel` when its registers
+// changed since the last preparation (`changed`); otherwise only the kept PM
+// step is dropped, as a preparation does (the values being a function of the
+// registers alone).
+bool prepare_key_and_quiet(FmChip* chip, int channel, bool changed) {
+    for (int i = 0; i < 4; ++i) {
+        if (changed) fm_prepare_operator(chip, op_slot(channel, i));
+        else chip->operators[op_slot(channel, i)].pm_step_key = 0;
     }
     return apply_key_state(chip, channel);
 }
@@ -656,51 +655,63 @@ void fm_channel_output(FmChip* chip, int channel, int32_t sums[2]) {
 
 namespace {
 
-// The envelope steps of one envelope clock with counter value c. An operator
-// steps when the low 11 bits of c << (rate >> 2) are all 0, that is when its
-// rate is at least 4 x (11 - the number of trailing zero bits of c); most
-// operators are passed over with that one comparison.
-// One envelope step of an operator in state `state` (0-3) at rate `rate`
-// (0-63) with the envelope counter c.
-FM_NOINLINE void envelope_step(FmOperator& op, uint32_t state, uint32_t rate, uint32_t c) {
-    const uint32_t att = op.attenuation;
+// The attenuation after one envelope step of an operator in state `state`
+// (0-3) at rate `rate` (0-63) with the envelope counter c.
+FM_INLINE uint32_t stepped_attenuation(uint32_t att, uint32_t state, uint32_t rate, uint32_t c) {
     const uint32_t shift = rate >> 2;
     const uint32_t bits = ((c << shift) >> std::max<uint32_t>(shift, 11)) & 7;
     const uint32_t increment = fm_envelope_increments[rate][bits];
     if (state == fm_env_attack) {
-        if (rate < 62) {
-            // Only the low 16 bits of the sum are kept, so the shift of the
-            // 32-bit product may be taken unsigned.
-            op.attenuation = static_cast<uint16_t>((att + ((~att * increment) >> 4)) & 0xFFFF);
-        }
-    } else {
-        const uint32_t sum = att + increment;
-        op.attenuation = static_cast<uint16_t>(sum >= 0x400 ? max_attenuation : sum);
+        // Only the low 16 bits of the sum are kept, so the shift of the
+        // 32-bit product may be taken unsigned.
+        return rate < 62 ? (att + ((~att * increment) >> 4)) & 0xFFFF : att;
     }
+    const uint32_t sum = att + increment;
+    return sum >= 0x400 ? max_attenuation : sum;
 }
 
+FM_NOINLINE void envelope_step(FmOperator& op, uint32_t state, uint32_t rate, uint32_t c) {
+    op.attenuation = static_cast<uint16_t>(stepped_attenuation(op.attenuation, state, rate, c));
+}
+
+// Silent operators, holding their sustain or release state at full
+// attenuation, do not change at a clock.
+FM_INLINE bool envelope_silent(uint32_t att, uint32_t state) {
+    return att == max_attenuation && state - fm_env_sustain <= 1u;
+}
+
+// The state an operator steps in at a clock, stored: attack ends at
+// attenuation 0, decay at the sustain level (both tests in this order); most
+// operators hold their sustain or release state (2 or 3), which only a step
+// of another state or a damaged state byte leaves.
+FM_INLINE uint32_t envelope_clock_state(FmOperator& op, uint32_t state, uint32_t att) {
+    if (state - fm_env_sustain > 1u) {
+        state &= 3u;
+        if (state == fm_env_attack && att == 0) state = fm_env_decay;
+        if (state == fm_env_decay && att >= op.sustain_level) state = fm_env_sustain;
+        op.env_state = static_cast<uint8_t>(state);
+    }
+    return state;
+}
+
+// A step changes nothing in an attack at rate 62 or 63, nor in the other
+// states at full attenuation (most silent operators).
+FM_INLINE bool envelope_moves(uint32_t state, uint32_t rate, uint32_t att) {
+    return state == fm_env_attack ? rate < 62 : att != max_attenuation;
+}
+
+// The envelope steps of one envelope clock with counter value c. An operator
+// steps when the low 11 bits of c << (rate >> 2) are all 0, that is when its
+// rate is at least 4 x (11 - the number of trailing zero bits of c); most
+// operators are passed over with that one comparison.
 void envelope_clock(FmChip* chip, uint32_t c) {
     const int zeros = c == 0 ? 32 : std::countr_zero(c);
     const uint32_t min_rate = zeros >= 11 ? 0 : 4 * static_cast<uint32_t>(11 - zeros);
     for (FmOperator& op : chip->operators) {
-        // Attack ends at attenuation 0, decay at the sustain level; most
-        // operators hold their sustain or release state (2 or 3), which only
-        // a step of another state or a damaged state byte leaves.
-        uint32_t state = op.env_state;
-        // Silent operators, holding their sustain or release state at full
-        // attenuation, do not change.
-        if (op.attenuation == max_attenuation && state - fm_env_sustain <= 1u) continue;
-        if (state - fm_env_sustain > 1u) {
-            state &= 3u;
-            if (state == fm_env_attack && op.attenuation == 0) state = fm_env_decay;
-            if (state == fm_env_decay && op.attenuation >= op.sustain_level) state = fm_env_sustain;
-            op.env_state = static_cast<uint8_t>(state);
-        }
+        if (envelope_silent(op.attenuation, op.env_state)) continue;
+        const uint32_t state = envelope_clock_state(op, op.env_state, op.attenuation);
         const uint32_t rate = op.rates[state] & 63u;
-        // A step changes nothing in an attack at rate 62 or 63, nor in the
-        // other states at full attenuation (most silent operators).
-        const bool moves = state == fm_env_attack ? rate < 62 : op.attenuation != max_attenuation;
-        if (rate >= min_rate && moves) envelope_step(op, state, rate, c);
+        if (rate >= min_rate && envelope_moves(state, rate, op.attenuation)) envelope_step(op, state, rate, c);
     }
 }
 
@@ -760,18 +771,28 @@ FM_INLINE void clock_channel(FmChip* chip, const SampleLfo& lfo, int32_t noise, 
 // is added after the phases are advanced. Channels and operators do not
 // affect each other within a clock, so the envelopes of all operators may be
 // stepped first.
-void clock_chip(FmChip* chip, int32_t* sums) {
-    chip->total_clocks += 1;
-
+// The start of a clock: the channels are prepared after a register write, or
+// when the prepare counter has reached the interval; else it counts on.
+void prepare_when_due(FmChip* chip) {
     if (chip->modified_mask != 0 || chip->prepare_counter++ >= prepare_interval) {
+        const uint32_t changed = prepared_channels.chip == chip ? changed_channels(chip) : 0xFF;
+        if (changed != 0) {
+            std::memcpy(prepared_channels.registers, chip->regs, sizeof(chip->regs));
+            prepared_channels.chip = chip;
+        }
         uint32_t active = 0;
         for (int ch = 0; ch < 8; ++ch) {
-            if (prepare_key_and_quiet(chip, ch)) active |= 1u << ch;
+            if (prepare_key_and_quiet(chip, ch, (changed >> ch) & 1)) active |= 1u << ch;
         }
         chip->active_mask = active;
         chip->modified_mask = 0;
         chip->prepare_counter = 0;
     }
+}
+
+void clock_chip(FmChip* chip, int32_t* sums) {
+    chip->total_clocks += 1;
+    prepare_when_due(chip);
 
     chip->env_counter += 1;
     if ((chip->env_counter & 3) == 3) chip->env_counter += 1;
@@ -822,4 +843,572 @@ void fm_generate(FmChip* chip, int32_t out[2]) {
     clock_chip(chip, sums);
     out[0] = fm_dac_round_trip(sums[0]);
     out[1] = fm_dac_round_trip(sums[1]);
+}
+
+// ---------------------------------------------------------------------------
+// Blocks of samples
+//
+// fm_generate_block makes a run of samples with the arithmetic of
+// fm_generate, but in another order: within a clock no channel or operator
+// affects another, and a preparation falls only on a block's first sample
+// (the caller's register writes come between blocks, and a block ends before
+// the prepare counter's next preparation). So each block first works out
+// what every clock shares (the envelope clocks' counter values, the LFO's AM
+// and PM values, the noise bit), then runs each operator's envelope and
+// phase through the whole block, then each channel's output for every
+// sample.
+
+namespace {
+
+// Samples of one block's scratch.
+constexpr uint32_t block_limit = 128;
+// Runs shorter than this are made sample by sample.
+constexpr uint32_t short_run = 16;
+
+// The envelope clocks of a block: clock j falls on sample first + 3 j and
+// has the counter value (counter0 + j) mod 2^30.
+struct EnvelopeClocks {
+    uint32_t first;
+    uint32_t count;
+    uint32_t counter0;
+};
+
+// Counts the envelope counter on over `samples` samples (of the clock's
+// step 3) and gives the clocks among them. The counter's low two bits go
+// 0, 1, 2, then 3 becomes the next 0, a clock: from 2 or 3 the first clock
+// is the next sample's, from 1 the one after, from 0 the third.
+EnvelopeClocks plan_envelope_clocks(FmChip* chip, uint32_t samples) {
+    const uint32_t counter = chip->env_counter;
+    const uint32_t low = counter & 3;
+    const uint32_t at_first = (counter & ~3u) + 4;
+    EnvelopeClocks clocks;
+    clocks.first = low >= 2 ? 0 : 2 - low;
+    clocks.counter0 = at_first >> 2;
+    clocks.count = samples > clocks.first ? (samples - 1 - clocks.first) / 3 + 1 : 0;
+    if (clocks.count == 0) {
+        chip->env_counter = counter + samples;
+    } else {
+        const uint32_t last = clocks.first + 3 * (clocks.count - 1);
+        chip->env_counter = at_first + 4 * (clocks.count - 1) + (samples - 1 - last);
+    }
+    return clocks;
+}
+
+// An operator's envelope through a block's clocks, as envelope_clock steps
+// it clock by clock. A state's rate holds from step to step until the
+// attenuation passes one of the state's tests (attack reaching 0, decay
+// reaching the sustain level, full attenuation); so the walk goes from step
+// to step within a state: at its rate a step falls on the clocks whose
+// counter value is a multiple of 2^(11 - rate / 4), and picks its increment
+// by the counter's next three bits (the low three from rate 44 on). With
+// `out`, out->values[i] receives what sample i's output takes of the
+// attenuation (see EnvelopeOut).
+struct EnvelopeOut {
+    uint16_t* values;
+    uint32_t limit;  // 832, or 1023 for the noise
+    uint32_t base;   // the total level, held at the limit
+    uint32_t scale;  // 2, or 0 for the noise
+    bool parts;      // the envelope part, min(base + a, limit) << scale; else a held at the limit
+};
+
+template <bool write>
+void envelope_walk(FmOperator& op, const EnvelopeClocks& clocks, uint32_t samples, const EnvelopeOut* out) {
+    uint32_t a = op.attenuation;
+    uint32_t filled = 0;
+    // The values of samples from `filled` up to `to` while the attenuation
+    // is a. A sum of the attenuation and the total level, both held at the
+    // limit first, is held the same.
+    auto fill = [out, &filled](uint32_t to, uint32_t value) {
+        uint32_t held = std::min(value, out->limit);
+        if (out->parts) held = std::min(out->base + held, out->limit) << out->scale;
+        uint16_t* values = out->values;
+        while (filled < to) values[filled++] = static_cast<uint16_t>(held);
+    };
+    uint32_t j = 0;
+    while (j < clocks.count) {
+        if (envelope_silent(a, op.env_state)) break;
+        const uint32_t state = envelope_clock_state(op, op.env_state, a);
+        const uint32_t rate = op.rates[state] & 63u;
+        // Nothing moves the operator any more in this block.
+        if (!envelope_moves(state, rate, a)) break;
+        const uint32_t shift = rate >> 2;
+        const uint32_t period_mask = shift < 11 ? (1u << (11 - shift)) - 1 : 0;
+        const uint32_t bits_shift = shift < 11 ? 11 - shift : 0;
+        const uint8_t* increments = fm_envelope_increments[rate];
+        const uint32_t sustain_level = op.sustain_level;
+        for (;;) {
+            const uint32_t next = j + ((0u - (clocks.counter0 + j)) & period_mask);
+            if (next >= clocks.count) {
+                j = clocks.count;
+                break;
+            }
+            if constexpr (write) fill(clocks.first + 3 * next, a);
+            const uint32_t c = (clocks.counter0 + next) & 0x3FFFFFFFu;
+            const uint32_t increment = increments[(c >> bits_shift) & 7];
+            j = next + 1;
+            if (state == fm_env_attack) {
+                a = (a + ((~a * increment) >> 4)) & 0xFFFF;
+                if (a == 0) break;
+            } else {
+                const uint32_t sum = a + increment;
+                a = sum >= 0x400 ? max_attenuation : sum;
+                if (a == max_attenuation || (state == fm_env_decay && a >= sustain_level)) break;
+            }
+        }
+    }
+    if constexpr (write) fill(samples, a);
+    op.attenuation = static_cast<uint16_t>(a);
+}
+
+void envelope_block(FmOperator& op, const EnvelopeClocks& clocks, uint32_t samples, const EnvelopeOut* out) {
+    if (out) envelope_walk<true>(op, clocks, samples, out);
+    else envelope_walk<false>(op, clocks, samples, out);
+}
+
+// The LFO's values through a block, in runs: from sample start[k] on the
+// PM value is pm[k] and the LFO AM value am[k], up to the next run's start.
+// Both follow the waveform entry of the LFO's position, which moves on a
+// step at a time, so the runs are few. With the noise in use, noise[i] is
+// the noise output bit of sample i.
+struct LfoRuns {
+    uint32_t count;
+    uint32_t start[block_limit];
+    int32_t pm[block_limit];
+    uint8_t am[block_limit];
+    uint8_t noise[block_limit];
+};
+
+// A sample's values as the next of the runs.
+inline void add_lfo_value(LfoRuns& lfo, uint32_t i, int32_t pm, uint8_t am) {
+    if (lfo.count == 0 || pm != lfo.pm[lfo.count - 1] || am != lfo.am[lfo.count - 1]) {
+        lfo.start[lfo.count] = i;
+        lfo.pm[lfo.count] = pm;
+        lfo.am[lfo.count] = am;
+        lfo.count += 1;
+    }
+}
+
+// The noise generator's fourteen steps of seven samples at once: the new bit
+// of a step is made from bits 16 and 13 of the register before it, so
+// fourteen new bits come from the register before them. `history` keeps
+// the register in its low 32 bits and the bits shifted out above, so that
+// the register after any of the steps can be read back from it.
+inline void noise_steps(uint64_t& history, uint32_t steps) {
+    const uint32_t r = static_cast<uint32_t>(history);
+    const uint32_t fresh = ((r >> (17 - steps)) ^ (r >> (14 - steps)) ^ 0xFFFFFFFFu) & ((1u << steps) - 1);
+    history = (history << steps) | fresh;
+}
+
+void lfo_block(FmChip* chip, uint32_t samples, bool noise, LfoRuns& lfo) {
+    const uint8_t* regs = chip->regs;
+    const uint32_t wave = regs[0x1B] & 3;
+    const uint32_t amd = regs[0x19] & 0x7F;
+    const int32_t pmd = regs[0x1A] & 0x7F;
+    lfo.count = 0;
+    // Sample by sample when a sample takes the noise bit, or the noise
+    // waveform's entries that earlier samples wrote.
+    if (noise || (wave == 3 && (amd != 0 || pmd != 0))) {
+        for (uint32_t i = 0; i < samples; ++i) {
+            const int32_t pm = lfo_clock(chip);
+            add_lfo_value(lfo, i, pm, chip->lfo_am);
+            if (noise) lfo.noise[i] = chip->noise_bit;
+        }
+        return;
+    }
+    // Else the noise goes on seven samples at a time, as lfo_clock steps it:
+    // its counter takes the output bit at each step where it has reached the
+    // limit (at steps first, first + limit + 1, ...), and each sample writes
+    // the register after its two steps to the noise waveform's entry after
+    // the LFO's position.
+    const uint32_t rate = regs[0x18];
+    const uint32_t increment = (0x10u | (rate & 0x0F)) << (rate >> 4);
+    const bool held = (regs[0x01] & 0x02) != 0;
+    const uint32_t limit = (regs[0x0F] & 0x1F) ^ 0x1F;
+    const int16_t* waveform = chip->lfo_waveforms[wave];
+    int16_t* noise_waveform = chip->lfo_waveforms[3];
+    uint64_t history = chip->noise_lfsr;
+    uint32_t counter = chip->lfo_counter;
+    uint32_t noise_counter = chip->noise_counter;
+    uint8_t noise_bit = chip->noise_bit;
+    uint8_t am = chip->lfo_am;
+    for (uint32_t done = 0; done < samples;) {
+        const uint32_t n = std::min<uint32_t>(7, samples - done);
+        const uint32_t steps = 2 * n;
+        noise_steps(history, steps);
+        const uint32_t first = noise_counter >= limit ? 0 : limit - noise_counter;
+        if (first < steps) {
+            const uint32_t last = first + (steps - 1 - first) / (limit + 1) * (limit + 1);
+            noise_bit = static_cast<uint8_t>((history >> (steps - 1 - last + 17)) & 1);
+            noise_counter = steps - 1 - last;
+        } else {
+            noise_counter += steps;
+        }
+        for (uint32_t k = 0; k < n; ++k) {
+            counter = held ? 0 : counter + increment;
+            const uint32_t l = (counter >> 22) & 0xFF;
+            const uint32_t x = static_cast<uint32_t>(history >> (2 * (n - 1 - k) + 17)) & 0xFF;
+            noise_waveform[(l + 1) & 0xFF] = static_cast<int16_t>(static_cast<uint16_t>(x * 0x101));
+            const int32_t e = waveform[l];
+            am = static_cast<uint8_t>(((static_cast<uint32_t>(e) & 0xFF) * amd) >> 7);
+            add_lfo_value(lfo, done + k, ((e >> 8) * pmd) >> 7, am);
+        }
+        done += n;
+    }
+    chip->noise_lfsr = static_cast<uint32_t>(history);
+    chip->lfo_counter = counter;
+    chip->noise_counter = static_cast<uint8_t>(noise_counter);
+    chip->noise_bit = noise_bit;
+    chip->lfo_am = am;
+}
+
+// The end of run k of `count` runs of a block of `samples`.
+template <typename Runs>
+inline uint32_t run_end(const Runs& runs, uint32_t k, uint32_t samples) {
+    return k + 1 < runs.count ? runs.start[k + 1] : samples;
+}
+
+// The phase inputs of `count` samples of one step, from the phase before
+// them; returns the phase after them.
+uint32_t phase_inputs(uint32_t phase, uint32_t step, uint32_t count, uint32_t* ph) {
+    if (ph) {
+        for (uint32_t i = 0; i < count; ++i) {
+            phase += step;
+            ph[i] = phase >> 10;
+        }
+        return phase;
+    }
+    return phase + step * count;
+}
+
+// An operator's phase through a block: ph[i] (when given) holds the
+// accumulator's bits 10-31 after sample i's advance; the output takes their
+// low 10 bits. With a step of 1 the step follows the PM offset of the LFO's
+// runs (`pms` the channel's PMS), and is kept with its key as advance_phase
+// keeps it.
+void phase_block(FmChip* chip, int slot, uint32_t pms, const LfoRuns& lfo, uint32_t samples, uint32_t* ph) {
+    FmOperator& op = chip->operators[slot];
+    if (op.phase_step != 1) {
+        op.phase = phase_inputs(op.phase, op.phase_step, samples, ph);
+        return;
+    }
+    uint32_t phase = op.phase;
+    const uint32_t dt2 = chip->regs[0xC0 + slot] >> 6;
+    uint16_t key = op.pm_step_key;
+    uint32_t step = op.pm_step;
+    for (uint32_t k = 0; k < lfo.count; ++k) {
+        const int32_t pm_add = pm_offset(pms, lfo.pm[k]);
+        const uint16_t run_key = static_cast<uint16_t>(pm_add + 0x1000);
+        if (run_key != key) {
+            key = run_key;
+            step = phase_step_of(op, dt2, pm_add);
+        }
+        const uint32_t from = lfo.start[k];
+        phase = phase_inputs(phase, step, run_end(lfo, k, samples) - from, ph ? ph + from : nullptr);
+    }
+    op.phase = phase;
+    op.pm_step_key = key;
+    op.pm_step = step;
+}
+
+// The envelope parts of an operator's samples with the channel's AM offsets
+// `am`, from its attenuations held at the limit (in the values); for the
+// noise, t = TL + attenuation + AM offset held at 1023, from where the noise
+// gives 0. With the total level held at the limit too, every sum fits 16
+// bits.
+void envelope_parts_with_am(const EnvelopeOut& out, const uint16_t* am, uint16_t am_mask, uint32_t samples) {
+    const uint16_t base = static_cast<uint16_t>(out.base);
+    const uint16_t held = static_cast<uint16_t>(out.limit);
+    uint16_t* env = out.values;
+    for (uint32_t i = 0; i < samples; ++i) {
+        const uint16_t sum = static_cast<uint16_t>(base + env[i] + (am[i] & am_mask));
+        env[i] = static_cast<uint16_t>(std::min(sum, held) << out.scale);
+    }
+}
+
+// What an operator's output takes of a block: its phase inputs and its
+// envelope parts (for the noise, the sums t).
+struct OperatorInputs {
+    uint32_t ph[block_limit];
+    uint16_t env[block_limit];
+};
+
+// An operator's envelope and phase through a block; with `in`, its inputs,
+// `am` being the channel's AM offsets (null when they are all 0).
+void operator_block(FmChip* chip, int slot, const EnvelopeClocks& clocks, const LfoRuns& lfo, uint32_t pms,
+                    const uint16_t* am, bool noise, uint32_t samples, OperatorInputs* in) {
+    FmOperator& op = chip->operators[slot];
+    if (!in) {
+        envelope_block(op, clocks, samples, nullptr);
+        phase_block(chip, slot, pms, lfo, samples, nullptr);
+        return;
+    }
+    const uint16_t am_mask = static_cast<uint16_t>(op.am_mask);
+    EnvelopeOut env;
+    env.values = in->env;
+    env.limit = noise ? 1023 : envelope_limit;
+    env.base = std::min<uint32_t>(op.total_level, env.limit);
+    env.scale = noise ? 0 : 2;
+    env.parts = am == nullptr || am_mask == 0;
+    envelope_block(op, clocks, samples, &env);
+    if (!env.parts) envelope_parts_with_am(env, am, am_mask, samples);
+    phase_block(chip, slot, pms, lfo, samples, in->ph);
+}
+
+// Operator 1 of a heard channel through a block.
+struct FirstOperator {
+    int channel;
+    int32_t shift;  // 10 - feedback
+    OperatorInputs in;
+    int16_t out[block_limit];
+};
+
+// Operator 1 of `count` channels with feedback, side by side, sample by
+// sample (its feedback takes the two outputs before), as channel_output:
+// each sample's feedback sum is the history after its shift, and the output
+// becomes the feedback input.
+template <int count>
+void feedback_block(FmChip* chip, FirstOperator* const* group, uint32_t samples) {
+    int32_t previous[count], latest[count], before[count] = {}, shift[count];
+    const uint32_t* ph[count];
+    const uint16_t* env[count];
+    int16_t* out[count];
+    for (int n = 0; n < count; ++n) {
+        const FmChannel& channel = chip->channels[group[n]->channel];
+        previous[n] = channel.feedback[1];
+        latest[n] = channel.feedback_in;
+        shift[n] = group[n]->shift;
+        ph[n] = group[n]->in.ph;
+        env[n] = group[n]->in.env;
+        out[n] = group[n]->out;
+    }
+    for (uint32_t i = 0; i < samples; ++i) {
+        for (int n = 0; n < count; ++n) {
+            const int32_t modulation = (previous[n] + latest[n]) >> shift[n];
+            const int32_t op1 = level_at(env[n][i], ph[n][i] + static_cast<uint32_t>(modulation));
+            out[n][i] = static_cast<int16_t>(op1);
+            before[n] = previous[n];
+            previous[n] = latest[n];
+            latest[n] = op1;
+        }
+    }
+    for (int n = 0; n < count; ++n) {
+        FmChannel& channel = chip->channels[group[n]->channel];
+        channel.feedback[0] = static_cast<int16_t>(before[n]);
+        channel.feedback[1] = static_cast<int16_t>(previous[n]);
+        channel.feedback_in = static_cast<int16_t>(latest[n]);
+    }
+}
+
+// Operator 1 without feedback: no sample depends on another. The history
+// still moves on: after the block it holds the last three of the two values
+// before it and the block's outputs.
+void plain_first_block(FmChip* chip, FirstOperator& first, uint32_t samples) {
+    for (uint32_t i = 0; i < samples; ++i) first.out[i] = static_cast<int16_t>(level_at(first.in.env[i], first.in.ph[i]));
+    FmChannel& channel = chip->channels[first.channel];
+    const int16_t before[2] = {channel.feedback[1], channel.feedback_in};
+    auto history = [&](uint32_t k) { return k < 2 ? before[k] : first.out[k - 2]; };
+    channel.feedback[0] = history(samples - 1);
+    channel.feedback[1] = history(samples);
+    channel.feedback_in = history(samples + 1);
+}
+
+// Operators 2-4 of algorithm `algorithm` for each sample from operator 1's
+// outputs, as algorithm_output: the channel's result before the output
+// bits. With `noise`, the last operator plays the noise generator.
+template <uint32_t algorithm, bool noise>
+void algorithm_block(const int16_t* __restrict op1s, const OperatorInputs& o2, const OperatorInputs& o3,
+                     const OperatorInputs& o4, const uint8_t* __restrict noise_bits, uint32_t samples,
+                     int32_t* __restrict result) {
+    auto half = [](int32_t v) { return static_cast<uint32_t>(v >> 1); };
+    const uint32_t* __restrict ph2 = o2.ph;
+    const uint32_t* __restrict ph3 = o3.ph;
+    const uint32_t* __restrict ph4 = o4.ph;
+    const uint16_t* __restrict e2 = o2.env;
+    const uint16_t* __restrict e3 = o3.env;
+    const uint16_t* __restrict e4 = o4.env;
+    for (uint32_t i = 0; i < samples; ++i) {
+        const int32_t op1 = op1s[i];
+        int32_t op2, op3, source4, extra;
+        if constexpr (algorithm == 0) {
+            op2 = level_at(e2[i], ph2[i] + half(op1));
+            op3 = level_at(e3[i], ph3[i] + half(op2));
+            source4 = op3;
+            extra = 0;
+        } else if constexpr (algorithm == 1) {
+            op2 = level_at(e2[i], ph2[i]);
+            op3 = level_at(e3[i], ph3[i] + half(op1 + op2));
+            source4 = op3;
+            extra = 0;
+        } else if constexpr (algorithm == 2) {
+            op2 = level_at(e2[i], ph2[i]);
+            op3 = level_at(e3[i], ph3[i] + half(op2));
+            source4 = op1 + op3;
+            extra = 0;
+        } else if constexpr (algorithm == 3) {
+            op2 = level_at(e2[i], ph2[i] + half(op1));
+            op3 = level_at(e3[i], ph3[i]);
+            source4 = op2 + op3;
+            extra = 0;
+        } else if constexpr (algorithm == 4) {
+            op2 = level_at(e2[i], ph2[i] + half(op1));
+            op3 = level_at(e3[i], ph3[i]);
+            source4 = op3;
+            extra = op2;
+        } else if constexpr (algorithm == 5) {
+            op2 = level_at(e2[i], ph2[i] + half(op1));
+            op3 = level_at(e3[i], ph3[i] + half(op1));
+            source4 = op1;
+            extra = op2 + op3;
+        } else if constexpr (algorithm == 6) {
+            op2 = level_at(e2[i], ph2[i] + half(op1));
+            op3 = level_at(e3[i], ph3[i]);
+            source4 = 0;
+            extra = op2 + op3;
+        } else {
+            op2 = level_at(e2[i], ph2[i]);
+            op3 = level_at(e3[i], ph3[i]);
+            source4 = 0;
+            extra = op1 + op2 + op3;
+        }
+        int32_t op4;
+        if constexpr (noise) {
+            (void)source4;
+            const uint32_t t = e4[i];
+            op4 = t >= 1023 ? 0 : static_cast<int32_t>(2 * (t ^ 0x3FF)) * (noise_bits[i] ? -1 : 1);
+        } else {
+            (void)noise_bits;
+            op4 = level_at(e4[i], ph4[i] + half(source4));
+        }
+        result[i] = op4 + extra;
+    }
+}
+
+template <bool noise>
+void algorithm_block(uint32_t algorithm, const int16_t* op1s, const OperatorInputs* in, const uint8_t* noise_bits,
+                     uint32_t samples, int32_t* result) {
+    switch (algorithm & 7) {
+    case 0: algorithm_block<0, noise>(op1s, in[0], in[1], in[2], noise_bits, samples, result); break;
+    case 1: algorithm_block<1, noise>(op1s, in[0], in[1], in[2], noise_bits, samples, result); break;
+    case 2: algorithm_block<2, noise>(op1s, in[0], in[1], in[2], noise_bits, samples, result); break;
+    case 3: algorithm_block<3, noise>(op1s, in[0], in[1], in[2], noise_bits, samples, result); break;
+    case 4: algorithm_block<4, noise>(op1s, in[0], in[1], in[2], noise_bits, samples, result); break;
+    case 5: algorithm_block<5, noise>(op1s, in[0], in[1], in[2], noise_bits, samples, result); break;
+    case 6: algorithm_block<6, noise>(op1s, in[0], in[1], in[2], noise_bits, samples, result); break;
+    default: algorithm_block<7, noise>(op1s, in[0], in[1], in[2], noise_bits, samples, result); break;
+    }
+}
+
+// The block's samples after the first's preparation: `samples` at most
+// block_limit; with `out`, the DAC's left and right values of each sample.
+// Operator 1 of every heard channel goes first, the channels with feedback
+// side by side (each one's samples wait on its last two); then each heard
+// channel's operators 2-4 and its output.
+void run_block(FmChip* chip, int32_t* out, uint32_t samples) {
+    const uint8_t* regs = chip->regs;
+    const uint32_t active = out != nullptr ? chip->active_mask : 0;
+    const bool noise = (active & 0x80) != 0 && noise_sign(chip, 7) != 0;
+    const EnvelopeClocks clocks = plan_envelope_clocks(chip, samples);
+    LfoRuns lfo;
+    lfo_block(chip, samples, noise, lfo);
+
+    FirstOperator first[8];
+    FirstOperator* with_feedback[8];
+    uint16_t am[8][block_limit];
+    bool am_moves[8] = {};
+    int heard = 0, fed_back = 0;
+    for (int ch = 0; ch < 8; ++ch) {
+        const uint32_t pms_ams = regs[0x38 + ch];
+        const uint32_t pms = (pms_ams >> 4) & 7;
+        if (!((active >> ch) & 1)) {
+            for (int k = 0; k < 4; ++k) operator_block(chip, op_slot(ch, k), clocks, lfo, pms, nullptr, false, samples, nullptr);
+            // The history moves on; a channel that is not heard keeps its input.
+            FmChannel& channel = chip->channels[ch];
+            channel.feedback[0] = samples >= 2 ? channel.feedback_in : channel.feedback[1];
+            channel.feedback[1] = channel.feedback_in;
+            continue;
+        }
+        // The channel's AM offsets, when they are not all 0.
+        const uint32_t ams = pms_ams & 3;
+        if (ams != 0) {
+            for (uint32_t k = 0; k < lfo.count; ++k) {
+                const uint16_t offset = static_cast<uint16_t>(channel_am(ams, lfo.am[k]));
+                am_moves[heard] = am_moves[heard] || offset != 0;
+                std::fill(am[heard] + lfo.start[k], am[heard] + run_end(lfo, k, samples), offset);
+            }
+        }
+        FirstOperator& f = first[heard];
+        f.channel = ch;
+        const uint32_t fb = (regs[0x20 + ch] >> 3) & 7;
+        f.shift = static_cast<int32_t>(10 - fb);
+        operator_block(chip, ch, clocks, lfo, pms, am_moves[heard] ? am[heard] : nullptr, false, samples, &f.in);
+        if (fb != 0) with_feedback[fed_back++] = &f;
+        else plain_first_block(chip, f, samples);
+        ++heard;
+    }
+    for (int n = 0; n < fed_back; n += 4) {
+        FirstOperator* const* group = with_feedback + n;
+        switch (std::min(fed_back - n, 4)) {
+        case 1: feedback_block<1>(chip, group, samples); break;
+        case 2: feedback_block<2>(chip, group, samples); break;
+        case 3: feedback_block<3>(chip, group, samples); break;
+        default: feedback_block<4>(chip, group, samples); break;
+        }
+    }
+
+    int32_t left[block_limit] = {}, right[block_limit] = {};
+    int32_t result[block_limit];
+    OperatorInputs inputs[3];
+    for (int n = 0; n < heard; ++n) {
+        const int ch = first[n].channel;
+        const uint32_t control = regs[0x20 + ch];
+        const uint32_t pms = (regs[0x38 + ch] >> 4) & 7;
+        const bool noise_channel = ch == 7 && noise;
+        // A channel with neither output bit adds nothing.
+        const bool outputs = (control & 0xC0) != 0;
+        for (int k = 1; k < 4; ++k)
+            operator_block(chip, op_slot(ch, k), clocks, lfo, pms, am_moves[n] ? am[n] : nullptr,
+                           noise_channel && k == 3, samples, outputs ? &inputs[k - 1] : nullptr);
+        if (!outputs) continue;
+        if (noise_channel) algorithm_block<true>(control, first[n].out, inputs, lfo.noise, samples, result);
+        else algorithm_block<false>(control, first[n].out, inputs, lfo.noise, samples, result);
+        if (control & 0x40)
+            for (uint32_t i = 0; i < samples; ++i) left[i] += result[i];
+        if (control & 0x80)
+            for (uint32_t i = 0; i < samples; ++i) right[i] += result[i];
+    }
+    if (!out) return;
+    for (uint32_t i = 0; i < samples; ++i) {
+        out[2 * i] = fm_dac_round_trip(left[i]);
+        out[2 * i + 1] = fm_dac_round_trip(right[i]);
+    }
+}
+
+}  // namespace
+
+void fm_generate_block(FmChip* chip, int32_t* out, uint32_t count) {
+    // A few samples cost less one by one than a block's set-up.
+    if (count < short_run) {
+        for (uint32_t i = 0; i < count; ++i) {
+            int32_t sums[2] = {0, 0};
+            clock_chip(chip, out ? sums : nullptr);
+            if (out) {
+                out[2 * i] = fm_dac_round_trip(sums[0]);
+                out[2 * i + 1] = fm_dac_round_trip(sums[1]);
+            }
+        }
+        return;
+    }
+    while (count > 0) {
+        // The first sample's clock may prepare the channels; the block ends
+        // before the prepare counter reaches the interval again.
+        chip->total_clocks += 1;
+        prepare_when_due(chip);
+        uint32_t samples = std::min(count, block_limit);
+        samples = std::min(samples, prepare_interval + 1 - std::min(chip->prepare_counter, prepare_interval));
+        chip->total_clocks += samples - 1;
+        chip->prepare_counter += samples - 1;
+        run_block(chip, out, samples);
+        if (out) out += 2 * samples;
+        count -= samples;
+    }
 }

@@ -133,6 +133,10 @@ uint8_t fm_read_status(FmChip* chip, int port);
 void fm_timer_expired(FmChip* chip, int timer);
 // One stereo sample, each side within -32768..32767.
 void fm_generate(FmChip* chip, int32_t out[2]);
+// `count` stereo samples at once, left and right interleaved in out[0 ..
+// 2 count - 1], the same as `count` calls of fm_generate; with out null the
+// chip is only clocked, as fm_clock does.
+void fm_generate_block(FmChip* chip, int32_t* out, uint32_t count);
 // After a state load over the chip's bytes: puts back the host side and the
 // channels' operator references, which the saved bytes do not carry over.
 void fm_restore_references(FmChip* chip, const FmHostSide* host);

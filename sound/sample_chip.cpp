@@ -1,5 +1,6 @@
 #include "sound/sample_chip.h"
 
+#include <algorithm>
 #include <cstring>
 
 // The voice step runs four times per output sample: keep it inside the mix.
@@ -208,6 +209,61 @@ void pcm_mix(PcmChip* chip, int32_t out[2])
     out[1] = clamp16(right);
 }
 
+// A voice through `count` samples, its contributions added to `sums` (left
+// and right interleaved), as voice_step adds them sample by sample. Between
+// two new samples only the phase moves (by 64 a sample, while it is below
+// 0x1000) and the same value is added: those samples go at once.
+static void voice_block(const PcmChip* chip, PcmVoice* voice, int32_t* sums, uint32_t count)
+{
+    uint32_t i = 0;
+    while (i < count && voice->playing) {
+        if (voice->phase < 0x1000) {
+            const uint32_t quiet = std::min<uint32_t>((0x1000u - voice->phase - 1) / 64, count - i);
+            if (quiet > 0) {
+                const int64_t sample = voice->value;
+                const int32_t left = static_cast<int32_t>((sample * voice->left_gain) >> 15);
+                const int32_t right = static_cast<int32_t>((sample * voice->right_gain) >> 15);
+                for (uint32_t k = i; k < i + quiet; ++k) {
+                    sums[2 * k] += left;
+                    sums[2 * k + 1] += right;
+                }
+                voice->phase = static_cast<uint16_t>(voice->phase + 64 * quiet);
+                i += quiet;
+                continue;
+            }
+        }
+        voice_step(chip, voice, &sums[2 * i], &sums[2 * i + 1]);
+        ++i;
+    }
+}
+
+void pcm_mix_block(PcmChip* chip, int32_t* out, uint32_t count)
+{
+    if (!(chip->control & 2)) {
+        for (uint32_t i = 0; i < 2 * count; ++i) out[i] = 0;
+        return;
+    }
+    // The voices do not affect each other: each one steps through all the
+    // samples in turn (a voice that stops adds nothing more), into sums that
+    // are limited at the end.
+    for (uint32_t i = 0; i < 2 * count; ++i) out[i] = 0;
+    for (PcmVoice& voice : chip->voices) voice_block(chip, &voice, out, count);
+    for (uint32_t i = 0; i < 2 * count; ++i) out[i] = clamp16(out[i]);
+}
+
+// One step of the tick step counter: it wraps from 111 to 0 with flag 3,
+// which clears when the step becomes 1.
+static void step_tick_counter(PcmChip* chip)
+{
+    chip->tick_step = static_cast<uint8_t>(chip->tick_step + 1);
+    if (chip->tick_step >= 112) {
+        chip->tick_step = 0;
+        chip->tick_flag_3 = 1;
+    } else if (chip->tick_step == 1) {
+        chip->tick_flag_3 = 0;
+    }
+}
+
 int pcm_tick(PcmChip* chip)
 {
     switch (chip->tick_phase) {
@@ -217,13 +273,7 @@ int pcm_tick(PcmChip* chip)
         return 1;
     case 1:
         chip->tick_flag_1 = 0;
-        chip->tick_step = static_cast<uint8_t>(chip->tick_step + 1);
-        if (chip->tick_step >= 112) {
-            chip->tick_step = 0;
-            chip->tick_flag_3 = 1;
-        } else if (chip->tick_step == 1) {
-            chip->tick_flag_3 = 0;
-        }
+        step_tick_counter(chip);
         chip->tick_phase = 2;
         return 0;
     case 2:
@@ -236,4 +286,44 @@ int pcm_tick(PcmChip* chip)
         chip->tick_phase = 0;
         return 0;
     }
+}
+
+// `count` more steps of the tick step counter, with flag 3 as the steps one
+// by one leave it: set by a wrap to 0, cleared on reaching 1.
+static void advance_tick_step(PcmChip* chip, uint64_t count)
+{
+    if (count == 0) return;
+    // The first step by itself brings any saved value into 0-111.
+    step_tick_counter(chip);
+    const uint64_t rest = count - 1;
+    if (rest == 0) return;
+    const uint32_t from = chip->tick_step;
+    const uint32_t to = static_cast<uint32_t>((from + rest % 112) % 112);
+    // 1 is passed when the steps reach it: after (1 - from) mod 112 steps
+    // (112 when the counter stands at 1).
+    const uint32_t to_one = (113 - from) % 112;
+    const bool passes_one = (to_one == 0 ? 112u : to_one) <= rest;
+    // Ending on 0, the last step wrapped; ending past 1 with 1 passed, the
+    // last change was the clear; else neither happened (a wrap would have
+    // led through 1).
+    if (to == 0) chip->tick_flag_3 = 1;
+    else if (passes_one) chip->tick_flag_3 = 0;
+    chip->tick_step = static_cast<uint8_t>(to);
+}
+
+void pcm_ticks(PcmChip* chip, uint64_t count)
+{
+    // Single ticks up to phase 0, whole rounds of the four phases, then the
+    // rest. A round sets and clears both flags and steps the counter once.
+    while (count > 0 && chip->tick_phase != 0) {
+        pcm_tick(chip);
+        --count;
+    }
+    const uint64_t rounds = count / 4;
+    if (rounds > 0) {
+        advance_tick_step(chip, rounds);
+        chip->tick_flag_1 = 0;
+        chip->tick_flag_2 = 0;
+    }
+    for (count %= 4; count > 0; --count) pcm_tick(chip);
 }

@@ -72,7 +72,12 @@ void pcm_write(PcmChip* chip, uint16_t address, uint8_t value);
 uint8_t pcm_read(PcmChip* chip, uint16_t address);
 // One stereo output sample, each side within -32768..32767.
 void pcm_mix(PcmChip* chip, int32_t out[2]);
+// `count` stereo samples at once, left and right interleaved in out[0 ..
+// 2 count - 1], the same as `count` calls of pcm_mix.
+void pcm_mix_block(PcmChip* chip, int32_t* out, uint32_t count);
 // The 16-cycle tick; 1 in phase 0, else 0.
 int pcm_tick(PcmChip* chip);
+// `count` ticks at once, leaving the chip as that many pcm_tick calls do.
+void pcm_ticks(PcmChip* chip, uint64_t count);
 // One output sample of a playing voice, added into left and right.
 void pcm_voice_step(PcmChip* chip, PcmVoice* voice, int32_t* left, int32_t* right);

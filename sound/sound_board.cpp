@@ -4,6 +4,7 @@
 // and state sections.
 #include "sound/sound_board.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
@@ -70,6 +71,10 @@ static uint32_t sound_data_window_counter;
 struct SoundProgramRestart {};
 static int restart_catchers;
 
+// The running catch-up's end: its driver passes run while the sound clock is
+// below this cycle (host-side, never saved).
+static uint64_t catch_up_end_cycle;
+
 // ---- Clocks ----
 
 uint64_t mul_div_u64(uint64_t a, uint32_t b, uint32_t d, uint64_t* remainder)
@@ -125,39 +130,69 @@ static void grow_samples(ChipSampleBuffer* buffer, uint64_t floats)
     buffer->allocated = floats;
 }
 
-static inline void append_pair(ChipSampleBuffer* buffer, int32_t left, int32_t right)
-{
-    if (buffer->count + 2 > buffer->allocated)
-        grow_samples(buffer, buffer->count + buffer->count / 2 + 1026);
-    buffer->samples[buffer->count] = static_cast<float>(left) * (1.0f / 32768.0f);
-    buffer->samples[buffer->count + 1] = static_cast<float>(right) * (1.0f / 32768.0f);
-    buffer->count += 2;
-    buffer->produced += 1;
-}
-
 static inline uint64_t pairs_due(uint64_t c)
 {
     return c / 64 + (c % 64 != 0 ? 1 : 0);   // (c + 63) / 64 without overflow
 }
 
+// Room for `pairs` more pairs: at least half the samples more and 1026
+// floats, as appends grow it.
+static void make_room(ChipSampleBuffer* buffer, uint64_t pairs)
+{
+    const uint64_t needed = buffer->count + 2 * pairs;
+    if (needed > buffer->allocated)
+        grow_samples(buffer, std::max(needed, buffer->count + buffer->count / 2 + 1026));
+}
+
+// Chip values (within 16 bits) as samples at the end of the buffer.
+static void append_values(ChipSampleBuffer* buffer, const int32_t* values, uint64_t pairs)
+{
+    float* samples = buffer->samples + buffer->count;
+    for (uint64_t i = 0; i < 2 * pairs; ++i) samples[i] = static_cast<float>(values[i]) * (1.0f / 32768.0f);
+    buffer->count += 2 * pairs;
+    buffer->produced += pairs;
+}
+
+// Brings a chip's stream up to cycle c, the chip making its samples in runs
+// (`make` fills `count` pairs of values).
+template <typename Make>
+static void run_stream_to(ChipSampleBuffer* buffer, uint64_t c, Make make)
+{
+    const uint64_t due = pairs_due(c);
+    if (buffer->produced >= due) return;
+    make_room(buffer, due - buffer->produced);
+    constexpr uint64_t piece = 512;
+    int32_t values[2 * piece];
+    while (buffer->produced < due) {
+        const uint64_t pairs = std::min(due - buffer->produced, piece);
+        make(values, static_cast<uint32_t>(pairs));
+        append_values(buffer, values, pairs);
+    }
+}
+
+// The FM samples that status reads and address writes bring about: neither
+// changes what the chip makes, so those samples are made with the next run
+// that must come first (before a data write or a timer expiry) or at the
+// catch-up's end, where they come out the same. Host-side, never saved.
+static uint64_t fm_owed_cycle;
+
+static void fm_run_later_to(uint64_t c)
+{
+    if (c > fm_owed_cycle) fm_owed_cycle = c;
+}
+
 void fm_run_to(uint64_t c)
 {
-    uint64_t due = pairs_due(c);
-    while (fm_sample_buffer.produced < due) {
-        int32_t out[2];
-        fm_generate(&sound_board_block.fm, out);
-        append_pair(&fm_sample_buffer, out[0], out[1]);
-    }
+    if (fm_owed_cycle > c) c = fm_owed_cycle;
+    fm_owed_cycle = 0;
+    run_stream_to(&fm_sample_buffer, c,
+                  [](int32_t* values, uint32_t count) { fm_generate_block(&sound_board_block.fm, values, count); });
 }
 
 void pcm_run_to(uint64_t c)
 {
-    uint64_t due = pairs_due(c);
-    while (pcm_sample_buffer.produced < due) {
-        int32_t out[2];
-        pcm_mix(&sound_board_block.pcm, out);
-        append_pair(&pcm_sample_buffer, out[0], out[1]);
-    }
+    run_stream_to(&pcm_sample_buffer, c,
+                  [](int32_t* values, uint32_t count) { pcm_mix_block(&sound_board_block.pcm, values, count); });
 }
 
 // Takes up to n - taken pairs into the frame copy.
@@ -198,10 +233,20 @@ void sound_sync(uint64_t c)
         fm_timer_expired(&sound_board_block.fm, timer);
         sound_device_time = sound_never;
     }
-    while ((pcm_tick_count + 1) * 16 <= c) {
-        pcm_tick(&sound_board_block.pcm);
-        pcm_tick_count += 1;
-    }
+    // Tick k falls on cycle 16 (k + 1): c / 16 ticks are due by cycle c.
+    const uint64_t ticks_due = c / 16;
+    if (ticks_due > pcm_tick_count) pcm_tick_count = ticks_due;
+}
+
+// The sample chip's tick state follows pcm_tick_count lazily: nothing reads
+// it but the saved state, so the ticks counted are applied to the chip at
+// every frame end and before the state is written. Host-side, never saved.
+static uint64_t pcm_ticks_applied;
+
+void pcm_settle_ticks()
+{
+    if (pcm_tick_count > pcm_ticks_applied) pcm_ticks(&sound_board_block.pcm, pcm_tick_count - pcm_ticks_applied);
+    pcm_ticks_applied = pcm_tick_count;
 }
 
 static void fm_set_timer_callback(void*, int timer, int32_t cycles)
@@ -268,7 +313,7 @@ uint8_t sound_bus_read(uint16_t address)
     if (address < 0xF000) return 0;
     if (address < 0xF800) return sound_board_block.ram[address - 0xF000];
     if (address <= 0xF801) {
-        fm_run_to(sound_device_cycle());
+        fm_run_later_to(sound_device_cycle());
         return fm_read_status(&sound_board_block.fm, address & 1);
     }
     if (address < 0xFC00) return 0;
@@ -288,7 +333,8 @@ void sound_bus_write(uint16_t address, uint8_t value)
     if (address >= 0xF000 && address < 0xF800) {
         sound_board_block.ram[address - 0xF000] = value;
     } else if (address == 0xF800 || address == 0xF801) {
-        fm_run_to(sound_device_cycle());
+        if (address == 0xF801) fm_run_to(sound_device_cycle());
+        else fm_run_later_to(sound_device_cycle());
         fm_write(&sound_board_block.fm, address & 1, value);
     } else if (address == 0xFA00) {
         z80_mark_sample_slot();
@@ -411,6 +457,32 @@ const uint8_t* sound_data_window(uint16_t address)
     return window;
 }
 
+void z80_skip_status_polls(uint8_t mask, uint32_t read_cycles, uint32_t rest_cycles)
+{
+    // Only between the driver passes of a catch-up, whose end bounds the
+    // turns; not while the command interrupt would be taken; not for the
+    // busy bit, which changes with time rather than with an expiry.
+    if (!sound_running || restart_catchers == 0 || (mask & 0x80) != 0) return;
+    if (sound_irq_enabled == 1 && sound_reserved_byte == 0 && sound_irq_pending == 1) return;
+    // The next turn's read finds the bits as they are now, unless a timer
+    // expires at or before it.
+    if (sound_board_block.fm.status & mask) return;
+    const uint64_t turn = uint64_t{read_cycles} + rest_cycles;
+    uint64_t end = catch_up_end_cycle;
+    for (uint64_t expiry : fm_timer_expiry) end = expiry < end ? expiry : end;
+    if (turn == 0 || sound_cycle >= end) return;
+    // The turns that start before the end, each one the same: the read at
+    // its start (after the sync to it), the rest's sync at read_cycles.
+    const uint64_t turns = (end - sound_cycle + turn - 1) / turn;
+    const uint64_t last = sound_cycle + (turns - 1) * turn;
+    sound_sync(last);
+    fm_run_later_to(last);
+    sound_sync(last + read_cycles);
+    sound_instruction_start = last + read_cycles;
+    sound_cycle = last + turn;
+    sound_reserved_byte = 0;
+}
+
 void sound_program_restart()
 {
     sound_program_entries.reset();
@@ -435,6 +507,9 @@ void sound_run_to(uint64_t t)
 {
     bool restarted = false;
     ++restart_catchers;
+    // The loop below runs passes while floor(cycle x 3000000 / 3579545) < t,
+    // that is while the cycle is below ceil(t x 3579545 / 3000000).
+    catch_up_end_cycle = main_time_to_sound_cycle(t);
     for (;;) {
         try {
             if (!restarted && !sound_booted) {
@@ -444,6 +519,8 @@ void sound_run_to(uint64_t t)
             sound_running = 1;
             while (sound_cycle_to_main_time(sound_cycle) < t) sound_program_entries.driver_pass();
             sound_running = 0;
+            // The FM samples that the catch-up's reads brought about.
+            fm_run_to(0);
             break;
         } catch (const SoundProgramRestart&) {
             restarted = true;
@@ -463,7 +540,9 @@ const char* sound_reset()
     fm_timer_expiry[0] = fm_timer_expiry[1] = sound_never;
     sound_device_time = sound_never;
     fm_busy_until = 0;
+    fm_owed_cycle = 0;
     pcm_tick_count = 0;
+    pcm_ticks_applied = 0;
     for (ChipSampleBuffer* buffer : {&fm_sample_buffer, &pcm_sample_buffer}) {
         buffer->count = 0;
         buffer->taken = 0;
@@ -509,6 +588,7 @@ static int16_t mix_value(float fm, float pcm)
 void sound_end_frame(uint64_t main_cycle_time)
 {
     sound_run_to(main_cycle_time);
+    pcm_settle_ticks();
     uint64_t c = main_time_to_sound_cycle(main_cycle_time);
     fm_run_to(c);
     pcm_run_to(c);
@@ -686,6 +766,10 @@ void sound_board_state(StateSerializer* serializer)
     const uint8_t* pcm_rom = sound_board_block.pcm.rom;
     uint32_t pcm_rom_size = sound_board_block.pcm.rom_size;
 
+    if (serializer->mode == state_mode_write) {
+        fm_run_to(0);
+        pcm_settle_ticks();
+    }
     state_section(serializer, "sound board");
     if (serializer->mode == state_mode_write) {
         // The FM chip's host side and operator links and the sample chip's
@@ -739,4 +823,10 @@ void sound_board_state(StateSerializer* serializer)
     if (serializer->mode == state_mode_check && !serializer->failed && !sound_state_fits(seen))
         serializer->failed = 1;
     if (reading && !serializer->failed && !sound_state_meets_board()) state_refuse(serializer);
+    // The chip's tick state came with its count, its stream with its
+    // samples.
+    if (reading) {
+        pcm_ticks_applied = pcm_tick_count;
+        fm_owed_cycle = 0;
+    }
 }

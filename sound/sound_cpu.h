@@ -97,8 +97,12 @@ constexpr uint64_t sound_state_max_lag = 1ull << 28;
 // Brings each chip's stream up to sound cycle c (sample k is cycle 64 k).
 void fm_run_to(uint64_t c);
 void pcm_run_to(uint64_t c);
-// Timer expiries up to cycle c, then the sample chip's ticks.
+// Timer expiries up to cycle c, then the sample chip's ticks (counted; the
+// chip's tick state follows at the frame end, see pcm_settle_ticks).
 void sound_sync(uint64_t c);
+// Applies the ticks counted to the sample chip's tick state, which nothing
+// but the saved state reads: frame ends and the state's writing do it.
+void pcm_settle_ticks();
 
 // ---- The sound program's entries ----
 
@@ -137,6 +141,15 @@ void z80_mark_sample_slot();
 void z80_wait_sample_slot();
 // A copy of Z80 ROM bytes a .. a + 31, valid for the next 31 calls.
 const uint8_t* sound_data_window(uint16_t address);
+// The rest of a spin on the FM status: the program's main loop reads F801
+// (a group of read_cycles T-states, the read at its start), then charges
+// rest_cycles and goes round again while the status bits of `mask` are
+// clear. Called right after one such turn has found them clear, it passes in
+// one step every further turn that would find them clear before the running
+// catch-up ends, leaving the clock, the timers, the ticks and the chips'
+// samples exactly as those turns one by one would. Outside a catch-up, or
+// with the command interrupt due, it does nothing.
+void z80_skip_status_polls(uint8_t mask, uint32_t read_cycles, uint32_t rest_cycles);
 // Runs the program's reset now; inside a catch-up, the catch-up then goes on
 // with its driver passes and nothing of the interrupted routines runs.
 void sound_program_restart();

@@ -244,6 +244,9 @@ void sound_driver_pass()
     z80_add_cycles(27);
     if (!(z80_read8(sa::fm_data) & 2)) {
         z80_add_cycles(5);
+        // The main loop goes round again at once: the turns that would still
+        // find timer B's flag clear pass in one step.
+        z80_skip_status_polls(2, 27, 5);
         return;
     }
     sound_restart_timer_b();

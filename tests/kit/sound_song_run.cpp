@@ -44,6 +44,22 @@ const SongItem song_items[] = {
 };
 constexpr uint8_t song_bank = 3;
 
+// The full song's header and its twelve streams.
+constexpr uint32_t full_header_at = 0x14600;
+constexpr uint32_t full_streams_at = 0x14700;
+constexpr uint32_t full_stream_room = 0x80;
+std::string full_stream_place(int channel)
+{
+    return "full_" + std::to_string(channel);
+}
+// A stream's bytes: the setup (11), the LFO and vibrato commands (7), the
+// loop's start (2), a bar's notes and rests, the loop's end and the end (2).
+uint32_t full_stream_size(int channel)
+{
+    const uint32_t bar = channel >= 8 ? 3 : channel % 2 == 0 ? 8 : 4;
+    return 11 + (channel == 2 || channel == 5 ? 7 : 0) + 2 + bar + 2;
+}
+
 constexpr uint16_t fm_voice_at = 0x6000;
 constexpr uint16_t pcm_voice_at = 0x6100;
 constexpr uint16_t effect_first_step = 0x1E73;
@@ -117,9 +133,84 @@ MidiWriterTrack drum_track(const char* place, uint8_t volume, int notes, int tic
 int song_fm_channel = 0;
 bool song_drums = false;
 int fm_drum_channel = 1;
+bool song_full = false;
+
+// The full song's commands at a channel's start: tempo 128 (four driver
+// ticks of music a read: a quarter note lasts 48 driver ticks), the
+// instrument, the volume, the pan, the octave and gate 0 (notes held to the
+// next step).
+void full_setup(MidiWriterTrack& t, uint8_t instrument, uint8_t volume, uint8_t pan, uint8_t octave)
+{
+    t.command(0, {0xE1, 0x80});
+    t.command(0, {0xE2, instrument});
+    t.command(0, {0xE3, volume});
+    t.command(0, {0xEF, pan});
+    t.command(0, {octave});
+    t.command(0, {0xE4, 0x00});
+}
+
+// A bar is 384 MIDI ticks: four quarters.
+constexpr int bar_ticks = 384;
+
+MidiWriterTrack full_fm_track(int k)
+{
+    MidiWriterTrack t;
+    t.start(0, full_stream_place(k));
+    const uint8_t octave = static_cast<uint8_t>(3 + k % 3);
+    full_setup(t, static_cast<uint8_t>(k), 0x10, 0x03, octave);
+    if (k == 5 || k == 2) {
+        t.command(0, {0xED, 0xC8, 0x20, 0x18, static_cast<uint8_t>(k == 2 ? 2 : 0)});
+        t.command(0, {0xEE, 0x02});
+    }
+    t.command(0, {0xF2, full_song_bars});
+    // Keys from the channel's octave (nibbles 1-12 give 12 x octave + 12 ..).
+    const int base = 12 * octave + 12;
+    const int steps = k % 2 == 0 ? 4 : 2;
+    const int length = bar_ticks / (2 * steps);
+    for (int bar = 0; bar < full_song_bars; ++bar) {
+        const int at = bar * bar_ticks;
+        if (bar > 0) t.command(at, {0xF3});
+        for (int n = 0; n < steps; ++n) {
+            const int on = at + 2 * n * length;
+            t.note(on, on + length, base + (k * 3 + n * 4) % 12);
+            t.rest(on + length);
+        }
+    }
+    t.command(full_song_bars * bar_ticks, {0xF3});
+    t.command(full_song_bars * bar_ticks, {0xFF});
+    return t;
+}
+
+MidiWriterTrack full_sample_track(int v)
+{
+    MidiWriterTrack t;
+    t.start(0, full_stream_place(8 + v));
+    full_setup(t, 0x00, 0x00, static_cast<uint8_t>(1 + 2 * v), 0x04);
+    t.command(0, {0xF2, full_song_bars});
+    for (int bar = 0; bar < full_song_bars; ++bar) {
+        const int at = bar * bar_ticks;
+        if (bar > 0) t.command(at, {0xF3});
+        t.note(at, at + bar_ticks / 2, 60 + v);
+        t.rest(at + bar_ticks / 2);
+        t.note(at + 3 * bar_ticks / 4, at + bar_ticks, 64 + v);
+    }
+    t.command(full_song_bars * bar_ticks, {0xF3});
+    t.command(full_song_bars * bar_ticks, {0xFF});
+    return t;
+}
+
+std::vector<uint8_t> full_song_file()
+{
+    std::vector<MidiWriterTrack> tracks(1);
+    tracks[0].header(0, "full_header");
+    for (int k = 0; k < 8; ++k) tracks.push_back(full_fm_track(k));
+    for (int v = 0; v < 4; ++v) tracks.push_back(full_sample_track(v));
+    return midi_file(96, tracks);
+}
 
 std::vector<uint8_t> song_file()
 {
+    if (song_full) return full_song_file();
     std::vector<MidiWriterTrack> tracks(1);
     tracks[0].header(0, "demo_header");
     bool silenced = false;
@@ -171,9 +262,20 @@ std::string convert_song()
     std::vector<MusicSoundItem> items;
     items.push_back({"note_lengths", 0x48FA, 32, "tables", lengths_bytes.data(), lengths_bytes.size(), true});
     items.push_back({"music_pcm_transpositions", 0x642C, 2, "tables", transpositions.data(), transpositions.size(), true});
-    for (const SongItem& item : song_items)
-        if (song_drums || std::string(item.name).find("drums") == std::string::npos)
-            items.push_back({item.name, item.offset, item.size, "music", nullptr, 0, false});
+    // The full song's places (the converter keeps their names while it runs).
+    std::vector<SongItem> places;
+    std::vector<std::string> names;
+    if (song_full) {
+        names.push_back("full_header");
+        for (int k = 0; k < 12; ++k) names.push_back(full_stream_place(k));
+        places.push_back({names[0].c_str(), full_header_at, 24});
+        for (int k = 0; k < 12; ++k)
+            places.push_back({names[1 + k].c_str(), full_streams_at + full_stream_room * k, full_stream_size(k)});
+    } else {
+        for (const SongItem& item : song_items)
+            if (song_drums || std::string(item.name).find("drums") == std::string::npos) places.push_back(item);
+    }
+    for (const SongItem& item : places) items.push_back({item.name, item.offset, item.size, "music", nullptr, 0, false});
 
     const fs::path folder = make_test_folder("demo-song-");
     if (folder.empty()) return "no scratch folder for the song's files";
@@ -198,16 +300,17 @@ std::string convert_song()
     assets_clear_regions(&running);
     if (!error.empty()) return error;
 
-    for (const SongItem& item : song_items) {
-        if (!song_drums && std::string(item.name).find("drums") != std::string::npos) continue;
+    for (const SongItem& item : places) {
         const uint8_t* bytes = buffers[region_sound].data() + item.offset;
         uint16_t address = static_cast<uint16_t>(0x8000 | (item.offset & 0x3FFF));
         sound_place(song_bank, address, std::vector<uint8_t>(bytes, bytes + item.size));
     }
     sound_bench_table_bytes("note_lengths", 0, lengths_bytes);
     sound_bench_table_bytes("music_pcm_transpositions", 0, transpositions);
-    sound_bench_table_bytes("song_banks_by_sound", demo_song, {song_bank});
-    sound_place_word(0, static_cast<uint16_t>(0x5CB2 + 2 * demo_song), 0x8000);
+    const uint8_t song = song_full ? full_song : demo_song;
+    const uint16_t header = static_cast<uint16_t>(0x8000 | ((song_full ? full_header_at : 0x14000) & 0x3FFF));
+    sound_bench_table_bytes("song_banks_by_sound", song, {song_bank});
+    sound_place_word(0, static_cast<uint16_t>(0x5CB2 + 2 * song), header);
     if (song_drums) {
         sound_bench_table_bytes("song_banks_by_sound", drum_bank_song, {song_bank});
         sound_place_word(0, static_cast<uint16_t>(0x5CB2 + 2 * drum_bank_song), 0x8000);
@@ -222,6 +325,24 @@ const std::vector<uint8_t> fm_voice = {0xEC,
                                        0x01, 0x00, 0x1F, 0x08, 0x04, 0x48,
                                        0x02, 0x20, 0x1F, 0x08, 0x04, 0x48,
                                        0x01, 0x00, 0x1F, 0x08, 0x04, 0x48};
+
+// The full song's FM voices 1-7 (voice 0 is the song's): algorithm k,
+// feedback 7 - k, the modulators' levels and rates varied by operator, some
+// operators with AM on; both sides.
+std::vector<uint8_t> full_fm_voice(int k)
+{
+    std::vector<uint8_t> voice = {static_cast<uint8_t>(0xC0 | (7 - k) << 3 | k)};
+    for (int op = 0; op < 4; ++op) {
+        const bool carrier = op % 2 == 1 || k >= 5;
+        voice.push_back(static_cast<uint8_t>((op + k) % 8 << 4 | (1 + (op + k) % 4)));   // DT1, MUL
+        voice.push_back(static_cast<uint8_t>(carrier ? 0x04 : 0x18 + 4 * op));           // TL
+        voice.push_back(static_cast<uint8_t>(op << 6 | (op == 2 ? 0x12 : 0x1F)));         // KS, AR
+        voice.push_back(static_cast<uint8_t>((op == 0 ? 0x80 : 0x00) | (0x04 + op)));     // AM, D1R
+        voice.push_back(static_cast<uint8_t>(op << 6 | 0x03));                             // DT2, D2R
+        voice.push_back(static_cast<uint8_t>((2 + op) << 4 | (5 + k % 4)));               // D1L, RR
+    }
+    return voice;
+}
 
 // Voices, pitches and the sample.
 void place_sounds()
@@ -244,6 +365,13 @@ void place_sounds()
     sound_place_word(0, 0x5E42, fm_voice_at);
     sound_place_word(0, 0x63F4, pcm_voice_at);
     sound_place(0, fm_voice_at, fm_voice);
+    if (song_full) {
+        for (int k = 1; k < 8; ++k) {
+            const uint16_t at = static_cast<uint16_t>(fm_voice_at + 0x20 * k);
+            sound_place_word(0, static_cast<uint16_t>(0x5E42 + 2 * k), at);
+            sound_place(0, at, full_fm_voice(k));
+        }
+    }
     sound_place(0, effect_voice_at, fm_voice);
     sound_bench_effect(demo_effect, effect_first_step, 1);
     sound_place(0, pcm_voice_at, {0x00, 0x00, 0x04});
@@ -315,7 +443,7 @@ void watch_keys(uint16_t address, uint8_t value, uint64_t)
         w.last_tick = value;
     }
     uint16_t song_field = static_cast<uint16_t>(channel_record(0) + sound_channel::song);
-    if (address == song_field && value == demo_song && w.run->song_start_tick < 0) {
+    if (address == song_field && value == w.run->song && w.run->song_start_tick < 0) {
         w.run->song_start_tick = static_cast<int64_t>(w.ticks);
         w.run->song_start_frame = board.board_frame + 1;
     }
@@ -337,11 +465,13 @@ void watch_keys(uint16_t address, uint8_t value, uint64_t)
 
 }  // namespace
 
-std::string prepare_demo_song(int fm_channel, bool drums)
+namespace {
+
+std::string prepare_song(int fm_channel, bool drums, bool full)
 {
-    if (fm_channel < 0 || fm_channel > 7) return "the FM part plays on an FM channel, 0-7";
     song_fm_channel = fm_channel;
     song_drums = drums;
+    song_full = full;
     fm_drum_channel = fm_channel == 1 ? 2 : 1;
     sound_bench_reset();
     std::string error = convert_song();
@@ -355,10 +485,23 @@ std::string prepare_demo_song(int fm_channel, bool drums)
     return "";
 }
 
+}  // namespace
+
+std::string prepare_demo_song(int fm_channel, bool drums)
+{
+    if (fm_channel < 0 || fm_channel > 7) return "the FM part plays on an FM channel, 0-7";
+    return prepare_song(fm_channel, drums, false);
+}
+
+std::string prepare_full_song()
+{
+    return prepare_song(0, false, true);
+}
+
 void demo_song_run_begin(SongRun* run)
 {
     key_watch = KeyWatch{0, 0, 0, 0, run};
-    request_sound(static_cast<uint16_t>(demo_song << 8));
+    request_sound(static_cast<uint16_t>(run->song << 8));
 }
 
 void demo_song_run_frame(SongRun* run, bool keep_samples)

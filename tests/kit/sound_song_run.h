@@ -36,12 +36,28 @@ constexpr uint8_t demo_second_set_effect = 0x02;
 constexpr uint8_t demo_song_after_fade = 0xC5;   // song 0x85 once the music has faded
 constexpr uint8_t demo_fade_out = 0xFD;
 
+// The full song: every channel plays at once, for 255 bars of four
+// quarters at four times the demo song's tempo (a bar is 192 driver ticks,
+// about 23 frames; the song lasts about 5800 frames). FM channel k plays instrument k, an FM
+// voice of algorithm k, in octave 3 + k % 3: the even channels four eighth
+// notes a bar, each followed by an eighth rest, the odd ones two quarter
+// notes, each followed by a quarter rest. Channels 2 and 5 also set the LFO
+// (channel 2 last: rate 0xC8, PMD 0x20, AMD 0x18, triangle) and a vibrato
+// delay of 2, so that their notes deepen PMS and AMS. The four sample-chip
+// channels play the song's sample at pans 1, 3, 5 and 7: a half note, a
+// quarter rest and a quarter note held into the next bar's half note.
+constexpr uint8_t full_song = 0x82;
+constexpr int full_song_bars = 255;
+
 // Builds the sound image with the demo song (sound_bench_reset, the MIDI
 // file through assets_load_music in a scratch folder, the voices, pitch
 // tables and sample) and starts the bench. The song's FM part plays on FM
 // channel `fm_channel` (0-7), its sample part on channel 8. Returns "" or
 // what went wrong.
 std::string prepare_demo_song(int fm_channel = 0, bool drums = false);
+// Builds the sound image with the full song instead (its sample and sample
+// voice are the demo song's).
+std::string prepare_full_song();
 
 // A request the run makes (request_sound) before the frame `delay` frames
 // after the song's start frame.
@@ -86,6 +102,8 @@ struct SongRun {
     int sample_effect_delay = -1;
     // Further requests, in the order given.
     std::vector<SongRequestAt> requests;
+    // The song requested before frame 1 (demo_song or full_song).
+    uint8_t song = demo_song;
 };
 
 // Requests the song (request_sound) before frame 1 and runs `frames` frames;
@@ -93,7 +111,8 @@ struct SongRun {
 // must have been prepared.
 SongRun run_demo_song(int frames, bool keep_samples, int effect_delay = -1, int sample_effect_delay = -1);
 
-// The same run frame by frame: the request, then one frame a call. The run
+// The same run frame by frame: the request of the run's song, then one
+// frame a call. The run
 // must outlive the calls; demo_song_run_end stops watching the key-ons.
 void demo_song_run_begin(SongRun* run);
 void demo_song_run_frame(SongRun* run, bool keep_samples);

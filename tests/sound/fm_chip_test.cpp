@@ -638,6 +638,39 @@ TEST_F(FmChipTest, PhaseStepsForKeyCodesBlocksAndMultiples) {
     }
 }
 
+// A register write reaches the values of the channel it belongs to at the
+// next sample's preparation, whichever channel and operator it names, and
+// leaves the other channels' values as they were.
+TEST_F(FmChipTest, PreparationTakesEveryChannelsRegisterWrites) {
+    generate(1);
+    for (int n = 0; n < 8; ++n) {
+        SCOPED_TRACE(n);
+        write_reg(chip.get(), static_cast<uint8_t>(0x28 + n), 0x3A);   // block 3, note 10
+        write_reg(chip.get(), static_cast<uint8_t>(0x30 + n), 0x80);   // fraction 32
+        generate(1);
+        for (int slot : {m1(n), c1(n), m2(n), c2(n)}) {
+            EXPECT_EQ(chip->operators[slot].block_freq, 0x3A * 64 + 32) << slot;
+            // Each register alone, from the first (0x40) to the last (0xE0).
+            write_reg(chip.get(), static_cast<uint8_t>(0x40 + slot), 0x03);   // MUL 3
+            generate(1);
+            EXPECT_EQ(chip->operators[slot].multiple, 6) << slot;
+            write_reg(chip.get(), static_cast<uint8_t>(0x60 + slot), static_cast<uint8_t>(0x10 + slot));
+            generate(1);
+            EXPECT_EQ(chip->operators[slot].total_level, (0x10 + slot) * 8) << slot;
+            write_reg(chip.get(), static_cast<uint8_t>(0xE0 + slot), 0xF5);   // D1L 15, RR 5
+            generate(1);
+            EXPECT_EQ(chip->operators[slot].sustain_level, 0x3E0) << slot;
+            // RR 5 at key code 14 with KS 0: 4 x 5 + 2 + (14 >> 3).
+            EXPECT_EQ(chip->operators[slot].rates[fm_env_release], 23) << slot;
+        }
+        // The channels after it are untouched.
+        for (int later = n + 1; later < 8; ++later) {
+            EXPECT_EQ(chip->operators[later].block_freq, 0) << later;
+            EXPECT_EQ(chip->operators[later].total_level, 0) << later;
+        }
+    }
+}
+
 TEST_F(FmChipTest, PhaseStepFollowsThePmValueWhenPmdAndPmsAreSet) {
     write_reg(chip.get(), 0x28, 0x4A);
     write_reg(chip.get(), 0x40, 0x01);
@@ -925,29 +958,240 @@ TEST_F(FmChipTest, FeedbackAndOutputBits) {
     }
 }
 
-// A plain sine on one channel: 440 Hz, peaks through the DAC.
+// A plain sine on one channel: 440 Hz, peaks through the DAC; the same made
+// one sample at a time and in runs of 1000.
 TEST_F(FmChipTest, KeyedSineHasItsPitchAndLevel) {
-    write_reg(chip.get(), 0x20, 0xC7);  // algorithm 7, both sides
-    write_reg(chip.get(), 0x28, 0x4A);  // A, block 4
-    patch_channel(0, 0x01, 0x7F, 0x1F, 0, 0, 0x0F);
-    write_reg(chip.get(), 0x60 + c2(0), 0x00);  // only C2 loud
-    write_reg(chip.get(), 0x08, 0x78);
-    int crossings = 0;
-    int32_t prev = 0, high = 0, low = 0;
-    for (int i = 0; i < 55930; ++i) {
-        int32_t out[2];
-        fm_generate(chip.get(), out);
-        ASSERT_EQ(out[0], out[1]);
-        if (prev <= 0 && out[0] > 0) ++crossings;
-        prev = out[0];
-        high = std::max(high, out[0]);
-        low = std::min(low, out[0]);
+    for (bool runs : {false, true}) {
+        SCOPED_TRACE(runs ? "in runs" : "one by one");
+        SetUp();
+        write_reg(chip.get(), 0x20, 0xC7);  // algorithm 7, both sides
+        write_reg(chip.get(), 0x28, 0x4A);  // A, block 4
+        patch_channel(0, 0x01, 0x7F, 0x1F, 0, 0, 0x0F);
+        write_reg(chip.get(), 0x60 + c2(0), 0x00);  // only C2 loud
+        write_reg(chip.get(), 0x08, 0x78);
+        std::vector<int32_t> out(2 * 55930);
+        if (runs) {
+            for (int i = 0; i < 55930; i += 1000)
+                fm_generate_block(chip.get(), &out[2 * i], static_cast<uint32_t>(std::min(1000, 55930 - i)));
+        } else {
+            for (int i = 0; i < 55930; ++i) fm_generate(chip.get(), &out[2 * i]);
+        }
+        int crossings = 0;
+        int32_t prev = 0, high = 0, low = 0;
+        for (int i = 0; i < 55930; ++i) {
+            const int32_t left = out[2 * i];
+            ASSERT_EQ(left, out[2 * i + 1]);
+            if (prev <= 0 && left > 0) ++crossings;
+            prev = left;
+            high = std::max(high, left);
+            low = std::min(low, left);
+        }
+        EXPECT_GE(crossings, 439);
+        EXPECT_LE(crossings, 441);
+        EXPECT_EQ(high, 8160);   // 8168 keeps 9 significant bits
+        EXPECT_EQ(low, -8176);   // the arithmetic shift rounds down
+        EXPECT_EQ(chip->total_clocks, 55930u);
     }
-    EXPECT_GE(crossings, 439);
-    EXPECT_LE(crossings, 441);
-    EXPECT_EQ(high, 8160);   // 8168 keeps 9 significant bits
-    EXPECT_EQ(low, -8176);   // the arithmetic shift rounds down
-    EXPECT_EQ(chip->total_clocks, 55930u);
+}
+
+// ---------------------------------------------------------------------------
+// Runs of samples made at once (fm_generate_block) against one by one
+// (fm_generate)
+
+// Everything of a chip but its host side and its channels' operator
+// references, which belong to where the chip lies.
+std::vector<uint8_t> chip_bytes(const FmChip& chip) {
+    auto copy = std::make_unique<FmChip>();
+    std::memcpy(copy.get(), &chip, sizeof(FmChip));
+    std::memset(&copy->host, 0, sizeof(copy->host));
+    for (FmChannel& channel : copy->channels) std::memset(channel.ops, 0, sizeof(channel.ops));
+    std::vector<uint8_t> bytes(sizeof(FmChip));
+    std::memcpy(bytes.data(), copy.get(), sizeof(FmChip));
+    return bytes;
+}
+
+// One event of a script: a register write, a timer expiry, or a run of
+// samples (with no output: clocks only).
+struct ScriptStep {
+    enum Kind { write, expire, run, clock } kind;
+    uint8_t reg;
+    uint8_t value;
+    uint32_t count;
+};
+
+ScriptStep reg_step(int reg, int value) {
+    return {ScriptStep::write, static_cast<uint8_t>(reg), static_cast<uint8_t>(value), 0};
+}
+ScriptStep run_step(uint32_t count) {
+    return {ScriptStep::run, 0, 0, count};
+}
+
+// Plays the script on two chips from the same start, one making each run
+// sample by sample, the other in one call: every sample and the chips after
+// every run are the same.
+void expect_runs_match(const FmChip& start, const std::vector<ScriptStep>& script) {
+    FakeHost host_a, host_b;
+    auto a = std::make_unique<FmChip>();
+    auto b = std::make_unique<FmChip>();
+    std::memcpy(a.get(), &start, sizeof(FmChip));
+    std::memcpy(b.get(), &start, sizeof(FmChip));
+    FmHostSide side_a = make_host_side(&host_a), side_b = make_host_side(&host_b);
+    fm_restore_references(a.get(), &side_a);
+    fm_restore_references(b.get(), &side_b);
+    std::vector<int32_t> one_by_one, at_once;
+    uint64_t samples = 0;
+    for (size_t k = 0; k < script.size(); ++k) {
+        const ScriptStep& step = script[k];
+        switch (step.kind) {
+        case ScriptStep::write:
+            for (FmChip* chip : {a.get(), b.get()}) write_reg(chip, step.reg, step.value);
+            break;
+        case ScriptStep::expire:
+            for (FmChip* chip : {a.get(), b.get()}) fm_timer_expired(chip, step.value & 1);
+            break;
+        case ScriptStep::clock:
+            for (uint32_t i = 0; i < step.count; ++i) fm_clock(a.get());
+            fm_generate_block(b.get(), nullptr, step.count);
+            ASSERT_EQ(chip_bytes(*a), chip_bytes(*b)) << "after the clocks of step " << k;
+            break;
+        case ScriptStep::run:
+            one_by_one.assign(2 * static_cast<size_t>(step.count), 0);
+            at_once.assign(2 * static_cast<size_t>(step.count), 0);
+            for (uint32_t i = 0; i < step.count; ++i) fm_generate(a.get(), &one_by_one[2 * i]);
+            fm_generate_block(b.get(), at_once.data(), step.count);
+            for (uint32_t i = 0; i < 2 * step.count; ++i)
+                ASSERT_EQ(one_by_one[i], at_once[i]) << "sample " << samples + i / 2 << (i % 2 ? " right" : " left");
+            ASSERT_EQ(chip_bytes(*a), chip_bytes(*b)) << "after the run of step " << k;
+            samples += step.count;
+            break;
+        }
+    }
+}
+
+// Every channel keyed with its own algorithm, feedback and envelope: fast
+// attacks and decays stepping on every envelope clock (key scaling raises
+// them), slow ones, releases to silence; runs across the periodic
+// preparation and of every length around a block's.
+TEST_F(FmChipTest, RunsOfSamplesAsOneByOneWithEnvelopesAndKeys) {
+    std::vector<ScriptStep> script;
+    for (int n = 0; n < 8; ++n) {
+        script.push_back(reg_step(0x20 + n, 0xC0 | (n << 3) | n));
+        script.push_back(reg_step(0x28 + n, 0x20 + n * 11));
+        script.push_back(reg_step(0x30 + n, n * 29));
+        for (int op = 0; op < 4; ++op) {
+            const int slot = n + 8 * op;
+            script.push_back(reg_step(0x40 + slot, (op + n) % 8 << 4 | (op + 1)));
+            script.push_back(reg_step(0x60 + slot, op % 2 ? 0x02 : 0x18 + 4 * op));
+            script.push_back(reg_step(0x80 + slot, op << 6 | (n % 2 ? 0x1F : 0x0C + n)));
+            script.push_back(reg_step(0xA0 + slot, 0x04 + op + n));
+            script.push_back(reg_step(0xC0 + slot, op << 6 | (n % 3)));
+            script.push_back(reg_step(0xE0 + slot, (2 + op) << 4 | (5 + n % 8)));
+        }
+        script.push_back(reg_step(0x08, 0x78 | n));
+    }
+    for (uint32_t count : {1u, 2u, 3u, 15u, 16u, 17u, 127u, 128u, 129u, 255u, 1000u})
+        script.push_back(run_step(count));
+    // Clocks without output: no channel is heard, the histories move on.
+    for (uint32_t count : {2u, 1u, 40u}) {
+        script.push_back({ScriptStep::clock, 0, 0, count});
+        script.push_back(run_step(20));
+    }
+    for (int n = 0; n < 8; n += 2) script.push_back(reg_step(0x08, n));   // half the channels released
+    script.push_back(run_step(5000));                                    // past the periodic preparation
+    script.push_back({ScriptStep::clock, 0, 0, 300});
+    for (int n = 0; n < 8; ++n) script.push_back(reg_step(0x08, (n % 2 ? 0x28 : 0x50) | n));  // some operators keyed
+    script.push_back(run_step(3000));
+    for (int n = 0; n < 8; ++n) script.push_back(reg_step(0x08, n));
+    script.push_back(run_step(9000));                                    // to silence
+    expect_runs_match(*chip, script);
+}
+
+// The LFO moving levels and pitches with each waveform, a channel's PMS and
+// AMS, the AM enable bits; the LFO held and let go; noise on channel 7; the
+// CSM key-on of timer A's expiry.
+TEST_F(FmChipTest, RunsOfSamplesAsOneByOneWithTheLfoNoiseAndCsm) {
+    std::vector<ScriptStep> script;
+    for (int n = 0; n < 8; ++n) {
+        script.push_back(reg_step(0x20 + n, 0xC0 | (n % 4) << 3 | (7 - n)));
+        script.push_back(reg_step(0x28 + n, 0x30 + n * 9));
+        script.push_back(reg_step(0x38 + n, (n % 8) << 4 | (n % 4)));   // PMS n, AMS n % 4
+        for (int op = 0; op < 4; ++op) {
+            const int slot = n + 8 * op;
+            script.push_back(reg_step(0x40 + slot, op + 1));
+            script.push_back(reg_step(0x60 + slot, op == 3 ? 0x04 : 0x20));
+            script.push_back(reg_step(0x80 + slot, 0x1F));
+            script.push_back(reg_step(0xA0 + slot, (op % 2 ? 0x80 : 0x00) | 0x02));
+            script.push_back(reg_step(0xE0 + slot, 0x26));
+        }
+        script.push_back(reg_step(0x08, 0x78 | n));
+    }
+    for (int wave = 0; wave < 4; ++wave) {
+        script.push_back(reg_step(0x1B, wave));
+        script.push_back(reg_step(0x18, wave % 2 ? 0xF4 : 0xB0));
+        script.push_back(reg_step(0x19, 0x50));          // AMD
+        script.push_back(reg_step(0x19, 0x80 | 0x30));   // PMD
+        script.push_back(run_step(700));
+        script.push_back(run_step(61));
+        script.push_back(reg_step(0x19, 0x80));          // PMD 0: the kept PM steps
+        script.push_back(run_step(200));
+    }
+    script.push_back(reg_step(0x01, 0x02));   // the LFO held at 0
+    script.push_back(run_step(300));
+    script.push_back(reg_step(0x01, 0x00));
+    script.push_back(reg_step(0x19, 0x80 | 0x7F));
+    script.push_back(run_step(300));
+    script.push_back(reg_step(0x0F, 0x8C));   // noise on channel 7
+    script.push_back(run_step(1000));
+    script.push_back(reg_step(0x0F, 0x9F));   // at its fastest
+    script.push_back(run_step(129));
+    script.push_back(reg_step(0x0F, 0x00));
+    script.push_back(run_step(100));
+    script.push_back(reg_step(0x10, 0xFF));   // CSM with timer A
+    script.push_back(reg_step(0x14, 0x85));
+    for (int n = 0; n < 8; ++n) script.push_back(reg_step(0x08, n));
+    script.push_back(run_step(100));
+    script.push_back({ScriptStep::expire, 0, fm_timer_a, 0});
+    script.push_back(run_step(500));
+    expect_runs_match(*chip, script);
+}
+
+// Scripts of random writes, keys, expiries and runs, from a reset chip and
+// from damaged state bytes.
+TEST_F(FmChipTest, RunsOfSamplesAsOneByOneInRandomScripts) {
+    uint64_t seed = 0x1234567;
+    auto next = [&seed]() {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(seed >> 33);
+    };
+    const uint32_t runs[] = {1, 2, 3, 7, 16, 40, 128, 200, 1000, 4200};
+    for (int script_number = 0; script_number < 60; ++script_number) {
+        SCOPED_TRACE(script_number);
+        SetUp();
+        if (script_number % 6 == 5) {
+            auto* bytes = reinterpret_cast<uint8_t*>(chip.get());
+            for (size_t i = 0; i < offsetof(FmChip, channels); ++i) bytes[i] = static_cast<uint8_t>(next());
+        }
+        std::vector<ScriptStep> script;
+        for (int c = 0; c < 150; ++c) {
+            const uint32_t kind = next() % 100;
+            if (kind < 45) {
+                static const uint8_t regs[] = {0x20, 0x28, 0x30, 0x38, 0x40, 0x60, 0x80, 0xA0, 0xC0, 0xE0};
+                const uint8_t base = regs[next() % 10];
+                script.push_back(reg_step(base + next() % (base < 0x40 ? 8 : 32), next() & 0xFF));
+            } else if (kind < 65) {
+                script.push_back(reg_step(0x08, next() & 0x7F));
+            } else if (kind < 72) {
+                static const uint8_t regs[] = {0x01, 0x0F, 0x14, 0x18, 0x19, 0x1B};
+                script.push_back(reg_step(regs[next() % 6], next() & 0xFF));
+            } else if (kind < 75) {
+                script.push_back({ScriptStep::expire, 0, static_cast<uint8_t>(next() & 1), 0});
+            } else {
+                script.push_back(run_step(1 + next() % runs[next() % 10]));
+            }
+        }
+        script.push_back(run_step(300));
+        expect_runs_match(*chip, script);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -966,6 +1210,9 @@ TEST_F(FmChipTest, SavedBytesGiveTheSameSamples) {
         write_reg(chip.get(), 0x08, static_cast<uint8_t>(0x78 | n));
     }
     generate(777);
+    // Saved with a write the chip has not yet prepared from: channel 0's
+    // operators still hold the values of its old key code.
+    write_reg(chip.get(), 0x28, 0x4A);
 
     std::vector<uint8_t> saved(sizeof(FmChip));
     std::memcpy(saved.data(), chip.get(), sizeof(FmChip));
@@ -979,6 +1226,18 @@ TEST_F(FmChipTest, SavedBytesGiveTheSameSamples) {
     int nonzero = 0;
     for (int32_t v : first) nonzero += v != 0;
     EXPECT_GT(nonzero, 1000);
+
+    // Loaded back over the chip that played on with the new key code: what
+    // it kept of its last preparation does not stand for the loaded bytes.
+    std::memcpy(chip.get(), saved.data(), sizeof(FmChip));
+    FmHostSide own = make_host_side(&host);
+    fm_restore_references(chip.get(), &own);
+    for (size_t i = 0; i < first.size(); i += 2) {
+        int32_t out[2];
+        fm_generate(chip.get(), out);
+        ASSERT_EQ(out[0], first[i]) << "over the chip itself, sample " << i / 2;
+        ASSERT_EQ(out[1], first[i + 1]) << "over the chip itself, sample " << i / 2;
+    }
 
     // Load into a chip with other references: they are put back.
     FakeHost other;

@@ -345,6 +345,110 @@ TEST_F(SampleChipTest, TickPhasesAndStep)
     EXPECT_EQ(chip.tick_flag_3, 0);
 }
 
+// Many ticks at once leave the chip as the ticks one by one do: worked out
+// from reset (the step counts on the ticks 2, 6, 10, ...: the 112th, tick
+// 446, wraps it to 0 and sets flag 3; the 113th, tick 450, clears it), and
+// against single ticks from every phase, from steps near the wrap and from
+// values no tick makes.
+TEST_F(SampleChipTest, ManyTicksAtOnce)
+{
+    struct Worked {
+        uint64_t ticks;
+        uint8_t phase, step, flag_1, flag_2, flag_3;
+    };
+    const Worked worked[] = {
+        {0, 0, 0, 0, 0, 0},       {1, 1, 0, 1, 0, 0},   {2, 2, 1, 0, 0, 0},   {3, 3, 1, 0, 1, 0},
+        {445, 1, 111, 1, 0, 0},   {446, 2, 0, 0, 0, 1}, {447, 3, 0, 0, 1, 1}, {449, 1, 0, 1, 0, 1},
+        {450, 2, 1, 0, 0, 0},     {4 * 112 * 1000, 0, 0, 0, 0, 1},
+        {4 * 112 * 1000 + 2, 2, 1, 0, 0, 0},
+    };
+    for (const Worked& w : worked) {
+        SCOPED_TRACE(w.ticks);
+        pcm_reset(&chip, rom.data(), static_cast<uint32_t>(rom.size()));
+        pcm_ticks(&chip, w.ticks);
+        EXPECT_EQ(chip.tick_phase, w.phase);
+        EXPECT_EQ(chip.tick_step, w.step);
+        EXPECT_EQ(chip.tick_flag_1, w.flag_1);
+        EXPECT_EQ(chip.tick_flag_2, w.flag_2);
+        EXPECT_EQ(chip.tick_flag_3, w.flag_3);
+    }
+
+    const uint8_t phases[] = {0, 1, 2, 3, 4, 200};
+    const uint8_t steps[] = {0, 1, 2, 55, 110, 111, 112, 200, 255};
+    const uint64_t counts[] = {1, 2, 3, 4, 5, 7, 8, 9, 447, 448, 449, 450, 451, 452, 900, 1001};
+    for (uint8_t phase : phases) {
+        for (uint8_t step : steps) {
+            for (uint8_t flags = 0; flags < 8; ++flags) {
+                for (uint64_t count : counts) {
+                    PcmChip one = chip;
+                    one.tick_phase = phase;
+                    one.tick_step = step;
+                    one.tick_flag_1 = flags & 1;
+                    one.tick_flag_2 = (flags >> 1) & 1;
+                    one.tick_flag_3 = (flags >> 2) & 1;
+                    PcmChip many = one;
+                    for (uint64_t i = 0; i < count; ++i) pcm_tick(&one);
+                    pcm_ticks(&many, count);
+                    ASSERT_EQ(std::memcmp(&one, &many, sizeof one), 0)
+                        << "phase " << int(phase) << " step " << int(step) << " flags " << int(flags) << " count "
+                        << count;
+                }
+            }
+        }
+    }
+}
+
+// Runs of samples made at once give what one sample at a time gives, the
+// chip after them too: 8-bit and 4-bit voices at slow and fast pitches,
+// looped, reversed, stopping in the middle of a run, a phase that no key-on
+// leaves, the output switched off and on, keys changed between runs.
+TEST_F(SampleChipTest, RunsAsOneByOne)
+{
+    for (size_t i = 0; i < rom.size(); ++i) rom[i] = static_cast<uint8_t>((i * 37) ^ (i >> 2));
+    struct Step {
+        uint8_t reg;     // 0: a run
+        uint8_t value;
+        uint32_t count;  // samples of a run
+    };
+    auto reg = [](int r, int v) { return Step{static_cast<uint8_t>(r), static_cast<uint8_t>(v), 0}; };
+    auto run = [](uint32_t count) { return Step{0, 0, count}; };
+    std::vector<Step> script = {
+        reg(0x08, 0x40), reg(0x09, 0x05), reg(0x0A, 0x30), reg(0x0F, 0x7F),   // voice 0: pitch 0x540, length 0x30
+        reg(0x10, 0xFF), reg(0x11, 0x0F), reg(0x12, 0xF0), reg(0x17, 0x50),   // voice 1: pitch 0xFFF, length 0xF0
+        reg(0x18, 0x00), reg(0x19, 0x0E), reg(0x1A, 0x20), reg(0x1C, 0x80), reg(0x1F, 0x40),   // voice 2 from 0x80
+        reg(0x20, 0x80), reg(0x21, 0x0A), reg(0x22, 0x10), reg(0x24, 0x40), reg(0x27, 0x7F),   // voice 3 from 0x40
+        reg(0x2C, 0x1C), reg(0x2D, 0x3A), reg(0x2A, 0x48),   // pans; voice 3 loops, voice 2 4-bit
+        reg(0x28, 0x0F), run(1), run(2), run(37), run(300), run(0), run(1000),
+        reg(0x28, 0x8F), run(200),                            // voice 3 reversed
+        reg(0x2F, 0x00), run(50), reg(0x2F, 0x02), run(90),   // output off: nothing moves
+        reg(0x28, 0x00), reg(0x2A, 0x0F), reg(0x28, 0x0F), run(700),   // all looped, keyed again
+        reg(0x08, 0x00), reg(0x09, 0x00), run(400),          // voice 0 at pitch 0
+    };
+    PcmChip one = chip, many = chip;
+    uint64_t samples = 0;
+    for (const Step& step : script) {
+        if (step.reg == 0 && step.count == 0) {
+            // A phase beyond 0x1000 on a playing voice, as a saved state may
+            // bring it, goes on as it must.
+            one.voices[2].phase = many.voices[2].phase = 0x1234;
+            one.voices[3].phase = many.voices[3].phase = 0xFFF0;
+            continue;
+        }
+        if (step.reg != 0) {
+            pcm_write(&one, static_cast<uint16_t>(0xFC00 + step.reg), step.value);
+            pcm_write(&many, static_cast<uint16_t>(0xFC00 + step.reg), step.value);
+            continue;
+        }
+        std::vector<int32_t> a(2 * step.count), b(2 * step.count);
+        for (uint32_t i = 0; i < step.count; ++i) pcm_mix(&one, &a[2 * i]);
+        pcm_mix_block(&many, b.data(), step.count);
+        for (uint32_t i = 0; i < 2 * step.count; ++i)
+            ASSERT_EQ(a[i], b[i]) << "sample " << samples + i / 2 << (i % 2 ? " right" : " left");
+        ASSERT_EQ(std::memcmp(&one, &many, sizeof one), 0) << "after sample " << samples + step.count;
+        samples += step.count;
+    }
+}
+
 TEST_F(SampleChipTest, StartAndLengthRegisters)
 {
     set_voice(2, 0, 0xBEEF, 0, 0);

@@ -859,4 +859,149 @@ TEST_F(SoundBoardTest, StateLayoutIsTheSameInEveryMode)
     state_serializer_free(&writer);
 }
 
+// ---- Idle polls ----
+
+// A program that spins on timer B's flag as the driver does: 27 T-states to
+// read F801, 5 more and round again while bit 1 is clear, with or without
+// passing the idle turns in one step; on the flag, the flag's reset and a
+// pass of work (an FM key and a sample-chip volume write among it). Timer A
+// runs beside B (value 1000: 1536 cycles) and sets no flag.
+bool polls_skip;
+uint32_t reset_tail;   // T-states the reset spends after its writes
+
+void polling_reset()
+{
+    ++reset_count;
+    z80_add_cycles(50);
+    fm_register(0x10, 0xFA);
+    fm_register(0x11, 0x00);
+    fm_register(0x12, 0xF9);
+    fm_register(0x14, 0x0B);   // load A and B, B sets its flag
+    if (reset_tail) z80_add_cycles(reset_tail);
+}
+
+void polling_pass()
+{
+    z80_add_cycles(27);
+    if (!(z80_read8(0xF801) & 2)) {
+        z80_add_cycles(5);
+        if (polls_skip) z80_skip_status_polls(2, 27, 5);
+        return;
+    }
+    fm_register(0x14, 0x2B);   // B's flag reset, A and B still loaded
+    uint8_t count = static_cast<uint8_t>(z80_read8(pass_counter) + 1);
+    z80_add_cycles(20);
+    z80_write8(pass_counter, count);
+    fm_register(0x08, static_cast<uint8_t>(count & 1 ? 0x78 : 0x00));
+    pcm_register(0x0F, static_cast<uint8_t>(count & 0x7F));
+    // Passes of different lengths put timer B's next expiry at every
+    // distance from the idle turns' starts, on one of them too.
+    z80_add_cycles(300 + 3u * count);
+}
+
+// The first write of the first busy pass: the reset's eight writes land at
+// cycles 50, 63, ... 141, the last of them timer B's load after 3 samples,
+// so B expires at 141 + (16 x 7 - 3) x 64 = 7117. The idle turns start at
+// 154 + the reset's tail + 32 k; the first at or after 7117 reads the flag,
+// and the pass's first group, the latch write of 0x14, starts 27 later.
+// Timer A's expiries (1677, 3213, ...) change nothing.
+struct WatchedWrite {
+    uint16_t address;
+    uint8_t value;
+    uint64_t cycle;
+};
+std::vector<WatchedWrite> watched_writes;
+
+TEST_F(SoundBoardTest, SkippedIdlePollsEndOnTheTurnThatSeesTheFlag)
+{
+    struct Case {
+        uint32_t tail;
+        uint64_t first_busy_write;
+    };
+    // Turns from 154: 7130 reads the flag; from 172: 7148; from 173 a turn
+    // starts on the expiry itself, 7117, and reads it; from 174: 7118.
+    const Case cases[] = {{0, 7157}, {18, 7175}, {19, 7144}, {20, 7145}};
+    for (int k = 0; k < 8; ++k) {
+        const bool skip = k % 2 != 0;
+        const Case& c = cases[k / 2];
+        SCOPED_TRACE(testing::Message() << "tail " << c.tail << (skip ? ", skipping" : ", turn by turn"));
+        reset_tail = c.tail;
+        board.main_cycle_time = 0;
+        ASSERT_EQ(sound_reset(), nullptr);
+        attach_sound_board();
+        polls_skip = skip;
+        sound_program_entries = {polling_reset, polling_pass, fake_irq};
+        watched_writes.clear();
+        sound_write_watch = [](uint16_t address, uint8_t value, uint64_t cycle) {
+            watched_writes.push_back({address, value, cycle});
+        };
+        board.main_cycle_time = 7000;   // sound cycle 8352: one busy pass
+        sound_catch_up();
+        sound_write_watch = nullptr;
+        ASSERT_EQ(watched_writes.size(), 8u + 6u);
+        EXPECT_EQ(watched_writes[7].cycle, 141u);
+        EXPECT_EQ(watched_writes[8].address, 0xF800);
+        EXPECT_EQ(watched_writes[8].value, 0x14);
+        EXPECT_EQ(watched_writes[8].cycle, c.first_busy_write);
+        EXPECT_EQ(sound_board_block.ram[pass_counter - 0xF000], 1);
+    }
+    reset_tail = 0;
+}
+
+// What a catch-up leaves behind, for comparing two ways of getting there.
+struct SoundClockPicture {
+    uint64_t cycle, instruction_start, ticks, expiry_a, expiry_b, fm_produced, pcm_produced, busy_until;
+    uint32_t fm_clocks;
+    uint8_t status, tick_phase, tick_step, tick_flags[3], passes;
+    bool operator==(const SoundClockPicture&) const = default;
+};
+
+SoundClockPicture sound_clock_picture()
+{
+    pcm_settle_ticks();
+    const PcmChip& pcm = sound_board_block.pcm;
+    return {sound_cycle, sound_instruction_start, pcm_tick_count, fm_timer_expiry[0], fm_timer_expiry[1],
+            fm_sample_buffer.produced, pcm_sample_buffer.produced, fm_busy_until, sound_board_block.fm.total_clocks,
+            sound_board_block.fm.status, pcm.tick_phase, pcm.tick_step,
+            {pcm.tick_flag_1, pcm.tick_flag_2, pcm.tick_flag_3}, sound_board_block.ram[pass_counter - 0xF000]};
+}
+
+void PrintTo(const SoundClockPicture& p, std::ostream* os)
+{
+    *os << "cycle " << p.cycle << " start " << p.instruction_start << " ticks " << p.ticks << " fm " << p.fm_produced
+        << " pcm " << p.pcm_produced << " passes " << int(p.passes);
+}
+
+// Catch-ups of every kind (the main bus's latch accesses at odd times and
+// frame ends) give the same clocks, chips and frames whether the idle turns
+// pass one by one or in one step, with the expiries at every distance from
+// the turns' starts.
+TEST_F(SoundBoardTest, SkippedIdlePollsLeaveEverythingAsTurnByTurn)
+{
+    const uint64_t times[] = {1, 2, 3, 40, 41, 500, 6000, 6001, 6003, 6010, 12000, 12001, 50000, 50687, 101376,
+                              101377, 140000, 202752, 250000, 304128};
+    std::vector<std::vector<SoundClockPicture>> pictures(2);
+    std::vector<std::vector<FrameOutput>> frames(2);
+    for (int skip = 0; skip < 2; ++skip) {
+        board.main_cycle_time = 0;
+        ASSERT_EQ(sound_reset(), nullptr);
+        attach_sound_board();
+        polls_skip = skip != 0;
+        sound_program_entries = {polling_reset, polling_pass, fake_irq};
+        for (uint64_t t : times) {
+            board.main_cycle_time = t;
+            if (t % board_frame_cycles == 0) {
+                frames[skip].push_back(run_frame(t / board_frame_cycles));
+            } else {
+                board_read(0x1FC6);
+            }
+            pictures[skip].push_back(sound_clock_picture());
+        }
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
+    EXPECT_EQ(frames[0], frames[1]);
+    // The passes ran: timer B paced about 40 of them.
+    EXPECT_GE(pictures[1].back().passes, 40);
+}
+
 }  // namespace

@@ -5,7 +5,8 @@
 // 0xFD, over 1,200 frames. The sound hash
 // lines the host writes are the same on two runs, and a state saved in the
 // middle of the second song and loaded into a fresh board gives the same
-// later lines and the same mixed samples.
+// later lines and the same mixed samples; so does a state of the full song
+// loaded over a board that played on past it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -184,6 +185,78 @@ TEST(SoundScriptedRunTest, TwoRunsAndALoadedStateGiveTheSameLines)
     ASSERT_FALSE(first.samples.empty());
     EXPECT_EQ(loaded.samples.size(), first.samples.size());
     EXPECT_TRUE(loaded.samples == first.samples) << "the mixed samples after the load differ";
+
+    fs::remove_all(folder);
+}
+
+// The full song (eight FM channels, two with the LFO, and four sample-chip
+// voices) from power-on up to board frame `to`: each frame after `from`
+// gives its sound line, through the host's writer, and its mixed samples.
+struct FullSongPart {
+    std::string lines;
+    std::vector<int16_t> samples;
+};
+
+FullSongPart full_song_frames(SongRun* run, uint64_t from, uint64_t to, const fs::path& lines_path)
+{
+    FullSongPart part;
+    std::FILE* lines = std::fopen(lines_path.string().c_str(), "wb");
+    EXPECT_NE(lines, nullptr);
+    if (!lines) return part;
+    while (board.board_frame < to) {
+        demo_song_run_frame(run, true);
+        if (board.board_frame > from) {
+            write_hash_lines(nullptr, nullptr, lines, board.board_frame);
+            part.samples.insert(part.samples.end(), run->samples.begin(), run->samples.end());
+        }
+        run->samples.clear();
+    }
+    std::fclose(lines);
+    part.lines = read_text(lines_path);
+    return part;
+}
+
+// A state saved in the full song and loaded over the board that has played
+// on since (its chips' kept work from later frames, not a fresh board's)
+// goes on as a run that never saved: the same lines and samples, and a
+// state saved at the end holds the same bytes.
+TEST(SoundScriptedRunTest, AStateLoadedOverALaterBoardGoesOnAsARunThatNeverSaved)
+{
+    const fs::path folder = make_test_folder("sound-full-song-state-");
+    ASSERT_FALSE(folder.empty());
+    // The song starts about frame 127; every channel plays from its second
+    // bar (about 23 frames a bar).
+    constexpr uint64_t save_frame = 200, played_on = 240, end_frame = 280;
+
+    ASSERT_EQ(prepare_full_song(), "");
+    SongRun never;
+    never.song = full_song;
+    demo_song_run_begin(&never);
+    const FullSongPart reference = full_song_frames(&never, save_frame, end_frame, folder / "never.txt");
+    demo_song_run_end();
+    ASSERT_GT(never.song_start_tick, -1);
+    ASSERT_LT(never.song_start_frame + 50, save_frame);
+    ASSERT_EQ(write_state_file((folder / "never.state").string().c_str(), 0x51, sound_sections), state_done);
+
+    ASSERT_EQ(prepare_full_song(), "");
+    SongRun saved;
+    saved.song = full_song;
+    demo_song_run_begin(&saved);
+    full_song_frames(&saved, save_frame, save_frame, folder / "unused.txt");
+    ASSERT_EQ(write_state_file((folder / "mid.state").string().c_str(), 0x51, sound_sections), state_done);
+    full_song_frames(&saved, played_on, played_on, folder / "unused.txt");
+    ASSERT_EQ(read_state_file((folder / "mid.state").string().c_str(), 0x51, sound_sections), state_done);
+    ASSERT_EQ(board.board_frame, save_frame);
+    const FullSongPart loaded = full_song_frames(&saved, save_frame, end_frame, folder / "loaded.txt");
+    demo_song_run_end();
+    ASSERT_EQ(write_state_file((folder / "loaded.state").string().c_str(), 0x51, sound_sections), state_done);
+
+    EXPECT_EQ(lines_after(loaded.lines, 0), lines_after(reference.lines, 0));
+    EXPECT_EQ(lines_after(reference.lines, 0).size(), end_frame - save_frame);
+    EXPECT_EQ(loaded.samples.size(), reference.samples.size());
+    EXPECT_TRUE(loaded.samples == reference.samples) << "the mixed samples after the load differ";
+    EXPECT_TRUE(read_text(folder / "loaded.state") == read_text(folder / "never.state"))
+        << "the states saved at the end differ";
 
     fs::remove_all(folder);
 }
