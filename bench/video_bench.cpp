@@ -10,6 +10,7 @@
 #include "runtime/board/board.h"
 #include "runtime/board/video.h"
 #include "runtime/board/video_renderer.h"
+#include "edition/shirt.h"
 
 namespace {
 
@@ -191,6 +192,41 @@ void compose_busy_play_frame(benchmark::State& state)
     }
 }
 BENCHMARK(compose_busy_play_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The busy play frame (/0 of the last) with the edition's shirt override
+// installed as quorbles installs it by default: /0 with no cell in a shirt
+// rectangle's codes (as on the made-up data), /1 with every rectangle's
+// cells showing codes of its range.
+void compose_busy_play_frame_with_shirt(benchmark::State& state)
+{
+    VideoBenchScene scene;
+    make_busy_play_scene(&scene);
+    if (state.range(0))
+        for (const GraphicOverrideRect& r : shirt_tile_layer_rules)
+            for (int row = r.first_row; row <= r.last_row && row < 32; ++row)
+                for (int column = r.first_column; column <= r.last_column && column < 64; ++column) {
+                    const uint32_t at = r.layer * 0x800u + uint32_t(row) * 64 + uint32_t(column);
+                    const uint16_t code = uint16_t(r.lowest_code + (row * 64 + column) % (r.highest_code - r.lowest_code + 1));
+                    board.tile_ram[at] = 0;
+                    board.tile_ram[0x2000 + at] = uint8_t(code);
+                    board.tile_ram[0x4000 + at] = uint8_t(code >> 8);
+                }
+    const GraphicOverride shirt = {
+        shirt_colour, shirt_tile_pens, shirt_tile_palettes, shirt_tile_bitmap_index, shirt_tile_bitmaps.data(),
+        shirt_hand_mask_index, &shirt_hand_masks[0][0], 7, shirt_colour_shadowed, shirt_tile_layer_rules, 7,
+    };
+    install_graphic_overrides(&shirt);
+    render_board_frame(scene.picture.data());
+    uint32_t frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        board.tile_ram[0x1A00] = uint8_t(frame);
+        render_board_frame(scene.picture.data());
+        benchmark::DoNotOptimize(scene.picture.data());
+    }
+    install_graphic_overrides(nullptr);
+}
+BENCHMARK(compose_busy_play_frame_with_shirt)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void track_undrawn_frame(benchmark::State& state)
 {

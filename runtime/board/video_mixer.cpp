@@ -453,6 +453,7 @@ void install_graphic_overrides(const GraphicOverride* override)
     if (override && override->colour_callback) installed_override = *override;
     else installed_override = GraphicOverride{};
     override_force = 1;
+    tile_overrides_changed();
 }
 
 void video_state_sections(StateSerializer* serializer)

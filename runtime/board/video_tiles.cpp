@@ -17,43 +17,99 @@ uint16_t tile_override_bits[3][2048];
 
 namespace {
 
-// The pens of each cached cell's eight rows as drawn (its vertical flip
-// applied), made whenever the cell is decoded, so that drawing reads a row in
-// one step. Beside them the same rows by source line (0-255) and cell column
-// (0-63), as the codes they draw (the cell's colour and the pen) with a byte
-// whose bit i tells that pixel i from the left is not transparent. The tiles
-// region does not change while the program runs; a new region (or cells read
-// back from a state) makes them again from the cells.
-uint64_t cell_rows[3][2048][8];
-uint16_t line_cell_codes[3][256][64][8];
-uint8_t line_cell_opaque[3][256][64];
-const uint8_t* cell_rows_region;
-bool cell_rows_stale = true;
+constexpr uint32_t tile_code_count = 0x8000;
+constexpr uint32_t tile_code_bytes = 32;
 
-void make_cell_rows(int layer, int cell)
+// Tile graphics by code as the layers draw them: each of a code's eight rows
+// as its eight pens in 16-bit lanes (pixel i from the left in lane i) and a
+// byte whose bit i tells that pixel i is not transparent, beside the 32
+// bytes of the tiles region they were made from. Decoding a cell compares
+// its code's bytes with the region and makes the rows again when they
+// differ, so the region is read when cells are decoded; the rows serve every
+// cell of that code, whatever its colour. Host-side, never saved.
+struct TileCodeRows {
+    uint16_t pens[8][8];
+};
+TileCodeRows code_rows[tile_code_count];
+uint8_t code_row_opaque[tile_code_count][8];
+uint8_t code_region_bytes[tile_code_count][tile_code_bytes];
+uint8_t code_rows_used[tile_code_count];
+// A code's graphics changed after cells of it were drawn: no kept line holds.
+bool code_rows_changed;
+
+constexpr uint8_t no_tile_bytes[tile_code_bytes] = {};
+
+uint64_t row_bytes_pens(const uint8_t* p);
+
+void make_code_rows(uint32_t code, const uint8_t* bytes)
 {
-    const uint32_t d = tile_layers[layer].cells[cell];
-    const bool flip = (d & (1u << 24)) != 0;
-    const uint16_t base = uint16_t(((d >> 16) & 0xFF) * 16);
     for (int row = 0; row < 8; ++row) {
-        const uint64_t pens = tile_row_pens(d & 0xFFFF, flip ? 7 - row : row);
-        cell_rows[layer][cell][row] = pens;
-        const int line = (cell >> 6) * 8 + row;
-        uint8_t opaque = 0;
-        for (int i = 0; i < 8; ++i) {
-            const unsigned pen = unsigned(pens >> (8 * i)) & 0xFF;
-            line_cell_codes[layer][line][cell & 63][i] = uint16_t(base + pen);
-            if (pen) opaque = uint8_t(opaque | (1u << i));
-        }
-        line_cell_opaque[layer][line][cell & 63] = opaque;
+        const uint64_t pens = row_bytes_pens(bytes + row * 4);
+        const uint64_t low = bytes_to_lanes(uint32_t(pens));
+        const uint64_t high = bytes_to_lanes(uint32_t(pens >> 32));
+        std::memcpy(code_rows[code].pens[row], &low, 8);
+        std::memcpy(code_rows[code].pens[row] + 4, &high, 8);
+        const uint64_t opaque = (pens | (pens >> 1) | (pens >> 2) | (pens >> 3)) & 0x0101010101010101ull;
+        code_row_opaque[code][row] = uint8_t(byte_flags_to_bits(opaque));
     }
+    std::memcpy(code_region_bytes[code], bytes, tile_code_bytes);
+}
+
+// Brings a code's rows in line with the tiles region.
+inline void take_code_rows(uint32_t code)
+{
+    const uint8_t* bytes = tiles_region ? tiles_region + code * tile_code_bytes : no_tile_bytes;
+    if (std::memcmp(code_region_bytes[code], bytes, tile_code_bytes) != 0) {
+        make_code_rows(code, bytes);
+        if (code_rows_used[code]) code_rows_changed = true;
+    }
+    code_rows_used[code] = 1;
+}
+
+// The cell rows (bit r: cells 64 r to 64 r + 63) whose drawing changed since
+// the kept lines were last brought up to date, by layer.
+uint32_t rows_changed_since_kept[3];
+
+// The override pens of each cell as the installed tile rectangles give them
+// for its decoded code, kept from the cell's decoding (again for every cell
+// when another override is installed), with the count of cells that have
+// any by layer.
+uint16_t cell_override_bits[3][2048];
+int32_t override_cell_count[3];
+bool override_bits_stale[3] = {true, true, true};
+// The cells were read back from a state: their codes' rows and override
+// pens are taken again.
+bool cells_read_back = true;
+
+inline bool override_rects_installed()
+{
+    return override_installed() && installed_override.tile_rects && installed_override.tile_rect_count;
+}
+
+uint16_t override_rect_bits(int layer, int cell, uint32_t code)
+{
+    uint16_t bits = 0;
+    const int row = cell >> 6;
+    const int column = cell & 63;
+    for (uint32_t i = 0; i < installed_override.tile_rect_count; ++i) {
+        const GraphicOverrideRect& r = installed_override.tile_rects[i];
+        if (r.layer == layer && row >= r.first_row && row <= r.last_row && column >= r.first_column &&
+            column <= r.last_column && code >= r.lowest_code && code <= r.highest_code)
+            bits = uint16_t(bits | r.bits);
+    }
+    return bits;
 }
 
 } // namespace
 
 void refresh_tile_cell_rows()
 {
-    cell_rows_stale = true;
+    cells_read_back = true;
+}
+
+void tile_overrides_changed()
+{
+    for (bool& stale : override_bits_stale) stale = true;
 }
 
 namespace {
@@ -72,6 +128,12 @@ constexpr std::array<uint64_t, 256> make_plane_spread()
     return table;
 }
 constexpr std::array<uint64_t, 256> plane_spread = make_plane_spread();
+
+// The 8 pens of a tile row from its four bytes, byte i = pixel i from the left.
+uint64_t row_bytes_pens(const uint8_t* p)
+{
+    return plane_spread[p[0]] | (plane_spread[p[1]] << 1) | (plane_spread[p[2]] << 2) | (plane_spread[p[3]] << 3);
+}
 
 void mark_bank_nibble_cells(unsigned changed_nibbles)
 {
@@ -261,7 +323,7 @@ void draw_layer_lines(const LayerLines& l)
             int my = Flip ? 255 - sy : sy;
             int cell = (my >> 3) * 64 + (mx >> 3);
             uint32_t d = l.t->cells[cell];
-            uint64_t pens = cell_rows[l.layer][cell][my & 7];
+            uint64_t pens = tile_row_pens(d & 0xFFFF, (d & cell_vertical_flip) ? 7 - (my & 7) : my & 7);
             if (pens != 0) {
                 uint16_t base = uint16_t(((d >> 16) & 0xFF) * 16);
                 uint16_t bits = l.override_bits ? l.override_bits[cell] : 0;
@@ -295,29 +357,33 @@ inline uint64_t reverse_lanes(uint64_t v)
     return (v << 32) | (v >> 32);
 }
 
-// `run` pixels of a layer line from the codes of a cell row, from pixel `px`
-// onwards (backwards when flipped).
+// `run` pixels of a layer line from a tile row's pens on a colour, from pixel
+// `px` onwards (backwards when flipped), with the override flag on the pens
+// among `bits`.
 template <bool Flip>
-inline void draw_layer_part(uint16_t* out, uint8_t* pri, int run, const uint16_t* source, unsigned opaque, int px,
-                            uint8_t mask_bit)
+inline void draw_cell_pixels(uint16_t* out, uint8_t* pri, int run, const uint16_t* pens, unsigned opaque, int px,
+                             uint16_t colour16, uint16_t bits, uint8_t mask_bit)
 {
     for (int k = 0; k < run; ++k, px += Flip ? -1 : 1) {
         if (!((opaque >> px) & 1)) continue;
-        out[k] = source[px];
+        const unsigned pen = pens[px];
+        uint16_t value = uint16_t(colour16 + pen);
+        if ((bits >> pen) & 1) value |= code_override_flag;
+        out[k] = value;
         pri[k] |= mask_bit;
     }
 }
 
-// The same lines as draw_layer_lines for a layer without override bits, with
-// the source found once a line: after a first part-cell run, the source
-// column moves on by one cell a run, so whole cells are drawn eight pixels at
-// a time from the cell rows' codes with only the column scroll looked up for
-// each.
-template <int Mode, bool Flip>
+// The same lines as draw_layer_lines, with the source found once a line:
+// after a first part-cell run, the source column moves on by one cell a run,
+// so whole cells are drawn eight pixels at a time from their codes' rows with
+// only the column scroll looked up for each. With `Overrides`, the cells
+// that have override pens are drawn pixel by pixel.
+template <int Mode, bool Flip, bool Overrides>
 void draw_layer_lines_fast(const LayerLines& l)
 {
-    const uint16_t(*row_codes)[8] = &line_cell_codes[l.layer][0][0];
-    const uint8_t* row_opaque = &line_cell_opaque[l.layer][0][0];
+    const uint32_t* cells = l.t->cells;
+    const uint16_t* override_bits = cell_override_bits[l.layer];
     const uint64_t marks = l.mask_bit * 0x0101010101010101ull;
     const int32_t* ys = l.ys;
     const int32_t x_last = l.hi;
@@ -336,11 +402,23 @@ void draw_layer_lines_fast(const LayerLines& l)
         } else {
             k_shift = l.xs[0] + l.g_mod;
         }
-        // Entry of a source column's cell row: source line by 64 plus the
-        // cell column (the map's mirror image when flipped).
-        auto entry = [&](int col) {
-            int sy = Mode == 2 ? sy_line : ((y - ys[(col + e8) & 63]) & 255);
-            return Flip ? (255 - sy) * 64 + (63 - col) : sy * 64 + col;
+        // The map line (0-255, the map's mirror image when flipped) and cell
+        // of a source column.
+        auto map_line = [&](int col) {
+            const int sy = Mode == 2 ? sy_line : ((y - ys[(col + e8) & 63]) & 255);
+            return Flip ? 255 - sy : sy;
+        };
+        auto map_cell = [&](int line, int col) { return (line >> 3) * 64 + (Flip ? 63 - col : col); };
+        // A part of a cell's row: `run` pixels from its pixel `px`.
+        auto draw_part = [&](int32_t x, int run, int col, int px) {
+            const int line = map_line(col);
+            const int cell = map_cell(line, col);
+            const uint32_t d = cells[cell];
+            const uint32_t code = d & 0x7FFF;
+            const int row = (d & cell_vertical_flip) ? 7 - (line & 7) : line & 7;
+            draw_cell_pixels<Flip>(line_code_at(y, x), line_priority_at(y, x), run, code_rows[code].pens[row],
+                                   code_row_opaque[code][row], px, uint16_t(((d >> 16) & 0xFF) * 16),
+                                   Overrides ? override_bits[cell] : 0, l.mask_bit);
         };
         uint16_t* codes = line_code_at(y, 0);
         uint8_t* priorities = line_priority_at(y, 0);
@@ -352,19 +430,30 @@ void draw_layer_lines_fast(const LayerLines& l)
             const int lead = sx & 7;
             int run = 8 - lead;
             if (run > x_last - x + 1) run = x_last - x + 1;
-            const int at = entry(col);
-            draw_layer_part<Flip>(codes + x, priorities + x, run, row_codes[at], row_opaque[at], Flip ? 7 - lead : lead,
-                                  l.mask_bit);
+            draw_part(x, run, col, Flip ? 7 - lead : lead);
             x += run;
             col = (col + 1) & 63;
         }
         for (; x + 7 <= x_last; x += 8, col = (col + 1) & 63) {
-            const int at = entry(col);
-            unsigned opaque = row_opaque[at];
+            const int line = map_line(col);
+            const int cell = map_cell(line, col);
+            const uint32_t d = cells[cell];
+            const uint32_t code = d & 0x7FFF;
+            const int row = (d & cell_vertical_flip) ? 7 - (line & 7) : line & 7;
+            unsigned opaque = code_row_opaque[code][row];
             if (opaque == 0) continue;
+            const uint16_t colour16 = uint16_t(((d >> 16) & 0xFF) * 16);
+            if (Overrides && override_bits[cell]) {
+                draw_cell_pixels<Flip>(codes + x, priorities + x, 8, code_rows[code].pens[row], opaque, Flip ? 7 : 0,
+                                       colour16, override_bits[cell], l.mask_bit);
+                continue;
+            }
+            const uint64_t colour4 = colour16 * 0x0001000100010001ull;
             uint64_t low, high;
-            std::memcpy(&low, row_codes[at], 8);
-            std::memcpy(&high, row_codes[at] + 4, 8);
+            std::memcpy(&low, code_rows[code].pens[row], 8);
+            std::memcpy(&high, code_rows[code].pens[row] + 4, 8);
+            low += colour4;
+            high += colour4;
             if (Flip) {
                 const uint64_t held = low;
                 low = reverse_lanes(high);
@@ -388,12 +477,7 @@ void draw_layer_lines_fast(const LayerLines& l)
             p |= marks & pixel_masks.bytes[opaque];
             std::memcpy(priorities + x, &p, 8);
         }
-        if (x <= x_last) {
-            // The last run, part of a cell.
-            const int at = entry(col);
-            draw_layer_part<Flip>(codes + x, priorities + x, x_last - x + 1, row_codes[at], row_opaque[at],
-                                  Flip ? 7 : 0, l.mask_bit);
-        }
+        if (x <= x_last) draw_part(x, x_last - x + 1, col, Flip ? 7 : 0);   // the last run, part of a cell
     }
 }
 
@@ -402,9 +486,7 @@ void draw_layer_lines_fast(const LayerLines& l)
 uint64_t tile_row_pens(uint32_t code, int row)
 {
     if (!tiles_region) return 0;
-    const uint8_t* p = tiles_region + (code & 0x7FFF) * 32u + (row & 7) * 4u;
-    return plane_spread[p[0]] | (plane_spread[p[1]] << 1) | (plane_spread[p[2]] << 2) |
-           (plane_spread[p[3]] << 3);
+    return row_bytes_pens(tiles_region + (code & 0x7FFF) * 32u + (row & 7) * 4u);
 }
 
 uint32_t decode_tile_cell(int layer, int cell)
@@ -430,6 +512,7 @@ void reset_tile_layers()
     std::memset(video_bank_nibbles, 0, sizeof(video_bank_nibbles));
     std::memset(tile_layers, 0, sizeof(tile_layers));
     std::memset(tile_override_bits, 0, sizeof(tile_override_bits));
+    for (uint32_t& rows : rows_changed_since_kept) rows = ~0u;
     for (int layer = 0; layer < 3; ++layer) {
         TileLayerState& t = tile_layers[layer];
         t.x_offset = layer_x_offsets[layer];
@@ -476,42 +559,65 @@ struct LayerPlan {
     void (*draw_lines)(const LayerLines&);
 };
 
-// The cell rows (bit r: cells 64 r to 64 r + 63) decoded again since the
-// kept lines were last brought up to date, by layer.
-uint32_t rows_changed_since_kept[3];
-
 // Decodes the layer's changed cells and plans its lines.
 void plan_tilemap_layer(int layer, uint8_t mask_bit, LayerPlan* plan)
 {
     TileLayerState& t = tile_layers[layer];
-    if (cell_rows_stale || cell_rows_region != tiles_region) {
-        for (int l = 0; l < 3; ++l)
-            for (int cell = 0; cell < 2048; ++cell) make_cell_rows(l, cell);
-        cell_rows_stale = false;
-        cell_rows_region = tiles_region;
-        for (uint32_t& rows : rows_changed_since_kept) rows = ~0u;
+    if (cells_read_back) {
+        // Cells from a state: their codes' rows and override pens as
+        // though decoded now.
+        for (int l = 0; l < 3; ++l) {
+            for (const uint32_t d : tile_layers[l].cells) take_code_rows(d & 0x7FFF);
+            override_bits_stale[l] = true;
+            rows_changed_since_kept[l] = ~0u;
+        }
+        cells_read_back = false;
     }
     if (t.redraw_all) {
         std::memset(t.dirty, 1, sizeof(t.dirty));
         t.redraw_all = 0;
     }
+    const bool rects = override_rects_installed();
+    uint16_t* cell_bits = cell_override_bits[layer];
     uint32_t changed = 0;
+    // A cell's override pens as the rectangles give them now.
+    auto take_override_bits = [&](int cell) {
+        const uint16_t bits = rects ? override_rect_bits(layer, cell, t.cells[cell] & 0xFFFF) : 0;
+        if (bits == cell_bits[cell]) return;
+        override_cell_count[layer] += (bits != 0) - (cell_bits[cell] != 0);
+        cell_bits[cell] = bits;
+        changed |= 1u << (cell >> 6);
+    };
     for (int group = 0; group < 2048; group += 8) {
         uint64_t flags;
         std::memcpy(&flags, t.dirty + group, 8);
         if (flags == 0) continue;
         for (int cell = group; cell < group + 8; ++cell)
             if (t.dirty[cell]) {
-                t.cells[cell] = decode_tile_cell(layer, cell);
-                make_cell_rows(layer, cell);
                 t.dirty[cell] = 0;
-                changed |= 1u << (cell >> 6);
+                const uint32_t d = decode_tile_cell(layer, cell);
+                take_code_rows(d & 0x7FFF);
+                if (d != t.cells[cell]) {
+                    t.cells[cell] = d;
+                    changed |= 1u << (cell >> 6);
+                }
+                if (!override_bits_stale[layer]) take_override_bits(cell);
             }
     }
+    if (override_bits_stale[layer]) {
+        for (int cell = 0; cell < 2048; ++cell) take_override_bits(cell);
+        override_bits_stale[layer] = false;
+    }
     rows_changed_since_kept[layer] |= changed;
+    if (code_rows_changed) {
+        for (uint32_t& rows : rows_changed_since_kept) rows = ~0u;
+        code_rows_changed = false;
+    }
 
+    // The plain drawing takes the override pens as the rectangles give them
+    // each frame.
     const uint16_t* override_bits = nullptr;
-    if (override_installed() && installed_override.tile_rects && installed_override.tile_rect_count) {
+    if (!video_fast_paths && rects) {
         apply_override_rects(layer);
         override_bits = tile_override_bits[layer];
     }
@@ -541,15 +647,16 @@ void plan_tilemap_layer(int layer, uint8_t mask_bit, LayerPlan* plan)
     const int lines_per_row = 256 / rn;
 
     void (*draw_lines)(const LayerLines&) = nullptr;
-    if (video_fast_paths && !override_bits) {
-        switch (mode * 2 + (flip ? 1 : 0)) {
-        case 2: draw_lines = draw_layer_lines_fast<1, false>; break;
-        case 3: draw_lines = draw_layer_lines_fast<1, true>; break;
-        case 4: draw_lines = draw_layer_lines_fast<2, false>; break;
-        case 5: draw_lines = draw_layer_lines_fast<2, true>; break;
-        case 6: draw_lines = draw_layer_lines_fast<3, false>; break;
-        default: draw_lines = draw_layer_lines_fast<3, true>; break;
-        }
+    if (video_fast_paths) {
+        static void (*const fast[2][6])(const LayerLines&) = {
+            {draw_layer_lines_fast<1, false, false>, draw_layer_lines_fast<1, true, false>,
+             draw_layer_lines_fast<2, false, false>, draw_layer_lines_fast<2, true, false>,
+             draw_layer_lines_fast<3, false, false>, draw_layer_lines_fast<3, true, false>},
+            {draw_layer_lines_fast<1, false, true>, draw_layer_lines_fast<1, true, true>,
+             draw_layer_lines_fast<2, false, true>, draw_layer_lines_fast<2, true, true>,
+             draw_layer_lines_fast<3, false, true>, draw_layer_lines_fast<3, true, true>},
+        };
+        draw_lines = fast[override_cell_count[layer] > 0 ? 1 : 0][(mode - 1) * 2 + (flip ? 1 : 0)];
     } else {
         switch (mode * 2 + (flip ? 1 : 0)) {
         case 2: draw_lines = draw_layer_lines<1, false>; break;
@@ -572,11 +679,13 @@ LayerPlan layer_plans[3];
 
 // The lines of the three layers over the background as last drawn, kept so
 // that a line whose sources have not changed is copied, not drawn again.
-// Only whole frames without side columns or overrides, with the fast paths
-// and every drawn layer scrolled by rows alone (its lines read one source
-// line of cells each), are kept. A line is drawn again when the frame's
-// plan differs, its shift or source line in a layer differs, or the cell row
-// it reads in a layer was decoded again since. Host-side, never saved.
+// Only whole frames without side columns, with the fast paths and every
+// drawn layer scrolled by rows alone (its lines read one source line of
+// cells each), are kept. A line is drawn again when the frame's plan
+// differs, its shift or source line in a layer differs, or the drawing of
+// the cell row it reads in a layer changed since (a cell decoded to another
+// value, other override pens, other graphics of a code). Host-side, never
+// saved.
 struct FramePlanKey {
     int32_t order[3];
     uint16_t background;
@@ -645,7 +754,7 @@ void render_tile_layers(int back, int middle, int front, uint16_t background)
     for (int layer = 0; layer < 3; ++layer) {
         const LayerPlan& p = layer_plans[layer];
         if (!p.drawn) continue;
-        if (p.mode != 2 || p.lines.override_bits) keep = false;
+        if (p.mode != 2) keep = false;
         key.drawn[layer] = 1;
         key.flip[layer] = p.flip ? 1 : 0;
         key.lo[layer] = p.lines.lo;

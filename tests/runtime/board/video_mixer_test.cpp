@@ -453,6 +453,14 @@ TEST_F(VideoMixer, CellsReadBackFromAStateDrawTheirOwnGraphics)
     ASSERT_FALSE(reader.failed);
     render();
     EXPECT_EQ(code_at(10, 29), 5);
+    // Read back into a run whose region holds other graphics of tile 0x21,
+    // the cell shows them.
+    tile_pixel(0x21, 2, 5, 7);
+    StateSerializer again = state_serializer_for(state_mode_read, image.data(), image.size());
+    video_state_sections(&again);
+    ASSERT_FALSE(again.failed);
+    render();
+    EXPECT_EQ(code_at(10, 29), 7);
 }
 
 TEST_F(VideoMixer, ReadSectionsWithValuesTheRendererNeverMakesAreRefusedAndHeld)

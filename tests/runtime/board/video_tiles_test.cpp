@@ -54,6 +54,29 @@ TEST_F(VideoTiles, AttributeModeBitTakesTheAttributeAsItIsOnlyWhenCellsChange)
     EXPECT_EQ(marks(), (Marks{{10, 29, 16 + 11}}));
 }
 
+TEST_F(VideoTiles, GraphicsAreReadWhenCellsAreDecoded)
+{
+    // Cells (13, 3) and (14, 3) of layer 0 show tile 0x21: pen 5 at (2, 5),
+    // screen (10, 29) and (18, 29).
+    tile_pixel(0x21, 2, 5, 5);
+    cell(0, 13, 3, 0, 0x21);
+    cell(0, 14, 3, 0, 0x21);
+    render();
+    EXPECT_EQ(marks(), (Marks{{10, 29, 5}, {18, 29, 5}}));
+    // Other graphics in the region (another set loaded) show once the cells
+    // decode again: a reset has every cell decoded.
+    tile_pixel(0x21, 2, 5, 0);
+    tile_pixel(0x21, 3, 5, 9);
+    reset_video();
+    render();
+    EXPECT_EQ(marks(), (Marks{{11, 29, 9}, {19, 29, 9}}));
+    // A cell written again decodes with the region as it is then.
+    tile_pixel(0x21, 3, 5, 12);
+    cell(0, 14, 3, 0x40, 0x21);   // colour 1
+    render();
+    EXPECT_EQ(code_at(19, 29), 16 + 12);
+}
+
 TEST_F(VideoTiles, VerticalFlipOfACellNeedsTheEnableBit)
 {
     // Attribute 0x02: code 0x07 | 0x02 << 8 = 0x207; pixel (2, 1) of cell (13, 3).
