@@ -37,6 +37,7 @@ const char* state_message_text(int result, bool load)
     case state_other_version: return "THE STATE IS OF ANOTHER VERSION";
     case state_damaged: return "THE STATE CANNOT BE READ";
     case state_not_written: return "THE STATE CANNOT BE WRITTEN";
+    case state_other_assets: return "THE STATE IS OF OTHER GAME DATA";
     default: return nullptr;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "edition/high_scores.h"
 #include "runtime/assets/assets_pack.h"
+#include "runtime/assets/crc32.h"
 #include "runtime/board/board.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/board/runtime.h"
@@ -17,6 +18,14 @@
 #include "sound/sound_board.h"
 
 namespace {
+
+// Header offsets.
+constexpr size_t header_game_id = 12;
+constexpr size_t header_layout_hash = 16;
+constexpr size_t header_frame = 20;
+constexpr size_t header_content_id = 28;
+constexpr size_t header_check = 36;
+static_assert(header_check + 4 == state_header_size);
 
 // The host's sections for the save or load under way.
 StateSections host_state_sections;
@@ -84,10 +93,14 @@ int write_state_file(const char* path, uint32_t game_id, StateSections sections)
         std::memcpy(header, "QBST", 4);
         put_u32(header + 4, state_file_version);
         put_u32(header + 8, state_byte_order_mark);
-        put_u32(header + 12, game_id);
-        put_u32(header + 16, writer.layout_hash);
-        put_u32(header + 20, static_cast<uint32_t>(board.board_frame));
-        put_u32(header + 24, static_cast<uint32_t>(board.board_frame >> 32));
+        put_u32(header + header_game_id, game_id);
+        put_u32(header + header_layout_hash, writer.layout_hash);
+        put_u32(header + header_frame, static_cast<uint32_t>(board.board_frame));
+        put_u32(header + header_frame + 4, static_cast<uint32_t>(board.board_frame >> 32));
+        const uint64_t content_id = assets_content_id();
+        put_u32(header + header_content_id, static_cast<uint32_t>(content_id));
+        put_u32(header + header_content_id + 4, static_cast<uint32_t>(content_id >> 32));
+        put_u32(header + header_check, state_file_check(writer.buffer, writer.size));
         if (write_file_replacing(path, writer.buffer, static_cast<size_t>(writer.size))) result = state_done;
     }
     state_serializer_free(&writer);
@@ -98,12 +111,16 @@ int read_state_image(const uint8_t* bytes, uint64_t size, uint32_t game_id, Stat
 {
     if (size < state_header_size || size > state_file_limit || std::memcmp(bytes, "QBST", 4) != 0)
         return state_not_a_state;
-    if (get_u32(bytes + 4) != state_file_version || get_u32(bytes + 8) != state_byte_order_mark ||
-        get_u32(bytes + 12) != game_id)
+    if (get_u32(bytes + 4) != state_file_version || get_u32(bytes + 8) != state_byte_order_mark)
         return state_other_version;
+    if (get_u32(bytes + header_check) != state_file_check(bytes, size)) return state_damaged;
+    if (get_u32(bytes + header_game_id) != game_id) return state_other_version;
+    const uint64_t content_id = get_u32(bytes + header_content_id) |
+                                uint64_t(get_u32(bytes + header_content_id + 4)) << 32;
+    if (content_id != assets_content_id()) return state_other_assets;
     StateSerializer hasher = state_serializer_for(state_mode_hash);
     sections(&hasher);
-    if (hasher.layout_hash != get_u32(bytes + 16)) return state_other_version;
+    if (hasher.layout_hash != get_u32(bytes + header_layout_hash)) return state_other_version;
 
     // Every size of the file first, and the owners' checks that need no
     // copy; nothing of the running system is touched.
@@ -142,6 +159,13 @@ int read_state_file(const char* path, uint32_t game_id, StateSections sections)
     case FileRead::done: break;
     }
     return read_state_image(bytes.data(), bytes.size(), game_id, sections);
+}
+
+uint32_t state_file_check(const uint8_t* bytes, uint64_t size)
+{
+    if (size < state_header_size) return 0;
+    const uint32_t crc = crc32(bytes, header_check);
+    return crc32_update(crc, bytes + state_header_size, static_cast<size_t>(size - state_header_size));
 }
 
 void serialize_game_state(StateSerializer* serializer)
@@ -186,6 +210,7 @@ const char* state_result_text(int result)
     case state_other_version: return "the saved state is of another version of the game";
     case state_damaged: return "the saved state is damaged";
     case state_not_written: return "the saved state could not be written";
+    case state_other_assets: return "the saved state was taken with other game data (another pack or ROM set)";
     default: return "?";
     }
 }

@@ -1,10 +1,24 @@
 // Saved states: the whole running system frozen at one frame, kept in one
-// file. The file is a 28-byte header (magic "QBST", version, byte-order
-// mark, the assets' layout hash, the sections' layout hash, the board frame)
-// and then the raw fields of every section in order. States are saved and
-// loaded only at the game's main wait point; a load changes nothing unless
-// the whole file passed, and a save never replaces the old file unless the
-// new one was written whole.
+// file. States are saved and loaded only at the game's main wait point; a
+// load changes nothing unless the whole file passed, and a save never
+// replaces the old file unless the new one was written whole.
+//
+// The file, all numbers little-endian:
+//   0  "QBST"
+//   4  u32 version, 2
+//   8  u32 byte-order mark 0x01020304 (the bytes 04 03 02 01)
+//   12 u32 game id: the assets' layout hash
+//   16 u32 the sections' layout hash
+//   20 u64 the board frame when saved (for people; a load takes the
+//      frame from the board's section)
+//   28 u64 the assets' content id (assets_content_id): the pack, ROM set
+//      or assets folder the state was saved on
+//   36 u32 check: the CRC-32 of the whole file but these four bytes (the
+//      bytes 0-35, then 40 to the end)
+//   40 the raw fields of every section in order.
+// The sections hold no host memory address (the owners write their pointer
+// slots as zero and keep their own on a read), so two saves of one frame
+// are the same bytes.
 //
 // Nothing here needs SDL: the host frame of the core calls it.
 #pragma once
@@ -25,18 +39,23 @@ enum StateResult : int {
     state_other_version = 4,
     state_damaged = 5,
     state_not_written = 6,
+    state_other_assets = 7,
 };
 
-constexpr uint32_t state_file_version = 1;
+constexpr uint32_t state_file_version = 2;
 constexpr uint32_t state_byte_order_mark = 0x01020304;
 constexpr uint64_t state_file_limit = 67108864;   // 64 MiB
 
 // Writes the sections of the running system to path (through a temporary
 // name and a rename): 0, or 6 when anything fails; the old file then stays.
 int write_state_file(const char* path, uint32_t game_id, StateSections sections);
-// Reads path into the running system: 0, or 2 to 5 with nothing changed.
+// Reads path into the running system: 0, or 2 to 5 or 7 with nothing
+// changed. In this order: no file 2; no state at all 3; another version or
+// byte order 4; a check that fails 5; another game id 4; saved on other
+// assets 7; other sections 4; sizes that do not walk the file, or a value
+// an owner refuses, 5.
 int read_state_file(const char* path, uint32_t game_id, StateSections sections);
-// The same over a state file's bytes already in memory: 3 to 5 or 0.
+// The same over a state file's bytes already in memory: 3 to 5, 7 or 0.
 int read_state_image(const uint8_t* bytes, uint64_t size, uint32_t game_id, StateSections sections);
 
 // All sections in their order: board, program, video, sound, then the
@@ -49,5 +68,7 @@ bool can_take_game_state();
 // 1 away from the main wait point (no file touched), else the file's result.
 int save_game_state(const char* path, StateSections host_sections);
 int load_game_state(const char* path, StateSections host_sections);
+// The check of a state file's bytes (at least the header's).
+uint32_t state_file_check(const uint8_t* bytes, uint64_t size);
 // The log's text of a result.
 const char* state_result_text(int result);

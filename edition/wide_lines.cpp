@@ -34,9 +34,11 @@ struct AuditRecord {
 };
 AuditRecord audit_records[object_slots::count];
 
+// A slot is live while its flags byte is not 0: an object that flickers
+// clears its drawn bit on every other frame and stays in use.
 bool slot_live(uint16_t record)
 {
-    return (field_byte(record, object::flags) & object_flag::active) != 0;
+    return field_byte(record, object::flags) != 0;
 }
 
 // Appends to a zero-ended text what fits of a formatted piece.

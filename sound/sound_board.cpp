@@ -687,7 +687,21 @@ void sound_board_state(StateSerializer* serializer)
     uint32_t pcm_rom_size = sound_board_block.pcm.rom_size;
 
     state_section(serializer, "sound board");
-    state_field(serializer, &sound_board_block, sizeof(sound_board_block));
+    if (serializer->mode == state_mode_write) {
+        // The FM chip's host side and operator links and the sample chip's
+        // ROM are this process's addresses, rebuilt on a read: the file holds
+        // zero in their place, so that a save is the same bytes in every
+        // process.
+        static SoundBoardBlock saved;
+        saved = sound_board_block;
+        saved.fm.host = FmHostSide{};
+        for (FmChannel& channel : saved.fm.channels)
+            for (FmOperator*& op : channel.ops) op = nullptr;
+        saved.pcm.rom = nullptr;
+        state_field(serializer, &saved, sizeof(saved));
+    } else {
+        state_field(serializer, &sound_board_block, sizeof(sound_board_block));
+    }
     if (reading) {
         sound_board_block.sound_attached = attached;
         fm_restore_references(&sound_board_block.fm, &fm_host);

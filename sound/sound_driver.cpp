@@ -544,7 +544,8 @@ namespace {
 
 // The FM channel for effect code c of 0x01-0x38 or a sample-chip channel
 // for 0x40-0x7F: the one that plays the code, else the lowest priority
-// when the effect's priority is not below it; 0 when dropped.
+// when the effect's priority is not below it; 0 when dropped. A channel
+// taken by priority has its owner and priority stored (38 T-states).
 uint16_t effect_channel(int first, int last, uint8_t code, uint8_t priority)
 {
     z80_add_cycles(35);
@@ -557,6 +558,7 @@ uint16_t effect_channel(int first, int last, uint8_t code, uint8_t priority)
         z80_add_cycles_fast(6);
         return 0;
     }
+    z80_add_cycles(38);
     set_channel_byte(channel, sc::owner, code);
     set_channel_byte(channel, sc::priority, priority);
     return channel;

@@ -117,8 +117,16 @@ int16_t mix(int32_t fm, int32_t pcm)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: %s OUT.wav [fm|samples|both]\n", argv[0]);
+    const char* const usage = "usage: chip_test_wav OUT.wav [fm|samples|both]\n";
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+    }
+    // An option is never taken for the file's name.
+    if (argc < 2 || argc > 3 || argv[1][0] == '-') {
+        std::fputs(usage, stderr);
         return 2;
     }
     std::string which = argc == 3 ? argv[2] : "both";

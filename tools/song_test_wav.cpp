@@ -24,16 +24,29 @@
 #include "tests/kit/sound_song_run.h"
 #include "tests/kit/wav_writer.h"
 
+namespace {
+
+const char* const usage = "usage: song_test_wav [--effect | --script] OUT.wav [FRAMES]\n";
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+    }
     bool effect = argc > 1 && std::string(argv[1]) == "--effect";
     bool script = argc > 1 && std::string(argv[1]) == "--script";
     if (effect || script) {
         argv += 1;
         argc -= 1;
     }
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: song_test_wav [--effect | --script] OUT.wav [FRAMES]\n");
+    // An option is never taken for the file's name.
+    if (argc < 2 || argc > 3 || argv[1][0] == '-') {
+        std::fputs(usage, stderr);
         return 2;
     }
     long frames = argc == 3 ? std::strtol(argv[2], nullptr, 10) : 330;

@@ -9,6 +9,7 @@
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
 #include "game/objects/game_object.h"
+#include "game/objects/object_records.h"
 #include "game/objects/object_routines.h"
 #include "game/objects/type_dispatch.h"
 #include "runtime/board/program_tables.h"
@@ -94,17 +95,6 @@ void count_approach(uint16_t boss)
                    static_cast<uint16_t>(field_word(boss, stage_7_boss::approach_counter) + 1));
 }
 
-// The free records of object list 1, counted as the allocation finds them.
-uint8_t free_list_1_records()
-{
-    uint16_t first = table_word(object_lists, 1);
-    uint8_t size = table_byte(object_list_sizes, 1);
-    uint8_t free = 0;
-    for (uint8_t n = 0; n < size; ++n)
-        if (link_byte(static_cast<uint16_t>(first + object::size * n), object::flags) == 0) ++free;
-    return free;
-}
-
 // ---- The sequences ---------------------------------------------------------
 
 // Step 0 of the entrance: the four helpers, then the boss itself. Without
@@ -112,7 +102,7 @@ uint8_t free_list_1_records()
 // again next frame.
 void entrance_place(uint16_t boss)
 {
-    if (free_list_1_records() < helper_count) return;
+    if (free_record_count(1) < helper_count) return;
     uint16_t camera_x = ram_word(ram::camera_x);
     uint16_t camera_y = ram_word(ram::camera_y);
     for (uint16_t i = 0; i < helper_count; ++i) {

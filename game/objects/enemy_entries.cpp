@@ -9,6 +9,7 @@
 #include "game/enemies/enemy_engine.h"
 #include "game/enemies/enemy_floor_moves.h"
 #include "game/enemies/enemy_step_table.h"
+#include "game/enemies/park_enemies.h"
 #include "game/enemies/passers_by.h"
 #include "game/enemies/robot.h"
 #include "game/enemies/shared_enemy_actions.h"
@@ -243,7 +244,7 @@ void enemy_11_entry(uint16_t object, uint8_t state)
 
 void enemy_1a_entry(uint16_t object, uint8_t state)
 {
-    run_selected_state(enemy_1a_states, object, state);
+    run_selected_state_or(enemy_1a_states, object, state, park_orbiter_init);
     enter_held_state(object);
     if (field_byte(object, object::state) < 3 && link_byte(field_word(object, object::parent), object::flags) == 0) {
         set_field_word(object, object::x_speed, 0);

@@ -17,15 +17,28 @@ namespace {
 constexpr uint16_t standard_spawn_record = 0xF296;
 constexpr uint8_t spawn_list_bank = 0x1B;
 
-}  // namespace
+struct ListSpan {
+    uint16_t first;
+    uint32_t end;
+};
 
-RoutineResult allocate_object(uint8_t list)
+// The records of allocation list `list`; a list that reaches outside the
+// object records stops the run.
+ListSpan list_span(uint8_t list)
 {
     uint16_t first = table_word(object_lists, list);
     uint8_t size = table_byte(object_list_sizes, list);
     uint32_t end = first + static_cast<uint32_t>(object::size) * size;
     if (first < object_slots::first || end > object_slots::end)
         stop_program("an object list reaches outside the object records at", first);
+    return {first, end};
+}
+
+}  // namespace
+
+RoutineResult allocate_object(uint8_t list)
+{
+    auto [first, end] = list_span(list);
     for (uint16_t record = first; record < end; record = static_cast<uint16_t>(record + object::size)) {
         if (field_byte(record, object::flags) != 0) continue;
         uint16_t sprite_block = field_word(record, object::sprite_block);
@@ -36,6 +49,15 @@ RoutineResult allocate_object(uint8_t list)
         return {0, record, 1};
     }
     return {0, static_cast<uint16_t>(end), 0};
+}
+
+uint8_t free_record_count(uint8_t list)
+{
+    auto [first, end] = list_span(list);
+    uint8_t free = 0;
+    for (uint16_t record = first; record < end; record = static_cast<uint16_t>(record + object::size))
+        if (field_byte(record, object::flags) == 0) ++free;
+    return free;
 }
 
 RoutineResult allocate_object_in_list_bits(uint8_t list_bits)

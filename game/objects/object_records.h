@@ -17,6 +17,11 @@
 // write.
 RoutineResult allocate_object(uint8_t list);
 
+// The number of free records (flags 0) of allocation list `list`, for a
+// routine that must know it can get all the records it needs before it
+// takes the first. A list outside the object records stops the run.
+uint8_t free_record_count(uint8_t list);
+
 // As allocate_object, in the list of bits 2-3 of `list_bits`.
 RoutineResult allocate_object_in_list_bits(uint8_t list_bits);
 

@@ -221,7 +221,9 @@ uint16_t step_object_animation(uint16_t object, uint16_t block)
         animation &= 0x7F;
     }
     uint16_t list = data_word_at(static_cast<uint16_t>(table + 2 * animation));
-    uint16_t entry = static_cast<uint16_t>(list + 4 * static_cast<int8_t>(frame_index));
+    // The offset is 4 x the index taken as a signed byte: frames 32-63 lie
+    // before the list's address, and the index wraps every 64 frames.
+    uint16_t entry = static_cast<uint16_t>(list + static_cast<int8_t>(static_cast<uint8_t>(4 * frame_index)));
     uint8_t frame_flags = rom_byte_at(entry);
     uint16_t pieces;
     if (frame_flags & 0x80) {

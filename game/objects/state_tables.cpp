@@ -98,10 +98,8 @@ const StateRoutine kind_91_steps_rows[] = {
     kind_91_flicker,   // 7
 };
 
-// Positions -8 to 10.
+// Positions -6 to 10.
 const StateRoutine fat_goon_strike_steps_rows[] = {
-    fat_goon_strike_walk_start,   // -8
-    fat_goon_strike_walk_start,   // -7
     fat_goon_strike_walk_start,   // -6
     count_down_state_timer,   // -5
     fat_goon_strike_wait_by_rank,   // -4
@@ -199,30 +197,41 @@ const StateRoutine gorilla_steps_rows[] = {
     gorilla_leap_fall,   // 6
 };
 
-// Positions 0 to 8.
+// Positions 0 to 21; no action reaches positions 2, 3 and 5-12.
 const StateRoutine kind_a1_attack_steps_rows[] = {
-    kind_a1_attack_pose,   // 0
-    kind_a1_attack_mark,   // 1
-    kind_a1_attack_recover,   // 2
-    end_state_when_animation_ended,   // 3
-    kind_a1_attack_wait_start,   // 4
-    enemy_attack_wait,   // 5
-    kind_a1_attack_strike,   // 6
-    kind_a1_attack_recover,   // 7
-    end_state_when_animation_ended,   // 8
+    kind_a1_attack_recover,   // 0
+    end_state_when_animation_ended,   // 1
+    nullptr,   // 2
+    nullptr,   // 3
+    end_state_when_animation_ended,   // 4
+    nullptr,   // 5
+    nullptr,   // 6
+    nullptr,   // 7
+    nullptr,   // 8
+    nullptr,   // 9
+    nullptr,   // 10
+    nullptr,   // 11
+    nullptr,   // 12
+    kind_a1_attack_pose,   // 13
+    kind_a1_attack_mark,   // 14
+    kind_a1_attack_recover,   // 15
+    end_state_when_animation_ended,   // 16
+    kind_a1_attack_wait_start,   // 17
+    enemy_attack_wait,   // 18
+    kind_a1_attack_strike,   // 19
+    kind_a1_attack_recover,   // 20
+    end_state_when_animation_ended,   // 21
 };
 
-// Positions -6 to 2.
+// Positions 0 to 6.
 const StateRoutine kind_a1_throw_steps_rows[] = {
-    kind_a1_throw_start,   // -6
-    kind_a1_throw_start,   // -5
-    kind_a1_throw_start,   // -4
-    kind_a1_throw_recoil,   // -3
-    kind_a1_attack_recover,   // -2
-    end_state_when_animation_ended,   // -1
-    kind_a1_throw_pose,   // 0
-    kind_a1_throw_shot,   // 1
-    end_state_when_animation_ended,   // 2
+    kind_a1_throw_start,   // 0
+    kind_a1_throw_recoil,   // 1
+    kind_a1_attack_recover,   // 2
+    end_state_when_animation_ended,   // 3
+    kind_a1_throw_pose,   // 4
+    kind_a1_throw_shot,   // 5
+    end_state_when_animation_ended,   // 6
 };
 
 // Positions 0 to 14.
@@ -244,33 +253,31 @@ const StateRoutine kind_a1_leap_steps_rows[] = {
     end_state_when_animation_ended,   // 14
 };
 
-// Positions -16 to 8.
+// Positions 0 to 22.
 const StateRoutine robot_steps_rows[] = {
-    robot_jolt_long,   // -16
-    robot_jolt_long,   // -15
-    robot_jolt_long,   // -14
-    robot_jolt_recover,   // -13
-    robot_pose_92,   // -12
-    robot_sparks_92,   // -11
-    robot_pose_91,   // -10
-    robot_sparks_91,   // -9
-    robot_jolt_short,   // -8
-    robot_jolt_recover,   // -7
-    robot_turn_around,   // -6
-    robot_pose_92,   // -5
-    robot_sparks_92,   // -4
-    robot_pose_91,   // -3
-    robot_sparks_91,   // -2
-    robot_action_end_when_animated,   // -1
-    robot_face_pose_90,   // 0
-    robot_attack_frame_mark,   // 1
-    robot_attack_frame_start,   // 2
-    robot_attack_frame_next,   // 3
-    robot_attack_frame_start_end,   // 4
-    robot_action_end_when_animated,   // 5
-    robot_advance_pose_9d,   // 6
-    robot_sparks_9d,   // 7
-    robot_action_end,   // 8
+    robot_jolt_long,   // 0
+    robot_jolt_recover,   // 1
+    robot_pose_92,   // 2
+    robot_sparks_92,   // 3
+    robot_pose_91,   // 4
+    robot_sparks_91,   // 5
+    robot_jolt_short,   // 6
+    robot_jolt_recover,   // 7
+    robot_turn_around,   // 8
+    robot_pose_92,   // 9
+    robot_sparks_92,   // 10
+    robot_pose_91,   // 11
+    robot_sparks_91,   // 12
+    robot_action_end_when_animated,   // 13
+    robot_face_pose_90,   // 14
+    robot_attack_frame_mark,   // 15
+    robot_attack_frame_start,   // 16
+    robot_attack_frame_next,   // 17
+    robot_attack_frame_start_end,   // 18
+    robot_action_end_when_animated,   // 19
+    robot_advance_pose_9d,   // 20
+    robot_sparks_9d,   // 21
+    robot_action_end,   // 22
 };
 
 // Positions 0 to 10.
@@ -1958,10 +1965,10 @@ const StateRoutine action_08_steps_rows[] = {
 const DispatchTable<StateRoutine> action_08_steps = {"action_08_steps", action_08_steps_rows, -4, 7,
                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_09_steps = {"action_09_steps", fat_goon_strike_steps_rows, -8, 19,
+const DispatchTable<StateRoutine> action_09_steps = {"action_09_steps", fat_goon_strike_steps_rows, -6, 17,
                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_0a_steps = {"action_0a_steps", fat_goon_strike_steps_rows, -14, 19,
+const DispatchTable<StateRoutine> action_0a_steps = {"action_0a_steps", fat_goon_strike_steps_rows, -12, 17,
                                                      dispatch_outside_does_nothing};
 
 namespace {
@@ -2046,16 +2053,16 @@ const StateRoutine action_24_steps_rows[] = {
 const DispatchTable<StateRoutine> action_24_steps = {"action_24_steps", action_24_steps_rows, 0, 3,
                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_25_steps = {"action_25_steps", robot_steps_rows + 2, -14, 23,
+const DispatchTable<StateRoutine> action_25_steps = {"action_25_steps", robot_steps_rows, -14, 23,
                                                      dispatch_outside_does_nothing};
 
 const DispatchTable<StateRoutine> action_26_steps = {"action_26_steps", gorilla_steps_rows, 0, 7,
                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_28_steps = {"action_28_steps", robot_steps_rows, -2, 25,
+const DispatchTable<StateRoutine> action_28_steps = {"action_28_steps", robot_steps_rows, 0, 23,
                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_29_steps = {"action_29_steps", fat_goon_strike_steps_rows, -4, 19,
+const DispatchTable<StateRoutine> action_29_steps = {"action_29_steps", fat_goon_strike_steps_rows, -2, 17,
                                                      dispatch_outside_does_nothing};
 
 namespace {
@@ -2068,13 +2075,13 @@ const StateRoutine action_2a_steps_rows[] = {
 const DispatchTable<StateRoutine> action_2a_steps = {"action_2a_steps", action_2a_steps_rows, 0, 3,
                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_2b_steps = {"action_2b_steps", kind_a1_attack_steps_rows, 0, 9,
+const DispatchTable<StateRoutine> action_2b_steps = {"action_2b_steps", kind_a1_attack_steps_rows, -13, 22,
                                                      dispatch_outside_does_nothing};
 
 const DispatchTable<StateRoutine> action_2c_steps = {"action_2c_steps", gorilla_steps_rows, -4, 7,
                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_2d_steps = {"action_2d_steps", kind_a1_throw_steps_rows, -6, 9,
+const DispatchTable<StateRoutine> action_2d_steps = {"action_2d_steps", kind_a1_throw_steps_rows, -4, 7,
                                                      dispatch_outside_does_nothing};
 
 const DispatchTable<StateRoutine> action_2e_steps = {"action_2e_steps", kind_a1_leap_steps_rows, 0, 15,
@@ -2083,7 +2090,7 @@ const DispatchTable<StateRoutine> action_2e_steps = {"action_2e_steps", kind_a1_
 const DispatchTable<StateRoutine> action_2f_steps = {"action_2f_steps", kind_a1_leap_steps_rows, -5, 15,
                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_30_steps = {"action_30_steps", kind_a1_throw_steps_rows, -2, 9,
+const DispatchTable<StateRoutine> action_30_steps = {"action_30_steps", kind_a1_throw_steps_rows, 0, 7,
                                                      dispatch_outside_does_nothing};
 
 namespace {
@@ -2118,13 +2125,13 @@ const DispatchTable<StateRoutine> action_35_steps = {"action_35_steps", action_3
 const DispatchTable<StateRoutine> action_36_steps = {"action_36_steps", park_steps_rows, -7, 21,
                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_37_steps = {"action_37_steps", kind_a1_attack_steps_rows, -4, 9,
+const DispatchTable<StateRoutine> action_37_steps = {"action_37_steps", kind_a1_attack_steps_rows, -17, 22,
                                                      dispatch_outside_does_nothing};
 
 const DispatchTable<StateRoutine> action_38_steps = {"action_38_steps", fat_goon_hold_steps_rows, -10, 14,
                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_39_steps = {"action_39_steps", robot_steps_rows + 2, -20, 23,
+const DispatchTable<StateRoutine> action_39_steps = {"action_39_steps", robot_steps_rows, -20, 23,
                                                      dispatch_outside_does_nothing};
 
 const DispatchTable<StateRoutine> action_3a_steps = {"action_3a_steps", kind_b7_steps_rows, 0, 6,
@@ -2142,7 +2149,7 @@ const StateRoutine action_3c_steps_rows[] = {
 const DispatchTable<StateRoutine> action_3c_steps = {"action_3c_steps", action_3c_steps_rows, 0, 2,
                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_3e_steps = {"action_3e_steps", fat_goon_strike_steps_rows, -2, 19,
+const DispatchTable<StateRoutine> action_3e_steps = {"action_3e_steps", fat_goon_strike_steps_rows, 0, 17,
                                                      dispatch_outside_does_nothing};
 
 

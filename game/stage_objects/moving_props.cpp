@@ -158,12 +158,14 @@ void child_02_throw(uint16_t object)
 
 void child_02_turn(uint16_t object)
 {
+    // The outward flight runs its whole count even once let go; only then
+    // does the piece either turn back or fly on in state 3.
+    if (!timer_ends(object)) return;
+    field_byte(object, object::timer) = thrown_piece_frames;
     if (field_byte(object, moving_prop::attached) == 0) {
         set_object_state(object, 3);
         return;
     }
-    if (!timer_ends(object)) return;
-    field_byte(object, object::timer) = thrown_piece_frames;
     set_field_word(object, object::x_speed, static_cast<uint16_t>(-field_word(object, object::x_speed)));
     set_object_state(object, 2);
     face_by_x_speed(object);

@@ -180,46 +180,42 @@ uint16_t clear_enemies_with_camera()
     return 0;
 }
 
-bool frame_without_enemies_moved_on()
+uint16_t frame_without_enemies_advancing_camera()
 {
-    uint8_t phase = ram_byte(ram::step_phase);
-    run_frame_without_enemies();
-    return ram_byte(ram::step_phase) != phase;
+    uint16_t moved_on = run_frame_without_enemies();
+    if (moved_on) set_ram_word(ram::stage_entry, static_cast<uint16_t>(ram_word(ram::stage_entry) + 4));
+    return moved_on;
 }
 
 uint16_t step_frame_without_enemies()
 {
-    run_frame_without_enemies();
-    return 0;
+    return run_frame_without_enemies();
 }
 
 uint16_t reduced_frame_with_camera()
 {
-    run_frame_without_enemies();
+    uint16_t result = run_frame_without_enemies();
     camera_step();
-    return 0;
+    return result;
 }
 
 uint16_t reduced_frame_with_collisions()
 {
-    run_frame_without_enemies();
+    uint16_t result = run_frame_without_enemies();
     collide_players_enemies();
     run_player_records();
-    return 0;
+    return result;
 }
 
 uint16_t reduced_frame_with_event_flag()
 {
     board_write(board_address::script_event_flag, 1);
-    run_frame_without_enemies();
-    return 0;
+    return run_frame_without_enemies();
 }
 
 uint16_t advance_camera_when_all_in()
 {
-    if (frame_without_enemies_moved_on())
-        set_ram_word(ram::stage_entry, static_cast<uint16_t>(ram_word(ram::stage_entry) + 4));
-    return 0;
+    return frame_without_enemies_advancing_camera();
 }
 
 uint16_t object_lists_frame()

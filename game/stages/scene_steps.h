@@ -36,9 +36,11 @@ uint16_t run_opening();
 // A music change asked for by the scene: scene_music_part + 1, the request
 // cleared and the scene's music played.
 void take_music_change_request();
-// run_frame_without_enemies; true in the frame in which it moved
-// step_phase on (all players in place).
-bool frame_without_enemies_moved_on();
+// run_frame_without_enemies, and in the frame in which it moved step_phase
+// on (all players in place) stage_entry + 4, so that the camera path goes on
+// with its next segment. Returns run_frame_without_enemies's result (1 in
+// that frame, which ends the play frame early).
+uint16_t frame_without_enemies_advancing_camera();
 // game_step + 1 and the step bytes (step_phase, step_sub_phase,
 // step_argument) cleared: the next step program starts at its step 0.
 void finish_game_step();

@@ -4,6 +4,7 @@
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
 #include "game/objects/game_object.h"
+#include "game/objects/object_records.h"
 #include "game/stages/camera_path.h"
 #include "runtime/board/program_tables.h"
 #include "runtime/board/runtime.h"
@@ -159,7 +160,9 @@ void rise_end()
 void rise_spawn_boss_pair()
 {
     if (board_read(board_address::live_enemy_count) > enemies_left_for_the_boss) return;
-    // The types go into whatever the allocations return, free or not.
+    // Both records or neither: with either list full the step comes again
+    // on a later frame, so that no type lands in a record that is not free.
+    if (free_record_count(0) == 0 || free_record_count(1) == 0) return;
     field_byte(vec_allocate_object(0).second, object::type) = rise_boss_type;
     field_byte(vec_allocate_object(1).second, object::type) = rise_boss_partner_type;
     next_scroll_step();

@@ -250,10 +250,9 @@ uint16_t stage_4_scene_script()
 
 uint16_t stage_5_advance_camera()
 {
-    if (frame_without_enemies_moved_on())
-        set_ram_word(ram::stage_entry, static_cast<uint16_t>(ram_word(ram::stage_entry) + 4));
+    uint16_t result = frame_without_enemies_advancing_camera();
     run_player_records();
-    return 0;
+    return result;
 }
 
 uint16_t stage_5_scene_script()

@@ -23,6 +23,7 @@
 #include "runtime/board/program_exit.h"
 #include "runtime/files/file_read.h"
 #include "runtime/files/file_replace.h"
+#include "runtime/files/held_names.h"
 
 namespace fs = std::filesystem;
 
@@ -113,6 +114,13 @@ const char* usable_own_name(const char* path)
     return name;
 }
 
+// Copies at most size - 1 characters and a NUL.
+void copy_text(char* out, size_t size, const char* text)
+{
+    if (size == 0) return;
+    std::snprintf(out, size, "%s", text);
+}
+
 // The folder path without its trailing separators.
 std::string folder_without_separator(const char* folder)
 {
@@ -121,20 +129,30 @@ std::string folder_without_separator(const char* folder)
     return path;
 }
 
-// Creates the temporary folder. A folder of that name left by an interrupted
-// build is the program's own: its files are removed first, so that nothing
-// stale is read as part of the set.
-bool make_temporary_folder(const char* folder)
+// Makes the temporary folder of one extraction: base (without its trailing
+// separators) followed by "." and a unique part, made new and held for as
+// long as the extraction's files are in use, so that two builds at once
+// never share one. Folders that builds which are gone left behind (killed
+// during a build) are removed first, and so is the one shared folder of
+// that base that builds once used. Its path, with a trailing '/', goes to
+// the list.
+bool make_temporary_folder(const char* base, ExtractedFiles* list)
 {
-    const fs::path path(folder_without_separator(folder));
-    std::error_code error;
-    if (fs::create_directory(path, error)) return true;
-    if (error || !fs::is_directory(fs::symlink_status(path, error))) return false;
-    for (const fs::directory_entry& entry : fs::directory_iterator(path, error)) {
-        std::error_code ignored;
-        if (!entry.is_directory(ignored)) fs::remove(entry.path(), ignored);
+    const std::string stem = folder_without_separator(base);
+    if (stem.empty()) return false;
+    for_each_name_with_unique_part(stem, "", [](const std::string& left) { remove_folder_left_behind(left.c_str()); });
+    remove_folder_left_behind(stem.c_str());
+    for (int attempt = 0; attempt < replace_file_name_tries; ++attempt) {
+        const std::string folder = name_with_unique_part(stem, replace_file_unique_number(), "");
+        if (folder.size() + 1 >= sizeof list->folder) return false;
+        const MadeName made = make_held_folder(folder.c_str(), &list->folder_hold);
+        if (made == name_failed) return false;
+        if (made == name_made) {
+            copy_text(list->folder, sizeof list->folder, (folder + "/").c_str());
+            return true;
+        }
     }
-    return !error;
+    return false;
 }
 
 // Writes the current member's data to path: true when it was written whole.
@@ -189,13 +207,6 @@ const char* drain_member(struct archive* archive)
     }
 }
 
-// Copies at most size - 1 characters and a NUL.
-void copy_text(char* out, size_t size, const char* text)
-{
-    if (size == 0) return;
-    std::snprintf(out, size, "%s", text);
-}
-
 }  // namespace
 
 const char* seven_zip_error_text(int code)
@@ -226,22 +237,29 @@ void seven_zip_folder_of(const char* pack_path, char* folder, size_t folder_size
     std::snprintf(folder, folder_size, "%.*s%s", int(folder_length), pack_path, "quorbles-7z/");
 }
 
-void remove_extracted_files(const ExtractedFiles* list)
+void remove_extracted_files(ExtractedFiles* list)
 {
     for (int i = 0; i < list->count; ++i) {
         std::string path = std::string(list->folder) + list->names[i];
         std::remove(path.c_str());
     }
-    std::error_code ignored;
-    fs::remove(fs::path(folder_without_separator(list->folder)), ignored);
+    // Let go of before its removal: a held folder cannot be removed on
+    // every system.
+    let_go(&list->folder_hold);
+    if (list->folder[0]) {
+        std::error_code ignored;
+        fs::remove(fs::path(folder_without_separator(list->folder)), ignored);
+    }
+    list->count = 0;
+    list->folder[0] = 0;
 }
 
 const char* extract_7z_rom_set(const char* archive_path, const char* folder, ExtractedFiles* list)
 {
     list->count = 0;
     list->folder[0] = 0;
+    list->folder_hold = no_hold;
     if (std::strlen(folder) >= sizeof list->folder) return cannot_write;
-    copy_text(list->folder, sizeof list->folder, folder);
 
     OutsideFileProblem problem = outside_file_ok;
     std::FILE* file = open_outside_file(archive_path, rom_set_file_max, &problem);
@@ -275,7 +293,7 @@ const char* extract_7z_rom_set(const char* archive_path, const char* folder, Ext
         archive_read_free(archive);
         return error;
     }
-    if (!make_temporary_folder(folder)) {
+    if (!make_temporary_folder(folder, list)) {
         archive_read_free(archive);
         return cannot_write;
     }
@@ -305,13 +323,12 @@ const char* extract_7z_rom_set(const char* archive_path, const char* folder, Ext
         // Listed before it is written, so that a failed write is removed too.
         copy_text(list->names[list->count], sizeof list->names[0], name);
         ++list->count;
-        const std::string target = std::string(folder) + name;
+        const std::string target = std::string(list->folder) + name;
         if (!write_member(archive, target.c_str(), &error)) break;
     }
     archive_read_free(archive);
     if (error) {
         remove_extracted_files(list);
-        list->count = 0;
         return error;
     }
     return nullptr;
@@ -341,7 +358,7 @@ bool build_assets_from_rom_set(const char* rom_set_path, const char* pack_path, 
             format_not_the_set_message(extract_error, rom_set_path, message, message_size);
             return false;
         }
-        const std::string set_folder = folder_without_separator(folder);
+        const std::string set_folder = folder_without_separator(list.folder);
         error = load_assets_from_rom_set(set_folder.c_str());
         remove_extracted_files(&list);
     } else {

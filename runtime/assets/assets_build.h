@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "runtime/files/held_names.h"
+
 // Result codes of the 7z reading, with the numbers the 7z format's own
 // reader library gives them; each has one message (seven_zip_error_text).
 enum SevenZipResult : int {
@@ -23,9 +25,11 @@ constexpr size_t extracted_name_max = 63;
 constexpr size_t extracted_folder_max = 1100;
 
 // The files one 7z extraction wrote: the temporary folder (with its trailing
-// separator) and the members' own names.
+// separator; empty until it is made), what holds that folder while it is in
+// use, and the members' own names. extract_7z_rom_set sets every field.
 struct ExtractedFiles {
     char folder[extracted_folder_max];
+    NameHold folder_hold;
     int count;
     char names[extracted_files_max][extracted_name_max + 1];
 };
@@ -44,11 +48,16 @@ void format_not_the_set_message(const char* error, const char* path, char* messa
 // case of the z).
 bool is_7z_path(const char* path);
 
-// The temporary folder of a pack path: the pack's folder followed by
-// "quorbles-7z/".
+// The base of the temporary folders of a pack path: the pack's folder
+// followed by "quorbles-7z/".
 void seven_zip_folder_of(const char* pack_path, char* folder, size_t folder_size);
 
-// Takes the usable members of a 7z archive out into folder (created here):
+// Takes the usable members of a 7z archive out into a folder of this
+// extraction's own, made here beside the base folder: the base's name (its
+// trailing separators dropped) followed by "." and 16 hex digits, held for
+// as long as the list holds it (list->folder). Folders of that form that no
+// live extraction holds, and the base folder itself, are leftovers of
+// builds that were cut short: they are removed first. The members go in,
 // each by its own name (the part after its last '/' or '\'), printable
 // ASCII other than ':', at most 63 characters; directories and other names
 // are passed over (their data read and dropped). A 65th usable member is
@@ -61,8 +70,9 @@ void seven_zip_folder_of(const char* pack_path, char* folder, size_t folder_size
 // success they stay.
 const char* extract_7z_rom_set(const char* archive_path, const char* folder, ExtractedFiles* list);
 
-// Removes every listed file, then the folder.
-void remove_extracted_files(const ExtractedFiles* list);
+// Removes every listed file, lets go of the folder and removes it; the list
+// is left empty.
+void remove_extracted_files(ExtractedFiles* list);
 
 // The message of a result code.
 const char* seven_zip_error_text(int code);

@@ -2,6 +2,7 @@
 // assets layout hash.
 #include "runtime/assets/assets_pack.h"
 
+#include <bit>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +114,107 @@ uint32_t assets_layout_hash()
         hashed_layout = assets_layout;
     }
     return cached_layout_hash;
+}
+
+namespace {
+
+constexpr uint64_t lane_multiplier = 0x9E3779B97F4A7C15ull;
+constexpr uint64_t word_multiplier = 0xBF58476D1CE4E5B9ull;
+
+uint64_t load_le64(const uint8_t* p)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    } else {
+        uint64_t v = 0;
+        for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
+        return v;
+    }
+}
+
+// One word into a lane: each step is one-to-one in the lane and in the
+// word, so one word changed always changes the lane's end.
+inline uint64_t lane_round(uint64_t lane, uint64_t word)
+{
+    return std::rotl(lane + word * word_multiplier, 31) * lane_multiplier;
+}
+
+uint64_t fnv64_add_u32(uint64_t hash, uint32_t value)
+{
+    uint8_t bytes[4];
+    write_u32(bytes, value);
+    return fnv64_add(hash, bytes, 4);
+}
+
+uint64_t fnv64_add_u64(uint64_t hash, uint64_t value)
+{
+    uint8_t bytes[8];
+    write_u32(bytes, static_cast<uint32_t>(value));
+    write_u32(bytes + 4, static_cast<uint32_t>(value >> 32));
+    return fnv64_add(hash, bytes, 8);
+}
+
+uint64_t add_part(uint64_t id, uint32_t offset, uint32_t length, const uint8_t* bytes)
+{
+    id = fnv64_add_u32(fnv64_add_u32(id, offset), length);
+    return fnv64_add_u64(id, bytes ? assets_bytes_hash(bytes, length) : 0);
+}
+
+uint64_t content_id_of_loaded_assets()
+{
+    uint64_t id = fnv64_basis;
+    for (int region = 0; region < region_count; ++region) {
+        if (!assets_loaded) {
+            id = fnv64_add_u32(id, 0);
+        } else if (region == region_program || region == region_sound) {
+            const AssetsPieceList& list = region == region_program ? program_pieces : sound_pieces;
+            id = fnv64_add_u32(id, static_cast<uint32_t>(list.count));
+            for (size_t i = 0; i < list.count; ++i)
+                id = add_part(id, list.items[i].offset, list.items[i].length, list.items[i].bytes);
+        } else {
+            const AssetsSpanList& spans = region_spans[region];
+            const uint8_t* buffer = region_buffers[region];
+            id = fnv64_add_u32(id, static_cast<uint32_t>(spans.count));
+            for (size_t i = 0; i < spans.count; ++i)
+                id = add_part(id, spans.items[i].offset, spans.items[i].length,
+                              buffer ? buffer + spans.items[i].offset : nullptr);
+        }
+    }
+    return id;
+}
+
+}  // namespace
+
+uint64_t assets_bytes_hash(const uint8_t* bytes, size_t length)
+{
+    uint64_t lanes[4] = {1, 2, 3, 4};
+    size_t at = 0;
+    for (; length - at >= 32; at += 32)
+        for (int k = 0; k < 4; ++k) lanes[k] = lane_round(lanes[k], load_le64(bytes + at + 8 * k));
+    uint8_t tail[32] = {};
+    if (at < length) {
+        std::memcpy(tail, bytes + at, length - at);
+        for (int k = 0; k < 4; ++k) lanes[k] = lane_round(lanes[k], load_le64(tail + 8 * k));
+    }
+    // The lanes and the length folded, each step one-to-one.
+    uint64_t hash = static_cast<uint64_t>(length) * lane_multiplier;
+    for (int k = 0; k < 4; ++k) hash = std::rotl((hash ^ lanes[k]) * word_multiplier, 27);
+    hash ^= hash >> 31;
+    hash *= lane_multiplier;
+    return hash ^ (hash >> 29);
+}
+
+uint64_t assets_content_id()
+{
+    static uint64_t identified_load = ~uint64_t(0);
+    static uint64_t content_id;
+    if (identified_load != assets_load_count) {
+        content_id = content_id_of_loaded_assets();
+        identified_load = assets_load_count;
+    }
+    return content_id;
 }
 
 bool is_assets_pack_file(const char* path)

@@ -63,6 +63,20 @@ const char* load_assets_pack_from_rom_set(const char* path, const AssetsTarget* 
 // once per layout and kept.
 uint32_t assets_layout_hash();
 
+// What the loaded assets hold, to tell one pack (or ROM set, or assets
+// folder) from another of the same layout: FNV-1a 64 over the six regions
+// in order, each as its count of loaded pieces (program, sound) or spans
+// (the others), 4 bytes, and then for every one its offset and length
+// (4 bytes each) and assets_bytes_hash of its bytes (8 bytes), all
+// little-endian. Worked out at the first call after a load and kept.
+uint64_t assets_content_id();
+
+// A 64-bit hash of a run of bytes, quick on long runs: four lanes over
+// 32-byte blocks of 8-byte little-endian words. No linear check (such as a
+// CRC) of the bytes decides it: bytes changed so that their CRC-32 stays
+// give another hash.
+uint64_t assets_bytes_hash(const uint8_t* bytes, size_t length);
+
 // The same hash over a given layout and catalogues.
 uint32_t assets_layout_hash_of(const AssetsLayout* layout, const ProgramTable* tables, size_t table_count,
                                const SoundProgramTable* sound_tables, size_t sound_table_count);

@@ -28,6 +28,7 @@ AssetsPieceList sound_pieces = {nullptr, 0, 0};
 AssetsSpanList region_spans[region_count] = {};
 uint8_t* region_buffers[region_count] = {};
 bool assets_loaded = false;
+uint64_t assets_load_count = 0;
 char assets_error_buffer[assets_error_buffer_size] = {};
 
 const char* assets_region_name(int index)
@@ -102,6 +103,7 @@ const char* assets_clear_regions(const AssetsTarget* target)
 {
     assets_error_buffer[0] = 0;
     assets_loaded = false;
+    ++assets_load_count;
     for (int region = region_tiles; region < region_count; ++region) {
         if (!target->data[region]) {
             assets_error("a region has no memory to load into");

@@ -86,6 +86,9 @@ extern AssetsPieceList sound_pieces;
 extern AssetsSpanList region_spans[region_count];
 extern uint8_t* region_buffers[region_count];
 extern bool assets_loaded;
+// Loads begun since the start (each assets_clear_regions counts one): what
+// is worked out from the loaded assets is kept until this changes.
+extern uint64_t assets_load_count;
 constexpr size_t assets_error_buffer_size = 512;
 extern char assets_error_buffer[assets_error_buffer_size];
 

@@ -480,6 +480,21 @@ static bool board_values_possible(const BoardState& b)
 void board_state_section(StateSerializer* serializer)
 {
     state_section(serializer, "board");
+    if (serializer->mode == state_mode_write) {
+        // The host's function slots are this process's addresses: the file
+        // holds zero in their place, so that a save is the same bytes in
+        // every process.
+        static BoardState saved;
+        saved = board;
+        saved.sound_catch_up_hook = nullptr;
+        saved.sound_irq_hook = nullptr;
+        for (BoardHook& hook : saved.unused_hooks) hook = nullptr;
+        saved.cycle_time_hook = nullptr;
+        saved.bus_write_hook = nullptr;
+        saved.rom_byte_hook = nullptr;
+        state_field(serializer, &saved, sizeof saved);
+        return;
+    }
     if (!state_is_reading(serializer)) {
         state_field(serializer, &board, sizeof board);
         return;

@@ -14,7 +14,8 @@ enum StateMode : int32_t {
     state_mode_read = 3,   // copy the buffer into the fields
 };
 
-constexpr uint64_t state_header_size = 28;
+// The state file's header, before the first section's first field.
+constexpr uint64_t state_header_size = 40;
 
 struct StateSerializer {
     int32_t mode;

@@ -1,24 +1,25 @@
 #include "runtime/files/file_replace.h"
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
+#include <system_error>
+
+#include "runtime/files/held_names.h"
 
 #if defined(_WIN32)
-#define WIN32_LEAN_AND_MEAN
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#include <windows.h>
+#include <process.h>
 #else
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -34,7 +35,7 @@ uint64_t mix_bits(uint64_t x)
 uint64_t process_number()
 {
 #if defined(_WIN32)
-    return GetCurrentProcessId();
+    return static_cast<uint64_t>(_getpid());
 #else
     return static_cast<uint64_t>(getpid());
 #endif
@@ -63,98 +64,43 @@ uint64_t process_unique_number()
 }
 
 #if defined(_WIN32)
-int create_new_file(const std::string& name)
-{
-    return _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-}
-
-bool name_is_taken() { return errno == EEXIST; }
-
 // Folders cannot be renamed over anyway.
-bool target_is_replaceable(const char*) { return true; }
+bool target_is_replaceable(const std::string&) { return true; }
 
-bool write_bytes(int file, const uint8_t* bytes, size_t length)
-{
-    while (length > 0) {
-        const unsigned part = length > (1u << 30) ? (1u << 30) : static_cast<unsigned>(length);
-        const int written = _write(file, bytes, part);
-        if (written <= 0) return false;
-        bytes += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-bool flush_to_disk(int file) { return _commit(file) == 0; }
-bool close_file(int file) { return _close(file) == 0; }
-void remove_file(const std::string& name) { _unlink(name.c_str()); }
-
-bool rename_over(const std::string& from, const char* to)
-{
-    return MoveFileExA(from.c_str(), to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-}
+// Making a link needs a privilege there: every link is followed.
+bool link_may_be_followed(const fs::path&) { return true; }
 #else
-int create_new_file(const std::string& name)
-{
-    // O_EXCL: a name that exists in any form, a link or a folder included,
-    // is not opened.
-    int flags = O_WRONLY | O_CREAT | O_EXCL;
-#if defined(O_CLOEXEC)
-    flags |= O_CLOEXEC;
-#endif
-#if defined(O_NOFOLLOW)
-    flags |= O_NOFOLLOW;
-#endif
-    for (;;) {
-        const int file = open(name.c_str(), flags, 0666);
-        if (file >= 0 || errno != EINTR) return file;
-    }
-}
-
-bool name_is_taken() { return errno == EEXIST; }
-
-// Only a file (or a link, which the rename replaces, not what it points to)
-// is replaced: never a FIFO, a device or a socket that a path given on the
-// command line may name.
-bool target_is_replaceable(const char* path)
+// Only a regular file, or no file yet, is replaced: never a FIFO, a device
+// or a socket that a path given on the command line may name.
+bool target_is_replaceable(const std::string& path)
 {
     struct stat status;
-    if (lstat(path, &status) != 0) return errno == ENOENT;
-    return S_ISREG(status.st_mode) || S_ISLNK(status.st_mode);
+    if (lstat(path.c_str(), &status) != 0) return errno == ENOENT;
+    return S_ISREG(status.st_mode);
 }
 
-bool write_bytes(int file, const uint8_t* bytes, size_t length)
+// The rule the system keeps for links in shared folders such as /tmp
+// (sticky and writable by everyone): such a link is followed only when it
+// belongs to the user who follows it or to the folder's owner, so that
+// another user cannot plant one there that leads a write elsewhere.
+bool link_may_be_followed(const fs::path& link)
 {
-    while (length > 0) {
-        const size_t part = length > (size_t(1) << 30) ? (size_t(1) << 30) : length;
-        const ssize_t written = write(file, bytes, part);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-// The data and what reading it back needs (its size), once; the file's
-// times need not reach the disk before the rename.
-bool flush_to_disk(int file)
-{
-#if defined(__linux__)
-    return fdatasync(file) == 0;
-#else
-    return fsync(file) == 0;
-#endif
-}
-
-bool close_file(int file) { return close(file) == 0; }
-void remove_file(const std::string& name) { unlink(name.c_str()); }
-
-bool rename_over(const std::string& from, const char* to)
-{
-    return std::rename(from.c_str(), to) == 0;
+    fs::path folder = link.parent_path();
+    if (folder.empty()) folder = ".";
+    struct stat link_status, folder_status;
+    if (lstat(link.c_str(), &link_status) != 0 || stat(folder.c_str(), &folder_status) != 0) return false;
+    const bool shared_folder = (folder_status.st_mode & S_ISVTX) && (folder_status.st_mode & S_IWOTH);
+    return !shared_folder || link_status.st_uid == geteuid() || link_status.st_uid == folder_status.st_uid;
 }
 #endif
+
+// Removes the temporary files of path that nobody holds: those of writers
+// that are gone.
+void remove_temporaries_left_behind(const std::string& path)
+{
+    for_each_name_with_unique_part(path, replace_file_suffix,
+                                   [](const std::string& name) { remove_file_left_behind(name.c_str()); });
+}
 
 }  // namespace
 
@@ -162,26 +108,49 @@ uint64_t (*replace_file_unique_number)() = process_unique_number;
 
 std::string replace_file_temporary_name(const char* path, uint64_t unique)
 {
-    char part[24];
-    std::snprintf(part, sizeof part, ".%016llx", static_cast<unsigned long long>(unique));
-    return std::string(path) + part + replace_file_suffix;
+    return name_with_unique_part(path, unique, replace_file_suffix);
+}
+
+bool replace_file_written_path(const char* path, std::string* written)
+{
+    if (!path || !path[0]) return false;
+    fs::path at(path);
+    for (int links = 0;; ++links) {
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(at, error);
+        if (status.type() != fs::file_type::symlink) {
+            // Nothing there (a file yet to be made) or a file of any kind:
+            // the end of the chain. Any other failure to look is refused.
+            if (error && status.type() != fs::file_type::not_found) return false;
+            *written = at.string();
+            return true;
+        }
+        if (links == replace_file_links_max || !link_may_be_followed(at)) return false;
+        const fs::path leads_to = fs::read_symlink(at, error);
+        if (error || leads_to.empty()) return false;
+        // A relative link is read from the folder the link stands in.
+        at = leads_to.is_absolute() ? leads_to : at.parent_path() / leads_to;
+    }
 }
 
 bool write_file_replacing(const char* path, const void* bytes, size_t length)
 {
-    if (!path || !path[0] || !target_is_replaceable(path)) return false;
+    std::string target;
+    if (!replace_file_written_path(path, &target) || !target_is_replaceable(target)) return false;
+    remove_temporaries_left_behind(target);
+    // A link's own temporaries, from before writes went through links.
+    if (target != path) remove_temporaries_left_behind(path);
+
     std::string temporary;
-    int file = -1;
-    for (int attempt = 0; attempt < replace_file_name_tries && file < 0; ++attempt) {
-        temporary = replace_file_temporary_name(path, replace_file_unique_number());
-        file = create_new_file(temporary);
-        if (file < 0 && !name_is_taken()) return false;
+    NameHold hold = no_hold;
+    for (int attempt = 0; attempt < replace_file_name_tries && hold == no_hold; ++attempt) {
+        temporary = replace_file_temporary_name(target.c_str(), replace_file_unique_number());
+        if (make_held_file(temporary.c_str(), &hold) == name_failed) return false;
     }
-    if (file < 0) return false;
-    bool written = write_bytes(file, static_cast<const uint8_t*>(bytes), length);
-    written = written && flush_to_disk(file);
-    written = close_file(file) && written;
-    if (written && rename_over(temporary, path)) return true;
-    remove_file(temporary);
-    return false;
+    if (hold == no_hold) return false;
+    const bool written = write_held_file(hold, bytes, length) && flush_held_file(hold) &&
+                         rename_held_file(hold, temporary.c_str(), target.c_str());
+    if (!written) remove_held_file(hold, temporary.c_str());
+    let_go(&hold);
+    return written;
 }

@@ -5,6 +5,15 @@
 // failed or interrupted write leaves the previous file as it was; of two
 // writers of one file at once, each leaves a whole file and the later
 // rename wins.
+//
+// A temporary file is held by its writer until it is renamed or removed
+// (runtime/files/held_names.h): each write first removes the temporary
+// files of its target that writers which are gone (killed in the middle of
+// a write) left behind, and never one that a live writer holds.
+//
+// A path that is a symbolic link is written through: the file the link
+// names (followed link by link, at most replace_file_links_max of them) is
+// the one replaced, in its own folder, and the link stays a link.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +25,9 @@ constexpr const char* replace_file_suffix = ".tmp";
 // How many temporary names are tried before the write gives up: a name
 // that is taken (by anything: a file, a link, a folder) is passed over.
 constexpr int replace_file_name_tries = 64;
+// The most links followed from the path to the file written: a longer
+// chain, or a loop, is refused.
+constexpr int replace_file_links_max = 40;
 
 // Where the unique part of each temporary name comes from: a number that
 // differs between processes and between calls. A test may put its own here
@@ -24,8 +36,16 @@ extern uint64_t (*replace_file_unique_number)();
 // The temporary name for path with the unique part: path + ".%016x.tmp".
 std::string replace_file_temporary_name(const char* path, uint64_t unique);
 
-// Writes length bytes to path through a temporary file. False when any step
-// fails, or when path names something other than a file or a link (a
-// folder, FIFO or device is never replaced); the temporary file is then
-// removed and path is untouched.
+// The file a write of path replaces: path itself, or the end of the chain
+// of links that starts there. False for a chain longer than
+// replace_file_links_max (a loop included), a link that cannot be read,
+// and (POSIX) a link that the system itself would not follow: one in a
+// folder that everyone may write to and only owners may delete from
+// (sticky), owned by neither this process's user nor the folder's owner.
+bool replace_file_written_path(const char* path, std::string* written);
+
+// Writes length bytes to the file that path names (through its links)
+// through a temporary file. False when any step fails, or when that file is
+// something other than a regular file (a folder, FIFO or device is never
+// replaced); the temporary file is then removed and the file is untouched.
 bool write_file_replacing(const char* path, const void* bytes, size_t length);

@@ -8,9 +8,14 @@
 
 #if defined(_WIN32)
 #include <io.h>
+
+#include <filesystem>
+#include <system_error>
 #else
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 const char* take_option_value(int argc, char* const* argv, int* index)
@@ -98,13 +103,53 @@ void rotate_log_files(const char* folder, const char* stem)
     }
 }
 
+#if defined(_WIN32)
+// The stream has no descriptor to put a file under, so it is reopened by
+// name. What stands at the name (after the rotation, only what could not be
+// moved along) is deleted first, a link as a link, so that a link left
+// there is never followed. The fallback's gap: a link made in the moment
+// between the two calls would be; making one there needs a privilege that
+// a player's account seldom has.
+bool reopen_standard_error_on(const char* path)
+{
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored)))
+        std::filesystem::remove(path, ignored);
+    return std::freopen(path, "w", stderr) != nullptr;
+}
+#else
+// The log is made new at its name, never through a link or a FIFO standing
+// there: what stands at the name after the rotation (only what could not be
+// moved along) is removed first, a link as a link. The new file then takes
+// the standard error stream's descriptor.
+bool reopen_standard_error_on(const char* path)
+{
+    int log = -1;
+    for (int attempt = 0; attempt < 2 && log < 0; ++attempt) {
+        do {
+            log = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        } while (log < 0 && errno == EINTR);
+        if (log < 0 && (errno != EEXIST || unlink(path) != 0)) return false;
+    }
+    if (log < 0) return false;
+    const int standard_error = fileno(stderr) >= 0 ? fileno(stderr) : STDERR_FILENO;
+    if (log != standard_error) {
+        const bool taken = dup2(log, standard_error) == standard_error;
+        close(log);
+        if (!taken) return false;
+    }
+    std::clearerr(stderr);
+    return true;
+}
+#endif
+
 bool start_log_file(const char* folder, const char* stem)
 {
     if (standard_error_has_descriptor()) return false;
     rotate_log_files(folder, stem);
     char path[1100];
     if (!log_name(path, sizeof path, folder, stem, 0)) return false;
-    if (!std::freopen(path, "w", stderr)) return false;
+    if (!reopen_standard_error_on(path)) return false;
     std::setvbuf(stderr, nullptr, _IONBF, 0);
     return true;
 }

@@ -35,8 +35,9 @@ bool standard_error_has_descriptor();
 void rotate_log_files(const char* folder, const char* stem);
 
 // When the standard error stream has no descriptor: rotates the logs and
-// reopens the stream on "<folder><stem>.log", unbuffered when that
-// succeeds. True when the stream was reopened.
+// reopens the stream on "<folder><stem>.log", a file made new there (never
+// through a link or anything else standing at the name), unbuffered when
+// that succeeds. True when the stream was reopened.
 bool start_log_file(const char* folder, const char* stem);
 
 // Whether a line of gamecontrollerdb.txt is taken on a platform: a line

@@ -254,7 +254,7 @@ int format_settings_text(const Settings& s, bool launcher, char* out, size_t siz
         "; demo_sound: 1 the sound while the game shows itself, 0 none (the cabinet's)\ndemo_sound=%d\n"
         "; screen: normal or upside down (the cabinet's)\nscreen=%s\n"
         "; sound: mono (as the cabinet is wired) or stereo\nsound=%s\n"
-        "; tobbo_shirt: orange (Tobbo's shirt orange, as on the show, Dobbs's salmon) or arcade (the cabinet's)\n"
+        "; tobbo_shirt: orange (Tobbo's shirt orange, Dobbs's salmon) or arcade (the cabinet's)\n"
         "tobbo_shirt=%s\n"
         "; travix_code: 1 the Travix code has been entered on the menu (its TRAVIX CODE line), 0 not yet\n"
         "travix_code=%d\n",

@@ -209,11 +209,11 @@ inline std::vector<std::string> sprite_font_rows(const std::vector<uint8_t>& bmp
 }
 
 // The work RAM byte at `address` (0x4000-0x5FFF) of a saved state's file:
-// the board's section follows the 28-byte header, and its first field is
+// the board's section follows the 40-byte header, and its first field is
 // the work RAM, held byte-reversed.
 inline uint8_t saved_ram_byte(const std::vector<uint8_t>& state, uint16_t address)
 {
-    const size_t at = 28 + 0x1FFF - size_t(address - 0x4000);
+    const size_t at = 40 + 0x1FFF - size_t(address - 0x4000);
     return at < state.size() ? state[at] : 0;
 }
 

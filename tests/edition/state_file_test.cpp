@@ -1,13 +1,18 @@
-// Saved states and the state file: the results of the file's edge cases, a
-// refused load leaving the running system exactly as it was (for a value
-// past its bound in every section), saving only at the main wait point, a
-// save that fails or is killed keeping the old state, and a state saved at
-// one frame and loaded at another giving the unbroken run's later lines.
+// Saved states and the state file: the header, the results of the file's
+// edge cases, a damaged file or a state of other assets refused (a bit
+// flipped in every section, a file cut short) leaving the running system
+// exactly as it was, at start and in a run, as a value past its bound in
+// every section is; saving only at the main wait point; two saves of one
+// frame the same bytes; a save that fails or is killed keeping the old
+// state, and a state saved at one frame and loaded at another giving the
+// unbroken run's later lines.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,17 +26,26 @@
 #include "edition/edition_frame.h"
 #include "edition/intro.h"
 #include "edition/menus.h"
+#include "edition/pause_menu.h"
 #include "edition/state_file.h"
+#include "runtime/assets/assets_layout.h"
 #include "runtime/assets/assets_pack.h"
+#include "runtime/assets/blank_assets.h"
+#include "runtime/assets/crc32.h"
+#include "runtime/board/assets_regions.h"
 #include "runtime/board/board.h"
 #include "runtime/board/runtime.h"
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/video.h"
+#include "runtime/host/actions_file.h"
+#include "runtime/host/host_frame.h"
 #include "runtime/host/host_frame_work.h"
 #include "runtime/host/host_options.h"
+#include "sound/fm_chip.h"
 #include "sound/sound_board.h"
 #include "sound/sound_cpu.h"
 #include "tests/kit/assets_set_support.h"
+#include "tests/kit/crc_steering.h"
 #include "tests/kit/fake_program.h"
 #include "tests/kit/saved_state_kit.h"
 #include "tests/kit/scripted_host_run.h"
@@ -44,8 +58,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// The system after 30 frames of the fake program, and its state file.
+// The system after 30 frames of the fake program, and its state file; the
+// same system saved on other assets (the blank ones with a byte of 1).
 Bytes real_state;
+Bytes other_assets_state;
 bool system_ready = false;
 
 void put_le(Bytes& bytes, size_t at, uint64_t value, int size)
@@ -53,9 +69,50 @@ void put_le(Bytes& bytes, size_t at, uint64_t value, int size)
     for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
+uint32_t get_le32(const Bytes& bytes, size_t at)
+{
+    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+           uint32_t(bytes[at + 3]) << 24;
+}
+
+// The file's check worked out anew: the CRC-32 of its bytes 0-35, then 40
+// to the end.
+uint32_t check_of(const Bytes& file)
+{
+    return crc32_update(crc32(file.data(), 36), file.data() + 40, file.size() - 40);
+}
+
+// A file changed on purpose, with its check made again to fit, so that the
+// change reaches past the check.
+Bytes sealed(Bytes file)
+{
+    put_le(file, 36, check_of(file), 4);
+    return file;
+}
+
 int read_into_system(const std::string& path)
 {
     return read_state_file(path.c_str(), assets_layout_hash(), all_state_sections);
+}
+
+// The blank assets, but for one byte of 1 at a region's offset (inside one
+// of the layout's pieces).
+const char* load_blank_assets_with_one(int region, uint32_t offset)
+{
+    AssetsTarget target = assets_running_target();
+    if (const char* error = assets_clear_regions(&target)) return error;
+    Bytes bytes;
+    for (int r = 0; r < region_count; ++r) {
+        const AssetsLayoutRegion& pieces = assets_layout->regions[r];
+        for (uint32_t i = 0; i < pieces.count; ++i) {
+            const AssetsLayoutPiece& piece = pieces.pieces[i];
+            bytes.assign(piece.length, 0);
+            if (r == region && offset >= piece.offset && offset - piece.offset < piece.length)
+                bytes[offset - piece.offset] = 1;
+            if (!assets_put_piece(&target, r, piece.offset, bytes.data(), piece.length)) return assets_error_text();
+        }
+    }
+    return assets_finish();
 }
 
 class StateFileTest : public ::testing::Test {
@@ -64,11 +121,15 @@ protected:
     {
         system_ready = run_system_to_frame(30);
         real_state = state_image_of_system("suite");
+        system_ready = system_ready && load_blank_assets_with_one(region_samples, samples_region_size - 1) == nullptr;
+        other_assets_state = state_image_of_system("other-assets");
+        system_ready = system_ready && load_blank_assets() == nullptr;
     }
     void SetUp() override
     {
         ASSERT_TRUE(system_ready);
         ASSERT_GT(real_state.size(), state_header_size);
+        ASSERT_EQ(other_assets_state.size(), real_state.size());
         // Every test starts from the real state.
         ASSERT_EQ(read_state_image(real_state.data(), real_state.size(), assets_layout_hash(), all_state_sections),
                   state_done);
@@ -78,20 +139,72 @@ protected:
 };
 
 // The header as the file format has it, worked out by hand.
-TEST_F(StateFileTest, HeaderHoldsMagicVersionMarkGameIdLayoutAndFrame)
+TEST_F(StateFileTest, HeaderHoldsMagicVersionMarkGameIdLayoutFrameContentAndCheck)
 {
     StateSerializer hasher = state_serializer_for(state_mode_hash);
     all_state_sections(&hasher);
     const Bytes& f = real_state;
     EXPECT_EQ(std::string(f.begin(), f.begin() + 4), "QBST");
-    EXPECT_EQ(Bytes(f.begin() + 4, f.begin() + 12), (Bytes{1, 0, 0, 0, 4, 3, 2, 1}));
-    const uint32_t game_id = assets_layout_hash();
-    EXPECT_EQ(Bytes(f.begin() + 12, f.begin() + 16),
-              (Bytes{uint8_t(game_id), uint8_t(game_id >> 8), uint8_t(game_id >> 16), uint8_t(game_id >> 24)}));
-    const uint32_t layout = hasher.layout_hash;
-    EXPECT_EQ(Bytes(f.begin() + 16, f.begin() + 20),
-              (Bytes{uint8_t(layout), uint8_t(layout >> 8), uint8_t(layout >> 16), uint8_t(layout >> 24)}));
+    EXPECT_EQ(Bytes(f.begin() + 4, f.begin() + 12), (Bytes{2, 0, 0, 0, 4, 3, 2, 1}));
+    EXPECT_EQ(get_le32(f, 12), assets_layout_hash());
+    EXPECT_EQ(get_le32(f, 16), hasher.layout_hash);
     EXPECT_EQ(Bytes(f.begin() + 20, f.begin() + 28), (Bytes{30, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(get_le32(f, 28) | uint64_t(get_le32(f, 32)) << 32, assets_content_id());
+    EXPECT_EQ(get_le32(f, 36), check_of(f));
+    // The sections begin at 40 with the board's work RAM.
+    EXPECT_EQ(std::memcmp(f.data() + 40, board.board_ram, sizeof board.board_ram), 0);
+}
+
+// The content id of the loaded assets: the same bytes loaded again give
+// the same id, a byte of another value in any region another one at once,
+// and so do bytes changed in pairs so that their CRC-32 stays (as the
+// made-up ROM files are steered to the set's CRCs, so a CRC of the bytes
+// cannot tell such packs apart).
+TEST_F(StateFileTest, ContentIdIsTheLoadedAssetsAndFollowsALoad)
+{
+    const uint64_t blank = assets_content_id();
+    struct Case {
+        const char* name;
+        int region;
+        uint32_t offset;
+    };
+    const AssetsLayoutRegion& program = assets_layout->regions[region_program];
+    const AssetsLayoutPiece& last_program = program.pieces[program.count - 1];
+    const Case cases[] = {
+        {"program", region_program, last_program.offset + last_program.length - 1},
+        {"sound", region_sound, assets_layout->regions[region_sound].pieces[0].offset},
+        {"tiles", region_tiles, 0x1234},
+        {"sprites", region_sprites, sprites_region_size - 1},
+        {"samples", region_samples, 0},
+        {"eeprom", region_eeprom, 0x40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(load_blank_assets_with_one(c.region, c.offset), nullptr);
+        EXPECT_NE(assets_content_id(), blank);
+        ASSERT_EQ(load_blank_assets(), nullptr);
+        EXPECT_EQ(assets_content_id(), blank);
+    }
+
+    // Two runs of bytes of one CRC-32: the second with a byte changed and
+    // four steered.
+    Bytes first(4096, 0);
+    for (size_t i = 0; i < first.size(); ++i) first[i] = static_cast<uint8_t>(i * 7);
+    Bytes second = first;
+    second[100] ^= 0x20;
+    crc_steer(second, crc32(first.data(), first.size()));
+    ASSERT_EQ(crc32(second.data(), second.size()), crc32(first.data(), first.size()));
+    EXPECT_NE(assets_bytes_hash(second.data(), second.size()), assets_bytes_hash(first.data(), first.size()));
+    // Every byte counts, the tail's too, and the length.
+    for (size_t at : {size_t(0), size_t(31), size_t(4095)}) {
+        Bytes changed = first;
+        changed[at] ^= 0x80;
+        EXPECT_NE(assets_bytes_hash(changed.data(), changed.size()), assets_bytes_hash(first.data(), first.size()))
+            << at;
+    }
+    EXPECT_NE(assets_bytes_hash(first.data(), 33), assets_bytes_hash(first.data(), 34));
+    Bytes zeros(40, 0);
+    EXPECT_NE(assets_bytes_hash(zeros.data(), 39), assets_bytes_hash(zeros.data(), 40));
 }
 
 // Each case is a file made from the real state; a refused one leaves the
@@ -111,17 +224,21 @@ TEST_F(StateFileTest, FilesGiveTheirResultsAndRefusedOnesChangeNothing)
     const std::vector<Case> cases = {
         {"the real state", real_state, state_done},
         {"empty", Bytes{}, state_not_a_state},
-        {"27 bytes", Bytes(real_state.begin(), real_state.begin() + 27), state_not_a_state},
-        {"only its 28-byte header", Bytes(real_state.begin(), real_state.begin() + 28), state_damaged},
+        {"39 bytes", Bytes(real_state.begin(), real_state.begin() + 39), state_not_a_state},
+        {"only its 40-byte header", sealed(Bytes(real_state.begin(), real_state.begin() + 40)), state_damaged},
         {"another magic", changed([](Bytes& b) { b[3] = 'X'; }), state_not_a_state},
-        {"version 2", changed([](Bytes& b) { put_le(b, 4, 2, 4); }), state_other_version},
+        {"version 1 (an older file)", changed([](Bytes& b) { put_le(b, 4, 1, 4); }), state_other_version},
+        {"version 3", changed([](Bytes& b) { put_le(b, 4, 3, 4); }), state_other_version},
         {"big-endian byte-order mark", changed([](Bytes& b) { put_le(b, 8, 0x04030201, 4); }), state_other_version},
-        {"another game id", changed([](Bytes& b) { b[12] ^= 1; }), state_other_version},
-        {"another layout hash", changed([](Bytes& b) { b[16] ^= 1; }), state_other_version},
-        {"another saved frame (ignored)", changed([](Bytes& b) { put_le(b, 20, 99999, 8); }), state_done},
-        {"one byte more", changed([](Bytes& b) { b.push_back(0); }), state_damaged},
-        {"one byte less", changed([](Bytes& b) { b.pop_back(); }), state_damaged},
-        {"cut in half", Bytes(real_state.begin(), real_state.begin() + real_state.size() / 2), state_damaged},
+        {"another game id", sealed(changed([](Bytes& b) { b[12] ^= 1; })), state_other_version},
+        {"another layout hash", sealed(changed([](Bytes& b) { b[16] ^= 1; })), state_other_version},
+        {"another saved frame (ignored)", sealed(changed([](Bytes& b) { put_le(b, 20, 99999, 8); })), state_done},
+        {"saved on other assets", sealed(changed([](Bytes& b) { b[35] ^= 0x80; })), state_other_assets},
+        {"the check's top bit flipped", changed([](Bytes& b) { b[39] ^= 0x80; }), state_damaged},
+        {"one byte more", sealed(changed([](Bytes& b) { b.push_back(0); })), state_damaged},
+        {"one byte less", sealed(changed([](Bytes& b) { b.pop_back(); })), state_damaged},
+        {"cut in half", sealed(Bytes(real_state.begin(), real_state.begin() + real_state.size() / 2)),
+         state_damaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,7 +293,7 @@ TEST_F(StateFileTest, SectionsOfAnotherBuildAreAnotherVersion)
 // Offsets in the real state of the start of each section, from the sizes
 // the owners write.
 struct SectionPlaces {
-    size_t board, program, video, sound, sound_end, edition, window;
+    size_t board, program, video, sound, sound_end, edition, window, script;
 };
 
 SectionPlaces section_places()
@@ -195,13 +312,79 @@ SectionPlaces section_places()
     places.edition = places.sound_end;
     write_console_state_sections(&w);
     places.window = state_header_size + w.size;
+    places.script = places.window + 8 + sizeof host_picture.pixels;
     state_serializer_free(&w);
     return places;
 }
 
+// Damaged files made from the real state: a bit flipped in the first and
+// the last byte of each header field that the check covers and of every
+// section, and in the low byte of a section's last 4 (so a change that the
+// owner takes, as a colour of the picture's last pixel, is met too), the file cut short at each section's start and by one
+// byte; and the state saved on other assets.
+struct DamagedState {
+    std::string name;
+    Bytes file;
+    int result;
+};
+
+std::vector<DamagedState> damaged_states()
+{
+    const SectionPlaces at = section_places();
+    struct Range {
+        const char* name;
+        size_t begin, end;
+    };
+    const Range ranges[] = {
+        {"game id", 12, 16},
+        {"layout hash", 16, 20},
+        {"saved frame", 20, 28},
+        {"content id", 28, 36},
+        {"check", 36, 40},
+        {"board", at.board, at.program},
+        {"program", at.program, at.video},
+        {"video, video's wide", at.video, at.sound},
+        {"sound board, sound cpu", at.sound, at.edition},
+        {"console, joins, characters, wide, modes", at.edition, at.window},
+        {"window", at.window, at.script},
+        {"script", at.script, real_state.size()},
+    };
+    std::vector<DamagedState> states;
+    int bit = 0;
+    for (const Range& range : ranges) {
+        std::vector<size_t> offsets = {range.begin, range.end - 1};
+        if (range.end - range.begin > 4) offsets.push_back(range.end - 4);
+        for (size_t offset : offsets) {
+            Bytes file = real_state;
+            file[offset] ^= static_cast<uint8_t>(1u << (bit++ % 8));
+            states.push_back({std::string("a bit flipped in the ") + range.name + " at " + std::to_string(offset),
+                              file, state_damaged});
+        }
+        if (range.begin >= state_header_size)
+            states.push_back({std::string("cut at the ") + range.name + "'s start",
+                              Bytes(real_state.begin(), real_state.begin() + static_cast<long>(range.begin)),
+                              state_damaged});
+    }
+    states.push_back({"one byte less", Bytes(real_state.begin(), real_state.end() - 1), state_damaged});
+    states.push_back({"saved on other assets", other_assets_state, state_other_assets});
+    return states;
+}
+
+TEST_F(StateFileTest, DamagedStatesAndStatesOfOtherAssetsAreRefusedAndChangeNothing)
+{
+    for (const DamagedState& c : damaged_states()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.file, real_state);
+        ASSERT_TRUE(write_whole_file(path(), c.file));
+        const Bytes before = system_sections_bytes();
+        EXPECT_EQ(read_into_system(path()), c.result);
+        EXPECT_TRUE(system_sections_equal(before));
+    }
+}
+
 // A value that the section's owner never makes, one for each kind of field
 // a hand-changed file could use to steer a later read: each is refused
-// whole.
+// whole, its check made to fit (as a hand-changed file could).
 TEST_F(StateFileTest, ValuesPastTheirBoundsAreRefusedAndChangeNothing)
 {
     const SectionPlaces at = section_places();
@@ -267,7 +450,7 @@ TEST_F(StateFileTest, ValuesPastTheirBoundsAreRefusedAndChangeNothing)
         ASSERT_LE(c.offset + c.size, file.size());
         put_le(file, c.offset, c.value, c.size);
         ASSERT_NE(file, real_state);
-        ASSERT_TRUE(write_whole_file(path(), file));
+        ASSERT_TRUE(write_whole_file(path(), sealed(file)));
         const Bytes before = system_sections_bytes();
         EXPECT_EQ(read_into_system(path()), state_damaged);
         EXPECT_TRUE(system_sections_equal(before));
@@ -285,10 +468,61 @@ TEST_F(StateFileTest, ResultTexts)
                            "the file is no saved state",
                            "the saved state is of another version of the game",
                            "the saved state is damaged",
-                           "the saved state could not be written"};
-    for (int result = 0; result <= 6; ++result) EXPECT_STREQ(state_result_text(result), texts[result]);
-    EXPECT_STREQ(state_result_text(7), "?");
+                           "the saved state could not be written",
+                           "the saved state was taken with other game data (another pack or ROM set)"};
+    for (int result = 0; result <= 7; ++result) EXPECT_STREQ(state_result_text(result), texts[result]);
+    EXPECT_STREQ(state_result_text(8), "?");
     EXPECT_STREQ(state_result_text(-1), "?");
+}
+
+// Stand-ins for what another process has at other addresses: the board's
+// hook functions, the FM chip's host side and the samples ROM.
+void other_board_hook() {}
+uint64_t other_cycle_time()
+{
+    return board.main_cycle_time;
+}
+void other_bus_write(uint16_t, uint8_t) {}
+const uint8_t* other_rom_byte(uint32_t offset)
+{
+    return program_piece_byte(offset);
+}
+void other_set_timer(void*, int, int32_t) {}
+void other_set_busy_end(void*, int32_t) {}
+bool other_busy_test(void*)
+{
+    return false;
+}
+void other_irq_changed(void*, bool) {}
+
+// Two saves of one frame are the same bytes, wherever the host keeps its
+// functions, the FM chip's operators and the samples ROM: here they are
+// moved between the saves, as another process has them elsewhere.
+TEST_F(StateFileTest, TwoSavesOfOneFrameAreTheSameBytes)
+{
+    const Bytes first = state_image_of_system("first");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(state_image_of_system("again"), first);
+
+    const auto board_before = std::make_unique<BoardState>(board);
+    const auto sound_before = std::make_unique<SoundBoardBlock>(sound_board_block);
+    board.sound_catch_up_hook = other_board_hook;
+    board.sound_irq_hook = other_board_hook;
+    for (BoardHook& hook : board.unused_hooks) hook = other_board_hook;
+    board.cycle_time_hook = other_cycle_time;
+    board.bus_write_hook = other_bus_write;
+    board.rom_byte_hook = other_rom_byte;
+    FmChip& fm = sound_board_block.fm;
+    static int other_user;
+    fm.host = FmHostSide{&other_user, other_set_timer, other_set_busy_end, other_busy_test, other_irq_changed};
+    for (int channel = 0; channel < 8; ++channel)
+        for (int k = 0; k < 4; ++k) fm.channels[channel].ops[k] = &fm.operators[(channel * 4 + k + 5) % 32];
+    static const uint8_t other_samples[16] = {};
+    sound_board_block.pcm.rom = other_samples;
+    const Bytes moved = state_image_of_system("moved");
+    board = *board_before;
+    sound_board_block = *sound_before;
+    EXPECT_EQ(moved, first);
 }
 
 // Away from the main wait point nothing is saved or loaded and no file is
@@ -301,7 +535,7 @@ TEST_F(StateFileTest, AwayFromTheWaitPointNothingIsTouched)
     EXPECT_FALSE(fs::exists(path()));
     EXPECT_TRUE(fs::is_empty(temp.path));
     Bytes other = real_state;
-    put_le(other, 28 + offsetof(BoardState, board_frame), 5, 8);
+    put_le(other, state_header_size + offsetof(BoardState, board_frame), 5, 8);
     ASSERT_TRUE(write_whole_file(path(), other));
     const Bytes before = system_sections_bytes();
     EXPECT_EQ(load_game_state(path().c_str(), serialize_host_sections), state_not_at_wait_point);
@@ -320,7 +554,7 @@ TEST_F(StateFileTest, SaveThatCannotBeWrittenKeepsTheOldState)
     // in a child process without the rights to write there (root's rights
     // pass over folder permissions).
     Bytes old = real_state;
-    put_le(old, 28 + offsetof(BoardState, board_frame), 7, 8);
+    put_le(old, state_header_size + offsetof(BoardState, board_frame), 7, 8);
     const std::string folder = temp / "locked";
     fs::create_directories(folder);
     const std::string state = folder + "/game.state";
@@ -375,23 +609,56 @@ TEST_F(StateFileTest, SaveKilledWhileWritingLeavesALoadableState)
 // program and a script: hash lines of every kind, a save at save_frame and a
 // load at load_frame, through the host frame's --state-load road (fatal on
 // failure) or, when direct_load is given, by calling load_game_state after
-// that frame's host frame.
+// that frame's host frame. With a pause frame, the pause menu opens there
+// with the pause actions (each a name) of that frame. Every load through
+// the host's services is noted, and before each one the next of
+// `files_to_load` (when given) becomes the state file.
 struct HostRun {
     ScriptedHostRun lines;
     uint64_t frame_after_load = 0;
     int load_result = -1;
+    std::vector<int> service_loads;
 };
 
+struct PauseInRun {
+    uint64_t frame = 0;
+    std::vector<std::string> actions;
+    const std::vector<DamagedState>* files_to_load = nullptr;
+};
+
+HostRun* run_under_way;
+const PauseInRun* pause_under_way;
+
+int noted_load(const char* path, StateSections host_sections)
+{
+    const std::vector<DamagedState>* files = pause_under_way ? pause_under_way->files_to_load : nullptr;
+    const size_t count = run_under_way->service_loads.size();
+    if (files && count < files->size()) {
+        EXPECT_TRUE(write_whole_file(path, (*files)[count].file));
+    }
+    const int result = load_game_state(path, host_sections);
+    run_under_way->service_loads.push_back(result);
+    return result;
+}
+
 HostRun run_through_host_frames(const std::string& state_path, uint64_t save_frame, uint64_t load_frame,
-                                const std::string& direct_load = "")
+                                const std::string& direct_load = "", const PauseInRun& pause = {})
 {
     HostRun run;
+    run_under_way = &run;
+    pause_under_way = &pause;
+    std::string actions_text;
+    for (const std::string& name : pause.actions) actions_text += std::to_string(pause.frame) + " " + name + "\n";
     FakeProgram program;
     program.frames = 100000;
+    bool paused = false;
     program.on_host_frame = [&] {
         const uint64_t frame = board.board_frame;
         const bool load_now = load_frame != 0 && frame == load_frame;
         if (load_now && direct_load.empty()) host_options.state_load_requested = 1;
+        // Once: a load that took the game back must not pause it again.
+        if (pause.frame != 0 && frame == pause.frame && !paused) pause_requested = 1;
+        paused = paused || pause_requested;
         run_host_frame();
         if (load_now && !direct_load.empty())
             run.load_result = load_game_state(direct_load.c_str(), serialize_host_sections);
@@ -403,7 +670,15 @@ HostRun run_through_host_frames(const std::string& state_path, uint64_t save_fra
                                              std::snprintf(host_options.state_path, sizeof host_options.state_path,
                                                            "%s", state_path.c_str());
                                              host_options.state_save_frame = save_frame;
+                                             host_services.load_game_state = noted_load;
+                                             host_services.can_pause = [] { return true; };
+                                             EXPECT_EQ(read_actions_text(actions_text.c_str(), actions_text.size(),
+                                                                         &actions),
+                                                       nullptr);
                                          });
+    read_actions_text("", 0, &actions);
+    run_under_way = nullptr;
+    pause_under_way = nullptr;
     EXPECT_EQ(run.lines.script_error, "");
     return run;
 }
@@ -450,7 +725,7 @@ TEST_F(StateFileTest, RefusedLoadInARunLeavesTheRunAsItWas)
     Bytes bad = real_state;
     put_le(bad, at.video + 0x6000 + 7 + 4, 7, 4);   // layer 0's x scroll count
     const std::string bad_path = path("bad.state");
-    ASSERT_TRUE(write_whole_file(bad_path, bad));
+    ASSERT_TRUE(write_whole_file(bad_path, sealed(bad)));
     const HostRun unbroken = run_through_host_frames(path("unused.state"), 0, 0);
     const HostRun refused = run_through_host_frames(path("unused.state"), 0, 20, bad_path);
     EXPECT_EQ(refused.load_result, state_damaged);
@@ -459,6 +734,56 @@ TEST_F(StateFileTest, RefusedLoadInARunLeavesTheRunAsItWas)
     EXPECT_EQ(refused.lines.hashes, unbroken.lines.hashes);
     EXPECT_EQ(refused.lines.video_hashes, unbroken.lines.video_hashes);
     EXPECT_EQ(refused.lines.sound_hashes, unbroken.lines.sound_hashes);
+}
+
+// At start (--state-load), every damaged file and the state of other
+// assets end the run at once with exit 1, their result noted in the log.
+TEST_F(StateFileTest, DamagedStatesAreRefusedAtStart)
+{
+    // The real state loads on that road.
+    ASSERT_TRUE(write_whole_file(path(), real_state));
+    const HostRun loaded = run_through_host_frames(path(), 0, 5);
+    EXPECT_EQ(loaded.lines.exit_code, 0);
+    EXPECT_EQ(loaded.service_loads, std::vector<int>{state_done});
+    EXPECT_EQ(loaded.frame_after_load, 30u);
+    for (const DamagedState& c : damaged_states()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(write_whole_file(path(), c.file));
+        const HostRun refused = run_through_host_frames(path(), 0, 5);
+        EXPECT_EQ(refused.lines.exit_code, 1);
+        EXPECT_EQ(refused.service_loads, std::vector<int>{c.result});
+        EXPECT_TRUE(lines_after(refused.lines.hashes, 5).empty());
+    }
+}
+
+// From the pause menu, every damaged file and the state of other assets
+// (each in its turn the state file) are refused with their panel message,
+// and the game goes on exactly as the run that never tried.
+TEST_F(StateFileTest, DamagedStatesAreRefusedInThePauseMenuAndTheGameGoesOn)
+{
+    const std::vector<DamagedState> files = damaged_states();
+    PauseInRun pause;
+    pause.frame = 600;
+    pause.files_to_load = &files;
+    pause.actions = {"down", "down"};
+    for (size_t i = 0; i < files.size(); ++i) pause.actions.push_back("accept");
+    pause.actions.push_back("back");
+    const HostRun unpaused = run_through_host_frames(path(), 0, 0);
+    const HostRun paused = run_through_host_frames(path(), 0, 0, "", pause);
+    ASSERT_EQ(unpaused.lines.exit_code, 0);
+    ASSERT_EQ(paused.lines.exit_code, 0);
+    ASSERT_EQ(paused.service_loads.size(), files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].name);
+        EXPECT_EQ(paused.service_loads[i], files[i].result);
+        EXPECT_STREQ(state_message_text(paused.service_loads[i], true),
+                     files[i].result == state_other_assets ? "THE STATE IS OF OTHER GAME DATA"
+                                                           : "THE STATE CANNOT BE READ");
+    }
+    EXPECT_FALSE(paused.lines.hashes.empty());
+    EXPECT_EQ(paused.lines.hashes, unpaused.lines.hashes);
+    EXPECT_EQ(paused.lines.video_hashes, unpaused.lines.video_hashes);
+    EXPECT_EQ(paused.lines.sound_hashes, unpaused.lines.sound_hashes);
 }
 
 }  // namespace

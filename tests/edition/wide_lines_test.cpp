@@ -98,6 +98,43 @@ TEST_F(WideLines, AuditGoneLines)
               "AUDIT frame 1334 step 2: gone in a side: object 21 type 45 kind 03 state 04 x 0190\n");
 }
 
+// An object stays live while any bit of its flags byte is set: one that
+// flickers (drawn bit 0x80 clear on every other frame) or was just
+// allocated (0x04) is listed and never reported gone; only a flags byte of
+// 0 ends it.
+TEST_F(WideLines, AnObjectIsLiveWhileItsFlagsByteIsNotZero)
+{
+    place_object(20, 0x44, 0x0100);   // on the board
+    place_object(21, 0x45, 0x0190);   // in the right side
+    testing::internal::CaptureStderr();
+    wide_audit(88, 88);
+    ram_byte(slot(20)) = 0x40;   // hittable, not drawn this frame
+    ram_byte(slot(21)) = 0x04;
+    wide_audit(88, 88);
+    ram_byte(slot(20)) = 0x80;
+    wide_audit(88, 88);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    // The debug lines list both while they are not drawn.
+    ram_byte(slot(20)) = 0x40;
+    testing::internal::CaptureStderr();
+    wide_debug_lines();
+    std::string lines = testing::internal::GetCapturedStderr();
+    EXPECT_NE(lines.find("\n  object 20: type 44 kind 03 x 0100 "), std::string::npos) << lines;
+    EXPECT_NE(lines.find("\n  object 21: type 45 kind 03 x 0190 "), std::string::npos) << lines;
+
+    ram_byte(slot(20)) = 0;
+    ram_byte(slot(21)) = 0;
+    testing::internal::CaptureStderr();
+    wide_audit(88, 88);
+    wide_debug_lines();
+    lines = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lines.substr(0, lines.find("frame 1334: show")),
+              "AUDIT frame 1334 step 2: gone in the board: object 20 type 44 kind 03 state 04 x 0100\n"
+              "AUDIT frame 1334 step 2: gone in a side: object 21 type 45 kind 03 state 04 x 0190\n");
+    EXPECT_EQ(lines.find("  object "), std::string::npos) << lines;
+}
+
 TEST_F(WideLines, WithoutSidesTheAuditIsQuietButFollowsTheSlots)
 {
     place_object(12, 0x40, 0x0030);

@@ -1,10 +1,11 @@
 // The 7z road of the assets build as outside input: the input is the
 // archive's bytes. It is written to a file in a fresh temporary folder and
-// taken out into "quorbles-7z/" there: the signature header's checks first,
-// then libarchive's reading, member by member. Whatever the bytes:
+// taken out into a folder of its own there, "quorbles-7z." and 16 hex
+// digits: the signature header's checks first, then libarchive's reading,
+// member by member. Whatever the bytes:
 // - a refused archive gives one of the road's own texts and leaves no
 //   folder and no listed file behind;
-// - a taken one leaves exactly its listed files in the folder, at most 64,
+// - a taken one leaves exactly its listed files in its folder, at most 64,
 //   each under a usable own name and no larger than a member may be, and
 //   removing them leaves no folder.
 // The temporary folder goes after each input.
@@ -72,6 +73,18 @@ bool files_in(const fs::path& folder, std::set<std::string>* names)
     return !error;
 }
 
+// True when the folder holds the archive and nothing else.
+bool only_the_archive_in(const fs::path& folder)
+{
+    std::error_code error;
+    int entries = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        if (entry.path().filename() != "set.7z") return false;
+        ++entries;
+    }
+    return !error && entries == 1;
+}
+
 uint64_t get_u64(const uint8_t* p)
 {
     uint64_t value = 0;
@@ -106,17 +119,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bytes.assign(data, data + size);
     set_header_crcs(bytes.data(), size);
     if (!write_file_replacing(archive.c_str(), bytes.data(), size)) std::abort();
-    const fs::path folder = base / "quorbles-7z";
-    const std::string folder_text = folder.string() + "/";
+    const std::string base_text = (base / "quorbles-7z").string() + "/";
 
     static ExtractedFiles list;
     std::memset(&list, 0x5A, sizeof list);
-    const char* error = extract_7z_rom_set(archive.c_str(), folder_text.c_str(), &list);
+    const char* error = extract_7z_rom_set(archive.c_str(), base_text.c_str(), &list);
     std::error_code ignored;
-    if (std::strcmp(list.folder, folder_text.c_str()) != 0) std::abort();
     if (error) {
-        if (!known_error(error) || list.count != 0 || fs::exists(folder, ignored)) std::abort();
+        if (!known_error(error) || list.count != 0 || list.folder[0] || list.folder_hold != no_hold) std::abort();
+        if (!only_the_archive_in(base)) std::abort();
     } else {
+        const std::string folder_text = list.folder;
+        const std::string stem = base_text.substr(0, base_text.size() - 1);
+        if (folder_text.size() != stem.size() + 1 + unique_part_length + 1 ||
+            folder_text.compare(0, stem.size() + 1, stem + ".") != 0 || folder_text.back() != '/')
+            std::abort();
         if (list.count < 0 || list.count > extracted_files_max) std::abort();
         std::set<std::string> listed;
         for (int i = 0; i < list.count; ++i) {
@@ -124,9 +141,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             listed.insert(list.names[i]);
         }
         std::set<std::string> found;
-        if (!files_in(folder, &found) || found != listed) std::abort();
+        if (!files_in(folder_text, &found) || found != listed) std::abort();
         remove_extracted_files(&list);
-        if (fs::exists(folder, ignored)) std::abort();
+        if (!only_the_archive_in(base)) std::abort();
     }
     fs::remove_all(base, ignored);
     return 0;

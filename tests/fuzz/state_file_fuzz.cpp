@@ -9,7 +9,10 @@
 // The input is a list of edits, each: an operation byte (0 overwrite,
 // 1 cut the file short, 2 insert, 3 erase), a 32-bit offset (taken modulo
 // the file's size + 1), a length byte and, for overwrite and insert, that
-// many bytes. No input at all is the real state unchanged.
+// many bytes. No input at all is the real state unchanged. Unless an edit
+// overwrote a byte of the file's check (bytes 36-39), the check is made
+// again over the edited file, so that the edits reach the checks behind it;
+// an input that overwrites it tries the check itself.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -94,11 +97,14 @@ uint32_t take_u32(const uint8_t* data, size_t size, size_t* at)
     return value;
 }
 
+constexpr size_t check_offset = 36;
+
 // Applies the edits; true when one of them may have changed the video
-// sections.
-bool apply_edits(std::vector<uint8_t>& file, const uint8_t* data, size_t size)
+// sections. *check_written tells whether an overwrite reached the check.
+bool apply_edits(std::vector<uint8_t>& file, const uint8_t* data, size_t size, bool* check_written)
 {
     bool video = false;
+    *check_written = false;
     size_t at = 0;
     for (int edits = 0; edits < 16 && at < size; ++edits) {
         const int op = data[at++] % 4;
@@ -108,6 +114,7 @@ bool apply_edits(std::vector<uint8_t>& file, const uint8_t* data, size_t size)
         if (offset < video_end && (op != 0 || offset + given > video_begin)) video = true;
         switch (op) {
         case 0:
+            if (offset < check_offset + 4 && offset + given > check_offset) *check_written = true;
             for (size_t k = 0; k < given && offset + k < file.size(); ++k) file[offset + k] = data[at + k];
             at += given;
             break;
@@ -134,10 +141,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!ready) std::abort();
     static std::vector<uint8_t> file;
     file.assign(real_state.begin(), real_state.end());
-    const bool video_changed = apply_edits(file, data, size);
+    bool check_written = false;
+    const bool video_changed = apply_edits(file, data, size, &check_written);
+    if (!check_written && file.size() >= state_header_size) {
+        const uint32_t check = state_file_check(file.data(), file.size());
+        for (int i = 0; i < 4; ++i) file[check_offset + i] = static_cast<uint8_t>(check >> (8 * i));
+    }
     const int result = read_state_image(file.data(), file.size(), assets_layout_hash(), all_state_sections);
     if (result != state_done) {
-        if (result != state_not_a_state && result != state_other_version && result != state_damaged) std::abort();
+        if (result != state_not_a_state && result != state_other_version && result != state_damaged &&
+            result != state_other_assets)
+            std::abort();
         // Nothing of a refused file stays.
         if (result == state_damaged && !system_sections_equal(real_sections)) std::abort();
         return 0;

@@ -10,6 +10,7 @@
 #include <archive_entry.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -57,6 +58,26 @@ inline std::vector<uint8_t> read_file(const std::string& path)
 {
     const std::string text = read_text(path);
     return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> names_in(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// True when a 7z set's temporary folder ("quorbles-7z" or one of its own,
+// "quorbles-7z." and a unique part) stands in the folder.
+inline bool holds_7z_temporary_folder(const std::string& folder)
+{
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+        if (entry.path().filename().string().rfind("quorbles-7z", 0) == 0) return true;
+    return false;
 }
 
 // An empty file (the kit's writer is for files with bytes).

@@ -346,6 +346,91 @@ TEST_F(SoundDriverTest, EffectsChooseTheirChannels)
     }
 }
 
+// ---- The time a request takes ----
+
+struct ChargeCase {
+    const char* name;
+    uint8_t code, parameter;
+    std::function<void()> tables;     // before the start
+    std::function<void()> channels;   // after the setup
+    uint64_t cycles;
+};
+
+// The command interrupt and the starts it makes, charged from the latch
+// read to its return, on a board after the setup: every channel free at
+// priority 0, no voice keyed, the sample channels released (attenuation
+// 127) with a base attenuation of 0x10, so that their sum passes 127, no
+// carriers in the FM tables, the FM chip not busy. Worked out:
+//   the interrupt around one code: 10 + 38 + 20 + 21, 30 + 17, 17 + 4,
+//     39 before the code and 32 after, 10 = 238 (+5, 39, 32 a further code);
+//   the start's head: FM 17 x 4 + 12 + 35 = 115, sample 17 + 17 + 12 + 35 = 81;
+//   the owner search over n channels: (29 + 23) n + 5 (n - 1): 451 FM,
+//     223 sample; found at the j-th (from 0): 57 j + 29;
+//   the lowest search, all equal: (29 + 44 + 23) n + 5 (n - 1): 803 FM,
+//     399 sample; a channel above the lowest takes 29 + 23;
+//   an FM register write on a free chip: 27, 17, 27, 27 = 98 (every write
+//     below comes more than 64 cycles after the last data write);
+//   FM after the 134: AMS 42 + 70 + 27 + 98 = 237, 21, PMS 58 + 70 + 27 + 98
+//     = 253, 17, key off 36 + 21 + 98 = 155, 17, fast release 36 + 3 x (31
+//     + 27 + 98) + 24 + 27 + 98 = 653, 17, noise off (channel 7: 31 + 24 +
+//     98 = 153, else 31 + 6 = 37), 14, volume 19 + 36 + 108 + 4 x (18 + 14 +
+//     27 + 98) + 43 + 43 + 26 = 903: 2287 + the noise off;
+//   sample after the 111: key off 36 + 37 + 6 = 79, 14, volume 19 + 36 + 48
+//     + 29 + 7 + 28 + 4 (the sum overflows) + 76 = 247: 340.
+TEST_F(SoundDriverTest, ARequestChargesItsRoutinesTime)
+{
+    const ChargeCase cases[] = {
+        // 238 + 115 + 57 x 2 + 29 + 134 + 2287 + 37 = 2954.
+        {"an FM effect on the channel that plays it, its priority below the channel's", 0x05, 0,
+         [] { sound_bench_effect(0x05, 0x0C39, 0x10); },
+         [] {
+             set_channel_field(2, sc::owner, 0x05);
+             set_channel_field(2, sc::priority, 0x40);
+         },
+         2954},
+        // 238 + 115 + 451 + 38 + 803 + 88 + 38 + 134 + 2287 + 153 = 4345.
+        {"an FM effect takes channel 7 by priority", 0x05, 0, [] { sound_bench_effect(0x05, 0x0C39, 0x10); },
+         nullptr, 4345},
+        // 238 + 115 + 451 + 38 + 803 + 88 + 6 = 1739.
+        {"an FM effect below every channel is dropped", 0x09, 0, [] { sound_bench_effect(0x09, 0x0C39, 0x10); },
+         [] {
+             for (int k = 0; k < 8; ++k) set_channel_field(k, sc::priority, 0x20);
+         },
+         1739},
+        // 238 + 81 + 57 + 29 + 111 + 340 = 856.
+        {"a sample effect on the channel that plays it", 0x45, 0, [] { sound_bench_effect(0x45, 0x0C39, 0x30); },
+         [] {
+             set_channel_field(9, sc::owner, 0x45);
+             set_channel_field(9, sc::priority, 0x30);
+         },
+         856},
+        // 0x44 takes channel 11: 81 + 223 + 38 + 399 + 88 + 38 + 111 + 340 =
+        // 1318; 0x45 channel 10, passing channel 11 at 0x30: 81 + 223 + 38 +
+        // (3 x 96 + 52 + 15) + 88 + 38 + 111 + 340 = 1274; the interrupt:
+        // 89 + 47 + 21 + 39 + 1318 + 32 + 5 + 39 + 1274 + 32 + 10 = 2906.
+        {"two sample effects take channels 11 and 10 by priority", 0x44, 1,
+         [] {
+             sound_bench_effect(0x44, 0x0C39, 0x30);
+             sound_bench_effect(0x45, 0x0C39, 0x30);
+         },
+         nullptr, 2906},
+    };
+    for (const ChargeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sound_bench_reset();
+        c.tables();
+        sound_bench_start_set_up();
+        run_sound_cycles(1000);   // the setup's last FM write is no longer busy
+        for (int k = 8; k < 12; ++k) set_channel_field(k, sc::base_attenuation, 0x10);
+        if (c.channels) c.channels();
+        board.command_latches[0] = c.code;
+        board.command_latches[1] = c.parameter;
+        const uint64_t before = sound_cycle;
+        sound_command_irq();
+        EXPECT_EQ(sound_cycle - before, c.cycles);
+    }
+}
+
 // A song whose twelve channels wait on a rest for ever: stream bytes 0x10
 // with a length of 0 units' carry... note_lengths[1] = 0 never carries.
 void resting_song(uint8_t song, uint16_t stream)

@@ -231,6 +231,39 @@ TEST_F(FatGoons, Type2DComesFromTheBackAndWaits32FramesOnTheFirstOpenCell)
     EXPECT_EQ(field_byte(object, object::state), 2);
 }
 
+TEST_F(FatGoons, Type2DTurnsToItsTargetOnlyOnEvery8thFrameOfItsWalkAndWait)
+{
+    // The aim goes by the frame counter's low three bits, in step 1 (the
+    // frame it lands on too) and in step 2: the target moves across after
+    // each turn, and the goon turns again only at the next multiple of 8.
+    fill_floor_map(0x80);
+    uint16_t object = goon(0x2D, 0x01);
+    auto faces_left = [object](uint8_t counter) {
+        ram_byte(ram::frame_counter_low) = counter;
+        frame(object, enemy_2d_entry);
+        return (field_byte(object, object::facing) & 0x40) != 0;
+    };
+    EXPECT_FALSE(faces_left(1)) << "set up at x 120 facing the player at x 200";
+    EXPECT_FALSE(faces_left(2)) << "moved to x 336 without a turn";
+    ASSERT_EQ(field_byte(object, object::step), 1);
+    for (uint8_t counter = 3; counter < 8; ++counter) EXPECT_FALSE(faces_left(counter)) << int(counter);
+    EXPECT_TRUE(faces_left(8)) << "the player is left of it";
+    set_object_fields(player, {{object::x, 500}});
+    for (uint8_t counter = 9; counter < 16; ++counter) EXPECT_TRUE(faces_left(counter)) << int(counter);
+    EXPECT_FALSE(faces_left(16));
+    set_object_fields(player, {{object::x, player_x}});
+    fill_floor_map(0x11);
+    EXPECT_TRUE(faces_left(24)) << "the landing frame turns too";
+    ASSERT_EQ(field_byte(object, object::step), 2);
+    set_object_fields(player, {{object::x, 500}});
+    for (uint8_t counter = 25; counter < 32; ++counter) EXPECT_TRUE(faces_left(counter)) << int(counter);
+    EXPECT_FALSE(faces_left(32));
+    set_object_fields(player, {{object::x, player_x}});
+    for (uint8_t counter = 33; counter < 40; ++counter) EXPECT_FALSE(faces_left(counter)) << int(counter);
+    EXPECT_TRUE(faces_left(40));
+    EXPECT_EQ(field_byte(object, object::state), 1);
+}
+
 TEST_F(FatGoons, Type35WithoutAFreeSlotApproachesAtOnce)
 {
     for (uint16_t n = 0; n < object_slots::list_1_count; ++n) place_object(list_1_slot(n), {{object::flags, 0xC0}});

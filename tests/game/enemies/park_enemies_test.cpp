@@ -290,6 +290,29 @@ TEST_F(ParkEnemies, AGrabDuringTheLeaveTakesNothingUntilTheOrbiterHasLanded)
     }
 }
 
+TEST_F(ParkEnemies, AnOrbiterInAStateOutsideItsListStartsAfresh)
+{
+    // States 11-0x3F and 0x40-0x7D (bit 7 ignored) are none of the
+    // orbiter's: its entry runs the set-up there, which takes the setup's
+    // kind 0x62, status 4 and its shadow, and moves to the next state.
+    for (uint8_t state : {0x0B, 0x3F, 0x40, 0x7D, 0x8B, 0xC0}) {
+        SCOPED_TRACE(int(state));
+        uint16_t spawner = place_object(list_1_slot(0), {{object::flags, 0x80}, {object::x, 200}, {object::y, 150}});
+        uint16_t ring = place_object(child_slot(0), {{object::flags, 4}, {object::state, 4}, {object::x, 200},
+                                                     {object::y, 150}});
+        set_object_fields(ring, {{park_orbit::centre, spawner}});
+        uint16_t orbiter = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::kind, 0x88}, {object::type, 0x1A},
+                                                        {object::state, state}, {object::x, 200}, {object::y, 150},
+                                                        {object::parent, ring}});
+        enemy_1a_entry(orbiter, state);
+        EXPECT_EQ(field_byte(orbiter, object::kind), 0x62);
+        EXPECT_EQ(field_byte(orbiter, object::flags), 4);
+        EXPECT_EQ(field_byte(orbiter, object::shadow), 1);
+        EXPECT_EQ(field_byte(orbiter, object::state), state + 1);
+        EXPECT_EQ(field_word(orbiter, park_orbit::spawner), spawner);
+    }
+}
+
 TEST_F(ParkEnemies, ScreenCheckTurnsAnOrbiterOnlyOnItsFirstFrameOffScreen)
 {
     const struct {

@@ -133,6 +133,38 @@ TEST_F(SpriteList, EndMarksLoopOrSwitch)
     EXPECT_EQ(field_byte(object, object::animation_flags), 0x02);
 }
 
+TEST_F(SpriteList, TheFrameEntryOffsetIsFourTimesTheIndexAsASignedByte)
+{
+    // Animation 3's list at 0x6800, every entry around it a frame of 99
+    // frames but the four the offsets below reach, whose durations tell
+    // which entry was read.
+    place_banked(animation_bank, 0x6106, {0x68, 0x00});
+    for (uint16_t at = 0x6700; at < 0x6A00; at = static_cast<uint16_t>(at + 4))
+        place_banked(animation_bank, at, {0x00, 99, 0x64, 0x00});
+    struct Case {
+        uint8_t index_before;   // the step moves it on by one
+        uint16_t entry;
+        uint8_t duration;
+    };
+    const Case cases[] = {
+        {30, 0x6800 + 124, 7},    // 31: +124
+        {31, 0x6800 - 128, 8},    // 32: 128 as a signed byte
+        {62, 0x6800 - 4, 9},      // 63: 252
+        {63, 0x6800, 10},         // 64: 256 wraps to 0
+        {199, 0x6800 + 32, 11},   // 200: 800 is 0x320, its low byte 0x20
+    };
+    for (const Case& c : cases) place_banked(animation_bank, c.entry, {0x00, c.duration, 0x64, 0x00});
+    game_bench_load_tables();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index_before);
+        uint16_t object = place_object(player_slot(0), {{object::flags, 0xC0}, {object::kind, kind},
+                                                         {object::animation, 3}, {object::frame_index, c.index_before}});
+        step_object_animation(object, field_word(object, object::sprite_block));
+        EXPECT_EQ(field_byte(object, object::frame_index), c.index_before + 1);
+        EXPECT_EQ(field_byte(object, object::frame_timer), c.duration);
+    }
+}
+
 TEST_F(SpriteList, APieceMakesItsEntry)
 {
     uint16_t object = place_object(player_slot(1), {{object::flags, 0xC0}, {object::kind, kind}, {object::animation, 0x80},

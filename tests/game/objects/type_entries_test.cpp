@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game/enemies/carrier_and_roller.h"
 #include "game/enemies/fat_goon_actions.h"
 #include "game/enemies/kind_91_enemies.h"
+#include "game/enemies/kind_a1_enemy.h"
 #include "game/enemies/knight.h"
 #include "game/enemies/park_enemies.h"
 #include "game/enemies/robot.h"
@@ -64,14 +66,22 @@ StateRoutine selected(const DispatchTable<StateRoutine>& table, uint8_t value)
     return dispatch_entry(table, signed_state_index(value));
 }
 
+// A state or step value and the routine it should select (none: null).
+struct Selection {
+    const DispatchTable<StateRoutine>* table;
+    uint8_t value;
+    StateRoutine expected;
+    const char* what;
+};
+
+void expect_selections(std::initializer_list<Selection> cases)
+{
+    for (const Selection& c : cases) EXPECT_EQ(selected(*c.table, c.value), c.expected) << c.what;
+}
+
 TEST_F(TypeEntries, UsersOfASharedListSelectFromTheirOwnPositions)
 {
-    const struct {
-        const DispatchTable<StateRoutine>* table;
-        uint8_t value;
-        StateRoutine expected;
-        const char* what;
-    } cases[] = {
+    expect_selections({
         {&action_09_steps, 0x81, fat_goon_strike, "action 0x09 step 0x81: position 1"},
         {&action_0a_steps, 0x7B, fat_goon_strike, "action 0x0A step 0x7B: position 6 - 5"},
         {&action_10_steps, 0x00, park_enemy_attack_pose, "action 0x10 step 0: position -6"},
@@ -92,8 +102,7 @@ TEST_F(TypeEntries, UsersOfASharedListSelectFromTheirOwnPositions)
         {&action_32_steps, 0x85, end_state_when_animation_ended, "action 0x32 step 0x85: position 14"},
         {&enemy_65_states, 0x03, enemy_65_speed_up, "type 0x65 state 3"},
         {&enemy_75_states, 0xFF, run_knight, "the fallen knight's state 0xFF"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(selected(*c.table, c.value), c.expected) << c.what;
+    });
 }
 
 TEST_F(TypeEntries, EmptyStatesAndValuesOutsideATableSelectNothing)
@@ -103,9 +112,50 @@ TEST_F(TypeEntries, EmptyStatesAndValuesOutsideATableSelectNothing)
     EXPECT_EQ(selected(enemy_30_states, 0x06), nullptr);   // past the engine states
     EXPECT_EQ(selected(list_1_3b_states, 0x01), nullptr);
     EXPECT_EQ(selected(action_09_steps, 0x0B), nullptr);   // past position 10
-    EXPECT_EQ(selected(action_09_steps, 0x77), nullptr);   // before position -8
+    EXPECT_EQ(selected(action_09_steps, 0x77), nullptr);   // before position -6
     EXPECT_EQ(selected(list_1_02_states, 0xFE), nullptr);
     EXPECT_EQ(selected(child_0d_states, 0xFF), nullptr);   // no held states of its own
+}
+
+TEST_F(TypeEntries, TheListsEndWhereTheirActionsRowsEnd)
+{
+    // The fat goon's strike list starts at position -6, the robot's at its
+    // jolt (position 0, the first of 23) and kind 0xA1's throw list at its
+    // start (position 0, the first of 7): steps before them select nothing.
+    // Kind 0xA1's attack list has rows at positions 0, 1 and 4 before the
+    // ones its actions start from (13 and 17).
+    expect_selections({
+        {&action_09_steps, 0x7A, fat_goon_strike_walk_start, "action 0x09 step 0x7A: position -6"},
+        {&action_09_steps, 0x79, nullptr, "action 0x09 step 0x79: position -7"},
+        {&action_3e_steps, 0x00, fat_goon_strike_walk_start, "action 0x3E step 0: position -6"},
+        {&action_3e_steps, 0x7F, nullptr, "action 0x3E step 0x7F: position -7"},
+        {&action_28_steps, 0x00, robot_jolt_long, "action 0x28 step 0: R 0"},
+        {&action_28_steps, 0x7E, nullptr, "action 0x28 step 0x7E: before R 0"},
+        {&action_28_steps, 0x7F, nullptr, "action 0x28 step 0x7F: before R 0"},
+        {&action_28_steps, 0x16, robot_action_end, "action 0x28 step 0x16: R 22"},
+        {&action_28_steps, 0x17, nullptr, "action 0x28 step 0x17: past R 22"},
+        {&action_25_steps, 0x00, robot_face_pose_90, "action 0x25 step 0: R 14"},
+        {&action_25_steps, 0x72, robot_jolt_long, "action 0x25 step 0x72: R 0"},
+        {&action_25_steps, 0x71, nullptr, "action 0x25 step 0x71: before R 0"},
+        {&action_39_steps, 0x01, robot_sparks_9d, "action 0x39 step 1: R 21"},
+        {&action_2d_steps, 0x00, kind_a1_throw_pose, "action 0x2D step 0: position 4"},
+        {&action_2d_steps, 0x7C, kind_a1_throw_start, "action 0x2D step 0x7C: position 0"},
+        {&action_2d_steps, 0x7B, nullptr, "action 0x2D step 0x7B: position -1"},
+        {&action_30_steps, 0x7F, nullptr, "action 0x30 step 0x7F: position -1"},
+        {&action_30_steps, 0x06, end_state_when_animation_ended, "action 0x30 step 6: position 6"},
+        {&action_30_steps, 0x07, nullptr, "action 0x30 step 7: position 7"},
+        {&action_2b_steps, 0x00, kind_a1_attack_pose, "action 0x2B step 0: position 13"},
+        {&action_2b_steps, 0x73, kind_a1_attack_recover, "action 0x2B step 0x73: position 0"},
+        {&action_2b_steps, 0x74, end_state_when_animation_ended, "action 0x2B step 0x74: position 1"},
+        {&action_2b_steps, 0x75, nullptr, "action 0x2B step 0x75: position 2"},
+        {&action_2b_steps, 0x77, end_state_when_animation_ended, "action 0x2B step 0x77: position 4"},
+        {&action_2b_steps, 0x72, nullptr, "action 0x2B step 0x72: position -1"},
+        {&action_2b_steps, 0x09, nullptr, "action 0x2B step 9: position 22"},
+        {&action_37_steps, 0x00, kind_a1_attack_wait_start, "action 0x37 step 0: position 17"},
+        {&action_37_steps, 0x6F, kind_a1_attack_recover, "action 0x37 step 0x6F: position 0"},
+        {&action_37_steps, 0x73, end_state_when_animation_ended, "action 0x37 step 0x73: position 4"},
+        {&action_37_steps, 0x04, end_state_when_animation_ended, "action 0x37 step 4: position 21"},
+    });
 }
 
 TEST_F(TypeEntries, AShortFormEntryRunsItsOtherRoutineForEveryOtherStep)

@@ -182,6 +182,33 @@ TEST_F(MovingProps, TheThrownPieceComesBackUnlessItsThrowerLetsGo)
     }
 }
 
+TEST_F(MovingProps, ALetGoDuringTheOutwardFlightEndsTheCountThenFliesOnHurtingEveryFrame)
+{
+    // Thrown facing right, let go 10 frames out: the piece still counts its
+    // 32 frames out, then keeps its speed in state 3 with the timer set back
+    // to 32, whose low bits are 0, so it hurts on every frame from then on.
+    uint16_t thrower = place_object(enemy_slot(0), {{object::flags, 0x80}, {object::state, 2}});
+    uint16_t piece = place_prop(0x16, child_slot(0), 0x02, {{object::parent, thrower}});
+    frame(child_02_entry, piece);
+    for (int i = 0; i < 10; ++i) frame(child_02_entry, piece);
+    field_byte(thrower, object::state) = 4;
+    for (int i = 11; i < 32; ++i) {
+        frame(child_02_entry, piece);
+        ASSERT_EQ(field_byte(piece, object::state), 1) << "frame " << i;
+        EXPECT_EQ(field_byte(piece, object::timer), 32 - i) << "frame " << i;
+    }
+    EXPECT_EQ(field_byte(piece, moving_prop::attached), 0);
+    for (int i = 32; i < 36; ++i) {
+        frame(child_02_entry, piece);
+        ASSERT_TRUE(alive(piece)) << "frame " << i;
+        EXPECT_EQ(field_byte(piece, object::state), 3) << "frame " << i;
+        EXPECT_EQ(field_byte(piece, object::timer), 32) << "frame " << i;
+        EXPECT_EQ(field_word(piece, object::x_speed), 0x0480) << "frame " << i;
+        EXPECT_EQ(field_byte(piece, object::damage), 2) << "frame " << i;
+        EXPECT_EQ(field_byte(piece, object::hit_kind), 1) << "frame " << i;
+    }
+}
+
 TEST_F(MovingProps, TheThrownPieceHurtsOnEveryFourthFrame)
 {
     uint16_t thrower = place_object(enemy_slot(0), {{object::flags, 0x80}, {object::state, 2}});

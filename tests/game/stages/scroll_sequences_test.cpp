@@ -293,18 +293,43 @@ TEST_F(ScrollSequences, TheRiseEndsAt1280AndBringsTheBossPairWhenFewEnemiesRun)
     EXPECT_EQ(ram_word(ram::layer_a_map_y_offset), 0xFF00);
 }
 
-TEST_F(ScrollSequences, TheBossPairGoesIntoWhatTheAllocationsReturnWhenTheListsAreFull)
+TEST_F(ScrollSequences, TheBossPairWaitsUntilBothListsHaveAFreeRecord)
 {
     begin();
-    for (uint16_t n = 0; n < 8; ++n) place_object(enemy_slot(n), {{object::flags, 0x80}});
-    for (uint16_t n = 0; n < 10; ++n) place_object(list_1_slot(n), {{object::flags, 0x80}});
-    ram_byte(ram::scroll_step) = 4;
     ram_byte(ram::game_step) = 7;
-    frames(1);
-    // Past the enemies: list 1's first record; past list 1: the stage event.
-    EXPECT_EQ(field_byte(0x5280, object::type), 0x3E);
-    EXPECT_EQ(field_byte(0x5640, object::type), 0xED);
-    EXPECT_EQ(ram_byte(ram::scroll_step), 5);
+    struct Case {
+        bool enemies_full;
+        bool list_1_full;
+    };
+    for (Case c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "enemies full " << c.enemies_full << ", list 1 full " << c.list_1_full);
+        for (uint16_t n = 0; n < 8; ++n)
+            place_object(enemy_slot(n), {{object::flags, c.enemies_full ? 0x80u : 0u}, {object::type, 0x11}});
+        for (uint16_t n = 0; n < 10; ++n)
+            place_object(list_1_slot(n), {{object::flags, c.list_1_full ? 0x80u : 0u}, {object::type, 0x22}});
+        field_byte(object_slots::stage_event_object, object::type) = 0x33;
+        ram_byte(ram::scroll_step) = 4;
+        // A full list holds the step, and no record is written, not even
+        // the other list's free one.
+        std::vector<uint8_t> before = take_ram();
+        frames(3);
+        EXPECT_EQ(ram_byte(ram::scroll_step), 4);
+        for (const RamChange& change : ram_changes(before, take_ram()))
+            EXPECT_FALSE(change.address >= object_slots::child_objects && change.address < object_slots::end)
+                << std::hex << change.address;
+        // Once both lists have a free record, the pair goes into them.
+        uint16_t boss = c.enemies_full ? enemy_slot(5) : enemy_slot(0);
+        uint16_t partner = c.list_1_full ? list_1_slot(7) : list_1_slot(0);
+        field_byte(object_at_slot(boss), object::flags) = 0;
+        field_byte(object_at_slot(partner), object::flags) = 0;
+        frames(1);
+        EXPECT_EQ(ram_byte(ram::scroll_step), 5);
+        EXPECT_EQ(field_byte(object_at_slot(boss), object::flags), 4);
+        EXPECT_EQ(field_byte(object_at_slot(boss), object::type), 0x3E);
+        EXPECT_EQ(field_byte(object_at_slot(partner), object::flags), 4);
+        EXPECT_EQ(field_byte(object_at_slot(partner), object::type), 0xED);
+        EXPECT_EQ(field_byte(object_slots::stage_event_object, object::type), 0x33);
+    }
 }
 
 TEST_F(ScrollSequences, TheRisesCueStepsStopAndLaterStepsDoNothing)

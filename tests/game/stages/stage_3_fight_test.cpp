@@ -1,7 +1,9 @@
 // Stage 3's fight and closing steps over whole gameplay frames: the picture
 // drawn when the scene is over and blanked 8 fight frames later, the boss's
 // end moving the step on first or in the same frame, the enemy clear, and
-// the closing objects' step that ends its frame early.
+// the closing objects' step that ends its frame early; and every stage's
+// frame without enemies after its fight, which ends its play frame early in
+// the frame the players are all in place.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -162,6 +164,52 @@ TEST_F(Stage3Fight, TheClosingStepEndsItsPlayFrameEarlyInTheFrameTheObjectsFinis
     EXPECT_EQ(ram_bytes(ram::step_phase, 3), (Bytes{0, 0, 0}));
     EXPECT_EQ(queued_sounds(), std::vector<uint16_t>{0x0000});
     EXPECT_FALSE(writes_to(0x2000).empty()) << "the sprites cleared";
+}
+
+TEST_F(Stage3Fight, TheFramesWithoutEnemiesEndTheirPlayFrameEarlyWhenThePlayersAreInPlace)
+{
+    // Through the play frame: while the players are not all in place the
+    // frame goes on to its end and clears demo_running; in the frame they
+    // are (the script event flag raised, every slot standing) the step moves
+    // on, stages 5 and 7 take the camera path's next segment, and the rest
+    // of the frame is skipped.
+    stage_run_fixture::place_hud_descriptors();
+    story_bench_load();
+    struct Case {
+        const char* name;
+        uint8_t game_step, step_phase;
+        bool raises_event_flag;
+        uint16_t stage_entry_step;
+    };
+    const Case cases[] = {
+        {"stage 1: step_frame_without_enemies", 2, 6, false, 0},
+        {"stage 3: reduced_frame_with_collisions", 6, 7, false, 0},
+        {"stage 5: stage_5_advance_camera", 9, 6, false, 4},
+        {"stage 6: reduced_frame_with_camera", 11, 6, false, 0},
+        {"stage 7: advance_camera_when_all_in", 13, 6, false, 4},
+        {"stage 8: reduced_frame_with_event_flag", 15, 6, true, 0},
+    };
+    const uint16_t entry = ram_word(ram::stage_entry);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ram_byte(ram::game_step) = c.game_step;
+        ram_byte(ram::step_phase) = c.step_phase;
+        set_ram_word(ram::stage_entry, entry);
+        if (!c.raises_event_flag) {
+            board_write(0x184B, 0);
+            ram_byte(ram::demo_running) = 1;
+            run_play_frame(0);
+            EXPECT_EQ(ram_byte(ram::step_phase), c.step_phase);
+            EXPECT_EQ(ram_byte(ram::demo_running), 0) << "the frame went on to its end";
+            EXPECT_EQ(ram_word(ram::stage_entry), entry);
+        }
+        board_write(0x184B, 1);
+        ram_byte(ram::demo_running) = 1;
+        run_play_frame(0);
+        EXPECT_EQ(ram_byte(ram::step_phase), c.step_phase + 1);
+        EXPECT_EQ(ram_byte(ram::demo_running), 1) << "the rest of the frame was skipped";
+        EXPECT_EQ(ram_word(ram::stage_entry), entry + c.stage_entry_step);
+    }
 }
 
 TEST_F(Stage3Fight, TheClosingStepReturns1OnlyInItsFinishingFrame)

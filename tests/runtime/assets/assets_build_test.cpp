@@ -4,6 +4,10 @@
 // nor the temporary folder behind.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -436,6 +440,68 @@ TEST(TemporaryFolder, LeftoverOfAnInterruptedBuildIsCleared)
     EXPECT_FALSE(build_assets_from_rom_set(set.c_str(), pack.c_str(), message, sizeof message));
     EXPECT_STREQ(message, "Not the set: no main program ROM 1 of 4 (or not this version of it)");
     expect_no_leftovers(temp, pack_folder);
+}
+
+// The folders of extractions beside a pack's folder base: "quorbles-7z."
+// and 16 hex digits.
+std::vector<std::string> extraction_folders_in(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("quorbles-7z", 0) != 0) continue;
+        EXPECT_EQ(name.size(), std::strlen("quorbles-7z.") + 16) << name;
+        EXPECT_EQ(name.find_first_not_of("0123456789abcdef", std::strlen("quorbles-7z.")), std::string::npos) << name;
+        EXPECT_TRUE(entry.is_directory()) << name;
+        found.push_back(name);
+    }
+    return found;
+}
+
+// Two builds at once each take a folder of their own and hold it while its
+// files are in use: the second neither shares nor empties the first's, and
+// the first's removal leaves the second's. The folder of a build whose
+// process was killed is removed by the next one.
+TEST(TemporaryFolder, EachExtractionTakesAFolderOfItsOwn)
+{
+    TempFolder temp;
+    const std::vector<Member> members = {{"a.bin", junk(100, 1)}, {"b.bin", junk(200, 2)}};
+    const std::string set = set_7z(temp, members, "copy");
+    const std::string pack_folder = temp / "program";
+    fs::create_directories(pack_folder);
+    const std::string base = pack_folder + "/quorbles-7z/";
+
+    const pid_t killed = fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        static ExtractedFiles left;
+        if (!extract_7z_rom_set(set.c_str(), base.c_str(), &left)) raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::vector<std::string> left = extraction_folders_in(pack_folder);
+    ASSERT_EQ(left.size(), 1u);
+
+    static ExtractedFiles first, second;
+    ASSERT_EQ(extract_7z_rom_set(set.c_str(), base.c_str(), &first), nullptr);
+    EXPECT_FALSE(fs::exists(pack_folder + "/" + left[0])) << "the killed build's folder stays";
+    ASSERT_EQ(extract_7z_rom_set(set.c_str(), base.c_str(), &second), nullptr);
+    EXPECT_STRNE(first.folder, second.folder);
+    EXPECT_EQ(extraction_folders_in(pack_folder).size(), 2u);
+    for (const ExtractedFiles* list : {&first, &second}) {
+        SCOPED_TRACE(list->folder);
+        EXPECT_EQ(std::string(list->folder).rfind(pack_folder + "/quorbles-7z.", 0), 0u);
+        EXPECT_EQ(read_file(std::string(list->folder) + "a.bin"), junk(100, 1));
+        EXPECT_EQ(read_file(std::string(list->folder) + "b.bin"), junk(200, 2));
+    }
+    const std::string second_folder = second.folder;
+    remove_extracted_files(&first);
+    EXPECT_EQ(read_file(second_folder + "a.bin"), junk(100, 1));
+    EXPECT_EQ(read_file(second_folder + "b.bin"), junk(200, 2));
+    remove_extracted_files(&second);
+    EXPECT_TRUE(fs::is_empty(pack_folder));
 }
 
 // A pack that is written replaces the previous one only when the new one is

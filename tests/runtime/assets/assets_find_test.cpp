@@ -202,7 +202,7 @@ TEST_F(SearchTest, GameFolderHolding7zButNoZipBuildsFromThe7z)
     char message[rom_set_message_max] = "";
     EXPECT_TRUE(find_rom_set(game.c_str(), program.c_str(), (program + "quorbles.assets").c_str(), message, 600));
     EXPECT_TRUE(is_assets_pack_file((program + "quorbles.assets").c_str()));
-    EXPECT_FALSE(fs::exists(program + "quorbles-7z"));
+    EXPECT_FALSE(holds_7z_temporary_folder(program));
 }
 
 TEST_F(SearchTest, GameThatFailsGoesOnBesideTheProgram)

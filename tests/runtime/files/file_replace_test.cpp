@@ -1,25 +1,36 @@
 // The file-replacing writer: a name of its own for the temporary file, never
-// one that is there already, and whole files under the target's name while
-// several write it at once.
+// one that is there already, whole files under the target's name while
+// several write it at once, the temporary files of writers that are gone
+// removed by the next write (a live writer's never), and links written
+// through.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "runtime/files/file_replace.h"
+#include "runtime/files/held_names.h"
 #include "tests/kit/assets_set_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using assets_support::names_in;
 using assets_support::TempFolder;
 
 std::string read_text(const std::string& path)
@@ -33,13 +44,20 @@ void write_text(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-std::vector<std::string> names_in(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+// A temporary file that another writer is at work on: made and held as a
+// writer holds its own, for the fixture's lifetime.
+struct HeldFile {
+    std::string path;
+    NameHold hold = no_hold;
+    HeldFile(const std::string& at, const std::string& text) : path(at)
+    {
+        EXPECT_EQ(make_held_file(path.c_str(), &hold), name_made);
+        EXPECT_TRUE(write_held_file(hold, text.data(), text.size()));
+    }
+    ~HeldFile() { let_go(&hold); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+};
 
 // The unique parts the writer is given, in turn.
 std::vector<uint64_t> planned_numbers;
@@ -62,16 +80,25 @@ struct PlannedNames {
     ~PlannedNames() { replace_file_unique_number = kept; }
 };
 
-TEST(FileReplace, ANameThatIsTakenIsPassedOverNeverWrittenThrough)
-{
+// A target with its old text, and another file beside it that nothing
+// may touch.
+struct TargetAndAnother : testing::Test {
     TempFolder temp;
     const std::string target = temp / "quorbles.ini";
     const std::string elsewhere = temp / "elsewhere.txt";
-    write_text(target, "old");
-    write_text(elsewhere, "not to be touched");
+    void SetUp() override
+    {
+        write_text(target, "old");
+        write_text(elsewhere, "not to be touched");
+    }
+};
+
+TEST_F(TargetAndAnother, ANameThatIsTakenIsPassedOverNeverWrittenThrough)
+{
 
     // What may stand at a temporary name: a link to another file, a link to
-    // nothing, a folder, a file. Each is passed over and left as it was.
+    // nothing, a folder, a file that a live writer holds. Each is passed
+    // over and left as it was.
     const std::string link = replace_file_temporary_name(target.c_str(), 1);
     const std::string dangling = replace_file_temporary_name(target.c_str(), 2);
     const std::string folder = replace_file_temporary_name(target.c_str(), 3);
@@ -79,7 +106,7 @@ TEST(FileReplace, ANameThatIsTakenIsPassedOverNeverWrittenThrough)
     ASSERT_EQ(symlink(elsewhere.c_str(), link.c_str()), 0);
     ASSERT_EQ(symlink((temp / "nowhere").c_str(), dangling.c_str()), 0);
     fs::create_directory(folder);
-    write_text(file, "someone's");
+    const HeldFile someones(file, "someone's");
 
     const PlannedNames planned({1, 2, 3, 4, 5});
     ASSERT_TRUE(write_file_replacing(target.c_str(), "new", 3));
@@ -109,6 +136,20 @@ TEST(FileReplace, EveryNameTakenFailsAndLeavesTheTargetWhole)
     EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"quorbles.assets", fs::path(folder).filename().string()}));
 }
 
+// A character device at path for a writer to refuse. As root, a null
+// device made there: a writer at fault replaces that node, never the
+// system's /dev/null. Others get a link to /dev/null, whose folder they
+// cannot write to.
+void make_device(const fs::path& path)
+{
+    fs::create_directories(path.parent_path());
+    if (geteuid() == 0) {
+        ASSERT_EQ(mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    } else {
+        fs::create_symlink("/dev/null", path);
+    }
+}
+
 TEST(FileReplace, FailuresLeaveNoTemporaryFile)
 {
     TempFolder temp;
@@ -119,19 +160,21 @@ TEST(FileReplace, FailuresLeaveNoTemporaryFile)
         {"no such folder", temp / "missing/x.bin"},
         {"a folder at the target", temp / "taken"},
         {"a FIFO at the target", temp / "fifo"},
-        {"a device at the target", "/dev/null"},
+        {"a device at the target", temp / "dev/null"},
         {"an empty path", ""},
     };
     fs::create_directory(temp / "taken");
     ASSERT_EQ(mkfifo((temp / "fifo").c_str(), 0600), 0);
+    make_device(temp.path / "dev/null");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(write_file_replacing(c.path.c_str(), "abc", 3));
-        EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"fifo", "taken"}));
+        EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"dev", "fifo", "taken"}));
+        EXPECT_EQ(names_in(temp.path / "dev"), std::vector<std::string>{"null"});
         EXPECT_TRUE(fs::is_empty(temp / "taken"));
         EXPECT_TRUE(fs::is_fifo(temp / "fifo"));
+        EXPECT_TRUE(fs::is_character_file(temp / "dev/null"));
     }
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
     EXPECT_FALSE(write_file_replacing(nullptr, "abc", 3));
 }
 
@@ -183,6 +226,277 @@ TEST(FileReplace, TwoWritersAtOnceEachLeaveAWholeFile)
         const std::string last = read_text(target);
         EXPECT_TRUE(last == first || last == second) << "round " << round;
         EXPECT_EQ(names_in(temp.path), std::vector<std::string>{"quorbles.assets"});
+    }
+}
+
+// --- Temporary files that writers left behind ----------------------------
+
+bool held_by_someone(const std::string& path)
+{
+    const int file = open(path.c_str(), O_RDWR | O_NOFOLLOW);
+    if (file < 0) return false;
+    const bool held = flock(file, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(file);
+    return held;
+}
+
+std::vector<std::string> temporaries_in(const fs::path& folder)
+{
+    std::vector<std::string> found;
+    for (const std::string& name : names_in(folder))
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) found.push_back(name);
+    return found;
+}
+
+// Only the names the writer makes for its target, of regular files that
+// nobody holds, are taken for a gone writer's and removed; anything else at
+// or near those names stays.
+TEST_F(TargetAndAnother, TheNextWriteRemovesTheTemporariesNobodyHolds)
+{
+    const std::string hex = "0123456789abcdef";
+    enum Kind { file, link, folder };
+    const struct Entry {
+        std::string name;
+        Kind kind;
+        bool removed;
+    } entries[] = {
+        {"quorbles.ini." + hex + ".tmp", file, true},
+        {"quorbles.ini.fedcba9876543210.tmp", file, true},
+        {"quorbles.ini.0123456789ABCDEF.tmp", file, false},
+        {"quorbles.ini.0123456789abcde.tmp", file, false},
+        {"quorbles.ini.0123456789abcdef0.tmp", file, false},
+        {"quorbles.ini.012345678-abcdef.tmp", file, false},
+        {"quorbles.ini.tmp", file, false},
+        {"quorbles.ini." + hex + ".tmp.bak", file, false},
+        {"quorbles.ini." + hex + ".tmq", file, false},
+        {"quorbles.in." + hex + ".tmp", file, false},
+        {"xquorbles.ini." + hex + ".tmp", file, false},
+        {"quorbles.ini." + hex + "." + hex + ".tmp", file, false},
+        {"quorbles.ini.1111111111111111.tmp", link, false},
+        {"quorbles.ini.2222222222222222.tmp", folder, false},
+    };
+    for (const Entry& e : entries) {
+        const std::string path = temp / e.name;
+        if (e.kind == file) write_text(path, "left");
+        if (e.kind == link) {
+            ASSERT_EQ(symlink(elsewhere.c_str(), path.c_str()), 0);
+        }
+        if (e.kind == folder) fs::create_directory(path);
+    }
+    const HeldFile live(temp / "quorbles.ini.3333333333333333.tmp", "a live writer's");
+
+    ASSERT_TRUE(write_file_replacing(target.c_str(), "new", 3));
+    EXPECT_EQ(read_text(target), "new");
+    for (const Entry& e : entries) EXPECT_EQ(fs::exists(fs::symlink_status(temp / e.name)), !e.removed) << e.name;
+    EXPECT_EQ(read_text(live.path), "a live writer's");
+    EXPECT_EQ(read_text(elsewhere), "not to be touched");
+    EXPECT_TRUE(fs::is_symlink(temp / "quorbles.ini.1111111111111111.tmp"));
+}
+
+// A writer in another process, caught in the middle of its write: while it
+// lives (stopped there) its temporary file survives another write of the
+// file; once it is killed, the next write removes it.
+TEST(FileReplace, AKilledWritersTemporaryGoesWithTheNextWrite)
+{
+    TempFolder temp;
+    const std::string target = temp / "game.state";
+    const std::string state(8 << 20, 'S');
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        alarm(60);
+        for (;;) write_file_replacing(target.c_str(), state.data(), state.size());
+    }
+    // Ends the writer when the test stops early. Only ever a child's own
+    // process number: kill(-1) or kill(0) would reach far more.
+    struct Reaper {
+        pid_t pid;
+        ~Reaper()
+        {
+            if (pid <= 0) return;
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } reaper{writer};
+
+    // Stop it while it holds a temporary file.
+    std::string caught;
+    for (int look = 0; look < 200000 && caught.empty(); ++look) {
+        if (temporaries_in(temp.path).empty()) continue;
+        int status = 0;
+        ASSERT_EQ(kill(writer, SIGSTOP), 0);
+        ASSERT_EQ(waitpid(writer, &status, WUNTRACED), writer);
+        ASSERT_TRUE(WIFSTOPPED(status));
+        for (const std::string& name : temporaries_in(temp.path))
+            if (held_by_someone(temp / name)) caught = temp / name;
+        if (caught.empty()) {
+            ASSERT_EQ(kill(writer, SIGCONT), 0);
+        }
+    }
+    ASSERT_FALSE(caught.empty()) << "the writer was never caught in the middle of a write";
+
+    ASSERT_TRUE(write_file_replacing(target.c_str(), "new", 3));
+    EXPECT_EQ(read_text(target), "new");
+    EXPECT_TRUE(fs::is_regular_file(caught)) << "a live writer's temporary file was removed";
+
+    ASSERT_EQ(kill(writer, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    reaper.pid = 0;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_TRUE(fs::is_regular_file(caught));
+
+    ASSERT_TRUE(write_file_replacing(target.c_str(), "newer", 5));
+    EXPECT_EQ(read_text(target), "newer");
+    EXPECT_EQ(names_in(temp.path), std::vector<std::string>{"game.state"});
+}
+
+// --- Links at the path ---------------------------------------------------
+
+// Every entry under a folder with what it is: "file: " and its text,
+// "link: " and where it leads, "folder" or "other".
+std::map<fs::path, std::string> entries_under(const fs::path& folder)
+{
+    std::map<fs::path, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        std::string& kind = entries[entry.path()];
+        if (entry.is_symlink())
+            kind = "link: " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file())
+            kind = "file: " + read_text(entry.path().string());
+        else
+            kind = entry.is_directory() ? "folder" : "other";
+    }
+    return entries;
+}
+
+// What is made under a test's folder before a write: a file holding "old"
+// ('f'), a folder ('d'), a FIFO ('p'), a character device ('c', made by
+// make_device) or a link ('l') leading to `to`, where "@" at its start
+// stands for the test's folder.
+struct Made {
+    char kind;
+    std::string at;
+    std::string to = "";
+};
+
+// l1 -> l2 -> ... -> l<links> -> end: a chain of that many links.
+std::vector<Made> chain_of(int links)
+{
+    std::vector<Made> made = {{'f', "end"}};
+    for (int i = 1; i <= links; ++i)
+        made.push_back({'l', "l" + std::to_string(i), i == links ? "end" : "l" + std::to_string(i + 1)});
+    return made;
+}
+
+TEST(FileReplace, ALinkIsWrittenThroughAndStaysALink)
+{
+    const struct LinkCase {
+        const char* name;
+        std::vector<Made> made;
+        const char* path;     // written through
+        const char* written;  // the file that must then hold the new bytes; null: refused
+    } cases[] = {
+        {"a relative link beside its file", {{'f', "real.ini"}, {'l', "quorbles.ini", "real.ini"}}, "quorbles.ini",
+         "real.ini"},
+        {"an absolute link into another folder",
+         {{'f', "synced/quorbles.ini"}, {'l', "own/quorbles.ini", "@/synced/quorbles.ini"}}, "own/quorbles.ini",
+         "synced/quorbles.ini"},
+        {"a chain of links through folders",
+         {{'f', "c/scores"}, {'l', "b/step", "../c/scores"}, {'l', "a/scores", "../b/step"}}, "a/scores", "c/scores"},
+        {"a link to a file not yet made", {{'d', "synced"}, {'l', "own/game.state", "@/synced/game.state"}},
+         "own/game.state", "synced/game.state"},
+        {"a chain of as many links as are followed", chain_of(replace_file_links_max), "l1", "end"},
+        {"a chain of one link more", chain_of(replace_file_links_max + 1), "l1", nullptr},
+        {"a loop", {{'l', "a", "b"}, {'l', "b", "a"}}, "a", nullptr},
+        {"a link into a missing folder", {{'l', "quorbles.ini", "missing/quorbles.ini"}}, "quorbles.ini", nullptr},
+        {"a link to a folder", {{'d', "folder"}, {'l', "quorbles.ini", "folder"}}, "quorbles.ini", nullptr},
+        {"a link to a FIFO", {{'p', "fifo"}, {'l', "quorbles.ini", "fifo"}}, "quorbles.ini", nullptr},
+        {"a link to a device", {{'c', "dev/null"}, {'l', "quorbles.ini", "dev/null"}}, "quorbles.ini", nullptr},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder temp;
+        for (const Made& m : c.made) {
+            const fs::path at = temp.path / m.at;
+            fs::create_directories(at.parent_path());
+            if (m.kind == 'f') write_text(at.string(), "old");
+            if (m.kind == 'd') fs::create_directories(at);
+            if (m.kind == 'p') {
+                ASSERT_EQ(mkfifo(at.c_str(), 0600), 0);
+            }
+            if (m.kind == 'c') make_device(at);
+            if (m.kind == 'l') fs::create_symlink(m.to[0] == '@' ? temp.path.string() + m.to.substr(1) : m.to, at);
+        }
+        std::map<fs::path, std::string> expected = entries_under(temp.path);
+        EXPECT_EQ(write_file_replacing((temp / c.path).c_str(), "new", 3), c.written != nullptr);
+        // The one file written (made when it was not there), every link and
+        // every other entry as it was, and nothing more.
+        if (c.written) expected[temp.path / c.written] = "file: new";
+        EXPECT_EQ(entries_under(temp.path), expected);
+    }
+}
+
+// The temporary file is made in the folder of the file the link names, so
+// that the rename stays within one folder (and one file system, where a
+// link leads to another disk).
+TEST(FileReplace, TheTemporaryOfALinkedFileIsInThatFilesFolder)
+{
+    TempFolder temp;
+    fs::create_directories(temp.path / "own");
+    fs::create_directories(temp.path / "synced");
+    const std::string file = temp / "synced/quorbles.ini";
+    const std::string link = temp / "own/quorbles.ini";
+    write_text(file, "old");
+    fs::create_symlink(file, link);
+    // The first name is taken in the file's folder only: a writer that made
+    // its temporary file beside the link would take it.
+    const std::string taken = replace_file_temporary_name(file.c_str(), 1);
+    fs::create_directory(taken);
+    const PlannedNames planned({1, 2});
+    ASSERT_TRUE(write_file_replacing(link.c_str(), "new", 3));
+    EXPECT_EQ(planned_next, 2u);
+    EXPECT_EQ(read_text(file), "new");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_directory(taken));
+}
+
+// In a folder everyone may write to and only owners delete from (as /tmp),
+// a link is followed only when it belongs to this user or to the folder's
+// owner: the rule the system keeps for its own opening of links there.
+TEST(FileReplace, AStrangersLinkInASharedFolderIsNotFollowed)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+    constexpr uid_t stranger = 65534;
+    const struct Case {
+        const char* name;
+        mode_t folder_mode;
+        uid_t folder_owner;
+        uid_t link_owner;
+        bool followed;
+    } cases[] = {
+        {"a stranger's link in a shared folder", 01777, 0, stranger, false},
+        {"this user's link in a shared folder", 01777, 0, 0, true},
+        {"the folder owner's link in a shared folder", 01777, stranger, stranger, true},
+        {"a stranger's link in a folder without the sticky bit", 0777, 0, stranger, true},
+        {"a stranger's link in a sticky folder only its owner writes to", 01755, 0, stranger, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder temp;
+        const fs::path shared = temp.path / "shared";
+        fs::create_directories(shared);
+        ASSERT_EQ(chmod(shared.c_str(), c.folder_mode), 0);
+        ASSERT_EQ(chown(shared.c_str(), c.folder_owner, 0), 0);
+        const std::string file = temp / "victim.txt";
+        write_text(file, "old");
+        const fs::path link = shared / "quorbles.ini";
+        fs::create_symlink(file, link);
+        ASSERT_EQ(lchown(link.c_str(), c.link_owner, 0), 0);
+        EXPECT_EQ(write_file_replacing(link.c_str(), "new", 3), c.followed);
+        EXPECT_EQ(read_text(file), c.followed ? "new" : "old");
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(names_in(shared), std::vector<std::string>{"quorbles.ini"});
     }
 }
 

@@ -1,9 +1,13 @@
 // The command line of quorbles, read without side effects: every option,
 // the usage text, the WIDE kinds, options whose value is missing, the
 // --video-dump frame list and the scripted run; and the start-up pieces
-// both programs share: numbers, paths, the log's rotation and the lines of
-// gamecontrollerdb.txt.
+// both programs share: numbers, paths, the log's rotation and opening, and
+// the lines of gamecontrollerdb.txt.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -307,6 +311,61 @@ TEST(StartupCommon, LogRotationKeepsTheTwoPreviousLogs)
     EXPECT_FALSE(fs::exists(empty.folder() + "quorbles.2.log"));
     // A folder path too long for the buffers touches nothing.
     rotate_log_files(std::string(2000, 'x').c_str(), "quorbles");
+}
+
+// A program started without a standard error stream opens its log in a
+// child with descriptor 2 closed, writes a line and ends: its exit code.
+int run_started_without_standard_error(const std::string& folder)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(10);  // a FIFO opened for writing would wait for a reader
+        close(STDERR_FILENO);
+        const bool opened = start_log_file(folder.c_str(), "quorbles");
+        std::fprintf(stderr, "the log's line\n");
+        _exit(opened ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The log is a file made new at its name: a link there is never followed
+// (the file it leads to, or the one it names, is left alone) and a FIFO
+// never waited on, whether the rotation moved it along or could not (the
+// older logs' names taken by folders that hold something).
+TEST(StartupCommon, TheLogIsMadeNewNeverOpenedThroughALink)
+{
+    enum Kind { link, dangling_link, fifo };
+    for (const Kind kind : {link, dangling_link, fifo}) {
+        for (const bool rotation_blocked : {false, true}) {
+            SCOPED_TRACE(std::to_string(kind) + (rotation_blocked ? ", the rotation blocked" : ""));
+            TempDir temp;
+            const std::string f = temp.folder();
+            write_text(f + "victim.txt", "kept");
+            if (rotation_blocked) {
+                fs::create_directories(f + "quorbles.1.log/old");
+                fs::create_directories(f + "quorbles.2.log/old");
+            }
+            const std::string log = f + "quorbles.log";
+            if (kind == link) fs::create_symlink(f + "victim.txt", log);
+            if (kind == dangling_link) fs::create_symlink(f + "made.txt", log);
+            if (kind == fifo) {
+                ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+            }
+
+            EXPECT_EQ(run_started_without_standard_error(f), 0);
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(log)));
+            EXPECT_EQ(read_text(log), "the log's line\n");
+            EXPECT_EQ(read_text(f + "victim.txt"), "kept");
+            EXPECT_FALSE(fs::exists(f + "made.txt"));
+            // Moved along as it was when the rotation could.
+            if (!rotation_blocked) {
+                EXPECT_EQ(fs::symlink_status(f + "quorbles.1.log").type(),
+                          kind == fifo ? fs::file_type::fifo : fs::file_type::symlink);
+            }
+        }
+    }
 }
 
 TEST(StartupCommon, StandardErrorOfATestHasADescriptor)

@@ -293,7 +293,7 @@ TEST_F(RomSetWindowTest, ShowsTheGuidanceThenADroppedSetBuildsThePackAndTheStart
     EXPECT_EQ(script.building_drawings, 2);
     EXPECT_TRUE(script.message_seen);
     EXPECT_TRUE(is_assets_pack_file((program + "quorbles.assets").c_str()));
-    EXPECT_FALSE(fs::exists(program + "quorbles-7z"));
+    EXPECT_FALSE(holds_7z_temporary_folder(program));
     EXPECT_EQ(0, std::memcmp(eeprom_region, stand_in_rom_file(13).data(), 128));
 
     // The screenshot.

@@ -49,7 +49,7 @@ const char default_text[] =
     "screen=normal\n"
     "; sound: mono (as the cabinet is wired) or stereo\n"
     "sound=mono\n"
-    "; tobbo_shirt: orange (Tobbo's shirt orange, as on the show, Dobbs's salmon) or arcade (the cabinet's)\n"
+    "; tobbo_shirt: orange (Tobbo's shirt orange, Dobbs's salmon) or arcade (the cabinet's)\n"
     "tobbo_shirt=orange\n"
     "; travix_code: 1 the Travix code has been entered on the menu (its TRAVIX CODE line), 0 not yet\n"
     "travix_code=0\n";

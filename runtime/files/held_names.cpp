@@ -1,0 +1,352 @@
+#include "runtime/files/held_names.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <vector>
+#else
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+std::string name_with_unique_part(const std::string& base, uint64_t unique, const char* suffix)
+{
+    char part[24];
+    std::snprintf(part, sizeof part, ".%016llx", static_cast<unsigned long long>(unique));
+    return base + part + suffix;
+}
+
+namespace {
+
+bool is_unique_part(const std::string& text, size_t at)
+{
+    for (size_t i = at; i < at + unique_part_length; ++i) {
+        const char c = text[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void for_each_name_with_unique_part(const std::string& base, const char* suffix,
+                                    const std::function<void(const std::string&)>& visit)
+{
+    const fs::path base_path(base);
+    const std::string own = base_path.filename().string();
+    const std::string tail = suffix;
+    if (own.empty()) return;
+    fs::path folder = base_path.parent_path();
+    if (folder.empty()) folder = ".";
+    const size_t length = own.size() + 1 + unique_part_length + tail.size();
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() != length || name.compare(0, own.size(), own) != 0 || name[own.size()] != '.' ||
+            !is_unique_part(name, own.size() + 1) || name.compare(length - tail.size(), tail.size(), tail) != 0)
+            continue;
+        visit(entry->path().string());
+    }
+}
+
+#if defined(_WIN32)
+
+namespace {
+
+HANDLE handle_of(NameHold hold) { return reinterpret_cast<HANDLE>(hold); }
+
+bool something_stands_at(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+// Marks the open file or folder for deletion when its last handle closes.
+bool delete_through(HANDLE handle)
+{
+    FILE_DISPOSITION_INFO disposition;
+    disposition.DeleteFile = TRUE;
+    return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+}  // namespace
+
+// Opened without FILE_SHARE_DELETE: while this handle is open nobody else
+// can delete or rename the file. DELETE access lets the handle rename it.
+MadeName make_held_file(const char* path, NameHold* hold)
+{
+    *hold = no_hold;
+    const HANDLE file = CreateFileA(path, GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS || error == ERROR_SHARING_VIOLATION)
+            return name_taken;
+        return error == ERROR_ACCESS_DENIED && something_stands_at(path) ? name_taken : name_failed;
+    }
+    *hold = reinterpret_cast<NameHold>(file);
+    return name_made;
+}
+
+bool write_held_file(NameHold hold, const void* bytes, size_t length)
+{
+    const uint8_t* at = static_cast<const uint8_t*>(bytes);
+    while (length > 0) {
+        const DWORD part = length > (size_t(1) << 30) ? DWORD(1) << 30 : static_cast<DWORD>(length);
+        DWORD written = 0;
+        if (!WriteFile(handle_of(hold), at, part, &written, nullptr) || written == 0) return false;
+        at += written;
+        length -= written;
+    }
+    return true;
+}
+
+bool flush_held_file(NameHold hold) { return FlushFileBuffers(handle_of(hold)) != 0; }
+
+// Through the handle (a rename by name would meet the handle's own refusal
+// to share its deletion), to the full path of the target in the code page
+// of the program's other file calls.
+bool rename_held_file(NameHold hold, const char* /*from*/, const char* to)
+{
+    const int units = MultiByteToWideChar(CP_ACP, 0, to, -1, nullptr, 0);
+    if (units <= 0) return false;
+    std::vector<wchar_t> wide(static_cast<size_t>(units));
+    if (MultiByteToWideChar(CP_ACP, 0, to, -1, wide.data(), units) != units) return false;
+    const DWORD full_units = GetFullPathNameW(wide.data(), 0, nullptr, nullptr);
+    if (full_units == 0) return false;
+    std::vector<wchar_t> full(full_units);
+    const DWORD full_length = GetFullPathNameW(wide.data(), full_units, full.data(), nullptr);
+    if (full_length == 0 || full_length >= full_units) return false;
+    const size_t name_bytes = size_t(full_length) * sizeof(wchar_t);
+    std::vector<uint8_t> buffer(sizeof(FILE_RENAME_INFO) + name_bytes + sizeof(wchar_t), 0);
+    FILE_RENAME_INFO* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(name_bytes);
+    std::memcpy(info->FileName, full.data(), name_bytes);
+    return SetFileInformationByHandle(handle_of(hold), FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != 0;
+}
+
+void remove_held_file(NameHold hold, const char* /*path*/) { delete_through(handle_of(hold)); }
+
+// Its deletion shared with nobody: the folder cannot be removed or renamed
+// while the handle is open. A remover that opened it in the moment between
+// its making and this opening makes this opening fail: another name.
+MadeName make_held_folder(const char* path, NameHold* hold)
+{
+    *hold = no_hold;
+    if (!CreateDirectoryA(path, nullptr)) return GetLastError() == ERROR_ALREADY_EXISTS ? name_taken : name_failed;
+    const HANDLE folder = CreateFileA(path, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) return name_taken;
+    *hold = reinterpret_cast<NameHold>(folder);
+    return name_made;
+}
+
+void let_go(NameHold* hold)
+{
+    if (*hold == no_hold) return;
+    CloseHandle(handle_of(*hold));
+    *hold = no_hold;
+}
+
+// Asking for DELETE access fails while the maker's handle, which shares no
+// deletion, is open.
+bool remove_file_left_behind(const char* path)
+{
+    const HANDLE file = CreateFileA(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool plain = GetFileInformationByHandle(file, &information) &&
+                       !(information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+    const bool removed = plain && delete_through(file);
+    CloseHandle(file);
+    return removed;
+}
+
+bool remove_folder_left_behind(const char* path)
+{
+    const HANDLE folder = CreateFileA(path, DELETE | FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION information;
+    bool removed = GetFileInformationByHandle(folder, &information) &&
+                   (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                   !(information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (removed) {
+        std::error_code error;
+        for (fs::directory_iterator entry(path, error), end; !error && entry != end; entry.increment(error)) {
+            std::error_code ignored;
+            if (!entry->is_directory(ignored)) DeleteFileA(entry->path().string().c_str());
+        }
+        removed = delete_through(folder);
+    }
+    CloseHandle(folder);
+    return removed;
+}
+
+#else
+
+namespace {
+
+int descriptor_of(NameHold hold) { return static_cast<int>(hold); }
+
+// The same file or folder.
+bool same_entry(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// True when the name still stands for the open descriptor's file.
+bool name_stands_for(const char* path, int descriptor)
+{
+    struct stat opened, named;
+    return fstat(descriptor, &opened) == 0 && lstat(path, &named) == 0 && same_entry(opened, named);
+}
+
+// Takes the lock of a name just made: name_made when it is held (or when
+// the file system has no such locks), name_taken when a remover is at it
+// or has removed it already.
+MadeName hold_new_name(const char* path, int descriptor)
+{
+    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        // Held by a remover, which takes the name away: another name.
+        if (errno == EWOULDBLOCK || errno == EINTR) return name_taken;
+        // Any other failure: the file system has no locks; nobody can take
+        // one to remove the name either.
+    }
+    return name_stands_for(path, descriptor) ? name_made : name_taken;
+}
+
+// Opens path, not through a link, and takes its lock when nobody holds it:
+// the descriptor, or -1.
+int take_left_behind(const char* path, int flags, bool folder)
+{
+    const int descriptor = open(path, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return -1;
+    struct stat opened;
+    if (fstat(descriptor, &opened) == 0 && (folder ? S_ISDIR(opened.st_mode) : S_ISREG(opened.st_mode)) &&
+        flock(descriptor, LOCK_EX | LOCK_NB) == 0 && name_stands_for(path, descriptor))
+        return descriptor;
+    close(descriptor);
+    return -1;
+}
+
+}  // namespace
+
+MadeName make_held_file(const char* path, NameHold* hold)
+{
+    *hold = no_hold;
+    // O_EXCL: a name that exists in any form, a link or a folder included,
+    // is not opened.
+    int descriptor;
+    do {
+        descriptor = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) return errno == EEXIST ? name_taken : name_failed;
+    const MadeName made = hold_new_name(path, descriptor);
+    if (made != name_made) {
+        close(descriptor);
+        return made;
+    }
+    *hold = descriptor;
+    return name_made;
+}
+
+bool write_held_file(NameHold hold, const void* bytes, size_t length)
+{
+    const uint8_t* at = static_cast<const uint8_t*>(bytes);
+    while (length > 0) {
+        const size_t part = length > (size_t(1) << 30) ? (size_t(1) << 30) : length;
+        const ssize_t written = write(descriptor_of(hold), at, part);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        at += written;
+        length -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// The data and what reading it back needs (its size), once; the file's
+// times need not reach the disk before the rename. The descriptor is closed
+// only after the rename, which keeps the name held until then: its data
+// has reached the disk by here, where a write error would show.
+bool flush_held_file(NameHold hold)
+{
+#if defined(__linux__)
+    return fdatasync(descriptor_of(hold)) == 0;
+#else
+    return fsync(descriptor_of(hold)) == 0;
+#endif
+}
+
+bool rename_held_file(NameHold, const char* from, const char* to) { return std::rename(from, to) == 0; }
+
+void remove_held_file(NameHold, const char* path) { unlink(path); }
+
+MadeName make_held_folder(const char* path, NameHold* hold)
+{
+    *hold = no_hold;
+    if (mkdir(path, 0777) != 0) return errno == EEXIST ? name_taken : name_failed;
+    const int descriptor = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // Gone already: a remover took it in the moment after its making.
+    if (descriptor < 0) return name_taken;
+    const MadeName made = hold_new_name(path, descriptor);
+    if (made != name_made) {
+        close(descriptor);
+        return made;
+    }
+    *hold = descriptor;
+    return name_made;
+}
+
+void let_go(NameHold* hold)
+{
+    if (*hold == no_hold) return;
+    close(descriptor_of(*hold));
+    *hold = no_hold;
+}
+
+// Opened for writing: on a network file system an exclusive lock needs it.
+bool remove_file_left_behind(const char* path)
+{
+    const int descriptor = take_left_behind(path, O_RDWR, false);
+    if (descriptor < 0) return false;
+    const bool removed = unlink(path) == 0;
+    close(descriptor);
+    return removed;
+}
+
+bool remove_folder_left_behind(const char* path)
+{
+    const int descriptor = take_left_behind(path, O_RDONLY | O_DIRECTORY, true);
+    if (descriptor < 0) return false;
+    // The entries through the locked folder's own descriptor.
+    const int listing = dup(descriptor);
+    DIR* folder = listing >= 0 ? fdopendir(listing) : nullptr;
+    if (!folder && listing >= 0) close(listing);
+    if (folder) {
+        while (const dirent* entry = readdir(folder)) {
+            struct stat status;
+            if (fstatat(descriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(status.st_mode))
+                unlinkat(descriptor, entry->d_name, 0);
+        }
+        closedir(folder);
+    }
+    const bool removed = rmdir(path) == 0;
+    close(descriptor);
+    return removed;
+}
+
+#endif
