@@ -171,6 +171,8 @@ void make_busy_play_scene(VideoBenchScene* scene)
         board.sprite_list[n * 16 + 10] = 0;
         board.sprite_list[n * 16 + 11] = 64;
     }
+    // The tiles region changed: every cell decodes again with it.
+    reset_video();
 }
 
 // For comparison, a busy play frame: /0 with one line's row scroll moving
@@ -227,6 +229,50 @@ void compose_busy_play_frame_with_shirt(benchmark::State& state)
     install_graphic_overrides(nullptr);
 }
 BENCHMARK(compose_busy_play_frame_with_shirt)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A scene start: every cell of the three layers changes (a new scene's map
+// and text), half the palette changes, and the busy play frame's layers and
+// sprites are drawn over it, with the shirt override installed as quorbles
+// has it by default.
+void compose_scene_start_frame(benchmark::State& state)
+{
+    VideoBenchScene scene;
+    make_busy_play_scene(&scene);
+    const GraphicOverride shirt = {
+        shirt_colour, shirt_tile_pens, shirt_tile_palettes, shirt_tile_bitmap_index, shirt_tile_bitmaps.data(),
+        shirt_hand_mask_index, &shirt_hand_masks[0][0], 7, shirt_colour_shadowed, shirt_tile_layer_rules, 7,
+    };
+    install_graphic_overrides(&shirt);
+    render_board_frame(scene.picture.data());
+    uint32_t frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (uint32_t layer = 0; layer < 3; ++layer)
+            for (uint32_t cell = 0; cell < 2048; ++cell) {
+                board.tile_ram[layer * 0x800 + cell] ^= 0x40;
+                board.tile_ram[0x2000 + layer * 0x800 + cell] = uint8_t(cell * 7 + frame + layer);
+            }
+        for (int i = 0; i < 2048; i += 2) board.palette_ram[i] ^= 0x01;
+        board.tile_ram[0x1A00] = uint8_t(frame);
+        render_board_frame(scene.picture.data());
+        benchmark::DoNotOptimize(scene.picture.data());
+    }
+    install_graphic_overrides(nullptr);
+}
+BENCHMARK(compose_scene_start_frame)->Unit(benchmark::kMicrosecond);
+
+// The first frame after a reset: every cell decoded with nothing kept.
+void compose_first_frame(benchmark::State& state)
+{
+    VideoBenchScene scene;
+    make_busy_play_scene(&scene);
+    for (auto _ : state) {
+        reset_video();
+        render_board_frame(scene.picture.data());
+        benchmark::DoNotOptimize(scene.picture.data());
+    }
+}
+BENCHMARK(compose_first_frame)->Unit(benchmark::kMicrosecond);
 
 void track_undrawn_frame(benchmark::State& state)
 {

@@ -19,19 +19,22 @@ namespace {
 
 constexpr uint32_t tile_code_count = 0x8000;
 constexpr uint32_t tile_code_bytes = 32;
+constexpr uint32_t cell_vertical_flip = 1u << 24;
 
-// Tile graphics by code as the layers draw them: each of a code's eight rows
-// as its eight pens in 16-bit lanes (pixel i from the left in lane i) and a
-// byte whose bit i tells that pixel i is not transparent, beside the 32
-// bytes of the tiles region they were made from. Decoding a cell compares
-// its code's bytes with the region and makes the rows again when they
-// differ, so the region is read when cells are decoded; the rows serve every
-// cell of that code, whatever its colour. Host-side, never saved.
-struct TileCodeRows {
-    uint16_t pens[8][8];
+// Tile graphics as the layers draw them, by row key: (code | 0x8000 when
+// vertically flipped) x 8 + row. A row is its eight pens in 16-bit lanes
+// (pixel i from the left in lane i) with a byte whose bit i tells that pixel
+// i is not transparent; a flipped code holds its rows bottom up. Beside them
+// the 32 bytes of the tiles region each code was made from: decoding a cell
+// compares its code's bytes with the region and makes the code's rows again
+// when they differ, so the region is read when cells are decoded; the rows
+// serve every cell of that code, whatever its colour. Host-side, never saved.
+constexpr uint32_t tile_row_keys = 2 * tile_code_count * 8;
+struct alignas(16) TileRowPens {
+    uint16_t pens[8];
 };
-TileCodeRows code_rows[tile_code_count];
-uint8_t code_row_opaque[tile_code_count][8];
+TileRowPens row_pens[tile_row_keys];
+uint8_t row_opaque[tile_row_keys];
 uint8_t code_region_bytes[tile_code_count][tile_code_bytes];
 uint8_t code_rows_used[tile_code_count];
 // A code's graphics changed after cells of it were drawn: no kept line holds.
@@ -43,55 +46,124 @@ uint64_t row_bytes_pens(const uint8_t* p);
 
 void make_code_rows(uint32_t code, const uint8_t* bytes)
 {
-    for (int row = 0; row < 8; ++row) {
+    for (uint32_t row = 0; row < 8; ++row) {
         const uint64_t pens = row_bytes_pens(bytes + row * 4);
         const uint64_t low = bytes_to_lanes(uint32_t(pens));
         const uint64_t high = bytes_to_lanes(uint32_t(pens >> 32));
-        std::memcpy(code_rows[code].pens[row], &low, 8);
-        std::memcpy(code_rows[code].pens[row] + 4, &high, 8);
         const uint64_t opaque = (pens | (pens >> 1) | (pens >> 2) | (pens >> 3)) & 0x0101010101010101ull;
-        code_row_opaque[code][row] = uint8_t(byte_flags_to_bits(opaque));
+        for (const uint32_t key : {code * 8 + row, (code | tile_code_count) * 8 + 7 - row}) {
+            std::memcpy(row_pens[key].pens, &low, 8);
+            std::memcpy(row_pens[key].pens + 4, &high, 8);
+            row_opaque[key] = uint8_t(byte_flags_to_bits(opaque));
+        }
     }
     std::memcpy(code_region_bytes[code], bytes, tile_code_bytes);
 }
 
-// Brings a code's rows in line with the tiles region.
-inline void take_code_rows(uint32_t code)
+// The drawing's count of composed frames, and the last in which each code's
+// rows were compared with the region: once a frame is enough, as the cells
+// of a frame are all decoded at once.
+uint32_t drawing_serial = 1;
+uint32_t code_taken_serial[tile_code_count];
+
+void next_drawing()
 {
+    if (++drawing_serial == 0) drawing_serial = 1;
+}
+
+// Brings a code's rows in line with the tiles region; true when they were
+// made again.
+inline bool take_code_rows(uint32_t code)
+{
+    if (code_taken_serial[code] == drawing_serial) return false;
+    code_taken_serial[code] = drawing_serial;
     const uint8_t* bytes = tiles_region ? tiles_region + code * tile_code_bytes : no_tile_bytes;
-    if (std::memcmp(code_region_bytes[code], bytes, tile_code_bytes) != 0) {
+    const bool made = std::memcmp(code_region_bytes[code], bytes, tile_code_bytes) != 0;
+    if (made) {
         make_code_rows(code, bytes);
         if (code_rows_used[code]) code_rows_changed = true;
     }
     code_rows_used[code] = 1;
+    return made;
 }
+
+// What the fast drawing reads of each map line (0-255) of each cell column
+// (0-63), made from the decoding of the cell there and its code's rows: the
+// eight codes the cell's tile row draws on that line (its colour and the
+// pens) and a byte whose bit i tells that pixel i from the left is not
+// transparent. Beside them each cell's override pens, as the installed tile
+// rectangles give them for its decoded code.
+struct alignas(16) LineCodes {
+    uint16_t codes[8];
+};
+LineCodes line_codes[3][256][64];
+uint8_t line_opaque[3][256][64];
+uint16_t cell_override_bits[3][2048];
+
+// The cells with override pens by layer.
+int32_t override_cell_count[3];
+// Another override was installed: every cell's override pens are taken
+// again, each layer's at its next drawing.
+bool override_bits_stale[3] = {true, true, true};
+// The rectangles of the installed override (the first 32) that cover each
+// cell, made when it is installed.
+uint32_t cell_rect_masks[3][2048];
+// The cells were read back from a state: their codes' rows and what the
+// drawing reads of them are taken again.
+bool cells_read_back = true;
 
 // The cell rows (bit r: cells 64 r to 64 r + 63) whose drawing changed since
 // the kept lines were last brought up to date, by layer.
 uint32_t rows_changed_since_kept[3];
 
-// The override pens of each cell as the installed tile rectangles give them
-// for its decoded code, kept from the cell's decoding (again for every cell
-// when another override is installed), with the count of cells that have
-// any by layer.
-uint16_t cell_override_bits[3][2048];
-int32_t override_cell_count[3];
-bool override_bits_stale[3] = {true, true, true};
-// The cells were read back from a state: their codes' rows and override
-// pens are taken again.
-bool cells_read_back = true;
+// Decodes a cell of a layer from the copy of tile RAM.
+inline uint32_t decode_cell(int layer, int cell)
+{
+    uint32_t at = layer * 0x800u + cell;
+    uint32_t a = video_tile_ram[at];
+    uint32_t c0 = video_tile_ram[0x2000 + at];
+    uint32_t c1 = video_tile_ram[0x4000 + at];
+    uint32_t n = video_bank_nibbles[(a >> 2) & 3];
+    uint32_t v = (video_reg_1c00 & 0x40) ? a : ((a & 0xF3) | ((n & 3) << 2));
+    uint32_t code = (((c1 * 256 + c0) | ((n >> 2) << 14)) & 0x7FFF) | ((v & 0x3F) << 8);
+    uint32_t colour = ((v >> 6) + layer_colour_bases[layer]) & 0x7F;
+    bool vertical_flip = (v & 2) && (video_reg_1e80 & 4);
+    return code | (colour << 16) | (vertical_flip ? cell_vertical_flip : 0);
+}
 
 inline bool override_rects_installed()
 {
     return override_installed() && installed_override.tile_rects && installed_override.tile_rect_count;
 }
 
-uint16_t override_rect_bits(int layer, int cell, uint32_t code)
+void make_cell_rect_masks(int layer)
 {
+    std::memset(cell_rect_masks[layer], 0, sizeof cell_rect_masks[layer]);
+    if (!override_rects_installed()) return;
+    const uint32_t count = installed_override.tile_rect_count < 32 ? installed_override.tile_rect_count : 32;
+    for (uint32_t i = 0; i < count; ++i) {
+        const GraphicOverrideRect& r = installed_override.tile_rects[i];
+        if (r.layer != layer) continue;
+        for (int row = r.first_row; row <= r.last_row && row < 32; ++row)
+            for (int column = r.first_column; column <= r.last_column && column < 64; ++column)
+                cell_rect_masks[layer][row * 64 + column] |= 1u << i;
+    }
+}
+
+// The override pens of a cell of a layer with a decoded code: the bits of
+// every rectangle of that layer that covers the cell and whose code range
+// holds the code.
+inline uint16_t override_rect_bits(int layer, int cell, uint32_t code)
+{
+    if (cell_rect_masks[layer][cell] == 0 && installed_override.tile_rect_count <= 32) return 0;
     uint16_t bits = 0;
+    for (uint32_t mask = cell_rect_masks[layer][cell]; mask; mask &= mask - 1) {
+        const GraphicOverrideRect& r = installed_override.tile_rects[std::countr_zero(mask)];
+        if (code >= r.lowest_code && code <= r.highest_code) bits = uint16_t(bits | r.bits);
+    }
     const int row = cell >> 6;
     const int column = cell & 63;
-    for (uint32_t i = 0; i < installed_override.tile_rect_count; ++i) {
+    for (uint32_t i = 32; i < installed_override.tile_rect_count; ++i) {
         const GraphicOverrideRect& r = installed_override.tile_rects[i];
         if (r.layer == layer && row >= r.first_row && row <= r.last_row && column >= r.first_column &&
             column <= r.last_column && code >= r.lowest_code && code <= r.highest_code)
@@ -115,7 +187,6 @@ void tile_overrides_changed()
 namespace {
 
 constexpr int32_t layer_x_offsets[3] = {-96, -90, -90};
-constexpr uint32_t cell_vertical_flip = 1u << 24;
 
 // Byte i of an entry holds bit (7 - i) of the index: one bit plane of a tile
 // row spread into eight pixel bytes.
@@ -357,18 +428,17 @@ inline uint64_t reverse_lanes(uint64_t v)
     return (v << 32) | (v >> 32);
 }
 
-// `run` pixels of a layer line from a tile row's pens on a colour, from pixel
-// `px` onwards (backwards when flipped), with the override flag on the pens
-// among `bits`.
+// `run` pixels of a layer line from the codes of a cell's tile row, from
+// pixel `px` onwards (backwards when flipped), with the override flag on the
+// pens among `bits`.
 template <bool Flip>
-inline void draw_cell_pixels(uint16_t* out, uint8_t* pri, int run, const uint16_t* pens, unsigned opaque, int px,
-                             uint16_t colour16, uint16_t bits, uint8_t mask_bit)
+inline void draw_cell_pixels(uint16_t* out, uint8_t* pri, int run, const uint16_t* source, unsigned opaque, int px,
+                             uint16_t bits, uint8_t mask_bit)
 {
     for (int k = 0; k < run; ++k, px += Flip ? -1 : 1) {
         if (!((opaque >> px) & 1)) continue;
-        const unsigned pen = pens[px];
-        uint16_t value = uint16_t(colour16 + pen);
-        if ((bits >> pen) & 1) value |= code_override_flag;
+        uint16_t value = source[px];
+        if ((bits >> (value & 15)) & 1) value |= code_override_flag;
         out[k] = value;
         pri[k] |= mask_bit;
     }
@@ -382,7 +452,8 @@ inline void draw_cell_pixels(uint16_t* out, uint8_t* pri, int run, const uint16_
 template <int Mode, bool Flip, bool Overrides>
 void draw_layer_lines_fast(const LayerLines& l)
 {
-    const uint32_t* cells = l.t->cells;
+    const LineCodes(*codes_of)[64] = line_codes[l.layer];
+    const uint8_t(*opaque_of)[64] = line_opaque[l.layer];
     const uint16_t* override_bits = cell_override_bits[l.layer];
     const uint64_t marks = l.mask_bit * 0x0101010101010101ull;
     const int32_t* ys = l.ys;
@@ -402,23 +473,22 @@ void draw_layer_lines_fast(const LayerLines& l)
         } else {
             k_shift = l.xs[0] + l.g_mod;
         }
-        // The map line (0-255, the map's mirror image when flipped) and cell
-        // of a source column.
+        // The map line and cell column a source column reads (the map's
+        // mirror image when flipped), and the override pens of the cell there.
         auto map_line = [&](int col) {
-            const int sy = Mode == 2 ? sy_line : ((y - ys[(col + e8) & 63]) & 255);
-            return Flip ? 255 - sy : sy;
+            const int line = Mode == 2 ? sy_line : (y - ys[(col + e8) & 63]) & 255;
+            return Flip ? 255 - line : line;
         };
-        auto map_cell = [&](int line, int col) { return (line >> 3) * 64 + (Flip ? 63 - col : col); };
+        auto map_column = [&](int col) { return Flip ? 63 - col : col; };
+        auto cell_bits = [&](int line, int column) {
+            return Overrides ? override_bits[(line >> 3) * 64 + column] : uint16_t(0);
+        };
         // A part of a cell's row: `run` pixels from its pixel `px`.
         auto draw_part = [&](int32_t x, int run, int col, int px) {
             const int line = map_line(col);
-            const int cell = map_cell(line, col);
-            const uint32_t d = cells[cell];
-            const uint32_t code = d & 0x7FFF;
-            const int row = (d & cell_vertical_flip) ? 7 - (line & 7) : line & 7;
-            draw_cell_pixels<Flip>(line_code_at(y, x), line_priority_at(y, x), run, code_rows[code].pens[row],
-                                   code_row_opaque[code][row], px, uint16_t(((d >> 16) & 0xFF) * 16),
-                                   Overrides ? override_bits[cell] : 0, l.mask_bit);
+            const int column = map_column(col);
+            draw_cell_pixels<Flip>(line_code_at(y, x), line_priority_at(y, x), run, codes_of[line][column].codes,
+                                   opaque_of[line][column], px, cell_bits(line, column), l.mask_bit);
         };
         uint16_t* codes = line_code_at(y, 0);
         uint8_t* priorities = line_priority_at(y, 0);
@@ -436,24 +506,17 @@ void draw_layer_lines_fast(const LayerLines& l)
         }
         for (; x + 7 <= x_last; x += 8, col = (col + 1) & 63) {
             const int line = map_line(col);
-            const int cell = map_cell(line, col);
-            const uint32_t d = cells[cell];
-            const uint32_t code = d & 0x7FFF;
-            const int row = (d & cell_vertical_flip) ? 7 - (line & 7) : line & 7;
-            unsigned opaque = code_row_opaque[code][row];
+            const int column = map_column(col);
+            unsigned opaque = opaque_of[line][column];
             if (opaque == 0) continue;
-            const uint16_t colour16 = uint16_t(((d >> 16) & 0xFF) * 16);
-            if (Overrides && override_bits[cell]) {
-                draw_cell_pixels<Flip>(codes + x, priorities + x, 8, code_rows[code].pens[row], opaque, Flip ? 7 : 0,
-                                       colour16, override_bits[cell], l.mask_bit);
+            if (Overrides && cell_bits(line, column)) {
+                draw_cell_pixels<Flip>(codes + x, priorities + x, 8, codes_of[line][column].codes, opaque, Flip ? 7 : 0,
+                                       cell_bits(line, column), l.mask_bit);
                 continue;
             }
-            const uint64_t colour4 = colour16 * 0x0001000100010001ull;
             uint64_t low, high;
-            std::memcpy(&low, code_rows[code].pens[row], 8);
-            std::memcpy(&high, code_rows[code].pens[row] + 4, 8);
-            low += colour4;
-            high += colour4;
+            std::memcpy(&low, codes_of[line][column].codes, 8);
+            std::memcpy(&high, codes_of[line][column].codes + 4, 8);
             if (Flip) {
                 const uint64_t held = low;
                 low = reverse_lanes(high);
@@ -491,16 +554,7 @@ uint64_t tile_row_pens(uint32_t code, int row)
 
 uint32_t decode_tile_cell(int layer, int cell)
 {
-    uint32_t at = layer * 0x800u + cell;
-    uint32_t a = video_tile_ram[at];
-    uint32_t c0 = video_tile_ram[0x2000 + at];
-    uint32_t c1 = video_tile_ram[0x4000 + at];
-    uint32_t n = video_bank_nibbles[(a >> 2) & 3];
-    uint32_t v = (video_reg_1c00 & 0x40) ? a : ((a & 0xF3) | ((n & 3) << 2));
-    uint32_t code = (((c1 * 256 + c0) | ((n >> 2) << 14)) & 0x7FFF) | ((v & 0x3F) << 8);
-    uint32_t colour = ((v >> 6) + layer_colour_bases[layer]) & 0x7F;
-    bool vertical_flip = (v & 2) && (video_reg_1e80 & 4);
-    return code | (colour << 16) | (vertical_flip ? cell_vertical_flip : 0);
+    return decode_cell(layer, cell);
 }
 
 void reset_tile_layers()
@@ -512,7 +566,7 @@ void reset_tile_layers()
     std::memset(video_bank_nibbles, 0, sizeof(video_bank_nibbles));
     std::memset(tile_layers, 0, sizeof(tile_layers));
     std::memset(tile_override_bits, 0, sizeof(tile_override_bits));
-    for (uint32_t& rows : rows_changed_since_kept) rows = ~0u;
+    cells_read_back = true;   // what the drawing reads of the cells, from the cleared ones
     for (int layer = 0; layer < 3; ++layer) {
         TileLayerState& t = tile_layers[layer];
         t.x_offset = layer_x_offsets[layer];
@@ -527,6 +581,27 @@ void track_video_ram()
     const uint8_t* ram = board.tile_ram;
     for (uint32_t block = 0; block < tile_ram_copy_size; block += 64) {
         if (std::memcmp(ram + block, video_tile_ram + block, 64) == 0) continue;
+        if ((block & 0x1FFF) < 0x1800) {
+            // 64 cells of one layer: each changed byte marks its cell, eight
+            // bytes at a time.
+            uint8_t* dirty = &tile_layers[(block >> 11) & 3].dirty[block & 0x7FF];
+            for (uint32_t k = 0; k < 64; k += 8) {
+                uint64_t now, was;
+                std::memcpy(&now, ram + block + k, 8);
+                std::memcpy(&was, video_tile_ram + block + k, 8);
+                uint64_t changed = now ^ was;
+                if (changed == 0) continue;
+                changed |= changed >> 4;
+                changed |= changed >> 2;
+                changed |= changed >> 1;
+                uint64_t marks;
+                std::memcpy(&marks, dirty + k, 8);
+                marks |= changed & 0x0101010101010101ull;
+                std::memcpy(dirty + k, &marks, 8);
+            }
+            std::memcpy(video_tile_ram + block, ram + block, 64);
+            continue;
+        }
         for (uint32_t offset = block; offset < block + 64; ++offset) {
             uint8_t byte = ram[offset];
             if (byte == video_tile_ram[offset]) continue;
@@ -559,17 +634,60 @@ struct LayerPlan {
     void (*draw_lines)(const LayerLines&);
 };
 
+// The line codes of a cell's eight map lines from its decoding.
+void set_line_codes(int layer, int cell)
+{
+    const uint32_t d = tile_layers[layer].cells[cell];
+    const uint32_t rows = ((d & 0x7FFF) | ((d & cell_vertical_flip) ? tile_code_count : 0)) * 8;
+    const uint64_t colour4 = ((d >> 16) & 0xFF) * 16 * 0x0001000100010001ull;
+    const TileRowPens* pens = &row_pens[rows];
+    const uint8_t* opaque = &row_opaque[rows];
+    LineCodes* codes = &line_codes[layer][(cell >> 6) * 8][cell & 63];
+    uint8_t* opaque_out = &line_opaque[layer][(cell >> 6) * 8][cell & 63];
+    for (int row = 0; row < 8; ++row, codes += 64, opaque_out += 64) {
+        uint64_t low, high;
+        std::memcpy(&low, pens[row].pens, 8);
+        std::memcpy(&high, pens[row].pens + 4, 8);
+        low += colour4;
+        high += colour4;
+        std::memcpy(codes->codes, &low, 8);
+        std::memcpy(codes->codes + 4, &high, 8);
+        *opaque_out = opaque[row];
+    }
+}
+
+// A cell's override pens as the installed tile rectangles give them for its
+// decoded code; true when they changed.
+inline bool take_override_bits(int layer, int cell)
+{
+    uint16_t& held = cell_override_bits[layer][cell];
+    if (cell_rect_masks[layer][cell] == 0 && held == 0 && installed_override.tile_rect_count <= 32) return false;
+    const uint16_t bits = override_rect_bits(layer, cell, tile_layers[layer].cells[cell] & 0xFFFF);
+    if (bits == held) return false;
+    override_cell_count[layer] += (bits != 0) - (held != 0);
+    held = bits;
+    return true;
+}
+
+// What the drawing reads of a cell, after its decoding.
+void take_cell_draw(int layer, int cell)
+{
+    take_code_rows(tile_layers[layer].cells[cell] & 0x7FFF);
+    if (!override_bits_stale[layer]) take_override_bits(layer, cell);
+    set_line_codes(layer, cell);
+}
+
 // Decodes the layer's changed cells and plans its lines.
 void plan_tilemap_layer(int layer, uint8_t mask_bit, LayerPlan* plan)
 {
     TileLayerState& t = tile_layers[layer];
     if (cells_read_back) {
-        // Cells from a state: their codes' rows and override pens as
-        // though decoded now.
+        // Cells from a state: their codes' rows and what the drawing reads of
+        // them as though decoded now.
         for (int l = 0; l < 3; ++l) {
-            for (const uint32_t d : tile_layers[l].cells) take_code_rows(d & 0x7FFF);
             override_bits_stale[l] = true;
             rows_changed_since_kept[l] = ~0u;
+            for (int cell = 0; cell < 2048; ++cell) take_cell_draw(l, cell);
         }
         cells_read_back = false;
     }
@@ -577,17 +695,9 @@ void plan_tilemap_layer(int layer, uint8_t mask_bit, LayerPlan* plan)
         std::memset(t.dirty, 1, sizeof(t.dirty));
         t.redraw_all = 0;
     }
-    const bool rects = override_rects_installed();
-    uint16_t* cell_bits = cell_override_bits[layer];
+    const bool stale = override_bits_stale[layer];
+    if (stale) make_cell_rect_masks(layer);
     uint32_t changed = 0;
-    // A cell's override pens as the rectangles give them now.
-    auto take_override_bits = [&](int cell) {
-        const uint16_t bits = rects ? override_rect_bits(layer, cell, t.cells[cell] & 0xFFFF) : 0;
-        if (bits == cell_bits[cell]) return;
-        override_cell_count[layer] += (bits != 0) - (cell_bits[cell] != 0);
-        cell_bits[cell] = bits;
-        changed |= 1u << (cell >> 6);
-    };
     for (int group = 0; group < 2048; group += 8) {
         uint64_t flags;
         std::memcpy(&flags, t.dirty + group, 8);
@@ -595,17 +705,21 @@ void plan_tilemap_layer(int layer, uint8_t mask_bit, LayerPlan* plan)
         for (int cell = group; cell < group + 8; ++cell)
             if (t.dirty[cell]) {
                 t.dirty[cell] = 0;
-                const uint32_t d = decode_tile_cell(layer, cell);
-                take_code_rows(d & 0x7FFF);
-                if (d != t.cells[cell]) {
-                    t.cells[cell] = d;
-                    changed |= 1u << (cell >> 6);
+                const uint32_t d = decode_cell(layer, cell);
+                if (d == t.cells[cell]) {
+                    // The same decoding: its line codes hold unless its code's
+                    // graphics changed in the region.
+                    if (take_code_rows(d & 0x7FFF)) set_line_codes(layer, cell);
+                    continue;
                 }
-                if (!override_bits_stale[layer]) take_override_bits(cell);
+                t.cells[cell] = d;
+                take_cell_draw(layer, cell);
+                changed |= 1u << (cell >> 6);
             }
     }
-    if (override_bits_stale[layer]) {
-        for (int cell = 0; cell < 2048; ++cell) take_override_bits(cell);
+    if (stale) {
+        for (int cell = 0; cell < 2048; ++cell)
+            if (take_override_bits(layer, cell)) changed |= 1u << (cell >> 6);
         override_bits_stale[layer] = false;
     }
     rows_changed_since_kept[layer] |= changed;
@@ -613,6 +727,7 @@ void plan_tilemap_layer(int layer, uint8_t mask_bit, LayerPlan* plan)
         for (uint32_t& rows : rows_changed_since_kept) rows = ~0u;
         code_rows_changed = false;
     }
+    const bool rects = override_rects_installed();
 
     // The plain drawing takes the override pens as the rectangles give them
     // each frame.
@@ -735,6 +850,7 @@ void fill_background_line(int line, uint16_t code, int left, int width)
 
 void render_tilemap_layer(int layer, uint8_t mask_bit)
 {
+    next_drawing();
     LayerPlan& plan = layer_plans[layer];
     plan_tilemap_layer(layer, mask_bit, &plan);
     if (plan.drawn) plan.draw_lines(plan.lines);
@@ -745,6 +861,7 @@ void render_tile_layers(int back, int middle, int front, uint16_t background)
     const int left = video_wide.applied_left;
     const int width = left + board_picture_width + video_wide.applied_right;
     const int order[3] = {back, middle, front};
+    next_drawing();
     for (int k = 0; k < 3; ++k) plan_tilemap_layer(order[k], uint8_t(1 << k), &layer_plans[order[k]]);
 
     bool keep = video_fast_paths && width == board_picture_width && left == 0;

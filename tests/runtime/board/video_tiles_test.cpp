@@ -127,6 +127,31 @@ TEST_F(VideoTiles, CellBytesOfEveryPlaneDirtyTheirLayersCell)
     }
 }
 
+TEST_F(VideoTiles, EachChangedCellByteDirtiesItsCellAlone)
+{
+    // Any bit of any byte of a block of cells, in every plane and layer.
+    struct Case {
+        uint32_t offset;
+        uint8_t bits;
+        int layer, cell;
+    };
+    const Case cases[] = {
+        {0x0000, 0x01, 0, 0x000}, {0x0007, 0x80, 0, 0x007}, {0x0808, 0x10, 1, 0x008},
+        {0x283F, 0x08, 1, 0x03F}, {0x2FC1, 0x40, 1, 0x7C1}, {0x3000, 0x20, 2, 0x000},
+        {0x47FF, 0x02, 0, 0x7FF}, {0x57FE, 0x04, 2, 0x7FE}, {0x1234, 0xFF, 2, 0x234},
+    };
+    for (const Case& c : cases) {
+        board.tile_ram[c.offset] ^= c.bits;
+        render_board_frame(nullptr);
+        std::vector<int> found;
+        for (int layer = 0; layer < 3; ++layer)
+            for (int k = 0; k < 2048; ++k)
+                if (tile_layers[layer].dirty[k]) found.push_back(layer * 2048 + k);
+        EXPECT_EQ(found, std::vector<int>{c.layer * 2048 + c.cell}) << std::hex << c.offset;
+        render();
+    }
+}
+
 TEST_F(VideoTiles, BankRegisterChangesDirtyOnlyCellsOfTheChangedNibble)
 {
     for (int layer = 0; layer < 3; ++layer)
