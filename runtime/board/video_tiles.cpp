@@ -21,22 +21,25 @@ constexpr uint32_t tile_code_count = 0x8000;
 constexpr uint32_t tile_code_bytes = 32;
 constexpr uint32_t cell_vertical_flip = 1u << 24;
 
-// Tile graphics as the layers draw them, by row key: (code | 0x8000 when
-// vertically flipped) x 8 + row. A row is its eight pens in 16-bit lanes
-// (pixel i from the left in lane i) with a byte whose bit i tells that pixel
-// i is not transparent; a flipped code holds its rows bottom up. Beside them
-// the 32 bytes of the tiles region each code was made from: decoding a cell
-// compares its code's bytes with the region and makes the code's rows again
-// when they differ, so the region is read when cells are decoded; the rows
-// serve every cell of that code, whatever its colour. Host-side, never saved.
-constexpr uint32_t tile_row_keys = 2 * tile_code_count * 8;
-struct alignas(16) TileRowPens {
-    uint16_t pens[8];
+// Tile graphics as the layers draw them, by code: each of its eight rows as
+// its eight pens in 16-bit lanes (pixel i from the left in lane i) and a byte
+// whose bit i tells that pixel i is not transparent, beside the 32 bytes of
+// the tiles region they were made from. Decoding a cell compares its code's
+// bytes with the region and makes the rows again when they differ, so the
+// region is read when cells are decoded; the rows serve every cell of that
+// code, whatever its colour. A code takes the next free place when first
+// decoded, so that the codes of a run share their memory pages rather than
+// each touching a new one. Host-side, never saved.
+struct alignas(16) TileCodeRows {
+    uint16_t pens[8][8];
+    uint8_t opaque[8];
+    uint8_t region_bytes[tile_code_bytes];
+    uint32_t taken_serial;   // the drawing that last compared them with the region
+    uint8_t used;
 };
-TileRowPens row_pens[tile_row_keys];
-uint8_t row_opaque[tile_row_keys];
-uint8_t code_region_bytes[tile_code_count][tile_code_bytes];
-uint8_t code_rows_used[tile_code_count];
+TileCodeRows code_rows[tile_code_count];
+uint16_t code_places[tile_code_count];   // 1 + the code's place, 0: none yet
+uint32_t code_places_taken;
 // A code's graphics changed after cells of it were drawn: no kept line holds.
 bool code_rows_changed;
 
@@ -44,27 +47,30 @@ constexpr uint8_t no_tile_bytes[tile_code_bytes] = {};
 
 uint64_t row_bytes_pens(const uint8_t* p);
 
-void make_code_rows(uint32_t code, const uint8_t* bytes)
+inline TileCodeRows& rows_of_code(uint32_t code)
+{
+    uint16_t& place = code_places[code];
+    if (place == 0) place = uint16_t(++code_places_taken);   // at most tile_code_count
+    return code_rows[place - 1];
+}
+
+void make_code_rows(TileCodeRows& rows, const uint8_t* bytes)
 {
     for (uint32_t row = 0; row < 8; ++row) {
         const uint64_t pens = row_bytes_pens(bytes + row * 4);
         const uint64_t low = bytes_to_lanes(uint32_t(pens));
         const uint64_t high = bytes_to_lanes(uint32_t(pens >> 32));
+        std::memcpy(rows.pens[row], &low, 8);
+        std::memcpy(rows.pens[row] + 4, &high, 8);
         const uint64_t opaque = (pens | (pens >> 1) | (pens >> 2) | (pens >> 3)) & 0x0101010101010101ull;
-        for (const uint32_t key : {code * 8 + row, (code | tile_code_count) * 8 + 7 - row}) {
-            std::memcpy(row_pens[key].pens, &low, 8);
-            std::memcpy(row_pens[key].pens + 4, &high, 8);
-            row_opaque[key] = uint8_t(byte_flags_to_bits(opaque));
-        }
+        rows.opaque[row] = uint8_t(byte_flags_to_bits(opaque));
     }
-    std::memcpy(code_region_bytes[code], bytes, tile_code_bytes);
+    std::memcpy(rows.region_bytes, bytes, tile_code_bytes);
 }
 
-// The drawing's count of composed frames, and the last in which each code's
-// rows were compared with the region: once a frame is enough, as the cells
-// of a frame are all decoded at once.
+// The drawing's count of composed frames: a code's rows are compared with
+// the region once a frame, as the cells of a frame are all decoded at once.
 uint32_t drawing_serial = 1;
-uint32_t code_taken_serial[tile_code_count];
 
 void next_drawing()
 {
@@ -75,15 +81,16 @@ void next_drawing()
 // made again.
 inline bool take_code_rows(uint32_t code)
 {
-    if (code_taken_serial[code] == drawing_serial) return false;
-    code_taken_serial[code] = drawing_serial;
+    TileCodeRows& rows = rows_of_code(code);
+    if (rows.taken_serial == drawing_serial) return false;
+    rows.taken_serial = drawing_serial;
     const uint8_t* bytes = tiles_region ? tiles_region + code * tile_code_bytes : no_tile_bytes;
-    const bool made = std::memcmp(code_region_bytes[code], bytes, tile_code_bytes) != 0;
+    const bool made = std::memcmp(rows.region_bytes, bytes, tile_code_bytes) != 0;
     if (made) {
-        make_code_rows(code, bytes);
-        if (code_rows_used[code]) code_rows_changed = true;
+        make_code_rows(rows, bytes);
+        if (rows.used) code_rows_changed = true;
     }
-    code_rows_used[code] = 1;
+    rows.used = 1;
     return made;
 }
 
@@ -638,21 +645,21 @@ struct LayerPlan {
 void set_line_codes(int layer, int cell)
 {
     const uint32_t d = tile_layers[layer].cells[cell];
-    const uint32_t rows = ((d & 0x7FFF) | ((d & cell_vertical_flip) ? tile_code_count : 0)) * 8;
+    const TileCodeRows& rows = rows_of_code(d & 0x7FFF);
+    const int last_row = (d & cell_vertical_flip) ? 7 : 0;   // the row on the cell's top line
     const uint64_t colour4 = ((d >> 16) & 0xFF) * 16 * 0x0001000100010001ull;
-    const TileRowPens* pens = &row_pens[rows];
-    const uint8_t* opaque = &row_opaque[rows];
     LineCodes* codes = &line_codes[layer][(cell >> 6) * 8][cell & 63];
     uint8_t* opaque_out = &line_opaque[layer][(cell >> 6) * 8][cell & 63];
-    for (int row = 0; row < 8; ++row, codes += 64, opaque_out += 64) {
+    for (int line = 0; line < 8; ++line, codes += 64, opaque_out += 64) {
+        const int row = line ^ last_row;
         uint64_t low, high;
-        std::memcpy(&low, pens[row].pens, 8);
-        std::memcpy(&high, pens[row].pens + 4, 8);
+        std::memcpy(&low, rows.pens[row], 8);
+        std::memcpy(&high, rows.pens[row] + 4, 8);
         low += colour4;
         high += colour4;
         std::memcpy(codes->codes, &low, 8);
         std::memcpy(codes->codes + 4, &high, 8);
-        *opaque_out = opaque[row];
+        *opaque_out = rows.opaque[row];
     }
 }
 
@@ -724,6 +731,10 @@ void plan_tilemap_layer(int layer, uint8_t mask_bit, LayerPlan* plan)
     }
     rows_changed_since_kept[layer] |= changed;
     if (code_rows_changed) {
+        // A code's graphics changed under cells already drawn: the line codes
+        // of every cell are made again, from the rows as they now stand.
+        for (int l = 0; l < 3; ++l)
+            for (int cell = 0; cell < 2048; ++cell) set_line_codes(l, cell);
         for (uint32_t& rows : rows_changed_since_kept) rows = ~0u;
         code_rows_changed = false;
     }

@@ -70,11 +70,13 @@ TEST_F(VideoTiles, GraphicsAreReadWhenCellsAreDecoded)
     reset_video();
     render();
     EXPECT_EQ(marks(), (Marks{{11, 29, 9}, {19, 29, 9}}));
-    // A cell written again decodes with the region as it is then.
+    // A cell written again decodes with the region as it is then, and the
+    // other cell of its code, not written, draws the code's new rows too.
     tile_pixel(0x21, 3, 5, 12);
     cell(0, 14, 3, 0x40, 0x21);   // colour 1
     render();
     EXPECT_EQ(code_at(19, 29), 16 + 12);
+    EXPECT_EQ(code_at(11, 29), 12);
 }
 
 TEST_F(VideoTiles, VerticalFlipOfACellNeedsTheEnableBit)
