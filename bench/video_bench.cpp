@@ -139,10 +139,9 @@ void compose_worst_case_frame_with_palette_change(benchmark::State& state)
 }
 BENCHMARK(compose_worst_case_frame_with_palette_change)->Unit(benchmark::kMicrosecond);
 
-void compose_worst_case_frame_with_sides(benchmark::State& state)
+// Frames with one line's row scroll moving as in play.
+void compose_scrolling_frames(benchmark::State& state, VideoBenchScene& scene)
 {
-    VideoBenchScene scene;
-    set_wide_side_widths(88, 88);
     uint32_t frame = 0;
     for (auto _ : state) {
         ++frame;
@@ -150,6 +149,13 @@ void compose_worst_case_frame_with_sides(benchmark::State& state)
         render_board_frame(scene.picture.data());
         benchmark::DoNotOptimize(scene.picture.data());
     }
+}
+
+void compose_worst_case_frame_with_sides(benchmark::State& state)
+{
+    VideoBenchScene scene;
+    set_wide_side_widths(88, 88);
+    compose_scrolling_frames(state, scene);
     set_wide_side_widths(0, 0);
     render_board_frame(nullptr);
 }
@@ -195,6 +201,12 @@ void compose_busy_play_frame(benchmark::State& state)
 }
 BENCHMARK(compose_busy_play_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The edition's shirt override as quorbles installs it by default.
+const GraphicOverride shirt_override = {
+    shirt_colour, shirt_tile_pens, shirt_tile_palettes, shirt_tile_bitmap_index, shirt_tile_bitmaps.data(),
+    shirt_hand_mask_index, &shirt_hand_masks[0][0], 7, shirt_colour_shadowed, shirt_tile_layer_rules, 7,
+};
+
 // The busy play frame (/0 of the last) with the edition's shirt override
 // installed as quorbles installs it by default: /0 with no cell in a shirt
 // rectangle's codes (as on the made-up data), /1 with every rectangle's
@@ -213,19 +225,9 @@ void compose_busy_play_frame_with_shirt(benchmark::State& state)
                     board.tile_ram[0x2000 + at] = uint8_t(code);
                     board.tile_ram[0x4000 + at] = uint8_t(code >> 8);
                 }
-    const GraphicOverride shirt = {
-        shirt_colour, shirt_tile_pens, shirt_tile_palettes, shirt_tile_bitmap_index, shirt_tile_bitmaps.data(),
-        shirt_hand_mask_index, &shirt_hand_masks[0][0], 7, shirt_colour_shadowed, shirt_tile_layer_rules, 7,
-    };
-    install_graphic_overrides(&shirt);
+    install_graphic_overrides(&shirt_override);
     render_board_frame(scene.picture.data());
-    uint32_t frame = 0;
-    for (auto _ : state) {
-        ++frame;
-        board.tile_ram[0x1A00] = uint8_t(frame);
-        render_board_frame(scene.picture.data());
-        benchmark::DoNotOptimize(scene.picture.data());
-    }
+    compose_scrolling_frames(state, scene);
     install_graphic_overrides(nullptr);
 }
 BENCHMARK(compose_busy_play_frame_with_shirt)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -238,11 +240,7 @@ void compose_scene_start_frame(benchmark::State& state)
 {
     VideoBenchScene scene;
     make_busy_play_scene(&scene);
-    const GraphicOverride shirt = {
-        shirt_colour, shirt_tile_pens, shirt_tile_palettes, shirt_tile_bitmap_index, shirt_tile_bitmaps.data(),
-        shirt_hand_mask_index, &shirt_hand_masks[0][0], 7, shirt_colour_shadowed, shirt_tile_layer_rules, 7,
-    };
-    install_graphic_overrides(&shirt);
+    install_graphic_overrides(&shirt_override);
     render_board_frame(scene.picture.data());
     uint32_t frame = 0;
     for (auto _ : state) {
