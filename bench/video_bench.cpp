@@ -10,6 +10,7 @@
 #include "runtime/board/board.h"
 #include "runtime/board/video.h"
 #include "runtime/board/video_renderer.h"
+#include "edition/shirt.h"
 
 namespace {
 
@@ -138,10 +139,9 @@ void compose_worst_case_frame_with_palette_change(benchmark::State& state)
 }
 BENCHMARK(compose_worst_case_frame_with_palette_change)->Unit(benchmark::kMicrosecond);
 
-void compose_worst_case_frame_with_sides(benchmark::State& state)
+// Frames with one line's row scroll moving as in play.
+void compose_scrolling_frames(benchmark::State& state, VideoBenchScene& scene)
 {
-    VideoBenchScene scene;
-    set_wide_side_widths(88, 88);
     uint32_t frame = 0;
     for (auto _ : state) {
         ++frame;
@@ -149,6 +149,13 @@ void compose_worst_case_frame_with_sides(benchmark::State& state)
         render_board_frame(scene.picture.data());
         benchmark::DoNotOptimize(scene.picture.data());
     }
+}
+
+void compose_worst_case_frame_with_sides(benchmark::State& state)
+{
+    VideoBenchScene scene;
+    set_wide_side_widths(88, 88);
+    compose_scrolling_frames(state, scene);
     set_wide_side_widths(0, 0);
     render_board_frame(nullptr);
 }
@@ -170,6 +177,8 @@ void make_busy_play_scene(VideoBenchScene* scene)
         board.sprite_list[n * 16 + 10] = 0;
         board.sprite_list[n * 16 + 11] = 64;
     }
+    // The tiles region changed: every cell decodes again with it.
+    reset_video();
 }
 
 // For comparison, a busy play frame: /0 with one line's row scroll moving
@@ -191,6 +200,77 @@ void compose_busy_play_frame(benchmark::State& state)
     }
 }
 BENCHMARK(compose_busy_play_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The edition's shirt override as quorbles installs it by default.
+const GraphicOverride shirt_override = {
+    shirt_colour, shirt_tile_pens, shirt_tile_palettes, shirt_tile_bitmap_index, shirt_tile_bitmaps.data(),
+    shirt_hand_mask_index, &shirt_hand_masks[0][0], 7, shirt_colour_shadowed, shirt_tile_layer_rules, 7,
+};
+
+// The busy play frame (/0 of the last) with the edition's shirt override
+// installed as quorbles installs it by default: /0 with no cell in a shirt
+// rectangle's codes (as on the made-up data), /1 with every rectangle's
+// cells showing codes of its range.
+void compose_busy_play_frame_with_shirt(benchmark::State& state)
+{
+    VideoBenchScene scene;
+    make_busy_play_scene(&scene);
+    if (state.range(0))
+        for (const GraphicOverrideRect& r : shirt_tile_layer_rules)
+            for (int row = r.first_row; row <= r.last_row && row < 32; ++row)
+                for (int column = r.first_column; column <= r.last_column && column < 64; ++column) {
+                    const uint32_t at = r.layer * 0x800u + uint32_t(row) * 64 + uint32_t(column);
+                    const uint16_t code = uint16_t(r.lowest_code + (row * 64 + column) % (r.highest_code - r.lowest_code + 1));
+                    board.tile_ram[at] = 0;
+                    board.tile_ram[0x2000 + at] = uint8_t(code);
+                    board.tile_ram[0x4000 + at] = uint8_t(code >> 8);
+                }
+    install_graphic_overrides(&shirt_override);
+    render_board_frame(scene.picture.data());
+    compose_scrolling_frames(state, scene);
+    install_graphic_overrides(nullptr);
+}
+BENCHMARK(compose_busy_play_frame_with_shirt)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A scene start: every cell of the three layers changes (a new scene's map
+// and text), half the palette changes, and the busy play frame's layers and
+// sprites are drawn over it, with the shirt override installed as quorbles
+// has it by default.
+void compose_scene_start_frame(benchmark::State& state)
+{
+    VideoBenchScene scene;
+    make_busy_play_scene(&scene);
+    install_graphic_overrides(&shirt_override);
+    render_board_frame(scene.picture.data());
+    uint32_t frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (uint32_t layer = 0; layer < 3; ++layer)
+            for (uint32_t cell = 0; cell < 2048; ++cell) {
+                board.tile_ram[layer * 0x800 + cell] ^= 0x40;
+                board.tile_ram[0x2000 + layer * 0x800 + cell] = uint8_t(cell * 7 + frame + layer);
+            }
+        for (int i = 0; i < 2048; i += 2) board.palette_ram[i] ^= 0x01;
+        board.tile_ram[0x1A00] = uint8_t(frame);
+        render_board_frame(scene.picture.data());
+        benchmark::DoNotOptimize(scene.picture.data());
+    }
+    install_graphic_overrides(nullptr);
+}
+BENCHMARK(compose_scene_start_frame)->Unit(benchmark::kMicrosecond);
+
+// The first frame after a reset: every cell decoded with nothing kept.
+void compose_first_frame(benchmark::State& state)
+{
+    VideoBenchScene scene;
+    make_busy_play_scene(&scene);
+    for (auto _ : state) {
+        reset_video();
+        render_board_frame(scene.picture.data());
+        benchmark::DoNotOptimize(scene.picture.data());
+    }
+}
+BENCHMARK(compose_first_frame)->Unit(benchmark::kMicrosecond);
 
 void track_undrawn_frame(benchmark::State& state)
 {

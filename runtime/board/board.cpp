@@ -405,9 +405,15 @@ struct HashRunPlace {
 };
 
 // h continued over `size` bytes at `data` (from the last to the first when
-// `backwards`) through the kept runs from `place` on.
+// `backwards`) through the kept runs from `place` on; byte by byte, keeping
+// nothing, when `place` is null.
 uint64_t add_kept_bytes(uint64_t hash, const uint8_t* data, size_t size, bool backwards, HashRunPlace* place)
 {
+    if (!place) {
+        if (!backwards) return fnv64_add(hash, data, size);
+        for (size_t i = size; i > 0; --i) hash = fnv64_add_byte(hash, data[i - 1]);
+        return hash;
+    }
     for (size_t from = 0; from < size; from += hash_run_size) {
         const size_t n = size - from < hash_run_size ? size - from : hash_run_size;
         const uint8_t* piece = backwards ? data + size - from - n : data + from;
@@ -417,21 +423,20 @@ uint64_t add_kept_bytes(uint64_t hash, const uint8_t* data, size_t size, bool ba
     return hash;
 }
 
-} // namespace
-
-uint64_t board_state_hash()
+// The board hash, its long parts through the kept runs (`place` at the
+// first) or afresh (null).
+uint64_t state_hash(HashRunPlace* place)
 {
     // Work RAM by address, 0x4000-0x5D7F then 0x5E00-0x5FFF: held
     // byte-reversed, so its bytes go from the last to the first.
-    HashRunPlace place = {0, 0};
     uint64_t hash = fnv64_basis;
-    hash = add_kept_bytes(hash, ram_byte_pointer(0x5D7F), 0x1D80, true, &place);
-    hash = add_kept_bytes(hash, ram_byte_pointer(0x5FFF), 0x200, true, &place);
-    hash = add_kept_bytes(hash, board.extra_ram, sizeof board.extra_ram, false, &place);
-    hash = add_kept_bytes(hash, board.palette_ram, sizeof board.palette_ram, false, &place);
-    hash = add_kept_bytes(hash, board.tile_ram, sizeof board.tile_ram, false, &place);
-    hash = add_kept_bytes(hash, board.sprite_ram, sizeof board.sprite_ram, false, &place);
-    hash = add_kept_bytes(hash, board.sprite_list, sizeof board.sprite_list, false, &place);
+    hash = add_kept_bytes(hash, ram_byte_pointer(0x5D7F), 0x1D80, true, place);
+    hash = add_kept_bytes(hash, ram_byte_pointer(0x5FFF), 0x200, true, place);
+    hash = add_kept_bytes(hash, board.extra_ram, sizeof board.extra_ram, false, place);
+    hash = add_kept_bytes(hash, board.palette_ram, sizeof board.palette_ram, false, place);
+    hash = add_kept_bytes(hash, board.tile_ram, sizeof board.tile_ram, false, place);
+    hash = add_kept_bytes(hash, board.sprite_ram, sizeof board.sprite_ram, false, place);
+    hash = add_kept_bytes(hash, board.sprite_list, sizeof board.sprite_list, false, place);
     hash = fnv64_add(hash, board.sprite_regs, sizeof board.sprite_regs);
     hash = fnv64_add(hash, board.mixer_regs, sizeof board.mixer_regs);
     hash = fnv64_add(hash, board.eeprom, sizeof board.eeprom);
@@ -445,6 +450,19 @@ uint64_t board_state_hash()
     hash = fnv64_add(hash, board.command_latches, sizeof board.command_latches);
     hash = fnv64_add(hash, board.reply_latches, sizeof board.reply_latches);
     return hash;
+}
+
+} // namespace
+
+uint64_t board_state_hash()
+{
+    HashRunPlace place = {0, 0};
+    return state_hash(&place);
+}
+
+uint64_t board_state_hash_whole()
+{
+    return state_hash(nullptr);
 }
 
 // True when a board block read from a state holds only what the board's

@@ -184,7 +184,10 @@ const uint8_t* board_rom_byte(uint32_t offset);
 // Frame, reset, hash.
 void board_start_frame(bool irq_masked);
 void board_reset();
+// FNV-1a 64 over the board's state. Runs of it that match the last state
+// hashed take their part from it; board_state_hash_whole hashes every byte.
 uint64_t board_state_hash();
+uint64_t board_state_hash_whole();
 
 // The current main-CPU time: cycle_time_hook when set, else main_cycle_time.
 uint64_t board_time();

@@ -48,6 +48,8 @@ int frame_picture_width = board_picture_width;
 uint16_t normal_words[2048];
 uint16_t override_words[2048];
 uint16_t block_words[128];
+// The palette RAM as it was when last converted.
+uint8_t converted_palette[4096];
 
 // The picture's lines as last looked up: their codes and colours. A line
 // whose codes are the same, with no colour table changed since, takes its
@@ -60,7 +62,7 @@ struct KeptPictureLines {
 };
 KeptPictureLines kept_picture_lines;
 
-inline uint32_t scale_channel(uint32_t channel, float factor)
+constexpr uint32_t scale_channel(uint32_t channel, float factor)
 {
     float product = float(channel) * factor;
     int32_t value = int32_t(product);
@@ -69,10 +71,26 @@ inline uint32_t scale_channel(uint32_t channel, float factor)
     return uint32_t(value);
 }
 
-inline uint32_t expand_channel(uint32_t five_bits)
+constexpr uint32_t expand_channel(uint32_t five_bits)
 {
     return (five_bits << 3) | (five_bits >> 2);
 }
+
+// Each 5-bit channel value as its 8-bit normal, shadow and highlight values.
+struct ChannelValues {
+    uint32_t of[3][32];
+};
+constexpr ChannelValues make_channel_values()
+{
+    ChannelValues v{};
+    for (uint32_t c = 0; c < 32; ++c) {
+        v.of[0][c] = expand_channel(c);
+        v.of[1][c] = scale_channel(expand_channel(c), 0.6f);
+        v.of[2][c] = scale_channel(expand_channel(c), 1.6666666f);
+    }
+    return v;
+}
+constexpr ChannelValues channel_values = make_channel_values();
 
 inline uint16_t palette_word(int index)
 {
@@ -210,36 +228,44 @@ void order_layers(const uint8_t* mixer, int* back, int* middle, int* front)
 void set_palette_entry(uint32_t* table, int index, uint16_t colour)
 {
     kept_picture_lines.colours_changed = true;
-    uint32_t r = expand_channel(colour & 31);
-    uint32_t g = expand_channel((colour >> 5) & 31);
-    uint32_t b = expand_channel((colour >> 10) & 31);
-    table[index] = (r << 16) | (g << 8) | b;
-    table[index + 2048] = (scale_channel(r, 0.6f) << 16) | (scale_channel(g, 0.6f) << 8) | scale_channel(b, 0.6f);
-    table[index + 4096] =
-        (scale_channel(r, 1.6666666f) << 16) | (scale_channel(g, 1.6666666f) << 8) | scale_channel(b, 1.6666666f);
+    const uint32_t r = colour & 31;
+    const uint32_t g = (colour >> 5) & 31;
+    const uint32_t b = (colour >> 10) & 31;
+    for (int variant = 0; variant < 3; ++variant) {
+        const uint32_t* v = channel_values.of[variant];
+        table[index + 2048 * variant] = (v[r] << 16) | (v[g] << 8) | v[b];
+    }
 }
 
 void convert_palette()
 {
     const bool installed = override_installed();
-    const bool force = override_force != 0;
-    for (int i = 0; i < 2048; ++i) {
-        uint16_t word = palette_word(i);
-        if (word != normal_words[i]) {
-            set_palette_entry(normal_colours, i, word);
-            normal_words[i] = word;
+    const bool force = installed && override_force != 0;
+    const bool blocks = installed && installed_override.block_colour_callback;
+    // 32 words (two blocks of 16 colours) at a time: those whose bytes are
+    // as last converted are passed over unless the override is recomputed.
+    constexpr int words_at_once = 32;
+    for (int first = 0; first < 2048; first += words_at_once) {
+        uint8_t* bytes = board.palette_ram + 2 * first;
+        uint8_t* converted = converted_palette + 2 * first;
+        if (!force && std::memcmp(bytes, converted, 2 * words_at_once) == 0) continue;
+        std::memcpy(converted, bytes, 2 * words_at_once);
+        for (int i = first; i < first + words_at_once; ++i) {
+            uint16_t word = palette_word(i);
+            if (word != normal_words[i]) {
+                set_palette_entry(normal_colours, i, word);
+                normal_words[i] = word;
+            }
+            if (installed && (force || word != override_words[i])) {
+                convert_override_entry(override_colours, i, word, installed_override.colour_callback);
+                override_words[i] = word;
+            }
         }
-        if (installed && (force || word != override_words[i])) {
-            convert_override_entry(override_colours, i, word, installed_override.colour_callback);
-            override_words[i] = word;
-        }
-    }
-    if (installed && installed_override.block_colour_callback) {
-        for (int block = 0; block < 128; ++block) {
-            int b = block * 16;
+        if (!blocks) continue;
+        for (int b = first; b < first + words_at_once; b += 16) {
             uint16_t word = palette_word(b + int(installed_override.block_entry_selector & 15));
-            if (!force && word == block_words[block]) continue;
-            block_words[block] = word;
+            if (!force && word == block_words[b / 16]) continue;
+            block_words[b / 16] = word;
             for (int k = 0; k < 16; ++k)
                 convert_override_entry(block_colours, b + k, word, installed_override.block_colour_callback);
         }
@@ -453,6 +479,7 @@ void install_graphic_overrides(const GraphicOverride* override)
     if (override && override->colour_callback) installed_override = *override;
     else installed_override = GraphicOverride{};
     override_force = 1;
+    tile_overrides_changed();
 }
 
 void video_state_sections(StateSerializer* serializer)

@@ -112,9 +112,12 @@ void render_tilemap_layer(int layer, uint8_t mask_bit);
 // last drawn are copied from then (with the fast paths on).
 void render_tile_layers(int back, int middle, int front, uint16_t background);
 void reset_tile_layers();
-// The drawn rows kept beside the decoded cells are made again from the cells
-// (after the cells were read back from a state).
+// The cells were read back from a state: what the drawing keeps beside them
+// (their codes' rows, their override pens) is taken again from them.
 void refresh_tile_cell_rows();
+// Another graphic override was installed (or none): the cells' override pens
+// are taken again from its tile rectangles.
+void tile_overrides_changed();
 // Decodes a cell of a layer from the copy of tile RAM (the cache format).
 uint32_t decode_tile_cell(int layer, int cell);
 // The 8 pens of a tile row, byte i = pixel i from the left.

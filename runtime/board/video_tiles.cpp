@@ -17,49 +17,183 @@ uint16_t tile_override_bits[3][2048];
 
 namespace {
 
-// The pens of each cached cell's eight rows as drawn (its vertical flip
-// applied), made whenever the cell is decoded, so that drawing reads a row in
-// one step. Beside them the same rows by source line (0-255) and cell column
-// (0-63), as the codes they draw (the cell's colour and the pen) with a byte
-// whose bit i tells that pixel i from the left is not transparent. The tiles
-// region does not change while the program runs; a new region (or cells read
-// back from a state) makes them again from the cells.
-uint64_t cell_rows[3][2048][8];
-uint16_t line_cell_codes[3][256][64][8];
-uint8_t line_cell_opaque[3][256][64];
-const uint8_t* cell_rows_region;
-bool cell_rows_stale = true;
+constexpr uint32_t tile_code_count = 0x8000;
+constexpr uint32_t tile_code_bytes = 32;
+constexpr uint32_t cell_vertical_flip = 1u << 24;
 
-void make_cell_rows(int layer, int cell)
+// Tile graphics as the layers draw them, by code: each of its eight rows as
+// its eight pens in 16-bit lanes (pixel i from the left in lane i) and a byte
+// whose bit i tells that pixel i is not transparent, beside the 32 bytes of
+// the tiles region they were made from. Decoding a cell compares its code's
+// bytes with the region and makes the rows again when they differ, so the
+// region is read when cells are decoded; the rows serve every cell of that
+// code, whatever its colour. A code takes the next free place when first
+// decoded, so that the codes of a run share their memory pages rather than
+// each touching a new one. Host-side, never saved.
+struct alignas(16) TileCodeRows {
+    uint16_t pens[8][8];
+    uint8_t opaque[8];
+    uint8_t region_bytes[tile_code_bytes];
+    uint32_t taken_serial;   // the drawing that last compared them with the region
+    uint8_t used;
+};
+TileCodeRows code_rows[tile_code_count];
+uint16_t code_places[tile_code_count];   // 1 + the code's place, 0: none yet
+uint32_t code_places_taken;
+// A code's graphics changed after cells of it were drawn: no kept line holds.
+bool code_rows_changed;
+
+constexpr uint8_t no_tile_bytes[tile_code_bytes] = {};
+
+uint64_t row_bytes_pens(const uint8_t* p);
+
+inline TileCodeRows& rows_of_code(uint32_t code)
 {
-    const uint32_t d = tile_layers[layer].cells[cell];
-    const bool flip = (d & (1u << 24)) != 0;
-    const uint16_t base = uint16_t(((d >> 16) & 0xFF) * 16);
-    for (int row = 0; row < 8; ++row) {
-        const uint64_t pens = tile_row_pens(d & 0xFFFF, flip ? 7 - row : row);
-        cell_rows[layer][cell][row] = pens;
-        const int line = (cell >> 6) * 8 + row;
-        uint8_t opaque = 0;
-        for (int i = 0; i < 8; ++i) {
-            const unsigned pen = unsigned(pens >> (8 * i)) & 0xFF;
-            line_cell_codes[layer][line][cell & 63][i] = uint16_t(base + pen);
-            if (pen) opaque = uint8_t(opaque | (1u << i));
-        }
-        line_cell_opaque[layer][line][cell & 63] = opaque;
+    uint16_t& place = code_places[code];
+    if (place == 0) place = uint16_t(++code_places_taken);   // at most tile_code_count
+    return code_rows[place - 1];
+}
+
+void make_code_rows(TileCodeRows& rows, const uint8_t* bytes)
+{
+    for (uint32_t row = 0; row < 8; ++row) {
+        const uint64_t pens = row_bytes_pens(bytes + row * 4);
+        const uint64_t low = bytes_to_lanes(uint32_t(pens));
+        const uint64_t high = bytes_to_lanes(uint32_t(pens >> 32));
+        std::memcpy(rows.pens[row], &low, 8);
+        std::memcpy(rows.pens[row] + 4, &high, 8);
+        const uint64_t opaque = (pens | (pens >> 1) | (pens >> 2) | (pens >> 3)) & 0x0101010101010101ull;
+        rows.opaque[row] = uint8_t(byte_flags_to_bits(opaque));
     }
+    std::memcpy(rows.region_bytes, bytes, tile_code_bytes);
+}
+
+// The drawing's count of composed frames: a code's rows are compared with
+// the region once a frame, as the cells of a frame are all decoded at once.
+uint32_t drawing_serial = 1;
+
+void next_drawing()
+{
+    if (++drawing_serial == 0) drawing_serial = 1;
+}
+
+// Brings a code's rows in line with the tiles region; true when they were
+// made again.
+inline bool take_code_rows(uint32_t code)
+{
+    TileCodeRows& rows = rows_of_code(code);
+    if (rows.taken_serial == drawing_serial) return false;
+    rows.taken_serial = drawing_serial;
+    const uint8_t* bytes = tiles_region ? tiles_region + code * tile_code_bytes : no_tile_bytes;
+    const bool made = std::memcmp(rows.region_bytes, bytes, tile_code_bytes) != 0;
+    if (made) {
+        make_code_rows(rows, bytes);
+        if (rows.used) code_rows_changed = true;
+    }
+    rows.used = 1;
+    return made;
+}
+
+// What the fast drawing reads of each map line (0-255) of each cell column
+// (0-63), made from the decoding of the cell there and its code's rows: the
+// eight codes the cell's tile row draws on that line (its colour and the
+// pens) and a byte whose bit i tells that pixel i from the left is not
+// transparent. Beside them each cell's override pens, as the installed tile
+// rectangles give them for its decoded code.
+struct alignas(16) LineCodes {
+    uint16_t codes[8];
+};
+LineCodes line_codes[3][256][64];
+uint8_t line_opaque[3][256][64];
+uint16_t cell_override_bits[3][2048];
+
+// The cells with override pens by layer.
+int32_t override_cell_count[3];
+// Another override was installed: every cell's override pens are taken
+// again, each layer's at its next drawing.
+bool override_bits_stale[3] = {true, true, true};
+// The rectangles of the installed override (the first 32) that cover each
+// cell, made when it is installed.
+uint32_t cell_rect_masks[3][2048];
+// The cells were read back from a state: their codes' rows and what the
+// drawing reads of them are taken again.
+bool cells_read_back = true;
+
+// The cell rows (bit r: cells 64 r to 64 r + 63) whose drawing changed since
+// the kept lines were last brought up to date, by layer.
+uint32_t rows_changed_since_kept[3];
+
+// Decodes a cell of a layer from the copy of tile RAM.
+inline uint32_t decode_cell(int layer, int cell)
+{
+    uint32_t at = layer * 0x800u + cell;
+    uint32_t a = video_tile_ram[at];
+    uint32_t c0 = video_tile_ram[0x2000 + at];
+    uint32_t c1 = video_tile_ram[0x4000 + at];
+    uint32_t n = video_bank_nibbles[(a >> 2) & 3];
+    uint32_t v = (video_reg_1c00 & 0x40) ? a : ((a & 0xF3) | ((n & 3) << 2));
+    uint32_t code = (((c1 * 256 + c0) | ((n >> 2) << 14)) & 0x7FFF) | ((v & 0x3F) << 8);
+    uint32_t colour = ((v >> 6) + layer_colour_bases[layer]) & 0x7F;
+    bool vertical_flip = (v & 2) && (video_reg_1e80 & 4);
+    return code | (colour << 16) | (vertical_flip ? cell_vertical_flip : 0);
+}
+
+inline bool override_rects_installed()
+{
+    return override_installed() && installed_override.tile_rects && installed_override.tile_rect_count;
+}
+
+void make_cell_rect_masks(int layer)
+{
+    std::memset(cell_rect_masks[layer], 0, sizeof cell_rect_masks[layer]);
+    if (!override_rects_installed()) return;
+    const uint32_t count = installed_override.tile_rect_count < 32 ? installed_override.tile_rect_count : 32;
+    for (uint32_t i = 0; i < count; ++i) {
+        const GraphicOverrideRect& r = installed_override.tile_rects[i];
+        if (r.layer != layer) continue;
+        for (int row = r.first_row; row <= r.last_row && row < 32; ++row)
+            for (int column = r.first_column; column <= r.last_column && column < 64; ++column)
+                cell_rect_masks[layer][row * 64 + column] |= 1u << i;
+    }
+}
+
+// The override pens of a cell of a layer with a decoded code: the bits of
+// every rectangle of that layer that covers the cell and whose code range
+// holds the code.
+inline uint16_t override_rect_bits(int layer, int cell, uint32_t code)
+{
+    if (cell_rect_masks[layer][cell] == 0 && installed_override.tile_rect_count <= 32) return 0;
+    uint16_t bits = 0;
+    for (uint32_t mask = cell_rect_masks[layer][cell]; mask; mask &= mask - 1) {
+        const GraphicOverrideRect& r = installed_override.tile_rects[std::countr_zero(mask)];
+        if (code >= r.lowest_code && code <= r.highest_code) bits = uint16_t(bits | r.bits);
+    }
+    const int row = cell >> 6;
+    const int column = cell & 63;
+    for (uint32_t i = 32; i < installed_override.tile_rect_count; ++i) {
+        const GraphicOverrideRect& r = installed_override.tile_rects[i];
+        if (r.layer == layer && row >= r.first_row && row <= r.last_row && column >= r.first_column &&
+            column <= r.last_column && code >= r.lowest_code && code <= r.highest_code)
+            bits = uint16_t(bits | r.bits);
+    }
+    return bits;
 }
 
 } // namespace
 
 void refresh_tile_cell_rows()
 {
-    cell_rows_stale = true;
+    cells_read_back = true;
+}
+
+void tile_overrides_changed()
+{
+    for (bool& stale : override_bits_stale) stale = true;
 }
 
 namespace {
 
 constexpr int32_t layer_x_offsets[3] = {-96, -90, -90};
-constexpr uint32_t cell_vertical_flip = 1u << 24;
 
 // Byte i of an entry holds bit (7 - i) of the index: one bit plane of a tile
 // row spread into eight pixel bytes.
@@ -72,6 +206,12 @@ constexpr std::array<uint64_t, 256> make_plane_spread()
     return table;
 }
 constexpr std::array<uint64_t, 256> plane_spread = make_plane_spread();
+
+// The 8 pens of a tile row from its four bytes, byte i = pixel i from the left.
+uint64_t row_bytes_pens(const uint8_t* p)
+{
+    return plane_spread[p[0]] | (plane_spread[p[1]] << 1) | (plane_spread[p[2]] << 2) | (plane_spread[p[3]] << 3);
+}
 
 void mark_bank_nibble_cells(unsigned changed_nibbles)
 {
@@ -261,7 +401,7 @@ void draw_layer_lines(const LayerLines& l)
             int my = Flip ? 255 - sy : sy;
             int cell = (my >> 3) * 64 + (mx >> 3);
             uint32_t d = l.t->cells[cell];
-            uint64_t pens = cell_rows[l.layer][cell][my & 7];
+            uint64_t pens = tile_row_pens(d & 0xFFFF, (d & cell_vertical_flip) ? 7 - (my & 7) : my & 7);
             if (pens != 0) {
                 uint16_t base = uint16_t(((d >> 16) & 0xFF) * 16);
                 uint16_t bits = l.override_bits ? l.override_bits[cell] : 0;
@@ -295,29 +435,33 @@ inline uint64_t reverse_lanes(uint64_t v)
     return (v << 32) | (v >> 32);
 }
 
-// `run` pixels of a layer line from the codes of a cell row, from pixel `px`
-// onwards (backwards when flipped).
+// `run` pixels of a layer line from the codes of a cell's tile row, from
+// pixel `px` onwards (backwards when flipped), with the override flag on the
+// pens among `bits`.
 template <bool Flip>
-inline void draw_layer_part(uint16_t* out, uint8_t* pri, int run, const uint16_t* source, unsigned opaque, int px,
-                            uint8_t mask_bit)
+inline void draw_cell_pixels(uint16_t* out, uint8_t* pri, int run, const uint16_t* source, unsigned opaque, int px,
+                             uint16_t bits, uint8_t mask_bit)
 {
     for (int k = 0; k < run; ++k, px += Flip ? -1 : 1) {
         if (!((opaque >> px) & 1)) continue;
-        out[k] = source[px];
+        uint16_t value = source[px];
+        if ((bits >> (value & 15)) & 1) value |= code_override_flag;
+        out[k] = value;
         pri[k] |= mask_bit;
     }
 }
 
-// The same lines as draw_layer_lines for a layer without override bits, with
-// the source found once a line: after a first part-cell run, the source
-// column moves on by one cell a run, so whole cells are drawn eight pixels at
-// a time from the cell rows' codes with only the column scroll looked up for
-// each.
-template <int Mode, bool Flip>
+// The same lines as draw_layer_lines, with the source found once a line:
+// after a first part-cell run, the source column moves on by one cell a run,
+// so whole cells are drawn eight pixels at a time from their codes' rows with
+// only the column scroll looked up for each. With `Overrides`, the cells
+// that have override pens are drawn pixel by pixel.
+template <int Mode, bool Flip, bool Overrides>
 void draw_layer_lines_fast(const LayerLines& l)
 {
-    const uint16_t(*row_codes)[8] = &line_cell_codes[l.layer][0][0];
-    const uint8_t* row_opaque = &line_cell_opaque[l.layer][0][0];
+    const LineCodes(*codes_of)[64] = line_codes[l.layer];
+    const uint8_t(*opaque_of)[64] = line_opaque[l.layer];
+    const uint16_t* override_bits = cell_override_bits[l.layer];
     const uint64_t marks = l.mask_bit * 0x0101010101010101ull;
     const int32_t* ys = l.ys;
     const int32_t x_last = l.hi;
@@ -336,11 +480,22 @@ void draw_layer_lines_fast(const LayerLines& l)
         } else {
             k_shift = l.xs[0] + l.g_mod;
         }
-        // Entry of a source column's cell row: source line by 64 plus the
-        // cell column (the map's mirror image when flipped).
-        auto entry = [&](int col) {
-            int sy = Mode == 2 ? sy_line : ((y - ys[(col + e8) & 63]) & 255);
-            return Flip ? (255 - sy) * 64 + (63 - col) : sy * 64 + col;
+        // The map line and cell column a source column reads (the map's
+        // mirror image when flipped), and the override pens of the cell there.
+        auto map_line = [&](int col) {
+            const int line = Mode == 2 ? sy_line : (y - ys[(col + e8) & 63]) & 255;
+            return Flip ? 255 - line : line;
+        };
+        auto map_column = [&](int col) { return Flip ? 63 - col : col; };
+        auto cell_bits = [&](int line, int column) {
+            return Overrides ? override_bits[(line >> 3) * 64 + column] : uint16_t(0);
+        };
+        // A part of a cell's row: `run` pixels from its pixel `px`.
+        auto draw_part = [&](int32_t x, int run, int col, int px) {
+            const int line = map_line(col);
+            const int column = map_column(col);
+            draw_cell_pixels<Flip>(line_code_at(y, x), line_priority_at(y, x), run, codes_of[line][column].codes,
+                                   opaque_of[line][column], px, cell_bits(line, column), l.mask_bit);
         };
         uint16_t* codes = line_code_at(y, 0);
         uint8_t* priorities = line_priority_at(y, 0);
@@ -352,19 +507,23 @@ void draw_layer_lines_fast(const LayerLines& l)
             const int lead = sx & 7;
             int run = 8 - lead;
             if (run > x_last - x + 1) run = x_last - x + 1;
-            const int at = entry(col);
-            draw_layer_part<Flip>(codes + x, priorities + x, run, row_codes[at], row_opaque[at], Flip ? 7 - lead : lead,
-                                  l.mask_bit);
+            draw_part(x, run, col, Flip ? 7 - lead : lead);
             x += run;
             col = (col + 1) & 63;
         }
         for (; x + 7 <= x_last; x += 8, col = (col + 1) & 63) {
-            const int at = entry(col);
-            unsigned opaque = row_opaque[at];
+            const int line = map_line(col);
+            const int column = map_column(col);
+            unsigned opaque = opaque_of[line][column];
             if (opaque == 0) continue;
+            if (Overrides && cell_bits(line, column)) {
+                draw_cell_pixels<Flip>(codes + x, priorities + x, 8, codes_of[line][column].codes, opaque, Flip ? 7 : 0,
+                                       cell_bits(line, column), l.mask_bit);
+                continue;
+            }
             uint64_t low, high;
-            std::memcpy(&low, row_codes[at], 8);
-            std::memcpy(&high, row_codes[at] + 4, 8);
+            std::memcpy(&low, codes_of[line][column].codes, 8);
+            std::memcpy(&high, codes_of[line][column].codes + 4, 8);
             if (Flip) {
                 const uint64_t held = low;
                 low = reverse_lanes(high);
@@ -388,12 +547,7 @@ void draw_layer_lines_fast(const LayerLines& l)
             p |= marks & pixel_masks.bytes[opaque];
             std::memcpy(priorities + x, &p, 8);
         }
-        if (x <= x_last) {
-            // The last run, part of a cell.
-            const int at = entry(col);
-            draw_layer_part<Flip>(codes + x, priorities + x, x_last - x + 1, row_codes[at], row_opaque[at],
-                                  Flip ? 7 : 0, l.mask_bit);
-        }
+        if (x <= x_last) draw_part(x, x_last - x + 1, col, Flip ? 7 : 0);   // the last run, part of a cell
     }
 }
 
@@ -402,23 +556,12 @@ void draw_layer_lines_fast(const LayerLines& l)
 uint64_t tile_row_pens(uint32_t code, int row)
 {
     if (!tiles_region) return 0;
-    const uint8_t* p = tiles_region + (code & 0x7FFF) * 32u + (row & 7) * 4u;
-    return plane_spread[p[0]] | (plane_spread[p[1]] << 1) | (plane_spread[p[2]] << 2) |
-           (plane_spread[p[3]] << 3);
+    return row_bytes_pens(tiles_region + (code & 0x7FFF) * 32u + (row & 7) * 4u);
 }
 
 uint32_t decode_tile_cell(int layer, int cell)
 {
-    uint32_t at = layer * 0x800u + cell;
-    uint32_t a = video_tile_ram[at];
-    uint32_t c0 = video_tile_ram[0x2000 + at];
-    uint32_t c1 = video_tile_ram[0x4000 + at];
-    uint32_t n = video_bank_nibbles[(a >> 2) & 3];
-    uint32_t v = (video_reg_1c00 & 0x40) ? a : ((a & 0xF3) | ((n & 3) << 2));
-    uint32_t code = (((c1 * 256 + c0) | ((n >> 2) << 14)) & 0x7FFF) | ((v & 0x3F) << 8);
-    uint32_t colour = ((v >> 6) + layer_colour_bases[layer]) & 0x7F;
-    bool vertical_flip = (v & 2) && (video_reg_1e80 & 4);
-    return code | (colour << 16) | (vertical_flip ? cell_vertical_flip : 0);
+    return decode_cell(layer, cell);
 }
 
 void reset_tile_layers()
@@ -430,6 +573,7 @@ void reset_tile_layers()
     std::memset(video_bank_nibbles, 0, sizeof(video_bank_nibbles));
     std::memset(tile_layers, 0, sizeof(tile_layers));
     std::memset(tile_override_bits, 0, sizeof(tile_override_bits));
+    cells_read_back = true;   // what the drawing reads of the cells, from the cleared ones
     for (int layer = 0; layer < 3; ++layer) {
         TileLayerState& t = tile_layers[layer];
         t.x_offset = layer_x_offsets[layer];
@@ -444,6 +588,27 @@ void track_video_ram()
     const uint8_t* ram = board.tile_ram;
     for (uint32_t block = 0; block < tile_ram_copy_size; block += 64) {
         if (std::memcmp(ram + block, video_tile_ram + block, 64) == 0) continue;
+        if ((block & 0x1FFF) < 0x1800) {
+            // 64 cells of one layer: each changed byte marks its cell, eight
+            // bytes at a time.
+            uint8_t* dirty = &tile_layers[(block >> 11) & 3].dirty[block & 0x7FF];
+            for (uint32_t k = 0; k < 64; k += 8) {
+                uint64_t now, was;
+                std::memcpy(&now, ram + block + k, 8);
+                std::memcpy(&was, video_tile_ram + block + k, 8);
+                uint64_t changed = now ^ was;
+                if (changed == 0) continue;
+                changed |= changed >> 4;
+                changed |= changed >> 2;
+                changed |= changed >> 1;
+                uint64_t marks;
+                std::memcpy(&marks, dirty + k, 8);
+                marks |= changed & 0x0101010101010101ull;
+                std::memcpy(dirty + k, &marks, 8);
+            }
+            std::memcpy(video_tile_ram + block, ram + block, 64);
+            continue;
+        }
         for (uint32_t offset = block; offset < block + 64; ++offset) {
             uint8_t byte = ram[offset];
             if (byte == video_tile_ram[offset]) continue;
@@ -476,25 +641,69 @@ struct LayerPlan {
     void (*draw_lines)(const LayerLines&);
 };
 
-// The cell rows (bit r: cells 64 r to 64 r + 63) decoded again since the
-// kept lines were last brought up to date, by layer.
-uint32_t rows_changed_since_kept[3];
+// The line codes of a cell's eight map lines from its decoding.
+void set_line_codes(int layer, int cell)
+{
+    const uint32_t d = tile_layers[layer].cells[cell];
+    const TileCodeRows& rows = rows_of_code(d & 0x7FFF);
+    const int last_row = (d & cell_vertical_flip) ? 7 : 0;   // the row on the cell's top line
+    const uint64_t colour4 = ((d >> 16) & 0xFF) * 16 * 0x0001000100010001ull;
+    LineCodes* codes = &line_codes[layer][(cell >> 6) * 8][cell & 63];
+    uint8_t* opaque_out = &line_opaque[layer][(cell >> 6) * 8][cell & 63];
+    for (int line = 0; line < 8; ++line, codes += 64, opaque_out += 64) {
+        const int row = line ^ last_row;
+        uint64_t low, high;
+        std::memcpy(&low, rows.pens[row], 8);
+        std::memcpy(&high, rows.pens[row] + 4, 8);
+        low += colour4;
+        high += colour4;
+        std::memcpy(codes->codes, &low, 8);
+        std::memcpy(codes->codes + 4, &high, 8);
+        *opaque_out = rows.opaque[row];
+    }
+}
+
+// A cell's override pens as the installed tile rectangles give them for its
+// decoded code; true when they changed.
+inline bool take_override_bits(int layer, int cell)
+{
+    uint16_t& held = cell_override_bits[layer][cell];
+    if (cell_rect_masks[layer][cell] == 0 && held == 0 && installed_override.tile_rect_count <= 32) return false;
+    const uint16_t bits = override_rect_bits(layer, cell, tile_layers[layer].cells[cell] & 0xFFFF);
+    if (bits == held) return false;
+    override_cell_count[layer] += (bits != 0) - (held != 0);
+    held = bits;
+    return true;
+}
+
+// What the drawing reads of a cell, after its decoding.
+void take_cell_draw(int layer, int cell)
+{
+    take_code_rows(tile_layers[layer].cells[cell] & 0x7FFF);
+    if (!override_bits_stale[layer]) take_override_bits(layer, cell);
+    set_line_codes(layer, cell);
+}
 
 // Decodes the layer's changed cells and plans its lines.
 void plan_tilemap_layer(int layer, uint8_t mask_bit, LayerPlan* plan)
 {
     TileLayerState& t = tile_layers[layer];
-    if (cell_rows_stale || cell_rows_region != tiles_region) {
-        for (int l = 0; l < 3; ++l)
-            for (int cell = 0; cell < 2048; ++cell) make_cell_rows(l, cell);
-        cell_rows_stale = false;
-        cell_rows_region = tiles_region;
-        for (uint32_t& rows : rows_changed_since_kept) rows = ~0u;
+    if (cells_read_back) {
+        // Cells from a state: their codes' rows and what the drawing reads of
+        // them as though decoded now.
+        for (int l = 0; l < 3; ++l) {
+            override_bits_stale[l] = true;
+            rows_changed_since_kept[l] = ~0u;
+            for (int cell = 0; cell < 2048; ++cell) take_cell_draw(l, cell);
+        }
+        cells_read_back = false;
     }
     if (t.redraw_all) {
         std::memset(t.dirty, 1, sizeof(t.dirty));
         t.redraw_all = 0;
     }
+    const bool stale = override_bits_stale[layer];
+    if (stale) make_cell_rect_masks(layer);
     uint32_t changed = 0;
     for (int group = 0; group < 2048; group += 8) {
         uint64_t flags;
@@ -502,16 +711,39 @@ void plan_tilemap_layer(int layer, uint8_t mask_bit, LayerPlan* plan)
         if (flags == 0) continue;
         for (int cell = group; cell < group + 8; ++cell)
             if (t.dirty[cell]) {
-                t.cells[cell] = decode_tile_cell(layer, cell);
-                make_cell_rows(layer, cell);
                 t.dirty[cell] = 0;
+                const uint32_t d = decode_cell(layer, cell);
+                if (d == t.cells[cell]) {
+                    // The same decoding: its line codes hold unless its code's
+                    // graphics changed in the region.
+                    if (take_code_rows(d & 0x7FFF)) set_line_codes(layer, cell);
+                    continue;
+                }
+                t.cells[cell] = d;
+                take_cell_draw(layer, cell);
                 changed |= 1u << (cell >> 6);
             }
     }
+    if (stale) {
+        for (int cell = 0; cell < 2048; ++cell)
+            if (take_override_bits(layer, cell)) changed |= 1u << (cell >> 6);
+        override_bits_stale[layer] = false;
+    }
     rows_changed_since_kept[layer] |= changed;
+    if (code_rows_changed) {
+        // A code's graphics changed under cells already drawn: the line codes
+        // of every cell are made again, from the rows as they now stand.
+        for (int l = 0; l < 3; ++l)
+            for (int cell = 0; cell < 2048; ++cell) set_line_codes(l, cell);
+        for (uint32_t& rows : rows_changed_since_kept) rows = ~0u;
+        code_rows_changed = false;
+    }
+    const bool rects = override_rects_installed();
 
+    // The plain drawing takes the override pens as the rectangles give them
+    // each frame.
     const uint16_t* override_bits = nullptr;
-    if (override_installed() && installed_override.tile_rects && installed_override.tile_rect_count) {
+    if (!video_fast_paths && rects) {
         apply_override_rects(layer);
         override_bits = tile_override_bits[layer];
     }
@@ -541,15 +773,16 @@ void plan_tilemap_layer(int layer, uint8_t mask_bit, LayerPlan* plan)
     const int lines_per_row = 256 / rn;
 
     void (*draw_lines)(const LayerLines&) = nullptr;
-    if (video_fast_paths && !override_bits) {
-        switch (mode * 2 + (flip ? 1 : 0)) {
-        case 2: draw_lines = draw_layer_lines_fast<1, false>; break;
-        case 3: draw_lines = draw_layer_lines_fast<1, true>; break;
-        case 4: draw_lines = draw_layer_lines_fast<2, false>; break;
-        case 5: draw_lines = draw_layer_lines_fast<2, true>; break;
-        case 6: draw_lines = draw_layer_lines_fast<3, false>; break;
-        default: draw_lines = draw_layer_lines_fast<3, true>; break;
-        }
+    if (video_fast_paths) {
+        static void (*const fast[2][6])(const LayerLines&) = {
+            {draw_layer_lines_fast<1, false, false>, draw_layer_lines_fast<1, true, false>,
+             draw_layer_lines_fast<2, false, false>, draw_layer_lines_fast<2, true, false>,
+             draw_layer_lines_fast<3, false, false>, draw_layer_lines_fast<3, true, false>},
+            {draw_layer_lines_fast<1, false, true>, draw_layer_lines_fast<1, true, true>,
+             draw_layer_lines_fast<2, false, true>, draw_layer_lines_fast<2, true, true>,
+             draw_layer_lines_fast<3, false, true>, draw_layer_lines_fast<3, true, true>},
+        };
+        draw_lines = fast[override_cell_count[layer] > 0 ? 1 : 0][(mode - 1) * 2 + (flip ? 1 : 0)];
     } else {
         switch (mode * 2 + (flip ? 1 : 0)) {
         case 2: draw_lines = draw_layer_lines<1, false>; break;
@@ -572,11 +805,13 @@ LayerPlan layer_plans[3];
 
 // The lines of the three layers over the background as last drawn, kept so
 // that a line whose sources have not changed is copied, not drawn again.
-// Only whole frames without side columns or overrides, with the fast paths
-// and every drawn layer scrolled by rows alone (its lines read one source
-// line of cells each), are kept. A line is drawn again when the frame's
-// plan differs, its shift or source line in a layer differs, or the cell row
-// it reads in a layer was decoded again since. Host-side, never saved.
+// Only whole frames without side columns, with the fast paths and every
+// drawn layer scrolled by rows alone (its lines read one source line of
+// cells each), are kept. A line is drawn again when the frame's plan
+// differs, its shift or source line in a layer differs, or the drawing of
+// the cell row it reads in a layer changed since (a cell decoded to another
+// value, other override pens, other graphics of a code). Host-side, never
+// saved.
 struct FramePlanKey {
     int32_t order[3];
     uint16_t background;
@@ -626,6 +861,7 @@ void fill_background_line(int line, uint16_t code, int left, int width)
 
 void render_tilemap_layer(int layer, uint8_t mask_bit)
 {
+    next_drawing();
     LayerPlan& plan = layer_plans[layer];
     plan_tilemap_layer(layer, mask_bit, &plan);
     if (plan.drawn) plan.draw_lines(plan.lines);
@@ -636,6 +872,7 @@ void render_tile_layers(int back, int middle, int front, uint16_t background)
     const int left = video_wide.applied_left;
     const int width = left + board_picture_width + video_wide.applied_right;
     const int order[3] = {back, middle, front};
+    next_drawing();
     for (int k = 0; k < 3; ++k) plan_tilemap_layer(order[k], uint8_t(1 << k), &layer_plans[order[k]]);
 
     bool keep = video_fast_paths && width == board_picture_width && left == 0;
@@ -645,7 +882,7 @@ void render_tile_layers(int back, int middle, int front, uint16_t background)
     for (int layer = 0; layer < 3; ++layer) {
         const LayerPlan& p = layer_plans[layer];
         if (!p.drawn) continue;
-        if (p.mode != 2 || p.lines.override_bits) keep = false;
+        if (p.mode != 2) keep = false;
         key.drawn[layer] = 1;
         key.flip[layer] = p.flip ? 1 : 0;
         key.lo[layer] = p.lines.lo;

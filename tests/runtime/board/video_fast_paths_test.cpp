@@ -150,6 +150,30 @@ TEST_F(VideoFastPaths, BusyScenesComposeAsThePlainPathsDo)
     }
 }
 
+uint16_t to_red(uint16_t)
+{
+    return 0x001F;
+}
+
+// A graphic override with tile rectangles and nothing for the sprites.
+GraphicOverride tile_override(const GraphicOverrideRect* rects, uint32_t count)
+{
+    GraphicOverride o{};
+    o.colour_callback = to_red;
+    o.tile_rects = rects;
+    o.tile_rect_count = count;
+    return o;
+}
+
+// The pixels of the 320 columns whose code carries the override flag.
+size_t override_pixels()
+{
+    size_t found = 0;
+    for (int line = video_first_line; line <= video_last_line; ++line)
+        for (int x = 0; x < board_picture_width; ++x) found += (*line_code_at(line, x) & code_override_flag) != 0;
+    return found;
+}
+
 // With the fast paths the lines of the layers whose sources did not change
 // since the last frame, and the colours of lines whose codes did not, are
 // copied from it: a run of frames of a scene scrolled by rows, each after
@@ -189,6 +213,13 @@ TEST_F(VideoFastPaths, LinesKeptFromTheLastFrameComposeAsTheLinesDrawn)
         {"side columns", 1, [] { set_wide_side_widths(24, 16); }},
         {"no side columns", 0, [] { set_wide_side_widths(0, 0); }},
         {"cells while the sides are off again", 1, [] { flip_cell_row(0x2800, 14, 0x21); }},
+        {"an override over rows of the middle layer's cells", 1, [] {
+             static const GraphicOverrideRect rects[] = {{1, 0, 3, 63, 9, 0x0000, 0x00FF, 0x0FF0}};
+             static const GraphicOverride o = tile_override(rects, 1);
+             install_graphic_overrides(&o);
+         }},
+        {"code high bytes of a row of those cells", 1, [] { flip_cell_row(0x4800, 5, 0x01); }},
+        {"no override", 1, [] { install_graphic_overrides(nullptr); }},
         {"screen flip", 1, [] { board.tile_ram[0x1E80] = 0x01; }},
         {"nothing, flipped", 0, [] {}},
         {"the back layer's cells, flipped", 1, [] { flip_cell_row(0x3000, 6, 0x77); }},
@@ -234,6 +265,102 @@ TEST_F(VideoFastPaths, LinesKeptFromTheLastFrameComposeAsTheLinesDrawn)
             EXPECT_EQ(plain.codes, results[0][i - 1].codes);
             EXPECT_NE(plain.picture, results[0][i - 1].picture) << "the colours change";
         }
+    }
+}
+
+// The shirt's kind of override: tile rectangles whose cells take override
+// pens. The fast paths draw the cells without override pens as they draw
+// any, and the others pixel by pixel; both must give the plain paths'
+// picture whether the rectangles match nothing, cells in view, or only
+// cells out of view, frame after frame while the layers move.
+TEST_F(VideoFastPaths, TileOverridePensComposeAsThePlainPathsDo)
+{
+    // Cell codes stay below 0x200 (bank nibbles 0, attributes 0xC0 at most,
+    // code high bytes 0 or 1). With the whole layers unscrolled the fixed
+    // layer shows map columns 12-51 and the scrolling ones columns 11-51
+    // (and 52 as they move), rows 2-29 of each.
+    static const GraphicOverrideRect nothing[] = {
+        {0, 0, 0, 63, 31, 0x0200, 0x7FFF, 0xFFFF},
+        {1, 0, 0, 63, 31, 0x0300, 0x7FFF, 0xFFFF},
+        {2, 10, 0, 63, 31, 0x6000, 0x6FFF, 0x00FE},
+        {1, 20, 10, 30, 5, 0x0000, 0x7FFF, 0xFFFF},   // last row above the first
+    };
+    static const GraphicOverrideRect in_view[] = {
+        {0, 12, 2, 20, 6, 0x0000, 0x7FFF, 0x0F0F},
+        {1, 20, 10, 30, 14, 0x0000, 0x00FF, 0x00F0},
+        {2, 40, 25, 63, 31, 0x0100, 0x01FF, 0x0006},
+        {2, 0, 0, 63, 31, 0x0040, 0x0042, 0xFFFF},    // a few codes anywhere
+    };
+    static const GraphicOverrideRect out_of_view[] = {
+        {0, 0, 0, 11, 31, 0x0000, 0x7FFF, 0xFFFF},
+        {0, 52, 0, 63, 31, 0x0000, 0x7FFF, 0xFFFF},
+        {0, 12, 30, 51, 31, 0x0000, 0x7FFF, 0xFFFF},
+        {1, 56, 0, 63, 31, 0x0000, 0x7FFF, 0xFFFF},
+        {2, 0, 0, 63, 1, 0x0000, 0x7FFF, 0xFFFF},
+        {2, 0, 30, 63, 31, 0x0000, 0x7FFF, 0xFFFF},
+    };
+    struct Case {
+        const char* name;
+        const GraphicOverrideRect* rects;
+        uint32_t count;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"rectangles that match nothing", nothing, std::size(nothing), false},
+        {"rectangles over cells in view", in_view, std::size(in_view), true},
+        {"rectangles only over cells out of view", out_of_view, std::size(out_of_view), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<FrameResult> results[2];
+        size_t flagged = 0;
+        for (int fast = 0; fast < 2; ++fast) {
+            build_scene({"whole layer scroll", 0x00, 0, 0, 0, 0, 64, 0, false, true});
+            for (int layer = 0; layer < 3; ++layer)
+                for (int k = 0; k < 2048; ++k) {
+                    board.tile_ram[layer * 0x800 + k] &= 0xC0;
+                    board.tile_ram[0x4000 + layer * 0x800 + k] &= 1;
+                }
+            for (uint32_t s : {0x1800u, 0x3800u}) {
+                board.tile_ram[s + 12] = 0;
+                board.tile_ram[s + 0x200] = 0;
+                board.tile_ram[s + 0x201] = 0;
+            }
+            std::memset(board.sprite_list, 0, sizeof board.sprite_list);
+            const GraphicOverride o = tile_override(c.rects, c.count);
+            install_graphic_overrides(&o);
+            video_fast_paths = fast != 0;
+            reset_video();
+            for (int f = 0; f < 4; ++f) {
+                // Still, then the scrolling layers move by a few pixels, then
+                // cells in view of the front layer take codes 0x40-0x42.
+                if (f == 2) {
+                    board.tile_ram[0x1A00] = 5;
+                    board.tile_ram[0x3A00] = 0xFA;
+                    board.tile_ram[0x3A01] = 0x01;
+                    board.tile_ram[0x180C] = 3;
+                }
+                if (f == 3)
+                    for (int column = 11; column < 31; ++column) cell(2, column, 12, 0x00, uint8_t(0x40 + column % 3));
+                render();
+                FrameResult r;
+                r.picture = picture;
+                r.codes.assign(&video_line_codes[0][0], &video_line_codes[0][0] + video_line_count * video_line_width);
+                r.priorities.assign(&video_line_priority[0][0],
+                                    &video_line_priority[0][0] + video_line_count * video_line_width);
+                results[fast].push_back(r);
+                if (fast) flagged += override_pixels();
+            }
+            install_graphic_overrides(nullptr);
+        }
+        for (size_t f = 0; f < results[0].size(); ++f) {
+            SCOPED_TRACE(f);
+            EXPECT_EQ(first_difference(results[1][f].picture, results[0][f].picture), results[1][f].picture.size());
+            EXPECT_EQ(first_difference(results[1][f].codes, results[0][f].codes), results[1][f].codes.size());
+            EXPECT_EQ(first_difference(results[1][f].priorities, results[0][f].priorities),
+                      results[1][f].priorities.size());
+        }
+        EXPECT_EQ(flagged != 0, c.shows) << flagged;
     }
 }
 

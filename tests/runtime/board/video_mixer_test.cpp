@@ -117,6 +117,36 @@ TEST_F(VideoMixer, PaletteWordsConvertWithFloatShadowAndHighlight)
     EXPECT_EQ(pixel_colour(512 + 4096), 0xFFCD0Du);
 }
 
+TEST_F(VideoMixer, EachPaletteWordChangeShowsInItsColoursAtTheNextFrame)
+{
+    // One word at a time, at the ends of runs of 16 and 32 words and between,
+    // by its high byte alone (blue), its low byte alone (red) or both; the
+    // words changed before keep their colours. Red 31 -> 0xFF0000, green 31
+    // -> 0x00FF00, blue 31 -> 0x0000FF; shadow x 0.6f: 255 -> 153 (0x99).
+    struct Case {
+        int index;
+        uint16_t word;
+        uint32_t normal, shadow;
+    };
+    const Case cases[] = {
+        {0, 0x001F, 0xFF0000, 0x990000},    {31, 0x7C00, 0x0000FF, 0x000099},   {16, 0x03E0, 0x00FF00, 0x009900},
+        {15, 0x001F, 0xFF0000, 0x990000},   {63, 0x7C00, 0x0000FF, 0x000099},   {1000, 0x7FFF, 0xFFFFFF, 0x999999},
+        {2047, 0x03E0, 0x00FF00, 0x009900}, {31, 0x7C1F, 0xFF00FF, 0x990099},   {0, 0x0000, 0x000000, 0x000000},
+    };
+    render();
+    std::vector<const Case*> done;
+    for (const Case& c : cases) {
+        palette(c.index, c.word);
+        render();
+        std::erase_if(done, [&](const Case* d) { return d->index == c.index; });
+        done.push_back(&c);
+        for (const Case* d : done) {
+            EXPECT_EQ(pixel_colour(uint16_t(d->index)), d->normal) << d->index << " after " << c.index;
+            EXPECT_EQ(pixel_colour(uint16_t(d->index + 2048)), d->shadow) << d->index << " after " << c.index;
+        }
+    }
+}
+
 TEST_F(VideoMixer, APaletteChangeBetweenUndrawnFramesShowsOnTheNextDrawnFrame)
 {
     palette(0, 0x001F);
@@ -453,6 +483,14 @@ TEST_F(VideoMixer, CellsReadBackFromAStateDrawTheirOwnGraphics)
     ASSERT_FALSE(reader.failed);
     render();
     EXPECT_EQ(code_at(10, 29), 5);
+    // Read back into a run whose region holds other graphics of tile 0x21,
+    // the cell shows them.
+    tile_pixel(0x21, 2, 5, 7);
+    StateSerializer again = state_serializer_for(state_mode_read, image.data(), image.size());
+    video_state_sections(&again);
+    ASSERT_FALSE(again.failed);
+    render();
+    EXPECT_EQ(code_at(10, 29), 7);
 }
 
 TEST_F(VideoMixer, ReadSectionsWithValuesTheRendererNeverMakesAreRefusedAndHeld)

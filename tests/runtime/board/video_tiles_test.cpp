@@ -54,6 +54,31 @@ TEST_F(VideoTiles, AttributeModeBitTakesTheAttributeAsItIsOnlyWhenCellsChange)
     EXPECT_EQ(marks(), (Marks{{10, 29, 16 + 11}}));
 }
 
+TEST_F(VideoTiles, GraphicsAreReadWhenCellsAreDecoded)
+{
+    // Cells (13, 3) and (14, 3) of layer 0 show tile 0x21: pen 5 at (2, 5),
+    // screen (10, 29) and (18, 29).
+    tile_pixel(0x21, 2, 5, 5);
+    cell(0, 13, 3, 0, 0x21);
+    cell(0, 14, 3, 0, 0x21);
+    render();
+    EXPECT_EQ(marks(), (Marks{{10, 29, 5}, {18, 29, 5}}));
+    // Other graphics in the region (another set loaded) show once the cells
+    // decode again: a reset has every cell decoded.
+    tile_pixel(0x21, 2, 5, 0);
+    tile_pixel(0x21, 3, 5, 9);
+    reset_video();
+    render();
+    EXPECT_EQ(marks(), (Marks{{11, 29, 9}, {19, 29, 9}}));
+    // A cell written again decodes with the region as it is then, and the
+    // other cell of its code, not written, draws the code's new rows too.
+    tile_pixel(0x21, 3, 5, 12);
+    cell(0, 14, 3, 0x40, 0x21);   // colour 1
+    render();
+    EXPECT_EQ(code_at(19, 29), 16 + 12);
+    EXPECT_EQ(code_at(11, 29), 12);
+}
+
 TEST_F(VideoTiles, VerticalFlipOfACellNeedsTheEnableBit)
 {
     // Attribute 0x02: code 0x07 | 0x02 << 8 = 0x207; pixel (2, 1) of cell (13, 3).
@@ -101,6 +126,31 @@ TEST_F(VideoTiles, CellBytesOfEveryPlaneDirtyTheirLayersCell)
         EXPECT_EQ(tile_layers[1].dirty[0], 1) << std::hex << offset;
         render();   // decodes and clears the mark
         EXPECT_EQ(tile_layers[1].dirty[0], 0);
+    }
+}
+
+TEST_F(VideoTiles, EachChangedCellByteDirtiesItsCellAlone)
+{
+    // Any bit of any byte of a block of cells, in every plane and layer.
+    struct Case {
+        uint32_t offset;
+        uint8_t bits;
+        int layer, cell;
+    };
+    const Case cases[] = {
+        {0x0000, 0x01, 0, 0x000}, {0x0007, 0x80, 0, 0x007}, {0x0808, 0x10, 1, 0x008},
+        {0x283F, 0x08, 1, 0x03F}, {0x2FC1, 0x40, 1, 0x7C1}, {0x3000, 0x20, 2, 0x000},
+        {0x47FF, 0x02, 0, 0x7FF}, {0x57FE, 0x04, 2, 0x7FE}, {0x1234, 0xFF, 2, 0x234},
+    };
+    for (const Case& c : cases) {
+        board.tile_ram[c.offset] ^= c.bits;
+        render_board_frame(nullptr);
+        std::vector<int> found;
+        for (int layer = 0; layer < 3; ++layer)
+            for (int k = 0; k < 2048; ++k)
+                if (tile_layers[layer].dirty[k]) found.push_back(layer * 2048 + k);
+        EXPECT_EQ(found, std::vector<int>{c.layer * 2048 + c.cell}) << std::hex << c.offset;
+        render();
     }
 }
 
