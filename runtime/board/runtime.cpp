@@ -1,11 +1,13 @@
 #include "runtime/board/runtime.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/assets_regions.h"
 #include "runtime/board/board.h"
+#include "runtime/board/compose_times.h"
 #include "runtime/board/loop_guard.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/board/program_tables.h"
@@ -143,8 +145,17 @@ uint32_t current_wait_point()
 
 void end_of_board_frame()
 {
-    render_board_frame(draw_this_frame ? frame_picture : nullptr);
-    board_start_frame(irq_masked() != 0);
+    if (compose_times_on && draw_this_frame) {
+        const auto start = std::chrono::steady_clock::now();
+        render_board_frame(frame_picture);
+        const auto took = std::chrono::steady_clock::now() - start;
+        board_start_frame(irq_masked() != 0);
+        // Numbered as the hash lines number the frame.
+        note_compose_time(board.board_frame, uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(took).count()));
+    } else {
+        render_board_frame(draw_this_frame ? frame_picture : nullptr);
+        board_start_frame(irq_masked() != 0);
+    }
     if (host_frame_hook) host_frame_hook();
 }
 
