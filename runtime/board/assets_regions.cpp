@@ -277,8 +277,9 @@ const AssetsSpan* assets_region_spans(int region, size_t* count)
     return region_spans[region].items;
 }
 
-const uint8_t* span_lookup(const AssetsPieceList* pieces, uint32_t offset)
+uint32_t span_run(const AssetsPieceList* pieces, uint32_t offset, const uint8_t** bytes)
 {
+    *bytes = nullptr;
     // Upper bound: the first piece whose offset is greater than the wanted one.
     size_t low = 0, high = pieces->count;
     while (low < high) {
@@ -286,11 +287,20 @@ const uint8_t* span_lookup(const AssetsPieceList* pieces, uint32_t offset)
         if (pieces->items[middle].offset > offset) high = middle;
         else low = middle + 1;
     }
-    if (low == 0) return nullptr;
+    if (low == 0) return 0;
     const AssetsPiece& piece = pieces->items[low - 1];
-    if (offset - piece.offset >= piece.length) return nullptr;
-    return piece.bytes + (offset - piece.offset);
+    if (offset - piece.offset >= piece.length) return 0;
+    *bytes = piece.bytes + (offset - piece.offset);
+    return piece.length - (offset - piece.offset);
+}
+
+const uint8_t* span_lookup(const AssetsPieceList* pieces, uint32_t offset)
+{
+    const uint8_t* bytes;
+    span_run(pieces, offset, &bytes);
+    return bytes;
 }
 
 const uint8_t* program_piece_byte(uint32_t offset) { return span_lookup(&program_pieces, offset); }
+uint32_t program_piece_run(uint32_t offset, const uint8_t** bytes) { return span_run(&program_pieces, offset, bytes); }
 const uint8_t* sound_piece_byte(uint32_t offset) { return span_lookup(&sound_pieces, offset); }

@@ -133,6 +133,12 @@ const AssetsSpan* assets_region_spans(int region, size_t* count);
 
 // The byte at a region offset inside the piece that holds it, or null.
 const uint8_t* span_lookup(const AssetsPieceList* pieces, uint32_t offset);
+// The byte at a region offset inside the piece that holds it and the count
+// of the piece's bytes from there on (its bytes lie one after another); 0
+// and null when no piece holds it.
+uint32_t span_run(const AssetsPieceList* pieces, uint32_t offset, const uint8_t** bytes);
 // The byte at a region offset, or null when no loaded piece holds it.
 const uint8_t* program_piece_byte(uint32_t offset);
+// span_run over the program's pieces.
+uint32_t program_piece_run(uint32_t offset, const uint8_t** bytes);
 const uint8_t* sound_piece_byte(uint32_t offset);
