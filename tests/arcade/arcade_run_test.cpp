@@ -226,4 +226,16 @@ TEST_F(ArcadeRunTest, PrepareBuildsThePackBesideTheProgramAndEnds)
     EXPECT_EQ(lines_of(read_text(temp / "h.txt")).size(), 4u);
 }
 
+// A 7z set: the program, which starts without libarchive, loads it to
+// take the set out and builds its pack.
+TEST_F(ArcadeRunTest, PrepareTakesA7zSetOut)
+{
+    fs::create_directories(temp / "set7z");
+    assets_support::write_7z(temp / "set7z/quorbles.7z", assets_support::set_members());
+    const ArcadeRun r = run_arcade(temp, program, "--prepare --game " + shell_quoted(temp / "set7z"));
+    EXPECT_EQ(r.code, 0) << r.out << r.log;
+    EXPECT_NE(r.out.find("progress 1 The game's assets are ready\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(is_assets_pack_file((program + "/quorbles.assets").c_str()));
+}
+
 }  // namespace
