@@ -47,6 +47,7 @@ command -v bc > /dev/null || { echo "bc is not installed" >&2; exit 1; }
 edition=$(realpath "$edition")
 arcade=$(realpath "$arcade")
 
+load_before=$(uptime | sed 's/.*load average: //')
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$maker" "$work/set" > /dev/null
@@ -94,7 +95,7 @@ done
 rate() { printf "%.0f" "$(echo "$1 / $2" | bc -l)"; }
 
 echo "Machine: $(nproc) cores, $(lscpu 2> /dev/null | sed -n 's/^Model name: *//p' | head -1); core $core"
-echo "Load (uptime): $(uptime | sed 's/.*load average: //')"
+echo "Load (uptime's load averages): $load_before at the start, $(uptime | sed 's/.*load average: //') at the end"
 echo "Run: $frames frames; best of $runs runs; real time is 59.19 frames a second"
 echo
 echo "| program | run fps | run fps, hashes | frame fps | frame fps, hashes | worst compose µs | first frame ms | peak MiB |"
