@@ -43,6 +43,12 @@ void steered_host_frame()
 MadeUpEditionRun run_made_up_edition(uint64_t last_frame, const std::string& script,
                                      const std::function<void()>& before_host_frame)
 {
+    return run_made_up_edition(EditionRunOptions{}, last_frame, script, before_host_frame);
+}
+
+MadeUpEditionRun run_made_up_edition(const EditionRunOptions& options, uint64_t last_frame, const std::string& script,
+                                     const std::function<void()>& before_host_frame)
+{
     // The pack in a folder of its own, gone with the process.
     static const struct PackFolder {
         std::filesystem::path folder = make_test_folder("made_up_edition_run_");
@@ -58,8 +64,9 @@ MadeUpEditionRun run_made_up_edition(uint64_t last_frame, const std::string& scr
             if (!folder.empty()) std::filesystem::remove_all(folder, error);
         }
     } kept;
-    const std::string& pack = kept.pack;
+    const std::string& pack = options.pack.empty() ? kept.pack : options.pack;
     MadeUpEditionRun run;
+    if (options.state_path.size() >= host_path_size) return run;
     if (pack.empty() || load_assets_from_path(pack.c_str())) return run;
     const HostFrameServices saved = host_services;
     settings = default_settings();
@@ -69,8 +76,11 @@ MadeUpEditionRun run_made_up_edition(uint64_t last_frame, const std::string& scr
     host_options.fast_mode = 1;
     host_options.scripted_run = 1;
     host_options.hashes_file = std::tmpfile();
-    host_options.video_hashes_file = std::tmpfile();
+    host_options.video_hashes_file = options.video_hashes ? std::tmpfile() : nullptr;
     host_options.sound_hashes_file = std::tmpfile();
+    std::snprintf(host_options.state_path, host_path_size, "%s", options.state_path.c_str());
+    host_options.state_save_frame = options.state_save_frame;
+    host_options.state_load_requested = options.state_load ? 1 : 0;
     if (!script.empty()) {
         char error[script_error_size] = {};
         host_options.active_script = script_load_text("run.script", script.c_str(), script.size(), error, sizeof error);
@@ -99,6 +109,7 @@ MadeUpEditionRun run_made_up_edition(uint64_t last_frame, const std::string& scr
         intro_interrupted = 0;
         init_edition("");
         read_high_scores_file("");
+        if (options.arcade_start) start_as_arcade();
         run_program();
     } catch (const ProgramLeave& leave) {
         run.exit_code = leave.exit_code;

@@ -21,3 +21,20 @@ struct MadeUpEditionRun {
 // `before_host_frame` runs at the start of every host frame.
 MadeUpEditionRun run_made_up_edition(uint64_t last_frame, const std::string& script,
                                      const std::function<void()>& before_host_frame);
+
+// What a run takes beside its script, as quorbles's command line would give
+// it: another pack (--assets; empty: the made-up game's), the arcade game's
+// start (--arcade-start), a state file (--state) saved at a frame
+// (--state-save) or loaded at the first frame that can take it
+// (--state-load), and whether the run writes video hash lines.
+struct EditionRunOptions {
+    std::string pack;
+    bool arcade_start = false;
+    std::string state_path;
+    uint64_t state_save_frame = 0;
+    bool state_load = false;
+    bool video_hashes = true;   // --video-hashes: every frame's picture composed and hashed
+};
+
+MadeUpEditionRun run_made_up_edition(const EditionRunOptions& options, uint64_t last_frame, const std::string& script,
+                                     const std::function<void()>& before_host_frame);

@@ -221,6 +221,143 @@ TEST_F(GoonActions, AReleaseWhoseChildVanishesEndsWithoutTheLastPose)
     EXPECT_EQ(field_byte(goon, object::state), 2);
 }
 
+TEST_F(GoonActions, TheDashesRunForTheLowByteOfTheDistanceThenStop)
+{
+    // Both dashes wind up for 8 frames facing the heading, dash at 0x200 by
+    // the facing for (distance x & 0xFF) / 8 + 8 frames with their box, then
+    // end with the rest box, still moving.
+    const struct {
+        Action action;
+        uint8_t pose;
+        uint16_t dash_box;
+        uint8_t heading, facing;
+        uint16_t distance_x;
+        int dash_frames;
+        uint16_t x_speed;
+    } cases[] = {
+        {run_goon_action_07, 0xA4, 0x7EA7, 0x00, 0x00, 0x0150, 0x50 / 8 + 8, 0x0200},
+        {run_goon_action_12, 0x90, 0x7EB7, 0x80, 0x40, 0x000F, 1 + 8, 0xFE00},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pose " << std::hex << int(c.pose));
+        uint16_t goon = goon_at(-40, 0);
+        set_object_fields(goon, {{object::heading, c.heading}, {object::y_speed, 0x0123}});
+        set_distances(goon, c.distance_x, 0);
+        c.action(goon, 0);
+        EXPECT_EQ(field_byte(goon, object::animation), c.pose);
+        EXPECT_EQ(field_byte(goon, object::facing) & 0x40, c.facing);
+        EXPECT_EQ(field_byte(goon, object::step), 1);
+        // The wind-up: 7 frames of waiting, the dash on the 8th.
+        for (int frame = 1; frame < 8; ++frame) c.action(goon, 1);
+        EXPECT_EQ(field_byte(goon, object::step), 1);
+        EXPECT_EQ(field_word(goon, object::x_speed), 0);
+        c.action(goon, 1);
+        EXPECT_EQ(field_byte(goon, object::step), 2);
+        EXPECT_EQ(field_byte(goon, object::damage), box_mark(c.dash_box));
+        EXPECT_EQ(field_byte(goon, object::timer), c.dash_frames);
+        EXPECT_EQ(field_word(goon, object::x_speed), c.x_speed);
+        EXPECT_EQ(field_word(goon, object::y_speed), 0);
+        for (int frame = 1; frame < c.dash_frames; ++frame) c.action(goon, 2);
+        EXPECT_EQ(field_byte(goon, object::state), 3);
+        c.action(goon, 2);
+        EXPECT_EQ(field_byte(goon, object::state), 2);
+        EXPECT_EQ(field_byte(goon, object::timer), 0);
+        EXPECT_EQ(field_byte(goon, object::damage), box_mark(0x7E87));
+        EXPECT_EQ(field_word(goon, object::x_speed), c.x_speed) << "the dash runs on into the approach";
+    }
+}
+
+TEST_F(GoonActions, TheDashAndTheChargeGiveUpOnATargetFarInY)
+{
+    // Step 1 of the lunge (0x17) and of the charge (0x27), dashing at 0x200
+    // with pose 0x90: close enough in x (below 32 / 64) or at the timer's
+    // end, a target 8 or more away in y sends the goon back to the approach.
+    const struct {
+        const char* name;
+        Action action;
+        uint16_t distance_x, distance_y;
+        uint8_t timer;
+        uint8_t state, step, pose, timer_after;
+        uint16_t x_speed;
+        bool sound;
+    } cases[] = {
+        {"0x17 close, in line: the lunge", run_goon_action_17, 31, 7, 10, 3, 2, 0xB8, 10, 0, false},
+        {"0x17 close, far in y", run_goon_action_17, 31, 8, 10, 2, 1, 0x90, 0, 0, false},
+        {"0x17 still far in x", run_goon_action_17, 32, 8, 10, 3, 1, 0x90, 9, 0x0200, false},
+        {"0x17 time up, far in y", run_goon_action_17, 32, 8, 1, 2, 1, 0x90, 0, 0, false},
+        {"0x17 time up, in line", run_goon_action_17, 32, 7, 1, 3, 2, 0xB8, 0, 0, false},
+        {"0x27 close, in line: the charge", run_goon_action_27, 63, 7, 10, 3, 2, 0xB9, 32, 0x0200, true},
+        {"0x27 close, far in y", run_goon_action_27, 63, 8, 10, 2, 1, 0x90, 0, 0x0200, false},
+        {"0x27 still far in x", run_goon_action_27, 64, 7, 10, 3, 1, 0x90, 9, 0x0200, false},
+        {"0x27 time up, far in y", run_goon_action_27, 64, 8, 1, 2, 1, 0x90, 0, 0x0200, false},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        uint16_t goon = goon_at(-40, 0, 1);
+        set_object_fields(goon, {{object::animation, 0x90}, {object::x_speed, 0x0200}, {object::timer, c.timer}});
+        set_distances(goon, c.distance_x, c.distance_y);
+        c.action(goon, 1);
+        EXPECT_EQ(field_byte(goon, object::state), c.state) << c.name;
+        EXPECT_EQ(field_byte(goon, object::step), c.step) << c.name;
+        EXPECT_EQ(field_byte(goon, object::animation), c.pose) << c.name;
+        EXPECT_EQ(field_byte(goon, object::timer), c.timer_after) << c.name;
+        EXPECT_EQ(field_word(goon, object::x_speed), c.x_speed) << c.name;
+        EXPECT_EQ(queued_sounds(), c.sound ? std::vector<uint16_t>{0x4800} : std::vector<uint16_t>{}) << c.name;
+    }
+}
+
+TEST_F(GoonActions, TheThrowLeavesAtTheMarkAndFliesByTheFacing)
+{
+    // The thrown object: 16 pixels ahead of the goon, a child of type 0x33.
+    auto fresh_bench = [this] {
+        SetUp();
+        place_banked(goon_bank, 0x7ED5, {0x00, 0x10, 0x00, 0x00, 0x00, 0x33, 0x00, 0x00});
+    };
+    for (int dx : {-40, 40}) {
+        fresh_bench();
+        bool left = dx > 0;
+        uint16_t goon = goon_at(dx, 0);
+        run(goon, run_goon_action_1b);
+        EXPECT_EQ(field_byte(goon, object::animation), 0x91);
+        EXPECT_EQ(field_byte(goon, object::facing) & 0x40, left ? 0x40 : 0);
+        EXPECT_EQ(field_byte(goon, object::step), 1);
+        // Nothing leaves before the mark.
+        uint16_t child = object_at_slot(child_slot(0));
+        run(goon, run_goon_action_1b);
+        EXPECT_EQ(field_byte(goon, object::step), 1);
+        EXPECT_EQ(field_byte(child, object::flags), 0);
+        field_byte(goon, object::animation_flags) = 0x02;
+        run(goon, run_goon_action_1b);
+        EXPECT_EQ(field_byte(goon, object::step), 2);
+        ASSERT_NE(field_byte(child, object::flags), 0);
+        EXPECT_EQ(field_byte(child, object::type), 0x33);
+        EXPECT_EQ(field_word(child, object::x), static_cast<uint16_t>(target_x + dx + (left ? -16 : 16)));
+        EXPECT_EQ(field_word(child, object::x_speed), left ? 0xFD00 : 0x0300) << dx;
+        // The end step waits for the animation's end.
+        run(goon, run_goon_action_1b);
+        EXPECT_EQ(field_byte(goon, object::state), 3);
+        field_byte(goon, object::animation_flags) = 0x01;
+        run(goon, run_goon_action_1b);
+        EXPECT_EQ(field_byte(goon, object::state), 2);
+    }
+    // The throw goes by the goon's facing, not by where the target is now.
+    fresh_bench();
+    uint16_t turned = goon_at(-40, 0, 1);
+    set_object_fields(turned, {{object::facing, 0x40}, {object::animation_flags, 0x02}});
+    run(turned, run_goon_action_1b);
+    EXPECT_EQ(field_word(object_at_slot(child_slot(0)), object::x_speed), 0xFD00);
+
+    // With every child record taken nothing is thrown, and the action goes on.
+    for (uint16_t n = 0; n < object_slots::child_count; ++n)
+        place_object(child_slot(n), {{object::flags, 0x80}, {object::x_speed, 0x0055}});
+    uint16_t goon = goon_at(-40, 0, 1);
+    field_byte(goon, object::animation_flags) = 0x02;
+    run(goon, run_goon_action_1b);
+    EXPECT_EQ(field_byte(goon, object::step), 2);
+    for (uint16_t n = 0; n < object_slots::child_count; ++n)
+        EXPECT_EQ(field_word(object_at_slot(child_slot(n)), object::x_speed), 0x0055) << n;
+}
+
 TEST_F(GoonActions, TheJumpIsTakenWhenTheRandomByteIsAtMostTheChance)
 {
     ram_byte(ram::rank) = 3;   // chance 0x40

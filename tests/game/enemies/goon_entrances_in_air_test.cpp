@@ -114,6 +114,66 @@ TEST(GoonEntrancesInAir, JumpInGoonsWalkFromTheMiddleAndRideUpAlongAWall)
     }
 }
 
+TEST(GoonEntrancesInAir, TheHatGoonsJumpForwardMeetsAWallAFloorOrALowerFloor)
+{
+    // Step 3 of a type-0x18 goon 40 high, rising at 0x100 and drifting
+    // right at 0x100, over a floor of one cell everywhere: a wall keeps it
+    // moving up the screen at -0x200 under gravity; a cell as high as the
+    // goon (5 x 8) or higher stops it in y under gravity; a lower one is its
+    // new ground and layer, and the next step takes over.
+    const struct {
+        const char* name;
+        uint8_t cell;
+        uint16_t y_speed, z_speed;
+        uint8_t step, ground_low, layer;
+    } cases[] = {
+        {"a wall", 0x80, 0xFE00, 0x00A0, 3, 0x00, 0x20},
+        {"as high as the goon", 0x15, 0x0000, 0x00A0, 3, 0x00, 0x20},
+        {"higher", 0x16, 0x0000, 0x00A0, 3, 0x00, 0x20},
+        {"lower, layer 1", 0x14, 0xFE00, 0x0100, 4, 32, 0x10},
+        {"lower, layer 3", 0x34, 0xFE00, 0x0100, 4, 32, 0x30},
+    };
+    for (const auto& c : cases) {
+        reset_goon_bench();
+        fill_floor_map(c.cell);
+        uint16_t goon = place_goon(0x18, 0, 150, 120, 40);
+        set_object_fields(goon, {{object::flags, 0x88}, {object::state, 1}, {object::step, 3},
+                                 {object::facing, 0x20}, {object::x_speed, 0x0100}, {object::z_speed, 0x0100}});
+        run_goon_type_18(goon, 1);
+        EXPECT_EQ(field_word(goon, object::y_speed), c.y_speed) << c.name;
+        EXPECT_EQ(field_word(goon, object::z_speed), c.z_speed) << c.name;
+        EXPECT_EQ(field_byte(goon, object::step), c.step) << c.name;
+        EXPECT_EQ(field_byte(goon, object::ground_low), c.ground_low) << c.name;
+        EXPECT_EQ(field_byte(goon, object::facing) & 0x30, c.layer) << c.name;
+        EXPECT_EQ(field_word(goon, object::x_speed), 0x0100) << c.name;
+        EXPECT_EQ(field_byte(goon, object::state), 1) << c.name;
+    }
+
+    // Against the wall it falls all the way moving up the screen, and the
+    // landing stops it in x, makes it hittable and ends the entrance.
+    reset_goon_bench();
+    fill_floor_map(0x80);
+    uint16_t goon = place_goon(0x18, 0, 150, 120, 40);
+    set_object_fields(goon, {{object::flags, 0x88}, {object::state, 1}, {object::step, 3},
+                             {object::x_speed, 0x0100}, {object::z_speed, 0x0100}});
+    int frames = 0;
+    while (field_byte(goon, object::state) == 1 && frames < 40) {
+        frame(goon, run_goon_type_18);
+        ++frames;
+        EXPECT_EQ(field_word(goon, object::y_speed), 0xFE00) << frames;
+        if (field_byte(goon, object::state) == 1) {
+            EXPECT_EQ(field_word(goon, object::x_speed), 0x0100) << frames;
+            EXPECT_EQ(field_byte(goon, object::flags), 0x88) << frames;
+        }
+    }
+    EXPECT_EQ(field_byte(goon, object::state), 2);
+    EXPECT_EQ(field_byte(goon, object::step), 3);
+    EXPECT_EQ(field_word(goon, object::x_speed), 0);
+    EXPECT_EQ(field_byte(goon, object::flags), 0xC0);
+    EXPECT_EQ(field_word(goon, object::z), 0);
+    EXPECT_EQ(field_word(goon, object::y), 120 - 2 * frames);
+}
+
 TEST(GoonEntrancesInAir, ADescendingGoonWithoutARecordForItsPropApproachesAtOnce)
 {
     reset_goon_bench();

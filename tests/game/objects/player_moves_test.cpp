@@ -91,6 +91,64 @@ TEST_F(PlayerMoves, StandingStillCountsToTheIdlePoseAndOffersTheTeamBox)
     EXPECT_EQ(field_byte(player, object::box_depth), 8);
 }
 
+TEST_F(PlayerMoves, WalkingUpTakesItsOwnPose)
+{
+    // The first walking frame restarts the walk (0x81, 0x82 up), later
+    // frames keep it running (1, 2 up); walking ends standing's counts.
+    struct Case {
+        uint8_t stand_count, held, animation;
+    };
+    for (Case c : {Case{5, 0x06, 0x82}, Case{5, 0x04, 0x82}, Case{5, 0x02, 0x81}, Case{5, 0x08, 0x81},
+                   Case{0, 0x05, 2}, Case{0, 0x02, 1}, Case{0, 0x08, 1}}) {
+        SetUp();
+        set_object_fields(player, {{player_field::link_state, 7}, {player_field::player_flags, 1}});
+        field_byte(player, player_field::stand_count) = c.stand_count;
+        press(0, c.held);
+        player_move_stand(player);
+        EXPECT_EQ(field_byte(player, object::animation), c.animation) << int(c.stand_count) << " " << int(c.held);
+        EXPECT_EQ(field_byte(player, player_field::stand_count), 0);
+        EXPECT_EQ(field_byte(player, player_field::link_state), 0);
+        EXPECT_EQ(field_byte(player, player_field::player_flags), c.stand_count ? 0 : 1);
+    }
+}
+
+TEST_F(PlayerMoves, CharacterOneRidesTheKindFourObjectInItsPose26)
+{
+    // Character 1 carrying a kind-4 object whose animation is 26 (bits 0 and
+    // 7 aside) rides it: the pose + 97, the object on his position and
+    // speeds. Otherwise the carry pose + 8 x (kind - 3), the object held at
+    // the walking carry table's offsets (x + 10, 20 up).
+    struct Case {
+        uint8_t character, kind, object_animation;
+        bool rides;
+    };
+    for (Case c : {Case{1, 4, 26, true}, Case{1, 4, 0x9B, true}, Case{1, 4, 27, true}, Case{1, 4, 28, false},
+                   Case{1, 4, 24, false}, Case{0, 4, 26, false}, Case{1, 5, 26, false}}) {
+        SetUp();
+        place_banked(0x1C, static_cast<uint16_t>(0x7E55 + 2 * c.character + 8 * (c.kind - 3)), {10, 20});
+        set_object_fields(player, {{object::kind, c.character}, {object::x_speed, 0x0123}, {object::z, 4}});
+        uint16_t thing = place_object(list_1_slot(0), {{object::flags, 0x80}, {object::kind, c.kind},
+                                                       {object::animation, c.object_animation}, {object::x, 50}});
+        set_field_word(player, player_field::held_thing, thing);
+        pose_player_with_held(0x7E55, player, 0x81);
+        SCOPED_TRACE(testing::Message() << int(c.character) << " " << int(c.kind) << " " << int(c.object_animation));
+        EXPECT_EQ(field_byte(player, object::animation), c.rides ? 0x81 + 97 : 0x81 + 8 * (c.kind - 3));
+        EXPECT_EQ(field_word(thing, object::x), c.rides ? 200 : 210);
+        EXPECT_EQ(field_word(thing, object::x_speed), c.rides ? 0x0123 : 0);
+        EXPECT_EQ(field_word(thing, object::z), c.rides ? 4 : 24);
+    }
+    // Attacking while riding: move 4 with animation 0xE0 rather than 0xB0.
+    for (uint8_t object_animation : {26, 28}) {
+        SetUp();
+        uint16_t thing = place_object(list_1_slot(0), {{object::flags, 0x80}, {object::kind, 4},
+                                                       {object::animation, object_animation}});
+        set_field_word(player, player_field::held_thing, thing);
+        press(0x10);
+        player_move_stand(player);
+        EXPECT_EQ(animation_word(), object_animation == 26 ? 0x04E0 : 0x04B0);
+    }
+}
+
 TEST_F(PlayerMoves, PlainAttacksNineNineThenTen)
 {
     press(0x10);

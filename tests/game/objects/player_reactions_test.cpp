@@ -1,5 +1,6 @@
 // The reaction and life moves: losing a life, the last life, flying off
-// after a hit, and the fall from the screen's edge without vitality.
+// after a hit, the fall from the screen's edge without vitality, the throw
+// up the screen, and breaking free of an enemy's hold.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,6 +9,8 @@
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
 #include "game/objects/game_object.h"
+#include "game/objects/player_companions.h"
+#include "game/objects/player_control.h"
 #include "game/objects/player_reactions.h"
 #include "runtime/board/board.h"
 #include "tests/kit/game_bench.h"
@@ -160,6 +163,128 @@ TEST_F(PlayerReactions, NoVitalityStoppedAtTheEdgeInTheAirFallsThenLosesALife)
     player_recover_countdown(player);
     EXPECT_EQ(field_byte(player, player_field::move), 31);
     EXPECT_EQ(ram_byte(ram::rank_time_bonus), 0);
+}
+
+TEST_F(PlayerReactions, ThrownUpTheScreenHeLandsAtTheTopEdgeThenWaitsThreeTimesFifteenFrames)
+{
+    // Hit kind 8 starts move 15 (0x0F40). Flying up the screen at 6 pixels a
+    // frame from y 170: the routine sees 170, 164, 158, 152, then 146 below
+    // the top edge, and lands on the fifth frame.
+    set_object_fields(player, {{object::y, 170}, {player_field::move, 15}, {player_field::move_step, 0x40},
+                               {object::animation, 219}});
+    std::vector<uint8_t> moves;
+    std::vector<uint16_t> z_speeds;
+    for (int frame = 0; frame < 50; ++frame) {
+        player_move_routine(field_byte(player, player_field::move))(player);
+        moves.push_back(field_byte(player, player_field::move));
+        z_speeds.push_back(field_word(player, object::z_speed));
+        if (field_byte(player, player_field::move) == 15) {
+            EXPECT_EQ(field_word(player, object::x_speed), 0x0100) << frame;
+            EXPECT_EQ(field_word(player, object::z_speed), 0x0500) << frame;
+            EXPECT_EQ(field_word(player, object::y_speed), 0xFA00) << frame;
+            set_field_word(player, object::y, static_cast<uint16_t>(field_word(player, object::y) - 6));
+        }
+        if (frame == 4) {
+            EXPECT_EQ(field_word(player, object::y), 152);
+            EXPECT_EQ(field_word(player, object::x_speed), 0);
+            EXPECT_EQ(field_word(player, object::y_speed), 0);
+            EXPECT_EQ(field_byte(player, player_field::move_step), 15);
+            // The character's cry (character 1) and the thud.
+            EXPECT_EQ(queued_sound_requests(), (Words{0x3F01, 0x1B00}));
+        }
+    }
+    // Move 60 counts 15 frames and hands over to move 61 with 16 steps, of
+    // which the first runs at once; move 61 counts its last 15 frames with
+    // a slow sink, move 62 another 15, then the fall and recovery.
+    std::vector<uint8_t> expected_moves(4, 15);
+    std::vector<uint16_t> expected_z_speeds(4, 0x0500);
+    for (uint8_t move : {60, 61, 62}) {
+        expected_moves.insert(expected_moves.end(), 15, move);
+        expected_z_speeds.insert(expected_z_speeds.end(), 15, move == 61 ? 0xFF80 : 0);
+    }
+    expected_moves.push_back(14);
+    expected_z_speeds.push_back(0);
+    EXPECT_EQ(moves, expected_moves);
+    EXPECT_EQ(z_speeds, expected_z_speeds);
+    EXPECT_EQ(move_word_of(player), 0x0E10);
+    EXPECT_EQ(field_byte(player, object::animation), 222);
+}
+
+struct HeldPlayer : PlayerReactions {
+    uint16_t holder = 0;
+
+    // Player 1 seized in move 28 by an enemy in its holding action (state
+    // 3, +0x58 = 1), 3 presses from breaking free.
+    void SetUp() override
+    {
+        PlayerReactions::SetUp();
+        holder = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::state, 3}, {object::x, 200},
+                                              {object::y, 184}});
+        field_byte(holder, holding_byte) = 1;
+        set_object_fields(player, {{player_field::move, 28}, {player_field::move_step, 60},
+                                   {player_field::escape_presses, 3}, {object::flags, 0xC0}});
+        set_field_word(player, player_field::holder, holder);
+    }
+
+    static constexpr uint16_t holding_byte = 0x58;
+};
+
+TEST_F(HeldPlayer, PressesCountDownToBreakingFree)
+{
+    struct Case {
+        const char* name;
+        uint8_t vitality, script, holder_state, pressed, presses;
+        uint8_t move, presses_after, holding;
+    };
+    const Case cases[] = {
+        {"no press", 30, 0, 3, 0x00, 3, 28, 3, 1},
+        {"attack counts a press", 30, 0, 3, 0x10, 3, 28, 2, 1},
+        {"a direction counts a press", 30, 0, 3, 0x02, 2, 28, 1, 1},
+        {"the last press breaks free", 30, 0, 3, 0x20, 1, 59, 0, 0},
+        {"a script event frees him", 30, 1, 3, 0x00, 3, 59, 0, 0},
+        {"a thrown holder lets go", 30, 0, 4, 0x00, 3, 59, 0, 0},
+        {"another state holds on", 30, 0, 5, 0x00, 3, 28, 3, 1},
+        {"without vitality he lies down", 0, 0, 3, 0x10, 3, 21, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        set_object_fields(player, {{object::vitality, c.vitality}, {player_field::input_pressed, c.pressed},
+                                   {player_field::escape_presses, c.presses}});
+        board_write(board_address::script_event_flag, c.script);
+        field_byte(holder, object::state) = c.holder_state;
+        check_held_escape(player);
+        EXPECT_EQ(field_byte(player, player_field::move), c.move) << c.name;
+        EXPECT_EQ(field_byte(player, player_field::escape_presses), c.presses_after) << c.name;
+        EXPECT_EQ(field_byte(holder, holding_byte), c.holding) << c.name;
+        // Let go of, the companion's effect ends (move 13).
+        EXPECT_EQ(field_byte(companion_of(player), companion_field::move), c.holding ? 0 : 13) << c.name;
+        if (c.move == 59) {
+            EXPECT_EQ(field_byte(player, object::flags), 0x80) << c.name;
+        }
+        if (c.move == 21) {
+            EXPECT_EQ(field_byte(player, object::animation), 212) << c.name;
+        }
+    }
+}
+
+TEST_F(HeldPlayer, TheTwelvePressesOfAHoldFreeHimOnlyOnTheTwelfth)
+{
+    // A press every other frame while held (move 28), then the escape.
+    field_byte(player, player_field::escape_presses) = 12;
+    int presses = 0;
+    for (int frame = 0; frame < 40 && field_byte(player, player_field::move) == 28; ++frame) {
+        uint8_t pressed = frame % 2 == 0 ? 0x10 : 0x00;
+        presses += pressed != 0;
+        field_byte(player, player_field::input_pressed) = pressed;
+        player_move_routine(28)(player);
+    }
+    EXPECT_EQ(presses, 12);
+    EXPECT_EQ(field_byte(player, player_field::move), 59);
+    EXPECT_EQ(field_byte(player, object::vitality), 30) << "the 60 frames of the hold have not run out";
+    player_move_routine(59)(player);
+    EXPECT_EQ(field_byte(player, object::flags), 0xC0);
+    EXPECT_EQ(field_byte(player, object::animation), 0x80);
+    EXPECT_EQ(field_byte(player, player_field::move), 0);
 }
 
 }  // namespace

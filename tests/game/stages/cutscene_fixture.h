@@ -1,9 +1,11 @@
 // A hand-made bank 0x12 for the cutscene steps: actor placements, the
-// child actors' delays and launch records, wave_cosines with t[i] = 4i; and
-// stand-ins for the skip check and the layer fills that note their calls.
+// child actors' delays and launch records, wave_cosines with t[i] = 4i;
+// stand-ins for the skip check and the layer fills that note their calls;
+// and readers of the main commands and palette requests the steps make.
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "game/core/game_hooks.h"
@@ -29,6 +31,35 @@ inline uint16_t record_fill(uint16_t argument)
 {
     fills.push_back(argument);
     return 0;
+}
+
+// The main commands queued: from the ring's first slot up to its write
+// pointer.
+inline std::vector<uint16_t> main_commands()
+{
+    std::vector<uint16_t> commands;
+    for (uint16_t at = ram::command_ring_first_slot; at < ram_word(ram::command_ring_write); at += 2)
+        commands.push_back(ram_word(at));
+    return commands;
+}
+
+// The palette effect slots in use from 0x3C00: each one's kind and word.
+struct PaletteSlot {
+    uint8_t kind;
+    uint16_t word;
+    bool operator==(const PaletteSlot&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& out, const PaletteSlot& slot)
+{
+    return out << int(slot.kind) << ":" << slot.word;
+}
+
+inline std::vector<PaletteSlot> palette_slots()
+{
+    std::vector<PaletteSlot> slots;
+    for (uint16_t slot = 0x3C00; slot < 0x3E00 && board_read(slot) != 0; slot += 8)
+        slots.push_back({board_read(slot), board_read_word(static_cast<uint16_t>(slot + 1))});
+    return slots;
 }
 
 inline void place_word(uint8_t bank, uint16_t address, uint16_t word)

@@ -1,0 +1,502 @@
+// The bosses' whole fights on the made-up game's boss-fight set
+// (made_up_boss_fights.h), shared by the fights' tests.
+//
+// One player plays from a coin: the coins, the start and the opening's
+// skip; for every stage but the first, pokes that put the game at the
+// stage's game step once stage 1's play has begun (the writes with which
+// the edition's TRAVIX CODE jumps to a stage); then a player who walks on
+// and fights whatever comes and, once the boss is in, fights it by turns
+// close by and from afar.
+//
+// That player is played in this process, on the edition as the arcade game
+// (quorbles --arcade-start): each frame, before the host's work, he looks
+// at the board and adds his presses to the running input script as events
+// of that frame, and writes them down as script lines, which make the
+// script that the programs are given. The same run reads the bosses'
+// records every frame for the fight's checks. The programs' runs of the
+// script give the same board lines on every frame (the board line hashes
+// the work RAM with the bosses' records in it), so they fight the same
+// fight.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/core/ram_map.h"
+#include "game/core/work_ram.h"
+#include "game/objects/game_object.h"
+#include "runtime/board/board.h"
+#include "runtime/board/program_exit.h"
+#include "runtime/host/host_options.h"
+#include "runtime/host/input_script.h"
+#include "tests/arcade/made_up_run_support.h"
+#include "tests/kit/made_up_boss_fights.h"
+#include "tests/kit/made_up_edition_run.h"
+
+namespace boss_fights {
+
+using namespace made_up_runs;
+
+// The boss-fight set's pack, written once into its own folder.
+inline const std::string& fight_pack()
+{
+    static TempFolder folder;
+    static std::string pack;
+    if (pack.empty()) {
+        const DataBytes& bytes = made_up_boss_fight_pack();
+        const std::string path = folder / "quorbles.assets";
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        if (file && std::fclose(file) == 0 && written) pack = path;
+        else ADD_FAILURE() << "the boss fights' pack cannot be written";
+    }
+    return pack;
+}
+
+constexpr uint16_t player = object_slots::players;
+constexpr uint16_t enemies = object_slots::enemy_objects;
+
+inline uint8_t byte_of(uint16_t record, uint16_t offset)
+{
+    return ram_byte(static_cast<uint16_t>(record + offset));
+}
+
+inline int16_t signed_word(uint16_t address)
+{
+    return static_cast<int16_t>(ram_word(address));
+}
+
+// A live record of a type among `count` records from `first`.
+inline bool live_of_type(uint16_t first, int count, uint8_t type)
+{
+    for (int k = 0; k < count; ++k) {
+        const uint16_t record = static_cast<uint16_t>(first + object::size * k);
+        if (ram_byte(record) != 0 && byte_of(record, object::type) == type) return true;
+    }
+    return false;
+}
+
+// Stage 1 begins at frame 525, its play at 718, and the player stands in
+// at 782. At frame 800 the pokes put another stage's game step in (its
+// phase bytes cleared), and from 801 the player plays.
+constexpr int stage_1_first = 525;
+constexpr int jump_frame = 800;
+constexpr int play_from = 801;
+
+// Player 1's coins (eight, four credits: eight lives), his start, and
+// attack taps every 16 frames that skip the opening; then the jump to
+// `game_step` (none for stage 1's game step, 2).
+inline std::string opening(int game_step)
+{
+    std::string script;
+    for (int frame = 100; frame < 180; frame += 10) script += std::to_string(frame) + " press coin1\n";
+    script += "204 press start1\n";
+    for (int frame = stage_1_first - 305; frame < stage_1_first; frame += 16) script += std::to_string(frame) + " press attack1 1\n";
+    if (game_step != 2) {
+        char pokes[128];
+        std::snprintf(pokes, sizeof pokes, "%d poke 4803 %02X\n%d poke 4804 00\n%d poke 4805 00\n%d poke 4806 00\n", jump_frame,
+                      game_step, jump_frame, jump_frame, jump_frame);
+        script += pokes;
+    }
+    return script;
+}
+
+// The player's presses and pokes, added to the running script as events of
+// the frame and written down as its lines.
+struct ScriptedPlayer {
+    enum Input { left = 5, right = 6, up = 7, down = 8, attack = 9, jump = 10 };   // player 1's rows of script_inputs
+    std::string text;
+    int line = 1 << 20;   // after every line of the opening, as the written lines come after them
+    bool held[4] = {};
+
+    void add(ScriptEvent event, const std::string& words)
+    {
+        Script* script = host_options.active_script;
+        if (script->count == script->capacity) {
+            const uint64_t capacity = script->capacity ? script->capacity * 2 : 64;
+            void* bigger = std::realloc(script->events, capacity * sizeof(ScriptEvent));
+            if (!bigger) std::abort();
+            script->events = static_cast<ScriptEvent*>(bigger);
+            script->capacity = capacity;
+        }
+        event.frame = board.board_frame;
+        event.line = ++line;
+        script->events[script->count++] = event;
+        text += std::to_string(board.board_frame) + " " + words + "\n";
+    }
+    void set(Input input, bool on)
+    {
+        bool& now = held[input - left];
+        if (now == on) return;
+        now = on;
+        ScriptEvent event{};
+        event.kind = on ? script_hold : script_release;
+        event.input = input;
+        add(event, std::string(on ? "hold " : "release ") + script_inputs[input].name);
+    }
+    void walk(int dx, int dy)
+    {
+        set(right, dx > 3);
+        set(left, dx < -3);
+        set(down, dy > 2);
+        set(up, dy < -2);
+    }
+    void press(Input input)
+    {
+        ScriptEvent event{};
+        event.kind = script_press;
+        event.input = input;
+        event.frames = 2;
+        add(event, std::string("press ") + script_inputs[input].name + " 2");
+    }
+    void poke(uint16_t address, uint8_t value)
+    {
+        ScriptEvent event{};
+        event.kind = script_poke;
+        event.address = address;
+        event.value = value;
+        char words[32];
+        std::snprintf(words, sizeof words, "poke %04X %02X", address, value);
+        add(event, words);
+    }
+};
+
+// The walls of a boss's arena. The made-up stages share one map with a flat
+// floor and no walls, where a boss that runs from wall to wall runs off
+// into the distance. Once the boss has been in the fight for `delay`
+// frames, the player's script pokes wall cells (0x80) into the floor map,
+// which the map's columns are drawn into as they scroll in and which stays
+// as it is while the camera holds at the arena: the columns under screen x
+// `left` and `right`, and between them the rows under screen y `top` and
+// `bottom`.
+struct Arena {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    int delay = -1;   // -1: no walls
+};
+
+inline void poke_arena_walls(ScriptedPlayer& p, const Arena& arena)
+{
+    const int camera_x = ram_word(ram::camera_x), camera_y = byte_of(ram::camera_y, 1);
+    const auto column = [camera_x](int x) { return ((x - 64 + camera_x) / 8) & 63; };
+    const auto row = [camera_y](int y) { return ((camera_y - y + 112) & 0xFF) >> 3; };
+    const auto wall = [&p](int r, int c) { p.poke(static_cast<uint16_t>(ram::floor_map + 64 * r + c), 0x80); };
+    for (int r = 0; r < 32; ++r) {
+        wall(r, column(arena.left));
+        wall(r, column(arena.right));
+    }
+    for (int c = column(arena.left) + 1; (c & 63) != column(arena.right); ++c) {
+        wall(row(arena.top), c & 63);
+        wall(row(arena.bottom), c & 63);
+    }
+}
+
+// How the player fights a boss: by turns `close` frames beside it (on the
+// side he is on, or on its right for `side` 1), `below` pixels down the
+// screen from its row, striking when it stands within `reach` + 16 across
+// and 6 along, then `apart` frames at the side of the arena away from it,
+// at most `away` pixels off (to draw its attacks from afar); in the close
+// turns a jump on every frame that is a multiple of `jump_every` (0: none).
+// He aims at rows 152 (the players' top row) to 240 only.
+struct Style {
+    int reach = 24;
+    int close = 160;
+    int apart = 100;
+    int away = 150;
+    int side = 0;
+    int below = 0;
+    int jump_every = 0;
+};
+
+// The enemy the player goes for: a boss shown anywhere, the nearest first,
+// but an enemy on screen within 40 pixels before it; without a boss, the
+// nearest enemy on screen; 0 when there is none.
+inline uint16_t pick_target(const std::vector<uint8_t>& boss_types, bool* is_boss)
+{
+    uint16_t best = 0;
+    int best_distance = 1 << 30;
+    const int px = signed_word(player + object::x);
+    for (uint16_t k = 0; k < object_slots::enemy_count; ++k) {
+        const uint16_t record = static_cast<uint16_t>(enemies + object::size * k);
+        const int x = signed_word(static_cast<uint16_t>(record + object::x));
+        const bool boss = std::find(boss_types.begin(), boss_types.end(), byte_of(record, object::type)) != boss_types.end();
+        if (!(ram_byte(record) & 0x80) || (!boss && (x < 64 || x > 384))) continue;
+        const int distance = std::abs(x - px);
+        const int rank = boss || distance < 40 ? distance : distance + 1000;
+        if (rank < best_distance) {
+            best_distance = rank;
+            best = record;
+            *is_boss = boss;
+        }
+    }
+    return best;
+}
+
+// One frame of the player's play; `styles` gives each boss type's style.
+inline void play_frame(ScriptedPlayer& p, const std::vector<uint8_t>& boss_types, const std::vector<Style>& styles)
+{
+    const uint64_t frame = board.board_frame;
+    bool boss = false;
+    const uint16_t target = pick_target(boss_types, &boss);
+    Style style;
+    for (size_t k = 0; boss && k < boss_types.size() && k < styles.size(); ++k)
+        if (boss_types[k] == byte_of(target, object::type)) style = styles[k];
+    const int px = signed_word(player + object::x), py = signed_word(player + object::y);
+    if (!target) {
+        // Nothing to fight: on to the right, striking now and then.
+        p.walk(8, 0);
+        if (frame % 24 == 0) p.press(ScriptedPlayer::attack);
+        return;
+    }
+    const int tx = std::clamp(int(signed_word(static_cast<uint16_t>(target + object::x))), 40, 408);
+    const int target_y = signed_word(static_cast<uint16_t>(target + object::y));
+    const int ty = std::clamp(target_y, 152, 240);
+    if (boss && int(frame % uint64_t(style.close + style.apart)) >= style.close) {
+        int spot = tx - 112 > 320 - tx ? 112 : 320;
+        if (std::abs(spot - tx) > style.away) spot = spot < tx ? tx - style.away : tx + style.away;
+        p.walk(spot - px, ty - py);
+        return;
+    }
+    const int dx = tx - px;
+    const int side = style.side ? -style.side : dx >= 0 ? 1 : -1;
+    p.walk(dx - side * style.reach, std::min(ty + style.below, 240) - py);
+    if (style.jump_every && frame % uint64_t(style.jump_every) == 0) p.press(ScriptedPlayer::jump);
+    const bool faces_left = ram_byte(player + object::facing) & 0x40;
+    if (std::abs(dx) < style.reach + 16 && std::abs(target_y - py) <= 6 && (dx >= 0) == (side > 0) && frame % 6 == 0) {
+        if (faces_left != (side < 0)) p.set(side > 0 ? ScriptedPlayer::right : ScriptedPlayer::left, true);
+        p.press(ScriptedPlayer::attack);
+    }
+}
+
+// One frame of a boss as a fight's checks see it: the phase it is in and
+// what it does. A boss not yet in the fight (`in_fight` false) is left out;
+// one whose phase is another's (a boss of two records) may give only
+// actions.
+struct Seen {
+    std::string phase;
+    std::vector<std::string> actions;
+    bool in_fight = true;
+};
+
+// The hurt gauge's pieces left (+0x53), once it runs.
+inline void note_gauge(Seen& seen, uint16_t record)
+{
+    const uint8_t pieces = byte_of(record, 0x53);
+    if (pieces >= 1 && pieces <= 4) seen.actions.push_back("its gauge at " + std::to_string(pieces));
+}
+
+// A fight: the stage's game step, the bosses' enemy types (the last the one
+// whose end ends the fight), what a boss's record shows in a frame, how the
+// player fights each boss (none given: the default style) and the walls of
+// the arena.
+struct Fight {
+    int game_step = 2;
+    std::vector<uint8_t> boss_types;
+    std::function<Seen(uint16_t record)> seen;
+    std::vector<Style> styles = {};
+    Arena arena = {};
+    int most_frames = 20000;
+};
+
+// A phase of a run: its first and last frame and the actions seen in it, in
+// the order they first came.
+struct Phase {
+    std::string name;
+    int first = 0, last = 0;
+    std::vector<std::string> actions;
+};
+
+// The run in this process: the script (the opening and the player's
+// presses, with its end line), the phases seen, its board and sound lines
+// (it composes no pictures), the frame at which the first boss came into
+// the fight (where the run saves its state when given a file), the fight's
+// end (the first frame with the last boss gone, none in the fight and
+// `boss_beaten` set), the step phase in the last frame of the last boss and
+// at the end, the run's last frame and the frame halfway from the first
+// boss's coming to the end (where the programs save a state).
+struct FightRun {
+    std::string script;
+    std::vector<Phase> phases;
+    std::string board, sound;
+    int arena = 0;
+    int end = 0;
+    int step_phase_before = -1, step_phase_at_end = -1;
+    int last = 0;
+    int middle = 0;
+};
+
+constexpr int frames_after_end = 60;
+
+inline FightRun run_fight(const Fight& fight, const std::string& arena_state = "")
+{
+    FightRun run;
+    ScriptedPlayer p;
+    bool last_came = false;
+    int leave_at = 0;
+    EditionRunOptions options;
+    options.pack = fight_pack();
+    options.arcade_start = true;
+    options.video_hashes = false;
+    options.state_path = arena_state;
+    const MadeUpEditionRun result = run_made_up_edition(options, uint64_t(fight.most_frames), opening(fight.game_step), [&] {
+        const int frame = int(board.board_frame);
+        if (leave_at && frame > leave_at) leave_program(program_leave_exit, 0);
+        // The bosses as they stand before this frame's presses.
+        bool in_fight = false, last_in = false;
+        for (uint16_t k = 0; k < object_slots::enemy_count; ++k) {
+            const uint16_t record = static_cast<uint16_t>(enemies + object::size * k);
+            const uint8_t type = byte_of(record, object::type);
+            if (ram_byte(record) == 0 || std::find(fight.boss_types.begin(), fight.boss_types.end(), type) == fight.boss_types.end())
+                continue;
+            const Seen seen = fight.seen(record);
+            if (!seen.in_fight) continue;
+            in_fight = true;
+            if (type == fight.boss_types.back()) last_in = last_came = true;
+            if (!seen.phase.empty() && (run.phases.empty() || run.phases.back().name != seen.phase))
+                run.phases.push_back({seen.phase, frame, frame, {}});
+            if (run.phases.empty()) continue;
+            Phase& phase = run.phases.back();
+            phase.last = frame;
+            for (const std::string& action : seen.actions)
+                if (std::find(phase.actions.begin(), phase.actions.end(), action) == phase.actions.end()) phase.actions.push_back(action);
+        }
+        if (last_in) run.step_phase_before = ram_byte(ram::step_phase);
+        if (in_fight && !run.arena) {
+            run.arena = frame;
+            if (!arena_state.empty()) host_options.state_save_frame = uint64_t(frame);
+        }
+        if (run.arena && fight.arena.delay >= 0 && frame == run.arena + fight.arena.delay) poke_arena_walls(p, fight.arena);
+        if (last_came && !in_fight && !run.end && ram_byte(ram::boss_beaten) == 1) {
+            run.end = frame;
+            run.step_phase_at_end = ram_byte(ram::step_phase);
+            leave_at = frame + frames_after_end;
+        }
+        if (frame >= play_from && !run.end) play_frame(p, fight.boss_types, fight.styles);
+    });
+    run.last = leave_at ? leave_at : fight.most_frames;
+    run.middle = (run.arena + run.end) / 2;
+    run.script = opening(fight.game_step) + p.text + std::to_string(run.last - 1) + " end\n";
+    run.board = result.hashes;
+    run.sound = result.sound_hashes;
+    return run;
+}
+
+// A phase a fight must show, with the actions that must come in it.
+struct Expected {
+    std::string phase;
+    std::vector<std::string> actions;
+};
+
+inline std::string phases_text(const std::vector<Phase>& phases)
+{
+    std::string text;
+    for (const Phase& phase : phases) {
+        text += "\n  " + phase.name + " (" + std::to_string(phase.first) + "-" + std::to_string(phase.last) + "):";
+        for (const std::string& action : phase.actions) text += " " + action;
+    }
+    return text;
+}
+
+// The run shows the phases in this order and no other, each with its
+// actions, and ends: the last boss gone, `boss_beaten` set and the step
+// phase moved on by one.
+inline void expect_fight(const FightRun& run, const std::vector<Expected>& expected)
+{
+    SCOPED_TRACE("the phases seen:" + phases_text(run.phases));
+    ASSERT_EQ(run.phases.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(run.phases[k].name, expected[k].phase);
+        for (const std::string& action : expected[k].actions)
+            EXPECT_NE(std::find(run.phases[k].actions.begin(), run.phases[k].actions.end(), action), run.phases[k].actions.end())
+                << expected[k].phase << " lacks: " << action;
+    }
+    ASSERT_NE(run.end, 0) << "the fight did not end";
+    EXPECT_EQ(run.step_phase_at_end, run.step_phase_before + 1);
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BOSS_FIGHTS_UNDER_SANITIZERS 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(BOSS_FIGHTS_UNDER_SANITIZERS)
+constexpr bool under_sanitizers = true;
+#else
+constexpr bool under_sanitizers = false;
+#endif
+
+// The programs play the run's script: quorbles-arcade from the coin gives
+// the run's board and sound lines on every frame; quorbles as the arcade
+// game, from the state the run saved as the boss came in, gives
+// quorbles-arcade's board, video and sound lines on every later frame and
+// saves a state in the middle of the fight, which, loaded into a fresh
+// quorbles, gives every later line. Under the sanitizers the run alone is
+// made: the programs' runs look at no other code.
+struct BossFightTest : MadeUpRunTest {
+    std::string arena_state() const { return temp / "arena.state"; }
+
+    // The fight's run shows the phases expected, and the programs play it
+    // alike.
+    void expect_whole_fight(const Fight& fight, const std::vector<Expected>& expected)
+    {
+        const FightRun run = run_fight(fight, under_sanitizers ? "" : arena_state());
+        expect_fight(run, expected);
+        expect_programs_alike(run);
+    }
+
+    Lines play(bool edition_program, const FightRun& run, const std::string& extra = "")
+    {
+        return run_scripted(temp, edition_program, edition_program ? edition : arcade, fight_pack(), "fight.txt", run.script, {},
+                            extra);
+    }
+
+    // The lines of `got` from frame `from` on are those of `expected` (a
+    // whole run to the last frame).
+    static void expect_lines(const std::string& what, const std::string& expected, const std::string& got, int from, int last)
+    {
+        const std::vector<std::string> mine = text_lines(expected), theirs = text_lines(got);
+        ASSERT_EQ(mine.size(), size_t(last)) << what;
+        size_t at = 0;
+        while (at < theirs.size() && std::atoi(theirs[at].c_str()) != from) ++at;
+        ASSERT_EQ(theirs.size() - at, mine.size() - size_t(from - 1)) << what;
+        for (size_t line = 0; at + line < theirs.size(); ++line)
+            if (theirs[at + line] != mine[size_t(from - 1) + line]) {
+                ADD_FAILURE() << what << ": the lines part at " << mine[size_t(from - 1) + line] << " against " << theirs[at + line];
+                return;
+            }
+    }
+
+    void expect_programs_alike(const FightRun& run)
+    {
+        if (under_sanitizers || HasFailure()) return;
+        const Lines arcade_lines = play(false, run);
+        ASSERT_EQ(arcade_lines.code, 0) << arcade_lines.log;
+        expect_lines("quorbles-arcade, board", run.board, arcade_lines.board, 1, run.last);
+        expect_lines("quorbles-arcade, sound", run.sound, arcade_lines.sound, 1, run.last);
+        ASSERT_TRUE(fs::exists(arena_state()));
+        fs::copy_file(arena_state(), temp / "fight.state", fs::copy_options::overwrite_existing);
+        const Lines fight_lines = play(true, run, "--state fight.state --state-load --state-save " + std::to_string(run.middle));
+        ASSERT_EQ(fight_lines.code, 0) << fight_lines.log;
+        EXPECT_NE(fight_lines.log.find("loaded from"), std::string::npos) << fight_lines.log;
+        const Lines loaded = play(true, run, "--state fight.state --state-load");
+        ASSERT_EQ(loaded.code, 0) << loaded.log;
+        EXPECT_NE(loaded.log.find("loaded from"), std::string::npos) << loaded.log;
+        const std::string expected[3] = {arcade_lines.board, arcade_lines.video, arcade_lines.sound};
+        const std::string from_arena[3] = {fight_lines.board, fight_lines.video, fight_lines.sound};
+        const std::string from_middle[3] = {loaded.board, loaded.video, loaded.sound};
+        const char* kinds[3] = {"board", "video", "sound"};
+        for (int kind = 0; kind < 3; ++kind) {
+            expect_lines(std::string("quorbles from the boss's coming, ") + kinds[kind], expected[kind], from_arena[kind], run.arena + 1,
+                         run.last);
+            expect_lines(std::string("quorbles from the middle of the fight, ") + kinds[kind], expected[kind], from_middle[kind],
+                         run.middle + 1, run.last);
+        }
+    }
+};
+
+}  // namespace boss_fights
