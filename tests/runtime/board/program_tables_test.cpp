@@ -187,10 +187,11 @@ void expect_table_bytes(const uint8_t* target, uint32_t offset, uint32_t width, 
     for (uint32_t r = from; r < from + 4; ++r) ASSERT_EQ(target[r], 0) << "byte after the copy, " << r;
 }
 
-TEST_F(ProgramTablesTest, EveryTableLoadsFromAWholeProgramRegion)
+// After a load from a program region that gives every byte: each table
+// holds its bank from its offset on and up to 128 bytes before it (whole
+// elements only).
+void expect_every_table_whole()
 {
-    fill_program_region();
-    ASSERT_EQ(load_program_tables(), nullptr);
     for (size_t i = 0; i < program_table_count; ++i) {
         const ProgramTable& table = program_table_catalogue[i];
         SCOPED_TRACE(table.name);
@@ -207,6 +208,13 @@ TEST_F(ProgramTablesTest, EveryTableLoadsFromAWholeProgramRegion)
         expect_table_bytes(table.target->first, table.offset, table.element_width,
                            -int(whole_before / table.element_width), bank_end - table.offset);
     }
+}
+
+TEST_F(ProgramTablesTest, EveryTableLoadsFromAWholeProgramRegion)
+{
+    fill_program_region();
+    ASSERT_EQ(load_program_tables(), nullptr);
+    expect_every_table_whole();
 }
 
 TEST_F(ProgramTablesTest, BigEndianFieldsReadNatively)
@@ -373,20 +381,7 @@ TEST_F(ProgramTablesTest, EveryTableLoadsFromTheLoadedPieces)
     load_pattern_pieces(0);
     board.rom_byte_hook = program_piece_byte;
     ASSERT_EQ(load_program_tables(), nullptr);
-    for (size_t i = 0; i < program_table_count; ++i) {
-        const ProgramTable& table = program_table_catalogue[i];
-        SCOPED_TRACE(table.name);
-        const uint32_t bank_start = table.offset < 0x78000 ? table.offset & ~0x1FFFu : 0x78000;
-        const uint32_t bank_end = table.offset < 0x78000 ? bank_start + 0x2000 : 0x80000;
-        const uint32_t before = std::min(table.offset - bank_start, 128u) / table.element_width * table.element_width;
-        uint32_t bytes_before = 0, bytes_from = 0;
-        ASSERT_TRUE(program_table_extent(i, &bytes_before, &bytes_from));
-        EXPECT_EQ(bytes_before, before);
-        EXPECT_EQ(bytes_from, bank_end - table.offset);
-        ASSERT_NE(table.target->first, nullptr);
-        expect_table_bytes(table.target->first, table.offset, table.element_width,
-                           -int(before / table.element_width), bank_end - table.offset);
-    }
+    expect_every_table_whole();
     AssetsTarget running = assets_running_target();
     assets_clear_regions(&running);
 }
