@@ -5,40 +5,57 @@
 #if defined(QUORBLES_ARCHIVE_LIBRARY)
 #include <dlfcn.h>
 
+const char* archive_library_file()
+{
+    return QUORBLES_ARCHIVE_LIBRARY;
+}
+
+bool load_archive_library(const char* file, ArchiveLibrary* library, char* failure, size_t failure_size)
+{
+    void* handle = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        std::snprintf(failure, failure_size, "the 7z archive cannot be read: libarchive (%s) cannot be loaded (%s)",
+                      file, why ? why : "it is not there");
+        return false;
+    }
+    const char* missing = nullptr;
+#define QUORBLES_ARCHIVE_LOAD(member, function)                                            \
+    library->member = reinterpret_cast<decltype(library->member)>(dlsym(handle, #function)); \
+    if (!library->member && !missing) missing = #function;
+    QUORBLES_ARCHIVE_FUNCTIONS(QUORBLES_ARCHIVE_LOAD)
+#undef QUORBLES_ARCHIVE_LOAD
+    if (missing) {
+        std::snprintf(failure, failure_size,
+                      "the 7z archive cannot be read: libarchive (%s) cannot be loaded (it has no %s)", file, missing);
+        *library = ArchiveLibrary{};
+        dlclose(handle);
+        return false;
+    }
+    return true;
+}
+
 const ArchiveLibrary* archive_library(const char** error)
 {
     static ArchiveLibrary library;
-    static bool tried = false;
-    static bool loaded = false;
-    static char failure[300];
-    if (!tried) {
-        tried = true;
-        void* handle = dlopen(QUORBLES_ARCHIVE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        const char* missing = nullptr;
-        if (handle) {
-#define QUORBLES_ARCHIVE_LOAD(member, function)                                                   \
-    library.member = reinterpret_cast<decltype(library.member)>(dlsym(handle, #function)); \
-    if (!library.member && !missing) missing = #function;
-            QUORBLES_ARCHIVE_FUNCTIONS(QUORBLES_ARCHIVE_LOAD)
-#undef QUORBLES_ARCHIVE_LOAD
-        }
-        if (!handle) {
-            const char* why = dlerror();
-            std::snprintf(failure, sizeof failure, "the 7z archive cannot be read: libarchive (%s) cannot be loaded (%s)",
-                          QUORBLES_ARCHIVE_LIBRARY, why ? why : "it is not there");
-        } else if (missing) {
-            std::snprintf(failure, sizeof failure,
-                          "the 7z archive cannot be read: libarchive (%s) cannot be loaded (it has no %s)",
-                          QUORBLES_ARCHIVE_LIBRARY, missing);
-        } else {
-            loaded = true;
-        }
-    }
+    static char failure[400];
+    static const bool loaded = load_archive_library(QUORBLES_ARCHIVE_LIBRARY, &library, failure, sizeof failure);
     if (!loaded && error) *error = failure;
     return loaded ? &library : nullptr;
 }
 
 #else
+
+const char* archive_library_file()
+{
+    return nullptr;
+}
+
+bool load_archive_library(const char*, ArchiveLibrary* library, char*, size_t)
+{
+    *library = *archive_library(nullptr);
+    return true;
+}
 
 const ArchiveLibrary* archive_library(const char**)
 {

@@ -5,6 +5,8 @@
 // functions themselves.
 #pragma once
 
+#include <cstddef>
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -33,3 +35,11 @@ struct ArchiveLibrary {
 // be loaded, with *error saying so ("the 7z archive cannot be read:
 // libarchive (libarchive.so.13) cannot be loaded (...)").
 const ArchiveLibrary* archive_library(const char** error);
+
+// The file name the library is loaded by, or null where it is linked.
+const char* archive_library_file();
+
+// Loads the library by the file name given and fills *library; false, with
+// the reason in `failure`, when the file cannot be loaded or lacks one of
+// the functions. Where the library is linked, the linked functions.
+bool load_archive_library(const char* file, ArchiveLibrary* library, char* failure, size_t failure_size);
