@@ -1,11 +1,16 @@
 #include "runtime/board/compose_times.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "runtime/files/file_replace.h"
+
+#if !defined(_WIN32)
+#include <time.h>
+#endif
 
 namespace {
 
@@ -44,6 +49,21 @@ bool start_compose_times()
 }  // namespace
 
 const bool compose_times_on = start_compose_times();
+
+uint64_t compose_clock_nanoseconds()
+{
+#if defined(_WIN32)
+    return uint64_t(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+#else
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0)
+        return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count());
+    return uint64_t(now.tv_sec) * 1000000000u + uint64_t(now.tv_nsec);
+#endif
+}
 
 void note_compose_time(uint64_t board_frame, uint64_t nanoseconds)
 {

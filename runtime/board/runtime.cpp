@@ -1,6 +1,5 @@
 #include "runtime/board/runtime.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -146,12 +145,12 @@ uint32_t current_wait_point()
 void end_of_board_frame()
 {
     if (compose_times_on && draw_this_frame) {
-        const auto start = std::chrono::steady_clock::now();
+        const uint64_t start = compose_clock_nanoseconds();
         render_board_frame(frame_picture);
-        const auto took = std::chrono::steady_clock::now() - start;
+        const uint64_t took = compose_clock_nanoseconds() - start;
         board_start_frame(irq_masked() != 0);
         // Numbered as the hash lines number the frame.
-        note_compose_time(board.board_frame, uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(took).count()));
+        note_compose_time(board.board_frame, took);
     } else {
         render_board_frame(draw_this_frame ? frame_picture : nullptr);
         board_start_frame(irq_masked() != 0);
