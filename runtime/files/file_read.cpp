@@ -168,7 +168,9 @@ char* read_outside_file(const char* path, uint64_t max_bytes, size_t* length, Ou
 bool read_file_at(std::FILE* file, uint64_t position, void* out, size_t count)
 {
 #if defined(_WIN32)
-    if (position > uint64_t(INT64_MAX) || _fseeki64(file, static_cast<__int64>(position), SEEK_SET) != 0) return false;
+    if (position > uint64_t(std::numeric_limits<int64_t>::max()) ||
+        _fseeki64(file, static_cast<__int64>(position), SEEK_SET) != 0)
+        return false;
 #else
     if (position > uint64_t(std::numeric_limits<off_t>::max()) || fseeko(file, static_cast<off_t>(position), SEEK_SET) != 0)
         return false;
