@@ -1,7 +1,8 @@
 // The shirt build on a made-up set: every scanned kind with 24 animations
 // of 16 frames of six 2 x 2 pieces, whose sprite tiles hold blobs of pens
 // 7 and 8 among other pens. Reports the build's time and, as counters, the
-// heap it held at its peak and the size of its kept tables.
+// heap (operator new) it held at its peak, the canvas it reserved and the
+// size of its kept tables.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -95,7 +96,11 @@ void shirt_build(benchmark::State& state)
     const size_t before = heap_now;
     heap_peak = heap_now;
     build_shirt_overrides();
+    // The canvas comes from calloc, outside the count: its 4 MiB are
+    // reserved and taken page by page where the frames draw.
     state.counters["peak_heap_MiB"] = double(heap_peak - before) / (1024.0 * 1024.0);
+    state.counters["canvas_reserved_MiB"] = double(shirt_canvas_size) * shirt_canvas_size *
+                                            (2 + 1 + 1 + 4 + 4 + 4) / (1024.0 * 1024.0);
     const size_t tables = sizeof shirt_tile_pens + sizeof shirt_tile_palettes + sizeof shirt_tile_bitmap_index +
                           sizeof shirt_hand_mask_index + sizeof shirt_colour_map + shirt_tile_bitmaps.capacity();
     state.counters["kept_tables_KiB"] = double(tables) / 1024.0;

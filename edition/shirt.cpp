@@ -208,17 +208,19 @@ bool palette_9_pieces(const ShirtPiece& piece)
 
 }  // namespace
 
+template <typename T>
+bool take_zeroed(ZeroedArray<T>* array, size_t count)
+{
+    array->reset(static_cast<T*>(std::calloc(count, sizeof(T))));
+    return *array != nullptr;
+}
+
 bool make_shirt_canvas(ShirtCanvas* canvas)
 {
     const size_t pixels = static_cast<size_t>(shirt_canvas_size) * shirt_canvas_size;
-    try {
-        canvas->tile.assign(pixels, 0);
-        canvas->index.assign(pixels, 0);
-        canvas->pen.assign(pixels, 0);
-        canvas->region.assign(pixels, 0);
-        canvas->fill_stack.assign(pixels, 0);
-        canvas->fill_list.assign(pixels, 0);
-    } catch (const std::bad_alloc&) {
+    if (!take_zeroed(&canvas->tile, pixels) || !take_zeroed(&canvas->index, pixels) ||
+        !take_zeroed(&canvas->pen, pixels) || !take_zeroed(&canvas->region, pixels) ||
+        !take_zeroed(&canvas->fill_stack, pixels) || !take_zeroed(&canvas->fill_list, pixels)) {
         *canvas = ShirtCanvas{};
         return false;
     }
@@ -318,7 +320,7 @@ void vote_shirt_regions(ShirtCanvas* canvas)
                 bottom_7 = std::max(bottom_7, row);
             }
 
-    const uint8_t* pen = canvas->pen.data();
+    const uint8_t* pen = canvas->pen.get();
     int32_t regions = 0;
     for (int32_t row = canvas->lowest_row; row <= canvas->highest_row; ++row)
         for (int32_t column = canvas->lowest_column; column <= canvas->highest_column; ++column) {
@@ -475,13 +477,15 @@ uint16_t orange_shirt_colour(uint16_t colour)
     const int32_t red = colour & 31;
     const int32_t green = (colour >> 5) & 31;
     const int32_t blue = (colour >> 10) & 31;
-    // The blue ramp.
-    for (int32_t i = 0; i <= 62; ++i)
-        if (red == std::max(i - 31, 0) && green == clamp_component(i - 7) && blue == std::min(i, 31))
-            return pack_colour(clamp_component(i), clamp_component(i - 21), clamp_component(i - 27));
-    // The two greener ramps.
-    for (int32_t k = -20; k <= 42; ++k) {
-        if (red != std::max(k - 11, 0)) continue;
+    // The blue ramp: its step i is blue below 31, else 31 + red.
+    const int32_t i = blue < 31 ? blue : red + 31;
+    if (red == std::max(i - 31, 0) && green == clamp_component(i - 7))
+        return pack_colour(clamp_component(i), clamp_component(i - 21), clamp_component(i - 27));
+    // The two greener ramps, their steps k in order: red is k - 11 above 0,
+    // and 0 for every k up to 11.
+    const int32_t first = red > 0 ? red + 11 : -20;
+    const int32_t last = red > 0 ? red + 11 : 11;
+    for (int32_t k = first; k <= last; ++k) {
         if (green == clamp_component(k + 5) && blue == clamp_component(k))
             return pack_colour(clamp_component(k + 15), clamp_component(k + 3), clamp_component(k + 1));
         if (green == clamp_component(k - 1) && blue == clamp_component(k - 4))

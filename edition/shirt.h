@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "runtime/board/video.h"
@@ -55,18 +57,26 @@ struct ShirtPiece {
     int8_t y;
 };
 
+// An array of zeroes taken with calloc: the system gives its pages as they
+// are first touched, so the canvas costs only where the frames draw.
+struct FreeWithFree {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using ZeroedArray = std::unique_ptr<T[], FreeWithFree>;
+
 // The canvas: 512 x 512 pixels, per pixel the tile code, the index in its
 // tile (16 row + column), the pen (0 empty) and a region number; the flood
 // fill's stack and pixel list, each able to hold the whole canvas; and the
 // drawn bounds.
 constexpr int32_t shirt_canvas_size = 512;
 struct ShirtCanvas {
-    std::vector<uint16_t> tile;
-    std::vector<uint8_t> index;
-    std::vector<uint8_t> pen;
-    std::vector<int32_t> region;
-    std::vector<uint32_t> fill_stack;
-    std::vector<uint32_t> fill_list;
+    ZeroedArray<uint16_t> tile;
+    ZeroedArray<uint8_t> index;
+    ZeroedArray<uint8_t> pen;
+    ZeroedArray<int32_t> region;
+    ZeroedArray<uint32_t> fill_stack;
+    ZeroedArray<uint32_t> fill_list;
     int32_t lowest_column, highest_column, lowest_row, highest_row;
 };
 // False when the memory cannot be had.

@@ -9,6 +9,8 @@ if(NAME STREQUAL "song_test_wav")
 elseif(NAME STREQUAL "chip_test_wav")
   set(cases "0 --help" "0 -h" "0 out.wav --help" "2" "2 --bogus" "2 -x.wav fm"
             "2 out.wav fm extra")
+elseif(NAME STREQUAL "busy_run_script")
+  set(cases "0 --help" "0 -h" "2 0" "2 -1" "2 x" "2 2x" "2 1 2")
 else()
   message(FATAL_ERROR "no cases for ${NAME}")
 endif()

@@ -3,9 +3,6 @@
 // decoding: LZMA, LZMA2 and the branch filters).
 #include "runtime/assets/assets_build.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "runtime/assets/archive_library.h"
 #include "runtime/assets/assets_find.h"
 #include "runtime/assets/assets_pack.h"
 #include "runtime/assets/crc32.h"
@@ -28,6 +26,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// libarchive's functions, from the first 7z set read on.
+const ArchiveLibrary* archive_calls = nullptr;
 
 const char* const cannot_open = "the 7z archive cannot be opened";
 const char* const cannot_write = "the 7z archive's files cannot be written";
@@ -75,8 +76,8 @@ int check_signature_header(std::FILE* file)
 // libarchive's failures mapped onto the result codes.
 int seven_zip_result_of(struct archive* archive)
 {
-    if (archive_errno(archive) == ENOMEM) return seven_zip_no_memory;
-    const char* text = archive_error_string(archive);
+    if (archive_calls->error_number(archive) == ENOMEM) return seven_zip_no_memory;
+    const char* text = archive_calls->error_string(archive);
     if (!text) return seven_zip_damaged_data;
     if (std::strstr(text, "CRC")) return seven_zip_crc_error;
     if (std::strstr(text, "ot supported") || std::strstr(text, "nsupported") || std::strstr(text, "codec") ||
@@ -164,7 +165,7 @@ bool write_member(struct archive* archive, const char* path, const char** error)
     std::vector<uint8_t> data;
     static char buffer[1 << 16];
     for (;;) {
-        const la_ssize_t got = archive_read_data(archive, buffer, sizeof buffer);
+        const la_ssize_t got = archive_calls->read_data(archive, buffer, sizeof buffer);
         if (got == 0) break;
         if (got < 0) {
             *error = seven_zip_error_text(seven_zip_result_of(archive));
@@ -199,7 +200,7 @@ const char* drain_member(struct archive* archive)
     static char buffer[1 << 16];
     uint64_t drained = 0;
     for (;;) {
-        const la_ssize_t got = archive_read_data(archive, buffer, sizeof buffer);
+        const la_ssize_t got = archive_calls->read_data(archive, buffer, sizeof buffer);
         if (got == 0) return nullptr;
         if (got < 0) return seven_zip_error_text(seven_zip_result_of(archive));
         drained += uint64_t(got);
@@ -274,45 +275,48 @@ const char* extract_7z_rom_set(const char* archive_path, const char* folder, Ext
     if (checked != seven_zip_ok) return seven_zip_error_text(checked);
     if (unsound) return unsound;
 
-    struct archive* archive = archive_read_new();
+    const char* unloaded = nullptr;
+    archive_calls = archive_library(&unloaded);
+    if (!archive_calls) return unloaded;
+    struct archive* archive = archive_calls->read_new();
     if (!archive) return seven_zip_error_text(seven_zip_no_memory);
-    archive_read_support_format_7zip(archive);
-    if (archive_read_open_filename(archive, archive_path, look_ahead_size) != ARCHIVE_OK) {
-        const char* error = archive_errno(archive) == ENOENT || archive_errno(archive) == EACCES
+    archive_calls->read_support_format_7zip(archive);
+    if (archive_calls->read_open_filename(archive, archive_path, look_ahead_size) != ARCHIVE_OK) {
+        const char* error = archive_calls->error_number(archive) == ENOENT || archive_calls->error_number(archive) == EACCES
                                 ? cannot_open
                                 : seven_zip_error_text(seven_zip_result_of(archive));
-        archive_read_free(archive);
+        archive_calls->read_free(archive);
         return error;
     }
 
     // The archive's database is read with the first header.
     struct archive_entry* entry = nullptr;
-    int status = archive_read_next_header(archive, &entry);
+    int status = archive_calls->read_next_header(archive, &entry);
     if (status != ARCHIVE_OK && status != ARCHIVE_WARN && status != ARCHIVE_EOF) {
         const char* error = seven_zip_error_text(seven_zip_result_of(archive));
-        archive_read_free(archive);
+        archive_calls->read_free(archive);
         return error;
     }
     if (!make_temporary_folder(folder, list)) {
-        archive_read_free(archive);
+        archive_calls->read_free(archive);
         return cannot_write;
     }
 
     const char* error = nullptr;
-    for (; status != ARCHIVE_EOF; status = archive_read_next_header(archive, &entry)) {
+    for (; status != ARCHIVE_EOF; status = archive_calls->read_next_header(archive, &entry)) {
         if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
             error = seven_zip_error_text(seven_zip_result_of(archive));
             break;
         }
-        if (archive_entry_filetype(entry) != AE_IFREG) {
+        if (archive_calls->entry_filetype(entry) != AE_IFREG) {
             if ((error = drain_member(archive))) break;
             continue;
         }
-        const char* path = archive_entry_pathname_utf8(entry);
-        if (!path) path = archive_entry_pathname(entry);
+        const char* path = archive_calls->entry_pathname_utf8(entry);
+        if (!path) path = archive_calls->entry_pathname(entry);
         const char* name = usable_own_name(path);
         if (!name ||
-            (archive_entry_size_is_set(entry) && uint64_t(archive_entry_size(entry)) > extracted_member_size_max)) {
+            (archive_calls->entry_size_is_set(entry) && uint64_t(archive_calls->entry_size(entry)) > extracted_member_size_max)) {
             if ((error = drain_member(archive))) break;
             continue;
         }
@@ -326,7 +330,7 @@ const char* extract_7z_rom_set(const char* archive_path, const char* folder, Ext
         const std::string target = std::string(list->folder) + name;
         if (!write_member(archive, target.c_str(), &error)) break;
     }
-    archive_read_free(archive);
+    archive_calls->read_free(archive);
     if (error) {
         remove_extracted_files(list);
         return error;

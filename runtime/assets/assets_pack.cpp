@@ -2,11 +2,14 @@
 // assets layout hash.
 #include "runtime/assets/assets_pack.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "runtime/board/fnv.h"
 #include "runtime/files/file_read.h"
@@ -227,19 +230,50 @@ bool is_assets_pack_file(const char* path)
     return read && std::memcmp(magic, pack_magic, 4) == 0;
 }
 
-const char* check_assets_pack_bytes(const uint8_t* bytes, size_t length, size_t data_start[region_count])
+namespace {
+
+// Where the bytes of a pack come from while it is checked and loaded: the
+// whole pack in memory, or an open file read a part at a time (so that its
+// data can go straight into the regions).
+struct PackSource {
+    const uint8_t* bytes;           // the pack in memory, or null
+    std::FILE* file;                // else the file
+    std::vector<uint8_t> scratch;   // the file's bytes last asked for
+};
+
+// `count` bytes of the pack at `position` (inside the pack's length), or
+// null when the file cannot give them.
+const uint8_t* pack_bytes_at(PackSource* source, size_t position, size_t count)
+{
+    if (source->bytes) return source->bytes + position;
+    try {
+        if (source->scratch.size() < count) source->scratch.resize(count);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (!read_file_at(source->file, position, source->scratch.data(), count)) return nullptr;
+    return source->scratch.data();
+}
+
+const char* const pack_unreadable = "the assets pack cannot be read";
+
+// The checks of a pack of `length` bytes against the layout in use, in the
+// order their messages go; where each region's data starts.
+const char* check_pack(PackSource* source, size_t length, size_t data_start[region_count])
 {
     if (length == 0) return "the assets pack is empty";
+    const uint8_t* header = pack_bytes_at(source, 0, std::min(length, assets_pack_header_size));
+    if (!header) return pack_unreadable;
     // A start of the magic too short for the header is a pack cut short.
-    if (length < assets_pack_header_size && std::memcmp(bytes, pack_magic, length < 4 ? length : 4) == 0)
+    if (length < assets_pack_header_size && std::memcmp(header, pack_magic, length < 4 ? length : 4) == 0)
         return "the assets pack is cut short";
-    if (length < assets_pack_header_size || std::memcmp(bytes, pack_magic, 4) != 0)
+    if (length < assets_pack_header_size || std::memcmp(header, pack_magic, 4) != 0)
         return "the file is not an assets pack";
-    const uint32_t format = read_u32(bytes + 4);
+    const uint32_t format = read_u32(header + 4);
     if (format != assets_pack_format)
         return pack_error("the assets pack is of another format (%u; this game reads %u): it is to be made again",
                           format, assets_pack_format);
-    const uint32_t hash = read_u32(bytes + 8);
+    const uint32_t hash = read_u32(header + 8);
     if (hash != assets_layout_hash())
         return pack_error("the assets pack is of another version of the game (%08X; this one reads %08X): it is "
                           "to be made again from the ROM set",
@@ -249,13 +283,17 @@ const char* check_assets_pack_bytes(const uint8_t* bytes, size_t length, size_t 
     for (int region = 0; region < region_count; ++region) {
         const AssetsLayoutRegion& pieces = assets_layout->regions[region];
         size_t left = length - position;
-        if (left < 4 || read_u32(bytes + position) != pieces.count)
-            return "the assets pack does not hold this game's layout";
+        if (left < 4) return "the assets pack does not hold this game's layout";
+        const uint8_t* count = pack_bytes_at(source, position, 4);
+        if (!count) return pack_unreadable;
+        if (read_u32(count) != pieces.count) return "the assets pack does not hold this game's layout";
         position += 4;
         left -= 4;
         if (left / 8 < pieces.count) return "the assets pack does not hold this game's layout";
+        const uint8_t* pairs = pack_bytes_at(source, position, size_t(pieces.count) * 8);
+        if (!pairs) return pack_unreadable;
         for (uint32_t i = 0; i < pieces.count; ++i) {
-            const uint8_t* pair = bytes + position + size_t(i) * 8;
+            const uint8_t* pair = pairs + size_t(i) * 8;
             if (read_u32(pair) != pieces.pieces[i].offset || read_u32(pair + 4) != pieces.pieces[i].length)
                 return "the assets pack does not hold this game's layout";
         }
@@ -270,41 +308,124 @@ const char* check_assets_pack_bytes(const uint8_t* bytes, size_t length, size_t 
     return nullptr;
 }
 
-const char* load_assets_pack_bytes(const uint8_t* bytes, size_t length, const AssetsTarget* target)
+// Zeroes what no piece of the layout covers in the target's buffers (a pack
+// writes every piece's bytes itself).
+void zero_layout_gaps(const AssetsTarget* target)
 {
-    // The whole pack is checked before anything reaches the regions.
-    size_t data_start[region_count];
-    if (const char* error = check_assets_pack_bytes(bytes, length, data_start)) return error;
-
-    if (const char* error = assets_clear_regions(target)) return error;
     for (int region = 0; region < region_count; ++region) {
         const AssetsLayoutRegion& pieces = assets_layout->regions[region];
-        size_t at = data_start[region];
+        const uint32_t size = assets_region_size(region);
+        uint32_t at = 0;
+        for (uint32_t i = 0; i <= pieces.count; ++i) {
+            const uint32_t from = i < pieces.count ? std::min(pieces.pieces[i].offset, size) : size;
+            if (from > at) {
+                if (target->data[region]) std::memset(target->data[region] + at, 0, from - at);
+                if (target->fill[region]) std::memset(target->fill[region] + at, 0, from - at);
+            }
+            if (i < pieces.count) {
+                const uint64_t end = uint64_t(pieces.pieces[i].offset) + pieces.pieces[i].length;
+                at = std::max(at, uint32_t(std::min<uint64_t>(end, size)));
+            }
+        }
+    }
+}
+
+// True when the region has a data buffer and every piece lies inside it.
+bool region_takes_pieces_in_place(const AssetsTarget* target, int region)
+{
+    if (!target->data[region]) return false;
+    const AssetsLayoutRegion& pieces = assets_layout->regions[region];
+    const uint32_t size = assets_region_size(region);
+    for (uint32_t i = 0; i < pieces.count; ++i)
+        if (pieces.pieces[i].offset > size || pieces.pieces[i].length > size - pieces.pieces[i].offset) return false;
+    return true;
+}
+
+// Loads a checked pack: the regions' bytes that no piece covers are zeroed
+// and every piece is put into the target. From a file, a region with a data
+// buffer gets its pieces' bytes read straight into their places, and the
+// program or sound region without one into the block its pieces keep.
+const char* load_checked_pack(PackSource* source, const size_t data_start[region_count], const AssetsTarget* target)
+{
+    if (const char* error = assets_begin_load(target)) return error;
+    zero_layout_gaps(target);
+    for (int region = 0; region < region_count; ++region) {
+        const AssetsLayoutRegion& pieces = assets_layout->regions[region];
+        const bool in_place = !source->bytes && region_takes_pieces_in_place(target, region);
+        const uint8_t* block = nullptr;
+        if (in_place) {
+            // The pieces lie back to back in the file: one read for every
+            // run of them that lies back to back in the region too.
+            size_t at = data_start[region];
+            for (uint32_t i = 0; i < pieces.count;) {
+                uint32_t j = i + 1;
+                uint64_t run = pieces.pieces[i].length;
+                while (j < pieces.count && pieces.pieces[j].offset == pieces.pieces[j - 1].offset + pieces.pieces[j - 1].length) {
+                    run += pieces.pieces[j].length;
+                    ++j;
+                }
+                if (!read_file_at(source->file, at, target->data[region] + pieces.pieces[i].offset, size_t(run)))
+                    return pack_unreadable;
+                at += size_t(run);
+                i = j;
+            }
+        } else {
+            // The program and sound pieces keep their bytes in the block
+            // they are read into; other bytes are copied from where they are.
+            const size_t length = size_t(layout_data_length(pieces));
+            uint8_t* own = source->bytes ? nullptr : assets_piece_block(region, length);
+            if (own && !read_file_at(source->file, data_start[region], own, length)) return pack_unreadable;
+            block = own ? own : pack_bytes_at(source, data_start[region], length);
+            if (!block) return pack_unreadable;
+        }
+        size_t at = 0;
         for (uint32_t i = 0; i < pieces.count; ++i) {
             const AssetsLayoutPiece& piece = pieces.pieces[i];
-            if (!assets_put_piece(target, region, piece.offset, bytes + at, piece.length))
-                return assets_error_text();
+            const uint8_t* bytes = in_place ? target->data[region] + piece.offset : block + at;
+            if (!assets_put_piece(target, region, piece.offset, bytes, piece.length)) return assets_error_text();
             at += piece.length;
         }
     }
     return assets_finish();
 }
 
+}  // namespace
+
+const char* check_assets_pack_bytes(const uint8_t* bytes, size_t length, size_t data_start[region_count])
+{
+    PackSource source = {bytes, nullptr, {}};
+    return check_pack(&source, length, data_start);
+}
+
+const char* load_assets_pack_bytes(const uint8_t* bytes, size_t length, const AssetsTarget* target)
+{
+    // The whole pack is checked before anything reaches the regions.
+    size_t data_start[region_count];
+    PackSource source = {bytes, nullptr, {}};
+    if (const char* error = check_pack(&source, length, data_start)) return error;
+    return load_checked_pack(&source, data_start, target);
+}
+
 const char* read_assets_pack(const char* path, const AssetsTarget* target)
 {
-    size_t length = 0;
+    uint64_t size = 0;
     OutsideFileProblem problem = outside_file_ok;
-    char* bytes = read_outside_file(path, assets_pack_file_max, &length, &problem);
-    if (!bytes) {
+    std::FILE* file = open_outside_file(path, assets_pack_file_max, &problem, &size);
+    if (!file) {
         switch (problem) {
         case outside_file_not_regular: return "the assets pack is not a regular file";
         case outside_file_too_large: return "the assets pack is too large";
-        default: return "the assets pack cannot be read";
+        default: return pack_unreadable;
         }
     }
-    const char* result = load_assets_pack_bytes(reinterpret_cast<const uint8_t*>(bytes), length, target);
-    std::free(bytes);
-    return result;
+    // The whole pack is checked before anything reaches the regions; its
+    // data is then read where it goes.
+    size_t data_start[region_count];
+    PackSource source = {nullptr, file, {}};
+    const char* error = check_pack(&source, size_t(size), data_start);
+    if (!error) error = load_checked_pack(&source, data_start, target);
+    std::fclose(file);
+    return error;
 }
 
 uint8_t* build_assets_pack(AssetsByteSource source, size_t* length, const char** error)

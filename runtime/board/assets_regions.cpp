@@ -9,22 +9,46 @@
 #include <cstring>
 #include <type_traits>
 
-static uint8_t tiles_buffer[tiles_region_size];
-static uint8_t sprites_buffer[sprites_region_size];
-static uint8_t samples_buffer[samples_region_size];
-static uint8_t eeprom_buffer[eeprom_region_size];
-static uint8_t program_buffer[program_region_size];
-static uint8_t sound_buffer[sound_region_size];
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
-uint8_t* tiles_region = tiles_buffer;
-uint8_t* sprites_region = sprites_buffer;
-uint8_t* samples_region = samples_buffer;
-uint8_t* eeprom_region = eeprom_buffer;
-uint8_t* program_region = program_buffer;
-uint8_t* sound_region = sound_buffer;
+// The regions' buffers, one block. A load writes nearly all of its 7 MiB
+// at once: on Linux the block lies on 2 MiB boundaries and asks for huge
+// pages, so that it is taken in four faults rather than some 1800.
+#if defined(__linux__)
+constexpr size_t huge_page_size = 0x200000;
+#define QUORBLES_HUGE_PAGE_ALIGNED alignas(huge_page_size)
+#else
+#define QUORBLES_HUGE_PAGE_ALIGNED
+#endif
+struct QUORBLES_HUGE_PAGE_ALIGNED RegionBuffers {
+    uint8_t sprites[sprites_region_size];
+    uint8_t tiles[tiles_region_size];
+    uint8_t samples[samples_region_size];
+    uint8_t eeprom[eeprom_region_size];
+    uint8_t program[program_region_size];
+    uint8_t sound[sound_region_size];
+};
+static RegionBuffers region_block;
 
-AssetsPieceList program_pieces = {nullptr, 0, 0};
-AssetsPieceList sound_pieces = {nullptr, 0, 0};
+#if defined(__linux__)
+// Before anything touches the block (a hint only: without huge pages the
+// block is taken a page at a time as before).
+[[maybe_unused]] static const bool region_block_advised = [] {
+    return madvise(&region_block, sizeof region_block, MADV_HUGEPAGE) == 0;
+}();
+#endif
+
+uint8_t* tiles_region = region_block.tiles;
+uint8_t* sprites_region = region_block.sprites;
+uint8_t* samples_region = region_block.samples;
+uint8_t* eeprom_region = region_block.eeprom;
+uint8_t* program_region = region_block.program;
+uint8_t* sound_region = region_block.sound;
+
+AssetsPieceList program_pieces = {nullptr, 0, 0, nullptr, 0};
+AssetsPieceList sound_pieces = {nullptr, 0, 0, nullptr, 0};
 AssetsSpanList region_spans[region_count] = {};
 uint8_t* region_buffers[region_count] = {};
 bool assets_loaded = false;
@@ -93,13 +117,36 @@ int assets_add_span(AssetsSpanList* list, uint32_t offset, uint32_t length)
     return 1;
 }
 
-static void free_pieces(AssetsPieceList* list)
+// True when the bytes lie inside the list's block.
+static bool in_piece_block(const AssetsPieceList* list, const uint8_t* bytes, uint32_t length)
 {
-    for (size_t i = 0; i < list->count; ++i) std::free(list->items[i].bytes);
-    list->count = 0;
+    if (!list->block || !bytes) return false;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(list->block);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(bytes);
+    return at >= start && at - start <= list->block_length && length <= list->block_length - (at - start);
 }
 
-const char* assets_clear_regions(const AssetsTarget* target)
+static void free_pieces(AssetsPieceList* list)
+{
+    for (size_t i = 0; i < list->count; ++i)
+        if (!in_piece_block(list, list->items[i].bytes, list->items[i].length)) std::free(list->items[i].bytes);
+    list->count = 0;
+    std::free(list->block);
+    list->block = nullptr;
+    list->block_length = 0;
+}
+
+uint8_t* assets_piece_block(int region, size_t length)
+{
+    if (region != region_program && region != region_sound) return nullptr;
+    AssetsPieceList* list = region == region_program ? &program_pieces : &sound_pieces;
+    if (list->block) return nullptr;
+    list->block = static_cast<uint8_t*>(std::malloc(length ? length : 1));
+    list->block_length = list->block ? length : 0;
+    return list->block;
+}
+
+const char* assets_begin_load(const AssetsTarget* target)
 {
     assets_error_buffer[0] = 0;
     assets_loaded = false;
@@ -113,12 +160,20 @@ const char* assets_clear_regions(const AssetsTarget* target)
     for (int region = 0; region < region_count; ++region) {
         region_buffers[region] = target->data[region];
         region_spans[region].count = 0;
+    }
+    free_pieces(&program_pieces);
+    free_pieces(&sound_pieces);
+    return nullptr;
+}
+
+const char* assets_clear_regions(const AssetsTarget* target)
+{
+    if (const char* error = assets_begin_load(target)) return error;
+    for (int region = 0; region < region_count; ++region) {
         const uint32_t size = assets_region_size(region);
         if (target->data[region]) std::memset(target->data[region], 0, size);
         if (target->fill[region]) std::memset(target->fill[region], 0, size);
     }
-    free_pieces(&program_pieces);
-    free_pieces(&sound_pieces);
     return nullptr;
 }
 
@@ -140,16 +195,22 @@ int assets_store_piece(const AssetsTarget* target, int region, uint32_t offset,
         AssetsPieceList* list = region == region_program ? &program_pieces : &sound_pieces;
         if (length > 0) {
             if (!list_make_room(list)) return assets_error("no memory for the programs' data");
-            uint8_t* copy = static_cast<uint8_t*>(std::malloc(length));
-            if (!copy) return assets_error("no memory for the programs' data");
-            std::memcpy(copy, bytes, length);
+            // Bytes in the load's piece block stay there; others are copied.
+            uint8_t* copy = const_cast<uint8_t*>(bytes);
+            if (!in_piece_block(list, bytes, length)) {
+                copy = static_cast<uint8_t*>(std::malloc(length));
+                if (!copy) return assets_error("no memory for the programs' data");
+                std::memcpy(copy, bytes, length);
+            }
             list->items[list->count++] = {offset, length, copy};
         }
     } else if (!assets_add_span(&region_spans[region], offset, length)) {
         return 0;
     }
     if (length > 0) {
-        if (target->data[region]) std::memcpy(target->data[region] + offset, bytes, length);
+        // Bytes read straight into their place need no copy.
+        uint8_t* place = target->data[region] ? target->data[region] + offset : nullptr;
+        if (place && place != bytes) std::memcpy(place, bytes, length);
         if (target->fill[region]) std::memset(target->fill[region] + offset, 1, length);
     }
     return 1;
@@ -216,8 +277,9 @@ const AssetsSpan* assets_region_spans(int region, size_t* count)
     return region_spans[region].items;
 }
 
-const uint8_t* span_lookup(const AssetsPieceList* pieces, uint32_t offset)
+uint32_t span_run(const AssetsPieceList* pieces, uint32_t offset, const uint8_t** bytes)
 {
+    *bytes = nullptr;
     // Upper bound: the first piece whose offset is greater than the wanted one.
     size_t low = 0, high = pieces->count;
     while (low < high) {
@@ -225,11 +287,20 @@ const uint8_t* span_lookup(const AssetsPieceList* pieces, uint32_t offset)
         if (pieces->items[middle].offset > offset) high = middle;
         else low = middle + 1;
     }
-    if (low == 0) return nullptr;
+    if (low == 0) return 0;
     const AssetsPiece& piece = pieces->items[low - 1];
-    if (offset - piece.offset >= piece.length) return nullptr;
-    return piece.bytes + (offset - piece.offset);
+    if (offset - piece.offset >= piece.length) return 0;
+    *bytes = piece.bytes + (offset - piece.offset);
+    return piece.length - (offset - piece.offset);
+}
+
+const uint8_t* span_lookup(const AssetsPieceList* pieces, uint32_t offset)
+{
+    const uint8_t* bytes;
+    span_run(pieces, offset, &bytes);
+    return bytes;
 }
 
 const uint8_t* program_piece_byte(uint32_t offset) { return span_lookup(&program_pieces, offset); }
+uint32_t program_piece_run(uint32_t offset, const uint8_t** bytes) { return span_run(&program_pieces, offset, bytes); }
 const uint8_t* sound_piece_byte(uint32_t offset) { return span_lookup(&sound_pieces, offset); }

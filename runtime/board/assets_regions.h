@@ -64,7 +64,7 @@ struct AssetsSpan {
 struct AssetsPiece {
     uint32_t offset;
     uint32_t length;
-    uint8_t* bytes;   // owned copy of the piece's bytes
+    uint8_t* bytes;   // owned copy of the piece's bytes, or its place in the list's block
 };
 
 // Growable lists: start empty, grow to twice their length plus 18.
@@ -72,6 +72,9 @@ struct AssetsPieceList {
     AssetsPiece* items;
     size_t count;
     size_t capacity;
+    // A load's block of piece bytes (assets_piece_block), owned by the list.
+    uint8_t* block;
+    size_t block_length;
 };
 
 struct AssetsSpanList {
@@ -95,12 +98,22 @@ extern char assets_error_buffer[assets_error_buffer_size];
 // Starts a load: clears the error and the spans, zeroes the target's buffers
 // and frees the previous load's pieces. Returns an error text or null.
 const char* assets_clear_regions(const AssetsTarget* target);
+// assets_clear_regions without the zeroing: for a load that itself zeroes
+// or writes every byte of the target's buffers before it finishes.
+const char* assets_begin_load(const AssetsTarget* target);
 // 1, or 0 with the error text set ("no such region" for region 6 or more).
 int assets_put_piece(const AssetsTarget* target, int region, uint32_t offset,
                      const uint8_t* bytes, uint32_t length);
-// Stores one piece: 1, or 0 with the error text set.
+// Stores one piece: 1, or 0 with the error text set. Bytes that already
+// stand at their place in the target's data buffer are not copied.
 int assets_store_piece(const AssetsTarget* target, int region, uint32_t offset,
                        const uint8_t* bytes, uint32_t length);
+// For a load that reads the program or sound region's pieces into one block:
+// a block of `length` bytes, owned by the region's piece list from now on
+// and freed with its pieces at the next load. Pieces stored with bytes
+// inside it keep them there instead of a copy of their own. Null for the
+// other regions, for a second block in one load, or without the memory.
+uint8_t* assets_piece_block(int region, size_t length);
 // 1, or 0 ("no memory for the assets' spans"); a zero length adds nothing.
 int assets_add_span(AssetsSpanList* list, uint32_t offset, uint32_t length);
 // Ends a load: sorts and checks the pieces, merges the spans. Error text or null.
@@ -120,6 +133,12 @@ const AssetsSpan* assets_region_spans(int region, size_t* count);
 
 // The byte at a region offset inside the piece that holds it, or null.
 const uint8_t* span_lookup(const AssetsPieceList* pieces, uint32_t offset);
+// The byte at a region offset inside the piece that holds it and the count
+// of the piece's bytes from there on (its bytes lie one after another); 0
+// and null when no piece holds it.
+uint32_t span_run(const AssetsPieceList* pieces, uint32_t offset, const uint8_t** bytes);
 // The byte at a region offset, or null when no loaded piece holds it.
 const uint8_t* program_piece_byte(uint32_t offset);
+// span_run over the program's pieces.
+uint32_t program_piece_run(uint32_t offset, const uint8_t** bytes);
 const uint8_t* sound_piece_byte(uint32_t offset);

@@ -2,9 +2,12 @@
 // the sound program's tables out of the sound region.
 #include "runtime/board/program_tables.h"
 
+#include "runtime/board/assets_regions.h"
+#include "runtime/board/board.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/board/runtime.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,10 +61,11 @@ static void reverse_elements(uint8_t* bytes, uint32_t length, uint32_t width)
     }
 }
 
-// copy_program_table with the bytes found by `byte_at` (a pointer to the
-// byte at a program-region offset, or none).
-template <typename ByteAt>
-static const char* copy_table_through(const ProgramTable* table, ByteAt byte_at, ProgramTableCopy* copy)
+// copy_program_table with the bytes found by `run_at`: the count of bytes
+// that lie one after another from a program-region offset (at least the
+// byte there, none when it is missing), and where they are.
+template <typename RunAt>
+static const char* copy_table_through(const ProgramTable* table, RunAt run_at, ProgramTableCopy* copy)
 {
     *copy = {nullptr, 0, 0};
     const uint32_t offset = table->offset;
@@ -78,13 +82,14 @@ static const char* copy_table_through(const ProgramTable* table, ByteAt byte_at,
     }
     if (offset >= end_limit) return table_error("the program's table %s is in no asset", table->name);
 
+    const uint8_t* bytes;
     uint32_t from = 0;
-    while (offset + from < end_limit && byte_at(offset + from)) ++from;
+    for (uint32_t run; offset + from < end_limit && (run = run_at(offset + from, &bytes)) > 0;)
+        from += std::min(run, end_limit - offset - from);
     if (from == 0) return table_error("the program's table %s is in no asset", table->name);
 
     uint32_t before = 0;
-    while (before < most_bytes_before && offset - before > start_limit &&
-           byte_at(offset - before - 1))
+    while (before < most_bytes_before && offset - before > start_limit && run_at(offset - before - 1, &bytes) > 0)
         ++before;
     before -= before % width;
 
@@ -92,8 +97,11 @@ static const char* copy_table_through(const ProgramTable* table, ByteAt byte_at,
     uint8_t* buffer = static_cast<uint8_t*>(program_table_allocate(size_t(length) + 4));
     if (!buffer) return table_error("no memory for the program's table %s", table->name);
     std::memset(buffer, 0, size_t(length) + 4);
-    for (uint32_t i = 0; i < length; ++i) {
-        if (const uint8_t* byte = byte_at(offset - before + i)) buffer[i] = *byte;
+    // Every byte of the span is there: the runs are copied whole.
+    for (uint32_t i = 0; i < length;) {
+        const uint32_t run = std::min(run_at(offset - before + i, &bytes), length - i);
+        std::memcpy(buffer + i, bytes, run);
+        i += run;
     }
     reverse_elements(buffer, length, width);
 
@@ -101,9 +109,20 @@ static const char* copy_table_through(const ProgramTable* table, ByteAt byte_at,
     return nullptr;
 }
 
+// A byte lookup as runs of one byte.
+template <typename ByteAt>
+static auto single_bytes(ByteAt byte_at)
+{
+    return [byte_at](uint32_t offset, const uint8_t** bytes) -> uint32_t {
+        *bytes = byte_at(offset);
+        return *bytes ? 1 : 0;
+    };
+}
+
 const char* copy_program_table(const ProgramTable* table, RomByteHook hook, ProgramTableCopy* copy)
 {
-    return copy_table_through(table, [hook](uint32_t offset) { return program_byte(hook, offset); }, copy);
+    if (hook == program_piece_byte) return copy_table_through(table, program_piece_run, copy);
+    return copy_table_through(table, single_bytes([hook](uint32_t offset) { return program_byte(hook, offset); }), copy);
 }
 
 namespace {
@@ -135,14 +154,15 @@ inline const uint8_t* imaged_program_byte(uint32_t offset)
 
 }  // namespace
 
-static const char* load_program_tables_through(bool imaged)
+static const char* load_program_tables_through(bool pieced, bool imaged)
 {
     for (size_t i = 0; i < program_table_count; ++i) {
         if (!program_table_catalogue[i].name) continue;
         const ProgramTable& table = program_table_catalogue[i];
         ProgramTableCopy copy;
-        const char* error = imaged ? copy_table_through(&table, imaged_program_byte, &copy)
-                                   : copy_program_table(&table, board_rom_byte, &copy);
+        const char* error = pieced ? copy_table_through(&table, program_piece_run, &copy)
+                            : imaged ? copy_table_through(&table, single_bytes(imaged_program_byte), &copy)
+                                     : copy_program_table(&table, board_rom_byte, &copy);
         if (error) return error;
         std::free(loaded_tables[i].buffer);
         loaded_tables[i] = copy;
@@ -154,12 +174,14 @@ static const char* load_program_tables_through(bool imaged)
 const char* load_program_tables()
 {
     // The bus's own lookup: through the ROM hook, or the region itself
-    // when no hook is set; through the image when it can be had.
+    // when no hook is set. The loaded pieces are read a piece at a time;
+    // any other lookup through the image when it can be had.
+    if (board.rom_byte_hook == program_piece_byte) return load_program_tables_through(true, false);
     program_image = {};
     program_image.bytes = static_cast<uint8_t*>(std::malloc(program_end));
     program_image.filled = static_cast<uint8_t*>(std::malloc(program_end));
     const bool imaged = program_image.bytes && program_image.filled;
-    const char* error = load_program_tables_through(imaged);
+    const char* error = load_program_tables_through(false, imaged);
     std::free(program_image.bytes);
     std::free(program_image.filled);
     program_image = {};

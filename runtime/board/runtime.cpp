@@ -6,6 +6,7 @@
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/assets_regions.h"
 #include "runtime/board/board.h"
+#include "runtime/board/compose_times.h"
 #include "runtime/board/end_signal.h"
 #include "runtime/board/loop_guard.h"
 #include "runtime/board/program_exit.h"
@@ -170,8 +171,17 @@ uint32_t current_wait_point()
 
 void end_of_board_frame()
 {
-    render_board_frame(draw_this_frame ? frame_picture : nullptr);
-    board_start_frame(irq_masked() != 0);
+    if (compose_times_on && draw_this_frame) {
+        const uint64_t start = compose_clock_nanoseconds();
+        render_board_frame(frame_picture);
+        const uint64_t took = compose_clock_nanoseconds() - start;
+        board_start_frame(irq_masked() != 0);
+        // Numbered as the hash lines number the frame.
+        note_compose_time(board.board_frame, took);
+    } else {
+        render_board_frame(draw_this_frame ? frame_picture : nullptr);
+        board_start_frame(irq_masked() != 0);
+    }
     if (host_frame_hook) host_frame_hook();
 }
 

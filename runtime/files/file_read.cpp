@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 
 #if defined(_WIN32)
 #include <sys/stat.h>
@@ -162,6 +163,19 @@ char* read_outside_file(const char* path, uint64_t max_bytes, size_t* length, Ou
     bytes[used] = 0;
     *length = used;
     return bytes;
+}
+
+bool read_file_at(std::FILE* file, uint64_t position, void* out, size_t count)
+{
+#if defined(_WIN32)
+    if (position > uint64_t(std::numeric_limits<int64_t>::max()) ||
+        _fseeki64(file, static_cast<__int64>(position), SEEK_SET) != 0)
+        return false;
+#else
+    if (position > uint64_t(std::numeric_limits<off_t>::max()) || fseeko(file, static_cast<off_t>(position), SEEK_SET) != 0)
+        return false;
+#endif
+    return count == 0 || std::fread(out, 1, count, file) == count;
 }
 
 const char* outside_file_problem_text(OutsideFileProblem problem)

@@ -42,6 +42,11 @@ std::FILE* open_outside_file(const char* path, uint64_t max_bytes, OutsideFilePr
 // otherwise. A file that grows past max_bytes while it is read is too large.
 char* read_outside_file(const char* path, uint64_t max_bytes, size_t* length, OutsideFileProblem* problem);
 
+// Reads exactly `count` bytes at `position` of an open file into `out`:
+// false when the file cannot give them all (it ends before, or a read or
+// seek fails).
+bool read_file_at(std::FILE* file, uint64_t position, void* out, size_t count);
+
 // The problem in words, to follow the file's name: "cannot be read" (missing
 // or unreadable), "is not a regular file", "is too large" (over the bound or
 // for the memory); empty for outside_file_ok.

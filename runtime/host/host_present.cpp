@@ -48,6 +48,11 @@ const char* create_host_window(const char* title, int width, int height, int tex
 
 void open_audio_device()
 {
+    // A --fast run queues no sound, and the dummy driver plays none: its
+    // device would only cost the start and the end (its thread is waited
+    // for at the close).
+    const char* driver = SDL_getenv("SDL_AUDIODRIVER");
+    if (host_options.fast_mode && driver && SDL_strcasecmp(driver, "dummy") == 0) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec wanted;
     SDL_zero(wanted);

@@ -20,7 +20,8 @@ extern SDL_AudioDeviceID audio_device;   // 0: none
 const char* create_host_window(const char* title, int width, int height, int texture_width);
 
 // Opens the queued 16-bit stereo audio device at the sound board's rate and
-// starts it; without one the run is silent (audio_device stays 0).
+// starts it; without one the run is silent (audio_device stays 0). A --fast
+// run with SDL's dummy audio driver opens none.
 void open_audio_device();
 extern SDL_Surface* prompt_icons;        // ARGB8888, none when input_prompts.bmp did not load
 

@@ -108,6 +108,32 @@ TEST_F(ArcadeRunTest, DumpsAreWholeBmpFilesAndTheScriptEndsAfterItsFrame)
     EXPECT_EQ(read_file(temp / "dumps/frame_4.bmp"), before);
 }
 
+// QUORBLES_COMPOSE_TIMES names a file that gets, at the end, one line for
+// each frame composed: its number as the hash lines give it and the
+// compose time in microseconds. Without it no file is written.
+TEST_F(ArcadeRunTest, ComposeTimesForTheBenchmarks)
+{
+    const std::string times = temp / "compose.txt";
+    ArcadeRun r = run_arcade(temp, program, "--assets " + shell_quoted(pack) + " --script script.txt --fast",
+                             "SDL_VIDEODRIVER=dummy QUORBLES_COMPOSE_TIMES=" + shell_quoted(times));
+    ASSERT_EQ(r.code, 0) << r.log;
+    const std::vector<std::string> lines = lines_of(read_text(times));
+    ASSERT_EQ(lines.size(), 4u) << "frames 1-4 as the hash lines number them, each composed under --fast";
+    for (size_t k = 0; k < lines.size(); ++k) {
+        std::istringstream line(lines[k]);
+        unsigned long long frame = 99;
+        double microseconds = -1;
+        line >> frame >> microseconds;
+        EXPECT_EQ(frame, k + 1) << lines[k];
+        EXPECT_GT(microseconds, 0.0) << lines[k];
+        EXPECT_TRUE(line.eof()) << lines[k];
+    }
+    fs::remove(times);
+    r = run("--script script.txt --fast");
+    ASSERT_EQ(r.code, 0) << r.log;
+    EXPECT_FALSE(fs::exists(times));
+}
+
 // A dump asked for that cannot be written ends the run at once with exit
 // code 1, the file named on the log.
 TEST_F(ArcadeRunTest, ADumpThatCannotBeWrittenEndsTheRunWithExitCode1)
@@ -198,6 +224,18 @@ TEST_F(ArcadeRunTest, PrepareBuildsThePackBesideTheProgramAndEnds)
     r = run_arcade(temp, program, "--script script.txt --fast --hashes h.txt");
     EXPECT_EQ(r.code, 0) << r.log;
     EXPECT_EQ(lines_of(read_text(temp / "h.txt")).size(), 4u);
+}
+
+// A 7z set: the program, which starts without libarchive, loads it to
+// take the set out and builds its pack.
+TEST_F(ArcadeRunTest, PrepareTakesA7zSetOut)
+{
+    fs::create_directories(temp / "set7z");
+    assets_support::write_7z(temp / "set7z/quorbles.7z", assets_support::set_members());
+    const ArcadeRun r = run_arcade(temp, program, "--prepare --game " + shell_quoted(temp / "set7z"));
+    EXPECT_EQ(r.code, 0) << r.out << r.log;
+    EXPECT_NE(r.out.find("progress 1 The game's assets are ready\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(is_assets_pack_file((program + "/quorbles.assets").c_str()));
 }
 
 }  // namespace

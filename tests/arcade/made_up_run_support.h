@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/arcade/arcade_run_support.h"
+#include "tests/arcade/made_up_presses.h"
 
 namespace made_up_runs {
 
@@ -61,65 +62,6 @@ inline Lines run_scripted(const TempFolder& temp, bool edition_program, const st
     lines.video = read_text(temp / "v.txt");
     lines.sound = read_text(temp / "s.txt");
     return lines;
-}
-
-// Player p attacks every 12 frames from `from` to `to`, turning left and
-// right by turns of 48 frames (the player's number shifts his turns).
-inline std::string fight(int p, int from, int to)
-{
-    std::string script;
-    for (int frame = from; frame < to; frame += 12) {
-        const char* side = ((frame / 48) + p) % 2 ? "right" : "left";
-        script += std::to_string(frame) + " press " + side + std::to_string(p) + " 2\n" + std::to_string(frame) +
-                  " press attack" + std::to_string(p) + " 1\n";
-    }
-    return script;
-}
-
-// Player p strikes every 12 frames from `from` to `to`, turned left for
-// 48 frames, then right for 48, and so on.
-inline std::string blows(int p, int from, int to)
-{
-    std::string script;
-    const std::string player = std::to_string(p);
-    for (int frame = from; frame < to; frame += 12) {
-        const std::string at = std::to_string(frame);
-        script += at + ((frame - from) / 48 % 2 == 0 ? " press left" : " press right") + player + " 2\n" + at +
-                  " press attack" + player + " 1\n";
-    }
-    return script;
-}
-
-// Player p sweeps the arena from `from` to `to`: he walks left for `half`
-// frames and right for as long, attacking every `every` frames.
-inline std::string sweep(int p, int from, int to, int half, int every)
-{
-    std::string script;
-    const std::string player = std::to_string(p);
-    for (int frame = from; frame < to; frame += 2 * half) {
-        script += std::to_string(frame) + " hold left" + player + "\n" + std::to_string(frame + half) + " release left" +
-                  player + "\n" + std::to_string(frame + half) + " hold right" + player + "\n" +
-                  std::to_string(frame + 2 * half) + " release right" + player + "\n";
-        for (int k = 0; k < 2 * half; k += every) script += std::to_string(frame + k + 2) + " press attack" + player + " 1\n";
-    }
-    return script;
-}
-
-// Player p before the stage 8 robot, which keeps 64 pixels beside its
-// target and stands still only while it winds up a strike: he walks left
-// and right by turns of 96 frames from `from` and attacks every 12 frames
-// up to `to`, then lets go.
-inline std::string robot_presses(int p, int from, int to)
-{
-    std::string script;
-    const std::string n = std::to_string(p);
-    for (int frame = from; frame < to; frame += 96) {
-        const bool left = (frame - from) / 96 % 2 == 0;
-        script += std::to_string(frame) + (left ? " release right" : " release left") + n + "\n" + std::to_string(frame) +
-                  (left ? " hold left" : " hold right") + n + "\n";
-    }
-    for (int frame = from + 4; frame < to; frame += 12) script += std::to_string(frame) + " press attack" + n + " 2\n";
-    return script + std::to_string(to) + " release left" + n + "\n" + std::to_string(to) + " release right" + n + "\n";
 }
 
 // A test's folder with copies of both programs and the made-up game's pack.

@@ -7,10 +7,11 @@
 // by adding a row to the table and its presses.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "tests/arcade/made_up_run_support.h"
+#include "tests/arcade/made_up_presses.h"
 
 namespace whole_game {
 
@@ -273,17 +274,27 @@ inline int last_frame()
     return legs().back().first_frame + frames_after_last_leg;
 }
 
-// The whole script, with its end line (the run's last frame is the end
-// line's + 1).
-inline std::string script()
+// The script of the first `count` legs (all of them when there are fewer),
+// with its end line: the run's last frame (the end line's + 1) is the next
+// leg's first, or the whole run's last.
+inline std::string script_through(size_t count)
 {
     const std::vector<Leg>& table = legs();
-    std::string text = "# two players from a coin to " + std::string(table.back().name) + "\n" + coins_and_starts(table[0].first_frame);
-    for (size_t k = 0; k < table.size(); ++k) {
+    count = std::min(count, table.size());
+    const int end = count < table.size() ? table[count].first_frame : last_frame();
+    std::string text = "# two players from a coin to " + std::string(table[count - 1].name) + "\n" +
+                       coins_and_starts(table[0].first_frame);
+    for (size_t k = 0; k < count; ++k) {
         const int next = k + 1 < table.size() ? table[k + 1].first_frame : last_frame();
         text += "# " + std::string(table[k].name) + "\n" + table[k].presses(table[k].first_frame, next);
     }
-    return text + std::to_string(last_frame() - 1) + " end\n";
+    return text + std::to_string(end - 1) + " end\n";
+}
+
+// The whole script.
+inline std::string script()
+{
+    return script_through(legs().size());
 }
 
 }  // namespace whole_game

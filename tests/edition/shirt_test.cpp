@@ -5,6 +5,7 @@
 // 5, the hand masks, and the switch by setting and environment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -96,6 +97,31 @@ TEST_F(Shirt, OrangeColoursByTheirRules)
         {"another, grey", rgb(7, 7, 7), rgb(7, 7, 7)},
     };
     for (const Case& c : cases) EXPECT_EQ(orange_shirt_colour(c.colour), c.orange) << c.rule;
+
+    // Every colour against the rules as they are told: the blue ramp's
+    // steps i = 0-62, then the greener ramps' steps k = -20 to 42 in order,
+    // the first that matches, else the mix of the colour's blue.
+    const auto clamp = [](int v) { return v < 0 ? 0 : v > 31 ? 31 : v; };
+    const auto told = [&](int r, int g, int b) {
+        for (int i = 0; i <= 62; ++i)
+            if (r == std::max(i - 31, 0) && g == clamp(i - 7) && b == std::min(i, 31))
+                return rgb(clamp(i), clamp(i - 21), clamp(i - 27));
+        for (int k = -20; k <= 42; ++k) {
+            if (r != std::max(k - 11, 0)) continue;
+            if (g == clamp(k + 5) && b == clamp(k)) return rgb(clamp(k + 15), clamp(k + 3), clamp(k + 1));
+            if (g == clamp(k - 1) && b == clamp(k - 4)) return rgb(clamp(k + 5), clamp(k - 2), clamp(k - 3));
+        }
+        const int m = std::min({r, g, b});
+        return rgb(b, std::min(m + 10 * (b - m) / 31, 31), std::min(m + 4 * (b - m) / 31, 31));
+    };
+    int differing = 0;
+    for (int colour = 0; colour < 0x8000; ++colour) {
+        const uint16_t expected = told(colour & 31, (colour >> 5) & 31, colour >> 10);
+        if (orange_shirt_colour(static_cast<uint16_t>(colour)) != expected && ++differing <= 5)
+            ADD_FAILURE() << std::hex << colour << ": " << orange_shirt_colour(static_cast<uint16_t>(colour))
+                          << " where the rules give " << expected;
+    }
+    EXPECT_EQ(differing, 0);
 
     build_shirt_overrides();
     EXPECT_EQ(shirt_colour(rgb(0, 24, 31)), rgb(31, 10, 4));

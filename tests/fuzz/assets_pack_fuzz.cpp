@@ -3,15 +3,22 @@
 // right header (magic, format, layout hash) in front of the rest, so that
 // mutations reach the region blocks; a first byte of 0xF0 or more also
 // loads a pack that passes the checks, and every piece must then arrive
-// unchanged.
+// unchanged. With bit 1 set too, the pack is also read from a file (the
+// road that reads its data straight into the regions): the same text, or
+// the same pieces.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "runtime/assets/assets_layout.h"
 #include "runtime/assets/assets_pack.h"
 #include "runtime/board/assets_regions.h"
+#include "tests/kit/test_folder.h"
 
 namespace {
 
@@ -68,8 +75,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t starts[region_count];
     const char* error = check_assets_pack_bytes(pack.empty() ? nullptr : pack.data(), pack.size(), starts);
     if (error && !error[0]) std::abort();
-    if (error || mode < 0xF0) return 0;
     AssetsTarget target = assets_running_target();
+    if ((mode & 2) && mode >= 0xF0) {
+        // The run's own folder, removed at its end.
+        static const struct Folder {
+            std::filesystem::path path = make_test_folder("assets_pack_fuzz_");
+            ~Folder()
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+            }
+        } folder;
+        if (folder.path.empty()) std::abort();
+        const std::string path = (folder.path / "fuzz.assets").string();
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file || std::fwrite(pack.data(), 1, pack.size(), file) != pack.size() || std::fclose(file) != 0)
+            std::abort();
+        const std::string expected = error ? error : "";
+        const char* read = read_assets_pack(path.c_str(), &target);
+        if ((read ? std::string(read) : std::string()) != expected) std::abort();
+        if (!read) check_loaded(pack.data(), starts);
+        std::filesystem::remove(path);
+    }
+    if (error || mode < 0xF0) return 0;
     if (load_assets_pack_bytes(pack.data(), pack.size(), &target)) std::abort();
     check_loaded(pack.data(), starts);
     return 0;

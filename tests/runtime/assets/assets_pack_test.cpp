@@ -303,6 +303,45 @@ TEST_F(PackTest, BuiltInLayoutRoundTripAndBlockSizes)
     EXPECT_EQ(sprites_region[0x123456], piece_byte(region_sprites, 0x123456));
     ASSERT_EQ(write_assets_pack(path("again.assets").c_str()), nullptr);
     EXPECT_EQ(read_file(folder / "again.assets"), written);
+
+    // The pack read into the running regions: every region's first and
+    // last bytes and one inside, the program and sound bytes through their
+    // lookups (the fixed ROM's last byte, a sound bank's first).
+    const struct {
+        int region;
+        uint32_t offset;
+    } probes[] = {{region_program, 0}, {region_program, 0x2ABCD}, {region_program, 0x7FFFF},
+                  {region_sound, 0}, {region_sound, 0x10000}, {region_sound, 0x27FFF},
+                  {region_tiles, 0}, {region_tiles, 0xFFFFF}, {region_sprites, 0x3FFFFF},
+                  {region_samples, 0x13FFFF}, {region_eeprom, 0}, {region_eeprom, 127}};
+    const auto byte_at = [](int region, uint32_t offset) -> int {
+        const uint8_t* byte = region == region_program ? program_piece_byte(offset)
+                              : region == region_sound ? sound_piece_byte(offset)
+                              : region == region_tiles ? tiles_region + offset
+                              : region == region_sprites ? sprites_region + offset
+                              : region == region_samples ? samples_region + offset
+                                                         : eeprom_region + offset;
+        return byte ? *byte : -1;
+    };
+    for (const auto& p : probes) EXPECT_EQ(byte_at(p.region, p.offset), piece_byte(p.region, p.offset)) << p.region;
+    // The bytes between the sound program's fixed part and its banks are
+    // in no piece.
+    EXPECT_EQ(sound_piece_byte(0x8000), nullptr);
+
+    // Another pack read over it: each probe now has the other pack's byte,
+    // none the first's (the first load's pieces and their block are gone).
+    Bytes other = written;
+    size_t position = 12;
+    for (int r = 0; r < region_count; ++r) {
+        const AssetsLayoutRegion& region = builtin_assets_layout.regions[r];
+        position += 4 + 8 * size_t(region.count);
+        for (uint32_t i = 0; i < region.count; ++i)
+            for (uint32_t k = 0; k < region.pieces[i].length; ++k) other[position++] ^= 0x5A;
+        position = (position + 3) & ~size_t(3);
+    }
+    write_file(folder / "other.assets", other);
+    ASSERT_EQ(read_assets_pack(path("other.assets").c_str(), &running), nullptr);
+    for (const auto& p : probes) EXPECT_EQ(byte_at(p.region, p.offset), piece_byte(p.region, p.offset) ^ 0x5A) << p.region;
 }
 
 // One damaged pack: a name, a change made to a good pack, and the text.

@@ -210,6 +210,47 @@ TEST_F(RegionsTest, LoadingAgainFreesTheFirstLoadsPieces)
     EXPECT_EQ(*program_piece_byte(0x3003), 0x73);
 }
 
+// A load may read the program or sound pieces into one block that their
+// list keeps: pieces inside it stay where they are, others are copied, and
+// the next load frees the block with them.
+TEST_F(RegionsTest, PiecesKeptInTheLoadsBlock)
+{
+    ASSERT_EQ(assets_begin_load(&target), nullptr);
+    EXPECT_EQ(assets_piece_block(region_tiles, 16), nullptr) << "only program and sound keep pieces";
+    uint8_t* block = assets_piece_block(region_program, 12);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(assets_piece_block(region_program, 12), nullptr) << "one block a load";
+    for (int i = 0; i < 12; ++i) block[i] = static_cast<uint8_t>(0xA0 + i);
+    ASSERT_EQ(assets_put_piece(&target, region_program, 0x4000, block, 8), 1);
+    ASSERT_EQ(assets_put_piece(&target, region_program, 0x5000, block + 8, 4), 1);
+    const Bytes outside = pattern(4, 0x30);
+    ASSERT_EQ(put(region_program, 0x6000, outside), 1);
+    // A piece that runs past the block's end is copied, not kept.
+    ASSERT_EQ(assets_put_piece(&target, region_program, 0x7000, block + 10, 1), 1);
+    ASSERT_EQ(assets_finish(), nullptr);
+    EXPECT_EQ(program_piece_byte(0x4000), block);
+    EXPECT_EQ(program_piece_byte(0x5003), block + 11);
+    ASSERT_NE(program_piece_byte(0x6002), nullptr);
+    EXPECT_NE(program_piece_byte(0x6002), outside.data() + 2);
+    EXPECT_EQ(*program_piece_byte(0x6002), 0x32);
+    EXPECT_EQ(*program_piece_byte(0x7000), 0xAA);
+    // The data buffer got every piece's bytes all the same.
+    EXPECT_EQ(data[region_program][0x4007], 0xA7);
+    EXPECT_EQ(fill[region_program][0x5000], 1);
+
+    // assets_begin_load leaves the buffers to the load: nothing is zeroed.
+    ASSERT_EQ(assets_begin_load(&target), nullptr);
+    EXPECT_EQ(program_pieces.count, 0u);
+    EXPECT_EQ(data[region_program][0x4007], 0xA7);
+    uint8_t* sound = assets_piece_block(region_sound, 2);
+    ASSERT_NE(sound, nullptr);
+    sound[0] = 0x5A;
+    ASSERT_EQ(assets_put_piece(&target, region_sound, 0x100, sound, 1), 1);
+    ASSERT_EQ(assets_finish(), nullptr);
+    EXPECT_EQ(program_piece_byte(0x4000), nullptr);
+    EXPECT_EQ(sound_piece_byte(0x100), sound);
+}
+
 TEST(AssetsErrorText, FallbackAndCut)
 {
     assets_error_buffer[0] = 0;

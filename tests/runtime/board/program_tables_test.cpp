@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -186,10 +187,11 @@ void expect_table_bytes(const uint8_t* target, uint32_t offset, uint32_t width, 
     for (uint32_t r = from; r < from + 4; ++r) ASSERT_EQ(target[r], 0) << "byte after the copy, " << r;
 }
 
-TEST_F(ProgramTablesTest, EveryTableLoadsFromAWholeProgramRegion)
+// After a load from a program region that gives every byte: each table
+// holds its bank from its offset on and up to 128 bytes before it (whole
+// elements only).
+void expect_every_table_whole()
 {
-    fill_program_region();
-    ASSERT_EQ(load_program_tables(), nullptr);
     for (size_t i = 0; i < program_table_count; ++i) {
         const ProgramTable& table = program_table_catalogue[i];
         SCOPED_TRACE(table.name);
@@ -206,6 +208,13 @@ TEST_F(ProgramTablesTest, EveryTableLoadsFromAWholeProgramRegion)
         expect_table_bytes(table.target->first, table.offset, table.element_width,
                            -int(whole_before / table.element_width), bank_end - table.offset);
     }
+}
+
+TEST_F(ProgramTablesTest, EveryTableLoadsFromAWholeProgramRegion)
+{
+    fill_program_region();
+    ASSERT_EQ(load_program_tables(), nullptr);
+    expect_every_table_whole();
 }
 
 TEST_F(ProgramTablesTest, BigEndianFieldsReadNatively)
@@ -286,6 +295,37 @@ struct ExtentCase {
     uint32_t expected_from;
 };
 
+// The loaded program pieces in place of the image: the pattern in pieces of
+// 1 to 97 bytes that touch, but for one byte left out (none when 0).
+void load_pattern_pieces(uint32_t missing)
+{
+    AssetsTarget running = assets_running_target();
+    ASSERT_EQ(assets_clear_regions(&running), nullptr);
+    std::vector<uint8_t> bytes;
+    uint32_t length = 1;
+    for (uint32_t at = 0; at < 0x80000; at += length, length = length % 97 + 1) {
+        const uint32_t end = std::min<uint32_t>(at + length, 0x80000);
+        bytes.clear();
+        for (uint32_t k = at; k < end; ++k) bytes.push_back(image_pattern_byte(k));
+        if (missing && missing >= at && missing < end) {
+            const uint32_t cut = missing - at;
+            if (cut) {
+                ASSERT_EQ(assets_put_piece(&running, region_program, at, bytes.data(), cut), 1);
+            }
+            if (end - missing > 1) {
+                ASSERT_EQ(assets_put_piece(&running, region_program, missing + 1, bytes.data() + cut + 1,
+                                           end - missing - 1),
+                          1);
+            }
+        } else {
+            ASSERT_EQ(assets_put_piece(&running, region_program, at, bytes.data(), end - at), 1);
+        }
+    }
+    ASSERT_EQ(assets_finish(), nullptr);
+}
+
+// The image's bytes, and the same bytes as loaded pieces (which are read a
+// piece at a time): the copies are the same.
 TEST_F(ProgramTablesTest, WhatATablesCopyHolds)
 {
     fill_program_region();
@@ -309,24 +349,41 @@ TEST_F(ProgramTablesTest, WhatATablesCopyHolds)
         {"a missing byte ends the copy", 0x23AA9, 1, 0x23AA9 + 40, 128, 40},
         {"a missing byte inside an element", 0x21E99, 8, 0x21E99 + 13, 128, 13},
     };
-    for (const ExtentCase& test : cases) {
-        SCOPED_TRACE(test.what);
-        if (test.missing) {
-            ASSERT_TRUE(region_image_remove(&program_image, test.missing, 1));
-        }
-        const ProgramTable table = {"probe", test.offset, nullptr, test.width};
-        ProgramTableCopy copy;
-        ASSERT_EQ(copy_program_table(&table, program_image_byte, &copy), nullptr);
-        EXPECT_EQ(copy.bytes_before, test.expected_before);
-        EXPECT_EQ(copy.bytes_from, test.expected_from);
-        expect_table_bytes(copy.buffer + copy.bytes_before, test.offset, test.width,
-                           -int(copy.bytes_before / test.width), copy.bytes_from);
-        std::free(copy.buffer);
-        if (test.missing) {
-            const uint8_t byte = image_pattern_byte(test.missing);
-            ASSERT_TRUE(region_image_place(&program_image, test.missing, &byte, 1));
+    for (const bool pieces : {false, true}) {
+        for (const ExtentCase& test : cases) {
+            SCOPED_TRACE(std::string(test.what) + (pieces ? ", from the loaded pieces" : ", from the image"));
+            if (pieces) {
+                load_pattern_pieces(test.missing);
+            } else if (test.missing) {
+                ASSERT_TRUE(region_image_remove(&program_image, test.missing, 1));
+            }
+            const ProgramTable table = {"probe", test.offset, nullptr, test.width};
+            ProgramTableCopy copy;
+            ASSERT_EQ(copy_program_table(&table, pieces ? program_piece_byte : program_image_byte, &copy), nullptr);
+            EXPECT_EQ(copy.bytes_before, test.expected_before);
+            EXPECT_EQ(copy.bytes_from, test.expected_from);
+            expect_table_bytes(copy.buffer + copy.bytes_before, test.offset, test.width,
+                               -int(copy.bytes_before / test.width), copy.bytes_from);
+            std::free(copy.buffer);
+            if (!pieces && test.missing) {
+                const uint8_t byte = image_pattern_byte(test.missing);
+                ASSERT_TRUE(region_image_place(&program_image, test.missing, &byte, 1));
+            }
         }
     }
+    AssetsTarget running = assets_running_target();
+    assets_clear_regions(&running);
+}
+
+// Every catalogue table read from the loaded pieces a piece at a time.
+TEST_F(ProgramTablesTest, EveryTableLoadsFromTheLoadedPieces)
+{
+    load_pattern_pieces(0);
+    board.rom_byte_hook = program_piece_byte;
+    ASSERT_EQ(load_program_tables(), nullptr);
+    expect_every_table_whole();
+    AssetsTarget running = assets_running_target();
+    assets_clear_regions(&running);
 }
 
 TEST_F(ProgramTablesTest, OnlyTheTablesBytesAreNeeded)

@@ -391,3 +391,28 @@ TEST(AudioQueueDummyDriver, StaysBounded)
 }
 
 }  // namespace
+
+// A --fast run with the dummy audio driver opens no device (nothing would
+// be queued or heard); without --fast, or with another driver asked for, the
+// device is opened as ever.
+TEST(AudioDevice, NoneForAFastRunWithTheDummyDriver)
+{
+    const uint8_t saved_fast = host_options.fast_mode;
+    const struct {
+        const char* driver;
+        uint8_t fast;
+        bool opened;
+    } cases[] = {{"dummy", 1, false}, {"DUMMY", 1, false}, {"dummy", 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.driver) + (c.fast ? " --fast" : ""));
+        SDL_setenv("SDL_AUDIODRIVER", c.driver, 1);
+        host_options.fast_mode = c.fast;
+        open_audio_device();
+        EXPECT_EQ(audio_device != 0, c.opened);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO) != 0, c.opened);
+        if (audio_device) SDL_CloseAudioDevice(audio_device);
+        audio_device = 0;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    host_options.fast_mode = saved_fast;
+}
