@@ -62,7 +62,8 @@ case "${1:-}" in
     (cd "$root/build" && ctest -j "$jobs" --timeout 600 --output-on-failure)
     # The sanitizer build is clang's: it compiles the tests several times
     # faster than g++ does with the sanitizers on, and adds its warnings to
-    # g++'s. Each test program runs as one test, in one process.
+    # g++'s. Each test program runs as one test, in one process, except the
+    # long ones: each of their cases is a test, so that the cores share them.
     asan_compiler=()
     asan_cxx=c++
     if command -v clang++ >/dev/null && command -v clang >/dev/null; then

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -138,6 +140,21 @@ TEST(MadeUpSet, TheReaderAndThePackGiveBackTheLaidOutRegions)
     for (int region : {region_program, region_tiles, region_eeprom})
         EXPECT_EQ(data[size_t(region)], image.bytes[region]) << assets_region_name(region);
     fs::remove_all(folder);
+}
+
+// The build makes the set once (tests/made_up_set) for the test programs
+// to copy: it is the set made here, byte for byte, so a change to the
+// made-up data reaches it.
+TEST(MadeUpSet, TheBuildsCopyIsTheSetMadeHere)
+{
+    const fs::path folder = fs::path(QUORBLES_BINARY_DIR) / "tests" / "made_up_set";
+    const auto bytes_of = [](const fs::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        return DataBytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    EXPECT_TRUE(bytes_of(folder / "quorbles.assets") == made_up_assets_pack());
+    for (int row = 0; row < romset_row_count; ++row)
+        EXPECT_TRUE(bytes_of(folder / "rom" / stand_in_rom_name(row)) == made_up_rom_file(row)) << stand_in_rom_name(row);
 }
 
 }  // namespace
