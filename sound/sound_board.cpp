@@ -135,10 +135,21 @@ static inline uint64_t pairs_due(uint64_t c)
     return c / 64 + (c % 64 != 0 ? 1 : 0);   // (c + 63) / 64 without overflow
 }
 
+// Moves the floats not yet taken to the front of the array.
+static void drop_taken(ChipSampleBuffer* buffer)
+{
+    if (buffer->start == 0) return;
+    std::memmove(buffer->samples, buffer->samples + buffer->start,
+                 static_cast<size_t>(buffer->count - buffer->start) * sizeof(float));
+    buffer->count -= buffer->start;
+    buffer->start = 0;
+}
+
 // Room for `pairs` more pairs: at least half the samples more and 1026
-// floats, as appends grow it.
+// floats, as appends grow it. Taken floats make room first.
 static void make_room(ChipSampleBuffer* buffer, uint64_t pairs)
 {
+    if (buffer->count + 2 * pairs > buffer->allocated) drop_taken(buffer);
     const uint64_t needed = buffer->count + 2 * pairs;
     if (needed > buffer->allocated)
         grow_samples(buffer, std::max(needed, buffer->count + buffer->count / 2 + 1026));
@@ -195,11 +206,16 @@ void pcm_run_to(uint64_t c)
                   [](int32_t* values, uint32_t count) { pcm_mix_block(&sound_board_block.pcm, values, count); });
 }
 
-// Takes up to n - taken pairs into the frame copy.
+// Takes up to n - taken pairs into the frame copy. The floats taken stay
+// at the front until they are at least as many as those still waiting, so
+// that a long wait (the boot's delay makes about two seconds of samples at
+// once) is not moved frame after frame: each float is moved at most once
+// for each float taken.
 static void sound_buffer_consume(ChipSampleBuffer* buffer, uint64_t n)
 {
     uint64_t k = n > buffer->taken ? n - buffer->taken : 0;
-    if (k > buffer->count / 2) k = buffer->count / 2;
+    const uint64_t waiting = buffer->count - buffer->start;
+    if (k > waiting / 2) k = waiting / 2;
     uint64_t floats = 2 * k;
     if (buffer->frame_allocated < floats || !buffer->frame) {
         uint64_t wanted = floats ? floats : 1;
@@ -209,12 +225,13 @@ static void sound_buffer_consume(ChipSampleBuffer* buffer, uint64_t n)
         buffer->frame = static_cast<float*>(grown);
         buffer->frame_allocated = wanted;
     }
-    if (floats) {
-        std::memcpy(buffer->frame, buffer->samples, static_cast<size_t>(floats) * sizeof(float));
-        std::memmove(buffer->samples, buffer->samples + floats,
-                     static_cast<size_t>(buffer->count - floats) * sizeof(float));
+    if (floats) std::memcpy(buffer->frame, buffer->samples + buffer->start, static_cast<size_t>(floats) * sizeof(float));
+    buffer->start += floats;
+    if (buffer->start == buffer->count) {
+        buffer->start = buffer->count = 0;
+    } else if (buffer->start >= buffer->count - buffer->start) {
+        drop_taken(buffer);
     }
-    buffer->count -= floats;
     buffer->taken += k;
     buffer->frame_count = floats;
 }
@@ -545,6 +562,7 @@ const char* sound_reset()
     pcm_ticks_applied = 0;
     for (ChipSampleBuffer* buffer : {&fm_sample_buffer, &pcm_sample_buffer}) {
         buffer->count = 0;
+        buffer->start = 0;
         buffer->taken = 0;
         buffer->produced = 0;
         buffer->frame_count = 0;
@@ -702,7 +720,7 @@ static void sample_buffer_state(StateSerializer* serializer, ChipSampleBuffer* b
     state_field(serializer, &buffer->taken, sizeof(buffer->taken));
     *produced = stream_u64(serializer, &buffer->produced);
     state_field(serializer, &buffer->produced, sizeof(buffer->produced));
-    uint64_t count = state_count(serializer, buffer->count, sizeof(float));
+    uint64_t count = state_count(serializer, buffer->count - buffer->start, sizeof(float));
     if (serializer->failed) return;
     if (serializer->mode == state_mode_check || serializer->mode == state_mode_read) {
         if (count > sound_state_max_floats || taken > *produced || count != 2 * (*produced - taken) ||
@@ -714,8 +732,9 @@ static void sample_buffer_state(StateSerializer* serializer, ChipSampleBuffer* b
     if (state_is_reading(serializer)) {
         if (buffer->allocated < count) grow_samples(buffer, count + 1024);
         buffer->count = count;
+        buffer->start = 0;
     }
-    state_raw(serializer, buffer->samples, count * sizeof(float));
+    state_raw(serializer, buffer->samples + buffer->start, count * sizeof(float));
 }
 
 // The saved clocks must fit together: no chip, timer or tick ahead of the

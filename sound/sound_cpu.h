@@ -73,8 +73,9 @@ uint64_t sound_device_cycle();
 
 // One chip's stream of samples (floats, left and right interleaved).
 struct ChipSampleBuffer {
-    float* samples;
-    uint64_t count;           // floats in samples
+    float* samples;           // the floats not yet taken begin at samples + start
+    uint64_t count;           // floats in samples, taken ones at the front included
+    uint64_t start;           // floats at the front already taken by frame ends
     uint64_t allocated;       // floats the array holds
     uint64_t taken;           // stereo pairs taken by frame ends since the reset
     uint64_t produced;        // stereo pairs produced since the reset

@@ -747,6 +747,69 @@ TEST_F(SoundBoardTest, SaveAndLoadGiveTheSameLaterOutput)
     EXPECT_EQ(board.reply_latches[0], 0x30 ^ 0xFF);
 }
 
+// Samples made well ahead of the frames (the boot's delay makes about two
+// seconds at once) are taken a frame at a time from where the last frame
+// stopped, and a state saved between frames carries only those not taken.
+TEST_F(SoundBoardTest, SamplesMadeAheadAreTakenInTurnAndSavedFromWhereTheyStand)
+{
+    set_stereo_output(true);
+    // Pair i: FM (100 i, -100 i), samples (10 i + 1, 7); ten pairs made.
+    std::vector<int32_t> fm, pcm;
+    for (int32_t i = 0; i < 10; ++i) {
+        fm.insert(fm.end(), {100 * i, -100 * i});
+        pcm.insert(pcm.end(), {10 * i + 1, 7});
+    }
+    inject(&fm_sample_buffer, fm);
+    inject(&pcm_sample_buffer, pcm);
+    z80_set_clock(640);   // the sound CPU is past the tenth pair
+    // Main time 200, 320, 480: sound cycles 239, 382, 573, so 4, 6, 9 pairs due.
+    struct Step {
+        uint64_t main_time;
+        int32_t first, last;   // the pairs the frame takes
+    };
+    const Step steps[] = {{200, 0, 3}, {320, 4, 5}, {480, 6, 8}};
+    auto check_frame = [](const Step& step) {
+        sound_end_frame(step.main_time);
+        uint32_t count = 0;
+        const int16_t* out = sound_get_mixed(&count);
+        ASSERT_EQ(count, 2u * static_cast<uint32_t>(step.last - step.first + 1));
+        for (int32_t i = step.first; i <= step.last; ++i) {
+            EXPECT_EQ(out[2 * (i - step.first)], (110 * i + 1) / 2) << i;
+            EXPECT_EQ(out[2 * (i - step.first) + 1], (-100 * i + 7) / 2) << i;
+        }
+    };
+    check_frame(steps[0]);
+
+    // Saved now: pairs 4 to 9 of each stream, and nothing before them.
+    SavedState state = save_sound_state();
+    const size_t count_at = state_header_size + sizeof(SoundBoardBlock) + 16;
+    uint64_t fm_count = 0;
+    std::memcpy(&fm_count, &state.bytes[count_at], 8);
+    ASSERT_EQ(fm_count, 12u);
+    for (size_t k = 0; k < 12; ++k) {
+        float value = 0;
+        std::memcpy(&value, &state.bytes[count_at + 8 + 4 * k], 4);
+        EXPECT_EQ(value, static_cast<float>(fm[8 + k]) / 32768.0f) << k;
+    }
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        if (pass == 1) {
+            // Loaded over streams that have a frame taken from them.
+            ASSERT_EQ(sound_reset(), nullptr);
+            inject(&fm_sample_buffer, fm);
+            inject(&pcm_sample_buffer, pcm);
+            z80_set_clock(640);
+            check_frame(steps[0]);
+            ASSERT_TRUE(load_sound_state(state));
+        }
+        check_frame(steps[1]);
+        check_frame(steps[2]);
+        EXPECT_EQ(fm_sample_buffer.taken, 9u);
+        EXPECT_EQ(pcm_sample_buffer.taken, 9u);
+    }
+}
+
 TEST_F(SoundBoardTest, StatesClaimingMoreThanTheBuffersHoldAreRefused)
 {
     for (uint64_t frame = 1; frame <= 2; ++frame) run_frame(frame);
