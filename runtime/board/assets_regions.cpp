@@ -9,19 +9,11 @@
 #include <cstring>
 #include <type_traits>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "runtime/board/huge_pages.h"
 
 // The regions' buffers, one block. A load writes nearly all of its 7 MiB
 // at once: on Linux the block lies on 2 MiB boundaries and asks for huge
 // pages, so that it is taken in four faults rather than some 1800.
-#if defined(__linux__)
-constexpr size_t huge_page_size = 0x200000;
-#define QUORBLES_HUGE_PAGE_ALIGNED alignas(huge_page_size)
-#else
-#define QUORBLES_HUGE_PAGE_ALIGNED
-#endif
 struct QUORBLES_HUGE_PAGE_ALIGNED RegionBuffers {
     uint8_t sprites[sprites_region_size];
     uint8_t tiles[tiles_region_size];
@@ -32,13 +24,9 @@ struct QUORBLES_HUGE_PAGE_ALIGNED RegionBuffers {
 };
 static RegionBuffers region_block;
 
-#if defined(__linux__)
 // Before anything touches the block (a hint only: without huge pages the
 // block is taken a page at a time as before).
-[[maybe_unused]] static const bool region_block_advised = [] {
-    return madvise(&region_block, sizeof region_block, MADV_HUGEPAGE) == 0;
-}();
-#endif
+[[maybe_unused]] static const bool region_block_advised = advise_huge_pages(&region_block, sizeof region_block);
 
 uint8_t* tiles_region = region_block.tiles;
 uint8_t* sprites_region = region_block.sprites;

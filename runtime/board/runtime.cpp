@@ -42,8 +42,6 @@ constexpr int data_record_slot_size = 68;
 static uint8_t data_record_ring[data_record_slots][data_record_slot_size];
 static uint32_t data_record_counter;
 
-static uint32_t frame_picture[board_picture_width * board_picture_height];
-
 const char* start_program(bool service_switch_on, bool draw_first_frame)
 {
     board_reset();
@@ -173,13 +171,13 @@ void end_of_board_frame()
 {
     if (compose_times_on && draw_this_frame) {
         const uint64_t start = compose_clock_nanoseconds();
-        render_board_frame(frame_picture);
+        render_board_frame(video_frame_picture());
         const uint64_t took = compose_clock_nanoseconds() - start;
         board_start_frame(irq_masked() != 0);
         // Numbered as the hash lines number the frame.
         note_compose_time(board.board_frame, took);
     } else {
-        render_board_frame(draw_this_frame ? frame_picture : nullptr);
+        render_board_frame(draw_this_frame ? video_frame_picture() : nullptr);
         board_start_frame(irq_masked() != 0);
     }
     if (host_frame_hook) host_frame_hook();
@@ -192,7 +190,7 @@ void set_draw_this_frame(uint8_t draw)
 
 const uint32_t* board_frame_pixels()
 {
-    return frame_picture;
+    return video_frame_picture();
 }
 
 // Runs one handler with the given mask bits added, keeping the register

@@ -9,8 +9,10 @@
 #include "runtime/board/fnv.h"
 #include "runtime/board/video_renderer.h"
 
-uint16_t video_line_codes[video_line_count][video_line_width];
-uint8_t video_line_priority[video_line_count][video_line_width];
+uint16_t (&video_line_codes)[video_line_count][video_line_width] =
+    video_buffer<uint16_t[video_line_count][video_line_width]>();
+uint8_t (&video_line_priority)[video_line_count][video_line_width] =
+    video_buffer<uint8_t[video_line_count][video_line_width]>();
 bool video_fast_paths = true;
 
 int32_t layer_colour_bases[3];
@@ -19,9 +21,9 @@ int32_t layer_priority_back;
 int32_t layer_priority_middle;
 int32_t layer_priority_front;
 
-uint32_t normal_colours[colour_table_size];
-uint32_t override_colours[colour_table_size];
-uint32_t block_colours[colour_table_size];
+uint32_t (&normal_colours)[colour_table_size] = video_buffer<uint32_t[colour_table_size]>();
+uint32_t (&override_colours)[colour_table_size] = video_buffer<uint32_t[colour_table_size]>();
+uint32_t (&block_colours)[colour_table_size] = video_buffer<uint32_t[colour_table_size]>();
 
 GraphicOverride installed_override;
 uint8_t override_force = 1;
@@ -38,18 +40,20 @@ VideoWide video_wide = {
 
 namespace {
 
-uint32_t frame_picture[board_picture_width * board_picture_height];
-uint32_t wide_picture[board_picture_height][wide_picture_stride];
+uint32_t (&frame_picture)[board_picture_width * board_picture_height] =
+    video_buffer<uint32_t[board_picture_width * board_picture_height]>();
+uint32_t (&wide_picture)[board_picture_height][wide_picture_stride] =
+    video_buffer<uint32_t[board_picture_height][wide_picture_stride]>();
 int frame_left_width;
 int frame_picture_width = board_picture_width;
 
 // The palette words the tables were last converted from (zero words convert
 // to black, which the zeroed tables already hold).
-uint16_t normal_words[2048];
-uint16_t override_words[2048];
-uint16_t block_words[128];
+uint16_t (&normal_words)[2048] = video_buffer<uint16_t[2048]>();
+uint16_t (&override_words)[2048] = video_buffer<uint16_t[2048]>();
+uint16_t (&block_words)[128] = video_buffer<uint16_t[128]>();
 // The palette RAM as it was when last converted.
-uint8_t converted_palette[4096];
+uint8_t (&converted_palette)[4096] = video_buffer<uint8_t[4096]>();
 
 // The picture's lines as last looked up: their codes and colours. A line
 // whose codes are the same, with no colour table changed since, takes its
@@ -60,7 +64,7 @@ struct KeptPictureLines {
     uint16_t codes[board_picture_height][board_picture_width];
     uint32_t pixels[board_picture_height][board_picture_width];
 };
-KeptPictureLines kept_picture_lines;
+KeptPictureLines& kept_picture_lines = video_buffer<KeptPictureLines>();
 
 constexpr uint32_t scale_channel(uint32_t channel, float factor)
 {
@@ -408,7 +412,8 @@ namespace {
 // The last picture hashed and the hash after each of its rows: the rows of
 // the next picture that match it from the top on are not hashed again (the
 // status rows and a still background often do).
-uint32_t hashed_picture[board_picture_width * board_picture_height];
+uint32_t (&hashed_picture)[board_picture_width * board_picture_height] =
+    video_buffer<uint32_t[board_picture_width * board_picture_height]>();
 uint64_t hashed_row_states[board_picture_height];
 bool picture_hashed;
 

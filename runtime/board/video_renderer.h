@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "runtime/board/video.h"
+#include "runtime/board/video_buffers.h"
 
 static_assert(std::endian::native == std::endian::little, "codes are written eight at a time as little-endian words");
 
@@ -63,8 +64,8 @@ constexpr int video_last_line = 239;
 constexpr int video_line_width = 736;
 constexpr int video_line_origin = 208;   // buffer column of screen x 0
 
-extern uint16_t video_line_codes[video_line_count][video_line_width];
-extern uint8_t video_line_priority[video_line_count][video_line_width];
+extern uint16_t (&video_line_codes)[video_line_count][video_line_width];
+extern uint8_t (&video_line_priority)[video_line_count][video_line_width];
 
 inline uint16_t* line_code_at(int line, int x) { return &video_line_codes[line][x + video_line_origin]; }
 inline uint8_t* line_priority_at(int line, int x) { return &video_line_priority[line][x + video_line_origin]; }
@@ -96,13 +97,13 @@ struct TileLayerState {
 };
 
 constexpr uint32_t tile_ram_copy_size = 0x6000;
-extern uint8_t video_tile_ram[tile_ram_copy_size];
+extern uint8_t (&video_tile_ram)[tile_ram_copy_size];
 extern uint8_t video_reg_1c00;
 extern uint8_t video_reg_1c80;
 extern uint8_t video_reg_1e80;
 extern uint8_t video_bank_nibbles[4];    // 1D80 low, 1D80 high, 1F00 low, 1F00 high
-extern TileLayerState tile_layers[3];
-extern uint16_t tile_override_bits[3][2048];
+extern TileLayerState (&tile_layers)[3];
+extern uint16_t (&tile_override_bits)[3][2048];
 
 void track_video_ram();
 void read_scroll_tables();
@@ -144,9 +145,9 @@ extern int32_t layer_priority_middle;
 extern int32_t layer_priority_front;
 
 constexpr int colour_table_size = 6144;
-extern uint32_t normal_colours[colour_table_size];
-extern uint32_t override_colours[colour_table_size];
-extern uint32_t block_colours[colour_table_size];
+extern uint32_t (&normal_colours)[colour_table_size];
+extern uint32_t (&override_colours)[colour_table_size];
+extern uint32_t (&block_colours)[colour_table_size];
 
 // The installed override (colour_callback null: none) and its force flag.
 extern GraphicOverride installed_override;

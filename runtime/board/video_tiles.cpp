@@ -7,13 +7,13 @@
 #include "runtime/board/board.h"
 #include "runtime/board/video_renderer.h"
 
-uint8_t video_tile_ram[tile_ram_copy_size];
+uint8_t (&video_tile_ram)[tile_ram_copy_size] = video_buffer<uint8_t[tile_ram_copy_size]>();
 uint8_t video_reg_1c00;
 uint8_t video_reg_1c80;
 uint8_t video_reg_1e80;
 uint8_t video_bank_nibbles[4];
-TileLayerState tile_layers[3];
-uint16_t tile_override_bits[3][2048];
+TileLayerState (&tile_layers)[3] = video_buffer<TileLayerState[3]>();
+uint16_t (&tile_override_bits)[3][2048] = video_buffer<uint16_t[3][2048]>();
 
 namespace {
 
@@ -37,8 +37,8 @@ struct alignas(16) TileCodeRows {
     uint32_t taken_serial;   // the drawing that last compared them with the region
     uint8_t used;
 };
-TileCodeRows code_rows[tile_code_count];
-uint16_t code_places[tile_code_count];   // 1 + the code's place, 0: none yet
+TileCodeRows (&code_rows)[tile_code_count] = video_buffer<TileCodeRows[tile_code_count]>(VideoBufferUse::sparse);
+uint16_t (&code_places)[tile_code_count] = video_buffer<uint16_t[tile_code_count]>();   // 1 + the code's place, 0: none yet
 uint32_t code_places_taken;
 // A code's graphics changed after cells of it were drawn: no kept line holds.
 bool code_rows_changed;
@@ -103,9 +103,9 @@ inline bool take_code_rows(uint32_t code)
 struct alignas(16) LineCodes {
     uint16_t codes[8];
 };
-LineCodes line_codes[3][256][64];
-uint8_t line_opaque[3][256][64];
-uint16_t cell_override_bits[3][2048];
+LineCodes (&line_codes)[3][256][64] = video_buffer<LineCodes[3][256][64]>();
+uint8_t (&line_opaque)[3][256][64] = video_buffer<uint8_t[3][256][64]>();
+uint16_t (&cell_override_bits)[3][2048] = video_buffer<uint16_t[3][2048]>();
 
 // The cells with override pens by layer.
 int32_t override_cell_count[3];
@@ -114,7 +114,7 @@ int32_t override_cell_count[3];
 bool override_bits_stale[3] = {true, true, true};
 // The rectangles of the installed override (the first 32) that cover each
 // cell, made when it is installed.
-uint32_t cell_rect_masks[3][2048];
+uint32_t (&cell_rect_masks)[3][2048] = video_buffer<uint32_t[3][2048]>();
 // The cells were read back from a state: their codes' rows and what the
 // drawing reads of them are taken again.
 bool cells_read_back = true;
@@ -832,7 +832,7 @@ struct KeptTileLines {
     uint16_t codes[video_line_count][board_picture_width];
     uint8_t priorities[video_line_count][board_picture_width];
 };
-KeptTileLines kept_tile_lines;
+KeptTileLines& kept_tile_lines = video_buffer<KeptTileLines>();
 uint8_t skipped_lines[video_line_count];
 
 // Line y's shift and source line in a layer scrolled by rows alone, as its
