@@ -118,6 +118,9 @@ uint32_t (&cell_rect_masks)[3][2048] = video_buffer<uint32_t[3][2048]>();
 // The cells were read back from a state: their codes' rows and what the
 // drawing reads of them are taken again.
 bool cells_read_back = true;
+// By layer: what the drawing reads of the cells is yet to be taken, from
+// all of them, at the layer's next drawing.
+bool cells_undrawn[3];
 
 // The cell rows (bit r: cells 64 r to 64 r + 63) whose drawing changed since
 // the kept lines were last brought up to date, by layer.
@@ -689,12 +692,12 @@ void plan_tilemap_layer(int layer, uint8_t mask_bit, LayerPlan* plan)
 {
     TileLayerState& t = tile_layers[layer];
     if (cells_read_back) {
-        // Cells from a state: their codes' rows and what the drawing reads of
-        // them as though decoded now.
+        // Cells from a state (or reset): what the drawing reads of every cell
+        // of each layer is taken afresh at the layer's next drawing.
         for (int l = 0; l < 3; ++l) {
             override_bits_stale[l] = true;
             rows_changed_since_kept[l] = ~0u;
-            for (int cell = 0; cell < 2048; ++cell) take_cell_draw(l, cell);
+            cells_undrawn[l] = true;
         }
         cells_read_back = false;
     }
@@ -705,6 +708,22 @@ void plan_tilemap_layer(int layer, uint8_t mask_bit, LayerPlan* plan)
     const bool stale = override_bits_stale[layer];
     if (stale) make_cell_rect_masks(layer);
     uint32_t changed = 0;
+    if (cells_undrawn[layer]) {
+        // Each cell once: its codes' rows and line codes from its decoding
+        // now where it changed, else from the decoding it holds.
+        for (int cell = 0; cell < 2048; ++cell) {
+            if (t.dirty[cell]) {
+                t.dirty[cell] = 0;
+                const uint32_t d = decode_cell(layer, cell);
+                if (d != t.cells[cell]) {
+                    t.cells[cell] = d;
+                    changed |= 1u << (cell >> 6);
+                }
+            }
+            take_cell_draw(layer, cell);
+        }
+        cells_undrawn[layer] = false;
+    }
     for (int group = 0; group < 2048; group += 8) {
         uint64_t flags;
         std::memcpy(&flags, t.dirty + group, 8);

@@ -5,6 +5,7 @@
 // and priority buffers.
 #include <algorithm>
 
+#include "runtime/board/state_serializer.h"
 #include "tests/runtime/board/video_fixture.h"
 
 namespace {
@@ -399,6 +400,69 @@ TEST_F(VideoFastPaths, SpriteOverUnusualPriorityBytesDrawsAsThePlainPath)
         EXPECT_NE(codes[1], codes_before);
         EXPECT_EQ(first_difference(codes[0], codes[1]), codes[0].size());
         EXPECT_EQ(first_difference(priorities[0], priorities[1]), priorities[0].size());
+    }
+}
+
+// A state read back: its cells are drawn afresh at the next drawn frame,
+// those it holds as changed in a frame that was not drawn (marked, not yet
+// decoded) from their decoding then. The frame after the load must be the
+// one the plain paths compose from a reset with the same tile RAM, although
+// the frames between the save and the load drew other cells everywhere.
+// Cases: what changed in the frame not drawn before the save.
+TEST_F(VideoFastPaths, ACellStateReadBackComposesAsAFreshStart)
+{
+    struct Case {
+        const char* name;
+        bool codes;
+        bool attributes;   // colour and vertical flip bits
+        bool bank;         // a bank register: whole groups of cells
+    };
+    const Case cases[] = {
+        {"nothing changed", false, false, false},
+        {"codes changed", true, false, false},
+        {"attributes changed", false, true, false},
+        {"a bank register changed", false, false, true},
+        {"codes and attributes changed", true, true, false},
+    };
+    const SceneVariant scene = {"row scroll only", 0x1B, 0x04, 0, 0, 0, 48, 0, false, true};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build_scene(scene);
+        video_fast_paths = true;
+        reset_video();
+        render();
+        uint32_t seed = 777;
+        for (int layer = 0; layer < 3; ++layer)
+            for (int cell = 0; cell < 2048; cell += 3) {
+                if (c.codes) board.tile_ram[0x2000 + layer * 0x800 + cell] = uint8_t(next_random(seed));
+                if (c.attributes) board.tile_ram[layer * 0x800 + cell] ^= 0x42;
+            }
+        if (c.bank) board.tile_ram[0x1D80] = 0x21;
+        render_board_frame(nullptr);
+        StateSerializer writer = state_serializer_for(state_mode_write);
+        video_state_sections(&writer);
+        ASSERT_FALSE(writer.failed);
+        std::vector<uint8_t> image(state_header_size);
+        image.insert(image.end(), writer.buffer, writer.buffer + writer.size);
+        state_serializer_free(&writer);
+        const std::vector<uint8_t> saved_ram(board.tile_ram, board.tile_ram + sizeof(board.tile_ram));
+
+        // Other cells everywhere, drawn, before the load.
+        for (int layer = 0; layer < 3; ++layer)
+            for (int cell = 0; cell < 2048; ++cell) board.tile_ram[0x2000 + layer * 0x800 + cell] ^= 0x55;
+        render();
+        render();
+        std::memcpy(board.tile_ram, saved_ram.data(), saved_ram.size());
+        StateSerializer reader = state_serializer_for(state_mode_read, image.data(), image.size());
+        video_state_sections(&reader);
+        ASSERT_FALSE(reader.failed);
+        render();
+        const std::vector<uint32_t> loaded = picture;
+
+        video_fast_paths = false;
+        reset_video();
+        render();
+        EXPECT_EQ(first_difference(loaded, picture), loaded.size());
     }
 }
 
