@@ -4,6 +4,7 @@
 #include "arcade/arcade_eeprom.h"
 #include "arcade/arcade_host.h"
 #include "runtime/board/board.h"
+#include "runtime/host/frame_dump.h"
 #include "runtime/host/hash_lines.h"
 #include "runtime/host/host_frame_work.h"
 #include "runtime/host/host_options.h"
@@ -46,9 +47,12 @@ void arcade_host_frame()
     queue_audio_frame(samples, stereo_frames, 5, host_options.fast_mode != 0);
     write_hash_lines(host_options.hashes_file, host_options.video_hashes_file, host_options.sound_hashes_file, frame);
     if (present_this_frame) {
-        fill_host_frame(&frame_upload_buffer, board_frame_pixels(), nullptr, host_frame_centre_width, 0);
+        // The board's picture goes to the texture as it stands; the upload
+        // buffer keeps a copy of it only for the frame dumps.
+        if (video_dump_count > 0)
+            fill_host_frame(&frame_upload_buffer, board_frame_pixels(), nullptr, host_frame_centre_width, 0);
         if (host_texture)
-            SDL_UpdateTexture(host_texture, nullptr, frame_upload_buffer.pixels, host_frame_stride * 4);
+            SDL_UpdateTexture(host_texture, nullptr, board_frame_pixels(), host_frame_centre_width * 4);
         arcade_present_frame();
     }
     arcade_dump_video_frame_bmp(frame);

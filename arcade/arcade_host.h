@@ -26,7 +26,7 @@ int arcade_main(int argc, char** argv);
 
 // Frame loop.
 extern uint8_t present_this_frame;     // 1 at start
-extern HostFrame frame_upload_buffer;  // the last board frame uploaded (320 x 224, no sides)
+extern HostFrame frame_upload_buffer;  // the last board frame uploaded while frame dumps are listed (320 x 224, no sides)
 void arcade_host_frame();
 // Saves the EEPROM, closes the files, audio, textures and window, quits SDL
 // and ends the run with exit code 0.

@@ -20,7 +20,7 @@ struct HostFrame {
 
 // The one picture that the presentation fills, the overlays draw on and the
 // frame dumps write.
-extern HostFrame host_picture;
+extern HostFrame& host_picture;
 
 // Side widths as the board's renderer makes them: each at least -32, their
 // sum at least 0, the used width within the 496-pixel rows.
