@@ -13,6 +13,7 @@
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/assets_regions.h"
 #include "runtime/board/fnv.h"
+#include "runtime/board/huge_pages.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/board/program_tables.h"
 #include "sound/sound_cpu.h"
@@ -120,14 +121,29 @@ uint64_t sound_device_cycle()
     stop_run(3, "The sound board ran out of memory for its samples\n");
 }
 
-// Makes room for at least `floats` floats, keeping the contents.
+// Makes room for at least `floats` floats, keeping the contents. On Linux
+// a buffer of 256 KiB or more takes whole 2 MiB steps that ask for huge
+// pages: the boot's two seconds of samples (some 900 KB a chip) are then
+// taken in one fault rather than some 220.
 static void grow_samples(ChipSampleBuffer* buffer, uint64_t floats)
 {
-    if (floats > SIZE_MAX / sizeof(float)) sound_out_of_memory();
-    void* grown = std::realloc(buffer->samples, static_cast<size_t>(floats) * sizeof(float));
+    if (floats > (SIZE_MAX - huge_page_size) / sizeof(float)) sound_out_of_memory();
+    size_t bytes = static_cast<size_t>(floats) * sizeof(float);
+    void* grown = nullptr;
+#if defined(__linux__)
+    if (bytes >= huge_page_size / 8) {
+        bytes = (bytes + huge_page_size - 1) & ~(huge_page_size - 1);
+        grown = std::aligned_alloc(huge_page_size, bytes);
+        if (!grown) sound_out_of_memory();
+        advise_huge_pages(grown, bytes);
+        if (buffer->count) std::memcpy(grown, buffer->samples, static_cast<size_t>(buffer->count) * sizeof(float));
+        std::free(buffer->samples);
+    }
+#endif
+    if (!grown) grown = std::realloc(buffer->samples, bytes);
     if (!grown) sound_out_of_memory();
     buffer->samples = static_cast<float*>(grown);
-    buffer->allocated = floats;
+    buffer->allocated = bytes / sizeof(float);
 }
 
 static inline uint64_t pairs_due(uint64_t c)
