@@ -15,6 +15,7 @@
 #include "runtime/assets/assets_find.h"
 #include "runtime/board/eeprom.h"
 #include "runtime/board/end_signal.h"
+#include "runtime/host/sdl_memory.h"
 #include "runtime/host/frame_dump.h"
 #include "runtime/host/host_input.h"
 #include "runtime/host/host_options.h"
@@ -136,6 +137,7 @@ static int start_arcade(int argc, char** argv)
         const std::string mappings = controller_mappings();
         SDL_SetHintWithPriority("SDL_GAMECONTROLLERCONFIG", mappings.c_str(), SDL_HINT_OVERRIDE);
     }
+    use_huge_pages_for_large_sdl_buffers();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
         arcade_fatal_error("The window cannot be opened: %s", SDL_GetError());
     log_printf("Game controllers: %d mappings\n", SDL_GameControllerNumMappings());

@@ -25,6 +25,7 @@
 #include "runtime/host/host_window.h"
 #include "runtime/host/input_script.h"
 #include "runtime/host/pacing.h"
+#include "runtime/host/sdl_memory.h"
 #include "runtime/board/end_signal.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/board/runtime.h"
@@ -278,6 +279,7 @@ static int start_quorbles(int argc, char** argv)
         const std::string mappings = controller_mapping_text(program_folder);
         SDL_SetHintWithPriority("SDL_GAMECONTROLLERCONFIG", mappings.c_str(), SDL_HINT_OVERRIDE);
     }
+    use_huge_pages_for_large_sdl_buffers();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
         fatal_format("The window cannot be opened: %s", SDL_GetError());
     log_printf("Game controllers: %d mappings\n", SDL_GameControllerNumMappings());

@@ -1,0 +1,50 @@
+#include "runtime/host/sdl_memory.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/board/huge_pages.h"
+
+void* sdl_buffer_malloc(size_t size)
+{
+#if defined(__linux__)
+    if (size >= sdl_large_buffer_bytes && size <= SIZE_MAX - huge_page_size) {
+        const size_t rounded = (size + huge_page_size - 1) & ~(huge_page_size - 1);
+        if (void* memory = std::aligned_alloc(huge_page_size, rounded)) {
+            advise_huge_pages(memory, rounded);
+            return memory;
+        }
+    }
+#endif
+    return std::malloc(size);
+}
+
+void* sdl_buffer_calloc(size_t count, size_t size)
+{
+    if (size != 0 && count > SIZE_MAX / size) return nullptr;
+    const size_t bytes = count * size;
+    if (bytes < sdl_large_buffer_bytes) return std::calloc(count, size);
+    void* memory = sdl_buffer_malloc(bytes);
+    if (memory) std::memset(memory, 0, bytes);
+    return memory;
+}
+
+void* sdl_buffer_realloc(void* memory, size_t size)
+{
+    return std::realloc(memory, size);
+}
+
+void sdl_buffer_free(void* memory)
+{
+    std::free(memory);
+}
+
+void use_huge_pages_for_large_sdl_buffers()
+{
+#if defined(__linux__)
+    SDL_SetMemoryFunctions(sdl_buffer_malloc, sdl_buffer_calloc, sdl_buffer_realloc, sdl_buffer_free);
+#endif
+}
