@@ -55,9 +55,12 @@ case "${1:-}" in
     export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
     install_missing
     # Line tables are all the tests' failures and stack traces need; full
-    # debug information nearly doubles the compile time.
+    # debug information nearly doubles the compile time. Each test program
+    # runs as one test, in one process, but the long ones, whose cases are
+    # tests of their own (see the sanitizer build below): some 2,000 short
+    # cases each in a process of its own cost about a minute on two cores.
     configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-      -DQUORBLES_WERROR=ON
+      -DQUORBLES_TEST_EACH_CASE=OFF -DQUORBLES_WERROR=ON
     cmake --build "$root/build" -j "$jobs"
     (cd "$root/build" && ctest -j "$jobs" --timeout 600 --output-on-failure)
     # The sanitizer build is clang's: it compiles the tests several times

@@ -239,8 +239,13 @@ TEST_F(WholeGameRun, TwoPlayersPlayFromACoinToTheRankingPagesOnBothProgramsAlike
 
     // A state saved at a marked leg's first frame, loaded into a fresh run,
     // gives every later line of the unbroken run. The edition run saved the
-    // first; each loaded run saves the next marked leg's (its lines up to
-    // there being the unbroken run's), which the next loaded run loads.
+    // first; each loaded run plays on to the next marked leg's first frame,
+    // its lines up to there being the unbroken run's, and saves its state
+    // there for the next loaded run, the last playing to the run's end. A
+    // state that loads short of the board it was saved from is passed on
+    // short by the run that loaded it, so the chain meets, in some later
+    // leg, whatever a loaded run going to the end would meet, at the cost
+    // of one run of the game in all.
     const std::string* whole[3] = {&edition_run.board, &edition_run.video, &edition_run.sound};
     std::string saved = "e1.state";
     for (size_t k = first_saved; k < legs.size(); ++k) {
@@ -253,7 +258,7 @@ TEST_F(WholeGameRun, TwoPlayersPlayFromACoinToTheRankingPagesOnBothProgramsAlike
         fs::copy_file(temp / saved, temp / state, fs::copy_options::overwrite_existing);
         std::string arguments = "--state " + state + " --state-load";
         if (next < legs.size()) arguments += " --state-save " + std::to_string(legs[next].first_frame);
-        const Lines loaded = run(true, script, {}, arguments);
+        const Lines loaded = run(true, whole_game::script_through(next), {}, arguments);
         ASSERT_EQ(loaded.code, 0) << loaded.log;
         EXPECT_NE(loaded.log.find("loaded from"), std::string::npos) << loaded.log;
         const std::string* after[3] = {&loaded.board, &loaded.video, &loaded.sound};
@@ -265,8 +270,11 @@ TEST_F(WholeGameRun, TwoPlayersPlayFromACoinToTheRankingPagesOnBothProgramsAlike
             size_t from = 0;
             while (from < lines.size() && frame_of(lines[from]) != leg.first_frame + 1) ++from;
             ASSERT_LT(from, lines.size()) << kinds[kind];
+            // It played to the next marked leg's first frame, or to the end.
+            const int end = next < legs.size() ? legs[next].first_frame : last;
+            ASSERT_EQ(frame_of(lines.back()), end) << kinds[kind];
             expect_same_lines(std::string("the loaded run, ") + kinds[kind],
-                              std::vector<std::string>(unbroken.begin() + leg.first_frame, unbroken.end()),
+                              std::vector<std::string>(unbroken.begin() + leg.first_frame, unbroken.begin() + end),
                               std::vector<std::string>(lines.begin() + long(from), lines.end()));
         }
         saved = state;
