@@ -37,7 +37,7 @@ uint16_t slot(int n)
     return static_cast<uint16_t>(0x4A40 + 96 * n);
 }
 
-void place_object(int n, uint8_t type, uint16_t x)
+void place_lines_object(int n, uint8_t type, uint16_t x)
 {
     uint16_t object = slot(n);
     ram_byte(object) = 0x80;
@@ -51,7 +51,7 @@ TEST_F(WideLines, DebugFrameAndObjectLines)
 {
     EXPECT_TRUE(wide_debug_enabled());
     uint16_t object = slot(9);
-    place_object(9, 0x31, 0x0150);
+    place_lines_object(9, 0x31, 0x0150);
     ram_byte(static_cast<uint16_t>(object + 0x04)) = 0x02;
     set_ram_word(static_cast<uint16_t>(object + 0x11), 0x00A0);
     ram_byte(static_cast<uint16_t>(object + 0x0F)) = 0xFE;
@@ -75,7 +75,7 @@ TEST_F(WideLines, DebugFrameAndObjectLines)
 
 TEST_F(WideLines, DebugPutInAheadLine)
 {
-    place_object(14, 0x52, 0x01D0);
+    place_lines_object(14, 0x52, 0x01D0);
     testing::internal::CaptureStderr();
     wide_debug_put_in_ahead(slot(14));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "frame 1334: put in ahead: object 4F80 type 52 x 01D0\n");
@@ -83,9 +83,9 @@ TEST_F(WideLines, DebugPutInAheadLine)
 
 TEST_F(WideLines, AuditGoneLines)
 {
-    place_object(12, 0x40, 0x0030);   // in the left side (-24..63)
-    place_object(20, 0x44, 0x0100);   // on the board
-    place_object(21, 0x45, 0x0190);   // in the right side (384..471)
+    place_lines_object(12, 0x40, 0x0030);   // in the left side (-24..63)
+    place_lines_object(20, 0x44, 0x0100);   // on the board
+    place_lines_object(21, 0x45, 0x0190);   // in the right side (384..471)
     testing::internal::CaptureStderr();
     wide_audit(88, 88);
     ram_byte(slot(12)) = 0;
@@ -104,8 +104,8 @@ TEST_F(WideLines, AuditGoneLines)
 // 0 ends it.
 TEST_F(WideLines, AnObjectIsLiveWhileItsFlagsByteIsNotZero)
 {
-    place_object(20, 0x44, 0x0100);   // on the board
-    place_object(21, 0x45, 0x0190);   // in the right side
+    place_lines_object(20, 0x44, 0x0100);   // on the board
+    place_lines_object(21, 0x45, 0x0190);   // in the right side
     testing::internal::CaptureStderr();
     wide_audit(88, 88);
     ram_byte(slot(20)) = 0x40;   // hittable, not drawn this frame
@@ -137,7 +137,7 @@ TEST_F(WideLines, AnObjectIsLiveWhileItsFlagsByteIsNotZero)
 
 TEST_F(WideLines, WithoutSidesTheAuditIsQuietButFollowsTheSlots)
 {
-    place_object(12, 0x40, 0x0030);
+    place_lines_object(12, 0x40, 0x0030);
     testing::internal::CaptureStderr();
     wide_audit(0, 0);
     ram_byte(static_cast<uint16_t>(slot(12) + 1)) = 0x41;
@@ -157,7 +157,7 @@ TEST_F(WideLines, AuditCameInHiddenLine)
     // the board and drawn: a line only after more than 7 frames.
     for (int frames : {7, 8}) {
         SetUp();
-        place_object(15, 0x3A, 0x01A0);
+        place_lines_object(15, 0x3A, 0x01A0);
         testing::internal::CaptureStderr();
         for (int n = 0; n < frames; ++n) wide_audit(88, 88);
         set_ram_word(static_cast<uint16_t>(slot(15) + 0x0C), 0x0170);

@@ -37,6 +37,8 @@
 
 #include <cstdint>
 
+#include "runtime/board/board.h"
+
 void place_attract_data();
 // A fresh bench with the boot data and these, the tables loaded, and the
 // command ring's and the sound queue's write pointers at their first slots.
@@ -73,4 +75,18 @@ constexpr uint8_t profile_frames(int c) { return static_cast<uint8_t>(8 + c); }
 // 1 << n.
 constexpr uint16_t panel_record(int n) { return static_cast<uint16_t>(0x7E00 + 18 * n); }
 constexpr uint16_t panel_cell(int n) { return static_cast<uint16_t>(0x2804 + 10 * n); }
+
+// A layer fill hook that draws nothing.
+inline uint16_t fill_nothing(uint16_t) { return 0; }
+
+// The sprite chip's RAM at its bus address (0x2000 up), a byte and a
+// big-endian word.
+inline uint8_t sprite_byte(uint16_t address)
+{
+    return board.sprite_ram[address - 0x2000];
+}
+inline uint16_t sprite_word(uint16_t address)
+{
+    return static_cast<uint16_t>(sprite_byte(address) << 8 | sprite_byte(static_cast<uint16_t>(address + 1)));
+}
 }  // namespace attract_data

@@ -105,6 +105,14 @@ std::vector<uint16_t> queued_sounds()
     return sounds;
 }
 
+std::vector<uint16_t> palette_requests()
+{
+    std::vector<uint16_t> made;
+    for (uint16_t slot = 0x3C00; slot < 0x3E00 && board_read(slot) != 0; slot = static_cast<uint16_t>(slot + 8))
+        made.push_back(board_read_word(static_cast<uint16_t>(slot + 1)));
+    return made;
+}
+
 std::vector<uint16_t> take_queued_sounds()
 {
     std::vector<uint16_t> sounds = queued_sounds();

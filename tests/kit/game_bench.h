@@ -46,6 +46,9 @@ std::vector<uint16_t> sound_latch_pairs();
 // write pointer), in order; the take form also empties the queue.
 std::vector<uint16_t> queued_sounds();
 std::vector<uint16_t> take_queued_sounds();
+// The palette effect requests made, from slot 0x3C00 up to the first free
+// one: each one's word.
+std::vector<uint16_t> palette_requests();
 
 // A palette colour word as the game wrote it (big-endian, palette RAM).
 uint16_t palette_word(uint16_t palette_address);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/board/board.h"
+
 namespace test_mode_data {
 constexpr uint8_t bank = 0x2F;
 constexpr uint16_t cursor_steps = 0x6502;     // 0, +3 (down), -3 (up), 0
@@ -15,6 +17,10 @@ constexpr uint16_t word_table = 0x78F7;       // 57 words
 constexpr uint8_t hex_tile(uint8_t digit) { return static_cast<uint8_t>(0x60 + digit); }
 // The tile of a text character.
 constexpr uint8_t tile(char c) { return static_cast<uint8_t>(c - 0x30); }
+// The tile code and the attribute the screen shows at a text cell (its
+// code's address; the attribute lies 0x2000 below).
+inline uint8_t code_at(uint16_t cell) { return board_read(cell); }
+inline uint8_t attribute_at(uint16_t cell) { return board_read(static_cast<uint16_t>(cell - 0x2000)); }
 
 // Places the tables (texts and words all pointing at an empty text at
 // 0x6000, with an empty menu) and empty coin slot mode texts of the main

@@ -13,7 +13,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-const LanSettings settings = lan_default_settings;
+const LanSettings lan_settings = lan_default_settings;
 
 // Header with sender 0x11223344 and room 0xA1B2C3D4.
 Bytes header(uint8_t kind, uint32_t room = 0xA1B2C3D4u)
@@ -32,7 +32,7 @@ Bytes cat(Bytes a, const Bytes& b)
 LanDatagram parse_ok(const Bytes& bytes)
 {
     LanDatagram d;
-    const char* error = lan_parse_datagram(settings, bytes.data(), static_cast<int>(bytes.size()), &d);
+    const char* error = lan_parse_datagram(lan_settings, bytes.data(), static_cast<int>(bytes.size()), &d);
     EXPECT_EQ(error, nullptr) << error;
     return d;
 }
@@ -40,7 +40,7 @@ LanDatagram parse_ok(const Bytes& bytes)
 const char* parse_error(const Bytes& bytes)
 {
     LanDatagram d;
-    return lan_parse_datagram(settings, bytes.empty() ? nullptr : bytes.data(), static_cast<int>(bytes.size()), &d);
+    return lan_parse_datagram(lan_settings, bytes.empty() ? nullptr : bytes.data(), static_cast<int>(bytes.size()), &d);
 }
 
 LanDatagram base(uint8_t kind, uint32_t room = 0xA1B2C3D4u) { return datagram(kind, 0x11223344u, room); }
@@ -58,7 +58,7 @@ TEST(LanDatagramKinds, RoomAnnouncement)
     d.playing = 1;
     Bytes expected = announcement_bytes();
     ASSERT_EQ(expected.size(), 28u);
-    EXPECT_EQ(build(settings, d), expected);
+    EXPECT_EQ(build(lan_settings, d), expected);
 
     LanDatagram r = parse_ok(expected);
     EXPECT_EQ(r.kind, lan_kind_room_announcement);
@@ -80,7 +80,7 @@ TEST(LanDatagramKinds, JoinWithATenCharacterName)
     d.reserved = 0x5A;
     Bytes expected = join_bytes();
     ASSERT_EQ(expected.size(), 27u);
-    EXPECT_EQ(build(settings, d), expected);  // no terminator after 10 characters
+    EXPECT_EQ(build(lan_settings, d), expected);  // no terminator after 10 characters
 
     LanDatagram r = parse_ok(expected);
     EXPECT_STREQ(r.name, "AB-1.Z9XYZ");
@@ -115,7 +115,7 @@ TEST(LanDatagramKinds, Roster)
     d.entries[1].reserved = 7;
     Bytes expected = roster_bytes();
     ASSERT_EQ(expected.size(), 18u + 23u * 2);
-    EXPECT_EQ(build(settings, d), expected);
+    EXPECT_EQ(build(lan_settings, d), expected);
 
     LanDatagram r = parse_ok(expected);
     EXPECT_EQ(r.roster_version, 0x0102);
@@ -132,11 +132,11 @@ TEST(LanDatagramKinds, Roster)
 TEST(LanDatagramKinds, LeaveAndRoomQueryAreTheHeaderAlone)
 {
     Bytes leave = header(4);
-    EXPECT_EQ(build(settings, base(lan_kind_leave)), leave);
+    EXPECT_EQ(build(lan_settings, base(lan_kind_leave)), leave);
     EXPECT_EQ(parse_ok(leave).kind, lan_kind_leave);
 
     Bytes query = header(10, 0);
-    EXPECT_EQ(build(settings, base(lan_kind_room_query, 0)), query);
+    EXPECT_EQ(build(lan_settings, base(lan_kind_room_query, 0)), query);
     EXPECT_EQ(parse_ok(query).kind, lan_kind_room_query);
 }
 
@@ -145,7 +145,7 @@ TEST(LanDatagramKinds, Refusal)
     LanDatagram d = base(lan_kind_refusal);
     d.reason = lan_refusal_playing;
     Bytes expected = cat(header(5), {2});
-    EXPECT_EQ(build(settings, d), expected);
+    EXPECT_EQ(build(lan_settings, d), expected);
     EXPECT_EQ(parse_ok(expected).reason, 2);
 }
 
@@ -169,7 +169,7 @@ TEST(LanDatagramKinds, Start)
     d.blob = blob6;
     Bytes expected = start_bytes();
     ASSERT_EQ(expected.size(), 19u + 5u * 2 + 6);
-    EXPECT_EQ(build(settings, d), expected);
+    EXPECT_EQ(build(lan_settings, d), expected);
 
     LanDatagram r = parse_ok(expected);
     EXPECT_EQ(r.game_number, 5);
@@ -202,7 +202,7 @@ TEST(LanDatagramKinds, ClientInputs)
     d.hash = 0x0123456789ABCDEFull;
     Bytes expected = client_inputs_bytes();
     ASSERT_EQ(expected.size(), 38u + 2 * 1 * 2);
-    EXPECT_EQ(build(settings, d), expected);
+    EXPECT_EQ(build(lan_settings, d), expected);
 
     LanDatagram r = parse_ok(expected);
     EXPECT_EQ(r.ack, 0x103u);
@@ -223,7 +223,7 @@ TEST(LanDatagramKinds, ClientInputsWithoutFrames)
     d.first_frame = 3;
     Bytes expected = cat(header(7), {1, 3, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     ASSERT_EQ(expected.size(), 38u);
-    EXPECT_EQ(build(settings, d), expected);
+    EXPECT_EQ(build(lan_settings, d), expected);
     EXPECT_EQ(parse_ok(expected).frame_count, 0);
 }
 
@@ -242,7 +242,7 @@ TEST(LanDatagramKinds, HostInputs)
     d.inputs = host_inputs;
     Bytes expected = host_inputs_bytes();
     ASSERT_EQ(expected.size(), 23u + 1 * 4 * 2);
-    EXPECT_EQ(build(settings, d), expected);
+    EXPECT_EQ(build(lan_settings, d), expected);
 
     LanDatagram r = parse_ok(expected);
     EXPECT_EQ(r.out_of_step, 1);
@@ -253,7 +253,7 @@ TEST(LanDatagramKinds, HostInputs)
 
 TEST(LanDatagramKinds, OneInputByteChangesTheSizes)
 {
-    LanSettings one = settings;
+    LanSettings one = lan_settings;
     one.input_bytes = 1;
     LanDatagram d = base(lan_kind_host_inputs);
     d.frame_count = 2;
@@ -262,7 +262,7 @@ TEST(LanDatagramKinds, OneInputByteChangesTheSizes)
     EXPECT_EQ(lan_build_datagram(one, d, out), 23 + 2 * 4 * 1);
     LanDatagram r;
     EXPECT_EQ(lan_parse_datagram(one, out, 31, &r), nullptr);
-    EXPECT_NE(lan_parse_datagram(settings, out, 31, &r), nullptr);  // not a whole frame at 2 bytes
+    EXPECT_NE(lan_parse_datagram(lan_settings, out, 31, &r), nullptr);  // not a whole frame at 2 bytes
 }
 
 // ---- malformed datagrams ----

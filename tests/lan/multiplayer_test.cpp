@@ -577,8 +577,6 @@ TEST_F(Multiplayer, EveryEndingGivesBackTheOwnSettingsAndShowsTheLanPage)
     }
 }
 
-}  // namespace
-
 // ---- what the log tells of a wait ----
 
 // A silent guest: the host's log names it once it has been silent for 21
@@ -643,3 +641,5 @@ TEST_F(Multiplayer, AClientsLogSaysHowLongTheHostWasSilent)
     EXPECT_GE(into, 177u);
     EXPECT_NE(log.find(" frames into the wait\nMULTIPLAYER: the game is over: HOST GONE\n"), std::string::npos) << log;
 }
+
+}  // namespace

@@ -348,7 +348,7 @@ TEST_F(SoundDriverTest, EffectsChooseTheirChannels)
 
 // ---- The time a request takes ----
 
-struct ChargeCase {
+struct DriverChargeCase {
     const char* name;
     uint8_t code, parameter;
     std::function<void()> tables;     // before the start
@@ -379,7 +379,7 @@ struct ChargeCase {
 //     + 29 + 7 + 28 + 4 (the sum overflows) + 76 = 247: 340.
 TEST_F(SoundDriverTest, ARequestChargesItsRoutinesTime)
 {
-    const ChargeCase cases[] = {
+    const DriverChargeCase cases[] = {
         // 238 + 115 + 57 x 2 + 29 + 134 + 2287 + 37 = 2954.
         {"an FM effect on the channel that plays it, its priority below the channel's", 0x05, 0,
          [] { sound_bench_effect(0x05, 0x0C39, 0x10); },
@@ -415,7 +415,7 @@ TEST_F(SoundDriverTest, ARequestChargesItsRoutinesTime)
          },
          nullptr, 2906},
     };
-    for (const ChargeCase& c : cases) {
+    for (const DriverChargeCase& c : cases) {
         SCOPED_TRACE(c.name);
         sound_bench_reset();
         c.tables();

@@ -345,7 +345,7 @@ TEST_F(SoundStepRoutinesTest, AReplacedSoundLeavesItsWorkBytesToTheNextFirstStep
 // key off of a keyed voice 36 + 37 + 55, the end 17, key off, 17, fast
 // release 36 + 29, 48, 38, 10 (323), the noise on a channel other than 7
 // 42 + 6, sound_set_step 38 + 10.
-struct ChargeCase {
+struct StepChargeCase {
     const char* name;
     uint16_t step;
     std::vector<std::pair<int, uint8_t>> work;
@@ -358,7 +358,7 @@ constexpr uint64_t keyed_key_off = 36 + 37 + 55;
 constexpr uint64_t pcm_end = 17 + keyed_key_off + 17 + 36 + 29 + 48 + 38 + 10;
 constexpr uint64_t set_step = 38 + 10;
 
-const std::vector<ChargeCase> charge_cases = {
+const std::vector<StepChargeCase> charge_cases = {
     // delay: bK = N; next A: 39.
     {"10D7 delay", 0x10D7, {}, 19 + 20 + set_step},
     // wait: wait bK; end: 28, then +6 or 10.
@@ -398,7 +398,7 @@ TEST_F(SoundStepRoutinesTest, StepsChargeByTheRule)
 {
     sound_place(0, 0x12E1, {0x00, 0xFF});
     sound_place(0, 0x1D8C, {0x00, 0x10, 0x04});
-    for (const ChargeCase& c : charge_cases) {
+    for (const StepChargeCase& c : charge_cases) {
         SCOPED_TRACE(c.name);
         start();
         set_sound_variable(sa::pcm_keyed_voices, 0x03);
@@ -417,8 +417,6 @@ TEST_F(SoundStepRoutinesTest, StepsChargeByTheRule)
         EXPECT_EQ(sound_cycle - before, c.cycles + voice_cycles);
     }
 }
-
-}  // namespace
 
 // ---- The sample-chip effects and the drum-kit notes, run on an FM channel
 // (whose voice never reads as stopped) so that only the counts decide ----
@@ -932,3 +930,5 @@ TEST_F(SoundStepRoutinesTest, AOneShotEndsOnTheFirstTurnAfterItsSampleStops)
     }
     EXPECT_GE(end_turns.size(), 4u) << "the cases end on several turns";
 }
+
+}  // namespace

@@ -13,11 +13,12 @@
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace {
+namespace balloon_boss_test {
 
 using namespace balloon;
 
 constexpr uint16_t balloon_record = object_slots::enemy_objects;
-constexpr uint16_t player_1 = object_slots::players;
+using boss_fixture::player_1;
 
 struct Balloon : testing::Test {
     void SetUp() override
@@ -522,4 +523,5 @@ TEST_F(Balloon, WobbleWidensNarrowsStretchesAndResumesTheChase)
     EXPECT_EQ(byte(object::state), 1);
 }
 
+}  // namespace balloon_boss_test
 }  // namespace

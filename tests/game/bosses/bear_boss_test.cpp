@@ -14,11 +14,12 @@
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace {
+namespace bear_boss_test {
 
 using namespace bear;
 
 constexpr uint16_t bear_record = object_slots::enemy_objects;
-constexpr uint16_t player_1 = object_slots::players;
+using boss_fixture::player_1;
 
 struct Bear : testing::Test {
     void SetUp() override
@@ -483,4 +484,5 @@ TEST_F(Bear, TheCrashEffectSoundsOnceAndGoesWithItsAnimation)
     EXPECT_EQ(boss_fixture::queued_sounds().size(), 1u);
 }
 
+}  // namespace bear_boss_test
 }  // namespace

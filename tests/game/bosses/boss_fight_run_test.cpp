@@ -35,20 +35,20 @@
 
 namespace {
 
-constexpr uint16_t boss_record = object_slots::enemy_objects;
-constexpr uint16_t player_1 = object_slots::players;
-constexpr int most_frames = 6000;
+using boss_fixture::boss_record;
+using boss_fixture::player_1;
+constexpr int most_fight_frames = 6000;
 constexpr uint16_t enemy_banks_at = 0xF387;
 constexpr uint16_t list_1_banks_at = 0xF4B0;
 
-struct RunRecord {
+struct FightRunRecord {
     std::vector<uint64_t> hashes;
     std::vector<uint8_t> states;   // the boss's states in the order they came
     int hits = 0;
     int end_frame = 0;             // the frame that moved step_phase on
 };
 
-void note_state(RunRecord& record, uint8_t state)
+void note_state(FightRunRecord& record, uint8_t state)
 {
     if (record.states.empty() || record.states.back() != state) record.states.push_back(state);
 }
@@ -76,7 +76,7 @@ void play_animations()
 // The collision pass's part of the frame: the marks cleared, and every 128
 // frames a blow of player 1 on each enemy of the boss's type while it is
 // hittable.
-void collide(RunRecord& record, int frame, uint8_t type)
+void collide(FightRunRecord& record, int frame, uint8_t type)
 {
     for (uint16_t slot = 0; slot < object_slots::count - 1; ++slot) {
         uint16_t object = object_at_slot(slot);
@@ -97,7 +97,7 @@ void collide(RunRecord& record, int frame, uint8_t type)
 // `each_frame` pokes what the scene would at the start of a frame; the
 // boss's state is the byte at `state_at`; the fight is over when
 // `fight_over` says so, by default when step_phase moves on.
-RunRecord run_fight(uint8_t type, uint8_t bank, void (*place_data)(), void (*set_up)(),
+FightRunRecord run_fight(uint8_t type, uint8_t bank, void (*place_data)(), void (*set_up)(),
                     void (*each_frame)(int frame) = nullptr, uint16_t state_at = object::state,
                     bool (*fight_over)(uint8_t phase_before) = nullptr)
 {
@@ -115,8 +115,8 @@ RunRecord run_fight(uint8_t type, uint8_t bank, void (*place_data)(), void (*set
     place_object(enemy_slot(0), {{object::flags, 4}, {object::type, type}});
     set_up();
 
-    RunRecord record;
-    for (int frame = 1; frame <= most_frames && record.end_frame == 0; ++frame) {
+    FightRunRecord record;
+    for (int frame = 1; frame <= most_fight_frames && record.end_frame == 0; ++frame) {
         if (frame == 10) ram_byte(ram::camera_segment_kind) = 0;
         if (each_frame) each_frame(frame);
         uint8_t phase = ram_byte(ram::step_phase);
@@ -137,7 +137,7 @@ RunRecord run_fight(uint8_t type, uint8_t bank, void (*place_data)(), void (*set
 
 // The fight's end as the stage's step program sees it, and the boss gone
 // with its points pending.
-void expect_fight_ended(const RunRecord& record, uint8_t argument)
+void expect_fight_ended(const FightRunRecord& record, uint8_t argument)
 {
     ASSERT_NE(record.end_frame, 0);
     EXPECT_EQ(ram_byte(ram::step_phase), 1);
@@ -181,8 +181,8 @@ void set_up_wrestler()
 
 TEST(BossFightRun, TheWrestlerComesDownFightsAndEndsTheStagesFight)
 {
-    RunRecord first = run_fight(0x1F, 0x10, place_wrestler_data, set_up_wrestler);
-    RunRecord second = run_fight(0x1F, 0x10, place_wrestler_data, set_up_wrestler);
+    FightRunRecord first = run_fight(0x1F, 0x10, place_wrestler_data, set_up_wrestler);
+    FightRunRecord second = run_fight(0x1F, 0x10, place_wrestler_data, set_up_wrestler);
     EXPECT_EQ(first.hashes, second.hashes);
 
     expect_fight_ended(first, 0xFD);
@@ -203,7 +203,7 @@ TEST(BossFightRun, TheWrestlerComesDownFightsAndEndsTheStagesFight)
 
 // ---- The stage 7 boss ------------------------------------------------------
 
-void place_stage_7_data()
+void place_stage_7_run_data()
 {
     constexpr uint8_t bank = 0x11;
     place_banked(bank, 0x7A4D, {50, 50, 50, 50});
@@ -237,8 +237,8 @@ void set_up_stage_7_boss()
 
 TEST(BossFightRun, TheStage7BossEntersWithItsHelpersFightsAndEndsTheStagesFight)
 {
-    RunRecord first = run_fight(0x37, 0x11, place_stage_7_data, set_up_stage_7_boss);
-    RunRecord second = run_fight(0x37, 0x11, place_stage_7_data, set_up_stage_7_boss);
+    FightRunRecord first = run_fight(0x37, 0x11, place_stage_7_run_data, set_up_stage_7_boss);
+    FightRunRecord second = run_fight(0x37, 0x11, place_stage_7_run_data, set_up_stage_7_boss);
     EXPECT_EQ(first.hashes, second.hashes);
 
     expect_fight_ended(first, 0);
@@ -283,8 +283,8 @@ void count_scene_pieces(int frame)
 
 TEST(BossFightRun, TheFootballPlayerComesOutFightsAndEndsTheStagesFight)
 {
-    RunRecord first = run_fight(0x19, football_data::bank, football_data::place_football_data, set_up_football_player, count_scene_pieces, boss::state_timer);
-    RunRecord second = run_fight(0x19, football_data::bank, football_data::place_football_data, set_up_football_player, count_scene_pieces, boss::state_timer);
+    FightRunRecord first = run_fight(0x19, football_data::bank, football_data::place_football_data, set_up_football_player, count_scene_pieces, boss::state_timer);
+    FightRunRecord second = run_fight(0x19, football_data::bank, football_data::place_football_data, set_up_football_player, count_scene_pieces, boss::state_timer);
     EXPECT_EQ(first.hashes, second.hashes);
 
     expect_fight_ended(first, 0);
@@ -327,8 +327,8 @@ void make_players_ready(int frame)
 
 TEST(BossFightRun, TheBalloonEntersFightsIsBeatenAndLandsWhenThePlayersAreReady)
 {
-    RunRecord first = run_fight(0x05, balloon_data::bank, place_balloon_fight_data, set_up_balloon, make_players_ready);
-    RunRecord second = run_fight(0x05, balloon_data::bank, place_balloon_fight_data, set_up_balloon, make_players_ready);
+    FightRunRecord first = run_fight(0x05, balloon_data::bank, place_balloon_fight_data, set_up_balloon, make_players_ready);
+    FightRunRecord second = run_fight(0x05, balloon_data::bank, place_balloon_fight_data, set_up_balloon, make_players_ready);
     EXPECT_EQ(first.hashes, second.hashes);
 
     ASSERT_NE(first.end_frame, 0);
@@ -364,8 +364,8 @@ void set_up_bear()
 
 TEST(BossFightRun, TheBearBreaksThroughFightsGrowsAndBlinksOut)
 {
-    RunRecord first = run_fight(0x20, bear_data::bank, bear_data::place_bear_data, set_up_bear, nullptr, bear::state);
-    RunRecord second = run_fight(0x20, bear_data::bank, bear_data::place_bear_data, set_up_bear, nullptr, bear::state);
+    FightRunRecord first = run_fight(0x20, bear_data::bank, bear_data::place_bear_data, set_up_bear, nullptr, bear::state);
+    FightRunRecord second = run_fight(0x20, bear_data::bank, bear_data::place_bear_data, set_up_bear, nullptr, bear::state);
     EXPECT_EQ(first.hashes, second.hashes);
 
     expect_fight_ended(first, 0);
@@ -397,8 +397,8 @@ void set_up_gangsters()
 
 TEST(BossFightRun, TheGangstersWalkInFightAndTheSecondToGoEndsTheStagesFight)
 {
-    RunRecord first = run_fight(0x3E, gangster_data::bank, gangster_data::place_gangster_data, set_up_gangsters, nullptr, boss::state_timer);
-    RunRecord second = run_fight(0x3E, gangster_data::bank, gangster_data::place_gangster_data, set_up_gangsters, nullptr, boss::state_timer);
+    FightRunRecord first = run_fight(0x3E, gangster_data::bank, gangster_data::place_gangster_data, set_up_gangsters, nullptr, boss::state_timer);
+    FightRunRecord second = run_fight(0x3E, gangster_data::bank, gangster_data::place_gangster_data, set_up_gangsters, nullptr, boss::state_timer);
     EXPECT_EQ(first.hashes, second.hashes);
 
     expect_fight_ended(first, 0);
@@ -431,8 +431,8 @@ void set_up_stage_8_boss()
 
 TEST(BossFightRun, TheStage8BossFightsThroughHisThreeBarsAndEndsTheStagesFight)
 {
-    RunRecord first = run_fight(0x76, stage_8_data::bank, stage_8_data::place_stage_8_data, set_up_stage_8_boss, nullptr, boss::state_timer);
-    RunRecord second = run_fight(0x76, stage_8_data::bank, stage_8_data::place_stage_8_data, set_up_stage_8_boss, nullptr, boss::state_timer);
+    FightRunRecord first = run_fight(0x76, stage_8_data::bank, stage_8_data::place_stage_8_data, set_up_stage_8_boss, nullptr, boss::state_timer);
+    FightRunRecord second = run_fight(0x76, stage_8_data::bank, stage_8_data::place_stage_8_data, set_up_stage_8_boss, nullptr, boss::state_timer);
     EXPECT_EQ(first.hashes, second.hashes);
 
     expect_fight_ended(first, field_byte(boss_record, static_cast<uint16_t>(stage_8_boss::own_random + 1)));
@@ -485,9 +485,9 @@ size_t first_at(const std::vector<uint8_t>& states, uint8_t state)
 TEST(BossFightRun, TheStage6BossGrowsFightsItsFourPhasesAndEndsTheStagesFight)
 {
     using namespace dreamland_data;
-    RunRecord first = run_fight(0x78, bank, place_dreamland_data, set_up_dreamland_boss, link_chain_tail);
+    FightRunRecord first = run_fight(0x78, bank, place_dreamland_data, set_up_dreamland_boss, link_chain_tail);
     std::vector<uint8_t> first_tail_states = chain_tail_states;
-    RunRecord second = run_fight(0x78, bank, place_dreamland_data, set_up_dreamland_boss, link_chain_tail);
+    FightRunRecord second = run_fight(0x78, bank, place_dreamland_data, set_up_dreamland_boss, link_chain_tail);
     EXPECT_EQ(first.hashes, second.hashes);
 
     ASSERT_NE(first.end_frame, 0);
@@ -567,9 +567,9 @@ bool robot_removed(uint8_t)
 
 TEST(BossFightRun, TheFinalRobotEntersFightsThroughItsFivePhasesAndLeavesItsLastObject)
 {
-    RunRecord first = run_fight(grist_robot::type, grist_robot_data::bank, place_robot_fight_data, set_up_robot, robot_scene,
+    FightRunRecord first = run_fight(grist_robot::type, grist_robot_data::bank, place_robot_fight_data, set_up_robot, robot_scene,
                                 object::state, robot_removed);
-    RunRecord second = run_fight(grist_robot::type, grist_robot_data::bank, place_robot_fight_data, set_up_robot, robot_scene,
+    FightRunRecord second = run_fight(grist_robot::type, grist_robot_data::bank, place_robot_fight_data, set_up_robot, robot_scene,
                                  object::state, robot_removed);
     EXPECT_EQ(first.hashes, second.hashes);
 

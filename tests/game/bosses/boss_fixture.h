@@ -15,6 +15,10 @@
 
 namespace boss_fixture {
 
+// The record the boss takes and player 1's.
+constexpr uint16_t boss_record = object_slots::enemy_objects;
+constexpr uint16_t player_1 = object_slots::players;
+
 // A fresh bench: the tables of the enemy fixture, records empty, the floor
 // map all 0, the sound queue empty; `place_more` puts further ROM bytes in
 // before the tables load.

@@ -11,7 +11,7 @@ namespace {
 
 using boss_fixture::queued_sounds;
 
-constexpr uint16_t boss = object_slots::enemy_objects;
+using boss_fixture::boss_record;
 constexpr uint16_t limits = 0xF300;   // the byte for n players at 0xF300 + n
 
 void place_limits()
@@ -31,14 +31,14 @@ TEST_F(BossRoutines, AHitOfKind16OrLessOrNegativeChangesNothing)
         place_object(enemy_slot(0), {{object::flags, 0xE0}, {object::hit_received, received}, {object::damage, 9},
                                      {object::hit_kind, 3}, {object::vitality, 1}, {object::attacker, 0x4A40}});
         std::vector<uint8_t> before = take_ram();
-        RoutineResult result = hit_by_player_check(boss, limits, 0x1234);
+        RoutineResult result = hit_by_player_check(boss_record, limits, 0x1234);
         EXPECT_TRUE(ram_changes(before, take_ram()).empty()) << int(received);
         EXPECT_EQ(result.flag, 1);
         EXPECT_EQ(result.value, 0);
         EXPECT_EQ(result.second, 0x1234);
     }
     place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::hit_received, 20}});
-    EXPECT_EQ(hit_by_player_check(boss, limits, 0).flag, 1);   // not struck this frame
+    EXPECT_EQ(hit_by_player_check(boss_record, limits, 0).flag, 1);   // not struck this frame
 }
 
 TEST_F(BossRoutines, APlayersHitIsCreditedAndBeatsAtTheLimitItself)
@@ -56,17 +56,17 @@ TEST_F(BossRoutines, APlayersHitIsCreditedAndBeatsAtTheLimitItself)
         place_object(enemy_slot(0), {{object::flags, 0xE4}, {object::hit_received, 17}, {object::damage, 9},
                                      {object::hit_kind, 3}, {object::vitality, c.vitality},
                                      {object::points, 0x03}, {object::attacker, player}});
-        RoutineResult result = hit_by_player_check(boss, limits, 0);
+        RoutineResult result = hit_by_player_check(boss_record, limits, 0);
         EXPECT_EQ(result.flag, 0);
         EXPECT_EQ(result.value, c.beaten) << int(c.vitality);
         EXPECT_EQ(result.second, player);
-        EXPECT_EQ(field_byte(boss, object::flags), 0x80);
-        EXPECT_EQ(field_byte(boss, object::damage), 0);
-        EXPECT_EQ(field_byte(boss, object::hit_kind), 0);
+        EXPECT_EQ(field_byte(boss_record, object::flags), 0x80);
+        EXPECT_EQ(field_byte(boss_record, object::damage), 0);
+        EXPECT_EQ(field_byte(boss_record, object::hit_kind), 0);
         EXPECT_EQ(field_byte(player, object::behaviour), 17);
-        EXPECT_EQ(field_word(player, player_field::held_object), boss);
-        EXPECT_EQ(field_byte(boss, object::vitality), c.beaten ? 0 : c.vitality);
-        EXPECT_EQ(field_byte(boss, object::points), c.beaten ? 0x50 : 0x03);
+        EXPECT_EQ(field_word(player, player_field::held_object), boss_record);
+        EXPECT_EQ(field_byte(boss_record, object::vitality), c.beaten ? 0 : c.vitality);
+        EXPECT_EQ(field_byte(boss_record, object::points), c.beaten ? 0x50 : 0x03);
         EXPECT_EQ(queued_sounds(), std::vector<uint16_t>{0x6600});
     }
 }
@@ -80,10 +80,10 @@ TEST_F(BossRoutines, AHitByAnObjectOfList1CreditsNoPlayerButItsOwnBits)
     place_object(enemy_slot(0), {{object::flags, 0xE0}, {object::hit_received, 30}, {object::vitality, 4},
                                  {object::attacker, thrown}});
     std::vector<uint8_t> before = take_ram();
-    RoutineResult result = hit_by_player_check(boss, limits, 0);
+    RoutineResult result = hit_by_player_check(boss_record, limits, 0);
     EXPECT_EQ(result.value, 1);
     EXPECT_EQ(result.second, thrown);
-    EXPECT_EQ(field_byte(boss, object::points), 0x30);
+    EXPECT_EQ(field_byte(boss_record, object::points), 0x30);
     for (const RamChange& change : ram_changes(before, take_ram()))
         EXPECT_FALSE(change.address >= 0x4A40 && change.address < 0x4D40) << std::hex << change.address;
 }
@@ -91,24 +91,24 @@ TEST_F(BossRoutines, AHitByAnObjectOfList1CreditsNoPlayerButItsOwnBits)
 TEST_F(BossRoutines, TheAttackHoldsOnlyOnMarkedFrames)
 {
     place_object(enemy_slot(0), {{object::flags, 0xC4}, {object::animation_flags, 0x03}});
-    EXPECT_EQ(set_attack_on_mark(boss, 0x0C13), 1);
-    EXPECT_EQ(field_byte(boss, object::damage), 0x0C);
-    EXPECT_EQ(field_byte(boss, object::hit_kind), 0x13);
-    EXPECT_EQ(field_byte(boss, object::flags), 0xC0);
-    field_byte(boss, object::animation_flags) = 0;
-    field_byte(boss, object::flags) = 0xC4;
-    EXPECT_EQ(set_attack_on_mark(boss, 0x0C13), 0);
-    EXPECT_EQ(field_byte(boss, object::damage), 0);
-    EXPECT_EQ(field_byte(boss, object::hit_kind), 0);
-    EXPECT_EQ(field_byte(boss, object::flags), 0xC4);
+    EXPECT_EQ(set_attack_on_mark(boss_record, 0x0C13), 1);
+    EXPECT_EQ(field_byte(boss_record, object::damage), 0x0C);
+    EXPECT_EQ(field_byte(boss_record, object::hit_kind), 0x13);
+    EXPECT_EQ(field_byte(boss_record, object::flags), 0xC0);
+    field_byte(boss_record, object::animation_flags) = 0;
+    field_byte(boss_record, object::flags) = 0xC4;
+    EXPECT_EQ(set_attack_on_mark(boss_record, 0x0C13), 0);
+    EXPECT_EQ(field_byte(boss_record, object::damage), 0);
+    EXPECT_EQ(field_byte(boss_record, object::hit_kind), 0);
+    EXPECT_EQ(field_byte(boss_record, object::flags), 0xC4);
 }
 
 TEST_F(BossRoutines, TheHitBoxRecordGivesItsHeightToTheZOffset)
 {
     place_fixed(0xF310, {11, 12, 13, 0xF4});
     place_object(enemy_slot(0), {{object::box_y, 7}});
-    load_hit_box(boss, 0xF310);
-    EXPECT_EQ(ram_bytes(boss + object::box_width, 6), (std::vector<uint8_t>{11, 12, 13, 0xF4, 7, 13}));
+    load_hit_box(boss_record, 0xF310);
+    EXPECT_EQ(ram_bytes(boss_record + object::box_width, 6), (std::vector<uint8_t>{11, 12, 13, 0xF4, 7, 13}));
     EXPECT_EQ(pointer_register, 0xF312);
 }
 
@@ -145,13 +145,13 @@ TEST_F(BossRoutines, WallsStopTheAxisTheyBlockAndTheLayerFollowsTheCellEntered)
         fill_floor_map(0);
         place_floor_rows(0, 4, {{c.y_only, c.both}, {0x00, c.x_only}});
         place_mover(20, 8);
-        EXPECT_EQ(wall_and_floor_tests(boss), 0) << c.what;
-        EXPECT_EQ(field_word(boss, object::x_speed), c.x_speed) << c.what;
-        EXPECT_EQ(field_word(boss, object::y_speed), c.y_speed) << c.what;
-        EXPECT_EQ(field_word(boss, object::ground), c.ground) << c.what;
-        EXPECT_EQ(field_word(boss, object::z_speed), c.z_speed) << c.what;
-        EXPECT_EQ(field_byte(boss, object::facing) & 0x30, c.layer) << c.what;
-        EXPECT_EQ(field_word(boss, object::z), 20) << c.what;
+        EXPECT_EQ(wall_and_floor_tests(boss_record), 0) << c.what;
+        EXPECT_EQ(field_word(boss_record, object::x_speed), c.x_speed) << c.what;
+        EXPECT_EQ(field_word(boss_record, object::y_speed), c.y_speed) << c.what;
+        EXPECT_EQ(field_word(boss_record, object::ground), c.ground) << c.what;
+        EXPECT_EQ(field_word(boss_record, object::z_speed), c.z_speed) << c.what;
+        EXPECT_EQ(field_byte(boss_record, object::facing) & 0x30, c.layer) << c.what;
+        EXPECT_EQ(field_word(boss_record, object::z), 20) << c.what;
     }
 }
 
@@ -159,16 +159,16 @@ TEST_F(BossRoutines, LandingOnTheCellAheadStopsTheFallAndTheAirborneFlag)
 {
     place_floor_rows(0, 4, {{0x00, 0x02}});
     place_mover(16, 0);
-    set_object_fields(boss, {{object::z_speed, 0xFF00}});
-    EXPECT_EQ(wall_and_floor_tests(boss), 1);
-    EXPECT_EQ(field_word(boss, object::z), 16);
-    EXPECT_EQ(field_word(boss, object::ground), 16);
-    EXPECT_EQ(field_word(boss, object::z_speed), 0);
-    EXPECT_EQ(field_byte(boss, object::flags), 0x80);
+    set_object_fields(boss_record, {{object::z_speed, 0xFF00}});
+    EXPECT_EQ(wall_and_floor_tests(boss_record), 1);
+    EXPECT_EQ(field_word(boss_record, object::z), 16);
+    EXPECT_EQ(field_word(boss_record, object::ground), 16);
+    EXPECT_EQ(field_word(boss_record, object::z_speed), 0);
+    EXPECT_EQ(field_byte(boss_record, object::flags), 0x80);
 
-    field_byte(boss, object::flags) = 0x88;   // at rest already: the flag stays
-    EXPECT_EQ(fall_to_floor(boss, 16), 1);
-    EXPECT_EQ(field_byte(boss, object::flags), 0x88);
+    field_byte(boss_record, object::flags) = 0x88;   // at rest already: the flag stays
+    EXPECT_EQ(fall_to_floor(boss_record, 16), 1);
+    EXPECT_EQ(field_byte(boss_record, object::flags), 0x88);
 }
 
 TEST_F(BossRoutines, TheEdgesStopAt112MovingLeftAndPast320Standing)
@@ -184,9 +184,9 @@ TEST_F(BossRoutines, TheEdgesStopAt112MovingLeftAndPast320Standing)
                    Case{320, 0x0100, true}, Case{100, 0x0100, false}}) {
         place_object(enemy_slot(0), {{object::flags, 0x80}, {object::x, c.x}, {object::y, 100},
                                      {object::x_speed, c.speed}, {object::ground, 40}});
-        EXPECT_EQ(move_x_and_test_edges(boss), 1);
-        EXPECT_EQ(field_word(boss, object::x_speed), c.stops ? 0 : c.speed) << c.x;
-        EXPECT_EQ(field_word(boss, object::z), c.stops ? 40 : 0) << c.x;
+        EXPECT_EQ(move_x_and_test_edges(boss_record), 1);
+        EXPECT_EQ(field_word(boss_record, object::x_speed), c.stops ? 0 : c.speed) << c.x;
+        EXPECT_EQ(field_word(boss_record, object::z), c.stops ? 40 : 0) << c.x;
     }
 }
 
@@ -209,10 +209,10 @@ TEST_F(BossRoutines, AKnockBackFliesAwayFromTheSidesElseTheWayTheAttackerFaces)
         place_object(enemy_slot(0), {{object::flags, 0x80}, {object::x, c.x}, {object::y, 100},
                                      {object::attacker, attacker}});
         pointer_register = 0x0180;
-        bounce_between_sides(boss, 0x0400);
-        EXPECT_EQ(field_word(boss, object::x_speed), c.speed) << c.x << " " << int(c.attacker_facing);
-        EXPECT_EQ(field_word(boss, object::z_speed), 0x0400);
-        EXPECT_EQ(field_byte(boss, object::flags), 0x88);
+        bounce_between_sides(boss_record, 0x0400);
+        EXPECT_EQ(field_word(boss_record, object::x_speed), c.speed) << c.x << " " << int(c.attacker_facing);
+        EXPECT_EQ(field_word(boss_record, object::z_speed), 0x0400);
+        EXPECT_EQ(field_byte(boss_record, object::flags), 0x88);
     }
 }
 
@@ -230,12 +230,12 @@ TEST_F(BossRoutines, TheHeadingTurnsByTheOffsetTowardThePointBesideTheOther)
     };
     for (Case c : {Case{0x00, 0x10}, Case{0x10, 0x00}, Case{0xF0, 0x00}, Case{0x90, 0xA0}, Case{0x70, 0x60}}) {
         ram_byte(ram::boss_heading) = c.heading;
-        turn_heading_toward(boss, other, 0x10);
+        turn_heading_toward(boss_record, other, 0x10);
         EXPECT_EQ(ram_byte(ram::boss_heading), c.after) << int(c.heading);
     }
-    EXPECT_EQ(offset_ahead_of_facing(boss), 0x0018);
-    field_byte(boss, object::facing) = 0x50;
-    EXPECT_EQ(offset_ahead_of_facing(boss), 0x50E8);
+    EXPECT_EQ(offset_ahead_of_facing(boss_record), 0x0018);
+    field_byte(boss_record, object::facing) = 0x50;
+    EXPECT_EQ(offset_ahead_of_facing(boss_record), 0x50E8);
 }
 
 // ---- Player searches -------------------------------------------------------
@@ -271,11 +271,11 @@ TEST_F(BossRoutines, RangeSearchesSkipPlayersNotPlaying)
     set_ram_word(ram::player_range_x, 21);
     set_ram_word(ram::player_range_y, 6);
     ram_byte(ram::playing) = 0x0C;   // players 3 and 4: 20 and 30 away
-    RoutineResult found = find_player_in_range(boss);
+    RoutineResult found = find_player_in_range(boss_record);
     EXPECT_EQ(found.flag, 1);
     EXPECT_EQ(found.value, player_object(2));
     set_ram_word(ram::player_range_x, 20);   // strict: 20 is out
-    found = find_player_in_range(boss);
+    found = find_player_in_range(boss_record);
     EXPECT_EQ(found.flag, 0);
     EXPECT_EQ(found.value, player_object(3));
 

@@ -16,11 +16,12 @@
 #include "tests/kit/fake_program.h"
 
 namespace {
+namespace dreamland_boss_test {
 
 using namespace dreamland;
 
-constexpr uint16_t boss_record = object_slots::enemy_objects;
-constexpr uint16_t player_1 = object_slots::players;
+using boss_fixture::boss_record;
+using boss_fixture::player_1;
 
 struct DreamlandBoss : testing::Test {
     void SetUp() override
@@ -795,4 +796,5 @@ TEST_F(DreamlandChain, TheDeathSequenceLetsObjectsGoBlinksOutAndEndsTheFight)
     EXPECT_EQ(ram_byte(ram::step_phase), 1);
 }
 
+}  // namespace dreamland_boss_test
 }  // namespace

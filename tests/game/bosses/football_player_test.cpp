@@ -10,11 +10,12 @@
 #include "tests/game/bosses/football_data.h"
 
 namespace {
+namespace football_player_test {
 
 using namespace football_player;
 
-constexpr uint16_t boss_record = object_slots::enemy_objects;
-constexpr uint16_t player_1 = object_slots::players;
+using boss_fixture::boss_record;
+using boss_fixture::player_1;
 using football_data::bank;
 using football_data::place_football_data;
 
@@ -232,4 +233,5 @@ TEST_F(FootballPlayer, TheTackleAreaHurtsFor21Frames)
     EXPECT_EQ(field_byte(area, object::flags), 0);
 }
 
+}  // namespace football_player_test
 }  // namespace

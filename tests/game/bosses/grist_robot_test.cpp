@@ -14,12 +14,13 @@
 #include "tests/game/bosses/grist_robot_data.h"
 
 namespace {
+namespace grist_robot_test {
 
 using namespace grist_robot;
 namespace data = grist_robot_data;
 
 constexpr uint16_t robot_record = object_slots::enemy_objects;
-constexpr uint16_t player_1 = object_slots::players;
+using boss_fixture::player_1;
 
 uint16_t list_1(uint16_t i)
 {
@@ -916,4 +917,5 @@ TEST_F(GristRobot, WithoutAFreeRecordTheObjectIsNotMadeAndEachProgramGoesItsWay)
     EXPECT_EQ(field_word(list_1(0), final_object_part), list_1(6));
 }
 
+}  // namespace grist_robot_test
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint16_t boss = object_slots::enemy_objects;
+using boss_fixture::boss_record;
 constexpr uint16_t first_slot = board_address::palette_slots;
 constexpr uint8_t row = 2;
 constexpr uint8_t piece = 30;   // A
@@ -48,9 +48,9 @@ struct HurtGauge : testing::Test {
 
     static void frame(uint8_t vitality)
     {
-        field_byte(boss, object::vitality) = vitality;
+        field_byte(boss_record, object::vitality) = vitality;
         clear_recorded_writes();
-        update_hurt_gauge(boss, static_cast<uint16_t>(piece << 8 | row));
+        update_hurt_gauge(boss_record, static_cast<uint16_t>(piece << 8 | row));
     }
     static bool palette_untouched() { return writes_between(0x3C00, 0x3DFF).empty(); }
 };
@@ -58,37 +58,37 @@ struct HurtGauge : testing::Test {
 TEST_F(HurtGauge, LosesOnePieceForEachThirtyVitalityAndTheLastAtZero)
 {
     frame(200);   // the gauge starts: 5 pieces, row word 0 in a new slot
-    EXPECT_EQ(field_byte(boss, boss::gauge_pieces), 5);
-    EXPECT_EQ(field_byte(boss, boss::gauge_start_vitality), 200);
-    EXPECT_EQ(field_word(boss, boss::gauge_slot), first_slot);
+    EXPECT_EQ(field_byte(boss_record, boss::gauge_pieces), 5);
+    EXPECT_EQ(field_byte(boss_record, boss::gauge_start_vitality), 200);
+    EXPECT_EQ(field_word(boss_record, boss::gauge_slot), first_slot);
     EXPECT_EQ(ram_byte(ram::palette_request_kind), 2);
     EXPECT_EQ(running_program(first_slot), program_of_word(0));
 
     frame(200);   // t = 150: the count runs to 5, nothing changes
     EXPECT_TRUE(palette_untouched());
-    EXPECT_EQ(field_byte(boss, boss::gauge_pieces), 5);
+    EXPECT_EQ(field_byte(boss_record, boss::gauge_pieces), 5);
 
     frame(170);   // t = 120 = 4 x 30: four pieces, word 4 in the same slot
-    EXPECT_EQ(field_byte(boss, boss::gauge_pieces), 4);
+    EXPECT_EQ(field_byte(boss_record, boss::gauge_pieces), 4);
     EXPECT_EQ(ram_byte(ram::palette_request_kind), 8);
     EXPECT_EQ(running_program(first_slot), program_of_word(4));
     EXPECT_EQ(board_read(first_slot + 8), 0);   // no second slot
 
     frame(100);   // t = 50: two pieces, word 2 only (word 3 is skipped)
-    EXPECT_EQ(field_byte(boss, boss::gauge_pieces), 2);
+    EXPECT_EQ(field_byte(boss_record, boss::gauge_pieces), 2);
     EXPECT_EQ(running_program(first_slot), program_of_word(2));
     EXPECT_EQ(board_read(first_slot + 8), 0);
 
     frame(49);    // t wraps to 255: nothing changes
     EXPECT_TRUE(palette_untouched());
-    EXPECT_EQ(field_byte(boss, boss::gauge_pieces), 2);
+    EXPECT_EQ(field_byte(boss_record, boss::gauge_pieces), 2);
 
     frame(120);   // vitality back up (t = 70 needs 3): pieces never grow back
     EXPECT_TRUE(palette_untouched());
-    EXPECT_EQ(field_byte(boss, boss::gauge_pieces), 2);
+    EXPECT_EQ(field_byte(boss_record, boss::gauge_pieces), 2);
 
     frame(0);     // beaten: no pieces, word 0
-    EXPECT_EQ(field_byte(boss, boss::gauge_pieces), 0);
+    EXPECT_EQ(field_byte(boss_record, boss::gauge_pieces), 0);
     EXPECT_EQ(ram_byte(ram::palette_request_kind), 8);
     EXPECT_EQ(running_program(first_slot), program_of_word(0));
 
@@ -102,8 +102,8 @@ TEST_F(HurtGauge, ABossBeatenBeforeItsFirstFrameNeverStartsAGauge)
     frame(0);
     frame(0);
     EXPECT_TRUE(palette_untouched());
-    EXPECT_EQ(field_word(boss, boss::gauge_slot), 0);
-    EXPECT_EQ(field_byte(boss, boss::gauge_pieces), 0);
+    EXPECT_EQ(field_word(boss_record, boss::gauge_slot), 0);
+    EXPECT_EQ(field_byte(boss_record, boss::gauge_pieces), 0);
     EXPECT_EQ(ram_byte(ram::palette_request_kind), 0);
 }
 
@@ -111,15 +111,15 @@ TEST_F(HurtGauge, AStartWithEverySlotBusyIsTriedAgainWithTheNewVitality)
 {
     for (uint16_t slot = 0; slot < 64; ++slot) board_write(static_cast<uint16_t>(first_slot + 8 * slot), 1);
     frame(200);
-    EXPECT_EQ(field_word(boss, boss::gauge_slot), 0);
-    EXPECT_EQ(field_byte(boss, boss::gauge_pieces), 5);
+    EXPECT_EQ(field_word(boss_record, boss::gauge_slot), 0);
+    EXPECT_EQ(field_byte(boss_record, boss::gauge_pieces), 5);
 
     board_write(first_slot + 8 * 5, 0);
     frame(150);   // starts again, now from 150
-    EXPECT_EQ(field_word(boss, boss::gauge_slot), first_slot + 8 * 5);
-    EXPECT_EQ(field_byte(boss, boss::gauge_start_vitality), 150);
+    EXPECT_EQ(field_word(boss_record, boss::gauge_slot), first_slot + 8 * 5);
+    EXPECT_EQ(field_byte(boss_record, boss::gauge_start_vitality), 150);
     frame(120);   // 30 below 150: four pieces
-    EXPECT_EQ(field_byte(boss, boss::gauge_pieces), 4);
+    EXPECT_EQ(field_byte(boss_record, boss::gauge_pieces), 4);
 }
 
 }  // namespace

@@ -25,9 +25,9 @@
 
 namespace {
 
-constexpr uint64_t most_frames = 2000;
+constexpr uint64_t most_idle_frames = 2000;
 
-struct RunRecord {
+struct IdleRunRecord {
     std::vector<uint64_t> board_hashes;
     std::vector<uint8_t> states;   // the idle object's state after each frame, 0xFF while there is none
     std::vector<uint16_t> sounds;
@@ -36,7 +36,7 @@ struct RunRecord {
     uint64_t freed_frame = 0;
 };
 
-RunRecord* recording = nullptr;
+IdleRunRecord* recording = nullptr;
 
 // Every animation of kind 0xAE and kind 4's animation 0 (and the player's,
 // kind 0) in bank 6: a frame of 8, a marked frame of 8, then the end mark
@@ -82,7 +82,7 @@ void run_irq()
 
 void run_host_frame()
 {
-    RunRecord& record = *recording;
+    IdleRunRecord& record = *recording;
     record.board_hashes.push_back(board_state_hash());
     if (ram_byte(ram::idle_object_active)) record.idle_record = ram_word(ram::idle_object);
     uint16_t idle_record = record.idle_record;
@@ -98,13 +98,13 @@ void run_host_frame()
     set_ram_word(ram::sound_queue_read, read);
     set_draw_this_frame(0);
     if ((record.freed_frame != 0 && record.board_hashes.size() >= record.freed_frame + 4) ||
-        record.board_hashes.size() >= most_frames)
+        record.board_hashes.size() >= most_idle_frames)
         leave_program(program_leave_exit, 0);
 }
 
-RunRecord run_idle_object()
+IdleRunRecord run_idle_object()
 {
-    RunRecord record;
+    IdleRunRecord record;
     recording = &record;
     EXPECT_EQ(run_scene_program({run_reset, scene_firq_acknowledge, run_irq}, run_host_frame, place_run_data, [] {}), 0);
     recording = nullptr;
@@ -122,8 +122,8 @@ std::vector<uint8_t> state_order(const std::vector<uint8_t>& states)
 
 TEST(IdleObjectRun, ComesHangsChasesCatchesAndLeaves)
 {
-    RunRecord first = run_idle_object();
-    RunRecord second = run_idle_object();
+    IdleRunRecord first = run_idle_object();
+    IdleRunRecord second = run_idle_object();
     EXPECT_EQ(first.board_hashes, second.board_hashes);
 
     ASSERT_NE(first.freed_frame, 0u);

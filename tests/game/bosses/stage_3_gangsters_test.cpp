@@ -10,11 +10,12 @@
 #include "tests/game/bosses/gangster_data.h"
 
 namespace {
+namespace stage_3_gangsters_test {
 
 using namespace gangster;
 
 constexpr uint16_t leader = object_slots::enemy_objects;
-constexpr uint16_t player_1 = object_slots::players;
+using boss_fixture::player_1;
 using gangster_data::bank;
 
 uint16_t partner_record()
@@ -357,4 +358,5 @@ TEST_F(Gangsters, TheWindUpIsSlowOnlyOnAWinningRollAgainstAGroundedTargetOrWithO
     }
 }
 
+}  // namespace stage_3_gangsters_test
 }  // namespace

@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr uint16_t boss_record = object_slots::enemy_objects;
-constexpr uint16_t player_1 = object_slots::players;
+using boss_fixture::boss_record;
+using boss_fixture::player_1;
 constexpr uint8_t bank = 0x11;
-constexpr uint8_t beaten_health_1p = 50;
+constexpr uint8_t stage_7_beaten_health_1p = 50;
 
 uint16_t helper_record(uint16_t n)
 {
@@ -37,7 +37,7 @@ void place_words(uint16_t address, std::initializer_list<uint16_t> words)
 
 void place_stage_7_data()
 {
-    place_banked(bank, 0x7A4D, {beaten_health_1p, 60, 70, 80});
+    place_banked(bank, 0x7A4D, {stage_7_beaten_health_1p, 60, 70, 80});
     place_banked(bank, 0x7A51, {30, 30, 30, 30});
     for (uint8_t n = 0; n < 14; ++n) place_words(static_cast<uint16_t>(0x7A55 + 2 * n), {static_cast<uint16_t>((0x40 + n) << 8 | n)});
     for (uint8_t n = 0; n < 3; ++n)
@@ -59,7 +59,7 @@ void place_stage_7_data()
     place_fixed(0xF400, {0, 0, 0, 1, 0, 2, 0, 3, 0, 4});
 }
 
-void expect_pose(uint8_t entry)
+void expect_stage_7_pose(uint8_t entry)
 {
     EXPECT_EQ(field_byte(boss_record, object::kind), 0x40 + entry);
     EXPECT_EQ(field_byte(boss_record, object::animation), 0x80 | entry);
@@ -138,11 +138,11 @@ TEST_F(Stage7Boss, TwoHitsHurtAndTheThirdJumpsAwayOrKnocksDown)
         EXPECT_EQ(field_byte(boss_record, object::facing) & 0x40, c.facing) << c.x;
         EXPECT_EQ(field_word(boss_record, object::x_speed), c.x_speed) << c.x;
         if (c.state == 4) {
-            expect_pose(9);
+            expect_stage_7_pose(9);
             EXPECT_EQ(field_word(boss_record, object::z_speed), 0x0900 - 0x60);
             EXPECT_EQ(field_byte(boss_record, object::flags), 0x88);
         } else {
-            expect_pose(5);
+            expect_stage_7_pose(5);
         }
     }
     EXPECT_EQ(field_byte(player_1, object::behaviour), 1);
@@ -155,7 +155,7 @@ TEST_F(Stage7Boss, AHitWithoutVitalityKnocksDownWithTheInPlaySound)
     hit(19);
     frame();
     EXPECT_EQ(field_byte(boss_record, object::state), 0xFE);
-    expect_pose(5);
+    expect_stage_7_pose(5);
     EXPECT_EQ(boss_fixture::queued_sounds(), (std::vector<uint16_t>{0x6600, 0x6600}));
 }
 
@@ -200,7 +200,7 @@ TEST_F(Stage7Boss, WalkingWithoutAChanceCountsUpToTheDashThreshold)
     EXPECT_TRUE(stage_7_boss_choose_attack(boss_record));
     EXPECT_EQ(field_word(boss_record, stage_7_boss::approach_counter), 0);
     EXPECT_EQ(field_byte(boss_record, object::state), 3);
-    expect_pose(3);
+    expect_stage_7_pose(3);
     EXPECT_EQ(field_byte(boss_record, object::damage), 3);   // the dash box
     EXPECT_EQ(field_byte(boss_record, stage_7_boss::dash_direction), 0);   // straight at the player on its right
     EXPECT_EQ(field_word(boss_record, stage_7_boss::dash_timer), 160);
@@ -275,7 +275,7 @@ TEST_F(Stage7Boss, TheRowLimitHoldsOutsideTheEntranceOnly)
 TEST_F(Stage7Boss, BeatenItLies192FramesBlinks192AndLeavesItsHelpers)
 {
     place_object(list_1_slot(0), {{object::flags, 0x80}, {object::type, 0x37}});
-    place_boss({{object::state, 0xFE}, {object::vitality, beaten_health_1p}, {object::flags, 0xC8}});
+    place_boss({{object::state, 0xFE}, {object::vitality, stage_7_beaten_health_1p}, {object::flags, 0xC8}});
     set_field_word(boss_record, stage_7_boss::helpers, helper_record(0));
     set_field_word(boss_record, object::attacker, player_1);
     field_byte(player_1, object::shadow) = 0x21;
@@ -286,7 +286,7 @@ TEST_F(Stage7Boss, BeatenItLies192FramesBlinks192AndLeavesItsHelpers)
     EXPECT_EQ(field_byte(boss_record, object::step), 192);
     EXPECT_EQ(field_byte(boss_record, object::flags), 0x84);
     EXPECT_EQ(board_read(board_address::stage_7_boss_down_count), 3);
-    expect_pose(8);
+    expect_stage_7_pose(8);
 
     int frames = 0;
     while (field_byte(boss_record, object::flags) != 0 && frames < 500) {

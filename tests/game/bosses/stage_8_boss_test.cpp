@@ -13,11 +13,12 @@
 #include "tests/game/bosses/stage_8_data.h"
 
 namespace {
+namespace stage_8_boss_test {
 
 using namespace stage_8_boss;
 
-constexpr uint16_t boss_record = object_slots::enemy_objects;
-constexpr uint16_t player_1 = object_slots::players;
+using boss_fixture::boss_record;
+using boss_fixture::player_1;
 constexpr uint16_t bomb = object_slots::child_objects;
 using stage_8_data::bank;
 
@@ -377,4 +378,5 @@ TEST_F(Stage8Bombs, ALandingBombBurstsOrBounces)
     EXPECT_EQ(field_word(bomb, object::x_speed), 0x0100);
 }
 
+}  // namespace stage_8_boss_test
 }  // namespace

@@ -16,13 +16,13 @@
 namespace {
 
 constexpr uint16_t wrestler_record = object_slots::enemy_objects;
-constexpr uint16_t player_1 = object_slots::players;
+using boss_fixture::player_1;
 constexpr uint16_t lift_record = object_slots::child_objects;
-constexpr uint8_t beaten_health_1p = 50;
+constexpr uint8_t wrestler_beaten_health_1p = 50;
 
 void place_wrestler_tables()
 {
-    place_banked(0x10, 0x7E71, {beaten_health_1p, 60, 70, 80});
+    place_banked(0x10, 0x7E71, {wrestler_beaten_health_1p, 60, 70, 80});
     place_banked(0x10, 0x7E75, {30, 30, 30, 30});
     for (uint8_t n = 0; n < 16; ++n)
         place_banked(0x10, static_cast<uint16_t>(0x7E79 + 2 * n), {static_cast<uint8_t>(0x40 + n), n});
@@ -40,7 +40,7 @@ void place_wrestler_tables()
     place_fixed(0xF400, {0, 0, 0, 1, 0, 2, 0, 3, 0, 4});
 }
 
-void expect_pose(uint8_t entry)
+void expect_wrestler_pose(uint8_t entry)
 {
     EXPECT_EQ(field_byte(wrestler_record, object::kind), 0x40 + entry);
     EXPECT_EQ(field_byte(wrestler_record, object::animation), 0x80 | entry);
@@ -108,7 +108,7 @@ TEST_F(Wrestler, StateBytesSelectTheirSlotsAndAnOutsideByteRunsOnlyTheClampAndGa
         place_object(enemy_slot(0), {{object::flags, 0x88}, {object::state, state}, {object::vitality, 100},
                                      {object::x_speed, 0x0300}});
         frame();
-        expect_pose(13);
+        expect_wrestler_pose(13);
         EXPECT_EQ(field_byte(wrestler_record, object::step), 64) << int(state);
         EXPECT_EQ(field_byte(wrestler_record, object::action), 1) << int(state);
         EXPECT_EQ(field_word(wrestler_record, object::x_speed), 0) << int(state);
@@ -179,7 +179,7 @@ TEST_F(Wrestler, FourHitsHurtAndTheFifthKnocksDown)
         clear_hit();
         EXPECT_EQ(field_byte(wrestler_record, object::state), 0xFF) << int(n);
         EXPECT_EQ(field_byte(wrestler_record, boss::hurt_count), n);
-        expect_pose(3);
+        expect_wrestler_pose(3);
     }
     EXPECT_EQ(field_byte(wrestler_record, object::flags) & 0x44, 0);
     EXPECT_EQ(field_word(wrestler_record, object::x_speed), 0);
@@ -190,7 +190,7 @@ TEST_F(Wrestler, FourHitsHurtAndTheFifthKnocksDown)
     frame();
     EXPECT_EQ(field_byte(wrestler_record, object::state), 0xFE);
     EXPECT_EQ(field_byte(wrestler_record, boss::hurt_count), 0);
-    expect_pose(4);
+    expect_wrestler_pose(4);
     EXPECT_EQ(field_word(wrestler_record, object::x_speed), 0x0300);   // heading left: knocked to the right
     EXPECT_EQ(field_word(wrestler_record, object::z_speed), 0x0400 - 0x60);   // the knock-down's gravity ran
     EXPECT_EQ(box_damage(), 1);
@@ -228,7 +228,7 @@ TEST_F(Wrestler, OnePlayerWithBothChancesPassedGuards)
     EXPECT_EQ(field_byte(wrestler_record, object::state), 3);
     EXPECT_EQ(field_byte(wrestler_record, object::step), 64);
     EXPECT_EQ(field_byte(wrestler_record, object::flags) & object_flag::invulnerable, object_flag::invulnerable);
-    expect_pose(8);
+    expect_wrestler_pose(8);
     EXPECT_EQ(field_word(wrestler_record, object::x_speed), 0);
 }
 
@@ -259,7 +259,7 @@ TEST_F(Wrestler, SeveralPlayersGuardOnlyWithTwoInReachElseTakeTheJumpTest)
     ram_byte(ram::frame_counter_low) = 0x20;
     wrestler_choose_action(wrestler_record);
     EXPECT_EQ(ram_byte(ram::boss_chance_byte), 0x30);
-    expect_pose(7);
+    expect_wrestler_pose(7);
     EXPECT_EQ(field_word(wrestler_record, object::x_speed), 0x0180);
     EXPECT_EQ(field_word(wrestler_record, object::z_speed), 0x0700);
     EXPECT_EQ(field_byte(wrestler_record, object::flags), 0x88);
@@ -277,7 +277,7 @@ TEST_F(Wrestler, ASlowAttackStands32FramesBeforeTheStrike)
     }
     EXPECT_EQ(field_byte(wrestler_record, object::animation), 0x81);
     frame();
-    expect_pose(2);
+    expect_wrestler_pose(2);
     EXPECT_EQ(field_byte(wrestler_record, object::action), 1);
     EXPECT_EQ(field_byte(wrestler_record, object::flags) & object_flag::invulnerable, object_flag::invulnerable);
 }
@@ -336,7 +336,7 @@ TEST_F(Wrestler, TheImpactBoxLastsOneCollisionPassAndTheRecoveryPoseFollowsItsMa
         frame();
         EXPECT_EQ(box_damage(), 1);
         EXPECT_EQ(field_byte(wrestler_record, object::flags) & object_flag::hittable, 0);
-        expect_pose(marked ? 12 : 11);
+        expect_wrestler_pose(marked ? 12 : 11);
         clear_hit();
         for (int n = 1; n < 48; ++n) frame();
         EXPECT_EQ(field_byte(wrestler_record, object::state), 4);
@@ -351,14 +351,14 @@ TEST_F(Wrestler, TheImpactBoxLastsOneCollisionPassAndTheRecoveryPoseFollowsItsMa
 TEST_F(Wrestler, AboveTheBeatenHealthItLiesGetsUpAndWalks)
 {
     place_object(player_slot(0), {{object::flags, 0x80}, {object::x, 300}, {object::y, 100}});
-    place_object(enemy_slot(0), {{object::flags, 0x88}, {object::state, 0xFE}, {object::vitality, beaten_health_1p + 1},
+    place_object(enemy_slot(0), {{object::flags, 0x88}, {object::state, 0xFE}, {object::vitality, wrestler_beaten_health_1p + 1},
                                  {object::x, 200}, {object::y, 100}});
     frame();
-    expect_pose(13);
+    expect_wrestler_pose(13);
     for (int n = 1; n < 64; ++n) frame();
     EXPECT_EQ(field_byte(wrestler_record, object::action), 1);
     frame();
-    expect_pose(5);
+    expect_wrestler_pose(5);
     EXPECT_EQ(field_byte(wrestler_record, object::action), 2);
     frame();
     EXPECT_EQ(field_byte(wrestler_record, object::state), 0xFE);
@@ -373,7 +373,7 @@ TEST_F(Wrestler, AtTheBeatenHealthTheFightEnds128FramesAfterLanding)
 {
     place_object(player_slot(0), {{object::flags, 0x80}, {object::shadow, 0x35}});
     place_object(child_slot(0), {{object::flags, 0x80}});
-    place_object(enemy_slot(0), {{object::flags, 0xC8}, {object::state, 0xFE}, {object::vitality, beaten_health_1p}});
+    place_object(enemy_slot(0), {{object::flags, 0xC8}, {object::state, 0xFE}, {object::vitality, wrestler_beaten_health_1p}});
     set_field_word(wrestler_record, object::attacker, player_1);
     set_field_word(wrestler_record, wrestler::lift, lift_record);
     ram_byte(ram::step_phase) = 3;
@@ -383,7 +383,7 @@ TEST_F(Wrestler, AtTheBeatenHealthTheFightEnds128FramesAfterLanding)
     EXPECT_EQ(field_byte(wrestler_record, object::flags), 0x84);
     EXPECT_EQ(field_word(lift_record, object::z_speed), 0x0100);
     EXPECT_EQ(field_byte(wrestler_record, object::points), 0x30);
-    expect_pose(6);
+    expect_wrestler_pose(6);
     EXPECT_EQ(boss_fixture::queued_sounds(), std::vector<uint16_t>{0x9800});
 
     int frames = 0;

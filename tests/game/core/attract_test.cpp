@@ -32,8 +32,6 @@ void count_play_frame(uint16_t)
     played_inputs.push_back({ram_byte(0x4840), ram_byte(0x4844), ram_byte(0x4848), ram_byte(0x484C)});
 }
 
-uint16_t fill_nothing(uint16_t) { return 0; }
-
 struct Attract : testing::Test {
     void SetUp() override
     {
@@ -74,16 +72,6 @@ struct Attract : testing::Test {
         return sounds;
     }
 };
-
-uint8_t sprite_byte(uint16_t address)
-{
-    return board.sprite_ram[address - 0x2000];
-}
-
-uint16_t sprite_word(uint16_t address)
-{
-    return static_cast<uint16_t>(sprite_byte(address) << 8 | sprite_byte(static_cast<uint16_t>(address + 1)));
-}
 
 TEST_F(Attract, ThePartsFollowOneAnotherWithTheirFrameCounts)
 {
@@ -224,7 +212,7 @@ void place_rows()
     set_ram_bytes(0x49C8, {'M', 'N', 'O', 0x99, 0x99, 4, 0, 0});
 }
 
-struct Character {
+struct RankingCharacter {
     uint16_t x;
     uint16_t y;
     uint8_t code;
@@ -236,7 +224,7 @@ TEST_F(Attract, RankingRowsAreSpriteFontCharacters)
     ram_byte(ram::frame_counter_low) = 0;
     draw_ranking_rows(0x49A8, 0x0600);
     auto c = [](uint8_t ch) { return font_code(ch); };
-    const std::vector<Character> expected = {
+    const std::vector<RankingCharacter> expected = {
         // Rank 6 (one digit one column right), ABC, 1234, icon of character 0.
         {152, 304, c('6')}, {184, 304, c('A')}, {200, 304, c('B')}, {216, 304, c('C')},
         {224, 304, c('1')}, {240, 304, c('2')}, {256, 304, c('3')}, {272, 304, c('4')},

@@ -17,6 +17,7 @@
 #include "tests/kit/game_bench.h"
 
 namespace {
+namespace eeprom_access_test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -364,4 +365,5 @@ TEST(EepromLayout, TheImageSumCoversBytesZeroTo125HighByteFirst)
     static_assert(eeprom_layout::settings_count == 22);
 }
 
+}  // namespace eeprom_access_test
 }  // namespace

@@ -18,8 +18,6 @@ namespace {
 
 using namespace attract_data;
 
-uint16_t fill_nothing(uint16_t) { return 0; }
-
 uint16_t figure_of(int n)
 {
     return static_cast<uint16_t>(0x4F80 + 192 * n);

@@ -13,6 +13,7 @@
 #include "tests/kit/game_bench.h"
 
 namespace {
+namespace hud_test {
 
 using Bytes = std::vector<uint8_t>;
 using namespace boot_data;
@@ -188,4 +189,5 @@ TEST_F(Hud, AGaugePictureWithBit15HasAttributeZero)
     EXPECT_EQ(cell(gauge_picture_cell(4) + 97), (Bytes{0x64, 0}));
 }
 
+}  // namespace hud_test
 }  // namespace

@@ -26,28 +26,16 @@ using namespace attract_data;
 
 constexpr uint8_t right = 0x02;
 constexpr uint8_t left = 0x01;
-constexpr uint8_t attack = 0x10;
+constexpr uint8_t attack_bit = 0x10;
 
-uint16_t fill_nothing(uint16_t) { return 0; }
-
-uint8_t tile(uint16_t address)
+uint8_t tile_byte(uint16_t address)
 {
     return board.tile_ram[address];
 }
 
 uint16_t tile_word(uint16_t address)
 {
-    return static_cast<uint16_t>(tile(address) << 8 | tile(static_cast<uint16_t>(address + 1)));
-}
-
-uint8_t sprite_byte(uint16_t address)
-{
-    return board.sprite_ram[address - 0x2000];
-}
-
-uint16_t sprite_word(uint16_t address)
-{
-    return static_cast<uint16_t>(sprite_byte(address) << 8 | sprite_byte(static_cast<uint16_t>(address + 1)));
+    return static_cast<uint16_t>(tile_byte(address) << 8 | tile_byte(static_cast<uint16_t>(address + 1)));
 }
 
 struct NameEntry : testing::Test {
@@ -88,7 +76,7 @@ struct NameEntry : testing::Test {
     static Bytes initials(int player)
     {
         uint16_t at = static_cast<uint16_t>(0x3852 + 3 * player);
-        return {tile(at), tile(static_cast<uint16_t>(at + 1)), tile(static_cast<uint16_t>(at + 2))};
+        return {tile_byte(at), tile_byte(static_cast<uint16_t>(at + 1)), tile_byte(static_cast<uint16_t>(at + 2))};
     }
     static std::vector<uint16_t> queued_sounds()
     {
@@ -99,13 +87,13 @@ struct NameEntry : testing::Test {
     }
 };
 
-struct Character {
+struct EntryCharacter {
     uint16_t x;
     uint16_t y;
     uint8_t character;
 };
 
-void expect_characters(uint16_t first_entry, uint8_t attribute, const std::vector<Character>& expected)
+void expect_characters(uint16_t first_entry, uint8_t attribute, const std::vector<EntryCharacter>& expected)
 {
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
@@ -123,16 +111,16 @@ TEST_F(NameEntry, EqualScoresPlaceTheHigherNumberedPlayerFirst)
     frame();
     // Order p1, p0, p2, p3: places 4 + 0, 4 + 1, then 8 + 2 and 9 + 3 are
     // past the table.
-    EXPECT_EQ((Bytes{tile(0x3860), tile(0x3861), tile(0x3862), tile(0x3863), tile(0x3864), tile(0x3865), tile(0x3866),
-                     tile(0x3867)}),
+    EXPECT_EQ((Bytes{tile_byte(0x3860), tile_byte(0x3861), tile_byte(0x3862), tile_byte(0x3863), tile_byte(0x3864), tile_byte(0x3865), tile_byte(0x3866),
+                     tile_byte(0x3867)}),
               (Bytes{1, 4, 0, 5, 2, 255, 3, 255}));
-    EXPECT_EQ(tile(0x3842), 5);
+    EXPECT_EQ(tile_byte(0x3842), 5);
     EXPECT_EQ(tile_word(0x3843), name_sprites(0));
-    EXPECT_EQ(tile(0x3846), 4);
+    EXPECT_EQ(tile_byte(0x3846), 4);
     EXPECT_EQ(tile_word(0x3847), name_sprites(1));
-    EXPECT_EQ(tile(0x384A), 255);
-    EXPECT_EQ(tile(0x384E), 255);
-    EXPECT_EQ(tile(0x3840), 1);
+    EXPECT_EQ(tile_byte(0x384A), 255);
+    EXPECT_EQ(tile_byte(0x384E), 255);
+    EXPECT_EQ(tile_byte(0x3840), 1);
     EXPECT_EQ(tile_word(0x385E), 0);
     for (int n = 0; n < 4; ++n) EXPECT_EQ(initials(n), (Bytes{0x41, 0x40, 0x40}));
     // Player 2 (p1): "5TH" from its rank display, "550" with a blank lead
@@ -168,8 +156,8 @@ TEST_F(NameEntry, TheTenthPlaceShowsTwoDigits)
     scores(0x0000, 0x0000, 0x0000, 0x0000);
     frame();
     // Order p3, p2, p1, p0: p3 takes place 9 + 0, the others fall out.
-    EXPECT_EQ(tile(0x384E), 9);
-    EXPECT_EQ(tile(0x3842), 255);
+    EXPECT_EQ(tile_byte(0x384E), 9);
+    EXPECT_EQ(tile_byte(0x3842), 255);
     expect_characters(name_sprites(3), 13,
                       {{rank_x(3), 100, '1'}, {rank_x(3) + 16, 100, '0'}, {rank_x(3) + 32, 100, 'T'},
                        {rank_x(3) + 48, 100, 'H'}, {score_x(3), 120, 0x40}, {score_x(3) + 16, 120, 0x40},
@@ -217,10 +205,10 @@ TEST_F(NameEntry, ConfirmedInitialsAreDrawnAndTheCurrentOnePulses)
     frame();
     press(0, right);
     frame();
-    press(0, attack);
+    press(0, attack_bit);
     frame();
     EXPECT_EQ(initials(0), (Bytes{0x42, 0x41, 0x40}));
-    EXPECT_EQ(tile(0x3845), 1);
+    EXPECT_EQ(tile_byte(0x3845), 1);
     // The two initials chosen so far at x 96 and 112, y 216, attribute
     // 0x20 + 10; the second (being chosen) gets the cursor zoom.
     set_ram_word(ram::frame_counter, 0x0013);
@@ -228,15 +216,15 @@ TEST_F(NameEntry, ConfirmedInitialsAreDrawnAndTheCurrentOnePulses)
     expect_characters(static_cast<uint16_t>(name_sprites(0) + 128), 0x2A, {{96, 216, 0x42}, {112, 216, 0x41}});
     EXPECT_EQ(sprite_byte(static_cast<uint16_t>(name_sprites(0) + 128 + 16 + 9)), cursor_zoom(10));
     EXPECT_EQ(sprite_byte(static_cast<uint16_t>(name_sprites(0) + 128 + 9)), 0x40);
-    press(0, attack);
+    press(0, attack_bit);
     frame();
-    press(0, attack);
+    press(0, attack_bit);
     frame();
-    EXPECT_EQ(tile(0x3842), 255) << "finished";
-    EXPECT_EQ(tile(0x3840), 1);
+    EXPECT_EQ(tile_byte(0x3842), 255) << "finished";
+    EXPECT_EQ(tile_byte(0x3840), 1);
     // Nobody is choosing any more: the closing wait starts the next frame.
     frame();
-    EXPECT_EQ(tile(0x3840), 2);
+    EXPECT_EQ(tile_byte(0x3840), 2);
     EXPECT_EQ(tile_word(0x385E), 0);
     EXPECT_EQ(queued_sounds(), (std::vector<uint16_t>{0x4500, 0x4400, 0x4400, 0x4400}));
 }
@@ -247,11 +235,11 @@ TEST_F(NameEntry, TheClosingWaitLasts256FramesThenTheEntriesGoIn)
     frame();
     for (int p : {0, 1})
         for (int i = 0; i < 3; ++i) {
-            press(p, attack);
+            press(p, attack_bit);
             frame();
         }
     frame();
-    ASSERT_EQ(tile(0x3840), 2);
+    ASSERT_EQ(tile_byte(0x3840), 2);
     set_ram_word(ram::sound_queue_write, 0x4904);
     int frames = 0;
     while (ram_byte(ram::game_step) == 1 && frames < 400) {

@@ -16,6 +16,7 @@
 #include "tests/kit/game_bench.h"
 
 namespace {
+namespace reset_test {
 
 using Bytes = std::vector<uint8_t>;
 using namespace boot_data;
@@ -267,4 +268,5 @@ TEST(ResetRoutines, ClearingTheGameStateKeepsOrClearsTheScores)
     }
 }
 
+}  // namespace reset_test
 }  // namespace

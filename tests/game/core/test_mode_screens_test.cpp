@@ -19,9 +19,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using namespace test_mode_data;
 
-uint8_t code_at(uint16_t cell) { return board_read(cell); }
-uint8_t attribute_at(uint16_t cell) { return board_read(static_cast<uint16_t>(cell - 0x2000)); }
-
 Bytes join(Bytes a, const Bytes& b)
 {
     a.insert(a.end(), b.begin(), b.end());

@@ -21,9 +21,6 @@ namespace {
 
 using namespace test_mode_data;
 
-uint8_t code_at(uint16_t cell) { return board_read(cell); }
-uint8_t attribute_at(uint16_t cell) { return board_read(static_cast<uint16_t>(cell - 0x2000)); }
-
 uint16_t result_place(int i) { return static_cast<uint16_t>(0x2110 + 64 * i); }
 
 // The sums by the read-back rules: a tile lane L reads the bytes whose

@@ -26,9 +26,6 @@ constexpr uint8_t down_held = 0xF7;   // bit 3 low
 constexpr uint8_t both_held = 0xF3;
 constexpr uint16_t cursor_byte = 0x5940;
 
-uint8_t code_at(uint16_t cell) { return board_read(cell); }
-uint8_t attribute_at(uint16_t cell) { return board_read(static_cast<uint16_t>(cell - 0x2000)); }
-
 struct TestMode : testing::Test {
     void SetUp() override
     {

@@ -11,8 +11,8 @@
 
 namespace {
 
-uint8_t code_at(uint16_t cell) { return board.tile_ram[cell]; }
-uint8_t attribute_at(uint16_t cell) { return board.tile_ram[cell - 0x2000]; }
+uint8_t tile_code_at(uint16_t cell) { return board.tile_ram[cell]; }
+uint8_t tile_attribute_at(uint16_t cell) { return board.tile_ram[cell - 0x2000]; }
 
 struct Texts : testing::Test {
     void SetUp() override
@@ -39,11 +39,11 @@ struct Texts : testing::Test {
 TEST_F(Texts, AGameTextIsPrintedWithItsAttributeAndTheBankIsGivenBack)
 {
     uint16_t after = print_game_text(0x7304);
-    EXPECT_EQ(code_at(0x2042), 'A' - 0x30);
-    EXPECT_EQ(code_at(0x2043), 'B' - 0x30);
-    EXPECT_EQ(code_at(0x2082), 0x00);   // '0' is tile 0
-    for (uint16_t cell : {0x2042, 0x2043, 0x2082}) EXPECT_EQ(attribute_at(cell), 0x73);
-    EXPECT_EQ(code_at(0x2044), 0);      // nothing past the line
+    EXPECT_EQ(tile_code_at(0x2042), 'A' - 0x30);
+    EXPECT_EQ(tile_code_at(0x2043), 'B' - 0x30);
+    EXPECT_EQ(tile_code_at(0x2082), 0x00);   // '0' is tile 0
+    for (uint16_t cell : {0x2042, 0x2043, 0x2082}) EXPECT_EQ(tile_attribute_at(cell), 0x73);
+    EXPECT_EQ(tile_code_at(0x2044), 0);      // nothing past the line
     EXPECT_EQ(after, 0x7109);
     EXPECT_EQ(board.rom_bank, 0x05);
     EXPECT_EQ(ram_byte(ram::rom_bank_shadow), 0x05);
@@ -54,21 +54,21 @@ TEST_F(Texts, BitSevenErasesTheTextWhateverTheAttribute)
     print_game_text(0x7304);
     print_game_text(0x8092);   // text 18 (the same text), erased
     for (uint16_t cell : {0x2042, 0x2043, 0x2082}) {
-        EXPECT_EQ(code_at(cell), 0x10);
-        EXPECT_EQ(attribute_at(cell), 0);
+        EXPECT_EQ(tile_code_at(cell), 0x10);
+        EXPECT_EQ(tile_attribute_at(cell), 0);
     }
     print_game_text(0x8012);   // bit 15 is the attribute's: printed in attribute 0x80
-    EXPECT_EQ(code_at(0x2042), 'A' - 0x30);
-    EXPECT_EQ(attribute_at(0x2042), 0x80);
+    EXPECT_EQ(tile_code_at(0x2042), 'A' - 0x30);
+    EXPECT_EQ(tile_attribute_at(0x2042), 0x80);
 }
 
 TEST_F(Texts, AnEmptyFirstLineDrawsNothingAndTheNextLineGoesOn)
 {
     print_game_text(0x0105);
-    EXPECT_EQ(code_at(0x2010), 0);
-    EXPECT_EQ(attribute_at(0x2010), 0);
-    EXPECT_EQ(code_at(0x2050), 'Z' - 0x30);
-    EXPECT_EQ(attribute_at(0x2050), 0x01);
+    EXPECT_EQ(tile_code_at(0x2010), 0);
+    EXPECT_EQ(tile_attribute_at(0x2010), 0);
+    EXPECT_EQ(tile_code_at(0x2050), 'Z' - 0x30);
+    EXPECT_EQ(tile_attribute_at(0x2050), 0x01);
 }
 
 TEST_F(Texts, TextsAtAnAddressUseTheBankAlreadySelected)
@@ -77,24 +77,24 @@ TEST_F(Texts, TextsAtAnAddressUseTheBankAlreadySelected)
     RoutineResult printed = print_text_at(0x4400, 0x7100);
     EXPECT_EQ(printed.value, 0x7109);
     EXPECT_EQ(printed.second, 0x2083);   // the walk ended one past '0' at 0x2082
-    EXPECT_EQ(attribute_at(0x2042), 0x44);
+    EXPECT_EQ(tile_attribute_at(0x2042), 0x44);
     EXPECT_EQ(erase_text_at(0x7100), 0x7109);
-    EXPECT_EQ(code_at(0x2042), 0x10);
+    EXPECT_EQ(tile_code_at(0x2042), 0x10);
 }
 
 TEST_F(Texts, HexDigitsComeFromTheirTileTable)
 {
     EXPECT_EQ(print_hex_byte(0x2100, 0xA51C), 0x2102);
-    EXPECT_EQ(code_at(0x2100), 0x8A);
-    EXPECT_EQ(code_at(0x2101), 0x85);
-    EXPECT_EQ(attribute_at(0x2100), 0x1C);
+    EXPECT_EQ(tile_code_at(0x2100), 0x8A);
+    EXPECT_EQ(tile_code_at(0x2101), 0x85);
+    EXPECT_EQ(tile_attribute_at(0x2100), 0x1C);
     ram_byte(0x48F0) = 0x40;
     print_hex_word(0x2200, 0x12EF);
-    EXPECT_EQ(code_at(0x2200), 0x81);
-    EXPECT_EQ(code_at(0x2201), 0x82);
-    EXPECT_EQ(code_at(0x2202), 0x8E);
-    EXPECT_EQ(code_at(0x2203), 0x8F);
-    for (uint16_t cell = 0x2200; cell < 0x2204; ++cell) EXPECT_EQ(attribute_at(cell), 0x40);
+    EXPECT_EQ(tile_code_at(0x2200), 0x81);
+    EXPECT_EQ(tile_code_at(0x2201), 0x82);
+    EXPECT_EQ(tile_code_at(0x2202), 0x8E);
+    EXPECT_EQ(tile_code_at(0x2203), 0x8F);
+    for (uint16_t cell = 0x2200; cell < 0x2204; ++cell) EXPECT_EQ(tile_attribute_at(cell), 0x40);
 }
 
 TEST_F(Texts, BcdDigitsBlankTheirLeadingZeros)
@@ -112,18 +112,18 @@ TEST_F(Texts, BcdDigitsBlankTheirLeadingZeros)
         draw_bcd_word(0x2300, c.value);
         std::vector<uint8_t> codes;
         for (uint16_t cell = 0x2300; cell < 0x2304; ++cell) {
-            codes.push_back(code_at(cell));
-            EXPECT_EQ(attribute_at(cell), 0);
+            codes.push_back(tile_code_at(cell));
+            EXPECT_EQ(tile_attribute_at(cell), 0);
         }
         EXPECT_EQ(codes, c.codes) << std::hex << c.value;
     }
     draw_bcd_byte(0x2400, 0x0733);
-    EXPECT_EQ(code_at(0x2400), 0x10);
-    EXPECT_EQ(code_at(0x2401), 7);
-    EXPECT_EQ(attribute_at(0x2401), 0x33);
+    EXPECT_EQ(tile_code_at(0x2400), 0x10);
+    EXPECT_EQ(tile_code_at(0x2401), 7);
+    EXPECT_EQ(tile_attribute_at(0x2401), 0x33);
     draw_bcd_byte(0x2400, 0x4233);
-    EXPECT_EQ(code_at(0x2400), 4);
-    EXPECT_EQ(code_at(0x2401), 2);
+    EXPECT_EQ(tile_code_at(0x2400), 4);
+    EXPECT_EQ(tile_code_at(0x2401), 2);
 }
 
 TEST_F(Texts, BigLettersTakeTwoByTwoCells)
@@ -132,17 +132,17 @@ TEST_F(Texts, BigLettersTakeTwoByTwoCells)
     board.rom_bank = 0x12;
     draw_big_text_colored(0x7200, 0x0500);
     // 'A' = 0x41: codes 4 x 0x41 + 0x40.. = 0x144.. kept as 0x44-0x47.
-    EXPECT_EQ(code_at(0x2100), 0x44);
-    EXPECT_EQ(code_at(0x2101), 0x45);
-    EXPECT_EQ(code_at(0x2140), 0x46);
-    EXPECT_EQ(code_at(0x2141), 0x47);
-    EXPECT_EQ(code_at(0x2102), 0x48);   // 'B' two cells on
-    EXPECT_EQ(code_at(0x2143), 0x4B);
-    EXPECT_EQ(attribute_at(0x2141), 0x07);   // colour + 2
+    EXPECT_EQ(tile_code_at(0x2100), 0x44);
+    EXPECT_EQ(tile_code_at(0x2101), 0x45);
+    EXPECT_EQ(tile_code_at(0x2140), 0x46);
+    EXPECT_EQ(tile_code_at(0x2141), 0x47);
+    EXPECT_EQ(tile_code_at(0x2102), 0x48);   // 'B' two cells on
+    EXPECT_EQ(tile_code_at(0x2143), 0x4B);
+    EXPECT_EQ(tile_attribute_at(0x2141), 0x07);   // colour + 2
     draw_big_text(0x7200);
     for (uint16_t cell : {0x2100, 0x2101, 0x2140, 0x2141, 0x2102, 0x2103, 0x2142, 0x2143}) {
-        EXPECT_EQ(code_at(cell), 0x10);
-        EXPECT_EQ(attribute_at(cell), 0);
+        EXPECT_EQ(tile_code_at(cell), 0x10);
+        EXPECT_EQ(tile_attribute_at(cell), 0);
     }
 }
 

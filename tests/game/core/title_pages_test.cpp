@@ -23,8 +23,6 @@ using namespace attract_data;
 constexpr uint16_t figure = 0x4F80;
 constexpr uint16_t second = 0x4FE0;
 
-uint16_t fill_nothing(uint16_t) { return 0; }
-
 struct TitlePages : testing::Test {
     void SetUp() override
     {

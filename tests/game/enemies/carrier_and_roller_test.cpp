@@ -15,7 +15,7 @@ namespace {
 
 using namespace goon_fixture;
 
-constexpr uint8_t bank = 0x11;
+constexpr uint8_t carrier_bank = 0x11;
 
 struct CarrierAndRoller : testing::Test {
     uint16_t player = 0;
@@ -23,12 +23,12 @@ struct CarrierAndRoller : testing::Test {
     void SetUp() override
     {
         player = reset_goon_bench();
-        place_banked(bank, 0x7F92, {0x40, 0x01, 0x7F, 0x00, 9, 2});   // the carrier
-        place_banked(bank, 0x7F98, {0, 0, 0, 0, 0, 0, 0, 0x01});       // its rider: an enemy of type 1
-        place_banked(bank, 0x7A50, {0x41, 0x01, 0x7F, 0x00, 9, 2});   // the roller
-        place_banked(bank, 0x7F00, {0x10, 1, 8, 8, 8, 0, 0, 0});
-        set_rom_bank(bank);
-        ram_byte(ram::rom_bank_shadow) = bank;
+        place_banked(carrier_bank, 0x7F92, {0x40, 0x01, 0x7F, 0x00, 9, 2});   // the carrier
+        place_banked(carrier_bank, 0x7F98, {0, 0, 0, 0, 0, 0, 0, 0x01});       // its rider: an enemy of type 1
+        place_banked(carrier_bank, 0x7A50, {0x41, 0x01, 0x7F, 0x00, 9, 2});   // the roller
+        place_banked(carrier_bank, 0x7F00, {0x10, 1, 8, 8, 8, 0, 0, 0});
+        set_rom_bank(carrier_bank);
+        ram_byte(ram::rom_bank_shadow) = carrier_bank;
     }
 
     static uint16_t place_carrier()

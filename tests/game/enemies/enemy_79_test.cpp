@@ -15,7 +15,7 @@ namespace {
 using namespace enemy_fixture;
 using bank_18_fixture::queued_sound_bytes;
 
-constexpr uint8_t bank = 0x1E;
+constexpr uint8_t enemy_79_bank = 0x1E;
 // State n's record: animation 0xA0 + n, timer timers[n].
 constexpr uint8_t timers[15] = {0, 0, 5, 0, 3, 2, 4, 2, 0, 0, 0, 0, 0, 0, 6};
 
@@ -27,11 +27,11 @@ struct Enemy79 : testing::Test {
         bank_18_fixture::start_bank_18_bench();
         std::vector<uint8_t> records;
         for (uint8_t n = 0; n < 15; ++n) records.insert(records.end(), {static_cast<uint8_t>(0xA0 + n), timers[n]});
-        place_banked_bytes(bank, 0x7F7C, records);
-        place_banked(bank, 0x7F9A, {0x10, 8, 0x20, 0});   // standing
-        place_banked(bank, 0x7F9E, {0x30, 8, 0x20, 8});   // striking
-        place_banked(bank, 0x7FA2, {2, 2, 2, 2});         // beaten at vitality 2 or less
-        player = bank_18_fixture::finish_enemy_bench(bank);
+        place_banked_bytes(enemy_79_bank, 0x7F7C, records);
+        place_banked(enemy_79_bank, 0x7F9A, {0x10, 8, 0x20, 0});   // standing
+        place_banked(enemy_79_bank, 0x7F9E, {0x30, 8, 0x20, 8});   // striking
+        place_banked(enemy_79_bank, 0x7FA2, {2, 2, 2, 2});         // beaten at vitality 2 or less
+        player = bank_18_fixture::finish_enemy_bench(enemy_79_bank);
         set_object_fields(player, {{object::x, 300}});
         ram_byte(ram::players) = 1;
         ram_byte(ram::playing) = 0x01;

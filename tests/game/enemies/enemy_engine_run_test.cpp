@@ -25,7 +25,7 @@ namespace {
 
 using namespace enemy_fixture;
 
-constexpr int run_frames = 600;
+constexpr int engine_run_frames = 600;
 constexpr uint8_t attack = 0x7B;
 // The stand-in zone: |dy| up to 0x20, |dx| from 0x08 to 0x30.
 constexpr uint16_t zone_dy = 0x20;
@@ -37,7 +37,7 @@ struct AttackStart {
     uint16_t distance_x, distance_y;
 };
 
-struct RunRecord {
+struct EngineRunRecord {
     std::vector<uint64_t> hashes;
     std::vector<AttackStart> attacks;
     int frames_with_both_places_held = 0;   // two holders (engaged or attacking), the third waiting
@@ -51,7 +51,7 @@ uint16_t enemy_record(uint16_t n)
     return object_at_slot(enemy_slot(n));
 }
 
-void place_run_data()
+void place_engine_run_data()
 {
     place_enemy_tables();
     // A true quarter sine for the walks: 16 x sin, so that a walk is at
@@ -68,10 +68,10 @@ void place_run_data()
                               0x40, 0x40, 0x40, 0x40});
 }
 
-RunRecord run_enemies()
+EngineRunRecord run_enemies()
 {
     game_bench_reset();
-    place_run_data();
+    place_engine_run_data();
     place_standard_object_lists();
     game_bench_load_tables();
     for (uint16_t slot = 0; slot < object_slots::count; ++slot) place_object(slot, {});
@@ -83,9 +83,9 @@ RunRecord run_enemies()
     for (uint16_t n = 0; n < 3; ++n)
         place_object(enemy_slot(n), {{object::flags, 4}, {object::x, spots[n][0]}, {object::y, spots[n][1]}});
 
-    RunRecord record;
+    EngineRunRecord record;
     uint8_t states_before[3] = {0, 0, 0};
-    step_frames(run_frames, [&] {
+    step_frames(engine_run_frames, [&] {
         advance_random_word();
         walk_enemy_objects();
         move_objects_and_sprites();
@@ -115,9 +115,9 @@ RunRecord run_enemies()
 
 TEST(EnemyEngineRun, TwoHoldThePlacesTheThirdWaitsAndAttacksStartInTheZone)
 {
-    RunRecord first = run_enemies();
-    RunRecord second = run_enemies();
-    ASSERT_EQ(first.hashes.size(), static_cast<size_t>(run_frames));
+    EngineRunRecord first = run_enemies();
+    EngineRunRecord second = run_enemies();
+    ASSERT_EQ(first.hashes.size(), static_cast<size_t>(engine_run_frames));
     EXPECT_EQ(first.hashes, second.hashes);
 
     EXPECT_GT(first.frames_with_both_places_held, 0);

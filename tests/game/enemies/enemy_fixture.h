@@ -28,6 +28,16 @@ constexpr uint16_t climb_speeds_at = 0xF124;
 constexpr uint16_t setup_hit_box = 0xF290;
 constexpr uint8_t setup_vitality = 40;
 
+// The fixed tables of code banks: by enemy type, by list-1 object type and
+// by action.
+constexpr uint16_t enemy_banks_at = 0xF387;
+constexpr uint16_t list_1_banks_at = 0xF4B0;
+constexpr uint16_t action_banks_at = 0xF620;
+
+// Where the attack tests' target player stands.
+constexpr uint16_t target_x = 200;
+constexpr uint16_t target_y = 100;
+
 // sines[i] = i and sines_20[i] = i: angle 0 gives x speed 64 x scale, y 0.
 // arctangents: a true quarter circle of 0x40 steps. climb_speeds[d] =
 // 0x10 + d.

@@ -22,7 +22,7 @@ namespace {
 
 using namespace enemy_fixture;
 
-constexpr uint16_t ground = 0x20;
+constexpr uint16_t reaction_ground = 0x20;
 constexpr uint16_t kept_hit_box = 0xF2C0;   // the box an enemy keeps in +0x48
 constexpr uint16_t hurt_poses = 0xF2AC;
 
@@ -43,7 +43,7 @@ struct Reactions : testing::Test {
     {
         return place_object(enemy_slot(0), {{object::flags, 0x80}, {object::state, 4}, {object::action, reaction_class},
                                             {object::step, step}, {object::vitality, vitality}, {object::x, 200},
-                                            {object::y, 100}, {object::z, ground}, {object::ground, ground},
+                                            {object::y, 100}, {object::z, reaction_ground}, {object::ground, reaction_ground},
                                             {object::hit_box, kept_hit_box}, {object::target, target}});
     }
 
@@ -106,7 +106,7 @@ TEST_F(Reactions, AKnockDownPushesUpOnlyNearTheGround)
     };
     for (const auto& c : cases) {
         uint16_t e = enemy(c.reaction_class);
-        set_object_fields(e, {{object::z, static_cast<uint16_t>(ground + c.height)}, {object::facing, c.facing},
+        set_object_fields(e, {{object::z, static_cast<uint16_t>(reaction_ground + c.height)}, {object::facing, c.facing},
                               {object::y_speed, 0x40}});
         run_reaction_class(e);
         EXPECT_EQ(field_word(e, object::z_speed), c.z_speed) << c.height;
@@ -124,21 +124,21 @@ TEST_F(Reactions, AKnockDownStoppedByAWallInTheAirFallsStraightDown)
     } cases[] = {{2, 1, 0x95}, {2, 0, 0x85}, {3, 1, 0x96}, {3, 0, 0x84}};
     for (const auto& c : cases) {
         uint16_t e = enemy(c.reaction_class, 1);
-        set_object_fields(e, {{object::class_, c.class_byte}, {object::z, ground + 40}, {object::z_speed, 0x100}});
+        set_object_fields(e, {{object::class_, c.class_byte}, {object::z, reaction_ground + 40}, {object::z_speed, 0x100}});
         run_reaction_class(e);
         EXPECT_EQ(field_word(e, object::z_speed), 0xE0);
         EXPECT_EQ(field_byte(e, object::animation), c.pose);
         EXPECT_EQ(field_byte(e, object::action), 6);
         EXPECT_EQ(field_byte(e, object::step), 0);
         // Class 6 falls 0x10 a frame and lands into getting up.
-        set_object_fields(e, {{object::z, ground}, {object::z_speed, 0}});
+        set_object_fields(e, {{object::z, reaction_ground}, {object::z_speed, 0}});
         run_reaction_class(e);
         EXPECT_EQ(field_byte(e, object::action), 4);
         EXPECT_EQ(field_byte(e, object::timer), 32);
     }
     // Still moving in x, it flies on.
     uint16_t e = enemy(2, 1);
-    set_object_fields(e, {{object::z, ground + 40}, {object::z_speed, 0x100}, {object::x_speed, 0x200}});
+    set_object_fields(e, {{object::z, reaction_ground + 40}, {object::z_speed, 0x100}, {object::x_speed, 0x200}});
     run_reaction_class(e);
     EXPECT_EQ(field_byte(e, object::action), 2);
     EXPECT_EQ(field_byte(e, object::step), 1);

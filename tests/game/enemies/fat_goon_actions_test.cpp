@@ -22,17 +22,15 @@ namespace {
 
 using namespace enemy_fixture;
 
-constexpr uint8_t bank = 0x15;
-constexpr uint16_t strike_waits_at = 0x7974;
-constexpr uint16_t hold_animations_at = 0x7995;
-constexpr uint16_t target_x = 200;
-constexpr uint16_t target_y = 100;
-constexpr uint16_t ground = 0x10;
+constexpr uint8_t fat_actions_bank = 0x15;
+constexpr uint16_t fat_strike_waits_at = 0x7974;
+constexpr uint16_t fat_hold_animations_at = 0x7995;
+constexpr uint16_t fat_goon_ground = 0x10;
 
 // The hit box records, each marked by its damage byte.
-const uint16_t boxes[] = {0x7904, 0x790C, 0x7914, 0x791C, 0x7924, 0x792C, 0x7934};
+const uint16_t fat_goon_boxes[] = {0x7904, 0x790C, 0x7914, 0x791C, 0x7924, 0x792C, 0x7934};
 
-uint8_t box_mark(uint16_t box)
+uint8_t fat_goon_box_mark(uint16_t box)
 {
     return static_cast<uint8_t>(0xB0 + (box - 0x7904) / 8);
 }
@@ -45,21 +43,21 @@ struct FatGoonActions : testing::Test {
     void SetUp() override
     {
         reset_enemy_bench();
-        for (uint16_t box : boxes) place_banked(bank, box, {box_mark(box), 1, 0, 8, 8, 8, 0, 0});
-        place_banked(bank, strike_waits_at, {0, 11, 22, 33, 44});
-        place_banked(bank, hold_animations_at, {0x30, 0x32, 0x34, 0x36});
+        for (uint16_t box : fat_goon_boxes) place_banked(fat_actions_bank, box, {fat_goon_box_mark(box), 1, 0, 8, 8, 8, 0, 0});
+        place_banked(fat_actions_bank, fat_strike_waits_at, {0, 11, 22, 33, 44});
+        place_banked(fat_actions_bank, fat_hold_animations_at, {0x30, 0x32, 0x34, 0x36});
         game_bench_load_tables();
-        set_rom_bank(bank);
+        set_rom_bank(fat_actions_bank);
         ram_byte(ram::players) = 2;
         set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
         target = place_object(player_slot(0), {{object::flags, 0xC0}, {object::x, target_x}, {object::y, target_y},
-                                               {object::z, ground}, {object::ground, ground}, {object::vitality, 10},
+                                               {object::z, fat_goon_ground}, {object::ground, fat_goon_ground}, {object::vitality, 10},
                                                {object::shadow, 0x25}, {object::facing, 0x40}, {object::state, 1}});
     }
 
     uint16_t goon_at(int dx, int dy, uint8_t step = 0)
     {
-        return place_attacker(target, 2, dx, dy, step, ground);
+        return place_attacker(target, 2, dx, dy, step, fat_goon_ground);
     }
 
     // One frame of an action as the engine runs it: aimed first, moved after.
@@ -91,7 +89,7 @@ TEST_F(FatGoonActions, TheStrikeOnTheMoveWalksBackFirstFor64FramesPlusTheRank)
         run(goon, action_29_entry);
         EXPECT_EQ(field_word(goon, object::x_speed), 0x80);
         EXPECT_EQ(field_byte(goon, object::facing) & 0x40, 0x40) << "moves right with its back first";
-        EXPECT_EQ(box(goon), box_mark(fat_goon_box::strike_29));
+        EXPECT_EQ(box(goon), fat_goon_box_mark(fat_goon_box::strike_29));
         EXPECT_EQ(queued_sounds(), std::vector<uint16_t>{0x7600});
         int frames = 0;
         while (field_byte(goon, object::step) == 2 && frames < 300) {
@@ -103,7 +101,7 @@ TEST_F(FatGoonActions, TheStrikeOnTheMoveWalksBackFirstFor64FramesPlusTheRank)
         EXPECT_EQ(field_byte(goon, object::facing) & 0x40, 0);
         EXPECT_EQ(field_byte(goon, object::animation), 0x93);
         EXPECT_EQ(field_byte(goon, object::timer), 32);
-        EXPECT_EQ(box(goon), box_mark(fat_goon_box::rest));
+        EXPECT_EQ(box(goon), fat_goon_box_mark(fat_goon_box::rest));
     }
 }
 
@@ -136,7 +134,7 @@ TEST_F(FatGoonActions, StrikesWindUpByThePlayersAgainstAStandingTargetAndOneFram
     };
     for (const auto& c : cases) {
         for (uint16_t height : {uint16_t{0}, uint16_t{20}}) {
-            set_object_fields(target, {{object::z, static_cast<uint16_t>(ground + height)}});
+            set_object_fields(target, {{object::z, static_cast<uint16_t>(fat_goon_ground + height)}});
             uint16_t goon = goon_at(-20, 2, c.first_step);
             field_byte(goon, object::timer) = 50;
             run(goon, c.action);
@@ -152,11 +150,11 @@ TEST_F(FatGoonActions, StrikesWindUpByThePlayersAgainstAStandingTargetAndOneFram
             EXPECT_EQ(field_byte(goon, object::step), c.strike_step) << "waits for the mark";
             field_byte(goon, object::animation_flags) = 0x02;
             run(goon, c.action);
-            EXPECT_EQ(box(goon), box_mark(c.strike_box));
+            EXPECT_EQ(box(goon), fat_goon_box_mark(c.strike_box));
             EXPECT_EQ(field_byte(goon, object::step), c.strike_step + 1);
             // The end: the rest box, and state 2 once the animation has ended.
             run(goon, c.action);
-            EXPECT_EQ(box(goon), box_mark(fat_goon_box::rest));
+            EXPECT_EQ(box(goon), fat_goon_box_mark(fat_goon_box::rest));
             EXPECT_EQ(field_byte(goon, object::state), 3);
             field_byte(goon, object::animation_flags) = 0x01;
             run(goon, c.action);
@@ -173,7 +171,7 @@ TEST_F(FatGoonActions, TheStrikeWithoutAWindUpSoundsAtItsMark)
     EXPECT_EQ(field_byte(goon, object::facing) & 0x40, 0x40);
     field_byte(goon, object::animation_flags) = 0x02;
     run(goon, action_0e_entry);
-    EXPECT_EQ(box(goon), box_mark(fat_goon_box::strike_0e));
+    EXPECT_EQ(box(goon), fat_goon_box_mark(fat_goon_box::strike_0e));
     EXPECT_EQ(queued_sounds(), std::vector<uint16_t>{0x2000});
     field_byte(goon, object::animation_flags) = 0x01;
     run(goon, action_0e_entry);
@@ -200,15 +198,15 @@ TEST_F(FatGoonActions, TheJumpingAttackFallsAt0x40AFrameAndStrikesLate)
         ++frames;
         if (field_byte(goon, object::step) != 2) break;
         ASSERT_EQ(field_word(goon, object::z_speed), static_cast<uint16_t>(0x600 - 0x40 * frames)) << frames;
-        ASSERT_EQ(box(goon), frames < 32 ? 0 : box_mark(fat_goon_box::jump_0a)) << frames;
+        ASSERT_EQ(box(goon), frames < 32 ? 0 : fat_goon_box_mark(fat_goon_box::jump_0a)) << frames;
     }
     // Up and down again: the height sums of 0x600 - 0x40 n reach 0 after
     // 47 frames; the landing test catches it within 7 pixels.
     EXPECT_GE(frames, 45);
     EXPECT_LE(frames, 48);
-    EXPECT_EQ(field_word(goon, object::z), ground);
+    EXPECT_EQ(field_word(goon, object::z), fat_goon_ground);
     EXPECT_EQ(field_word(goon, object::x_speed), 0);
-    EXPECT_EQ(box(goon), box_mark(fat_goon_box::rest));
+    EXPECT_EQ(box(goon), fat_goon_box_mark(fat_goon_box::rest));
     EXPECT_EQ(field_byte(goon, object::timer), 4);
     for (int n = 0; n < 3; ++n) run(goon, action_0a_entry);
     EXPECT_EQ(field_byte(goon, object::step), 3);
@@ -286,8 +284,8 @@ TEST_F(FatGoonGrab, WithoutTheRightTouchItWalksOnUntilItsTimeRunsOut)
     } cases[] = {{-4, 0, false, 0}, {-8, 0, true, 0}, {-4, 4, true, 0}, {-4, 0, true, 8}};
     for (const auto& c : cases) {
         uint16_t goon = touching(c.dx, c.dy, c.own_hit ? target : static_cast<uint16_t>(object_at_slot(player_slot(1))));
-        set_field_word(goon, object::ground, static_cast<uint16_t>(ground + c.ground_offset));
-        set_field_word(goon, object::z, static_cast<uint16_t>(ground + c.ground_offset));
+        set_field_word(goon, object::ground, static_cast<uint16_t>(fat_goon_ground + c.ground_offset));
+        set_field_word(goon, object::z, static_cast<uint16_t>(fat_goon_ground + c.ground_offset));
         run(goon, action_38_entry);
         EXPECT_EQ(field_word(target, player_field::holder), 0) << c.dx << " " << c.dy;
         EXPECT_EQ(field_byte(goon, object::step), 1);

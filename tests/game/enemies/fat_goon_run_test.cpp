@@ -25,13 +25,11 @@ namespace {
 
 using namespace enemy_fixture;
 
-constexpr int run_frames = 300;
-constexpr uint8_t bank = 0x15;
+constexpr int fat_goon_run_frames = 300;
+constexpr uint8_t fat_run_bank = 0x15;
 constexpr uint8_t fat_goon_type = 0x36;
-constexpr uint8_t grab_action = 0x38;
-constexpr uint16_t enemy_banks_at = 0xF387;
-constexpr uint16_t action_banks_at = 0xF620;
-constexpr uint16_t player_y = 104;
+constexpr uint8_t fat_grab_action = 0x38;
+constexpr uint16_t fat_run_player_y = 104;
 
 struct FatGoonRun {
     std::vector<uint64_t> hashes;
@@ -43,29 +41,29 @@ struct FatGoonRun {
     uint8_t floor_cell_at_approach = 0xFF;
 };
 
-void place_run_data()
+void place_fat_goon_run_data()
 {
     place_enemy_tables();
-    place_fixed(enemy_banks_at + fat_goon_type, {bank});
-    place_fixed(action_banks_at + grab_action, {bank});
-    place_banked(bank, fat_goon_record::setup, {0x84, 0x01, 0x79, 0x04, 30, 5});
-    place_banked(bank, 0x7904, {2, 1, 0, 8, 8, 8, 0, 0});
+    place_fixed(enemy_banks_at + fat_goon_type, {fat_run_bank});
+    place_fixed(action_banks_at + fat_grab_action, {fat_run_bank});
+    place_banked(fat_run_bank, fat_goon_record::setup, {0x84, 0x01, 0x79, 0x04, 30, 5});
+    place_banked(fat_run_bank, 0x7904, {2, 1, 0, 8, 8, 8, 0, 0});
     // fat_goon_entrances: variant 1 waits 4 frames, facing byte 0.
-    place_banked(bank, 0x784A, {0x02, 0x00, 0x04, 0x00});
-    place_banked(bank, 0x7995, {0x30, 0x32, 0x34, 0x36});   // hold animations
+    place_banked(fat_run_bank, 0x784A, {0x02, 0x00, 0x04, 0x00});
+    place_banked(fat_run_bank, 0x7995, {0x30, 0x32, 0x34, 0x36});   // hold animations
     // The behaviour record: approach move 0 in every row; within 8 in y and
     // 0x30 in x, the grab.
     uint16_t behaviour = fat_goon_record::behaviour;
     for (uint8_t row = 0; row < 4; ++row)
-        place_banked(bank, static_cast<uint16_t>(behaviour + 8 * row), {0, 0, 0, 0, 0, 0, 0, 0});
-    place_banked(bank, static_cast<uint16_t>(behaviour + 40),
-                 {0x08, 0x00, 0x30, 0xFF, grab_action, grab_action, grab_action, grab_action, 0x40, 0x40, 0x40, 0x40});
+        place_banked(fat_run_bank, static_cast<uint16_t>(behaviour + 8 * row), {0, 0, 0, 0, 0, 0, 0, 0});
+    place_banked(fat_run_bank, static_cast<uint16_t>(behaviour + 40),
+                 {0x08, 0x00, 0x30, 0xFF, fat_grab_action, fat_grab_action, fat_grab_action, fat_grab_action, 0x40, 0x40, 0x40, 0x40});
 }
 
 FatGoonRun run_fat_goon()
 {
     game_bench_reset();
-    place_run_data();
+    place_fat_goon_run_data();
     place_standard_object_lists();
     game_bench_load_tables();
     for (uint16_t slot = 0; slot < object_slots::count; ++slot) place_object(slot, {});
@@ -73,7 +71,7 @@ FatGoonRun run_fat_goon()
     fill_floor_map(0x01);
     for (uint16_t row = 0; row < 4; ++row)
         for (uint16_t column = 0; column < 64; ++column) ram_byte(floor_cell_address(row, column)) = 0x00;
-    uint16_t player = place_object(player_slot(0), {{object::flags, 0xC0}, {object::x, 200}, {object::y, player_y},
+    uint16_t player = place_object(player_slot(0), {{object::flags, 0xC0}, {object::x, 200}, {object::y, fat_run_player_y},
                                                     {object::vitality, 20}, {object::shadow, 0x10}, {object::facing, 0x40}});
     board_write(board_address::enemy_player_count, 1);
     board_write_word(board_address::nearest_player, player);
@@ -84,14 +82,14 @@ FatGoonRun run_fat_goon()
 
     FatGoonRun run;
     int frame = 0;
-    step_frames(run_frames, [&] {
+    step_frames(fat_goon_run_frames, [&] {
         advance_random_word();
         // Stand-in for the animations: the stand-up ends in the frame after
         // it starts.
         if (field_byte(goon, object::state) == 1 && field_byte(goon, object::step) == 2)
             field_byte(goon, object::animation_flags) |= 0x01;
         // The player touches the goon that walks into it.
-        if (field_byte(goon, object::state) == 3 && field_byte(goon, object::action) == grab_action &&
+        if (field_byte(goon, object::state) == 3 && field_byte(goon, object::action) == fat_grab_action &&
             field_byte(goon, object::step) == 1 && field_word(goon, enemy::distance_x) < 8 &&
             field_word(goon, enemy::distance_y) < 4) {
             field_byte(goon, object::flags) |= object_flag::hit;
@@ -120,7 +118,7 @@ TEST(FatGoonRun, StandsUpWalksUpToLevelFloorApproachesAndGrabs)
 {
     FatGoonRun first = run_fat_goon();
     FatGoonRun second = run_fat_goon();
-    ASSERT_EQ(first.hashes.size(), static_cast<size_t>(run_frames));
+    ASSERT_EQ(first.hashes.size(), static_cast<size_t>(fat_goon_run_frames));
     EXPECT_EQ(first.hashes, second.hashes);
 
     // Frame 0 sets up, 1 chooses the stand-up, 2-5 count the repeat of 4.

@@ -24,17 +24,17 @@ namespace {
 
 using namespace enemy_fixture;
 
-constexpr uint8_t bank = 0x15;
+constexpr uint8_t fat_states_bank = 0x15;
 constexpr uint16_t rest_box = 0x7904;
 constexpr uint16_t entrances_at = 0x784A;
 constexpr uint16_t from_back_xs_at = 0x7890;
 constexpr uint16_t jump_in_xs_at = 0x79A5;
 constexpr uint16_t from_below_xs_at = 0x79B9;
-constexpr uint8_t setup_vitality = 30;
+constexpr uint8_t fat_goon_vitality = 30;
 constexpr uint8_t plain_vitality = 24;
 constexpr uint16_t player_x = 200;
-constexpr uint16_t player_y = 100;
-constexpr uint16_t rise_speed = 0x0180;
+constexpr uint16_t states_player_y = 100;
+constexpr uint16_t fat_rise_speed = 0x0180;
 
 using Entry = void (*)(uint16_t, uint8_t);
 
@@ -55,33 +55,33 @@ struct FatGoons : testing::Test {
     {
         reset_enemy_bench();
         // The two set-ups: kind, animation, the rest box, vitality, points.
-        place_banked(bank, fat_goon_record::setup, {0x84, 0x01, high(rest_box), low(rest_box), setup_vitality, 5});
-        place_banked(bank, fat_goon_record::plain_setup, {0x86, 0x02, high(rest_box), low(rest_box), plain_vitality, 6});
-        place_banked(bank, rest_box, {1, 2, 8, 8, 8, 0, 0, 0});
+        place_banked(fat_states_bank, fat_goon_record::setup, {0x84, 0x01, high(rest_box), low(rest_box), fat_goon_vitality, 5});
+        place_banked(fat_states_bank, fat_goon_record::plain_setup, {0x86, 0x02, high(rest_box), low(rest_box), plain_vitality, 6});
+        place_banked(fat_states_bank, rest_box, {1, 2, 8, 8, 8, 0, 0, 0});
         // Entrance words by variant: repeat count, facing byte.
-        place_banked(bank, entrances_at, {0x05, 0x01, 0x04, 0x02, 0x03, 0x31, 0x02, 0x04});
-        place_banked(bank, from_back_xs_at, {0x00, 0x90, 0x01, 0x50});
-        place_banked(bank, jump_in_xs_at, {0x00, 0x64, 0x00, 0xE0});
-        place_banked(bank, from_below_xs_at, {0x00, 0xA0, 0x01, 0x20});
+        place_banked(fat_states_bank, entrances_at, {0x05, 0x01, 0x04, 0x02, 0x03, 0x31, 0x02, 0x04});
+        place_banked(fat_states_bank, from_back_xs_at, {0x00, 0x90, 0x01, 0x50});
+        place_banked(fat_states_bank, jump_in_xs_at, {0x00, 0x64, 0x00, 0xE0});
+        place_banked(fat_states_bank, from_below_xs_at, {0x00, 0xA0, 0x01, 0x20});
         // Descent records (next step, ground byte, repeat, unread) for
         // variants 0 and 1, and the one variant 0x20 reads 0x80 before them.
-        place_banked(bank, fat_goon_record::descents, {2, 0x10, 5, 0xEE, 4, 0x18, 6, 0xEE});
-        place_banked(bank, static_cast<uint16_t>(fat_goon_record::descents - 0x80), {2, 0x08, 3, 0xEE});
+        place_banked(fat_states_bank, fat_goon_record::descents, {2, 0x10, 5, 0xEE, 4, 0x18, 6, 0xEE});
+        place_banked(fat_states_bank, static_cast<uint16_t>(fat_goon_record::descents - 0x80), {2, 0x08, 3, 0xEE});
         // Walk-in records (repeat, timer, angle, speed) for variants 0 and 1.
-        place_banked(bank, fat_goon_record::walk_ins, {7, 9, 0x00, 0x80, 2, 3, 0x40, 0x00});
+        place_banked(fat_states_bank, fat_goon_record::walk_ins, {7, 9, 0x00, 0x80, 2, 3, 0x40, 0x00});
         // The spawn records: the prop and the load in object list 1.
-        place_banked(bank, fat_goon_record::prop_spawn, {0, 16, 0, 0, 0, 1, 0x00, 0x22});
-        place_banked(bank, fat_goon_record::load_spawn, {0, 0, 0, 0, 0, 1, 0x00, 0x31});
+        place_banked(fat_states_bank, fat_goon_record::prop_spawn, {0, 16, 0, 0, 0, 1, 0x00, 0x22});
+        place_banked(fat_states_bank, fat_goon_record::load_spawn, {0, 0, 0, 0, 0, 1, 0x00, 0x31});
         // Jump-out records (start x, x speed) for variants 0 and 1.
-        place_banked(bank, fat_goon_record::jump_outs, {0x01, 0x2C, 0x00, 0x80, 0x00, 0x80, 0xFF, 0x80});
+        place_banked(fat_states_bank, fat_goon_record::jump_outs, {0x01, 0x2C, 0x00, 0x80, 0x00, 0x80, 0xFF, 0x80});
         game_bench_load_tables();
-        set_rom_bank(bank);
+        set_rom_bank(fat_states_bank);
         board_write(board_address::enemy_player_count, 1);
-        set_ram_word(ram::camera_rise_speed, rise_speed);
-        player = place_object(player_slot(0), {{object::flags, 0xC0}, {object::x, player_x}, {object::y, player_y}});
+        set_ram_word(ram::camera_rise_speed, fat_rise_speed);
+        player = place_object(player_slot(0), {{object::flags, 0xC0}, {object::x, player_x}, {object::y, states_player_y}});
     }
 
-    uint16_t goon(uint8_t type, uint8_t variant, uint16_t x = 120, uint16_t y = player_y)
+    uint16_t goon(uint8_t type, uint8_t variant, uint16_t x = 120, uint16_t y = states_player_y)
     {
         return place_object(enemy_slot(0), {{object::flags, 0x04}, {object::type, type}, {object::variant, variant},
                                             {object::x, x}, {object::y, y}});
@@ -107,7 +107,7 @@ TEST_F(FatGoons, TheOneStateTypesSetUpAndApproachAtOnce)
         uint16_t behaviour;
         uint8_t kind, vitality;
     } cases[] = {
-        {enemy_0e_entry, 0x75E8, 0x84, setup_vitality}, {enemy_7b_entry, 0x765A, 0x86, plain_vitality},
+        {enemy_0e_entry, 0x75E8, 0x84, fat_goon_vitality}, {enemy_7b_entry, 0x765A, 0x86, plain_vitality},
         {enemy_66_entry, 0x770A, 0x86, plain_vitality}, {enemy_7a_entry, 0x76B2, 0x86, plain_vitality},
         {enemy_0f_entry, 0x7762, 0x85, plain_vitality},
     };
@@ -388,10 +388,10 @@ TEST_F(FatGoons, Type6FEntersTowardTheMiddleAndJumpsUpOntoTheFirstOpenCell)
         EXPECT_EQ(field_byte(object, object::facing), c.facing);
         EXPECT_EQ(field_byte(object, object::vitality), c.vitality);
         EXPECT_EQ(field_word(object, object::behaviour), 0x76B2);
-        EXPECT_EQ(field_word(object, object::z_speed), rise_speed);
+        EXPECT_EQ(field_word(object, object::z_speed), fat_rise_speed);
         set_field_word(object, object::z_speed, 0);
         frame(object, enemy_6f_entry);
-        EXPECT_EQ(field_word(object, object::z_speed), rise_speed) << "carried by the scroll over the wall";
+        EXPECT_EQ(field_word(object, object::z_speed), fat_rise_speed) << "carried by the scroll over the wall";
         fill_floor_map(0x13);
         frame(object, enemy_6f_entry);
         EXPECT_EQ(field_byte(object, fat_goon::cell_ahead), 0x13);
@@ -554,9 +554,9 @@ TEST_F(FatGoon12, StopsCarryingWhenCloseToThePlayerInTheMiddle)
     const struct {
         uint16_t player_x, x, y;
         uint8_t step;
-    } cases[] = {{200, 120, player_y + 15, 2}, {200, 120, player_y + 16, 1}, {200, 104, player_y, 1},
-                 {200, 105, player_y, 2},      {380, 351, player_y, 2},      {380, 352, player_y, 1},
-                 {100, 96, player_y, 2},       {100, 95, player_y, 1}};
+    } cases[] = {{200, 120, states_player_y + 15, 2}, {200, 120, states_player_y + 16, 1}, {200, 104, states_player_y, 1},
+                 {200, 105, states_player_y, 2},      {380, 351, states_player_y, 2},      {380, 352, states_player_y, 1},
+                 {100, 96, states_player_y, 2},       {100, 95, states_player_y, 1}};
     for (const auto& c : cases) {
         set_object_fields(player, {{object::x, c.player_x}});
         for (uint16_t n = 0; n < object_slots::list_1_count; ++n) place_object(list_1_slot(n), {});
@@ -607,7 +607,7 @@ TEST_F(FatGoon12, NeverLeavesTheKindOfFloorItStartedOn)
     // Open floor of another height lies two cells to the right.
     uint16_t x = field_word(object, object::x);
     uint16_t column = static_cast<uint16_t>((x - 64) / 8 + 2);
-    uint16_t row = static_cast<uint8_t>(112 - player_y) / 8;
+    uint16_t row = static_cast<uint8_t>(112 - states_player_y) / 8;
     place_floor_rows(row, column, {{0x01}});
     field_byte(object, object::heading) = 0x00;
     set_field_word(object, object::x, static_cast<uint16_t>(x + 14));

@@ -19,12 +19,10 @@ namespace {
 
 using namespace flier_fixture;
 
-constexpr int run_frames = 1800;
-constexpr uint16_t enemy_banks_at = 0xF387;
-constexpr uint16_t list_1_banks_at = 0xF4B0;
+constexpr int flier_run_frames = 1800;
 constexpr uint8_t thrown_type = 0x5E;
 constexpr uint8_t thrown_bank = 0x19;
-constexpr uint16_t player_y = 180;
+constexpr uint16_t flier_player_y = 180;
 
 struct FlierRun {
     std::vector<uint64_t> hashes;
@@ -49,13 +47,13 @@ FlierRun run_flier()
     place_banked(thrown_bank, 0x7E62, {0x5E, 0x81, 0x7E, 0x00, 1, 0});
     place_banked(thrown_bank, 0x7E00, {2, 1, 8, 8, 8, 0, 0, 0});
     uint16_t player = finish_bank_18_bench();
-    set_object_fields(player, {{object::y, player_y}});
+    set_object_fields(player, {{object::y, flier_player_y}});
     set_ram_word(ram::random_word, 0x2345);
     uint16_t flier = place_object(enemy_slot(0), {{object::flags, 4}, {object::type, 0x72}, {object::y, 200}});
 
     FlierRun run;
     std::vector<uint16_t> shots_seen;
-    step_frames(run_frames, [&] {
+    step_frames(flier_run_frames, [&] {
         advance_random_word();
         ++ram_byte(ram::frame_counter_low);
         if (ram_byte(ram::frame_counter_low) == 0) ++ram_byte(ram::frame_counter);
@@ -102,7 +100,7 @@ TEST(FlierRun, SweepsHoversDropsItsShotsAndRisesAwayAfterItsFlightTime)
 {
     FlierRun first = run_flier();
     FlierRun second = run_flier();
-    ASSERT_EQ(first.hashes.size(), static_cast<size_t>(run_frames));
+    ASSERT_EQ(first.hashes.size(), static_cast<size_t>(flier_run_frames));
     EXPECT_EQ(first.hashes, second.hashes);
 
     EXPECT_EQ(first.sweeping_frames, 600);
@@ -115,8 +113,8 @@ TEST(FlierRun, SweepsHoversDropsItsShotsAndRisesAwayAfterItsFlightTime)
     // From y 200 it closes on the player's y one pixel a frame; within 3 of
     // it the table's y speed (+2.0 to +2.06) carries it back out: it stays
     // between the player's y and 3 + 2.06 (and a fraction) beyond it.
-    EXPECT_GE(first.lowest_y, player_y);
-    EXPECT_LE(first.highest_y, player_y + 6);
+    EXPECT_GE(first.lowest_y, flier_player_y);
+    EXPECT_LE(first.highest_y, flier_player_y + 6);
     ASSERT_GT(first.freed_frame, 0);
     EXPECT_EQ(first.height_when_freed, 256);
 }

@@ -15,7 +15,7 @@ namespace {
 using namespace enemy_fixture;
 using bank_18_fixture::queued_sound_bytes;
 
-constexpr uint8_t bank = 0x19;
+constexpr uint8_t saxophone_bank = 0x19;
 constexpr uint16_t setup = 0x7EB7;
 constexpr uint16_t volley_records = 0x7ECF;   // entries 0-3, 8 bytes each
 constexpr uint16_t single_records = 0x7EF3;   // entries 0-1
@@ -29,49 +29,49 @@ struct FlyingSaxophone : testing::Test {
     {
         bank_18_fixture::start_bank_18_bench();
         // Variant 0: grows, sector 2, rate 0x10, its descent speeds.
-        place_banked(bank, 0x7E86, {0x00});
-        place_banked(bank, 0x7E8D, {0x02});
-        place_banked(bank, 0x7E94, {0x10});
-        place_banked(bank, 0x7E9B, {0x00, slowdown});
-        place_banked(bank, 0x7EA9, {0x00, descent_y});
+        place_banked(saxophone_bank, 0x7E86, {0x00});
+        place_banked(saxophone_bank, 0x7E8D, {0x02});
+        place_banked(saxophone_bank, 0x7E94, {0x10});
+        place_banked(saxophone_bank, 0x7E9B, {0x00, slowdown});
+        place_banked(saxophone_bank, 0x7EA9, {0x00, descent_y});
         place_setup(0x7E);
-        place_banked(bank, 0x7E00, {1, 0, 16, 16, 16, 0, 0, 0});
-        place_banked(bank, 0x7D00, {1, 0, 16, 16, 16, 0, 0, 0});
+        place_banked(saxophone_bank, 0x7E00, {1, 0, 16, 16, 16, 0, 0, 0});
+        place_banked(saxophone_bank, 0x7D00, {1, 0, 16, 16, 16, 0, 0, 0});
         // Volley and single spawn records: list 1, type 0x73, variant
         // 0x10 + entry (volley) or 0x20 + entry (single).
         std::vector<uint8_t> addresses;
         for (uint8_t entry = 0; entry < 4; ++entry) {
             uint16_t record = static_cast<uint16_t>(volley_records + 8 * entry);
             addresses.insert(addresses.end(), {static_cast<uint8_t>(record >> 8), static_cast<uint8_t>(record)});
-            place_banked(bank, record, {0, 0, 0, 0, 0, 1, static_cast<uint8_t>(0x10 + entry), 0x73});
+            place_banked(saxophone_bank, record, {0, 0, 0, 0, 0, 1, static_cast<uint8_t>(0x10 + entry), 0x73});
         }
-        place_banked_bytes(bank, 0x7EC7, addresses);
+        place_banked_bytes(saxophone_bank, 0x7EC7, addresses);
         addresses.clear();
         for (uint8_t entry = 0; entry < 2; ++entry) {
             uint16_t record = static_cast<uint16_t>(single_records + 8 * entry);
             addresses.insert(addresses.end(), {static_cast<uint8_t>(record >> 8), static_cast<uint8_t>(record)});
-            place_banked(bank, record, {0, 0, 0, 0, 0, 1, static_cast<uint8_t>(0x20 + entry), 0x73});
+            place_banked(saxophone_bank, record, {0, 0, 0, 0, 0, 1, static_cast<uint8_t>(0x20 + entry), 0x73});
         }
-        place_banked_bytes(bank, 0x7EEF, addresses);
-        place_banked(bank, 0x7F0D, {1, 2, 3, 4});
+        place_banked_bytes(saxophone_bank, 0x7EEF, addresses);
+        place_banked(saxophone_bank, 0x7F0D, {1, 2, 3, 4});
         std::vector<uint8_t> bob(32, 0), velocities;
-        place_banked_bytes(bank, 0x7F11, bob);
-        place_banked_bytes(bank, 0x7F31, bob);
-        place_banked(bank, 0x7F51, {20, 20, 20, 20});
+        place_banked_bytes(saxophone_bank, 0x7F11, bob);
+        place_banked_bytes(saxophone_bank, 0x7F31, bob);
+        place_banked(saxophone_bank, 0x7F51, {20, 20, 20, 20});
         for (uint8_t s = 0; s < 16; ++s)
             for (uint8_t b : {uint8_t{0x01}, s, uint8_t{0x00}, uint8_t{0x00}}) velocities.push_back(b);
-        place_banked_bytes(bank, 0x7F55, velocities);
-        place_banked(bank, 0x7FDD, {0x48, 0x81, 0x7D, 0x00, 1, 0});
-        place_banked(bank, 0x7FE3, {0x90, 0x91, 0x92});
-        place_banked(bank, 0x7FE9, {0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00});
-        player = bank_18_fixture::finish_enemy_bench(bank);
+        place_banked_bytes(saxophone_bank, 0x7F55, velocities);
+        place_banked(saxophone_bank, 0x7FDD, {0x48, 0x81, 0x7D, 0x00, 1, 0});
+        place_banked(saxophone_bank, 0x7FE3, {0x90, 0x91, 0x92});
+        place_banked(saxophone_bank, 0x7FE9, {0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00});
+        player = bank_18_fixture::finish_enemy_bench(saxophone_bank);
         set_object_fields(player, {{object::x, 200}, {object::y, 200}});
     }
 
     // The set-up record with its hit box at box_high:00.
     static void place_setup(uint8_t box_high)
     {
-        place_banked(bank, setup, {0x45, 0x80, box_high, 0x00, 6, 5});
+        place_banked(saxophone_bank, setup, {0x45, 0x80, box_high, 0x00, 6, 5});
     }
 
     uint16_t started()
@@ -156,7 +156,7 @@ TEST_F(FlyingSaxophone, ItsFirstAttackFollowsTheSetUpsHitBoxAddress)
         SCOPED_TRACE(int{box_high});
         place_setup(box_high);
         game_bench_load_tables();
-        select_rom_bank(bank);
+        select_rom_bank(saxophone_bank);
         uint16_t saxophone = started();
         set_object_fields(saxophone, {{object::state, 2}, {object::timer, 1}, {object::target, player}});
         frame(saxophone);

@@ -20,24 +20,22 @@ namespace {
 
 using namespace enemy_fixture;
 
-constexpr uint8_t goon_bank = 0x14;
-constexpr uint16_t strike_waits_at = 0x7C7A;
+constexpr uint8_t goon_code_bank = 0x14;
+constexpr uint16_t goon_strike_waits_at = 0x7C7A;
 constexpr uint16_t jump_chances_at = 0x7CA3;
-constexpr uint16_t hold_animations_at = 0x7CD3;
+constexpr uint16_t goon_hold_animations_at = 0x7CD3;
 constexpr uint16_t close_waits_at = 0x7EE5;
 constexpr uint16_t far_waits_at = 0x7EF4;
-constexpr uint16_t target_x = 200;
-constexpr uint16_t target_y = 100;
-constexpr uint16_t ground = 0x10;
+constexpr uint16_t goon_ground = 0x10;
 
 // The goons' hit box records, each marked by its first byte (the damage).
-const uint16_t boxes[] = {0x7BEE, 0x7BF6, 0x7BFE, 0x7C06, 0x7C0E, 0x7C16, 0x7C1E, 0x7E87,
+const uint16_t goon_boxes[] = {0x7BEE, 0x7BF6, 0x7BFE, 0x7C06, 0x7C0E, 0x7C16, 0x7C1E, 0x7E87,
                           0x7E8F, 0x7E97, 0x7E9F, 0x7EA7, 0x7EAF, 0x7EB7, 0x7EBF, 0x7EC7};
 
-uint8_t box_mark(uint16_t box)
+uint8_t goon_box_mark(uint16_t box)
 {
-    for (uint8_t n = 0; n < sizeof boxes / sizeof boxes[0]; ++n)
-        if (boxes[n] == box) return static_cast<uint8_t>(0xA0 + n);
+    for (uint8_t n = 0; n < sizeof goon_boxes / sizeof goon_boxes[0]; ++n)
+        if (goon_boxes[n] == box) return static_cast<uint8_t>(0xA0 + n);
     return 0;
 }
 
@@ -49,27 +47,27 @@ struct GoonActions : testing::Test {
     void SetUp() override
     {
         reset_enemy_bench();
-        for (uint16_t box : boxes) {
-            uint8_t m = box_mark(box);
-            place_banked(goon_bank, box, {m, 1, 0, 8, 8, 8, 0, 0});
+        for (uint16_t box : goon_boxes) {
+            uint8_t m = goon_box_mark(box);
+            place_banked(goon_code_bank, box, {m, 1, 0, 8, 8, 8, 0, 0});
         }
-        place_banked(goon_bank, strike_waits_at, {0, 11, 22, 33, 44});
-        place_banked(goon_bank, close_waits_at, {0, 51, 52, 53, 54});
-        place_banked(goon_bank, far_waits_at, {0, 61, 62, 63, 64});
-        place_banked(goon_bank, jump_chances_at, {0x10, 0x20, 0x30, 0x40, 0x50, 0x60});
-        place_banked(goon_bank, hold_animations_at, {0x30, 0x32, 0x34, 0x36});
+        place_banked(goon_code_bank, goon_strike_waits_at, {0, 11, 22, 33, 44});
+        place_banked(goon_code_bank, close_waits_at, {0, 51, 52, 53, 54});
+        place_banked(goon_code_bank, far_waits_at, {0, 61, 62, 63, 64});
+        place_banked(goon_code_bank, jump_chances_at, {0x10, 0x20, 0x30, 0x40, 0x50, 0x60});
+        place_banked(goon_code_bank, goon_hold_animations_at, {0x30, 0x32, 0x34, 0x36});
         game_bench_load_tables();
-        set_rom_bank(goon_bank);
+        set_rom_bank(goon_code_bank);
         ram_byte(ram::players) = 2;
         set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
         target = place_object(player_slot(0), {{object::flags, 0xC0}, {object::x, target_x}, {object::y, target_y},
-                                               {object::z, ground}, {object::ground, ground}, {object::vitality, 10},
+                                               {object::z, goon_ground}, {object::ground, goon_ground}, {object::vitality, 10},
                                                {object::shadow, 0x25}, {object::facing, 0x40}});
     }
 
     uint16_t goon_at(int dx, int dy, uint8_t step = 0)
     {
-        return place_attacker(target, 1, dx, dy, step, ground);
+        return place_attacker(target, 1, dx, dy, step, goon_ground);
     }
 
     // One frame of an action as the engine runs it: aimed first.
@@ -93,7 +91,7 @@ TEST_F(GoonActions, TheStrikeWaitsForAStandingTargetByThePlayers)
     };
     for (const auto& c : cases) {
         ram_byte(ram::players) = c.players;
-        set_object_fields(target, {{object::z, static_cast<uint16_t>(ground + c.height)}});
+        set_object_fields(target, {{object::z, static_cast<uint16_t>(goon_ground + c.height)}});
         uint16_t goon = goon_at(-40, 0);
         run(goon, c.action);
         EXPECT_EQ(field_byte(goon, object::timer), c.timer) << int(c.players) << " " << c.height;
@@ -121,7 +119,7 @@ TEST_F(GoonActions, EachMarkAndEndStepCopiesItsOwnHitBox)
         uint16_t goon = goon_at(-40, 0, c.step);
         field_byte(goon, object::animation_flags) = 0x02;
         run(goon, c.action);
-        EXPECT_EQ(field_byte(goon, object::damage), box_mark(c.box)) << std::hex << c.box;
+        EXPECT_EQ(field_byte(goon, object::damage), goon_box_mark(c.box)) << std::hex << c.box;
         EXPECT_EQ(field_byte(goon, object::step), c.step + 1);
         EXPECT_EQ(field_byte(goon, object::state), 3) << "the animation has not ended";
     }
@@ -140,7 +138,7 @@ TEST_F(GoonActions, EachMarkAndEndStepCopiesItsOwnHitBox)
     run(goon, run_goon_action_13);
     EXPECT_EQ(field_byte(goon, object::timer), 16);
     for (int frame = 0; frame < 16; ++frame) run(goon, run_goon_action_13);
-    EXPECT_EQ(field_byte(goon, object::damage), box_mark(0x7E87));
+    EXPECT_EQ(field_byte(goon, object::damage), goon_box_mark(0x7E87));
     EXPECT_EQ(field_byte(goon, object::animation), 0xA5);
     run(goon, run_goon_action_13);
     EXPECT_EQ(field_byte(goon, object::state), 2);
@@ -195,7 +193,7 @@ TEST_F(GoonActions, TheBandWalksByTheHeadingBelow40For64Frames)
 
 TEST_F(GoonActions, AReleaseWhoseChildVanishesEndsWithoutTheLastPose)
 {
-    place_banked(goon_bank, 0x7F2F, {0, 0, 0, 0, 0, 2, 0, 0x44});
+    place_banked(goon_code_bank, 0x7F2F, {0, 0, 0, 0, 0, 2, 0, 0x44});
     uint16_t goon = goon_at(-40, 0, 1);
     field_byte(goon, object::animation) = 0xAB;
     field_byte(goon, object::animation_flags) = 0x02;
@@ -253,7 +251,7 @@ TEST_F(GoonActions, TheDashesRunForTheLowByteOfTheDistanceThenStop)
         EXPECT_EQ(field_word(goon, object::x_speed), 0);
         c.action(goon, 1);
         EXPECT_EQ(field_byte(goon, object::step), 2);
-        EXPECT_EQ(field_byte(goon, object::damage), box_mark(c.dash_box));
+        EXPECT_EQ(field_byte(goon, object::damage), goon_box_mark(c.dash_box));
         EXPECT_EQ(field_byte(goon, object::timer), c.dash_frames);
         EXPECT_EQ(field_word(goon, object::x_speed), c.x_speed);
         EXPECT_EQ(field_word(goon, object::y_speed), 0);
@@ -262,7 +260,7 @@ TEST_F(GoonActions, TheDashesRunForTheLowByteOfTheDistanceThenStop)
         c.action(goon, 2);
         EXPECT_EQ(field_byte(goon, object::state), 2);
         EXPECT_EQ(field_byte(goon, object::timer), 0);
-        EXPECT_EQ(field_byte(goon, object::damage), box_mark(0x7E87));
+        EXPECT_EQ(field_byte(goon, object::damage), goon_box_mark(0x7E87));
         EXPECT_EQ(field_word(goon, object::x_speed), c.x_speed) << "the dash runs on into the approach";
     }
 }
@@ -311,7 +309,7 @@ TEST_F(GoonActions, TheThrowLeavesAtTheMarkAndFliesByTheFacing)
     // The thrown object: 16 pixels ahead of the goon, a child of type 0x33.
     auto fresh_bench = [this] {
         SetUp();
-        place_banked(goon_bank, 0x7ED5, {0x00, 0x10, 0x00, 0x00, 0x00, 0x33, 0x00, 0x00});
+        place_banked(goon_code_bank, 0x7ED5, {0x00, 0x10, 0x00, 0x00, 0x00, 0x33, 0x00, 0x00});
     };
     for (int dx : {-40, 40}) {
         fresh_bench();
@@ -395,14 +393,14 @@ TEST_F(GoonActions, TheJumpFliesStrikesAndLands)
     EXPECT_EQ(field_word(goon, object::x_speed), 0x200);
     EXPECT_EQ(field_word(goon, object::z_speed), 0x400);
     // In the air at the mark: the air box, gravity 0x40.
-    set_object_fields(goon, {{object::z, ground + 30}, {object::animation_flags, 0x02}});
+    set_object_fields(goon, {{object::z, goon_ground + 30}, {object::animation_flags, 0x02}});
     run(goon, run_goon_action_04);
-    EXPECT_EQ(field_byte(goon, object::damage), box_mark(0x7C0E));
+    EXPECT_EQ(field_byte(goon, object::damage), goon_box_mark(0x7C0E));
     EXPECT_EQ(field_word(goon, object::z_speed), 0x3C0);
     // Near the ground: the rest box, then the slow fall lands.
-    set_object_fields(goon, {{object::z, ground + 3}, {object::z_speed, 0xFF00}});
+    set_object_fields(goon, {{object::z, goon_ground + 3}, {object::z_speed, 0xFF00}});
     run(goon, run_goon_action_04);
-    EXPECT_EQ(field_byte(goon, object::damage), box_mark(0x7BF6));
+    EXPECT_EQ(field_byte(goon, object::damage), goon_box_mark(0x7BF6));
     EXPECT_EQ(field_byte(goon, object::animation), 0xA8);
     EXPECT_EQ(field_byte(goon, object::state), 2) << "landed in the same frame";
 }
@@ -445,7 +443,7 @@ TEST_F(Grab, NoGrabTooFarOrInTheAirOrUntouched)
     const Case cases[] = {{8, 3, 0, 0xE0, 0}, {7, 4, 0, 0xE0, 0}, {7, 3, 1, 0xE0, 0}, {7, 3, 0, 0xC0, 0},
                           {7, 3, 0, 0xE0, 0x60}};
     for (const Case& c : cases) {
-        set_object_fields(target, {{object::z, static_cast<uint16_t>(ground + c.target_height)}});
+        set_object_fields(target, {{object::z, static_cast<uint16_t>(goon_ground + c.target_height)}});
         uint16_t goon = grabbing_goon(c.distance_x, c.distance_y);
         set_object_fields(goon, {{object::flags, c.flags},
                                  {object::attacker, static_cast<uint16_t>(target + c.attacker_offset)}});

@@ -21,7 +21,7 @@ using namespace goon_fixture;
 
 using Entry = void (*)(uint16_t, uint8_t);
 
-void frame(uint16_t goon, Entry entry)
+void air_entry_frame(uint16_t goon, Entry entry)
 {
     entry(goon, field_byte(goon, object::state));
     if (field_byte(goon, object::flags) != 0) move_by_speeds(goon);
@@ -39,18 +39,18 @@ TEST(GoonEntrancesInAir, TheUmbrellaGoonFallsSixTimesSlowerThanGravityAndCanBeHi
 {
     uint16_t player = reset_goon_bench();
     uint16_t goon = place_goon(0x08, 1, 150, 120, 200);
-    frame(goon, run_goon_type_08);
+    air_entry_frame(goon, run_goon_type_08);
     EXPECT_EQ(field_word(goon, object::x), 0xD0) << "placed by umbrella_goon_xs";
     EXPECT_EQ(field_byte(goon, object::animation), 0xA1);
-    frame(goon, run_goon_type_08);
+    air_entry_frame(goon, run_goon_type_08);
     EXPECT_EQ(field_byte(goon, object::step), 1) << "one frame of waiting";
     for (int k = 1; k <= 20; ++k) {
-        frame(goon, run_goon_type_08);
+        air_entry_frame(goon, run_goon_type_08);
         EXPECT_EQ(field_word(goon, object::z_speed), static_cast<uint16_t>(-0x10 * k)) << k;
         EXPECT_EQ(field_byte(goon, object::flags), 0xC8);
     }
     strike(goon, player);
-    frame(goon, run_goon_type_08);
+    air_entry_frame(goon, run_goon_type_08);
     EXPECT_EQ(field_byte(goon, object::state), 4) << "hittable in the air";
 }
 
@@ -59,7 +59,7 @@ TEST(GoonEntrancesInAir, TheGoonFromBelowFacesByItsPlaceAndLandsWithItsBox)
     for (uint8_t variant : {0, 1}) {
         reset_goon_bench();
         uint16_t goon = place_goon(0x71, variant);
-        frame(goon, run_goon_type_71);
+        air_entry_frame(goon, run_goon_type_71);
         // goon_from_below_xs: 0xC0, then 0xE8 (above 0xDF: faces left).
         EXPECT_EQ(field_byte(goon, object::facing), variant ? 0x60 : 0x20);
         EXPECT_EQ(field_word(goon, object::z), static_cast<uint16_t>(-0x80 + rise_speed / 0x100));
@@ -68,13 +68,13 @@ TEST(GoonEntrancesInAir, TheGoonFromBelowFacesByItsPlaceAndLandsWithItsBox)
         EXPECT_EQ(field_byte(goon, object::flags), 0xC0) << "hittable while it rides up";
         EXPECT_EQ(field_byte(goon, object::animation), 0x86);
         if (not_built("goon_jump_from_below")) {
-            std::string message = stop_message_of([&] { frame(goon, run_goon_type_71); });
+            std::string message = stop_message_of([&] { air_entry_frame(goon, run_goon_type_71); });
             EXPECT_NE(message.find("goon_jump_from_below"), std::string::npos) << message;
         }
         // Its landing step, on the floor.
         set_object_fields(goon, {{object::step, 1}, {object::z, 0}, {object::z_speed, 0}, {object::flags, 0x88}});
         set_field_word(goon, object::target, 0);
-        frame(goon, run_goon_type_71);
+        air_entry_frame(goon, run_goon_type_71);
         EXPECT_EQ(field_byte(goon, object::state), 2);
         EXPECT_EQ(field_byte(goon, object::flags), 0xC0);
         EXPECT_EQ(field_byte(goon, object::damage), 0x73);
@@ -89,7 +89,7 @@ TEST(GoonEntrancesInAir, JumpInGoonsWalkFromTheMiddleAndRideUpAlongAWall)
             reset_goon_bench();
             fill_floor_map(0x80);
             uint16_t goon = place_goon(0x73, variant);
-            frame(goon, entry);
+            air_entry_frame(goon, entry);
             // goon_jump_in_xs: 0xA0 walks right, 0xF0 (0xE0 or more) left.
             bool left = variant == 1;
             EXPECT_EQ(field_word(goon, object::x_speed), left ? 0xFE00 : 0x200);
@@ -97,13 +97,13 @@ TEST(GoonEntrancesInAir, JumpInGoonsWalkFromTheMiddleAndRideUpAlongAWall)
             EXPECT_EQ(field_byte(goon, object::flags), 0x80);
             for (uint16_t rise : {0x0200, 0x0180}) {
                 set_ram_word(ram::camera_rise_speed, rise);
-                frame(goon, entry);
+                air_entry_frame(goon, entry);
                 EXPECT_EQ(field_word(goon, object::z_speed), rise);
                 EXPECT_EQ(field_byte(goon, goon_entrance::cell_ahead), 0x80);
                 EXPECT_EQ(field_byte(goon, object::step), 0);
             }
             fill_floor_map(0x22);   // layer 2, height 2
-            frame(goon, entry);
+            air_entry_frame(goon, entry);
             EXPECT_EQ(field_byte(goon, object::step), 1);
             EXPECT_EQ(field_byte(goon, object::ground_low), 16);
             EXPECT_EQ(field_byte(goon, object::facing) & 0x30, 0x10) << "layer 1, whatever the cell says";
@@ -158,7 +158,7 @@ TEST(GoonEntrancesInAir, TheHatGoonsJumpForwardMeetsAWallAFloorOrALowerFloor)
                              {object::x_speed, 0x0100}, {object::z_speed, 0x0100}});
     int frames = 0;
     while (field_byte(goon, object::state) == 1 && frames < 40) {
-        frame(goon, run_goon_type_18);
+        air_entry_frame(goon, run_goon_type_18);
         ++frames;
         EXPECT_EQ(field_word(goon, object::y_speed), 0xFE00) << frames;
         if (field_byte(goon, object::state) == 1) {
@@ -179,7 +179,7 @@ TEST(GoonEntrancesInAir, ADescendingGoonWithoutARecordForItsPropApproachesAtOnce
     reset_goon_bench();
     for (uint16_t n = 0; n < object_slots::list_1_count; ++n) place_object(list_1_slot(n), {{object::flags, 0x80}});
     uint16_t goon = place_goon(0x2B, 1, 150, 120, 40);
-    frame(goon, run_goon_type_2b);
+    air_entry_frame(goon, run_goon_type_2b);
     EXPECT_EQ(field_byte(goon, object::state), 2);
     EXPECT_EQ(field_byte(goon, object::timer), 0);
     EXPECT_EQ(field_byte(goon, object::variant), 0);
@@ -191,7 +191,7 @@ TEST(GoonEntrancesInAir, ThePropFollowsItsGoonAndFliesOffWhenItIsHit)
 {
     uint16_t player = reset_goon_bench();
     uint16_t goon = place_goon(0x2B, 1, 150, 120, 100);
-    frame(goon, run_goon_type_2b);
+    air_entry_frame(goon, run_goon_type_2b);
     uint16_t prop = object_at_slot(list_1_slot(0));
     ASSERT_EQ(field_byte(prop, object::type), 0x0D);
     EXPECT_EQ(field_word(goon, goon_entrance::prop), prop);
@@ -206,12 +206,12 @@ TEST(GoonEntrancesInAir, ThePropFollowsItsGoonAndFliesOffWhenItIsHit)
     EXPECT_EQ(field_word(prop, object::x_speed), 0xFF80);
     EXPECT_EQ(field_word(prop, object::z_speed), 0xFE00);
     for (int descending = 0; descending < 5; ++descending) {
-        frame(goon, run_goon_type_2b);
+        air_entry_frame(goon, run_goon_type_2b);
         run_goon_prop(prop, field_byte(prop, object::state));
         EXPECT_EQ(field_byte(prop, object::state), 1);
     }
     strike(goon, player);
-    frame(goon, run_goon_type_2b);
+    air_entry_frame(goon, run_goon_type_2b);
     ASSERT_EQ(field_byte(goon, object::state), 4);
     run_goon_prop(prop, field_byte(prop, object::state));
     EXPECT_EQ(field_byte(prop, object::state), 2);
@@ -228,21 +228,19 @@ TEST(GoonEntrancesInAir, ThePropFollowsItsGoonAndFliesOffWhenItIsHit)
     EXPECT_EQ(field_byte(prop, object::flags), 0);
     // A goon whose descent timer runs out sends its prop off by itself.
     goon = place_goon(0x2B, 0, 150, 120, 100);
-    frame(goon, run_goon_type_2b);
+    air_entry_frame(goon, run_goon_type_2b);
     prop = field_word(goon, goon_entrance::prop);
     run_goon_prop(prop, 0);
-    for (int descending = 0; descending < 0x67; ++descending) frame(goon, run_goon_type_2b);
+    for (int descending = 0; descending < 0x67; ++descending) air_entry_frame(goon, run_goon_type_2b);
     EXPECT_EQ(field_byte(prop, object::state), 1);
-    frame(goon, run_goon_type_2b);
+    air_entry_frame(goon, run_goon_type_2b);
     EXPECT_EQ(field_byte(prop, object::state), 2);
     EXPECT_EQ(field_byte(goon, object::animation), 0xA8);
 }
 
 // The scripted run.
-constexpr int run_frames = 300;
+constexpr int air_run_frames = 300;
 constexpr int hit_frame = 40;
-constexpr uint16_t enemy_banks_at = 0xF387;
-constexpr uint16_t list_1_banks_at = 0xF4B0;
 
 struct DescentRun {
     std::vector<uint64_t> hashes;
@@ -273,25 +271,25 @@ DescentRun run_descent()
     uint16_t prop = object_at_slot(list_1_slot(0));
 
     DescentRun run;
-    int frame = 0;
-    step_frames(run_frames, [&] {
+    int air_entry_frame = 0;
+    step_frames(air_run_frames, [&] {
         advance_random_word();
-        if (frame == hit_frame) strike(goon, player);
+        if (air_entry_frame == hit_frame) strike(goon, player);
         walk_object_list_1();
         walk_enemy_objects();
         move_objects_and_sprites();
         field_byte(goon, object::flags) &= static_cast<uint8_t>(~object_flag::hit);
         // Stand-in for the animations: a reaction's ends in the next frame.
         if (field_byte(goon, object::state) == 4) field_byte(goon, object::animation_flags) |= 0x01;
-        if (run.knocked_down < 0 && field_byte(goon, object::state) == 4) run.knocked_down = frame;
-        if (run.prop_leaves < 0 && field_byte(prop, object::state) == 2) run.prop_leaves = frame;
-        if (run.prop_freed < 0 && run.prop_leaves >= 0 && field_byte(prop, object::flags) == 0) run.prop_freed = frame;
+        if (run.knocked_down < 0 && field_byte(goon, object::state) == 4) run.knocked_down = air_entry_frame;
+        if (run.prop_leaves < 0 && field_byte(prop, object::state) == 2) run.prop_leaves = air_entry_frame;
+        if (run.prop_freed < 0 && run.prop_leaves >= 0 && field_byte(prop, object::flags) == 0) run.prop_freed = air_entry_frame;
         if (run.got_up < 0 && run.knocked_down >= 0 && field_byte(goon, object::state) == 2) {
-            run.got_up = frame;
+            run.got_up = air_entry_frame;
             run.x_when_up = field_word(goon, object::x);
         }
         run.hashes.push_back(board_state_hash());
-        ++frame;
+        ++air_entry_frame;
     });
     run.x_at_end = field_word(goon, object::x);
     return run;
@@ -301,7 +299,7 @@ TEST(GoonDescentRun, DescendsWithItsPropIsKnockedDownThePropFliesOffItGetsUpAndA
 {
     DescentRun first = run_descent();
     DescentRun second = run_descent();
-    ASSERT_EQ(first.hashes.size(), static_cast<size_t>(run_frames));
+    ASSERT_EQ(first.hashes.size(), static_cast<size_t>(air_run_frames));
     EXPECT_EQ(first.hashes, second.hashes);
     EXPECT_EQ(first.knocked_down, hit_frame);
     EXPECT_EQ(first.prop_leaves, hit_frame + 1) << "object list 1 runs before the enemies";

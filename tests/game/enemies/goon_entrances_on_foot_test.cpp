@@ -19,7 +19,7 @@ using Entry = void (*)(uint16_t, uint8_t);
 
 // One frame: the entry, the move by the speeds (unless `moves` is false),
 // then every animation at its mark and ended (unless `animations` is false).
-void frame(uint16_t goon, Entry entry, bool animations = true, bool moves = true)
+void foot_entry_frame(uint16_t goon, Entry entry, bool animations = true, bool moves = true)
 {
     entry(goon, field_byte(goon, object::state));
     if (field_byte(goon, object::flags) == 0) return;
@@ -32,20 +32,20 @@ TEST(GoonEntrancesOnFoot, ChargingGoonsWithVariantZeroChargeFor256Frames)
     for (Entry entry : {run_goon_type_25, run_goon_type_2a, run_goon_type_34}) {
         reset_goon_bench();
         uint16_t goon = place_goon(0x25, 0, 100);
-        frame(goon, entry);
+        foot_entry_frame(goon, entry);
         EXPECT_EQ(field_byte(goon, object::timer), 0);
         EXPECT_EQ(field_byte(goon, object::flags), 0xC0) << "hittable from the first frame";
         if (not_built("fat_goon_charge_start") || not_built("fat_goon_turn_to_player")) {
-            std::string message = stop_message_of([&] { frame(goon, entry); });
+            std::string message = stop_message_of([&] { foot_entry_frame(goon, entry); });
             EXPECT_NE(message.find("fat_goon_charge_start"), std::string::npos) << message;
             continue;
         }
         // Held in place: a charge of 256 frames would leave the screen.
-        frame(goon, entry, true, false);
+        foot_entry_frame(goon, entry, true, false);
         EXPECT_EQ(field_word(goon, object::x_speed), 0x200) << "toward the player on the right";
-        for (int charging = 0; charging < 255; ++charging) frame(goon, entry, true, false);
+        for (int charging = 0; charging < 255; ++charging) foot_entry_frame(goon, entry, true, false);
         EXPECT_EQ(field_byte(goon, object::state), 1);
-        frame(goon, entry, true, false);
+        foot_entry_frame(goon, entry, true, false);
         EXPECT_EQ(field_byte(goon, object::state), 2);
     }
 }
@@ -54,22 +54,22 @@ TEST(GoonEntrancesOnFoot, TypeTwentyNineFlickersItsHitBoxOneFrameInFour)
 {
     reset_goon_bench();
     uint16_t goon = place_goon(0x29, 0, 100);
-    frame(goon, run_goon_type_29);
+    foot_entry_frame(goon, run_goon_type_29);
     EXPECT_EQ(field_byte(goon, object::animation), 0xA4);
-    frame(goon, run_goon_type_29, true, false);
+    foot_entry_frame(goon, run_goon_type_29, true, false);
     EXPECT_EQ(field_word(goon, object::x_speed), 0x200);
     // Held in place (a charge of 256 frames would leave the screen). Timer 0xFF..0x01 after the decrement: the charge box at 0xFC, 0xF8,
     // ... 0x04 (63 frames), the standing box on the other 192.
     std::string boxes;
     for (int charging = 0; charging < 255; ++charging) {
-        frame(goon, run_goon_type_29, true, false);
+        foot_entry_frame(goon, run_goon_type_29, true, false);
         boxes += field_byte(goon, object::damage) == 0xC6 ? 'C' : field_byte(goon, object::damage) == 0xB6 ? 's' : '?';
     }
     EXPECT_EQ(boxes.substr(0, 9), "sssCsssCs");
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), 'C'), 63);
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), 's'), 192);
     EXPECT_EQ(field_byte(goon, object::state), 1);
-    frame(goon, run_goon_type_29, true, false);
+    foot_entry_frame(goon, run_goon_type_29, true, false);
     EXPECT_EQ(field_byte(goon, object::state), 2);
     EXPECT_EQ(field_byte(goon, object::damage), 0xB6);
     EXPECT_EQ(field_word(goon, object::x_speed), 0x200) << "the charge keeps its speed";
@@ -79,20 +79,20 @@ TEST(GoonEntrancesOnFoot, APasserByLeavesOffTheRightEdgeWithoutApproaching)
 {
     reset_goon_bench();
     uint16_t goon = place_goon(0x27, 0, 0x110);
-    frame(goon, run_goon_type_27);
+    foot_entry_frame(goon, run_goon_type_27);
     EXPECT_EQ(field_byte(goon, object::damage), 0xBE);
-    for (int waiting = 0; waiting < 20; ++waiting) frame(goon, run_goon_type_27);
+    for (int waiting = 0; waiting < 20; ++waiting) foot_entry_frame(goon, run_goon_type_27);
     EXPECT_EQ(field_byte(goon, object::step), 1) << "waits right of 0x100";
     EXPECT_EQ(field_byte(goon, object::animation), 0xA2 | 0x80);
     set_field_word(goon, object::x, 0xFF);
-    frame(goon, run_goon_type_27);   // below 0x100: on
-    frame(goon, run_goon_type_27);   // the animation has ended: walks off
+    foot_entry_frame(goon, run_goon_type_27);   // below 0x100: on
+    foot_entry_frame(goon, run_goon_type_27);   // the animation has ended: walks off
     EXPECT_EQ(field_word(goon, object::x_speed), 0x200);
     EXPECT_EQ(field_byte(goon, object::facing) & 0x40, 0);
     int frames = 0;
     while (field_byte(goon, object::flags) != 0 && frames < 200) {
         EXPECT_EQ(field_byte(goon, object::state), 1);
-        frame(goon, run_goon_type_27);
+        foot_entry_frame(goon, run_goon_type_27);
         ++frames;
     }
     EXPECT_EQ(field_byte(goon, object::flags), 0);
@@ -107,26 +107,26 @@ TEST(GoonEntrancesOnFoot, TheThrowerWalksAwayFromTheMiddleAndThrowsOnce)
             if (!child_free)
                 for (uint16_t n = 0; n < object_slots::child_count; ++n) place_object(child_slot(n), {{object::flags, 0x80}});
             uint16_t goon = place_goon(0x2E, 3, x);
-            frame(goon, run_goon_type_2e, false);
+            foot_entry_frame(goon, run_goon_type_2e, false);
             EXPECT_EQ(field_word(goon, object::x_speed), x >= 0xE0 ? 0xFE00 : 0x200);
             EXPECT_EQ(field_byte(goon, object::facing) & 0x40, x >= 0xE0 ? 0x40 : 0);
             EXPECT_EQ(field_byte(goon, object::vitality), 1);
-            for (int walking = 0; walking < 3; ++walking) frame(goon, run_goon_type_2e, false);
+            for (int walking = 0; walking < 3; ++walking) foot_entry_frame(goon, run_goon_type_2e, false);
             EXPECT_EQ(field_word(goon, object::x_speed), 0);
             EXPECT_EQ(field_byte(goon, object::animation), 0xA9);
             EXPECT_EQ(field_byte(goon, object::facing) & 0x40, 0x40) << "faces the player on the left";
-            frame(goon, run_goon_type_2e, false);
+            foot_entry_frame(goon, run_goon_type_2e, false);
             EXPECT_EQ(field_byte(goon, object::step), 1) << "no mark yet";
             field_byte(goon, object::animation_flags) = 0x02;
-            frame(goon, run_goon_type_2e, false);
+            foot_entry_frame(goon, run_goon_type_2e, false);
             EXPECT_EQ(field_byte(goon, object::step), 2);
             uint16_t child = object_at_slot(child_slot(0));
             EXPECT_EQ(field_byte(child, object::type), child_free ? 0x33 : 0x00);
             field_byte(child, object::type) = 0;
-            frame(goon, run_goon_type_2e, false);
+            foot_entry_frame(goon, run_goon_type_2e, false);
             EXPECT_EQ(field_byte(goon, object::state), 1) << "the animation has not ended";
             field_byte(goon, object::animation_flags) = 0x03;
-            frame(goon, run_goon_type_2e, false);
+            foot_entry_frame(goon, run_goon_type_2e, false);
             EXPECT_EQ(field_byte(goon, object::state), 2);
             EXPECT_EQ(field_byte(child, object::type), 0) << "one throw only";
         }
@@ -138,27 +138,27 @@ TEST(GoonEntrancesOnFoot, DoorwayGoonsWithoutVariantBitSevenSkipTheStandUp)
     for (Entry entry : {run_goon_type_16, run_goon_type_3c}) {
         reset_goon_bench();
         uint16_t goon = place_goon(0x16, 0);
-        frame(goon, entry);
+        foot_entry_frame(goon, entry);
         EXPECT_EQ(field_byte(goon, object::flags), 0x80);
         EXPECT_EQ(field_byte(goon, object::facing), 0x30) << "the whole facing byte of the entry";
         EXPECT_EQ(field_byte(goon, goon_entrance::repeat), 5);
-        frame(goon, entry);
+        foot_entry_frame(goon, entry);
         EXPECT_EQ(field_byte(goon, object::step), 3);
-        for (int waiting = 0; waiting < 4; ++waiting) frame(goon, entry);
+        for (int waiting = 0; waiting < 4; ++waiting) foot_entry_frame(goon, entry);
         EXPECT_EQ(field_byte(goon, object::step), 3);
-        frame(goon, entry);
+        foot_entry_frame(goon, entry);
         EXPECT_EQ(field_byte(goon, object::step), 4);
         EXPECT_EQ(field_word(goon, object::y_speed), 0xFF00);
         EXPECT_EQ(field_byte(goon, object::animation), 0x91) << "never stood up";
 
         // Variant bit 7 takes the stand-up of the fat goons' steps.
         goon = place_goon(0x16, 0x81);
-        frame(goon, entry);
+        foot_entry_frame(goon, entry);
         EXPECT_EQ(field_byte(goon, object::facing), 0x42);
-        frame(goon, entry);
+        foot_entry_frame(goon, entry);
         EXPECT_EQ(field_byte(goon, object::step), 1);
         if (not_built("fat_goon_entrance_wait_repeat")) {
-            std::string message = stop_message_of([&] { frame(goon, entry); });
+            std::string message = stop_message_of([&] { foot_entry_frame(goon, entry); });
             EXPECT_NE(message.find("fat_goon_entrance_wait_repeat"), std::string::npos) << message;
         }
     }
@@ -168,14 +168,14 @@ TEST(GoonEntrancesOnFoot, TheSecondDoorwayEntersWithFacing10)
 {
     reset_goon_bench();
     uint16_t goon = place_goon(0x39, 1);
-    frame(goon, run_goon_type_39);
+    foot_entry_frame(goon, run_goon_type_39);
     EXPECT_EQ(field_byte(goon, object::facing), 0x42) << "the entry's facing first";
     if (not_built("fat_goon_entrance_show")) {
-        std::string message = stop_message_of([&] { frame(goon, run_goon_type_39); });
+        std::string message = stop_message_of([&] { foot_entry_frame(goon, run_goon_type_39); });
         EXPECT_NE(message.find("fat_goon_entrance_show"), std::string::npos) << message;
         return;
     }
-    frame(goon, run_goon_type_39);
+    foot_entry_frame(goon, run_goon_type_39);
     EXPECT_EQ(field_byte(goon, object::facing), 0x10);
     EXPECT_EQ(field_byte(goon, object::flags), 0x80);
 }
@@ -184,24 +184,24 @@ TEST(GoonEntrancesOnFoot, TheThirdDoorwayDrawsAsKind80UntilItsLastStep)
 {
     reset_goon_bench();
     uint16_t goon = place_goon(0x1B, 0);
-    frame(goon, run_goon_type_1b, false);
+    foot_entry_frame(goon, run_goon_type_1b, false);
     EXPECT_EQ(field_byte(goon, object::kind), 0x80);
     EXPECT_EQ(field_byte(goon, object::flags), 0x08);
     EXPECT_EQ(field_byte(goon, object::class_), 2);
-    frame(goon, run_goon_type_1b, false);
+    foot_entry_frame(goon, run_goon_type_1b, false);
     EXPECT_EQ(field_byte(goon, object::flags), 0x80);
     EXPECT_EQ(field_byte(goon, object::animation) & 0x80, 0x80);
-    for (int waiting = 0; waiting < 5; ++waiting) frame(goon, run_goon_type_1b, false);
+    for (int waiting = 0; waiting < 5; ++waiting) foot_entry_frame(goon, run_goon_type_1b, false);
     EXPECT_EQ(field_byte(goon, object::step), 2);
     EXPECT_EQ(field_word(goon, object::x_speed), 0x80);
     EXPECT_EQ(field_word(goon, object::y_speed), 0xFF80);
     // Past the floor step of the fat goons' code: 4 frames, then kind 0x83.
     field_byte(goon, object::step) = 3;
     for (int moving = 0; moving < 4; ++moving) {
-        frame(goon, run_goon_type_1b, false);
+        foot_entry_frame(goon, run_goon_type_1b, false);
         EXPECT_EQ(field_byte(goon, object::kind), 0x80);
     }
-    frame(goon, run_goon_type_1b, false);
+    foot_entry_frame(goon, run_goon_type_1b, false);
     EXPECT_EQ(field_byte(goon, object::kind), 0x83);
     EXPECT_EQ(field_byte(goon, object::flags), 0xC0);
     EXPECT_EQ(field_byte(goon, object::state), 2);
@@ -213,22 +213,22 @@ TEST(GoonEntrancesOnFoot, AWaitingHatGoonGetsUpAtOnceWhenHit)
     reset_goon_bench();
     // Entry 0: mark 0x100, facing 0x10, hold bit 0 (keeps its first pose).
     uint16_t goon = place_goon(0x06, 0, 300);
-    frame(goon, run_goon_type_06, false);
+    foot_entry_frame(goon, run_goon_type_06, false);
     EXPECT_EQ(field_byte(goon, object::animation), 0xB7);
     EXPECT_EQ(field_byte(goon, object::facing), 0x10);
-    frame(goon, run_goon_type_06, false);
+    foot_entry_frame(goon, run_goon_type_06, false);
     EXPECT_EQ(field_byte(goon, object::flags), 0xC0);
     EXPECT_EQ(field_byte(goon, object::animation), 0xB7);
-    for (int waiting = 0; waiting < 10; ++waiting) frame(goon, run_goon_type_06, false);
+    for (int waiting = 0; waiting < 10; ++waiting) foot_entry_frame(goon, run_goon_type_06, false);
     EXPECT_EQ(field_byte(goon, object::step), 1);
     field_byte(goon, object::flags) |= object_flag::hit;
-    frame(goon, run_goon_type_06, false);
+    foot_entry_frame(goon, run_goon_type_06, false);
     EXPECT_EQ(field_byte(goon, object::animation), 0xA0);
     EXPECT_EQ(field_byte(goon, object::step), 2);
-    frame(goon, run_goon_type_06, false);
+    foot_entry_frame(goon, run_goon_type_06, false);
     EXPECT_EQ(field_byte(goon, object::step), 2) << "until the animation ends";
     field_byte(goon, object::animation_flags) = 0x01;
-    frame(goon, run_goon_type_06, false);
+    foot_entry_frame(goon, run_goon_type_06, false);
     EXPECT_EQ(field_byte(goon, object::step), 3);
     EXPECT_EQ(field_byte(goon, object::damage), 0xB6);
     EXPECT_EQ(field_byte(goon, object::animation), 0x91);
@@ -238,15 +238,15 @@ TEST(GoonEntrancesOnFoot, AWaitingHatGoonGetsUpAtOnceWhenHit)
     // Variant bit 7 waits not hittable; hold bit 0 clear: pose 0xA2 held at
     // its first frame and the passing box.
     goon = place_goon(0x06, 0x81, 0x150);
-    frame(goon, run_goon_type_06, false);
-    frame(goon, run_goon_type_06, false);
+    foot_entry_frame(goon, run_goon_type_06, false);
+    foot_entry_frame(goon, run_goon_type_06, false);
     EXPECT_EQ(field_byte(goon, object::flags), 0x80);
     EXPECT_EQ(field_byte(goon, object::damage), 0xBE);
     field_byte(goon, object::animation) = 0x22;
-    frame(goon, run_goon_type_06, false);
+    foot_entry_frame(goon, run_goon_type_06, false);
     EXPECT_EQ(field_byte(goon, object::animation), 0xA2);
     set_field_word(goon, object::x, 0x13F);
-    frame(goon, run_goon_type_06, false);
+    foot_entry_frame(goon, run_goon_type_06, false);
     EXPECT_EQ(field_byte(goon, object::step), 2) << "below its mark 0x140";
 }
 
@@ -257,18 +257,18 @@ TEST(GoonEntrancesOnFoot, TheWalkInGoonTakesItsStartEntry)
     // timer 4; a mark below 16 x 16 faces right.
     uint16_t goon = place_goon(0x15, 0x81, 0x90);
     field_byte(goon, object::facing) = 0x40;
-    frame(goon, run_goon_type_15, false);
+    foot_entry_frame(goon, run_goon_type_15, false);
     EXPECT_EQ(field_byte(goon, object::facing) & 0x70, 0x30);
     EXPECT_EQ(field_byte(goon, goon_entrance::direction_bit), 0x80);
     EXPECT_EQ(field_word(goon, goon_entrance::x_mark), 0x80);
     EXPECT_EQ(field_byte(goon, object::timer), 4);
     EXPECT_EQ(field_byte(goon, object::vitality), vitality_walk_in);
-    frame(goon, run_goon_type_15, false);
+    foot_entry_frame(goon, run_goon_type_15, false);
     EXPECT_EQ(field_byte(goon, object::flags), 0x08) << "waits for the camera";
     set_field_word(goon, object::x, 0x7F);
-    frame(goon, run_goon_type_15, false);
+    foot_entry_frame(goon, run_goon_type_15, false);
     EXPECT_EQ(field_byte(goon, object::flags), 0x80);
-    for (int waiting = 0; waiting < 3; ++waiting) frame(goon, run_goon_type_15, false);
+    for (int waiting = 0; waiting < 3; ++waiting) foot_entry_frame(goon, run_goon_type_15, false);
     EXPECT_EQ(field_byte(goon, object::step), 2);
     EXPECT_GT(static_cast<int16_t>(field_word(goon, object::x_speed)), 0);
     EXPECT_LT(static_cast<int16_t>(field_word(goon, object::y_speed)), 0) << "up the screen by the direction bit";
@@ -279,23 +279,23 @@ TEST(GoonEntrancesOnFoot, TheRunInGoonWaitsUncountedUntilItsMark)
     reset_goon_bench();
     // Entry 0: mark 0x100, timer 5.
     uint16_t goon = place_goon(0x17, 0, 0x130);
-    frame(goon, run_goon_type_17, false);
+    foot_entry_frame(goon, run_goon_type_17, false);
     EXPECT_EQ(field_byte(goon, goon_entrance::waiting_mark), 0xFF);
     EXPECT_EQ(field_byte(goon, object::class_), 0xFF);
     EXPECT_EQ(field_byte(goon, object::facing) & 0x70, 0x20);
-    for (int waiting = 0; waiting < 5; ++waiting) frame(goon, run_goon_type_17, false);
+    for (int waiting = 0; waiting < 5; ++waiting) foot_entry_frame(goon, run_goon_type_17, false);
     EXPECT_EQ(field_byte(goon, object::flags), 0x04);
     set_field_word(goon, object::x, 0xFF);
-    frame(goon, run_goon_type_17, false);
+    foot_entry_frame(goon, run_goon_type_17, false);
     EXPECT_EQ(field_byte(goon, goon_entrance::waiting_mark), 0);
     EXPECT_EQ(field_byte(goon, object::class_), 1);
     EXPECT_EQ(field_word(goon, object::x_speed), 0x200);
     // Over a wall it stays unhittable.
     fill_floor_map(0x80);
-    frame(goon, run_goon_type_17, false);
+    foot_entry_frame(goon, run_goon_type_17, false);
     EXPECT_EQ(field_byte(goon, object::flags), 0x80);
     fill_floor_map(0x00);
-    frame(goon, run_goon_type_17, false);
+    foot_entry_frame(goon, run_goon_type_17, false);
     EXPECT_EQ(field_byte(goon, object::flags), 0xC0);
     EXPECT_EQ(field_byte(goon, object::facing) & 0x30, 0x10);
 }

@@ -25,11 +25,10 @@ namespace {
 
 using namespace enemy_fixture;
 
-constexpr int run_frames = 400;
+constexpr int hold_run_frames = 400;
 constexpr int held_frames = 40;
-constexpr uint8_t grab_action = 0x0F;
-constexpr uint16_t action_banks_at = 0xF620;
-constexpr uint8_t goon_bank = 0x14;
+constexpr uint8_t goon_grab_action = 0x0F;
+constexpr uint8_t hold_run_bank = 0x14;
 
 struct HoldRun {
     std::vector<uint64_t> hashes;
@@ -41,25 +40,25 @@ struct HoldRun {
     uint8_t state_at_end = 0;
 };
 
-void place_run_data()
+void place_hold_run_data()
 {
     place_enemy_tables();
-    place_fixed(action_banks_at + grab_action, {goon_bank});
+    place_fixed(action_banks_at + goon_grab_action, {hold_run_bank});
     // The goons' hit boxes and their hold animations.
     for (uint16_t box = 0x7BEE; box <= 0x7C1E; box = static_cast<uint16_t>(box + 8))
-        place_banked(goon_bank, box, {2, 1, 0, 8, 8, 8, 0, 0});
-    place_banked(goon_bank, 0x7CD3, {0x30, 0x32, 0x34, 0x36});
+        place_banked(hold_run_bank, box, {2, 1, 0, 8, 8, 8, 0, 0});
+    place_banked(hold_run_bank, 0x7CD3, {0x30, 0x32, 0x34, 0x36});
     uint16_t behaviour = generic_enemy::behaviour_record;
     for (uint8_t row = 0; row < 4; ++row) place_behaviour_row(behaviour, row, {0, 0, 0, 0, 0, 0, 0, 0});
     // Within 8 in y and 0x30 in x: the grab, always.
-    place_zone(behaviour, 0, {0x08, 0x00, 0x30, 0xFF, grab_action, grab_action, grab_action, grab_action,
+    place_zone(behaviour, 0, {0x08, 0x00, 0x30, 0xFF, goon_grab_action, goon_grab_action, goon_grab_action, goon_grab_action,
                               0x40, 0x40, 0x40, 0x40});
 }
 
 HoldRun run_hold()
 {
     game_bench_reset();
-    place_run_data();
+    place_hold_run_data();
     place_standard_object_lists();
     game_bench_load_tables();
     for (uint16_t slot = 0; slot < object_slots::count; ++slot) place_object(slot, {});
@@ -74,10 +73,10 @@ HoldRun run_hold()
 
     HoldRun run;
     int frame = 0;
-    step_frames(run_frames, [&] {
+    step_frames(hold_run_frames, [&] {
         advance_random_word();
         // The player touches the enemy that walks into it.
-        if (field_byte(goon, object::state) == 3 && field_byte(goon, object::action) == grab_action &&
+        if (field_byte(goon, object::state) == 3 && field_byte(goon, object::action) == goon_grab_action &&
             field_byte(goon, object::step) == 1 && field_word(goon, enemy::distance_x) < 8) {
             field_byte(goon, object::flags) |= object_flag::hit;
             set_field_word(goon, object::attacker, player);
@@ -112,7 +111,7 @@ TEST(GoonHoldRun, GrabsIsKnockedDownWhenThePlayerBreaksFreeGetsUpAndApproaches)
 {
     HoldRun first = run_hold();
     HoldRun second = run_hold();
-    ASSERT_EQ(first.hashes.size(), static_cast<size_t>(run_frames));
+    ASSERT_EQ(first.hashes.size(), static_cast<size_t>(hold_run_frames));
     EXPECT_EQ(first.hashes, second.hashes);
 
     ASSERT_GE(first.grab_frame, 0);

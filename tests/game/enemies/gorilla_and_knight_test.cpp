@@ -16,7 +16,7 @@ namespace {
 
 using namespace bank_18_fixture;
 
-void place_box(uint16_t address)
+void place_bank_18_box(uint16_t address)
 {
     place_banked(bank, address, {static_cast<uint8_t>(address), 1, 8, 8, 8, 0, 0, 0});
 }
@@ -35,7 +35,7 @@ struct Bank18Enemies : testing::Test {
         // The gorilla: setup, boxes, entrance 1 (facing 0x60, mark 288,
         // first step from the test, first pose 0x85), leap speeds.
         place_setup(0x7C1D, 0x31, 0x7B1E, 30);
-        for (uint16_t box : {0x7B1E, 0x7B26, 0x7B2E, 0x7C6F, 0x7C77}) place_box(static_cast<uint16_t>(box));
+        for (uint16_t box : {0x7B1E, 0x7B26, 0x7B2E, 0x7C6F, 0x7C77}) place_bank_18_box(static_cast<uint16_t>(box));
         place_banked(bank, 0x7C5D, {0x03, 0x00, 0x04, 0x10, 0x05, 0x20});
         // The kind 0x97 enemy: setup, entrance 1 (rise after 3 frames at x
         // 0x13 x 16), hold poses by player number.

@@ -19,7 +19,7 @@ namespace {
 using namespace goon_fixture;
 
 constexpr uint8_t thrower_bank = 0x12;
-constexpr uint16_t box = 0x7C00;
+constexpr uint16_t thrower_box = 0x7C00;
 
 struct HiddenThrower : testing::Test {
     uint16_t player = 0;
@@ -28,11 +28,11 @@ struct HiddenThrower : testing::Test {
     {
         player = reset_goon_bench();
         auto setup = [](uint16_t at, uint8_t kind, uint8_t vitality) {
-            place_banked(thrower_bank, at, {kind, 0x01, static_cast<uint8_t>(box >> 8), static_cast<uint8_t>(box), vitality, 2});
+            place_banked(thrower_bank, at, {kind, 0x01, static_cast<uint8_t>(thrower_box >> 8), static_cast<uint8_t>(thrower_box), vitality, 2});
         };
         setup(0x7C53, 0x30, 9);
         setup(0x7C81, 0x31, 1);
-        place_banked(thrower_bank, box, {0x5A, 1, 8, 8, 8, 0, 0, 0});
+        place_banked(thrower_bank, thrower_box, {0x5A, 1, 8, 8, 8, 0, 0, 0});
         // Variant 0: kept word 0x0040 (faces right), wait 3, throw counter 4;
         // variant 1: 0x0100 (faces left), wait 1, counter 2.
         place_banked(thrower_bank, 0x7C59, {0x00, 0x40, 3, 4, 0x01, 0x00, 1, 2});

@@ -23,19 +23,19 @@
 
 namespace {
 
-constexpr uint8_t bank = 0x18;
-constexpr uint8_t setup_vitality = 5;
+constexpr uint8_t kind_91_bank = 0x18;
+constexpr uint8_t kind_91_vitality = 5;
 constexpr uint16_t camera = 100;
 constexpr uint16_t creature_home = 250;   // placed at x 150 with the camera at 100
 constexpr uint16_t drop_offset = 32;
 
 // A hit box marked by its damage byte (the low byte of its address).
-void place_box(uint16_t address)
+void place_kind_91_box(uint16_t address)
 {
-    place_banked(bank, address, {static_cast<uint8_t>(address), 1, 8, 8, 8, 0, 0, 0});
+    place_banked(kind_91_bank, address, {static_cast<uint8_t>(address), 1, 8, 8, 8, 0, 0, 0});
 }
 
-uint8_t box_mark(uint16_t object)
+uint8_t kind_91_box_mark(uint16_t object)
 {
     return field_byte(object, object::damage);
 }
@@ -44,22 +44,22 @@ uint8_t box_mark(uint16_t object)
 // 0x80, 0x83, 3, 0; facing 0x40; behaviour 0x1234) in bank 0x18.
 void place_kind_91_records()
 {
-    place_banked(bank, 0x79D4, {0x91, 0x01, 0x78, 0x90, setup_vitality, 3});
-    place_banked(bank, 0x79DA, {0x80, 0x40, 0x12, 0x34, 0x83, 0x40, 0x12, 0x34,
+    place_banked(kind_91_bank, 0x79D4, {0x91, 0x01, 0x78, 0x90, kind_91_vitality, 3});
+    place_banked(kind_91_bank, 0x79DA, {0x80, 0x40, 0x12, 0x34, 0x83, 0x40, 0x12, 0x34,
                                 0x03, 0x40, 0x12, 0x34, 0x00, 0x40, 0x12, 0x34});
     // The creature: setup; placements 0 (offset 32, byte 0x55, stays
     // variant 0) and 1 (falls at once); its climbing and bottom boxes.
-    place_banked(bank, 0x7A2A, {0x91, 0x01, 0x78, 0x90, 3, 3});
-    place_banked(bank, 0x7A30, {0x00, drop_offset, 0x55, 0x00, 0x00, drop_offset, 0x55, 0x01});
-    for (uint16_t box : {0x7890, 0x78A8, 0x78B0}) place_box(box);
+    place_banked(kind_91_bank, 0x7A2A, {0x91, 0x01, 0x78, 0x90, 3, 3});
+    place_banked(kind_91_bank, 0x7A30, {0x00, drop_offset, 0x55, 0x00, 0x00, drop_offset, 0x55, 0x01});
+    for (uint16_t box : {0x7890, 0x78A8, 0x78B0}) place_kind_91_box(box);
     // The appearance point: setup; programs 0 (timer 5, facing 0x20, from
     // state 1) and 1 (timer 3, facing 0x10, from state 10).
-    place_banked(bank, 0x7A72, {0x91, 0x01, 0x78, 0x90, 0, 0});
-    place_banked(bank, 0x7A56, {5, 0x20, 1, 0, 3, 0x10, 10, 0});
+    place_banked(kind_91_bank, 0x7A72, {0x91, 0x01, 0x78, 0x90, 0, 0});
+    place_banked(kind_91_bank, 0x7A56, {5, 0x20, 1, 0, 3, 0x10, 10, 0});
 }
 
 struct Kind91 : testing::Test {
-    void SetUp() override { banked_enemy_bench::reset(bank, place_kind_91_records); }
+    void SetUp() override { banked_enemy_bench::reset(kind_91_bank, place_kind_91_records); }
 };
 
 TEST_F(Kind91, EntranceFollowsTheNewVariant)
@@ -69,7 +69,7 @@ TEST_F(Kind91, EntranceFollowsTheNewVariant)
         bool walks_in;
         uint8_t vitality;
         bool fights;
-    } cases[] = {{0, true, setup_vitality, true}, {1, true, 8, true}, {2, false, 8, true}, {3, false, setup_vitality, false}};
+    } cases[] = {{0, true, kind_91_vitality, true}, {1, true, 8, true}, {2, false, 8, true}, {3, false, kind_91_vitality, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.variant));
         uint16_t enemy = place_object(enemy_slot(0), {{object::flags, 4}, {object::type, 0x10},
@@ -213,14 +213,14 @@ TEST_F(Kind91, CreatureDropsOnANearPlayerOnEveryFourthFrameAlternatelyRightAndLe
         expect_change_at_height(creature, 16, 15, 4);   // it falls until below height 16
         EXPECT_EQ(field_word(creature, object::z_speed), 0);
         EXPECT_EQ(field_byte(creature, object::animation), 0x80);
-        EXPECT_EQ(box_mark(creature), 0xB0);
+        EXPECT_EQ(kind_91_box_mark(creature), 0xB0);
         for (int frame = 0; frame < 12; ++frame) run_creature(creature);
         EXPECT_EQ(field_byte(creature, object::state), 4);
         run_creature(creature);
         EXPECT_EQ(field_byte(creature, object::state), 5) << "after 13 frames at the bottom";
         EXPECT_EQ(field_word(creature, object::z_speed), 0x0200);
         EXPECT_EQ(field_byte(creature, object::animation), 0x81);
-        EXPECT_EQ(box_mark(creature), 0xA8);
+        EXPECT_EQ(kind_91_box_mark(creature), 0xA8);
         expect_change_at_height(creature, 127, 128, 2);   // it climbs until above 127
         EXPECT_EQ(field_word(creature, object::z_speed), 0);
     }

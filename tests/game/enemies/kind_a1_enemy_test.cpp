@@ -15,7 +15,7 @@ namespace {
 
 using namespace enemy_fixture;
 
-constexpr uint8_t bank = 0x19;
+constexpr uint8_t kind_a1_bank = 0x19;
 constexpr uint8_t partner_type = 0x40;
 
 struct KindA1 : testing::Test {
@@ -24,14 +24,14 @@ struct KindA1 : testing::Test {
     void SetUp() override
     {
         bank_18_fixture::start_bank_18_bench();
-        place_banked(bank, 0x7A32, {0xA1, 0x81, 0x78, 0xD8, 10, 2});
-        place_banked(bank, 0x7A9D, {0x19, 0x81, 0x78, 0xE8, 1, 0});
+        place_banked(kind_a1_bank, 0x7A32, {0xA1, 0x81, 0x78, 0xD8, 10, 2});
+        place_banked(kind_a1_bank, 0x7A9D, {0x19, 0x81, 0x78, 0xE8, 1, 0});
         for (uint16_t box : {uint16_t{0x78D8}, uint16_t{0x78E8}, uint16_t{0x78F0}, uint16_t{0x78F8}})
-            place_banked(bank, box, {static_cast<uint8_t>(box), 1, 8, 8, 8, 0, 0, 0});
+            place_banked(kind_a1_bank, box, {static_cast<uint8_t>(box), 1, 8, 8, 8, 0, 0, 0});
         // Entrance steps by variant: 1 starts at step 18.
-        place_banked(bank, 0x7A72, {0, 18});
-        place_banked(bank, 0x7A7D, {0x00, 0x10, 0x00, 0x00, 0x00, 1, 0x00, partner_type});
-        player = bank_18_fixture::finish_enemy_bench(bank);
+        place_banked(kind_a1_bank, 0x7A72, {0, 18});
+        place_banked(kind_a1_bank, 0x7A7D, {0x00, 0x10, 0x00, 0x00, 0x00, 1, 0x00, partner_type});
+        player = bank_18_fixture::finish_enemy_bench(kind_a1_bank);
     }
 
     void TearDown() override

@@ -35,7 +35,7 @@ namespace {
 
 using namespace park_records;
 
-constexpr int run_frames = 900;
+constexpr int carousel_run_frames = 900;
 constexpr int signal_frame = 120;
 constexpr uint16_t spawner_x = 100;   // 164 after its set-up
 constexpr uint16_t spawner_y = 150;
@@ -43,23 +43,23 @@ constexpr uint16_t spawner_y = 150;
 // The records, the walkers' banks and the animations of every kind drawn
 // (the setups' kinds 0x61-0x63, the orbiter's 0x88 and the player's 0):
 // animations 0-4 all the stand-in walk.
-void place_run_data()
+void place_carousel_run_data()
 {
     enemy_fixture::place_enemy_tables();
     place_standard_object_lists();
     std::vector<uint8_t> cosines;
     for (int i = 0; i < 64; ++i) cosines.push_back(static_cast<uint8_t>(std::lround(255 * std::cos(i * 3.14159265358979 / 128))));
     place(cosines);
-    place_fixed(static_cast<uint16_t>(0xF4B0 + 0x0F), {bank});   // object_list_1_banks
-    place_fixed(static_cast<uint16_t>(0xF54C + 0x1E), {bank});   // child_object_banks
-    place_fixed(static_cast<uint16_t>(0xF54C + 0x0B), {bank});
-    place_fixed(static_cast<uint16_t>(0xF387 + 0x1A), {bank});   // enemy_banks
+    place_fixed(static_cast<uint16_t>(0xF4B0 + 0x0F), {park_bank});   // object_list_1_banks
+    place_fixed(static_cast<uint16_t>(0xF54C + 0x1E), {park_bank});   // child_object_banks
+    place_fixed(static_cast<uint16_t>(0xF54C + 0x0B), {park_bank});
+    place_fixed(static_cast<uint16_t>(0xF387 + 0x1A), {park_bank});   // enemy_banks
     for (uint8_t kind : {0x00, 0x61, 0x62, 0x63}) place_walking_animation(kind, 3);
     place_fixed(0xE5BB + 2 * (0x88 - 0x80), {5, 0x10});   // kinds from 0x80 have their own table
     place_banked(5, 0x6100, {0x62, 0x00, 0x62, 0x00, 0x62, 0x00, 0x62, 0x00, 0x62, 0x00});
 }
 
-struct RunRecord {
+struct CarouselRunRecord {
     std::vector<uint64_t> board_hashes, video_hashes;
     // By frame interrupt, after its walkers:
     std::vector<uint8_t> spawner_states;
@@ -74,7 +74,7 @@ struct RunRecord {
     std::vector<uint8_t> spawner_out;        // spawner's orbiters_out
 };
 
-RunRecord* recording = nullptr;
+CarouselRunRecord* recording = nullptr;
 constexpr uint16_t spawner = object_slots::object_list_1;
 
 void run_reset()
@@ -101,7 +101,7 @@ void run_reset()
     }
 }
 
-void record_objects(RunRecord& record)
+void record_objects(CarouselRunRecord& record)
 {
     record.spawner_states.push_back(field_byte(spawner, object::state));
     record.camera_locks.push_back(ram_byte(ram::camera_locks));
@@ -149,24 +149,24 @@ void run_host_frame()
     recording->board_hashes.push_back(board_state_hash());
     recording->video_hashes.push_back(video_frame_hash(board_frame_pixels()));
     set_draw_this_frame(1);
-    if (recording->states.size() >= run_frames) {
+    if (recording->states.size() >= carousel_run_frames) {
         for (uint16_t n = 0; n < object_slots::enemy_count; ++n)
             recording->orders.push_back(field_byte(object_at_slot(enemy_slot(n)), park_orbit::order));
         leave_program(program_leave_exit, 0);
     }
 }
 
-RunRecord run_carousel()
+CarouselRunRecord run_carousel()
 {
-    RunRecord record;
+    CarouselRunRecord record;
     recording = &record;
-    EXPECT_EQ(run_scene_program({run_reset, scene_firq_acknowledge, run_irq}, run_host_frame, place_run_data, [] {}), 0);
+    EXPECT_EQ(run_scene_program({run_reset, scene_firq_acknowledge, run_irq}, run_host_frame, place_carousel_run_data, [] {}), 0);
     recording = nullptr;
     return record;
 }
 
 // The first frame at which enemy slot n is in `state`, or the run's length.
-size_t first_in_state(const RunRecord& r, size_t n, uint8_t state)
+size_t first_in_state(const CarouselRunRecord& r, size_t n, uint8_t state)
 {
     for (size_t f = 0; f < r.states.size(); ++f)
         if (r.states[f][n] == state) return f;
@@ -175,9 +175,9 @@ size_t first_in_state(const RunRecord& r, size_t n, uint8_t state)
 
 TEST(ParkCarouselRun, TheOrbitersLeaveOneByOneAfterTheSignalAndTheFirstChargesThePlayer)
 {
-    RunRecord first = run_carousel();
-    RunRecord second = run_carousel();
-    ASSERT_GE(first.states.size(), static_cast<size_t>(run_frames));
+    CarouselRunRecord first = run_carousel();
+    CarouselRunRecord second = run_carousel();
+    ASSERT_GE(first.states.size(), static_cast<size_t>(carousel_run_frames));
     EXPECT_EQ(first.board_hashes, second.board_hashes);
     EXPECT_EQ(first.video_hashes, second.video_hashes);
 

@@ -40,7 +40,7 @@ void place_park_records()
 struct ParkEnemies : testing::Test {
     uint16_t player = 0;
 
-    void SetUp() override { player = banked_enemy_bench::reset(bank, place_park_records); }
+    void SetUp() override { player = banked_enemy_bench::reset(park_bank, place_park_records); }
 
     static std::vector<uint8_t> sounds() { return banked_enemy_bench::queued_sound_bytes(); }
 };

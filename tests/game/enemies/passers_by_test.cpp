@@ -12,7 +12,7 @@
 namespace {
 
 using namespace bank_18_fixture;
-constexpr uint16_t box = 0x7900;
+constexpr uint16_t passer_box = 0x7900;
 
 struct PassersBy : testing::Test {
     uint16_t player = 0;
@@ -21,12 +21,12 @@ struct PassersBy : testing::Test {
     {
         start_bank_18_bench();
         auto setup = [](uint16_t at, uint8_t kind, uint8_t vitality) {
-            place_banked(bank, at, {kind, 0x01, static_cast<uint8_t>(box >> 8), static_cast<uint8_t>(box), vitality, 2});
+            place_banked(bank, at, {kind, 0x01, static_cast<uint8_t>(passer_box >> 8), static_cast<uint8_t>(passer_box), vitality, 2});
         };
         setup(0x7982, 0x30, 3);
         setup(0x7F10, 0x31, 4);
         setup(0x7F74, 0x32, 5);
-        place_banked(bank, box, {0x11, 1, 8, 8, 8, 0, 0, 0});
+        place_banked(bank, passer_box, {0x11, 1, 8, 8, 8, 0, 0, 0});
         // Passer-by moves: variant 0 shows after 1 frame, walks 2 frames
         // toward direction 0 and becomes variant 0x10; variant 1 waits 3,
         // walks 5 frames toward 0x80, variant 0x20.

@@ -24,10 +24,7 @@ namespace {
 
 using namespace robot_fixture;
 
-constexpr int run_frames = 400;
-constexpr uint16_t enemy_banks_at = 0xF387;
-constexpr uint16_t list_1_banks_at = 0xF4B0;
-constexpr uint16_t action_banks_at = 0xF620;
+constexpr int robot_run_frames = 400;
 constexpr uint8_t blow_damage = 12;
 constexpr int frames_between_blows = 24;
 
@@ -46,7 +43,7 @@ struct RobotRun {
     int other_pieces_left = 0;
 };
 
-void place_run_data()
+void place_robot_run_data()
 {
     place_robot_data();
     place_fixed(enemy_banks_at + 0x30, {robot_bank});
@@ -67,7 +64,7 @@ bool is_piece(uint16_t object)
 RobotRun run_robot()
 {
     start_bank_18_bench();
-    place_run_data();
+    place_robot_run_data();
     uint16_t player = finish_enemy_bench(robot_bank);
     ram_byte(ram::players) = 2;
     set_ram_word(ram::random_word, 0x1234);
@@ -78,7 +75,7 @@ RobotRun run_robot()
     RobotRun run;
     int frame = 0, last_blow = -frames_between_blows;
     uint8_t state_before = 0;
-    step_frames(run_frames, [&] {
+    step_frames(robot_run_frames, [&] {
         advance_random_word();
         // The stand-in player strikes when the robot approaches it, open to
         // a blow.
@@ -139,7 +136,7 @@ TEST(RobotRun, TakesBlowsUntilItBurstsAndOnlyTheFirstPieceStays)
 {
     RobotRun first = run_robot();
     RobotRun second = run_robot();
-    ASSERT_EQ(first.hashes.size(), static_cast<size_t>(run_frames));
+    ASSERT_EQ(first.hashes.size(), static_cast<size_t>(robot_run_frames));
     EXPECT_EQ(first.hashes, second.hashes);
 
     // 30 vitality (two players: the setup's), 12 a blow.

@@ -22,9 +22,6 @@ namespace {
 
 using namespace enemy_fixture;
 
-constexpr uint16_t target_x = 200;
-constexpr uint16_t target_y = 100;
-
 struct SharedActions : testing::Test {
     uint16_t target = 0;
 

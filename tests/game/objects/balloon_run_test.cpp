@@ -26,23 +26,23 @@
 
 namespace {
 
-constexpr uint64_t run_frames = 130;
-constexpr uint16_t player = object_slots::players;
-constexpr uint16_t balloon = player + object_slots::companion_offset;
+constexpr uint64_t balloon_run_frames = 130;
+constexpr uint16_t balloon_player = object_slots::players;
+constexpr uint16_t balloon = balloon_player + object_slots::companion_offset;
 
-struct RunRecord {
+struct BalloonRunRecord {
     std::vector<uint64_t> board_hashes;
     std::vector<uint64_t> video_hashes;
     std::vector<uint8_t> balloon_animations;
     std::vector<uint8_t> balloon_moves;
 };
 
-RunRecord* recording = nullptr;
+BalloonRunRecord* balloon_recording = nullptr;
 
 // Animations in bank 5: the player's kind 2 (animation 0: sprite 0x100,
 // colour 2) and the balloon's kind 0xB1 (animation 0: sprite 0x101, colour
 // 3; animation 1: sprite 0x100, colour 4), each one frame looping.
-void place_animations()
+void place_balloon_animations()
 {
     place_fixed(0xE591 + 2 * 2, {5, 0x10});
     place_fixed(0xE5BB + 2 * 0x31, {5, 0x12});
@@ -58,7 +58,7 @@ void place_animations()
     place_banked(5, 0x6420, {0x01, 0x00, 4, 0x00, 0xF8, 0xF0});
 }
 
-void run_reset()
+void balloon_run_reset()
 {
     set_up_scene_video();
 
@@ -78,7 +78,7 @@ void run_reset()
     }
 }
 
-void run_irq()
+void balloon_run_irq()
 {
     board_write(0x1D00, 0x00);
     select_rom_bank(0x1C);
@@ -89,30 +89,30 @@ void run_irq()
     end_scene_irq();
 }
 
-void run_host_frame()
+void balloon_run_host_frame()
 {
-    recording->board_hashes.push_back(board_state_hash());
-    recording->video_hashes.push_back(video_frame_hash(board_frame_pixels()));
-    recording->balloon_animations.push_back(field_byte(balloon, object::animation));
-    recording->balloon_moves.push_back(field_byte(balloon, companion_field::move));
+    balloon_recording->board_hashes.push_back(board_state_hash());
+    balloon_recording->video_hashes.push_back(video_frame_hash(board_frame_pixels()));
+    balloon_recording->balloon_animations.push_back(field_byte(balloon, object::animation));
+    balloon_recording->balloon_moves.push_back(field_byte(balloon, companion_field::move));
     set_draw_this_frame(1);
-    if (recording->board_hashes.size() >= run_frames) leave_program(program_leave_exit, 0);
+    if (balloon_recording->board_hashes.size() >= balloon_run_frames) leave_program(program_leave_exit, 0);
 }
 
-RunRecord run_balloon()
+BalloonRunRecord run_balloon()
 {
-    RunRecord record;
-    recording = &record;
-    EXPECT_EQ(run_scene_program({run_reset, scene_firq_acknowledge, run_irq}, run_host_frame, place_animations, [] {}), 0);
-    recording = nullptr;
+    BalloonRunRecord record;
+    balloon_recording = &record;
+    EXPECT_EQ(run_scene_program({balloon_run_reset, scene_firq_acknowledge, balloon_run_irq}, balloon_run_host_frame, place_balloon_animations, [] {}), 0);
+    balloon_recording = nullptr;
     return record;
 }
 
 TEST(BalloonRun, TheBalloonFloatsInTurnsOf30FramesAndTwoRunsAgree)
 {
-    RunRecord first = run_balloon();
-    RunRecord second = run_balloon();
-    ASSERT_EQ(first.board_hashes.size(), run_frames);
+    BalloonRunRecord first = run_balloon();
+    BalloonRunRecord second = run_balloon();
+    ASSERT_EQ(first.board_hashes.size(), balloon_run_frames);
     EXPECT_EQ(first.board_hashes, second.board_hashes);
     EXPECT_EQ(first.video_hashes, second.video_hashes);
 

@@ -25,20 +25,20 @@
 
 namespace {
 
-constexpr uint64_t run_frames = 24;
+constexpr uint64_t effect_run_frames = 24;
 constexpr uint8_t effect_kind = 3;
 constexpr uint8_t effect_colour = 2;
 constexpr uint16_t effect = object_slots::child_objects + object::size;   // child slot 1
 constexpr uint16_t effect_block = 0x2000 + 128 * 9;                       // its sprite block
 
-struct RunRecord {
+struct EffectRunRecord {
     std::vector<uint64_t> board_hashes;
     std::vector<uint64_t> video_hashes;
     std::vector<uint8_t> flags;        // the effect's flags after each frame's work
     std::vector<uint16_t> codes;       // the code of its first sprite entry (0: no entry in use)
 };
 
-RunRecord* recording = nullptr;
+EffectRunRecord* effect_recording = nullptr;
 
 // Sprite tile 0x102 is solid pen 7 (the scene run gives 0x100 and 0x101,
 // pens 5 and 6).
@@ -65,7 +65,7 @@ void place_effect_data()
         place_banked(5, static_cast<uint16_t>(0x6400 + 16 * n), {0x01, n, effect_colour, 0x00, 0xF8, 0xF0});
 }
 
-void run_reset()
+void effect_run_reset()
 {
     set_up_scene_video();
     place_object(9, {{object::flags, object_flag::allocated}, {object::type, 0x13}, {object::x, 200}, {object::y, 150}});
@@ -77,7 +77,7 @@ void run_reset()
     }
 }
 
-void run_irq()
+void effect_run_irq()
 {
     board_write(0x1D00, 0x00);
     walk_child_objects();
@@ -85,36 +85,36 @@ void run_irq()
     end_scene_irq();
 }
 
-void run_host_frame()
+void effect_run_host_frame()
 {
-    recording->board_hashes.push_back(board_state_hash());
-    recording->video_hashes.push_back(video_frame_hash(board_frame_pixels()));
-    recording->flags.push_back(field_byte(effect, object::flags));
+    effect_recording->board_hashes.push_back(board_state_hash());
+    effect_recording->video_hashes.push_back(video_frame_hash(board_frame_pixels()));
+    effect_recording->flags.push_back(field_byte(effect, object::flags));
     uint16_t at = effect_block - 0x2000;
     bool in_use = board.sprite_ram[at + sprite_entry::attribute] != 0;
-    recording->codes.push_back(in_use ? static_cast<uint16_t>(board.sprite_ram[at + sprite_entry::code] << 8 |
+    effect_recording->codes.push_back(in_use ? static_cast<uint16_t>(board.sprite_ram[at + sprite_entry::code] << 8 |
                                                              board.sprite_ram[at + sprite_entry::code + 1])
                                       : 0);
     set_draw_this_frame(1);
-    if (recording->board_hashes.size() >= run_frames) leave_program(program_leave_exit, 0);
+    if (effect_recording->board_hashes.size() >= effect_run_frames) leave_program(program_leave_exit, 0);
 }
 
-RunRecord run_effect()
+EffectRunRecord run_effect()
 {
-    RunRecord record;
-    recording = &record;
-    EXPECT_EQ(run_scene_program({run_reset, scene_firq_acknowledge, run_irq}, run_host_frame, place_effect_data,
+    EffectRunRecord record;
+    effect_recording = &record;
+    EXPECT_EQ(run_scene_program({effect_run_reset, scene_firq_acknowledge, effect_run_irq}, effect_run_host_frame, place_effect_data,
                                 place_third_tile),
               0);
-    recording = nullptr;
+    effect_recording = nullptr;
     return record;
 }
 
 TEST(EffectObjectRun, ShowsItsFramesAndLeavesAtTheEndMark)
 {
-    RunRecord first = run_effect();
-    RunRecord second = run_effect();
-    ASSERT_EQ(first.board_hashes.size(), run_frames);
+    EffectRunRecord first = run_effect();
+    EffectRunRecord second = run_effect();
+    ASSERT_EQ(first.board_hashes.size(), effect_run_frames);
     EXPECT_EQ(first.board_hashes, second.board_hashes);
     EXPECT_EQ(first.video_hashes, second.video_hashes);
 

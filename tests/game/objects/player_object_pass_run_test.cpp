@@ -53,7 +53,7 @@ constexpr uint8_t close_damage = 7;
 constexpr uint8_t attack_move = 9;
 
 // Player 1's input bits.
-enum : uint8_t { right = 0x02, attack = 0x10, jump = 0x20, start = 0x80 };
+enum : uint8_t { input_right = 0x02, input_attack = 0x10, input_jump = 0x20, input_start = 0x80 };
 
 enum class Phase { wait_credit, press_start, entering, blinking, walking, resting, jumping, landed, attacking, after };
 
@@ -67,7 +67,7 @@ struct Frame {
     uint8_t dummy_vitality;
 };
 
-struct RunRecord {
+struct PassRunRecord {
     std::vector<uint64_t> board_hashes;
     std::vector<uint64_t> video_hashes;
     std::vector<Frame> frames;
@@ -78,7 +78,7 @@ struct RunRecord {
     uint8_t playing = 0;
 };
 
-RunRecord* recording = nullptr;
+PassRunRecord* pass_recording = nullptr;
 Phase phase = Phase::wait_credit;
 int phase_frames = 0;
 uint8_t held = 0;
@@ -93,7 +93,7 @@ void place_frame(uint16_t at, uint8_t flags, uint8_t duration, uint16_t pieces)
 // of the players is one looping frame of sprite 0x100, but 0x35 (0xB5),
 // the attack: three frames of 4, the middle one with the cue, then the
 // switch to animation 0. The dummy stands in sprite 0x101.
-void place_animations()
+void place_pass_animations()
 {
     for (uint16_t kind = 0; kind < 0x80; ++kind)
         place_fixed(static_cast<uint16_t>(0xE591 + 2 * kind), {6, static_cast<uint8_t>(kind == dummy_kind ? 0x12 : 0x10)});
@@ -117,7 +117,7 @@ void place_animations()
 
 void place_run_data()
 {
-    place_animations();
+    place_pass_animations();
     place_player_descriptors();
     // Walking right: 2 pixels a frame.
     place_banked(0x1C, 0x7F21 + 4 * 2, {0x02, 0x00, 0x00, 0x00});
@@ -158,7 +158,7 @@ void play_script()
         break;
     case Phase::press_start:
         if (phase_frames == 2) {
-            now = start;
+            now = input_start;
             next_phase(Phase::entering);
         }
         break;
@@ -169,22 +169,22 @@ void play_script()
         if (field_byte(player, player_field::blink_timer) == 0) next_phase(Phase::walking);
         break;
     case Phase::walking:
-        if (x < walk_to_x) now = right;
+        if (x < walk_to_x) now = input_right;
         else next_phase(Phase::resting);
         break;
     case Phase::resting:
         if (phase_frames == 4) {
-            now = jump;
+            now = input_jump;
             next_phase(Phase::jumping);
         }
         break;
     case Phase::jumping:
-        if (move != 0) now = jump;
+        if (move != 0) now = input_jump;
         else next_phase(Phase::landed);
         break;
     case Phase::landed:
         if (phase_frames == 4) {
-            now = attack;
+            now = input_attack;
             next_phase(Phase::attacking);
         }
         break;
@@ -234,7 +234,7 @@ void pass_irq()
 
 void pass_host_frame()
 {
-    RunRecord& run = *recording;
+    PassRunRecord& run = *pass_recording;
     run.board_hashes.push_back(board_state_hash());
     run.video_hashes.push_back(video_frame_hash(board_frame_pixels()));
     set_draw_this_frame(1);
@@ -255,16 +255,16 @@ void pass_host_frame()
     }
 }
 
-RunRecord run_pass()
+PassRunRecord run_pass()
 {
-    RunRecord record;
-    recording = &record;
+    PassRunRecord record;
+    pass_recording = &record;
     phase = Phase::wait_credit;
     phase_frames = 0;
     held = 0;
     int code = run_scene_program({pass_reset, scene_firq_acknowledge, pass_irq}, pass_host_frame, place_run_data, [] {});
     EXPECT_EQ(code, 0);
-    recording = nullptr;
+    pass_recording = nullptr;
     return record;
 }
 
@@ -286,8 +286,8 @@ int first_frame(const std::vector<Frame>& frames, size_t from, Test test)
 
 TEST(PlayerObjectPassRun, ACreditedPlayerEntersLandsBlinkingWalksJumpsAndHitsTheDummy)
 {
-    RunRecord first = run_pass();
-    RunRecord second = run_pass();
+    PassRunRecord first = run_pass();
+    PassRunRecord second = run_pass();
     ASSERT_LT(first.frames.size(), static_cast<size_t>(frame_limit)) << "the script reached its end";
     EXPECT_EQ(first.board_hashes, second.board_hashes);
     EXPECT_EQ(first.video_hashes, second.video_hashes);

@@ -33,20 +33,20 @@
 
 namespace {
 
-constexpr uint64_t run_frames = 128;
+constexpr uint64_t scroll_run_frames = 128;
 constexpr uint8_t walker_kind = 3;
 constexpr uint8_t walker_colour = 2;
-constexpr uint8_t sprite_colour_base = 32;   // mixer register 9 bits 2-3 = 1
+constexpr uint8_t scroll_sprite_colour_base = 32;   // mixer register 9 bits 2-3 = 1
 constexpr uint16_t walker = object_slots::enemy_objects;
 
-struct RunRecord {
+struct ScrollRunRecord {
     std::vector<uint64_t> board_hashes;
     std::vector<uint64_t> video_hashes;
     std::vector<uint32_t> picture;
     uint16_t walker_x = 0;
 };
 
-RunRecord* recording = nullptr;
+ScrollRunRecord* scroll_recording = nullptr;
 
 // Tiles: the left half of a cell shows its cell number, the right half its
 // block's low bits; code 0 is transparent.
@@ -111,37 +111,37 @@ void scene_irq()
 
 void scene_host_frame()
 {
-    recording->board_hashes.push_back(board_state_hash());
-    recording->video_hashes.push_back(video_frame_hash(board_frame_pixels()));
+    scroll_recording->board_hashes.push_back(board_state_hash());
+    scroll_recording->video_hashes.push_back(video_frame_hash(board_frame_pixels()));
     set_draw_this_frame(1);
-    if (recording->board_hashes.size() >= run_frames) {
-        recording->picture.assign(board_frame_pixels(), board_frame_pixels() + board_picture_width * board_picture_height);
-        recording->walker_x = field_word(walker, object::x);
+    if (scroll_recording->board_hashes.size() >= scroll_run_frames) {
+        scroll_recording->picture.assign(board_frame_pixels(), board_frame_pixels() + board_picture_width * board_picture_height);
+        scroll_recording->walker_x = field_word(walker, object::x);
         leave_program(program_leave_exit, 0);
     }
 }
 
-RunRecord run_scene()
+ScrollRunRecord run_scene()
 {
-    RunRecord record;
-    recording = &record;
+    ScrollRunRecord record;
+    scroll_recording = &record;
     int code = run_scene_program({scene_reset, scene_firq_acknowledge, scene_irq}, scene_host_frame, [] {
         place_stand_in_tilemap();
         place_walking_animation(walker_kind, walker_colour);
     }, place_tiles);
     EXPECT_EQ(code, 0);
-    recording = nullptr;
+    scroll_recording = nullptr;
     return record;
 }
 
 TEST(ScrollingSceneRun, TwoRunsAgreeAndTheObjectShowsOverTheMap)
 {
-    RunRecord first = run_scene();
-    RunRecord second = run_scene();
-    ASSERT_EQ(first.board_hashes.size(), run_frames);
+    ScrollRunRecord first = run_scene();
+    ScrollRunRecord second = run_scene();
+    ASSERT_EQ(first.board_hashes.size(), scroll_run_frames);
     EXPECT_EQ(first.board_hashes, second.board_hashes);
     EXPECT_EQ(first.video_hashes, second.video_hashes);
-    EXPECT_NE(first.video_hashes[10], first.video_hashes[run_frames - 1]);
+    EXPECT_NE(first.video_hashes[10], first.video_hashes[scroll_run_frames - 1]);
 
     // 1.5 pixels a frame against a camera that moves 2: half a pixel a
     // frame to the left on the screen.
@@ -151,7 +151,7 @@ TEST(ScrollingSceneRun, TwoRunsAgreeAndTheObjectShowsOverTheMap)
     uint32_t sprite_pixels = 0;
     std::set<uint32_t> sprite_colours;
     for (int pen : {5, 6}) {
-        uint16_t word = scene_palette_colour((sprite_colour_base + walker_colour) * 16 + pen);
+        uint16_t word = scene_palette_colour((scroll_sprite_colour_base + walker_colour) * 16 + pen);
         auto channel = [](uint32_t v) { return (v << 3) | (v >> 2); };
         sprite_colours.insert(channel(word & 31) << 16 | channel(word >> 5 & 31) << 8 | channel(word >> 10 & 31));
     }

@@ -38,11 +38,11 @@
 
 namespace {
 
-std::vector<uint16_t> released;
+std::vector<uint16_t> entry_releases;
 
-uint16_t record_release(uint16_t object, uint16_t)
+uint16_t record_entry_release(uint16_t object, uint16_t)
 {
-    released.push_back(object);
+    entry_releases.push_back(object);
     return 0;
 }
 
@@ -52,9 +52,9 @@ struct TypeEntries : testing::Test {
         game_bench_reset();
         for (uint16_t slot = 0; slot < object_slots::count; ++slot) place_object(slot, {});
         game_bench_load_tables();
-        released.clear();
+        entry_releases.clear();
         game_hooks = game_routines;
-        game_hooks.release_offscreen = record_release;
+        game_hooks.release_offscreen = record_entry_release;
         wide_object_left = 0;
         wide_object_right = 0;
     }
@@ -186,7 +186,7 @@ TEST_F(TypeEntries, TypesWithoutAnEnemyEntryAreLeftUntouched)
         walk_enemy_objects();
         EXPECT_EQ(ram_bytes(0x4F80 + 2 * 0x60, 0x60), before) << "type " << int(type);
     }
-    EXPECT_TRUE(released.empty());
+    EXPECT_TRUE(entry_releases.empty());
 }
 
 TEST_F(TypeEntries, Type08TurnsBackOnceWhenItWandersPast51PixelsFromHome)
@@ -277,16 +277,16 @@ TEST_F(TypeEntries, TheKnightBeatenWithItsMarkFallsWithoutTheEnemyFrameEnd)
     EXPECT_EQ(field_byte(knight, object::damage), 3);
     EXPECT_EQ(field_byte(knight, object::hit_kind), 5);
     EXPECT_EQ(ram_bytes(ram::sound_queue_first_slot, 2), (std::vector<uint8_t>{0x63, 0x00}));
-    EXPECT_EQ(released, std::vector<uint16_t>{knight});
+    EXPECT_EQ(entry_releases, std::vector<uint16_t>{knight});
 
     // Without its mark the usual engine end runs: the grab takes it.
-    released.clear();
+    entry_releases.clear();
     knight = place_object(enemy_slot(3), {{object::flags, 0xE0}, {object::type, 0x75}, {object::state, 8},
                                           {object::action, 0x3C}, {object::hit_received, 19},
                                           {object::attacker, 0x4A40}, {object::x, 200}});
     enemy_75_entry(knight, 8);
     EXPECT_EQ(field_byte(knight, object::state), 4);
-    EXPECT_EQ(released, std::vector<uint16_t>{knight});
+    EXPECT_EQ(entry_releases, std::vector<uint16_t>{knight});
 }
 
 TEST_F(TypeEntries, TheClownOnABallStopsAtItsBounds)

@@ -32,11 +32,11 @@ struct AttachedAndCemeteryObstacles : testing::Test {
         // Food element i holds 0x40 + i; the x of variant v is 0x0100 + v.
         std::vector<uint8_t> food;
         for (uint8_t i = 0; i < 64; ++i) food.push_back(static_cast<uint8_t>(0x40 + i));
-        place_banked_bytes(bank, food_table, food);
+        place_banked_bytes(obstacle_bank, food_table, food);
         std::vector<uint8_t> xs;
         for (uint8_t v = 0; v < 8; ++v) xs.insert(xs.end(), {0x01, v});
-        place_banked_bytes(bank, xs_table, xs);
-        place_banked(bank, attached_box, {box_damage, 0x02, 0, 0, 0, 0, 0, 0});
+        place_banked_bytes(obstacle_bank, xs_table, xs);
+        place_banked(obstacle_bank, attached_box, {box_damage, 0x02, 0, 0, 0, 0, 0, 0});
         finish_obstacle_bench();
         fill_floor_map(0x01);
     }

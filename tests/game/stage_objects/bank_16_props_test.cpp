@@ -18,28 +18,28 @@ namespace {
 
 using namespace stage_object_bench;
 
-constexpr uint8_t bank = 0x16;
+constexpr uint8_t props_bank = 0x16;
 
 struct SmallProps : testing::Test {
     void SetUp() override
     {
         reset();
-        place_setup(bank, 0x7FA7, 0x10, 0x01);
+        place_setup(props_bank, 0x7FA7, 0x10, 0x01);
         // Type 0x15 start record 3: kind 0x12, facing 0x40, table 0x7B00.
-        place_banked(bank, 0x7FAD + 12, {0x12, 0x40, 0x7B, 0x00});
-        place_banked(bank, 0x7B00, {0x11, 0x22, 0x33, 0x44});
-        place_setup(bank, 0x7FD5, 0x13, 0x01);
-        place_setup(bank, 0x7FED, 0x14, 0x01, 5);
-        place_setup(bank, 0x7E15, 0x15, 0x01);
-        place_setup(bank, 0x7E23, 0x16, 0x01);
-        place_banked(bank, 0x7E29, {0, 0, 0, 0, 0, 0x27, 0, 0});   // the child: type 0x27
+        place_banked(props_bank, 0x7FAD + 12, {0x12, 0x40, 0x7B, 0x00});
+        place_banked(props_bank, 0x7B00, {0x11, 0x22, 0x33, 0x44});
+        place_setup(props_bank, 0x7FD5, 0x13, 0x01);
+        place_setup(props_bank, 0x7FED, 0x14, 0x01, 5);
+        place_setup(props_bank, 0x7E15, 0x15, 0x01);
+        place_setup(props_bank, 0x7E23, 0x16, 0x01);
+        place_banked(props_bank, 0x7E29, {0, 0, 0, 0, 0, 0x27, 0, 0});   // the child: type 0x27
         game_bench_load_tables();
-        select_rom_bank(bank);
+        select_rom_bank(props_bank);
     }
     void TearDown() override { game_hooks = game_routines; }
 };
 
-uint16_t place_prop(uint8_t type, std::initializer_list<ObjectField> fields)
+uint16_t place_bank_16_prop(uint8_t type, std::initializer_list<ObjectField> fields)
 {
     uint16_t prop = place_object(list_1_slot(0), {{object::flags, 4}, {object::type, type}, {object::x, 200},
                                                   {object::y, 100}});
@@ -57,7 +57,7 @@ TEST_F(SmallProps, TheSceneryPicksByTheRandomByteAndItsXAtOnceAndEvery256Frames)
                  {0x01, 203, 0x91}, {0xFE, 201, 0xC4}};   // 200 = 0xC8: (0xC8 + r) & 3
     for (const auto& c : cases) {
         ram_byte(ram::random_word) = c.random;
-        uint16_t prop = place_prop(0x15, {{object::x, c.x}, {object::variant, 3}});
+        uint16_t prop = place_bank_16_prop(0x15, {{object::x, c.x}, {object::variant, 3}});
         list_1_15_entry(prop, 0);
         EXPECT_EQ(field_byte(prop, object::animation), c.animation) << "x " << c.x << " random " << int(c.random);
         EXPECT_EQ(field_byte(prop, object::kind), 0x12);
@@ -79,7 +79,7 @@ TEST_F(SmallProps, TheSnapperSnapsBelowADistanceSumOf64)
     for (uint16_t dy : {uint16_t{23}, uint16_t{24}}) {
         uint16_t player = place_object(player_slot(0), {{object::flags, 0xC0}, {object::x, 240},
                                                         {object::y, static_cast<uint16_t>(100 + dy)}});
-        uint16_t snapper = place_prop(0x02, {{object::state, 1}, {object::flags, 0x80}, {object::timer, 5},
+        uint16_t snapper = place_bank_16_prop(0x02, {{object::state, 1}, {object::flags, 0x80}, {object::timer, 5},
                                              {object::target, player}});
         list_1_02_entry(snapper, 1);
         bool snaps = 40 + dy < 64;
@@ -100,7 +100,7 @@ TEST_F(SmallProps, TheSnapperHoldsOnlyAnAttackerBelowTheEnemyRecords)
     for (const auto& c : cases) {
         for (uint16_t slot = 0; slot < object_slots::count; ++slot)
             if (object_at_slot(slot) == c.attacker) place_object(slot, {{object::flags, 0xC0}, {object::vitality, 8}});
-        uint16_t snapper = place_prop(0x02, {{object::state, 2}, {object::flags, 0xE0}, {object::hit_received, 3},
+        uint16_t snapper = place_bank_16_prop(0x02, {{object::state, 2}, {object::flags, 0xE0}, {object::hit_received, 3},
                                              {object::attacker, c.attacker}, {object::animation_flags, 1}});
         list_1_02_entry(snapper, 2);
         EXPECT_EQ(field_byte(snapper, object::state), c.holds ? 5 : 3) << std::hex << c.attacker;
@@ -120,7 +120,7 @@ TEST_F(SmallProps, TheSnapperHoldsOnlyAnAttackerBelowTheEnemyRecords)
 
 TEST_F(SmallProps, TheSnapperRecoversWaits64FramesAndWatchesAgain)
 {
-    uint16_t snapper = place_prop(0x02, {{object::state, 3}, {object::flags, 0xC0}, {object::animation_flags, 1}});
+    uint16_t snapper = place_bank_16_prop(0x02, {{object::state, 3}, {object::flags, 0xC0}, {object::animation_flags, 1}});
     list_1_02_entry(snapper, 3);
     EXPECT_EQ(field_byte(snapper, object::state), 4);
     EXPECT_EQ(field_byte(snapper, object::animation), 0x80);
@@ -136,7 +136,7 @@ TEST_F(SmallProps, TheSnapperRecoversWaits64FramesAndWatchesAgain)
 
 TEST_F(SmallProps, TheStanderStrugglesFor64FramesAndRunsOffWithoutVitality)
 {
-    uint16_t stander = place_prop(0x09, {{object::state, 0xFF}, {object::flags, 0x80}});
+    uint16_t stander = place_bank_16_prop(0x09, {{object::state, 0xFF}, {object::flags, 0x80}});
     list_1_09_entry(stander, 0xFF);
     EXPECT_EQ(field_byte(stander, object::animation), 0x82);
     int frames = 0;
@@ -164,7 +164,7 @@ TEST_F(SmallProps, TheStanderStrugglesFor64FramesAndRunsOffWithoutVitality)
 TEST_F(SmallProps, TheSinkingBitIsFreedAtHeight15OrAfter32Frames)
 {
     for (uint16_t height : {uint16_t{15}, uint16_t{16}}) {
-        uint16_t bit = place_prop(0x23, {{object::z, height}, {object::variant, 1}});
+        uint16_t bit = place_bank_16_prop(0x23, {{object::z, height}, {object::variant, 1}});
         list_1_23_entry(bit, 0);
         EXPECT_EQ(field_byte(bit, object::flags), 0x80);
         EXPECT_EQ(field_byte(bit, object::animation), 0x90);
@@ -187,7 +187,7 @@ TEST_F(SmallProps, TheHangingThingBecomesAnObstacleOnTheFloorAndIsFreedOnAWall)
         fill_floor_map(cell);
         for (uint16_t i = 0; i < object_slots::child_count; ++i) place_object(child_slot(i), {});
         uint16_t parent = place_object(enemy_slot(0), {{object::flags, 0xC0}});
-        uint16_t thing = place_prop(0x2F, {{object::parent, parent}, {object::z, 40}});
+        uint16_t thing = place_bank_16_prop(0x2F, {{object::parent, parent}, {object::z, 40}});
         list_1_2f_entry(thing, 0);
         EXPECT_EQ(field_byte(thing, object::variant), 28);
         list_1_2f_entry(thing, 1);

@@ -21,7 +21,7 @@ namespace {
 
 using namespace stage_object_bench;
 
-constexpr uint8_t bank = 0x1A;
+constexpr uint8_t companions_bank = 0x1A;
 constexpr uint8_t homing_kind = 0x60;
 constexpr uint8_t brought_type = 0x63;
 
@@ -29,19 +29,19 @@ struct Bank1aObjects : testing::Test {
     void SetUp() override
     {
         reset();
-        place_setup(bank, 0x792E, homing_kind, 0x01);
-        place_setup(bank, 0x7948, 0x61, 0x02);
-        place_setup(bank, 0x7952, 0x62, 0x03);
-        place_setup(bank, 0x796E, 0x63, 0x04);
+        place_setup(companions_bank, 0x792E, homing_kind, 0x01);
+        place_setup(companions_bank, 0x7948, 0x61, 0x02);
+        place_setup(companions_bank, 0x7952, 0x62, 0x03);
+        place_setup(companions_bank, 0x796E, 0x63, 0x04);
         // object_1a_launches: (x speed, timer) 1-4 and 20-23.
-        place_banked(bank, 0x7926, {1, 20, 2, 21, 3, 22, 4, 23});
+        place_banked(companions_bank, 0x7926, {1, 20, 2, 21, 3, 22, 4, 23});
         // The trail goes nowhere (a list-1 record of type 0x6A); the bringer
         // brings type 0x63 into object list 1.
-        place_banked(bank, 0x793C, {0x00, 0x00, 0x00, 0x00, 0x00, 1, 0x00, 0x6A});
-        place_banked(bank, 0x7966, {0x00, 0x10, 0x00, 0x00, 0x00, 1, 0x00, brought_type});
-        place_banked(bank, 0x7788, {9, 3, 10, 10, 10, 0, 0, 0});   // the burst's hit box
+        place_banked(companions_bank, 0x793C, {0x00, 0x00, 0x00, 0x00, 0x00, 1, 0x00, 0x6A});
+        place_banked(companions_bank, 0x7966, {0x00, 0x10, 0x00, 0x00, 0x00, 1, 0x00, brought_type});
+        place_banked(companions_bank, 0x7788, {9, 3, 10, 10, 10, 0, 0, 0});   // the burst's hit box
         game_bench_load_tables();
-        select_rom_bank(bank);
+        select_rom_bank(companions_bank);
         set_object_fields(player_object(0), {{object::flags, 0x80}, {object::x, 300}, {object::y, 100}});
         board_write(board_address::enemy_player_count, 1);
         take_queued_sounds();

@@ -28,17 +28,17 @@ namespace {
 
 using namespace stage_object_bench;
 
-constexpr uint8_t bank = 0x1D;
+constexpr uint8_t final_fight_bank = 0x1D;
 constexpr uint16_t hit_box_table = 0x7C65;
 
 // Hit box n (0, 13, 14) of the robot's table: damage n + 1, hit kind 2,
 // the rest 10 + n.
 void place_hit_box(uint8_t box, uint16_t record)
 {
-    place_banked(bank, static_cast<uint16_t>(hit_box_table + 2 * box),
+    place_banked(final_fight_bank, static_cast<uint16_t>(hit_box_table + 2 * box),
                  {static_cast<uint8_t>(record >> 8), static_cast<uint8_t>(record)});
     uint8_t rest = static_cast<uint8_t>(10 + box);
-    place_banked(bank, record, {static_cast<uint8_t>(box + 1), 2, rest, rest, rest, rest, rest, rest});
+    place_banked(final_fight_bank, record, {static_cast<uint8_t>(box + 1), 2, rest, rest, rest, rest, rest, rest});
 }
 
 struct BehaviourTable : testing::Test {
@@ -48,9 +48,9 @@ struct BehaviourTable : testing::Test {
         place_hit_box(0, 0x7E00);
         place_hit_box(13, 0x7E08);
         place_hit_box(14, 0x7E10);
-        for (uint8_t type : {0x62, 0x67}) place_fixed(static_cast<uint16_t>(0xF4B0 + type), {bank});   // object_list_1_banks
+        for (uint8_t type : {0x62, 0x67}) place_fixed(static_cast<uint16_t>(0xF4B0 + type), {final_fight_bank});   // object_list_1_banks
         game_bench_load_tables();
-        select_rom_bank(bank);
+        select_rom_bank(final_fight_bank);
         fill_floor_map(0x00);
         take_queued_sounds();
         ram_byte(ram::frame_counter_low) = 3;

@@ -21,7 +21,7 @@ namespace {
 
 using namespace stage_object_bench;
 
-constexpr uint8_t bank = 0x17;
+constexpr uint8_t bystanders_bank = 0x17;
 constexpr uint16_t animation_list = 0x7400;
 constexpr uint16_t list_before = 0x7410;
 // The gorilla's boxes: the striking one with damage 9, hit kind 3, the one
@@ -33,22 +33,22 @@ struct Bystanders : testing::Test {
     void SetUp() override
     {
         reset();
-        place_setup(bank, 0x7BD9, 0x11, 0x01);
-        place_setup(bank, 0x7C99, 0x12, 0x01);
-        place_setup(bank, 0x7F35, 0x13, 0x01);
-        place_setup(bank, 0x7F23, 0x14, 0x01);
+        place_setup(bystanders_bank, 0x7BD9, 0x11, 0x01);
+        place_setup(bystanders_bank, 0x7C99, 0x12, 0x01);
+        place_setup(bystanders_bank, 0x7F35, 0x13, 0x01);
+        place_setup(bystanders_bank, 0x7F23, 0x14, 0x01);
         // bystanders[1]: kind 0x31, faces left, mark 5; bystanders[-1]: kind
         // 0x30, faces right, mark 0x7F.
-        place_banked(bank, 0x7BCB + 4, {0x31, 0x85, animation_list >> 8, animation_list & 0xFF});
-        place_banked(bank, 0x7BCB - 4, {0x30, 0x7F, list_before >> 8, list_before & 0xFF});
-        place_banked(bank, animation_list, {0x91, 0x92, 0x93});
-        place_banked(bank, list_before, {0xA1, 0xA2, 0xA3});
-        place_banked(bank, 0x7C9F, {0xB0, 0xB1, 0xB2, 0xB3, 0xB4, 0xB5, 0xB6});   // vantner_damage_animations
-        place_banked(bank, 0x7F3B, {0xC0, 0xC1});                                  // caged_gorilla_idle_animations
-        place_banked(bank, strike_box, {9, 3, 20, 10, 30, 8, 0, 0});
-        place_banked(bank, rest_box, {1, 1, 1, 1, 1, 1, 1, 1});
+        place_banked(bystanders_bank, 0x7BCB + 4, {0x31, 0x85, animation_list >> 8, animation_list & 0xFF});
+        place_banked(bystanders_bank, 0x7BCB - 4, {0x30, 0x7F, list_before >> 8, list_before & 0xFF});
+        place_banked(bystanders_bank, animation_list, {0x91, 0x92, 0x93});
+        place_banked(bystanders_bank, list_before, {0xA1, 0xA2, 0xA3});
+        place_banked(bystanders_bank, 0x7C9F, {0xB0, 0xB1, 0xB2, 0xB3, 0xB4, 0xB5, 0xB6});   // vantner_damage_animations
+        place_banked(bystanders_bank, 0x7F3B, {0xC0, 0xC1});                                  // caged_gorilla_idle_animations
+        place_banked(bystanders_bank, strike_box, {9, 3, 20, 10, 30, 8, 0, 0});
+        place_banked(bystanders_bank, rest_box, {1, 1, 1, 1, 1, 1, 1, 1});
         game_bench_load_tables();
-        select_rom_bank(bank);
+        select_rom_bank(bystanders_bank);
     }
     void TearDown() override { game_hooks = game_routines; }
 };

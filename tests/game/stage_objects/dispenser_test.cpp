@@ -18,29 +18,29 @@ namespace {
 
 using namespace stage_object_bench;
 
-constexpr uint8_t bank = 0x16;
+constexpr uint8_t dispenser_bank = 0x16;
 constexpr uint16_t release_table = 0x7A00;
-constexpr uint8_t floor_cell = 0x13;   // layer 1, height 3
+constexpr uint8_t stamp_floor_cell = 0x13;   // layer 1, height 3
 
 struct Dispenser : testing::Test {
     void SetUp() override
     {
         reset();
-        place_setup(bank, 0x7EAD, 0x40, 0x01, 9);
+        place_setup(dispenser_bank, 0x7EAD, 0x40, 0x01, 9);
         // Look record 2: release table 0x7A00, kind 0x0F, rest animation 0x86.
-        place_banked(bank, 0x7E3F + 8, {0x7A, 0x00, 0x0F, 0x86});
+        place_banked(dispenser_bank, 0x7E3F + 8, {0x7A, 0x00, 0x0F, 0x86});
         // Opening record 2.
-        place_banked(bank, 0x7E95 + 8, {0x91, 0x92, 0x93, 0x94});
-        place_banked(bank, 0x7E39 + 2, {0x3C});   // object_16_flags[2]: the fallback
+        place_banked(dispenser_bank, 0x7E95 + 8, {0x91, 0x92, 0x93, 0x94});
+        place_banked(dispenser_bank, 0x7E39 + 2, {0x3C});   // object_16_flags[2]: the fallback
         // The release table by remaining count 0-4.
-        place_banked(bank, release_table, {0x0A, 0x05, 0x0C, 0x03, 0x04});
+        place_banked(dispenser_bank, release_table, {0x0A, 0x05, 0x0C, 0x03, 0x04});
         // Released object and jolt objects: list 1, types 0x50-0x52.
-        place_banked(bank, 0x7ED5, {0, 0, 0, 0, 0, 1, 0, 0x50});
-        place_banked(bank, 0x7EC1, {0, 0, 0, 0, 0, 1, 0, 0x51});
-        place_banked(bank, 0x7EC9, {0, 0, 0, 0, 0, 1, 0, 0x52});
+        place_banked(dispenser_bank, 0x7ED5, {0, 0, 0, 0, 0, 1, 0, 0x50});
+        place_banked(dispenser_bank, 0x7EC1, {0, 0, 0, 0, 0, 1, 0, 0x51});
+        place_banked(dispenser_bank, 0x7EC9, {0, 0, 0, 0, 0, 1, 0, 0x52});
         game_bench_load_tables();
-        select_rom_bank(bank);
-        fill_floor_map(floor_cell);
+        select_rom_bank(dispenser_bank);
+        fill_floor_map(stamp_floor_cell);
     }
     void TearDown() override { game_hooks = game_routines; }
 };
@@ -61,7 +61,7 @@ TEST_F(Dispenser, TheWallStampWritesThreeCellsWithinTheRow)
         std::vector<uint16_t> columns;
     } cases[] = {{0, {62, 63, 0}}, {1, {63, 0, 1}}, {2, {0, 1, 2}}, {63, {61, 62, 63}}};
     for (const auto& c : cases) {
-        fill_floor_map(floor_cell);
+        fill_floor_map(stamp_floor_cell);
         uint16_t object = place_at_column(list_1_slot(0), c.column, {{wall_stamp::anchors, 4}});
         clear_recorded_writes();
         uint16_t last = stamp_wall_cells(object);
@@ -69,11 +69,11 @@ TEST_F(Dispenser, TheWallStampWritesThreeCellsWithinTheRow)
         EXPECT_EQ(last, cell) << "column " << c.column;
         for (uint16_t column = 0; column < 64; ++column) {
             bool walled = column == c.columns[0] || column == c.columns[1] || column == c.columns[2];
-            EXPECT_EQ(ram_byte(floor_cell_address(5, column)), walled ? 0xFF : floor_cell)
+            EXPECT_EQ(ram_byte(floor_cell_address(5, column)), walled ? 0xFF : stamp_floor_cell)
                 << "column " << c.column << ": cell " << column;
         }
-        EXPECT_EQ(ram_byte(floor_cell_address(4, c.column)), floor_cell);
-        EXPECT_EQ(ram_byte(floor_cell_address(6, c.column)), floor_cell);
+        EXPECT_EQ(ram_byte(floor_cell_address(4, c.column)), stamp_floor_cell);
+        EXPECT_EQ(ram_byte(floor_cell_address(6, c.column)), stamp_floor_cell);
         // The port: bank bit 1 on around the three cell writes, off after.
         std::vector<BusWrite> writes = recorded_writes;
         ASSERT_EQ(writes.size(), 5u);
@@ -83,7 +83,7 @@ TEST_F(Dispenser, TheWallStampWritesThreeCellsWithinTheRow)
         EXPECT_EQ(writes[4].address, board_address::control_port);
         EXPECT_EQ(writes[4].byte & 3, 0);
         EXPECT_EQ(field_byte(object, wall_stamp::anchors), 5);
-        EXPECT_EQ(field_byte(object, wall_stamp::cell_byte), floor_cell);
+        EXPECT_EQ(field_byte(object, wall_stamp::cell_byte), stamp_floor_cell);
         EXPECT_EQ(field_word(object, wall_stamp::cell_address), cell);
         EXPECT_EQ(field_byte(object, wall_stamp::cell_address_low), cell & 0xFF);
         EXPECT_EQ(field_word(object, wall_stamp::row_start), floor_cell_address(5, 0));
@@ -173,7 +173,7 @@ TEST_F(Dispenser, Variant80RepeatsItsSetUpEveryFrameAndStampsNothing)
         EXPECT_EQ(field_word(prop, object::y), 72);
         EXPECT_TRUE(recorded_writes.empty());
     }
-    for (uint16_t column = 0; column < 64; ++column) EXPECT_EQ(ram_byte(floor_cell_address(5, column)), floor_cell);
+    for (uint16_t column = 0; column < 64; ++column) EXPECT_EQ(ram_byte(floor_cell_address(5, column)), stamp_floor_cell);
 }
 
 TEST_F(Dispenser, GrabsWithoutVitalityPlayTheOpeningSequence)

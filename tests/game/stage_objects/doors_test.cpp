@@ -25,7 +25,7 @@ namespace {
 using namespace stage_object_bench;
 
 constexpr uint8_t door_bank = 0x1B;
-constexpr uint8_t police_bank = 0x16;
+constexpr uint8_t car_bank = 0x16;
 constexpr uint16_t spawner_list = 0x6600;
 constexpr uint16_t police_list = 0x7000;
 
@@ -62,8 +62,8 @@ TEST_F(Doors, ThePlayersNumberReleasesTheSameEntriesThroughBothReaders)
             reset();
             place_word(door_bank, 0x6454, spawner_list);
             place_door_list(door_bank, spawner_list, {0, 1, 2, 3});
-            place_word(police_bank, 0x7C3E, police_list);
-            place_door_list(police_bank, police_list, {0, 1, 2, 3});
+            place_word(car_bank, 0x7C3E, police_list);
+            place_door_list(car_bank, police_list, {0, 1, 2, 3});
             game_bench_load_tables();
             board_write(board_address::enemy_player_count, c.players);
             uint16_t door;
@@ -73,7 +73,7 @@ TEST_F(Doors, ThePlayersNumberReleasesTheSameEntriesThroughBothReaders)
                 door_spawn_from_list(door);
                 EXPECT_EQ(field_byte(door, door::entries_used), c.released.size() << 4) << int(c.players);
             } else {
-                select_rom_bank(police_bank);
+                select_rom_bank(car_bank);
                 door = place_door({{object::state, 2}, {object::timer, 1}});
                 police_car_door_open(door);
                 EXPECT_EQ(field_byte(door, object::state), 3);

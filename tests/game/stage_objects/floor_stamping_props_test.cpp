@@ -21,13 +21,13 @@ namespace {
 using namespace obstacle_bench;
 
 constexpr uint16_t pattern = 0x7D4D;
-constexpr uint8_t floor_cell = 0x0A;
+constexpr uint8_t stamped_floor_cell = 0x0A;
 
 void place_pattern(uint16_t address, uint16_t first)
 {
     std::vector<uint8_t> bytes;
     for (uint8_t b = 0; b < 12; ++b) bytes.push_back(static_cast<uint8_t>(first + b));
-    place_banked_bytes(bank, address, bytes);
+    place_banked_bytes(obstacle_bank, address, bytes);
 }
 
 struct FloorStampingProps : testing::Test {
@@ -40,16 +40,16 @@ struct FloorStampingProps : testing::Test {
         for (uint16_t p = 0; p < 5; ++p) place_pattern(static_cast<uint16_t>(0x7CE1 + 12 * p), 0x10 * (p + 1));
         for (uint16_t q = 0; q < 4; ++q) place_pattern(static_cast<uint16_t>(0x7D4D + 12 * q), 0x10 * (q + 7));
         // The charging prop's two spawns: list-1 types 0x50 and 0x51.
-        place_banked(bank, 0x7D8B, {0, 0, 0, 0, 0, 1, 0, 0x50});
-        place_banked(bank, 0x7D93, {0, 0, 0, 0, 0, 1, 0, 0x51});
+        place_banked(obstacle_bank, 0x7D8B, {0, 0, 0, 0, 0, 1, 0, 0x50});
+        place_banked(obstacle_bank, 0x7D93, {0, 0, 0, 0, 0, 1, 0, 0x51});
         std::vector<uint8_t> players;
         for (uint16_t p = 0; p < 4; ++p) {
             uint16_t player = player_object(p);
             players.insert(players.end(), {static_cast<uint8_t>(player >> 8), static_cast<uint8_t>(player)});
         }
-        place_banked_bytes(bank, 0x7D83, players);
+        place_banked_bytes(obstacle_bank, 0x7D83, players);
         finish_obstacle_bench();
-        fill_floor_map(floor_cell);
+        fill_floor_map(stamped_floor_cell);
     }
     void TearDown() override { game_hooks = game_routines; }
 };
@@ -70,7 +70,7 @@ TEST_F(FloorStampingProps, APatternGoesIntoFourColumnsOfThreeRows)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fill_floor_map(floor_cell);
+        fill_floor_map(stamped_floor_cell);
         uint16_t row_start = floor_cell_address(c.row, 0);
         uint16_t object = place_object(list_1_slot(0), {{object::flags, 0x80}, {object::type, 0x1B},
                                                         {floor_prop::stamps, c.stamp},
@@ -117,7 +117,7 @@ TEST_F(FloorStampingProps, TheHeavyPropStampsTwentyColumnsAsItScrollsIn)
     EXPECT_EQ(field_byte(object, object::state), 2);
     EXPECT_EQ(field_byte(object, floor_prop::stamps), 4);
     // Stamp k (0-4) wrote pattern k's middle row into four columns.
-    std::vector<uint8_t> expected(0x800, floor_cell);
+    std::vector<uint8_t> expected(0x800, stamped_floor_cell);
     for (uint16_t k = 0; k < 5; ++k)
         for (uint16_t j = 0; j < 4; ++j)
             for (int r = -1; r <= 1; ++r)
@@ -135,7 +135,7 @@ TEST_F(FloorStampingProps, LiftingTheHeavyPropGivesTheFloorBack)
                                                     {floor_prop::anchor, static_cast<uint16_t>(row_start | 3)}});
     list_1_05_drop(object);
     // Anchor column 5: columns 60 to 63 and 0 to 15 of rows 7 to 9.
-    std::vector<uint8_t> expected(0x800, floor_cell);
+    std::vector<uint8_t> expected(0x800, stamped_floor_cell);
     for (uint16_t j = 0; j < 20; ++j)
         for (uint16_t row = 7; row <= 9; ++row)
             expected[floor_cell_address(row, static_cast<uint16_t>((60 + j) % 64)) - ram::floor_map] = 0x05;
@@ -187,7 +187,7 @@ TEST_F(FloorStampingProps, TheChargingPropLaunchesOnlyAtHeadingA0)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (uint16_t i = 0; i < object_slots::list_1_count; ++i) place_object(list_1_slot(i), {});
-        fill_floor_map(floor_cell);
+        fill_floor_map(stamped_floor_cell);
         ram_byte(ram::players) = c.players;
         ram_byte(ram::frame_counter_low) = 2;   // tries players 2, 3, 0: player 0 is the first in use
         place_object(player_slot(0), {{object::flags, 0x80}, {object::x, c.player_x}, {object::y, c.player_y}});
@@ -212,8 +212,8 @@ TEST_F(FloorStampingProps, TheChargingPropLaunchesOnlyAtHeadingA0)
         EXPECT_EQ(field_byte(prop, floor_prop::stamps), 3);
         for (uint16_t column = 17; column <= 28; ++column)
             EXPECT_EQ(ram_byte(floor_cell_address(8, column)), 0xA0 + 4 + (column - 17) % 4) << column;
-        EXPECT_EQ(ram_byte(floor_cell_address(8, 16)), floor_cell);
-        EXPECT_EQ(ram_byte(floor_cell_address(8, 29)), floor_cell);
+        EXPECT_EQ(ram_byte(floor_cell_address(8, 16)), stamped_floor_cell);
+        EXPECT_EQ(ram_byte(floor_cell_address(8, 29)), stamped_floor_cell);
     }
 }
 
@@ -240,7 +240,7 @@ TEST_F(FloorStampingProps, TheFloorBlockStampsTwelveColumnsFromThreeLeftOfItsCel
         list_1_07_entry(block, field_byte(block, object::state));
     }
     EXPECT_EQ(field_byte(block, object::state), 2);
-    std::vector<uint8_t> expected(0x800, floor_cell);
+    std::vector<uint8_t> expected(0x800, stamped_floor_cell);
     for (uint16_t k = 0; k < 3; ++k)
         for (uint16_t j = 0; j < 4; ++j)
             for (int r = -1; r <= 1; ++r)

@@ -54,11 +54,6 @@ void move(uint16_t object)
     }
 }
 
-int16_t signed_word(uint16_t object, uint16_t field)
-{
-    return static_cast<int16_t>(field_word(object, field));
-}
-
 uint16_t place_throwable(uint16_t owner)
 {
     select_rom_bank(throwable_bank);

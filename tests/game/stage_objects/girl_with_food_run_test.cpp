@@ -24,11 +24,11 @@ namespace {
 
 using namespace food_bench;
 
-constexpr int run_frames = 400;
+constexpr int girl_run_frames = 400;
 constexpr int pickup_frame = 40;
 constexpr uint16_t girl_start_x = 400;
 
-struct RunRecord {
+struct GirlRunRecord {
     std::vector<uint64_t> hashes;
     std::vector<uint8_t> girl_states;
     std::vector<uint8_t> girl_flags;
@@ -37,19 +37,19 @@ struct RunRecord {
     std::vector<uint16_t> food_z;     // the food pop's z (0 without one)
 };
 
-RunRecord run_girl()
+GirlRunRecord run_girl()
 {
     reset();
     place_food_data();
-    place_fixed(static_cast<uint16_t>(0xF4B0 + girl_type), {bank});       // object_list_1_banks
-    place_fixed(static_cast<uint16_t>(0xF54C + food_pop_type), {bank});   // child_object_banks
+    place_fixed(static_cast<uint16_t>(0xF4B0 + girl_type), {food_bank});       // object_list_1_banks
+    place_fixed(static_cast<uint16_t>(0xF54C + food_pop_type), {food_bank});   // child_object_banks
     game_bench_load_tables();
     board_write(board_address::enemy_player_count, 1);
     uint16_t girl = place_object(list_1_slot(0), {{object::flags, 4}, {object::type, girl_type},
                                                   {object::x, girl_start_x}, {object::y, 100}});
     uint16_t food = object_at_slot(child_slot(0));
-    RunRecord record;
-    step_frames(run_frames, [&] {
+    GirlRunRecord record;
+    step_frames(girl_run_frames, [&] {
         if (static_cast<int>(record.hashes.size()) == pickup_frame) pick_up(girl);
         walk_object_list_1();
         walk_child_objects();
@@ -68,9 +68,9 @@ RunRecord run_girl()
 
 TEST(GirlWithFoodRun, AGirlGivesHerFoodWhichPopsAndVanishesThenSheWalksOffAndIsFreed)
 {
-    RunRecord first = run_girl();
-    RunRecord second = run_girl();
-    ASSERT_EQ(first.hashes.size(), static_cast<size_t>(run_frames));
+    GirlRunRecord first = run_girl();
+    GirlRunRecord second = run_girl();
+    ASSERT_EQ(first.hashes.size(), static_cast<size_t>(girl_run_frames));
     EXPECT_EQ(first.hashes, second.hashes);
 
     // She walks in at a pixel a frame (moved from her first frame on),

@@ -28,7 +28,7 @@ struct Food : testing::Test {
         reset();
         place_food_data();
         game_bench_load_tables();
-        select_rom_bank(bank);
+        select_rom_bank(food_bank);
     }
     void TearDown() override { game_hooks = game_routines; }
 };
@@ -41,11 +41,6 @@ int frames_until_freed(TypeEntry entry, uint16_t object, int limit)
         if (field_byte(object, object::flags) == 0) return n;
     }
     return -1;
-}
-
-int16_t signed_word(uint16_t object, uint16_t field)
-{
-    return static_cast<int16_t>(field_word(object, field));
 }
 
 TEST_F(Food, TheFoodPopAndTheCarriedItemPictureLiveExactly50Frames)
@@ -65,7 +60,7 @@ TEST_F(Food, TheFoodPopAndTheCarriedItemPictureLiveExactly50Frames)
         reset();
         place_food_data();
         game_bench_load_tables();
-        select_rom_bank(bank);
+        select_rom_bank(food_bank);
         uint16_t picture = place_object(child_slot(0), {{object::flags, 4}, {object::x, 200}, {object::y, 100},
                                                         {object::variant, c.variant}});
         run_entry_frame(c.entry, picture);   // start

@@ -41,7 +41,7 @@ struct MovingProps : testing::Test {
     void TearDown() override { game_hooks = game_routines; }
 };
 
-uint16_t place_prop(uint8_t bank, uint16_t slot, uint8_t type, std::initializer_list<ObjectField> fields)
+uint16_t place_moving_prop(uint8_t bank, uint16_t slot, uint8_t type, std::initializer_list<ObjectField> fields)
 {
     select_rom_bank(bank);
     uint16_t prop = place_object(slot, {{object::flags, 4}, {object::type, type}, {object::x, 200}, {object::y, 100}});
@@ -49,24 +49,13 @@ uint16_t place_prop(uint8_t bank, uint16_t slot, uint8_t type, std::initializer_
     return prop;
 }
 
-void frame(TypeEntry entry, uint16_t object)
-{
-    run_entry_frame(entry, object);
-    enemy_fixture::move_by_speeds(object);
-}
-
-bool alive(uint16_t object)
-{
-    return field_byte(object, object::flags) != 0;
-}
-
 TEST_F(MovingProps, RisingSceneryRisesAtItsMarkAndSignalsHalfway)
 {
     for (uint8_t variant : {0, 1}) {
         set_ram_word(ram::camera_x, 0);
         board_write(board_address::scenery_signal, 7);
-        uint16_t scenery = place_prop(0x16, list_1_slot(0), 0x16, {{object::variant, variant}});
-        frame(list_1_16_entry, scenery);
+        uint16_t scenery = place_moving_prop(0x16, list_1_slot(0), 0x16, {{object::variant, variant}});
+        moving_frame(list_1_16_entry, scenery);
         EXPECT_EQ(board_read(board_address::scenery_signal), variant == 0 ? 7 : 0);
         if (variant == 1) {
             EXPECT_EQ(field_byte(scenery, object::kind), 0x10);
@@ -76,10 +65,10 @@ TEST_F(MovingProps, RisingSceneryRisesAtItsMarkAndSignalsHalfway)
         }
         uint16_t mark = variant == 0 ? 300 : 500;
         set_ram_word(ram::camera_x, static_cast<uint16_t>(mark - 1));
-        frame(list_1_16_entry, scenery);
+        moving_frame(list_1_16_entry, scenery);
         EXPECT_EQ(field_byte(scenery, object::state), 1);
         set_ram_word(ram::camera_x, mark);
-        frame(list_1_16_entry, scenery);
+        moving_frame(list_1_16_entry, scenery);
         EXPECT_EQ(field_byte(scenery, object::state), 2);
         EXPECT_EQ(queued_sounds(), variant == 0 ? std::vector<uint16_t>{0x4600} : std::vector<uint16_t>{});
         uint16_t z = field_word(scenery, object::z);
@@ -87,7 +76,7 @@ TEST_F(MovingProps, RisingSceneryRisesAtItsMarkAndSignalsHalfway)
         while (alive(scenery)) {
             ram_byte(ram::camera_locks) = 5;
             uint8_t signal = board_read(board_address::scenery_signal);
-            frame(list_1_16_entry, scenery);
+            moving_frame(list_1_16_entry, scenery);
             ++frames;
             EXPECT_EQ(ram_byte(ram::camera_locks), 4);
             if (frames < 32) {
@@ -105,19 +94,19 @@ TEST_F(MovingProps, RisingSceneryRisesAtItsMarkAndSignalsHalfway)
 
 TEST_F(MovingProps, TheLoopingPropWrapsAndLeavesOnlyInsideTheWidenedScreen)
 {
-    uint16_t prop = place_prop(0x17, list_1_slot(0), 0x68, {{object::variant, 1}});
-    frame(list_1_68_entry, prop);
+    uint16_t prop = place_moving_prop(0x17, list_1_slot(0), 0x68, {{object::variant, 1}});
+    moving_frame(list_1_68_entry, prop);
     EXPECT_EQ(field_word(prop, object::x), 415);
     EXPECT_EQ(field_word(prop, object::x_speed), 0xFF00);
     EXPECT_EQ(field_byte(prop, object::animation), 0x85);
     EXPECT_EQ(field_byte(prop, object::facing), 0x40);
     set_object_fields(prop, {{object::x, 0x2C0}, {object::x_speed, 0}});
-    frame(list_1_68_entry, prop);
+    moving_frame(list_1_68_entry, prop);
     EXPECT_EQ(field_word(prop, object::x), 0xC0);
     set_ram_word(ram::camera_x, 1712);
-    frame(list_1_68_entry, prop);
+    moving_frame(list_1_68_entry, prop);
     EXPECT_EQ(field_byte(prop, object::state), 2);
-    frame(list_1_68_entry, prop);
+    moving_frame(list_1_68_entry, prop);
     EXPECT_TRUE(alive(prop));
     EXPECT_EQ(field_word(prop, object::x), 0xC0);
 
@@ -132,7 +121,7 @@ TEST_F(MovingProps, TheLoopingPropWrapsAndLeavesOnlyInsideTheWidenedScreen)
         wide_object_left = c.left;
         wide_object_right = c.right;
         set_object_fields(prop, {{object::flags, 0x80}, {object::x, c.x}, {object::state, 2}});
-        frame(list_1_68_entry, prop);
+        moving_frame(list_1_68_entry, prop);
         EXPECT_EQ(!alive(prop), c.freed) << c.left << "/" << c.right << " x " << c.x;
     }
     // Every x: its low 9 bits, then freed when L + x >= L + R + 448
@@ -158,24 +147,24 @@ TEST_F(MovingProps, TheThrownPieceComesBackUnlessItsThrowerLetsGo)
     for (bool let_go : {false, true}) {
         uint16_t thrower = place_object(enemy_slot(0), {{object::flags, 0x80}, {object::facing, 0x40},
                                                          {object::state, 2}, {object::ground, 0x0118}});
-        uint16_t piece = place_prop(0x16, child_slot(0), 0x02, {{object::parent, thrower}});
-        frame(child_02_entry, piece);
+        uint16_t piece = place_moving_prop(0x16, child_slot(0), 0x02, {{object::parent, thrower}});
+        moving_frame(child_02_entry, piece);
         EXPECT_EQ(field_word(piece, object::x_speed), 0xFB80);
         EXPECT_EQ(field_byte(piece, object::ground), 0x01);
         EXPECT_EQ(field_byte(piece, moving_prop::attached), 32);
-        for (int i = 0; i < 32; ++i) frame(child_02_entry, piece);
+        for (int i = 0; i < 32; ++i) moving_frame(child_02_entry, piece);
         EXPECT_EQ(field_byte(piece, object::state), 2);
         EXPECT_EQ(field_word(piece, object::x_speed), 0x0480);
-        for (int i = 1; i < 32; ++i) frame(child_02_entry, piece);
+        for (int i = 1; i < 32; ++i) moving_frame(child_02_entry, piece);
         EXPECT_TRUE(alive(piece));
         if (let_go) field_byte(thrower, object::state) = 4;
         // The return's last frame: freed, or on in state 3 once its thrower let go.
-        frame(child_02_entry, piece);
+        moving_frame(child_02_entry, piece);
         EXPECT_EQ(alive(piece), let_go);
         if (let_go) {
             EXPECT_EQ(field_byte(piece, object::state), 3);
             EXPECT_EQ(field_byte(piece, moving_prop::attached), 0);
-            frame(child_02_entry, piece);
+            moving_frame(child_02_entry, piece);
             EXPECT_EQ(field_byte(piece, object::state), 3);
             EXPECT_EQ(field_word(piece, object::x_speed), 0x0480);
         }
@@ -188,18 +177,18 @@ TEST_F(MovingProps, ALetGoDuringTheOutwardFlightEndsTheCountThenFliesOnHurtingEv
     // 32 frames out, then keeps its speed in state 3 with the timer set back
     // to 32, whose low bits are 0, so it hurts on every frame from then on.
     uint16_t thrower = place_object(enemy_slot(0), {{object::flags, 0x80}, {object::state, 2}});
-    uint16_t piece = place_prop(0x16, child_slot(0), 0x02, {{object::parent, thrower}});
-    frame(child_02_entry, piece);
-    for (int i = 0; i < 10; ++i) frame(child_02_entry, piece);
+    uint16_t piece = place_moving_prop(0x16, child_slot(0), 0x02, {{object::parent, thrower}});
+    moving_frame(child_02_entry, piece);
+    for (int i = 0; i < 10; ++i) moving_frame(child_02_entry, piece);
     field_byte(thrower, object::state) = 4;
     for (int i = 11; i < 32; ++i) {
-        frame(child_02_entry, piece);
+        moving_frame(child_02_entry, piece);
         ASSERT_EQ(field_byte(piece, object::state), 1) << "frame " << i;
         EXPECT_EQ(field_byte(piece, object::timer), 32 - i) << "frame " << i;
     }
     EXPECT_EQ(field_byte(piece, moving_prop::attached), 0);
     for (int i = 32; i < 36; ++i) {
-        frame(child_02_entry, piece);
+        moving_frame(child_02_entry, piece);
         ASSERT_TRUE(alive(piece)) << "frame " << i;
         EXPECT_EQ(field_byte(piece, object::state), 3) << "frame " << i;
         EXPECT_EQ(field_byte(piece, object::timer), 32) << "frame " << i;
@@ -212,9 +201,9 @@ TEST_F(MovingProps, ALetGoDuringTheOutwardFlightEndsTheCountThenFliesOnHurtingEv
 TEST_F(MovingProps, TheThrownPieceHurtsOnEveryFourthFrame)
 {
     uint16_t thrower = place_object(enemy_slot(0), {{object::flags, 0x80}, {object::state, 2}});
-    uint16_t piece = place_prop(0x16, child_slot(0), 0x02, {{object::parent, thrower}});
+    uint16_t piece = place_moving_prop(0x16, child_slot(0), 0x02, {{object::parent, thrower}});
     for (int i = 0; i < 12; ++i) {
-        frame(child_02_entry, piece);
+        moving_frame(child_02_entry, piece);
         bool strikes = (field_byte(piece, object::timer) & 3) == 0;
         EXPECT_EQ(field_byte(piece, object::damage), strikes ? 2 : 0);
         EXPECT_EQ(field_byte(piece, object::hit_kind), strikes ? 1 : 0);
@@ -223,17 +212,17 @@ TEST_F(MovingProps, TheThrownPieceHurtsOnEveryFourthFrame)
 
 TEST_F(MovingProps, TheDescendingPropsTimelineIsHittableOnlyInState6)
 {
-    uint16_t prop = place_prop(0x19, list_1_slot(0), 0x39, {{object::x, 330}, {object::z, 300}});
-    frame(list_1_39_entry, prop);
+    uint16_t prop = place_moving_prop(0x19, list_1_slot(0), 0x39, {{object::x, 330}, {object::z, 300}});
+    moving_frame(list_1_39_entry, prop);
     EXPECT_EQ(field_byte(prop, object::flags), 4);
-    frame(list_1_39_entry, prop);
+    moving_frame(list_1_39_entry, prop);
     EXPECT_EQ(field_byte(prop, object::state), 1);
     set_object_fields(prop, {{object::x, 319}});
     std::vector<int> lengths;
     uint8_t state = field_byte(prop, object::state);
     int frames = 0;
     while (alive(prop) && frames < 2000) {
-        frame(list_1_39_entry, prop);
+        moving_frame(list_1_39_entry, prop);
         ++frames;
         bool hittable = (field_byte(prop, object::flags) & 0x40) != 0;
         EXPECT_EQ(hittable, field_byte(prop, object::state) == 6) << "frame " << frames;
@@ -250,19 +239,19 @@ TEST_F(MovingProps, TheDescendingPropsTimelineIsHittableOnlyInState6)
 TEST_F(MovingProps, TheHangingPieceWaitsForItsParentsState)
 {
     uint16_t parent = place_object(enemy_slot(0), {{object::flags, 0x80}, {object::state, 5}});
-    uint16_t piece = place_prop(0x19, list_1_slot(0), 0x3A, {{object::variant, 2}, {object::parent, parent}});
-    frame(list_1_3a_entry, piece);
+    uint16_t piece = place_moving_prop(0x19, list_1_slot(0), 0x3A, {{object::variant, 2}, {object::parent, parent}});
+    moving_frame(list_1_3a_entry, piece);
     EXPECT_EQ(field_word(piece, object::z), 40);
-    for (int i = 0; i < 20; ++i) frame(list_1_3a_entry, piece);
+    for (int i = 0; i < 20; ++i) moving_frame(list_1_3a_entry, piece);
     EXPECT_EQ(field_byte(piece, object::state), 1);
     field_byte(parent, object::state) = 6;
-    frame(list_1_3a_entry, piece);
+    moving_frame(list_1_3a_entry, piece);
     EXPECT_EQ(field_byte(piece, object::state), 2);
     EXPECT_EQ(field_byte(piece, object::animation), 0x82);
-    frame(list_1_3a_entry, piece);
-    frame(list_1_3a_entry, piece);
+    moving_frame(list_1_3a_entry, piece);
+    moving_frame(list_1_3a_entry, piece);
     EXPECT_EQ(field_byte(piece, object::state), 2);
-    frame(list_1_3a_entry, piece);
+    moving_frame(list_1_3a_entry, piece);
     EXPECT_EQ(field_byte(piece, object::state), 3);
     EXPECT_EQ(field_byte(piece, object::animation), 0x8F);
 }

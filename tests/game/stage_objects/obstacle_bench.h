@@ -16,7 +16,7 @@
 
 namespace obstacle_bench {
 
-constexpr uint8_t bank = 0x16;
+constexpr uint8_t obstacle_bank = 0x16;
 
 // The y of an object on `row` with the camera at 0 (rows count upward from
 // y 112, 8 pixels a row; only the low byte counts).
@@ -46,13 +46,13 @@ inline void reset_obstacle_bench()
     stage_object_bench::reset();
     for (uint16_t setup : {0x7DCD, 0x7CB9, 0x7F25, 0x7F41, 0x7C91, 0x7BA8, 0x7BDC, 0x7BEC, 0x7D7D, 0x7CDB, 0x7D37,
                            0x7DDF})
-        stage_object_bench::place_setup(bank, static_cast<uint16_t>(setup), 0x40, 0x01);
+        stage_object_bench::place_setup(obstacle_bank, static_cast<uint16_t>(setup), 0x40, 0x01);
 }
 
 inline void finish_obstacle_bench()
 {
     game_bench_load_tables();
-    select_rom_bank(bank);
+    select_rom_bank(obstacle_bank);
 }
 
 // The whole floor map.

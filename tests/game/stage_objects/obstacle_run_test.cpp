@@ -29,29 +29,29 @@ using namespace obstacle_bench;
 using stage_object_bench::first_frame_where;
 using stage_object_bench::step_stand_in_animations;
 
-constexpr int run_frames = 240;
+constexpr int obstacle_run_frames = 240;
 constexpr int scroll_frames = 40;
 constexpr int lift_frame = 60;
 constexpr int release_frame = 70;
 constexpr uint16_t obstacle_row = 8;
 constexpr uint16_t wall_column = 25;     // in the world: x 264 with the camera at 40
 constexpr uint16_t enemy_x = 300;
-constexpr uint8_t floor_cell = 0x10;     // layer 1, height 0
+constexpr uint8_t open_floor_cell = 0x10;     // layer 1, height 0
 constexpr uint8_t stamp_height = 2;
 
-void place_run_data()
+void place_obstacle_run_data()
 {
     reset_obstacle_bench();
-    place_fixed(0xF4B0 + 0x00, {bank});                        // object_list_1_banks[0]
-    place_banked(bank, 0x7DB1, {stamp_height});                // obstacle_heights[0]
-    place_banked(bank, 0x7A98, {0, 0, 16, 16, 32, 0, 0, 0});   // standing
-    place_banked(bank, 0x7AA0, {4, 3, 16, 16, 32, 0, 0, 0});   // falling and flying
+    place_fixed(0xF4B0 + 0x00, {obstacle_bank});                        // object_list_1_banks[0]
+    place_banked(obstacle_bank, 0x7DB1, {stamp_height});                // obstacle_heights[0]
+    place_banked(obstacle_bank, 0x7A98, {0, 0, 16, 16, 32, 0, 0, 0});   // standing
+    place_banked(obstacle_bank, 0x7AA0, {4, 3, 16, 16, 32, 0, 0, 0});   // falling and flying
     finish_obstacle_bench();
-    fill_floor_map(floor_cell);
+    fill_floor_map(open_floor_cell);
     for (uint16_t row = 0; row < 32; ++row) ram_byte(floor_cell_address(row, wall_column)) = 0x80;
 }
 
-struct RunRecord {
+struct ObstacleRunRecord {
     std::vector<uint64_t> hashes;
     std::vector<uint8_t> states;
     std::vector<uint8_t> flags;
@@ -66,10 +66,10 @@ struct RunRecord {
     uint8_t enemy_vitality;
 };
 
-RunRecord run_obstacle()
+ObstacleRunRecord run_obstacle()
 {
-    place_run_data();
-    RunRecord record;
+    place_obstacle_run_data();
+    ObstacleRunRecord record;
     record.first_map = floor_map_bytes();
     uint16_t player = place_object(player_slot(0), {{object::flags, 0x80}, {object::facing, 0x20}, {object::x, 360}});
     uint16_t enemy = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::type, 0x04}, {object::vitality, 40},
@@ -79,7 +79,7 @@ RunRecord run_obstacle()
     uint16_t obstacle = place_on_cell(list_1_slot(0), obstacle_row, 0, {{object::flags, 4}, {object::type, 0x00}});
     set_object_fields(obstacle, {{object::x, 400}});
     int frame = 0;
-    step_frames(run_frames, [&] {
+    step_frames(obstacle_run_frames, [&] {
         // The camera moves a pixel a frame to the right for the first frames.
         set_ram_word(ram::camera_x_before, ram_word(ram::camera_x));
         if (frame < scroll_frames) set_ram_word(ram::camera_x, static_cast<uint16_t>(ram_word(ram::camera_x) + 1));
@@ -117,9 +117,9 @@ RunRecord run_obstacle()
 
 TEST(ObstacleRun, AStandingObstacleIsStampedLiftedThrownAndBroken)
 {
-    RunRecord first = run_obstacle();
-    RunRecord second = run_obstacle();
-    ASSERT_EQ(first.hashes.size(), static_cast<size_t>(run_frames));
+    ObstacleRunRecord first = run_obstacle();
+    ObstacleRunRecord second = run_obstacle();
+    ASSERT_EQ(first.hashes.size(), static_cast<size_t>(obstacle_run_frames));
     EXPECT_EQ(first.hashes, second.hashes);
 
     // It waits off the edge, then sinks and stamps the frame it finds x

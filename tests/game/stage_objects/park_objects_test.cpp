@@ -27,7 +27,7 @@ namespace {
 
 using namespace stage_object_bench;
 
-constexpr uint8_t bank = 0x17;
+constexpr uint8_t park_bank = 0x17;
 constexpr uint8_t plain_box_damage = 1;     // damage byte of the clown's plain hit box
 constexpr uint8_t marked_box_damage = 2;    // and of the one used on marked frames
 constexpr uint8_t pause_waits[] = {10, 20, 30, 40};
@@ -45,15 +45,15 @@ struct Park : testing::Test {
         reset();
         std::vector<uint8_t> cosines;
         for (int i = 0; i < 64; ++i) cosines.push_back(stand_in_cosine(i));
-        place_banked_bytes(bank, 0x7E8F, cosines);
-        place_banked(bank, 0x7E87, {pause_waits[0], pause_waits[1], pause_waits[2], pause_waits[3]});
-        place_banked(bank, 0x7CBE, {plain_box_damage, 3, 10, 10, 10, 0, 0, 0});
-        place_banked(bank, 0x7CC6, {marked_box_damage, 4, 20, 20, 20, 0, 0, 0});
-        place_setup(bank, 0x7E53, 0x21, 0x01);
-        place_setup(bank, 0x7E65, 0x22, 0x02, 8);
-        place_banked(bank, 0x7E6B + 2 * 5, {0x9A, 0x20});   // enemy 0x09's placement 5
+        place_banked_bytes(park_bank, 0x7E8F, cosines);
+        place_banked(park_bank, 0x7E87, {pause_waits[0], pause_waits[1], pause_waits[2], pause_waits[3]});
+        place_banked(park_bank, 0x7CBE, {plain_box_damage, 3, 10, 10, 10, 0, 0, 0});
+        place_banked(park_bank, 0x7CC6, {marked_box_damage, 4, 20, 20, 20, 0, 0, 0});
+        place_setup(park_bank, 0x7E53, 0x21, 0x01);
+        place_setup(park_bank, 0x7E65, 0x22, 0x02, 8);
+        place_banked(park_bank, 0x7E6B + 2 * 5, {0x9A, 0x20});   // enemy 0x09's placement 5
         game_bench_load_tables();
-        select_rom_bank(bank);
+        select_rom_bank(park_bank);
     }
     void TearDown() override { game_hooks = game_routines; }
 };

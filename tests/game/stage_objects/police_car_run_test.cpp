@@ -24,8 +24,8 @@ namespace {
 
 using namespace stage_object_bench;
 
-constexpr uint8_t bank = 0x16;
-constexpr int run_frames = 400;
+constexpr uint8_t car_run_bank = 0x16;
+constexpr int car_run_frames = 400;
 constexpr uint16_t car_start_x = 100;
 constexpr uint8_t drive_frames = 40;
 constexpr uint8_t released_enemy_type = 0x04;   // an enemy type without an entry: it only stands
@@ -38,26 +38,26 @@ void place_run_list(uint16_t address, uint8_t door, std::initializer_list<uint8_
         bytes.insert(bytes.end(), {threshold, 0x00, 0x10, 0x00, 0x00, 0x00, 0,
                                    static_cast<uint8_t>(threshold * 16 + door), released_enemy_type});
     bytes.push_back(0x7F);
-    place_banked_bytes(bank, address, bytes);
+    place_banked_bytes(car_run_bank, address, bytes);
 }
 
-void place_run_data()
+void place_car_run_data()
 {
-    place_setup(bank, 0x7F63, 0x30, 0x01);
-    place_setup(bank, 0x7C28, 0x31, 0x02);
+    place_setup(car_run_bank, 0x7F63, 0x30, 0x01);
+    place_setup(car_run_bank, 0x7C28, 0x31, 0x02);
     // PoliceCarStart 0: +0x0100 for 40 frames, kind 0x85.
-    place_banked(bank, 0x7F69, {0x01, 0x00, drive_frames, 0x85});
+    place_banked(car_run_bank, 0x7F69, {0x01, 0x00, drive_frames, 0x85});
     // PoliceCarDoorStart 0 and 1: any players, delays 4 and 10, lists 0 and 1.
-    place_banked(bank, 0x7C2E, {0, 2, 4, 0, 0, 3, 10, 1});
-    place_word(bank, 0x7C3E, 0x7000);
-    place_word(bank, 0x7C40, 0x7040);
+    place_banked(car_run_bank, 0x7C2E, {0, 2, 4, 0, 0, 3, 10, 1});
+    place_word(car_run_bank, 0x7C3E, 0x7000);
+    place_word(car_run_bank, 0x7C40, 0x7040);
     place_run_list(0x7000, 0, {0, 2});
     place_run_list(0x7040, 1, {1});
-    place_fixed(static_cast<uint16_t>(0xF387 + 0x69), {bank});   // enemy_banks
-    place_fixed(static_cast<uint16_t>(0xF4B0 + 0x1A), {bank});   // object_list_1_banks
+    place_fixed(static_cast<uint16_t>(0xF387 + 0x69), {car_run_bank});   // enemy_banks
+    place_fixed(static_cast<uint16_t>(0xF4B0 + 0x1A), {car_run_bank});   // object_list_1_banks
 }
 
-struct RunRecord {
+struct CarRunRecord {
     std::vector<uint64_t> hashes;
     std::vector<uint8_t> car_states;
     std::vector<uint8_t> car_flags;
@@ -67,10 +67,10 @@ struct RunRecord {
     std::set<uint8_t> variants;     // of the released objects
 };
 
-RunRecord run_police_car()
+CarRunRecord run_police_car()
 {
     reset();
-    place_run_data();
+    place_car_run_data();
     game_bench_load_tables();
     board_write(board_address::enemy_player_count, 2);
     uint16_t car = place_object(enemy_slot(0), {{object::flags, 4}, {object::type, 0x69},
@@ -79,8 +79,8 @@ RunRecord run_police_car()
                                   {object::variant, 0}});
     place_object(list_1_slot(1), {{object::flags, 4}, {object::type, 0x1A}, {object::x, 170}, {object::y, 100},
                                   {object::variant, 1}});
-    RunRecord record;
-    step_frames(run_frames, [&] {
+    CarRunRecord record;
+    step_frames(car_run_frames, [&] {
         walk_object_list_1();
         walk_enemy_objects();
         step_stand_in_animations();
@@ -104,9 +104,9 @@ RunRecord run_police_car()
 
 TEST(PoliceCarRun, TheCarStopsItsDoorsReleaseForTwoPlayersAndItDrivesOff)
 {
-    RunRecord first = run_police_car();
-    RunRecord second = run_police_car();
-    ASSERT_EQ(first.hashes.size(), static_cast<size_t>(run_frames));
+    CarRunRecord first = run_police_car();
+    CarRunRecord second = run_police_car();
+    ASSERT_EQ(first.hashes.size(), static_cast<size_t>(car_run_frames));
     EXPECT_EQ(first.hashes, second.hashes);
 
     // Frame 0 sets it up; frames 1-40 count its drive; the 40th stops it

@@ -24,7 +24,7 @@ using namespace obstacle_bench;
 constexpr uint16_t edge_flags = 0x7BF2;
 constexpr uint16_t raised_pattern = 0x7C12;
 constexpr uint16_t plain_pattern = 0x7C18;
-constexpr uint8_t floor_cell = 0x01;
+constexpr uint8_t rising_floor_cell = 0x01;
 
 // Flag n (1-31) is set for n divisible by 3; flag 32 is the first byte of
 // the pattern that follows the flags (0x7C12), which is not 0.
@@ -39,11 +39,11 @@ struct RisingObstacles : testing::Test {
         reset_obstacle_bench();
         std::vector<uint8_t> flags;
         for (uint16_t n = 0; n < 32; ++n) flags.push_back(flag_set(n) ? 1 : 0);
-        place_banked_bytes(bank, edge_flags, flags);
-        place_banked(bank, raised_pattern, {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5});
-        place_banked(bank, plain_pattern, {0xB0, 0xB1, 0xB2, 0xB3, 0xB4, 0xB5});
+        place_banked_bytes(obstacle_bank, edge_flags, flags);
+        place_banked(obstacle_bank, raised_pattern, {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5});
+        place_banked(obstacle_bank, plain_pattern, {0xB0, 0xB1, 0xB2, 0xB3, 0xB4, 0xB5});
         finish_obstacle_bench();
-        fill_floor_map(floor_cell);
+        fill_floor_map(rising_floor_cell);
     }
     void TearDown() override { game_hooks = game_routines; }
 };
@@ -124,7 +124,7 @@ TEST_F(RisingObstacles, TheEdgeBlockRunsThirtyTwoColumnsFromFiveLeftOfTheScenery
     clear_recorded_writes();
     street_scenery_stamp_floor_edges(object);
 
-    std::vector<uint8_t> expected(0x800, floor_cell);
+    std::vector<uint8_t> expected(0x800, rising_floor_cell);
     for (uint16_t j = 0; j < 32; ++j) {
         uint16_t column = static_cast<uint16_t>((62 + j) % 64);   // 62, 63, 0, ... 29
         uint8_t base = flag_set(static_cast<uint16_t>(32 - j)) ? 0xA0 : 0xB0;

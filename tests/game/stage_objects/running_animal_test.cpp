@@ -48,12 +48,6 @@ uint16_t place_animal(uint8_t type, uint16_t x, uint8_t variant = 0)
                                          {object::ground, 16}});
 }
 
-void frame(TypeEntry entry, uint16_t object)
-{
-    run_entry_frame(entry, object);
-    enemy_fixture::move_by_speeds(object);
-}
-
 TEST_F(RunningAnimal, RunsLeftFrom224AndRightFrom223)
 {
     for (uint16_t x : {223, 224}) {
@@ -119,7 +113,7 @@ TEST_F(RunningAnimal, TheFlightShrinksAndGrowsAndRunsOffTheOtherWay)
         int frames = 0;
         std::vector<uint16_t> zooms;
         while (field_byte(animal, running_animal::flight_step) != 2) {
-            frame(list_1_03_entry, animal);
+            moving_frame(list_1_03_entry, animal);
             zooms.push_back(field_word(animal, object::zoom_x));
             if (frames == 40) fill_floor_map(0x82);
             ASSERT_LT(++frames, 200);
@@ -130,7 +124,7 @@ TEST_F(RunningAnimal, TheFlightShrinksAndGrowsAndRunsOffTheOtherWay)
         fill_floor_map(0x02);
         int growth = 0;
         while (field_byte(animal, running_animal::flight_step) == 2) {
-            frame(list_1_03_entry, animal);
+            moving_frame(list_1_03_entry, animal);
             if (field_word(animal, object::zoom_x) < 0x4040) ++growth;
             ASSERT_LT(++frames, 600);
         }

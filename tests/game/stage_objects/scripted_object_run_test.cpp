@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int run_frames = 420;
+constexpr int script_run_frames = 420;
 constexpr uint16_t script_at = 0x6100;
 constexpr uint16_t script_sound = 0x1234;
 constexpr uint8_t landing_height = 8;
@@ -41,7 +41,7 @@ const std::vector<uint8_t> script = {
     0x02,
 };
 
-void place_run_data()
+void place_script_run_data()
 {
     stage_object_bench::reset();
     stage_object_bench::place_word(0x1E, 0x78B5, script_at);   // scripted_object_scripts[0]
@@ -57,7 +57,7 @@ void place_run_data()
     fill_floor_map(0x02);   // height 16 everywhere
 }
 
-struct RunRecord {
+struct ScriptRunRecord {
     std::vector<uint64_t> hashes;
     std::vector<uint8_t> flags, kinds;
     std::vector<uint16_t> zs, x_speeds, z_speeds;
@@ -67,15 +67,15 @@ struct RunRecord {
     std::vector<uint16_t> sounds;
 };
 
-RunRecord run_objects()
+ScriptRunRecord run_objects()
 {
-    place_run_data();
+    place_script_run_data();
     uint16_t scripted = place_object(list_1_slot(0), {{object::flags, 4}, {object::type, 0x69}, {object::x, 200},
                                                       {object::y, 100}});
     uint16_t animal = place_object(list_1_slot(1), {{object::flags, 4}, {object::type, 0x03}, {object::x, 300},
                                                     {object::y, 120}, {object::z, 16}, {object::ground, 16}});
-    RunRecord record;
-    step_frames(run_frames, [&] {
+    ScriptRunRecord record;
+    step_frames(script_run_frames, [&] {
         walk_object_list_1();
         move_objects_and_sprites();
         record.hashes.push_back(board_state_hash());
@@ -95,9 +95,9 @@ RunRecord run_objects()
 
 TEST(ScriptedObjectRun, AScriptedObjectFliesLandsSoundsAndEndsBesideTheRunningAnimal)
 {
-    RunRecord first = run_objects();
-    RunRecord second = run_objects();
-    ASSERT_EQ(first.hashes.size(), static_cast<size_t>(run_frames));
+    ScriptRunRecord first = run_objects();
+    ScriptRunRecord second = run_objects();
+    ASSERT_EQ(first.hashes.size(), static_cast<size_t>(script_run_frames));
     EXPECT_EQ(first.hashes, second.hashes);
 
     // Frame 0 starts the script: kind, position, speeds, accelerations and

@@ -52,15 +52,10 @@ struct ScriptedObjects : testing::Test {
     }
 };
 
-void frame(uint16_t object)
+void script_frame(uint16_t object)
 {
     scripted_object_update(object, field_byte(object, object::state));
     enemy_fixture::move_by_speeds(object);
-}
-
-bool alive(uint16_t object)
-{
-    return field_byte(object, object::flags) != 0;
 }
 
 TEST_F(ScriptedObjects, EachOpcodeTakesItsOperandsAndWaitsOrRunsOn)
@@ -111,16 +106,16 @@ TEST_F(ScriptedObjects, FrameWaitOfOneResumesNextFrameAndZeroWaits256)
 {
     load({{0x03, 0x11, 0x81, 0x01, 0x01, 0x02}, {0x03, 0x11, 0x81, 0x01, 0x00, 0x02}});
     uint16_t one = spawn(0);
-    frame(one);
+    script_frame(one);
     EXPECT_TRUE(alive(one));
-    frame(one);
+    script_frame(one);
     EXPECT_FALSE(alive(one));
 
     uint16_t zero = spawn(1);
-    frame(zero);
-    for (int i = 0; i < 255; ++i) frame(zero);
+    script_frame(zero);
+    for (int i = 0; i < 255; ++i) script_frame(zero);
     EXPECT_TRUE(alive(zero));
-    frame(zero);
+    script_frame(zero);
     EXPECT_FALSE(alive(zero));
 }
 
@@ -128,7 +123,7 @@ TEST_F(ScriptedObjects, AScriptThatSetsNoKindRestartsEveryFrame)
 {
     load({{0x04, 0x85, 0x01, 0x05, 0x02}});
     uint16_t object = spawn(0);
-    for (int i = 0; i < 10; ++i) frame(object);
+    for (int i = 0; i < 10; ++i) script_frame(object);
     EXPECT_TRUE(alive(object));
     EXPECT_EQ(field_word(object, scripted::next_opcode), script_base + 4);
     EXPECT_EQ(field_byte(object, scripted::frames_left), 5);
@@ -150,11 +145,11 @@ TEST_F(ScriptedObjects, TheLandingWaitClampsZAndClearsEveryMotion)
     load({flight_script});
     uint16_t object = spawn(0);
     set_object_fields(object, {{object::z, 0x20}});
-    frame(object);
+    script_frame(object);
     ASSERT_EQ(field_byte(object, scripted::landing_height), 0x10);
     int frames = 1;
     while (field_byte(object, scripted::landing_height) != 0xFF) {
-        frame(object);
+        script_frame(object);
         ASSERT_LT(++frames, 400);
     }
     EXPECT_GT(frames, 4);   // it rose first
@@ -164,7 +159,7 @@ TEST_F(ScriptedObjects, TheLandingWaitClampsZAndClearsEveryMotion)
                            scripted::y_acceleration, scripted::z_acceleration})
         EXPECT_EQ(field_word(object, field), 0) << "field " << field;
     EXPECT_EQ(queued_sounds(), std::vector<uint16_t>{0x1234});
-    frame(object);
+    script_frame(object);
     EXPECT_FALSE(alive(object));
 }
 
@@ -173,7 +168,7 @@ TEST_F(ScriptedObjects, VariantBit7RunsTheSameScriptSilently)
     load({flight_script});
     uint16_t object = spawn(0x80);
     set_object_fields(object, {{object::z, 0x20}});
-    for (int i = 0; i < 400 && alive(object); ++i) frame(object);
+    for (int i = 0; i < 400 && alive(object); ++i) script_frame(object);
     EXPECT_FALSE(alive(object));
     EXPECT_EQ(field_word(object, object::z), 16);
     EXPECT_TRUE(queued_sounds().empty());
@@ -184,11 +179,11 @@ TEST_F(ScriptedObjects, AnXWaitResumesAtTheMark)
     // Moves left one pixel a frame and waits for x 190.
     load({{0x03, 0x11, 0x81, 0x06, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0F, 0x00, 190, 0x02}});
     uint16_t object = spawn(0, 200);
-    frame(object);   // starts at 200 and moves to 199
+    script_frame(object);   // starts at 200 and moves to 199
     int frames = 1;
     while (alive(object)) {
         uint16_t x = field_word(object, object::x);
-        frame(object);
+        script_frame(object);
         ++frames;
         if (alive(object)) EXPECT_GT(x, 190);
         else EXPECT_EQ(x, 190);
@@ -200,17 +195,17 @@ TEST_F(ScriptedObjects, OpcodeTwelveTogglesTheZoomSteppingButTheZoomedBitStays)
 {
     load({{0x03, 0x11, 0x81, 0x0D, 0x02, 0x0C, 0x20, 0x01, 0x03, 0x0C, 0x40, 0x01, 0x03, 0x02}});
     uint16_t object = spawn(0);
-    frame(object);   // zoom 0x20, stepping on
+    script_frame(object);   // zoom 0x20, stepping on
     EXPECT_EQ(field_byte(object, scripted::automatic_bits), 0x10);
-    frame(object);
-    frame(object);
+    script_frame(object);
+    script_frame(object);
     EXPECT_EQ(field_byte(object, object::zoom_x), 0x24);
     EXPECT_EQ(field_byte(object, object::zoom_y), 0x24);
     EXPECT_EQ(field_byte(object, object::flags), 0x90);
-    frame(object);   // zoom 0x40, stepping off
+    script_frame(object);   // zoom 0x40, stepping off
     EXPECT_EQ(field_byte(object, scripted::automatic_bits), 0);
-    frame(object);
-    frame(object);
+    script_frame(object);
+    script_frame(object);
     EXPECT_EQ(field_byte(object, object::zoom_x), 0x40);
     EXPECT_EQ(field_byte(object, object::flags), 0x90);
 }

@@ -25,8 +25,8 @@ namespace {
 
 using namespace stage_object_bench;
 
-constexpr uint8_t bank = 0x1A;
-constexpr int run_frames = 400;
+constexpr uint8_t chain_run_bank = 0x1A;
+constexpr int chain_run_frames = 400;
 constexpr int turn_frame = 40;      // the boss turns to face right
 constexpr int arm_frame = 100;      // the boss writes the tail's state 2
 constexpr int break_frame = 200;    // and 0xFE
@@ -35,29 +35,29 @@ constexpr uint8_t path_delay = 10;
 constexpr uint8_t armed_frames = 30;
 constexpr uint8_t path_sound_at = 12;
 
-void place_run_data()
+void place_chain_run_data()
 {
-    place_setup(bank, 0x7988, 0x50, 0x01);
-    place_setup(bank, 0x79D6, 0x51, 0x02);
+    place_setup(chain_run_bank, 0x7988, 0x50, 0x01);
+    place_setup(chain_run_bank, 0x79D6, 0x51, 0x02);
     std::vector<uint8_t> variants;
     for (size_t n = 0; n < 23; ++n) variants.push_back(static_cast<uint8_t>(n == unshown_link ? 0x81 : n % 3));
-    place_banked_bytes(bank, 0x798E, variants);
-    place_banked(bank, 0x79A6, {0x04, 0x10, 0x05, 0x11, 0x06, 0x12});   // chain_links 0-2
+    place_banked_bytes(chain_run_bank, 0x798E, variants);
+    place_banked(chain_run_bank, 0x79A6, {0x04, 0x10, 0x05, 0x11, 0x06, 0x12});   // chain_links 0-2
     std::vector<uint8_t> sines;
     for (int i = 0; i < 64; ++i) sines.push_back(static_cast<uint8_t>(4 * i));
-    place_banked_bytes(bank, 0x7FA3, sines);
+    place_banked_bytes(chain_run_bank, 0x7FA3, sines);
     // The first path swings to and fro and repeats itself.
-    place_banked(bank, 0x79F3, {8, 40, 16, 40, 24, 40, 16, 40, 8, 40, 0, 40, 0xFF, 0xFF, 0x79, 0xF3, 0x79, 0xF3, 2});
-    place_banked(bank, 0x79DC, {0, 0, 0, 0, 0, 0, 0, 0});                           // every choice is path 0
-    place_banked(bank, 0x79E4, {0x79, 0xF3, path_delay, armed_frames});               // path 0
-    place_banked(bank, 0x79F0, {path_sound_at});
+    place_banked(chain_run_bank, 0x79F3, {8, 40, 16, 40, 24, 40, 16, 40, 8, 40, 0, 40, 0xFF, 0xFF, 0x79, 0xF3, 0x79, 0xF3, 2});
+    place_banked(chain_run_bank, 0x79DC, {0, 0, 0, 0, 0, 0, 0, 0});                           // every choice is path 0
+    place_banked(chain_run_bank, 0x79E4, {0x79, 0xF3, path_delay, armed_frames});               // path 0
+    place_banked(chain_run_bank, 0x79F0, {path_sound_at});
     // Each walker takes bank 0x1A for the type bytes 0xFF and 0xFE (the
     // entries before its bank table), and list 1 for the head's 0x7F.
     for (uint16_t table : {0xF387, 0xF4B0, 0xF54C}) {
-        place_fixed(static_cast<uint16_t>(table - 1), {bank});
-        place_fixed(static_cast<uint16_t>(table - 2), {bank});
+        place_fixed(static_cast<uint16_t>(table - 1), {chain_run_bank});
+        place_fixed(static_cast<uint16_t>(table - 2), {chain_run_bank});
     }
-    place_fixed(static_cast<uint16_t>(0xF4B0 + 0x7F), {bank});
+    place_fixed(static_cast<uint16_t>(0xF4B0 + 0x7F), {chain_run_bank});
 }
 
 struct ChainRun {
@@ -75,7 +75,7 @@ struct ChainRun {
 ChainRun run_chain()
 {
     reset();
-    place_run_data();
+    place_chain_run_data();
     game_bench_load_tables();
     board_write(board_address::enemy_player_count, 1);
     uint16_t boss = place_object(enemy_slot(0), {{object::flags, 0x80}, {object::type, 0x04}, {object::x, 260},
@@ -85,7 +85,7 @@ ChainRun run_chain()
     ChainRun run;
     int frame = 0;
     take_queued_sounds();
-    step_frames(run_frames, [&] {
+    step_frames(chain_run_frames, [&] {
         if (frame == turn_frame) field_byte(boss, object::facing) = 0x00;
         if (frame == 20) field_byte(boss, chain_field::boss_swing_mark) = 1;
         uint16_t tail = field_word(head, chain_field::tail);
@@ -130,7 +130,7 @@ TEST(SegmentChainRun, TheChainIsBuiltSwingsIsArmedAndBreaksFromTheTailToTheBoss)
 {
     ChainRun first = run_chain();
     ChainRun second = run_chain();
-    ASSERT_EQ(first.hashes.size(), static_cast<size_t>(run_frames));
+    ASSERT_EQ(first.hashes.size(), static_cast<size_t>(chain_run_frames));
     EXPECT_EQ(first.hashes, second.hashes);
 
     // The head, 21 links and the tail.

@@ -23,7 +23,7 @@ namespace {
 
 using namespace stage_object_bench;
 
-constexpr uint8_t bank = 0x1A;
+constexpr uint8_t chain_bank = 0x1A;
 constexpr uint16_t chain_setup = 0x7988;
 constexpr uint16_t tail_setup = 0x79D6;
 constexpr uint16_t variants = 0x798E;
@@ -44,31 +44,31 @@ uint8_t variant_of(size_t n)
 
 void place_chain_data()
 {
-    place_setup(bank, chain_setup, 0x50, 0x01);
-    place_setup(bank, tail_setup, 0x51, 0x02);
+    place_setup(chain_bank, chain_setup, 0x50, 0x01);
+    place_setup(chain_bank, tail_setup, 0x51, 0x02);
     std::vector<uint8_t> bytes;
     for (size_t n = 0; n < 23; ++n) bytes.push_back(variant_of(n));
-    place_banked_bytes(bank, variants, bytes);
+    place_banked_bytes(chain_bank, variants, bytes);
     bytes.clear();
     for (int n = 0; n < 24; ++n) bytes.insert(bytes.end(), {link_box_y, link_pose});
-    place_banked_bytes(bank, chain_links, bytes);
+    place_banked_bytes(chain_bank, chain_links, bytes);
     bytes.clear();
     for (int i = 0; i < 64; ++i) bytes.push_back(static_cast<uint8_t>(4 * i));   // s[i] = 4i
-    place_banked_bytes(bank, sines, bytes);
+    place_banked_bytes(chain_bank, sines, bytes);
     // Paths: steps (angle offset, radius), then the end mark, the path
     // while the count lasts, the path after it, its new count.
-    place_banked(bank, first_path, {1, 11, 2, 22, 3, 33, 4, 44, 5, 55, 6, 66});
-    place_banked(bank, 0x7A00, {1, 10, 2, 20, 0xFF, 0xFF, 0x7A, 0x40, 0x7A, 0x80, 5});
-    place_banked(bank, 0x7A40, {3, 30, 0xFF, 0xFF, 0x7A, 0x00, 0x7A, 0x80, 7});
-    place_banked(bank, 0x7A80, {4, 40, 0xFF, 0xFF, 0x7A, 0x90, 0x7A, 0x00, 0});
-    place_banked(bank, 0x7A90, {0xFF, 0xFF, 0x7A, 0x00, 0x7A, 0x00, 0});
-    place_banked(bank, 0x7B00, {5, 50, 0xFF, 0xFF, 0x7B, 0x00, 0x7B, 0x40, 9});
-    place_banked(bank, 0x7B40, {6, 60, 7, 70});
-    place_banked(bank, 0x7D72, {8, 80});   // the special path
+    place_banked(chain_bank, first_path, {1, 11, 2, 22, 3, 33, 4, 44, 5, 55, 6, 66});
+    place_banked(chain_bank, 0x7A00, {1, 10, 2, 20, 0xFF, 0xFF, 0x7A, 0x40, 0x7A, 0x80, 5});
+    place_banked(chain_bank, 0x7A40, {3, 30, 0xFF, 0xFF, 0x7A, 0x00, 0x7A, 0x80, 7});
+    place_banked(chain_bank, 0x7A80, {4, 40, 0xFF, 0xFF, 0x7A, 0x90, 0x7A, 0x00, 0});
+    place_banked(chain_bank, 0x7A90, {0xFF, 0xFF, 0x7A, 0x00, 0x7A, 0x00, 0});
+    place_banked(chain_bank, 0x7B00, {5, 50, 0xFF, 0xFF, 0x7B, 0x00, 0x7B, 0x40, 9});
+    place_banked(chain_bank, 0x7B40, {6, 60, 7, 70});
+    place_banked(chain_bank, 0x7D72, {8, 80});   // the special path
     // Choices 7 and 6 pick paths 1 and 0.
-    place_banked(bank, path_choices, {2, 2, 2, 2, 2, 2, 0, 1});
-    place_banked(bank, path_starts, {0x7B, 0x00, 9, 9, 0x7A, 0x00, 3, 5, 0x7B, 0x40, 1, 1});
-    place_banked(bank, path_times, {9, 2, 9});
+    place_banked(chain_bank, path_choices, {2, 2, 2, 2, 2, 2, 0, 1});
+    place_banked(chain_bank, path_starts, {0x7B, 0x00, 9, 9, 0x7A, 0x00, 3, 5, 0x7B, 0x40, 1, 1});
+    place_banked(chain_bank, path_times, {9, 2, 9});
 }
 
 struct SegmentChain : testing::Test {
@@ -81,7 +81,7 @@ struct SegmentChain : testing::Test {
         place_chain_data();
         place_more_data();
         game_bench_load_tables();
-        select_rom_bank(bank);
+        select_rom_bank(chain_bank);
         boss = place_object(enemy_slot(0), {{object::flags, 0x80}, {object::type, 0x78}, {object::x, 300},
                                             {object::y, 120}, {object::z, 10}, {chain_field::boss_swing_mark, 1}});
         head = place_object(list_1_slot(0), {{object::flags, 4}, {object::type, 0x7F}, {object::x, 300},

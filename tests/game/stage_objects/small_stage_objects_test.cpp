@@ -25,14 +25,14 @@ namespace {
 
 using namespace stage_object_bench;
 
-constexpr uint8_t bank = 0x18;   // the records are read in whatever bank the walker selected
+constexpr uint8_t walker_bank = 0x18;   // the records are read in whatever bank the walker selected
 constexpr uint16_t release_list = 0x7400;
 constexpr uint8_t released_enemy = 0x55;
 
 // A SpawnRecord placing `type` 16 pixels right of its spawner, in `list`.
 void place_spawn_record(uint16_t address, uint8_t list, uint8_t type)
 {
-    place_banked(bank, address, {0x00, 0x10, 0x00, 0x00, 0x00, list, 0x00, type});
+    place_banked(walker_bank, address, {0x00, 0x10, 0x00, 0x00, 0x00, list, 0x00, type});
 }
 
 struct SmallKinds : testing::Test {
@@ -40,15 +40,15 @@ struct SmallKinds : testing::Test {
     {
         reset();
         for (uint16_t setup : {0x7E79, 0x7DA2, 0x7E13, 0x7ED1, 0x7E83, 0x7DBC, 0x7E1D, 0x7F55, 0x7E61})
-            place_setup(bank, setup, 0x30, 0x01);
-        place_banked(bank, 0x7F3D, {6, 7, 8, 9, 10, 0, 0, 0});   // the falling piece's landed box
+            place_setup(walker_bank, setup, 0x30, 0x01);
+        place_banked(walker_bank, 0x7F3D, {6, 7, 8, 9, 10, 0, 0, 0});   // the falling piece's landed box
         place_spawn_record(0x7DA8, 0, released_enemy);          // 0x78's release
         place_spawn_record(0x7E0B, 2, 0x31);                    // 0x3E's partner, a child
-        place_banked(bank, 0x7E89 + 4 * 2, {0x01, 0x80, 0xFE, 0x00});   // 0x27's speeds 2
-        place_banked(bank, 0x7EA5 + 4 * 3, {0x00, 0x60, 0x9C, 0xEE});   // 0x70's placement 3
-        place_banked(bank, 0x7E23 + 4 * 1, {0x44, 0x85, 0x50, 12});      // 0x3D's placement 1
+        place_banked(walker_bank, 0x7E89 + 4 * 2, {0x01, 0x80, 0xFE, 0x00});   // 0x27's speeds 2
+        place_banked(walker_bank, 0x7EA5 + 4 * 3, {0x00, 0x60, 0x9C, 0xEE});   // 0x70's placement 3
+        place_banked(walker_bank, 0x7E23 + 4 * 1, {0x44, 0x85, 0x50, 12});      // 0x3D's placement 1
         game_bench_load_tables();
-        select_rom_bank(bank);
+        select_rom_bank(walker_bank);
     }
     void TearDown() override
     {
@@ -75,9 +75,9 @@ void hit(uint16_t object)
 void place_release_list(std::initializer_list<uint8_t> entries)
 {
     place_spawn_record(0x7300, 0, released_enemy);
-    place_banked(bank, release_list - 2, {0x73, 0x00});
-    place_banked(bank, release_list, entries);
-    place_banked(bank, 0x7DC2, {1, 20, static_cast<uint8_t>(release_list >> 8), static_cast<uint8_t>(release_list)});   // placement 0
+    place_banked(walker_bank, release_list - 2, {0x73, 0x00});
+    place_banked(walker_bank, release_list, entries);
+    place_banked(walker_bank, 0x7DC2, {1, 20, static_cast<uint8_t>(release_list >> 8), static_cast<uint8_t>(release_list)});   // placement 0
 }
 
 TEST_F(SmallKinds, Type6BIgnoresHitsDuringItsTimerAndAfterItsThirdHit)

@@ -13,6 +13,7 @@
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
 #include "game/objects/game_object.h"
+#include "tests/game/enemies/enemy_fixture.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
 #include "tests/kit/story_bench.h"
@@ -91,6 +92,31 @@ using TypeEntry = void (*)(uint16_t object, uint8_t state);
 inline void run_entry_frame(TypeEntry entry, uint16_t object)
 {
     entry(object, field_byte(object, object::state));
+}
+
+// One frame of a type entry on the object, then its move by its speeds.
+inline void moving_frame(TypeEntry entry, uint16_t object)
+{
+    run_entry_frame(entry, object);
+    enemy_fixture::move_by_speeds(object);
+}
+
+// Whether the object's record is still taken.
+inline bool alive(uint16_t object)
+{
+    return field_byte(object, object::flags) != 0;
+}
+
+// Whether the object faces left (bit 6 of its facing).
+inline bool faces_left(uint16_t object)
+{
+    return (field_byte(object, object::facing) & 0x40) != 0;
+}
+
+// A word field of the object read as signed (a speed, an offset).
+inline int16_t signed_word(uint16_t object, uint16_t field)
+{
+    return static_cast<int16_t>(field_word(object, field));
 }
 
 // The types of the live enemy records, in slot order.

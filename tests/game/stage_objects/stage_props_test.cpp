@@ -50,18 +50,13 @@ struct StageProps : testing::Test {
     void TearDown() override { game_hooks = game_routines; }
 };
 
-uint16_t place_prop(uint8_t bank, uint8_t type, std::initializer_list<ObjectField> fields)
+uint16_t place_stage_prop(uint8_t bank, uint8_t type, std::initializer_list<ObjectField> fields)
 {
     select_rom_bank(bank);
     uint16_t prop = place_object(list_1_slot(0), {{object::flags, 4}, {object::type, type}, {object::x, 200},
                                                   {object::y, 100}});
     set_object_fields(prop, fields);
     return prop;
-}
-
-bool faces_left(uint16_t object)
-{
-    return (field_byte(object, object::facing) & 0x40) != 0;
 }
 
 // Runs the type's entry (with the object mover after it) while the state is
@@ -88,7 +83,7 @@ void expect_take_off(uint16_t flyer, uint8_t timer, uint8_t state)
 
 TEST_F(StageProps, ASittingFlyerTurnsEvery64FramesAndLeavesAtX223Unhurt)
 {
-    uint16_t flyer = place_prop(0x17, 0x1C, {{object::variant, 0x80}, {object::ground, 40}});
+    uint16_t flyer = place_stage_prop(0x17, 0x1C, {{object::variant, 0x80}, {object::ground, 40}});
     list_1_1c_entry(flyer, 0);
     EXPECT_EQ(field_byte(flyer, object::animation), 0x83);
     EXPECT_EQ(field_byte(flyer, object::state), 3);
@@ -110,7 +105,7 @@ TEST_F(StageProps, ASittingFlyerTurnsEvery64FramesAndLeavesAtX223Unhurt)
     EXPECT_EQ(field_word(flyer, object::ground), 0);
 
     // A hit sends it off wherever it is.
-    flyer = place_prop(0x17, 0x1C, {{object::state, 3}, {object::flags, 0xE0}, {object::x, 300}});
+    flyer = place_stage_prop(0x17, 0x1C, {{object::state, 3}, {object::flags, 0xE0}, {object::x, 300}});
     list_1_1c_entry(flyer, 3);
     expect_take_off(flyer, 16, 5);
 
@@ -135,7 +130,7 @@ TEST_F(StageProps, ASittingFlyerTurnsEvery64FramesAndLeavesAtX223Unhurt)
 
 TEST_F(StageProps, AFlyingInFlyerLandsAtAThirdOfGravityAndLeavesAfter128FramesOrAHit)
 {
-    uint16_t flyer = place_prop(0x17, 0x1C, {{object::variant, 1}, {object::z, 100}});
+    uint16_t flyer = place_stage_prop(0x17, 0x1C, {{object::variant, 1}, {object::z, 100}});
     list_1_1c_entry(flyer, 0);
     EXPECT_EQ(field_byte(flyer, object::flags), 0x88);
     EXPECT_EQ(field_word(flyer, object::x), 384);
@@ -166,7 +161,7 @@ TEST_F(StageProps, AWatchingFlyerWaitsForItsParentBelow352AndLeavesWhenItIsNotHi
     for (uint8_t variant : {0x81, 0x83}) {
         uint8_t launch = static_cast<uint8_t>((variant & 0x7F) - 1);
         uint16_t parent = place_object(enemy_slot(0), {{object::flags, 0x80}, {object::x, 352}, {object::state, 3}});
-        uint16_t flyer = place_prop(0x17, 0x1C, {{object::variant, variant}, {object::parent, parent}});
+        uint16_t flyer = place_stage_prop(0x17, 0x1C, {{object::variant, variant}, {object::parent, parent}});
         list_1_1c_entry(flyer, 0);
         EXPECT_EQ(field_byte(flyer, object::flags), 4);
         EXPECT_EQ(field_byte(flyer, object::animation), 0x82);
@@ -234,7 +229,7 @@ TEST_F(StageProps, AWatchingFlyerStaysWhileItsHittableParentIsAtItsMark)
     } cases[] = {{launch_0_mark, false, true}, {launch_0_mark - 1, false, false}, {launch_0_mark + 50, true, false}};
     for (const auto& c : cases) {
         uint16_t parent = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::x, c.parent_x}, {object::state, 3}});
-        uint16_t flyer = place_prop(0x17, 0x1C, {{object::state, 10}, {object::flags, c.hit ? 0xE0u : 0xC0u},
+        uint16_t flyer = place_stage_prop(0x17, 0x1C, {{object::state, 10}, {object::flags, c.hit ? 0xE0u : 0xC0u},
                                                  {object::parent, parent}, {object::animation, 0x01}});
         set_field_word(flyer, stage_prop::x_mark, launch_0_mark);
         list_1_1c_entry(flyer, 10);
@@ -248,7 +243,7 @@ TEST_F(StageProps, AWatchingFlyerStaysWhileItsHittableParentIsAtItsMark)
     }
     // It turns when its variant and the random byte sum to a multiple of 64.
     uint16_t parent = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::x, launch_0_mark}});
-    uint16_t flyer = place_prop(0x17, 0x1C, {{object::state, 10}, {object::flags, 0xC0}, {object::variant, 2},
+    uint16_t flyer = place_stage_prop(0x17, 0x1C, {{object::state, 10}, {object::flags, 0xC0}, {object::variant, 2},
                                              {object::parent, parent}, {object::animation, 0x01}});
     set_field_word(flyer, stage_prop::x_mark, launch_0_mark);
     ram_byte(ram::random_word) = 0x3E;
@@ -259,7 +254,7 @@ TEST_F(StageProps, AWatchingFlyerStaysWhileItsHittableParentIsAtItsMark)
 
 TEST_F(StageProps, TheBouncingPropShrinksTo2020AndHitsOnAlternateFrames)
 {
-    uint16_t prop = place_prop(0x16, 0x2C, {{object::state, 3}, {object::variant, 1}, {object::zoom_x, 0x40},
+    uint16_t prop = place_stage_prop(0x16, 0x2C, {{object::state, 3}, {object::variant, 1}, {object::zoom_x, 0x40},
                                             {object::zoom_y, 0x40}, {object::z, 200}, {object::timer, 9}});
     std::vector<uint16_t> zooms;
     for (int frame = 0; frame < 40; ++frame) {
@@ -280,7 +275,7 @@ TEST_F(StageProps, OverAWallTheBouncingPropsFallIsHeldAt4PixelsAndYStopsAt64)
 {
     fill_floor_map(0x82);
     for (uint16_t y : {uint16_t{63}, uint16_t{64}}) {
-        uint16_t prop = place_prop(0x16, 0x2C, {{object::state, 3}, {object::variant, 0}, {object::y, y},
+        uint16_t prop = place_stage_prop(0x16, 0x2C, {{object::state, 3}, {object::variant, 0}, {object::y, y},
                                                 {object::y_speed, 0xFF00}, {object::z, 300}, {object::timer, 50},
                                                 {object::z_speed, 0xFC00}, {object::ground_low, 24}});
         list_1_2c_bounce(prop);
@@ -298,7 +293,7 @@ TEST_F(StageProps, OverAWallTheBouncingPropsFallIsHeldAt4PixelsAndYStopsAt64)
 
 TEST_F(StageProps, ASinkingBouncingPropGrowsBelow8080AndGoesBelowZMinus128)
 {
-    uint16_t prop = place_prop(0x16, 0x2C, {{object::state, 4}, {object::flags, 0x80}, {object::zoom_x, 0x40},
+    uint16_t prop = place_stage_prop(0x16, 0x2C, {{object::state, 4}, {object::flags, 0x80}, {object::zoom_x, 0x40},
                                             {object::zoom_y, 0x40}, {object::z, 400}, {object::timer, 96}});
     std::vector<uint16_t> zooms;
     std::vector<uint8_t> flags;
@@ -324,7 +319,7 @@ TEST_F(StageProps, ASinkingBouncingPropGrowsBelow8080AndGoesBelowZMinus128)
 TEST_F(StageProps, TheBouncingPropsSpawnVariantChoosesBetweenFallingAndSinking)
 {
     // Variant 0: active from the frame its timer reads 16, then falls.
-    uint16_t prop = place_prop(0x16, 0x2C, {{object::variant, 0}});
+    uint16_t prop = place_stage_prop(0x16, 0x2C, {{object::variant, 0}});
     list_1_2c_entry(prop, 0);
     EXPECT_EQ(field_byte(prop, object::flags), 4);
     EXPECT_EQ(field_byte(prop, object::variant), 1);
@@ -341,7 +336,7 @@ TEST_F(StageProps, TheBouncingPropsSpawnVariantChoosesBetweenFallingAndSinking)
 
     // Variant 0x81 (record 1 through the 8-bit index): inactive to the end
     // of its 40 frames, then sinking in layer 2.
-    prop = place_prop(0x16, 0x2C, {{object::variant, 0x81}});
+    prop = place_stage_prop(0x16, 0x2C, {{object::variant, 0x81}});
     list_1_2c_entry(prop, 0);
     EXPECT_EQ(field_byte(prop, stage_prop::spawn_variant), 0x81);
     EXPECT_EQ(field_byte(prop, object::variant), 0);
@@ -357,7 +352,7 @@ TEST_F(StageProps, TheBouncingPropsSpawnVariantChoosesBetweenFallingAndSinking)
 
 TEST_F(StageProps, TheRisingObstacleShakes47FramesAndBecomesAnObstacleAtZ80)
 {
-    uint16_t rising = place_prop(0x16, 0x2E, {});
+    uint16_t rising = place_stage_prop(0x16, 0x2E, {});
     list_1_2e_entry(rising, 0);
     EXPECT_EQ(static_cast<int16_t>(field_word(rising, object::z)), -128);
     EXPECT_EQ(field_byte(rising, object::flags), 0x80);
@@ -426,7 +421,7 @@ TEST_F(StageProps, TheFlyingPieceStopsWhenHitAndGoesAtItsAnimationsEnd)
 TEST_F(StageProps, TheBreakablePropSetsTheLandingPoseOnlyForVariant0)
 {
     for (uint8_t variant : {1, 0}) {
-        uint16_t prop = place_prop(0x16, 0x2B, {{object::variant, variant}});
+        uint16_t prop = place_stage_prop(0x16, 0x2B, {{object::variant, variant}});
         list_1_2b_entry(prop, 0);
         EXPECT_EQ(field_byte(prop, object::state), 1);
         for (uint16_t player = 0; player < 4; ++player)
@@ -450,7 +445,7 @@ TEST_F(StageProps, ThePuffRisesFromItsParentUntilZ240)
 {
     uint16_t parent = place_object(enemy_slot(1), {{object::flags, 0xC0}, {object::x, 180}, {object::y, 90},
                                                    {object::z, 20}, {object::facing, 0x60}});
-    uint16_t puff = place_prop(0x15, 0x34, {{object::parent, parent}});
+    uint16_t puff = place_stage_prop(0x15, 0x34, {{object::parent, parent}});
     list_1_34_entry(puff, 0);
     EXPECT_EQ(field_byte(puff, object::flags), 4);
     EXPECT_EQ(field_byte(puff, object::state), 1);

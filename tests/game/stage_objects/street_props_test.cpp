@@ -27,17 +27,17 @@ namespace {
 
 using namespace stage_object_bench;
 
-constexpr uint8_t bank = 0x16;
+constexpr uint8_t street_bank = 0x16;
 constexpr uint8_t struck_box_kind = 5;
 
 void place_street_records()
 {
-    for (uint16_t setup : {0x7F58, 0x7F44, 0x7F2A, 0x7FD9, 0x7FBB}) place_setup(bank, setup, 0x40, 0x01);
-    place_banked(bank, 0x7F52 + 2 * 1, {0x50, 0x86});                  // type 0x20's look 1
-    place_banked(bank, 0x7F8B, {3, struck_box_kind, 12, 12, 12, 0, 0, 0});
-    place_banked(bank, 0x7F83, {0, 0, 4, 4, 4, 0, 0, 0});
+    for (uint16_t setup : {0x7F58, 0x7F44, 0x7F2A, 0x7FD9, 0x7FBB}) place_setup(street_bank, setup, 0x40, 0x01);
+    place_banked(street_bank, 0x7F52 + 2 * 1, {0x50, 0x86});                  // type 0x20's look 1
+    place_banked(street_bank, 0x7F8B, {3, struck_box_kind, 12, 12, 12, 0, 0, 0});
+    place_banked(street_bank, 0x7F83, {0, 0, 4, 4, 4, 0, 0, 0});
     // The wanderer's partner: type 0x26, 100 pixels to its left.
-    place_banked(bank, 0x7FD1, {0xFF, 0x9C, 0x00, 0x00, 0x00, 1, 0x00, 0x26});
+    place_banked(street_bank, 0x7FD1, {0xFF, 0x9C, 0x00, 0x00, 0x00, 1, 0x00, 0x26});
 }
 
 struct StreetProps : testing::Test {
@@ -46,7 +46,7 @@ struct StreetProps : testing::Test {
         reset();
         place_street_records();
         game_bench_load_tables();
-        select_rom_bank(bank);
+        select_rom_bank(street_bank);
     }
     void TearDown() override
     {
@@ -55,7 +55,7 @@ struct StreetProps : testing::Test {
     }
 };
 
-uint16_t place_prop(uint8_t type, std::initializer_list<ObjectField> fields)
+uint16_t place_street_prop(uint8_t type, std::initializer_list<ObjectField> fields)
 {
     uint16_t prop = place_object(list_1_slot(0), {{object::flags, 0x80}, {object::type, type}, {object::x, 200},
                                                   {object::y, 100}});
@@ -68,14 +68,9 @@ void set_camera_x(uint16_t x)
     set_ram_word(ram::camera_x, x);
 }
 
-bool faces_left(uint16_t object)
-{
-    return (field_byte(object, object::facing) & 0x40) != 0;
-}
-
 TEST_F(StreetProps, Type20OfVariant0WaitsForTheSignalAtOnceOthersWaitInState1)
 {
-    uint16_t prop = place_prop(0x20, {{object::flags, 4}, {object::variant, 1}});
+    uint16_t prop = place_street_prop(0x20, {{object::flags, 4}, {object::variant, 1}});
     list_1_20_entry(prop, 0);
     EXPECT_EQ(field_byte(prop, object::state), 1);
     EXPECT_EQ(field_byte(prop, object::facing), 0x50);
@@ -83,7 +78,7 @@ TEST_F(StreetProps, Type20OfVariant0WaitsForTheSignalAtOnceOthersWaitInState1)
     list_1_20_entry(prop, 1);
     EXPECT_EQ(field_byte(prop, object::state), 1);
 
-    prop = place_prop(0x20, {{object::flags, 4}, {object::variant, 0}});
+    prop = place_street_prop(0x20, {{object::flags, 4}, {object::variant, 0}});
     list_1_20_entry(prop, 0);
     EXPECT_EQ(field_byte(prop, object::state), 2);
     EXPECT_EQ(field_byte(prop, object::flags), 0x80);
@@ -106,7 +101,7 @@ TEST_F(StreetProps, Type20OfVariant0WaitsForTheSignalAtOnceOthersWaitInState1)
 TEST_F(StreetProps, Type22WalksInHidesItsParentAndLetsItGoOnceTheCameraHasCome)
 {
     uint16_t parent = place_object(list_1_slot(3), {{object::flags, 0xC0}, {object::x, 150}});
-    uint16_t prop = place_prop(0x22, {{object::flags, 4}, {object::parent, parent}, {object::facing, 0x20}});
+    uint16_t prop = place_street_prop(0x22, {{object::flags, 4}, {object::parent, parent}, {object::facing, 0x20}});
     list_1_22_entry(prop, 0);
     EXPECT_EQ(field_word(prop, object::z), 16);
     EXPECT_EQ(field_byte(prop, object::facing) & 0x30, 0x10);
@@ -147,7 +142,7 @@ TEST_F(StreetProps, Type22sWalkRightCanChangeItsStateTwiceInOneFrame)
     } cases[] = {{255, 831, 5}, {256, 831, 6}, {256, 832, 8}, {255, 832, 8}};
     for (const auto& c : cases) {
         set_camera_x(c.camera_x);
-        uint16_t prop = place_prop(0x22, {{object::state, 5}, {object::x, c.x}, {object::x_speed, 0x0100},
+        uint16_t prop = place_street_prop(0x22, {{object::state, 5}, {object::x, c.x}, {object::x_speed, 0x0100},
                                           {object::animation, 0x01}, {object::timer, 9}});
         list_1_22_entry(prop, 5);
         EXPECT_EQ(field_byte(prop, object::state), c.state) << "x " << c.x << " camera " << c.camera_x;
@@ -165,7 +160,7 @@ TEST_F(StreetProps, Type22PacesBetween224And256WithoutTurningItsFace)
         uint16_t x, speed_before, speed_after;
     } cases[] = {{223, 0xFF00, 0x0100}, {224, 0xFF00, 0xFF00}, {255, 0x0100, 0x0100}, {256, 0x0100, 0xFF00}};
     for (const auto& c : cases) {
-        uint16_t prop = place_prop(0x22, {{object::state, 7}, {object::x, c.x}, {object::x_speed, c.speed_before},
+        uint16_t prop = place_street_prop(0x22, {{object::state, 7}, {object::x, c.x}, {object::x_speed, c.speed_before},
                                           {object::timer, 9}, {object::facing, 0x40}});
         list_1_22_entry(prop, 7);
         EXPECT_EQ(field_word(prop, object::x_speed), c.speed_after) << "x " << c.x;
@@ -173,7 +168,7 @@ TEST_F(StreetProps, Type22PacesBetween224And256WithoutTurningItsFace)
     }
     // The end of its pace: standing in state 6, which paces again after
     // its animation, either way by the random byte's bit 7.
-    uint16_t prop = place_prop(0x22, {{object::state, 7}, {object::x, 240}, {object::x_speed, 0x0100}, {object::timer, 1}});
+    uint16_t prop = place_street_prop(0x22, {{object::state, 7}, {object::x, 240}, {object::x_speed, 0x0100}, {object::timer, 1}});
     list_1_22_entry(prop, 7);
     EXPECT_EQ(field_byte(prop, object::state), 6);
     EXPECT_EQ(field_word(prop, object::x_speed), 0);
@@ -190,7 +185,7 @@ TEST_F(StreetProps, Type22PacesBetween224And256WithoutTurningItsFace)
 
 TEST_F(StreetProps, Type22LeavesAndGoesOnlyLeftOf48WidenedByTheLeftColumn)
 {
-    uint16_t prop = place_prop(0x22, {{object::state, 8}, {object::timer, 1}});
+    uint16_t prop = place_street_prop(0x22, {{object::state, 8}, {object::timer, 1}});
     list_1_22_entry(prop, 8);
     EXPECT_EQ(field_byte(prop, object::state), 9);
     EXPECT_EQ(field_word(prop, object::x_speed), 0xFF00);
@@ -202,7 +197,7 @@ TEST_F(StreetProps, Type22LeavesAndGoesOnlyLeftOf48WidenedByTheLeftColumn)
     } cases[] = {{300, 0, 0x80}, {48, 0, 0x80}, {47, 0, 0}, {40, 16, 0x80}, {31, 16, 0}};
     for (const auto& c : cases) {
         wide_object_left = c.left;
-        prop = place_prop(0x22, {{object::state, 9}, {object::x, c.x}});
+        prop = place_street_prop(0x22, {{object::state, 9}, {object::x, c.x}});
         list_1_22_free_at_left(prop);
         EXPECT_EQ(field_byte(prop, object::flags), c.flags) << "x " << c.x << " left " << c.left;
     }
@@ -212,7 +207,7 @@ TEST_F(StreetProps, Type22LeavesAndGoesOnlyLeftOf48WidenedByTheLeftColumn)
         SCOPED_TRACE(left);
         wide_object_left = left;
         auto kept = [](uint16_t x) {
-            uint16_t at = place_prop(0x22, {{object::state, 9}, {object::x, x}});
+            uint16_t at = place_street_prop(0x22, {{object::state, 9}, {object::x, x}});
             list_1_22_free_at_left(at);
             return field_byte(at, object::flags) != 0;
         };
@@ -236,7 +231,7 @@ TEST_F(StreetProps, TheWanderersHomeRuleWrapsAt16BitsAndTurnsItsFace)
         {0x0024, 1, 0xFF00, 1},            // 52 the other way (0xFFF0 + 52), turned already: nothing
     };
     for (const auto& c : cases) {
-        uint16_t wanderer = place_prop(0x08, {{object::state, 1}, {object::timer, 50}, {object::x_speed, 0xFF00},
+        uint16_t wanderer = place_street_prop(0x08, {{object::state, 1}, {object::timer, 50}, {object::x_speed, 0xFF00},
                                               {object::facing, 0x40}, {street_prop::turned_back, c.turned_before}});
         set_field_word(wanderer, street_prop::home, c.home);
         list_1_08_entry(wanderer, 1);
@@ -259,7 +254,7 @@ TEST_F(StreetProps, TheWandererWandersByTheRandomByteOrBackHomeOnceTurned)
     };
     for (const auto& c : cases) {
         ram_byte(ram::random_word) = c.random;
-        uint16_t wanderer = place_prop(0x08, {{object::state, 2}, {object::timer, 1},
+        uint16_t wanderer = place_street_prop(0x08, {{object::state, 2}, {object::timer, 1},
                                               {street_prop::turned_back, c.turned}});
         set_field_word(wanderer, street_prop::home, c.home);
         list_1_08_wander(wanderer);
@@ -277,7 +272,7 @@ TEST_F(StreetProps, ThePartnerTakesHitsOnlyOnEvery16thFrame)
     for (uint8_t counter : {0x00, 0x01, 0x08, 0x0F, 0x10, 0xF0}) {
         ram_byte(ram::frame_counter_low) = counter;
         field_byte(wanderer, object::state) = 1;
-        uint16_t partner = place_prop(0x26, {{object::state, 1}, {object::flags, 0xE0}, {object::parent, wanderer}});
+        uint16_t partner = place_street_prop(0x26, {{object::state, 1}, {object::flags, 0xE0}, {object::parent, wanderer}});
         list_1_26_entry(partner, 1);
         bool taken = (counter & 0x0F) == 0;
         EXPECT_EQ(field_byte(partner, object::state), taken ? 2 : 1) << int(counter);
@@ -291,7 +286,7 @@ TEST_F(StreetProps, ThePartnersStruckCountSetsHitKind8WhenItTurnsOdd)
         uint8_t count_before, count_after, hit_kind;
     } cases[] = {{0, 0xFF, 8}, {0xFF, 0xFE, struck_box_kind}, {2, 1, 8}};
     for (const auto& c : cases) {
-        uint16_t partner = place_prop(0x26, {{object::state, 3}, {street_prop::struck_count, c.count_before}});
+        uint16_t partner = place_street_prop(0x26, {{object::state, 3}, {street_prop::struck_count, c.count_before}});
         list_1_26_entry(partner, 3);
         EXPECT_EQ(field_byte(partner, street_prop::struck_count), c.count_after);
         EXPECT_EQ(field_byte(partner, object::hit_kind), c.hit_kind) << int(c.count_before);
@@ -305,7 +300,7 @@ TEST_F(StreetProps, ThePartnersStruckCountSetsHitKind8WhenItTurnsOdd)
 // The scripted run: the wanderer is placed at x 446 (its home 398) with
 // its partner 100 to its left; the partner is struck on frame 100 (frame
 // counter 101: missed) and on frame 111 (counter 112: taken).
-constexpr int run_frames = 400;
+constexpr int street_run_frames = 400;
 constexpr int missed_hit_frame = 100;
 constexpr int taken_hit_frame = 111;
 
@@ -320,15 +315,15 @@ StreetRun run_street_pair()
 {
     reset();
     place_street_records();
-    place_fixed(static_cast<uint16_t>(0xF4B0 + 0x08), {bank});   // object_list_1_banks
-    place_fixed(static_cast<uint16_t>(0xF4B0 + 0x26), {bank});
+    place_fixed(static_cast<uint16_t>(0xF4B0 + 0x08), {street_bank});   // object_list_1_banks
+    place_fixed(static_cast<uint16_t>(0xF4B0 + 0x26), {street_bank});
     game_bench_load_tables();
     uint16_t wanderer = place_object(list_1_slot(0), {{object::flags, 4}, {object::type, 0x08}, {object::x, 446},
                                                       {object::y, 120}});
     uint16_t partner = object_at_slot(list_1_slot(1));
     StreetRun run;
     int frame = 0;
-    step_frames(run_frames, [&] {
+    step_frames(street_run_frames, [&] {
         if (frame == missed_hit_frame || frame == taken_hit_frame) field_byte(partner, object::flags) |= object_flag::hit;
         walk_object_list_1();
         field_byte(partner, object::flags) &= static_cast<uint8_t>(~object_flag::hit);
@@ -356,7 +351,7 @@ TEST(StreetPropsRun, AStruckPartnerCallsTheWandererAndBothGoBackToWaiting)
 {
     StreetRun first = run_street_pair();
     StreetRun second = run_street_pair();
-    ASSERT_EQ(first.hashes.size(), static_cast<size_t>(run_frames));
+    ASSERT_EQ(first.hashes.size(), static_cast<size_t>(street_run_frames));
     EXPECT_EQ(first.hashes, second.hashes);
 
     // The start: the wanderer at 398, its partner spawned 100 left of 446.

@@ -29,14 +29,14 @@ namespace {
 using stage_run_fixture::first_frame;
 using stage_run_fixture::Step;
 
-struct RunRecord : stage_run_fixture::StageRun {
+struct Bonus2RunRecord : stage_run_fixture::StageRun {
     std::vector<int> play_phases;     // the bonus 2 phase before each play frame
     bool demonstrated = false;        // the intro reached its demonstration
 };
 
-RunRecord* recording = nullptr;
+Bonus2RunRecord* bonus_2_recording = nullptr;
 
-void place_run_data()
+void place_bonus_2_run_data()
 {
     stage_run_fixture::place_play_frame_data();
     bonus_fixture::place_bonus_data();
@@ -49,7 +49,7 @@ void bonus_reset() { stage_run_fixture::run_main_loop_from(12); }
 void bonus_irq()
 {
     board_write(0x1D00, 0x00);
-    RunRecord& run = *recording;
+    Bonus2RunRecord& run = *bonus_2_recording;
     uint8_t phase = ram_byte(ram::step_phase);
     if (phase == 0) {
         ram_byte(ram::playing) = 0b0001;
@@ -69,20 +69,20 @@ void bonus_irq()
 void bonus_host_frame()
 {
     stage_run_fixture::record_frame();
-    if (ram_byte(ram::step_phase) == 4 || recording->board_hashes.size() >= 3000) stage_run_fixture::end_run();
+    if (ram_byte(ram::step_phase) == 4 || bonus_2_recording->board_hashes.size() >= 3000) stage_run_fixture::end_run();
 }
 
-RunRecord run_bonus_2()
+Bonus2RunRecord run_bonus_2()
 {
-    RunRecord record;
-    recording = &record;
+    Bonus2RunRecord record;
+    bonus_2_recording = &record;
     stage_run_fixture::run_stage_program(record, {bonus_reset, scene_firq_acknowledge, bonus_irq}, bonus_host_frame,
-                                         place_run_data);
-    recording = nullptr;
+                                         place_bonus_2_run_data);
+    bonus_2_recording = nullptr;
     return record;
 }
 
-int frames_in_phase(const RunRecord& run, int phase)
+int frames_in_phase(const Bonus2RunRecord& run, int phase)
 {
     int count = 0;
     for (int p : run.play_phases) count += p == phase;
@@ -91,8 +91,8 @@ int frames_in_phase(const RunRecord& run, int phase)
 
 TEST(Bonus2Run, TheContestGoesFromTheStartToTheAwardTheSameWayTwice)
 {
-    RunRecord first = run_bonus_2();
-    RunRecord second = run_bonus_2();
+    Bonus2RunRecord first = run_bonus_2();
+    Bonus2RunRecord second = run_bonus_2();
     EXPECT_EQ(first.board_hashes, second.board_hashes);
     EXPECT_EQ(first.video_hashes, second.video_hashes);
     EXPECT_EQ(first.code, 0) << first.log;

@@ -17,7 +17,7 @@ namespace {
 using Words = std::vector<uint16_t>;
 
 constexpr uint16_t figure(int n) { return static_cast<uint16_t>(0x4A40 + 0xC0 * n); }
-constexpr uint16_t marker(int n) { return static_cast<uint16_t>(0x4F80 + 0xC0 * n); }
+constexpr uint16_t result_marker(int n) { return static_cast<uint16_t>(0x4F80 + 0xC0 * n); }
 constexpr uint16_t companion(int n) { return static_cast<uint16_t>(0x4FE0 + 0xC0 * n); }
 
 struct Results : testing::Test {
@@ -47,10 +47,10 @@ struct Results : testing::Test {
         int n = 0;
         for (uint8_t v : values) ram_byte(static_cast<uint16_t>(figure(n++) + 1)) = v;
         n = 0;
-        for (uint8_t s : states) ram_byte(static_cast<uint16_t>(marker(n++) + 0x2F)) = s;
+        for (uint8_t s : states) ram_byte(static_cast<uint16_t>(result_marker(n++) + 0x2F)) = s;
     }
-    static uint8_t m(int n, uint16_t field) { return ram_byte(static_cast<uint16_t>(marker(n) + field)); }
-    static uint16_t mw(int n, uint16_t field) { return ram_word(static_cast<uint16_t>(marker(n) + field)); }
+    static uint8_t m(int n, uint16_t field) { return ram_byte(static_cast<uint16_t>(result_marker(n) + field)); }
+    static uint16_t mw(int n, uint16_t field) { return ram_word(static_cast<uint16_t>(result_marker(n) + field)); }
     static uint8_t frames_until_done(int limit)
     {
         for (int frame = 1; frame <= limit; ++frame)

@@ -39,7 +39,7 @@ constexpr uint16_t player = 0x4A40;
 constexpr uint16_t screen_right_limit = 320;
 constexpr uint16_t walk_right = 0x0200;   // input bits 8-11: right
 
-struct RunRecord {
+struct CameraRunRecord {
     std::vector<uint64_t> board_hashes;
     std::vector<uint64_t> video_hashes;
     std::vector<int32_t> camera;
@@ -48,7 +48,7 @@ struct RunRecord {
     uint16_t segment = 0;
 };
 
-RunRecord* recording = nullptr;
+CameraRunRecord* camera_recording = nullptr;
 
 void place_tiles()
 {
@@ -62,7 +62,7 @@ void place_tiles()
             }
 }
 
-void place_run_data()
+void place_camera_run_data()
 {
     place_stand_in_tilemap();
     place_walking_animation(player_kind, 2);
@@ -138,34 +138,34 @@ void scene_irq()
 
 void scene_host_frame()
 {
-    recording->board_hashes.push_back(board_state_hash());
-    recording->video_hashes.push_back(video_frame_hash(board_frame_pixels()));
-    recording->camera.push_back(ram_position(ram::camera_x));
+    camera_recording->board_hashes.push_back(board_state_hash());
+    camera_recording->video_hashes.push_back(video_frame_hash(board_frame_pixels()));
+    camera_recording->camera.push_back(ram_position(ram::camera_x));
     set_draw_this_frame(1);
-    if (recording->board_hashes.size() >= run_frames) {
-        recording->layer_a_x = ram_position(ram::layer_a_scroll_x);
-        recording->layer_b_x = ram_position(ram::layer_b_scroll_x);
-        recording->player_x = field_word(player, object::x);
-        recording->segment = ram_word(ram::stage_entry);
+    if (camera_recording->board_hashes.size() >= run_frames) {
+        camera_recording->layer_a_x = ram_position(ram::layer_a_scroll_x);
+        camera_recording->layer_b_x = ram_position(ram::layer_b_scroll_x);
+        camera_recording->player_x = field_word(player, object::x);
+        camera_recording->segment = ram_word(ram::stage_entry);
         leave_program(program_leave_exit, 0);
     }
 }
 
-RunRecord run_scene()
+CameraRunRecord run_camera_scene()
 {
-    RunRecord record;
-    recording = &record;
-    int code = run_scene_program({scene_reset, scene_firq_acknowledge, scene_irq}, scene_host_frame, place_run_data,
+    CameraRunRecord record;
+    camera_recording = &record;
+    int code = run_scene_program({scene_reset, scene_firq_acknowledge, scene_irq}, scene_host_frame, place_camera_run_data,
                                  place_tiles);
     EXPECT_EQ(code, 0);
-    recording = nullptr;
+    camera_recording = nullptr;
     return record;
 }
 
 TEST(CameraPathRun, APlayerWalksTheCameraToItsLimitAndTwoRunsAgree)
 {
-    RunRecord first = run_scene();
-    RunRecord second = run_scene();
+    CameraRunRecord first = run_camera_scene();
+    CameraRunRecord second = run_camera_scene();
     ASSERT_EQ(first.board_hashes.size(), run_frames);
     EXPECT_EQ(first.board_hashes, second.board_hashes);
     EXPECT_EQ(first.video_hashes, second.video_hashes);

@@ -18,6 +18,11 @@
 
 namespace cutscene_fixture {
 
+// The cutscene's step, sub-step and timer bytes (tile-chip RAM).
+constexpr uint16_t step_byte = 0x18E0;
+constexpr uint16_t sub_step_byte = 0x18E1;
+constexpr uint16_t timer = 0x18E2;
+
 inline uint8_t skip_answer = 0;
 inline uint16_t skip_argument = 0;
 inline uint8_t skip_stand_in(uint16_t argument)

@@ -24,8 +24,6 @@ using namespace cutscene_fixture;
 using Bytes = std::vector<uint8_t>;
 using Words = std::vector<uint16_t>;
 
-constexpr uint16_t step_byte = 0x18E0;
-constexpr uint16_t timer = 0x18E2;
 constexpr uint16_t saved_slot_1 = 0x18E4;
 constexpr uint16_t saved_slot_2 = 0x18E6;
 constexpr uint16_t wave_amplitude = 0x18ED;

@@ -38,17 +38,17 @@ struct Frame {
     std::array<uint16_t, 3> extras_x;   // object list 1 records 0x5400, 0x5460, 0x54C0
 };
 
-struct RunRecord : stage_run_fixture::StageRun {
+struct CutsceneRunRecord : stage_run_fixture::StageRun {
     std::vector<Frame> frames;   // after each frame
 };
 
-RunRecord* recording = nullptr;
+CutsceneRunRecord* cutscene_recording = nullptr;
 uint8_t first_game_step = 0;
 
 // Records the frame; the run ends in the first frame of the next game step.
 void cutscene_host_frame()
 {
-    RunRecord& run = *recording;
+    CutsceneRunRecord& run = *cutscene_recording;
     stage_run_fixture::record_frame();
     Frame frame{ram_byte(ram::game_step), board_read(0x18E0), board_read(0x18E1), {}, {}};
     for (uint16_t n = 0; n < 5; ++n) frame.child_types[n] = field_byte(child(n), object::type);
@@ -57,24 +57,24 @@ void cutscene_host_frame()
     if (frame.game_step != first_game_step || run.frames.size() >= most_frames) leave_program(program_leave_exit, 0);
 }
 
-RunRecord run_cutscene(void (*reset)(), const std::function<void()>& place_data, uint8_t game_step)
+CutsceneRunRecord run_cutscene(void (*reset)(), const std::function<void()>& place_data, uint8_t game_step)
 {
-    RunRecord record;
-    recording = &record;
+    CutsceneRunRecord record;
+    cutscene_recording = &record;
     first_game_step = game_step;
     stage_run_fixture::run_stage_program(record, {reset, scene_firq_acknowledge, stage_run_fixture::play_frame_irq},
                                        cutscene_host_frame, place_data);
-    recording = nullptr;
+    cutscene_recording = nullptr;
     return record;
 }
 
 // Two runs alike in every frame's hashes, left when the game step moved on
 // to `next_step`; the first of them.
-RunRecord run_twice_alike(void (*reset)(), const std::function<void()>& place_data, uint8_t game_step,
+CutsceneRunRecord run_twice_alike(void (*reset)(), const std::function<void()>& place_data, uint8_t game_step,
                           uint8_t next_step)
 {
-    RunRecord first = run_cutscene(reset, place_data, game_step);
-    RunRecord second = run_cutscene(reset, place_data, game_step);
+    CutsceneRunRecord first = run_cutscene(reset, place_data, game_step);
+    CutsceneRunRecord second = run_cutscene(reset, place_data, game_step);
     EXPECT_EQ(first.board_hashes, second.board_hashes);
     EXPECT_EQ(first.video_hashes, second.video_hashes);
     EXPECT_EQ(first.code, 0) << first.log;
@@ -82,7 +82,7 @@ RunRecord run_twice_alike(void (*reset)(), const std::function<void()>& place_da
     return first;
 }
 
-void place_run_data()
+void place_cutscene_run_data()
 {
     stage_run_fixture::place_play_frame_data();
     place_bank_12_data();
@@ -90,7 +90,7 @@ void place_run_data()
 
 // Frames after which the game step was `game_step` and the sequence step
 // each value.
-std::map<uint8_t, int> frames_by_step(const RunRecord& run, uint8_t game_step)
+std::map<uint8_t, int> frames_by_step(const CutsceneRunRecord& run, uint8_t game_step)
 {
     std::map<uint8_t, int> counts;
     for (const Frame& frame : run.frames)
@@ -98,7 +98,7 @@ std::map<uint8_t, int> frames_by_step(const RunRecord& run, uint8_t game_step)
     return counts;
 }
 
-int first_frame_where(const RunRecord& run, const std::function<bool(const Frame&)>& holds)
+int first_frame_where(const CutsceneRunRecord& run, const std::function<bool(const Frame&)>& holds)
 {
     for (size_t i = 0; i < run.frames.size(); ++i)
         if (holds(run.frames[i])) return static_cast<int>(i);
@@ -116,7 +116,7 @@ void stage_2_reset()
 
 void place_stage_2_data()
 {
-    place_run_data();
+    place_cutscene_run_data();
     // The actor that is no player (order number 4: the fifth launch record).
     place_placement(13, child(4), 0x40, 0x12, 180, 0xFFFF);
     place_word(0x12, 0x7976, 0x0080);
@@ -125,7 +125,7 @@ void place_stage_2_data()
 
 TEST(CutsceneRun, TheStage2CutsceneRunsFromItsGameStepToGameStep5TheSameWayTwice)
 {
-    RunRecord first = run_twice_alike(stage_2_reset, place_stage_2_data, 4, 5);
+    CutsceneRunRecord first = run_twice_alike(stage_2_reset, place_stage_2_data, 4, 5);
     ASSERT_FALSE(first.frames.empty());
 
     // Entry 5 blanks the screen in the first frame; entry 6 waits for the
@@ -178,7 +178,7 @@ void stage_8_closing_reset()
 
 void place_stage_8_closing_data()
 {
-    place_run_data();
+    place_cutscene_run_data();
     place_placement(35, child(0), 0x41, 0x13, 160, 0xFFFF);
     for (uint8_t n = 0; n < 3; ++n)
         place_placement(static_cast<uint8_t>(36 + n), child(n), static_cast<uint8_t>(0x42 + n), 0x14,
@@ -188,7 +188,7 @@ void place_stage_8_closing_data()
 
 TEST(CutsceneRun, TheStage8ClosingSceneRunsToItsEndTheSameWayTwice)
 {
-    RunRecord first = run_twice_alike(stage_8_closing_reset, place_stage_8_closing_data, 15, 16);   // the ending
+    CutsceneRunRecord first = run_twice_alike(stage_8_closing_reset, place_stage_8_closing_data, 15, 16);   // the ending
     ASSERT_FALSE(first.frames.empty());
 
     // Entry 64 in the first frame, 65 once the layers are clear, then the

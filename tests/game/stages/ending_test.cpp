@@ -16,20 +16,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr uint16_t child_0 = 0x4D40;
+constexpr uint16_t ending_child_0 = 0x4D40;
 constexpr uint16_t child_2 = 0x4E00;
 constexpr uint16_t family_actor = 0x4E60;
-constexpr uint16_t step_byte = 0x18E0;
+constexpr uint16_t ending_step_byte = 0x18E0;
 
 uint16_t no_fill(uint16_t) { return 0; }
-
-std::vector<uint16_t> palette_requests()
-{
-    std::vector<uint16_t> made;
-    for (uint16_t slot = 0x3C00; slot < 0x3E00 && board_read(slot) != 0; slot += 8)
-        made.push_back(board_read_word(static_cast<uint16_t>(slot + 1)));
-    return made;
-}
 
 struct Ending : testing::Test {
     void SetUp() override
@@ -71,7 +63,7 @@ struct Ending : testing::Test {
     }
     void TearDown() override { game_hooks = game_routines; }
     static void ending_frame() { step_ending(); }
-    static uint8_t ending_step() { return board_read(step_byte); }
+    static uint8_t ending_step() { return board_read(ending_step_byte); }
 };
 
 TEST_F(Ending, APressEndsTheEndingOnlyAfter192Frames)
@@ -86,18 +78,18 @@ TEST_F(Ending, APressEndsTheEndingOnlyAfter192Frames)
     // The skip test counts 193 frames (0-192) before it looks at a press.
     EXPECT_EQ(frames, 194);
     EXPECT_EQ(ram_byte(ram::step_busy), 0);
-    EXPECT_EQ(ram_byte(child_0), 0) << "all objects cleared";
+    EXPECT_EQ(ram_byte(ending_child_0), 0) << "all objects cleared";
     EXPECT_EQ(ram_byte(ram::layer_clears_pending), 1) << "the layers' clear asked for";
 }
 
 TEST_F(Ending, TheFamilyEntersOnlyWhenChild0sAnimationHasEndedAndStopsAt0xFFFF)
 {
-    board_write(step_byte, 2);
+    board_write(ending_step_byte, 2);
     board_write(0x18E4, 200);   // no staff roll change in this test
     std::vector<int> entrances;
     for (int frame = 1; frame <= 40; ++frame) {
         // Child slot 0's animation ends only on frames 6, 12, 18, ...
-        ram_byte(child_0 + 0x06) = frame % 6 == 0 ? 1 : 0;
+        ram_byte(ending_child_0 + 0x06) = frame % 6 == 0 ? 1 : 0;
         ram_byte(family_actor) = 0;
         step_frames(1, [] { ending_family_walk(); });
         if (ram_byte(family_actor) == 0x80) entrances.push_back(frame);
@@ -111,7 +103,7 @@ TEST_F(Ending, TheFamilyEntersOnlyWhenChild0sAnimationHasEndedAndStopsAt0xFFFF)
 
 TEST_F(Ending, TheBackgroundCreeps27LinesOneEvery104FramesThenStep3)
 {
-    board_write(step_byte, 2);
+    board_write(ending_step_byte, 2);
     board_write(0x18E9, 2);   // the entrances are over
     int frames = 0;
     while (ending_step() == 2 && frames < 4000) {
@@ -166,7 +158,7 @@ TEST_F(Ending, TheZoomCycleRunsFrom96To48EveryThirdFrameUntilAnimation7)
 
 TEST_F(Ending, TheClosingStepFadesAt256FramesAndEndsAt384)
 {
-    board_write(step_byte, 6);
+    board_write(ending_step_byte, 6);
     board_write_word(0x18E2, 384);
     int frames = 0;
     int fade_frame = 0;

@@ -19,15 +19,15 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Words = std::vector<uint16_t>;
 
-constexpr uint16_t step_byte = 0x18E0;
-constexpr uint16_t sub_step_byte = 0x18E1;
+constexpr uint16_t opening_step_byte = 0x18E0;
+constexpr uint16_t opening_sub_step_byte = 0x18E1;
 constexpr uint16_t timer_byte = 0x18E3;
 constexpr uint16_t player_1_presses = 0x4842;
 constexpr uint16_t enemy_0 = 0x4F80;
 constexpr uint16_t enemy_1 = 0x4FE0;
 constexpr uint16_t enemy_2 = 0x5040;
 constexpr uint16_t enemy_3 = 0x50A0;
-constexpr uint16_t child_0 = 0x4D40;
+constexpr uint16_t opening_child_0 = 0x4D40;
 constexpr uint16_t child_1 = 0x4DA0;
 
 // The object each of the 17 placement records names: 0-3 the player slots,
@@ -37,33 +37,18 @@ constexpr uint16_t child_1 = 0x4DA0;
 constexpr uint16_t record_objects[17] = {0x4A40, 0x4B00, 0x4BC0, 0x4C80, 0x4F80, 0x4FE0, 0x5040, 0x50A0, 0x5280,
                                          0x52E0, 0x5340, 0x53A0, 0x5400, 0x4F80, 0x5460, 0x4F80, 0x4D40};
 
-std::vector<uint16_t> layer_fills;
-uint16_t record_fill(uint16_t argument)
+std::vector<uint16_t> opening_fills;
+uint16_t record_opening_fill(uint16_t argument)
 {
-    layer_fills.push_back(argument);
+    opening_fills.push_back(argument);
     return 0;
 }
 
 // With every kind handled by the set handler, each slot keeps its
 // request's argument in bytes +1 and +2.
-Words palette_requests()
-{
-    Words made;
-    for (uint16_t slot = 0x3C00; slot < 0x3E00 && board_read(slot) != 0; slot += 8)
-        made.push_back(board_read_word(static_cast<uint16_t>(slot + 1)));
-    return made;
-}
 
-Words queued_sounds()
-{
-    Words sounds;
-    for (uint16_t at = ram::sound_queue_first_slot; at < ram_word(ram::sound_queue_write); at += 2)
-        sounds.push_back(ram_word(at));
-    return sounds;
-}
-
-uint8_t step() { return board_read(step_byte); }
-uint8_t sub_step() { return board_read(sub_step_byte); }
+uint8_t step() { return board_read(opening_step_byte); }
+uint8_t sub_step() { return board_read(opening_sub_step_byte); }
 
 struct Opening : testing::Test {
     void SetUp() override
@@ -90,8 +75,8 @@ struct Opening : testing::Test {
         set_ram_word(ram::command_ring_write, ram::command_ring_first_slot);
         set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
         ram_byte(ram::playing) = 1;
-        game_hooks.tilemap_fill_layer = record_fill;
-        layer_fills.clear();
+        game_hooks.tilemap_fill_layer = record_opening_fill;
+        opening_fills.clear();
         select_rom_bank(0x13);
     }
     void TearDown() override { game_hooks = game_routines; }
@@ -134,7 +119,7 @@ TEST_F(Opening, WithoutPressesRuns894FramesWithItsRequestsInOrder)
                                       0x4A00, 0x4A00, 0x4A00}));
     // Request 4 takes the slot that step 2 freed.
     EXPECT_EQ(palette_requests(), (Words{0x0E81, 0x0805, 0x0F05, 0x0004}));
-    EXPECT_EQ(layer_fills, (Words{0x002C, 0x012C, 0x002C, 0x0124, 0x002C, 0x002C, 0x012C}));
+    EXPECT_EQ(opening_fills, (Words{0x002C, 0x012C, 0x002C, 0x0124, 0x002C, 0x002C, 0x012C}));
     EXPECT_EQ(writes_to(0x1FB9), (Bytes{63, 19, 63, 19, 63, 19, 63, 19}));
     EXPECT_EQ(writes_to(0x1FBA), (Bytes{54, 44, 54, 44, 54, 44, 54, 44}));
     EXPECT_EQ(ram_byte(enemy_0), 0) << "all objects cleared";
@@ -198,13 +183,13 @@ TEST_F(Opening, APressInStep3SetsUpTheLastPictureAndLeavesTheStreamingAsItWas)
     step_frames(257 + 40, opening_frame);
     ASSERT_EQ(step(), 3);
     ASSERT_EQ(sub_step(), 1);
-    layer_fills.clear();
+    opening_fills.clear();
     clear_recorded_writes();
     ram_byte(player_1_presses) = 0x20;   // jump
     step_frames(1, opening_frame);
     EXPECT_EQ(step(), 5);
     EXPECT_EQ(sub_step(), 0);
-    EXPECT_EQ(layer_fills, (Words{0x002C, 0x012C}));
+    EXPECT_EQ(opening_fills, (Words{0x002C, 0x012C}));
     EXPECT_EQ(ram_byte(ram::scene_map + 1), 0);
     EXPECT_EQ(ram_word(ram::layer_a_scroll_x), 272);
     EXPECT_EQ(ram_word(ram::layer_b_scroll_x), 272);
@@ -261,7 +246,7 @@ TEST_F(Opening, Step3ScrollsLayerAUpSlowingThenDownSpeedingUp)
 
 TEST_F(Opening, TheLastFigureBlinksOffFourTimesForEightFrames)
 {
-    board_write(step_byte, 5);
+    board_write(opening_step_byte, 5);
     std::vector<std::pair<int, uint8_t>> flag_changes;
     std::vector<int> sound_frames;
     field_byte(enemy_0, 0) = 0x80;
@@ -308,7 +293,7 @@ TEST_F(Opening, Step1PlacesTheFiguresAndWalksTheSlotsTheyWorkOn)
     EXPECT_EQ(ram_byte(enemy_2 + 0x09), 0);
     EXPECT_EQ(ram_byte(enemy_0 + 0x28), 32);
     EXPECT_EQ(ram_byte(enemy_0 + 0x01), 1);
-    EXPECT_EQ(ram_byte(child_0), 0) << "nothing runs for child slot 0 before its record";
+    EXPECT_EQ(ram_byte(opening_child_0), 0) << "nothing runs for child slot 0 before its record";
 
     // Player slot 1 stops on the 168th pass of its state 1.
     step_frames(167, opening_frame);
@@ -326,7 +311,7 @@ TEST_F(Opening, Step1PlacesTheFiguresAndWalksTheSlotsTheyWorkOn)
 TEST_F(Opening, EnemySlot1DropsChildSlot0AndTheWalkGoesOnFromItself)
 {
     step_frames(1, opening_frame);
-    board_write(step_byte, 1);
+    board_write(opening_step_byte, 1);
     board_write(timer_byte, 100);
     // Enemy slot 1 at the end of its stopping animation; slots 2 and 3 on
     // the last frame of their counts; child slot 0 free.
@@ -352,19 +337,19 @@ TEST_F(Opening, EnemySlot1DropsChildSlot0AndTheWalkGoesOnFromItself)
     EXPECT_EQ(ram_byte(child_1 + 0x28), 1) << "no list runs on child slot 1";
     // Record 16 filled child slot 0, whose state 0 ran in the same frame:
     // gravity took 96 from its z speed.
-    EXPECT_EQ(ram_bytes(child_0, 7), (Bytes{0x80, 0, 0, 0, 0x30, 0x90, 0x80}));
-    EXPECT_EQ(ram_word(child_0 + 0x16), 316);
-    EXPECT_EQ(ram_word(child_0 + 0x19), 0xFFA0);
+    EXPECT_EQ(ram_bytes(opening_child_0, 7), (Bytes{0x80, 0, 0, 0, 0x30, 0x90, 0x80}));
+    EXPECT_EQ(ram_word(opening_child_0 + 0x16), 316);
+    EXPECT_EQ(ram_word(opening_child_0 + 0x19), 0xFFA0);
 
     // Landing: the sound, pose 0x8A, then it goes once its animation ends.
-    set_ram_bytes(child_0 + 0x16, {0, 0});
+    set_ram_bytes(opening_child_0 + 0x16, {0, 0});
     step_frames(1, opening_frame);
-    EXPECT_EQ(ram_byte(child_0 + 0x01), 1);
-    EXPECT_EQ(ram_byte(child_0 + 0x05), 0x8A);
+    EXPECT_EQ(ram_byte(opening_child_0 + 0x01), 1);
+    EXPECT_EQ(ram_byte(opening_child_0 + 0x05), 0x8A);
     EXPECT_EQ(queued_sounds().back(), 0x6F00);
-    field_byte(child_0, 0x06) |= 0x01;
+    field_byte(opening_child_0, 0x06) |= 0x01;
     step_frames(1, opening_frame);
-    EXPECT_EQ(ram_byte(child_0), 0);
+    EXPECT_EQ(ram_byte(opening_child_0), 0);
 }
 
 struct CircleCase {

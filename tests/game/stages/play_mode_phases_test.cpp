@@ -26,8 +26,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void no_count() {}
-void play_frame() { run_play_frame(0); }
+void count_nothing() {}
+void phase_play_frame() { run_play_frame(0); }
 
 uint16_t enemy_points(int k) { return static_cast<uint16_t>(0x4F80 + 0x60 * k + 0x27); }
 uint16_t score_word(int n) { return static_cast<uint16_t>(0x49D4 + 8 * n); }
@@ -53,7 +53,7 @@ struct PlayModePhases : testing::Test {
         game_bench_load_tables();
         set_ram_word(ram::command_ring_write, ram::command_ring_first_slot);
         set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
-        game_hooks.count_active_players = no_count;
+        game_hooks.count_active_players = count_nothing;
     }
     void TearDown() override { game_hooks = game_routines; }
     // Runs a routine that ends at a neighbour not built yet; returns the message.
@@ -110,7 +110,7 @@ TEST_F(PlayModePhases, GameOverFadesShowsTheBannerAfterTheClearAndWaits384Frames
     ram_byte(ram::step_busy) = 7;
     clear_recorded_writes();
 
-    step_frames(1, play_frame);
+    step_frames(1, phase_play_frame);
     std::vector<BusWrite> slots = writes_between(0x3C00, 0x3DFF);
     ASSERT_GE(slots.size(), 512u);
     for (uint16_t i = 0; i < 512; ++i) {
@@ -128,22 +128,22 @@ TEST_F(PlayModePhases, GameOverFadesShowsTheBannerAfterTheClearAndWaits384Frames
     EXPECT_EQ(ram_byte(ram::hud_active), 0);
 
     // No banner while the text layer's clear is pending.
-    step_frames(3, play_frame);
+    step_frames(3, phase_play_frame);
     EXPECT_EQ(writes_to(0x2394), Bytes{});
     EXPECT_EQ(ram_byte(ram::game_step), 1);
     run_main_command_0(1);   // the main loop's turn
     clear_recorded_writes();
 
-    step_frames(1, play_frame);
+    step_frames(1, phase_play_frame);
     EXPECT_EQ(writes_to(0x2394), Bytes{0xD1});
     EXPECT_EQ(writes_to(0x2395), Bytes{0xD2});
     EXPECT_EQ(ram_byte(ram::game_step), 2);
     EXPECT_EQ(ram_word(ram::step_timer), 384);
 
-    step_frames(383, play_frame);
+    step_frames(383, phase_play_frame);
     EXPECT_EQ(ram_bytes(ram::mode_phase, 2), (Bytes{3, 2}));
     EXPECT_EQ(ram_byte(ram::step_busy), 7);
-    step_frames(1, play_frame);
+    step_frames(1, phase_play_frame);
     EXPECT_EQ(ram_bytes(ram::mode_phase, 2), (Bytes{4, 0})) << "the name entry";
     EXPECT_EQ(ram_byte(ram::step_busy), 0) << "the scene state is cleared";
     EXPECT_EQ(ram_word(ram::step_timer), 0);
@@ -175,7 +175,7 @@ std::vector<uint64_t> game_over_to_attract_run()
     set_ram_bytes(status_byte(0), {4});   // out after the countdown
     set_ram_bytes(ram::game_mode, {2, 4, 3, 0});
     while (ram_byte(ram::game_mode) == 2 && hashes.size() < 1000) {
-        step_frames(1, play_frame);
+        step_frames(1, phase_play_frame);
         take_main_command();
         hashes.push_back(board_state_hash());
     }
@@ -217,7 +217,7 @@ int frames_to_next_program(int limit, const std::function<void(int)>& before,
 {
     for (int frame = 1; frame <= limit; ++frame) {
         before(frame);
-        step_frames(1, play_frame);
+        step_frames(1, phase_play_frame);
         after(frame);
         if (ram_byte(ram::game_step) != 0) return frame;
     }
@@ -307,7 +307,7 @@ CreditRun credit_to_first_game_step_run()
         } else if (ram_byte(ram::game_mode) == 1) {
             step_frames(1, [] { run_attract_frame(0); });
         } else {
-            step_frames(1, play_frame);
+            step_frames(1, phase_play_frame);
         }
         take_main_command();
         run.hashes.push_back(board_state_hash());
@@ -370,7 +370,7 @@ AllOutRun all_out_to_attract_run()
     check_game_over();   // the last action of that gameplay frame
     EXPECT_EQ(ram_byte(ram::mode_phase), 2);
     while (ram_byte(ram::game_mode) == 2 && run.hashes.size() < 3000) {
-        step_frames(1, play_frame);
+        step_frames(1, phase_play_frame);
         take_main_command();
         run.hashes.push_back(board_state_hash());
         if (!run.game_over_frame && ram_byte(ram::mode_phase) == 3) run.game_over_frame = static_cast<int>(run.hashes.size());

@@ -33,7 +33,7 @@ struct Fill {
     uint8_t priority_a, priority_b;
     bool operator==(const Fill&) const = default;
 };
-std::vector<Fill> fills;
+std::vector<Fill> scene_start_fills;
 
 uint8_t last_write_to(uint16_t address)
 {
@@ -42,20 +42,20 @@ uint8_t last_write_to(uint16_t address)
     return 0;
 }
 
-uint16_t record_fill(uint16_t argument)
+uint16_t record_scene_start_fill(uint16_t argument)
 {
-    fills.push_back({false, argument, last_write_to(0x1FB9), last_write_to(0x1FBA)});
+    scene_start_fills.push_back({false, argument, last_write_to(0x1FB9), last_write_to(0x1FBA)});
     return 0;
 }
 
 uint16_t record_both(uint16_t argument)
 {
-    fills.push_back({true, argument, last_write_to(0x1FB9), last_write_to(0x1FBA)});
+    scene_start_fills.push_back({true, argument, last_write_to(0x1FB9), last_write_to(0x1FBA)});
     return 0;
 }
 
-int spawn_calls = 0;
-void count_spawn() { ++spawn_calls; }
+int scene_spawn_calls = 0;
+void count_scene_spawn() { ++scene_spawn_calls; }
 
 // A palette request: its kind (the set handler serves kind 1, the backdrop
 // handler kind 2: slot kinds 1 and 3) and its argument.
@@ -65,7 +65,7 @@ struct PaletteRequest {
     bool operator==(const PaletteRequest&) const = default;
 };
 
-std::vector<PaletteRequest> palette_requests()
+std::vector<PaletteRequest> palette_kinds_and_words()
 {
     std::vector<PaletteRequest> made;
     for (uint16_t slot = 0x3C00; slot < 0x3E00 && board_read(slot) != 0; slot += 8)
@@ -103,11 +103,11 @@ struct SceneStarts : testing::Test {
         ram_byte(ram::playing) = 0x05;
         ram_byte(ram::step_phase) = 2;
         fill_floor_map(0x11);
-        game_hooks.tilemap_fill_layer = record_fill;
+        game_hooks.tilemap_fill_layer = record_scene_start_fill;
         game_hooks.tilemap_fill_both_layers = record_both;
-        game_hooks.spawn_scene_objects = count_spawn;
-        fills.clear();
-        spawn_calls = 0;
+        game_hooks.spawn_scene_objects = count_scene_spawn;
+        scene_start_fills.clear();
+        scene_spawn_calls = 0;
         clear_recorded_writes();
     }
     void TearDown() override { game_hooks = game_routines; }
@@ -147,13 +147,13 @@ TEST_F(SceneStarts, EachSceneStartSetsItsRowAndDrawsItsLayersUnderPriorities63An
             EXPECT_EQ(ram_word(word), c.scroll_x) << std::hex << word;
         for (uint16_t word : {ram::layer_a_scroll_y, ram::layer_b_scroll_y, ram::camera_y})
             EXPECT_EQ(ram_word(word), c.scroll_y) << std::hex << word;
-        EXPECT_EQ(palette_requests(), c.palettes);
+        EXPECT_EQ(palette_kinds_and_words(), c.palettes);
         EXPECT_EQ(queued_sounds(), std::vector<uint16_t>{scene_music});
         EXPECT_EQ(ram_word(ram::scene_map), c.scene_map);
-        EXPECT_EQ(fills, c.fills);
+        EXPECT_EQ(scene_start_fills, c.fills);
         EXPECT_EQ(writes_to(0x1FB9), (Bytes{63, 19}));
         EXPECT_EQ(writes_to(0x1FBA), (Bytes{54, 44}));
-        EXPECT_EQ(spawn_calls, 1) << "the object lists ran once";
+        EXPECT_EQ(scene_spawn_calls, 1) << "the object lists ran once";
         EXPECT_EQ(ram_byte(ram::scene_players), c.scene_players);
         EXPECT_EQ(ram_byte(ram::step_phase), 3);
         // Only stage 3 part 2 fills the floor map and starts the rise.
@@ -193,8 +193,8 @@ TEST_F(SceneStarts, Stage6TurnsTheLineScrollOnAndBuildsAStandingWaveOfAmplitude6
     EXPECT_EQ(start_stage_6_scene(), 0);
     EXPECT_EQ(writes_to(0x1C80), Bytes{3});
     EXPECT_EQ(ram_byte(ram::rom_bank_shadow), 0x12);
-    EXPECT_EQ(palette_requests(), (std::vector<PaletteRequest>{{1, 0x0F8B}}));
-    EXPECT_EQ(fills, (std::vector<Fill>{{false, 0x0040, 63, 54}, {true, 0x012C, 63, 54}}));
+    EXPECT_EQ(palette_kinds_and_words(), (std::vector<PaletteRequest>{{1, 0x0F8B}}));
+    EXPECT_EQ(scene_start_fills, (std::vector<Fill>{{false, 0x0040, 63, 54}, {true, 0x012C, 63, 54}}));
     EXPECT_EQ(writes_to(0x1FB9), (Bytes{63, 19}));
     EXPECT_EQ(ram_byte(ram::step_phase), 3);
     // Every line written once, after the line scroll was switched on.

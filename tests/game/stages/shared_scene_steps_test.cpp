@@ -24,7 +24,7 @@ using namespace cutscene_fixture;
 using Bytes = std::vector<uint8_t>;
 using Words = std::vector<uint16_t>;
 
-constexpr uint8_t scene = 2;
+constexpr uint8_t step_scene = 2;
 using step_probes::game_step;
 
 // Stand-ins for the player slots' update (players_ready follows the script
@@ -38,7 +38,7 @@ void update_slots_stand_in()
     ++slot_updates;
     board_write(board_address::players_ready, board_read(board_address::script_event_flag) ? 4 : 0);
 }
-void count_spawn() { ++spawns; }
+void count_step_spawn() { ++spawns; }
 void count_companions() { ++companion_updates; }
 
 struct SharedSceneSteps : testing::Test {
@@ -47,18 +47,18 @@ struct SharedSceneSteps : testing::Test {
         set_up_bank_12([] {
             step_probes::place_data();
             // Scene 2's music list: part n is 0x0A00 + n.
-            place_fixed(0xE89D + 2 * scene, {0xF1, 0x00});
+            place_fixed(0xE89D + 2 * step_scene, {0xF1, 0x00});
             place_fixed(0xF100, {0x0A, 0x00, 0x0A, 0x01, 0x0A, 0x02});
         });
         step_probes::arm();
-        ram_byte(ram::scene_number) = scene;
+        ram_byte(ram::scene_number) = step_scene;
         ram_byte(ram::game_step) = game_step;
         ram_byte(ram::step_phase) = 6;
         ram_byte(ram::players) = 1;
         ram_byte(ram::playing) = 0x05;
         ram_byte(ram::frame_counter_low) = 1;
         game_hooks.update_player_slots = update_slots_stand_in;
-        game_hooks.spawn_scene_objects = count_spawn;
+        game_hooks.spawn_scene_objects = count_step_spawn;
         game_hooks.update_player_companions = count_companions;
         slot_updates = spawns = companion_updates = 0;
     }

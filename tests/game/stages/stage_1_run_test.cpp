@@ -40,28 +40,28 @@
 namespace {
 
 constexpr int fight_frames = 40;
-constexpr uint16_t scene_music = 0x0A01;
+constexpr uint16_t stage_1_music = 0x0A01;
 const uint16_t text_addresses[] = {0x7D8C, 0x7DAD, 0x7DC4, 0x7DF0, 0x7E09, 0x7E27, 0x7E3D, 0x7E53};
 
 using stage_run_fixture::first_frame;
 using stage_run_fixture::Step;
 
-struct RunRecord : stage_run_fixture::StageRun {
+struct Stage1RunRecord : stage_run_fixture::StageRun {
     std::vector<int> scene_actors;    // child records of kind 15 facing 32 at x 224, after each frame
     std::vector<int> rising_actors;   // those with z speed 256
     int race_frames = 0;              // bonus 1 frames with scene_sequence_step 1
 };
 
-RunRecord* recording = nullptr;
+Stage1RunRecord* stage_1_recording = nullptr;
 int fight_frame = 0;
 int bonus_play_frame = 0;
 
-void place_word(uint16_t address, uint16_t word)
+void place_fixed_word(uint16_t address, uint16_t word)
 {
     place_fixed(address, {static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)});
 }
 
-void place_run_data()
+void place_stage_1_run_data()
 {
     stage_run_fixture::place_play_frame_data();
     // The story scene's actors (child slot 0, record 9 child slot 1) and texts.
@@ -79,9 +79,9 @@ void place_run_data()
                                        .segment_kind = 1});
     camera_fixture::place_path({{0xFFFF, camera_fixture::first_record}});
     // Scene 0's music, and its spawn list (bank 0x1B), which is empty.
-    place_word(0xE89D, 0xF100);
-    place_word(0xF100, scene_music);
-    place_word(0xEFBC, 0x7100);
+    place_fixed_word(0xE89D, 0xF100);
+    place_fixed_word(0xF100, stage_1_music);
+    place_fixed_word(0xEFBC, 0x7100);
     place_banked(0x1B, 0x7100, {0x71, 0x10});
     place_banked(0x1B, 0x7110, {0xFF});
     // Scene 0's set-up routine runs in bank 0x1F; its script waits 4
@@ -104,7 +104,7 @@ void script_bonus_1()
     if (ram_byte(ram::step_phase) != 3) return;
     ram_byte(ram::player_inputs + 2) = bonus_play_frame % 3 == 0 ? 0x10 : 0x00;
     ++bonus_play_frame;
-    if (board_read(0x18E0) == 1) ++recording->race_frames;
+    if (board_read(0x18E0) == 1) ++stage_1_recording->race_frames;
 }
 
 void stage_reset() { stage_run_fixture::run_main_loop_from(2); }
@@ -123,7 +123,7 @@ void stage_irq()
 
 void stage_host_frame()
 {
-    RunRecord& run = *recording;
+    Stage1RunRecord& run = *stage_1_recording;
     stage_run_fixture::record_frame();
     int actors = 0, rising = 0;
     for (uint16_t n = 0; n < object_slots::child_count; ++n) {
@@ -139,22 +139,22 @@ void stage_host_frame()
     if (ram_byte(ram::game_step) == 4 || run.board_hashes.size() >= 4000) stage_run_fixture::end_run();
 }
 
-RunRecord run_stage()
+Stage1RunRecord run_stage()
 {
-    RunRecord record;
-    recording = &record;
+    Stage1RunRecord record;
+    stage_1_recording = &record;
     fight_frame = 0;
     bonus_play_frame = 0;
     stage_run_fixture::run_stage_program(record, {stage_reset, scene_firq_acknowledge, stage_irq}, stage_host_frame,
-                                         place_run_data);
-    recording = nullptr;
+                                         place_stage_1_run_data);
+    stage_1_recording = nullptr;
     return record;
 }
 
 TEST(Stage1Run, TheStageGoesFromItsStartThroughBonusStage1TheSameWayTwice)
 {
-    RunRecord first = run_stage();
-    RunRecord second = run_stage();
+    Stage1RunRecord first = run_stage();
+    Stage1RunRecord second = run_stage();
     EXPECT_EQ(first.board_hashes, second.board_hashes);
     EXPECT_EQ(first.video_hashes, second.video_hashes);
 

@@ -29,8 +29,8 @@ constexpr uint16_t picture_cell = 0x2810;   // the tile picture's first cell
 constexpr uint8_t picture_code = 0x41;
 constexpr uint8_t blank_code = 1;
 
-int spawn_calls = 0;
-void count_spawn() { ++spawn_calls; }
+int fight_spawn_calls = 0;
+void count_fight_spawn() { ++fight_spawn_calls; }
 
 struct Stage3Fight : testing::Test {
     void SetUp() override
@@ -59,8 +59,8 @@ struct Stage3Fight : testing::Test {
         ram_byte(ram::game_step) = 6;
         ram_byte(ram::step_phase) = 4;
         camera_fixture::start_path();
-        game_hooks.spawn_scene_objects = count_spawn;
-        spawn_calls = 0;
+        game_hooks.spawn_scene_objects = count_fight_spawn;
+        fight_spawn_calls = 0;
         clear_recorded_writes();
     }
     void TearDown() override { game_hooks = game_routines; }
@@ -73,7 +73,7 @@ TEST_F(Stage3Fight, TheSceneOverFrameDrawsThePictureAndThe8thFightFrameBlanksIt)
 {
     EXPECT_EQ(stage_3_gameplay_until_over(), 0);
     EXPECT_EQ(ram_byte(ram::step_phase), 4) << "nothing before the scene is over";
-    EXPECT_EQ(spawn_calls, 1) << "a whole gameplay frame ran";
+    EXPECT_EQ(fight_spawn_calls, 1) << "a whole gameplay frame ran";
 
     ram_byte(ram::scene_over) = 1;
     stage_3_gameplay_until_over();
@@ -96,7 +96,7 @@ TEST_F(Stage3Fight, TheSceneOverFrameDrawsThePictureAndThe8thFightFrameBlanksIt)
     EXPECT_EQ(ram_byte(ram::step_phase), 5) << "the fight goes on until the boss is beaten";
     stage_3_fight_frame();
     EXPECT_EQ(picture_writes().size(), 2u) << "blanked once";
-    EXPECT_EQ(spawn_calls, 11);
+    EXPECT_EQ(fight_spawn_calls, 11);
 }
 
 TEST_F(Stage3Fight, ABossBeatenFirstLeavesTheFightAndThePictureAsItIs)

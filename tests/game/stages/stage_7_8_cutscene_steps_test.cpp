@@ -24,9 +24,6 @@ namespace {
 using namespace cutscene_fixture;
 using Bytes = std::vector<uint8_t>;
 
-constexpr uint16_t step_byte = 0x18E0;
-constexpr uint16_t sub_step_byte = 0x18E1;
-
 struct LateCutscenes : testing::Test {
     void SetUp() override
     {

@@ -23,8 +23,6 @@ using namespace cutscene_fixture;
 using Bytes = std::vector<uint8_t>;
 using Words = std::vector<uint16_t>;
 
-constexpr uint16_t step_byte = 0x18E0;
-constexpr uint16_t timer = 0x18E2;
 constexpr uint16_t speed = 0x18EB;
 constexpr uint16_t lead = 0x5400;    // list 1 record 4
 constexpr uint16_t fifth = 0x5580;   // list 1 record 8

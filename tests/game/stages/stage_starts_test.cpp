@@ -25,10 +25,10 @@ uint8_t skip_stand_in(uint16_t argument)
     return skip_answer;
 }
 
-std::vector<uint16_t> layer_fills;
-uint16_t record_fill(uint16_t argument)
+std::vector<uint16_t> start_fills;
+uint16_t record_start_fill(uint16_t argument)
 {
-    layer_fills.push_back(argument);
+    start_fills.push_back(argument);
     return 0;
 }
 
@@ -39,14 +39,6 @@ int first_write(Test test)
     for (size_t i = 0; i < recorded_writes.size(); ++i)
         if (test(recorded_writes[i])) return static_cast<int>(i);
     return -1;
-}
-
-std::vector<uint16_t> queued_sounds()
-{
-    std::vector<uint16_t> sounds;
-    for (uint16_t at = ram::sound_queue_first_slot; at < ram_word(ram::sound_queue_write); at += 2)
-        sounds.push_back(ram_word(at));
-    return sounds;
 }
 
 struct StageStarts : testing::Test {
@@ -65,8 +57,8 @@ struct StageStarts : testing::Test {
         set_ram_word(ram::command_ring_write, ram::command_ring_first_slot);
         set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
         game_hooks.check_skip_buttons = skip_stand_in;
-        game_hooks.tilemap_fill_layer = record_fill;
-        layer_fills.clear();
+        game_hooks.tilemap_fill_layer = record_start_fill;
+        start_fills.clear();
         skip_answer = 0;
     }
     void TearDown() override { game_hooks = game_routines; }
@@ -185,7 +177,7 @@ TEST_F(StageStarts, Stage2TakesItsSecondMapAndLayerBOffsetInOneFrame)
     stage_2_scroll_setup();
     EXPECT_EQ(ram_word(ram::scene_map), 0x8401);
     EXPECT_EQ(ram_word(ram::layer_b_column_offset), 1664 - 600);
-    EXPECT_EQ(layer_fills, (std::vector<uint16_t>{0x013C}));
+    EXPECT_EQ(start_fills, (std::vector<uint16_t>{0x013C}));
     EXPECT_EQ(queued_sounds(), (std::vector<uint16_t>{0x4F00}));
     EXPECT_EQ(board_read(0x184B), 1) << "script_event_flag";
     EXPECT_EQ(ram_byte(ram::step_phase), 6);

@@ -24,7 +24,6 @@ using namespace cutscene_fixture;
 using Bytes = std::vector<uint8_t>;
 using Words = std::vector<uint16_t>;
 
-constexpr uint16_t step_byte = 0x18E0;
 using step_probes::game_step;
 constexpr uint16_t never_ending_script = 0x6000;
 constexpr uint16_t own_script = 0x6100;

@@ -27,7 +27,7 @@ namespace {
 
 using Sounds = std::vector<uint16_t>;
 
-constexpr uint16_t stage_event = 0x5640;
+constexpr uint16_t scene_run_event = 0x5640;
 
 constexpr uint16_t script_event_flag = 0x184B;
 constexpr uint16_t players_standing = 0x184C;
@@ -103,7 +103,7 @@ TEST(StorySceneRun, TheStoryTakesThePlayersWalksThemAndGivesThemBack)
     EXPECT_EQ(board_read(players_standing), 4);
     EXPECT_EQ(board_read(script_event_flag), 0);
     EXPECT_EQ(board_read_word(0x1852), 0);
-    EXPECT_EQ(field_byte(stage_event, object::flags), 0);
+    EXPECT_EQ(field_byte(scene_run_event, object::flags), 0);
     Sounds sounds = queued_sounds();
     ASSERT_EQ(sounds.size(), 5u);
     EXPECT_EQ(sounds.front(), 0x5500);   // the first player to arrive

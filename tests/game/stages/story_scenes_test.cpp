@@ -20,33 +20,18 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr uint16_t first_actor = 0x4D40;
 constexpr uint16_t timed_actor = 0x4DA0;
-constexpr uint16_t player_1_presses = 0x4842;
-const uint16_t text_addresses[] = {0x7D8C, 0x7DAD, 0x7DC4, 0x7DF0, 0x7E09, 0x7E27, 0x7E3D, 0x7E53};
+constexpr uint16_t scene_player_1_presses = 0x4842;
+const uint16_t scene_text_addresses[] = {0x7D8C, 0x7DAD, 0x7DC4, 0x7DF0, 0x7E09, 0x7E27, 0x7E3D, 0x7E53};
 
-std::vector<uint16_t> layer_fills;
-uint16_t record_fill(uint16_t argument)
+std::vector<uint16_t> scene_fills;
+uint16_t record_scene_fill(uint16_t argument)
 {
-    layer_fills.push_back(argument);
+    scene_fills.push_back(argument);
     return 0;
 }
 
 // The palette requests made: with every kind handled by the set handler,
 // each slot keeps its argument in bytes +1 and +2.
-std::vector<uint16_t> palette_requests()
-{
-    std::vector<uint16_t> made;
-    for (uint16_t slot = 0x3C00; slot < 0x3E00 && board_read(slot) != 0; slot += 8)
-        made.push_back(board_read_word(static_cast<uint16_t>(slot + 1)));
-    return made;
-}
-
-std::vector<uint16_t> queued_sounds()
-{
-    std::vector<uint16_t> sounds;
-    for (uint16_t at = ram::sound_queue_first_slot; at < ram_word(ram::sound_queue_write); at += 2)
-        sounds.push_back(ram_word(at));
-    return sounds;
-}
 
 struct StoryScenes : testing::Test {
     void SetUp() override
@@ -69,13 +54,13 @@ struct StoryScenes : testing::Test {
                          {0x4D, object_low, static_cast<uint8_t>(0x10 + n), static_cast<uint8_t>(n), 0x00,
                           static_cast<uint8_t>(0x40 + n), 0x00, static_cast<uint8_t>(0x20 + n)});
         }
-        for (uint16_t text : text_addresses) place_banked(0x13, text, {0x20, 0x50, 'A', '#'});
+        for (uint16_t text : scene_text_addresses) place_banked(0x13, text, {0x20, 0x50, 'A', '#'});
         game_bench_load_tables();
         set_ram_word(ram::command_ring_write, ram::command_ring_first_slot);
         set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
         ram_byte(ram::playing) = 1;
-        game_hooks.tilemap_fill_layer = record_fill;
-        layer_fills.clear();
+        game_hooks.tilemap_fill_layer = record_scene_fill;
+        scene_fills.clear();
         select_rom_bank(0x13);
     }
     void TearDown() override { game_hooks = game_routines; }
@@ -103,7 +88,7 @@ TEST_F(StoryScenes, AScenePlacesItsActorsOnceTheLayerIsClearAndEndsOnItsFrame192
     EXPECT_EQ(ram_byte(ram::story_scene_step), 2);
     EXPECT_EQ(palette_requests(), (std::vector<uint16_t>{0x0F0C, 7, 8, 9, 10}));
     EXPECT_EQ(ram_word(ram::scene_map), 0x0200);
-    EXPECT_EQ(layer_fills, (std::vector<uint16_t>{0x012C}));
+    EXPECT_EQ(scene_fills, (std::vector<uint16_t>{0x012C}));
     EXPECT_EQ(writes_to(0x1FB9), (Bytes{63}));
     EXPECT_EQ(writes_to(0x1FBA), (Bytes{54}));
     // Record 0 into child slot 0, all its fields, its x speed 0xFE00.
@@ -133,7 +118,7 @@ TEST_F(StoryScenes, ASkipPressCountsOnlyAfterTheFirst64Frames)
     ram_byte(ram::scene_number) = 1;
     int frames = 0;
     while (ram_byte(ram::step_phase) == 0 && frames < 200) {
-        ram_byte(player_1_presses) = 0x20;   // jump, held down every frame
+        ram_byte(scene_player_1_presses) = 0x20;   // jump, held down every frame
         layers_cleared();
         step_frames(1, scene_frame);
         ++frames;
@@ -151,7 +136,7 @@ TEST_F(StoryScenes, TheTimedActorCountsTo160ThenAsksForItsSoundOnce)
     EXPECT_EQ(ram_word(ram::layer_a_scroll_y), 40);
     layers_cleared();
     step_frames(1, scene_frame);
-    EXPECT_EQ(layer_fills, (std::vector<uint16_t>{0x012C, 0x002C}));
+    EXPECT_EQ(scene_fills, (std::vector<uint16_t>{0x012C, 0x002C}));
     EXPECT_EQ(ram_word(ram::scene_map), 0x8904) << "the map set's second entry, then entry 4";
     ram_byte(timed_actor + 0x06) = 0;
     step_frames(65, scene_frame);

@@ -21,7 +21,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Sounds = std::vector<uint16_t>;
 
-constexpr uint16_t stage_event = 0x5640;
+constexpr uint16_t script_stage_event = 0x5640;
 constexpr uint16_t actor = 0x5280;          // object list 1, record 0
 constexpr uint16_t goes_on_at = 0x6300;     // sound 0x1111, then an opcode that does nothing
 
@@ -85,26 +85,26 @@ TEST_F(StoryScripts, AFreeObjectRunsNothingButAFreeStageEventObjectStarts)
     run_object_script(actor);
     EXPECT_TRUE(ram_changes(before, take_ram()).empty());
     place_object(32, {{object::variant, 9}});
-    run_object_script(stage_event);
-    EXPECT_EQ(field_byte(stage_event, object::flags), 0x80);
+    run_object_script(script_stage_event);
+    EXPECT_EQ(field_byte(script_stage_event, object::flags), 0x80);
     EXPECT_EQ(queued_sounds(), (Sounds{0x0900}));
 }
 
 TEST_F(StoryScripts, TheStageEventObjectPushesTheCameraAndNeitherWalksNorAccelerates)
 {
-    place_actor(stage_event, goes_on_at, 3);
-    set_field_word(stage_event, script_field::x_acceleration, 0x0200);
-    set_field_word(stage_event, script_field::y_acceleration, 0xFF00);
-    set_field_word(stage_event, object::x_speed, 0x0040);
-    set_field_word(stage_event, script_field::walk_target, 0x4A40);
+    place_actor(script_stage_event, goes_on_at, 3);
+    set_field_word(script_stage_event, script_field::x_acceleration, 0x0200);
+    set_field_word(script_stage_event, script_field::y_acceleration, 0xFF00);
+    set_field_word(script_stage_event, object::x_speed, 0x0040);
+    set_field_word(script_stage_event, script_field::walk_target, 0x4A40);
     set_ram_word(ram::camera_y, 0x0123);
-    run_object_script(stage_event);
-    EXPECT_EQ(field_word(stage_event, object::y), 0x0123);
+    run_object_script(script_stage_event);
+    EXPECT_EQ(field_word(script_stage_event, object::y), 0x0123);
     EXPECT_EQ(ram_word(ram::camera_push_x), 0x0200);
     EXPECT_EQ(ram_word(ram::camera_push_y), 0xFF00);
-    EXPECT_EQ(field_word(stage_event, object::x_speed), 0x0040);
-    EXPECT_EQ(field_word(stage_event, script_field::walk_target), 0x4A40);
-    EXPECT_EQ(field_byte(stage_event, script_field::wait_counter), 2);
+    EXPECT_EQ(field_word(script_stage_event, object::x_speed), 0x0040);
+    EXPECT_EQ(field_word(script_stage_event, script_field::walk_target), 0x4A40);
+    EXPECT_EQ(field_byte(script_stage_event, script_field::wait_counter), 2);
 }
 
 TEST_F(StoryScripts, AccelerationsAddUpAndFootstepsSoundEvery16Frames)
@@ -452,10 +452,10 @@ TEST_F(StoryScripts, AnActorThatLeftTheScreenEndsAndUnlinksItself)
                   (c.ends ? Bytes{0x54, 0x00, 0, 0, 0x52, 0xE0} : Bytes{0x54, 0x00, 0x52, 0xE0, 0x52, 0xE0}));
     }
     // The stage event object is never ended by its position.
-    place_actor(stage_event, 0x6400);
-    set_field_word(stage_event, object::x, 500);
-    run_object_script(stage_event);
-    EXPECT_EQ(field_byte(stage_event, object::flags), 0x80);
+    place_actor(script_stage_event, 0x6400);
+    set_field_word(script_stage_event, object::x, 500);
+    run_object_script(script_stage_event);
+    EXPECT_EQ(field_byte(script_stage_event, object::flags), 0x80);
 }
 
 TEST_F(StoryScripts, AnEndedScriptFreesOnlyItselfAndItsLinkInTheParent)
@@ -488,14 +488,14 @@ TEST_F(StoryScripts, TheStageEventObjectRunsThePlayersWhileTheyAreReady)
         place_script_bytes(0x6410, {0x0B, 0x08, 0x00, 0x07, 0x05});
         place_script_bytes(0x6420, {0x0B, 0x09, 0x00, 0x07, 0x05});
         story_bench_load();
-        place_actor(stage_event, goes_on_at, 3);
+        place_actor(script_stage_event, goes_on_at, 3);
         place_actor(actor, 0x6420);
-        set_field_word(stage_event, 0x43, actor);
+        set_field_word(script_stage_event, 0x43, actor);
         place_object(player_slot(0), {{object::flags, 4}, {object::variant, 7}, {object::x, 100}});
         place_object(player_slot(1), {{object::variant, 7}});
         place_actor(0x4AA0, 0x6410);
         board_write(0x184E, ready);
-        run_object_script(stage_event);
+        run_object_script(script_stage_event);
         EXPECT_EQ(queued_sounds(), ready ? (Sounds{0x0900, 0x0700, 0x0800}) : (Sounds{0x0900}));
         EXPECT_EQ(field_byte(player_object(0), object::flags), ready ? 0x80 : 4);
         EXPECT_EQ(field_byte(player_object(1), object::flags), 0);
@@ -518,9 +518,9 @@ TEST_F(StoryScripts, TheStageEventObjectsEndGivesThePlayersBack)
         for (uint16_t offset = 0x1C; offset <= 0x5A; ++offset) field_byte(player, offset) = 0xAA;
         place_object(static_cast<uint16_t>(player_slot(n) + 1), {{object::flags, 0x80}, {object::variant, 0x33}});
     }
-    run_object_script(stage_event);
+    run_object_script(script_stage_event);
     EXPECT_EQ(ram_byte(ram::step_busy), 0);
-    EXPECT_EQ(field_byte(stage_event, object::flags), 0);
+    EXPECT_EQ(field_byte(script_stage_event, object::flags), 0);
     for (uint16_t at = 0x184B; at <= 0x185A; ++at) {
         bool cleared = at == 0x184B || at == 0x184E || (at >= 0x1852 && at <= 0x1859);
         EXPECT_EQ(board_read(at), cleared ? 0 : 0x5A) << std::hex << at;
@@ -549,15 +549,15 @@ TEST_F(StoryScripts, TheStageEventObjectsEndGivesThePlayersBack)
     // theirs; the link words stay.
     SetUp();
     place_script_bytes(0x6500, {0xFF});
-    place_actor(stage_event, 0x6500);
-    set_field_word(stage_event, 0x43, 0x52E0);
+    place_actor(script_stage_event, 0x6500);
+    set_field_word(script_stage_event, 0x43, 0x52E0);
     place_object(list_1_slot(1), {{object::flags, 0x80}});
     set_field_word(0x52E0, 0x49, 0x5340);
     place_object(list_1_slot(2), {{object::flags, 0x80}});
-    run_object_script(stage_event);
+    run_object_script(script_stage_event);
     EXPECT_EQ(field_byte(0x52E0, object::flags), 0);
     EXPECT_EQ(field_byte(0x5340, object::flags), 0);
-    EXPECT_EQ(field_word(stage_event, 0x43), 0x52E0);
+    EXPECT_EQ(field_word(script_stage_event, 0x43), 0x52E0);
 }
 
 // An opcode with no operation stops the turn without its end: no link

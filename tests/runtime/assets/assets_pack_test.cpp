@@ -119,7 +119,7 @@ Bytes expected_small_pack(uint32_t hash)
     return b;
 }
 
-Bytes read_file(const fs::path& path)
+Bytes read_pack_file(const fs::path& path)
 {
     Bytes bytes;
     std::FILE* f = std::fopen(path.string().c_str(), "rb");
@@ -248,7 +248,7 @@ TEST_F(PackTest, WrittenPackIsTheFormatAndReadsBackByteIdentically)
 {
     load_layout_pieces(target);
     ASSERT_EQ(write_assets_pack(path("quorbles.assets").c_str()), nullptr);
-    const Bytes written = read_file(folder / "quorbles.assets");
+    const Bytes written = read_pack_file(folder / "quorbles.assets");
     EXPECT_EQ(written, expected_small_pack(described_hash(small_layout)));
     EXPECT_TRUE(is_assets_pack_file(path("quorbles.assets").c_str()));
     EXPECT_FALSE(fs::exists(folder / "quorbles.assets.tmp"));
@@ -274,7 +274,7 @@ TEST_F(PackTest, WrittenPackIsTheFormatAndReadsBackByteIdentically)
     EXPECT_EQ(program_piece_byte(0x102), nullptr);
 
     ASSERT_EQ(write_assets_pack(path("again.assets").c_str()), nullptr);
-    EXPECT_EQ(read_file(folder / "again.assets"), written);
+    EXPECT_EQ(read_pack_file(folder / "again.assets"), written);
 }
 
 TEST_F(PackTest, BuiltInLayoutRoundTripAndBlockSizes)
@@ -283,7 +283,7 @@ TEST_F(PackTest, BuiltInLayoutRoundTripAndBlockSizes)
     AssetsTarget running = assets_running_target();
     load_layout_pieces(running);
     ASSERT_EQ(write_assets_pack(path("quorbles.assets").c_str()), nullptr);
-    const Bytes written = read_file(folder / "quorbles.assets");
+    const Bytes written = read_pack_file(folder / "quorbles.assets");
     // 64 program banks of 8 KiB, the sound program's fixed part and six
     // banks (0x20000 bytes), the other four regions whole.
     const size_t expected = 12 + (4 + 8 * 64 + 0x80000) + (4 + 8 * 7 + 0x20000) + (4 + 8 + 0x100000) +
@@ -302,7 +302,7 @@ TEST_F(PackTest, BuiltInLayoutRoundTripAndBlockSizes)
     ASSERT_EQ(read_assets_pack(path("quorbles.assets").c_str(), &running), nullptr);
     EXPECT_EQ(sprites_region[0x123456], piece_byte(region_sprites, 0x123456));
     ASSERT_EQ(write_assets_pack(path("again.assets").c_str()), nullptr);
-    EXPECT_EQ(read_file(folder / "again.assets"), written);
+    EXPECT_EQ(read_pack_file(folder / "again.assets"), written);
 
     // The pack read into the running regions: every region's first and
     // last bytes and one inside, the program and sound bytes through their
@@ -517,7 +517,7 @@ TEST_F(PackTest, FailedWriteKeepsTheOldPackAndLeavesNoTemporaryFile)
     {
         const TakenTemporaryNames taken(path("quorbles.assets"));
         EXPECT_STREQ(write_assets_pack(path("quorbles.assets").c_str()), cannot);
-        EXPECT_EQ(read_file(folder / "quorbles.assets"), old);
+        EXPECT_EQ(read_pack_file(folder / "quorbles.assets"), old);
     }
 
     // A folder in the pack's place cannot be replaced; the temporary file goes.
@@ -527,7 +527,7 @@ TEST_F(PackTest, FailedWriteKeepsTheOldPackAndLeavesNoTemporaryFile)
 
     // A good write replaces the old pack whole.
     ASSERT_EQ(write_assets_pack(path("quorbles.assets").c_str()), nullptr);
-    EXPECT_EQ(read_file(folder / "quorbles.assets"), expected_small_pack(described_hash(small_layout)));
+    EXPECT_EQ(read_pack_file(folder / "quorbles.assets"), expected_small_pack(described_hash(small_layout)));
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());

@@ -16,7 +16,7 @@ using namespace assets_support;
 
 namespace {
 
-void put_u32(Bytes& b, size_t at, uint32_t value)
+void set_u32(Bytes& b, size_t at, uint32_t value)
 {
     for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(value >> (8 * i));
 }
@@ -40,8 +40,8 @@ Bytes archive_of(const Bytes& body, const Bytes& database)
     a.resize(32, 0);
     put_u64(a, 12, body.size());
     put_u64(a, 20, database.size());
-    put_u32(a, 28, crc32(database.data(), database.size()));
-    put_u32(a, 8, crc32(a.data() + 12, 20));
+    set_u32(a, 28, crc32(database.data(), database.size()));
+    set_u32(a, 8, crc32(a.data() + 12, 20));
     return a + body + database;
 }
 
@@ -172,7 +172,7 @@ Bytes encoded_archive(const Bytes& packed, const Bytes& unpack_size, const Bytes
 Bytes crc_piece(const Bytes& bytes)
 {
     Bytes piece = {0x0A, 0x01, 0, 0, 0, 0};
-    put_u32(piece, 2, crc32(bytes.data(), bytes.size()));
+    set_u32(piece, 2, crc32(bytes.data(), bytes.size()));
     return piece;
 }
 

@@ -396,18 +396,18 @@ TEST_F(BoardBus, ControlPortSetsVideoBankFirqEnableAndLatch)
     }
 }
 
-std::vector<std::string> hook_calls;
+std::vector<std::string> bus_hook_calls;
 
 TEST_F(BoardBus, SoundInterruptPortCountsThenCatchesUpThenInterrupts)
 {
-    hook_calls.clear();
-    board.sound_catch_up_hook = [] { hook_calls.push_back("catch up " + std::to_string(board.sound_interrupt_count)); };
-    board.sound_irq_hook = [] { hook_calls.push_back("irq " + std::to_string(board.sound_interrupt_count)); };
+    bus_hook_calls.clear();
+    board.sound_catch_up_hook = [] { bus_hook_calls.push_back("catch up " + std::to_string(board.sound_interrupt_count)); };
+    board.sound_irq_hook = [] { bus_hook_calls.push_back("irq " + std::to_string(board.sound_interrupt_count)); };
     board.tile_ram[0x1FC4] = 0x77;
     EXPECT_EQ(board_read(0x1FC4), 0);
     EXPECT_EQ(board_read(0x1FC4), 0);
     std::vector<std::string> expected = {"catch up 1", "irq 1", "catch up 2", "irq 2"};
-    EXPECT_EQ(hook_calls, expected);
+    EXPECT_EQ(bus_hook_calls, expected);
     EXPECT_EQ(board.sound_interrupt_count, 2u);
     // Without hooks it still counts.
     board.sound_catch_up_hook = nullptr;
@@ -418,10 +418,10 @@ TEST_F(BoardBus, SoundInterruptPortCountsThenCatchesUpThenInterrupts)
 
 TEST_F(BoardBus, SoundLatchesCatchUpFirst)
 {
-    hook_calls.clear();
+    bus_hook_calls.clear();
     // The catch-up may answer: the read sees its reply.
     board.sound_catch_up_hook = [] {
-        hook_calls.push_back("catch up, command " + std::to_string(board.command_latches[0]) + "/" +
+        bus_hook_calls.push_back("catch up, command " + std::to_string(board.command_latches[0]) + "/" +
                              std::to_string(board.command_latches[1]));
         board.reply_latches[0] = 0x40;
         board.reply_latches[1] = 0x41;
@@ -434,7 +434,7 @@ TEST_F(BoardBus, SoundLatchesCatchUpFirst)
     EXPECT_EQ(board.command_latches[1], 0x22);
     std::vector<std::string> expected = {"catch up, command 0/0", "catch up, command 0/0", "catch up, command 0/0",
                                          "catch up, command 33/0"};
-    EXPECT_EQ(hook_calls, expected);
+    EXPECT_EQ(bus_hook_calls, expected);
     // Tile RAM under the latches stays as it was.
     EXPECT_EQ(board.tile_ram[0x1FC6], 0);
     EXPECT_EQ(board.tile_ram[0x1FC7], 0);

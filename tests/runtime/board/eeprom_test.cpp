@@ -27,12 +27,12 @@ constexpr uint32_t address_ewds = 0x000;   // top two address bits 00
 constexpr uint32_t address_eral = 0x100;   // 10
 constexpr uint32_t address_ewen = 0x180;   // 11
 
-int hook_calls;
+int eeprom_hook_calls;
 uint8_t byte_5_seen_by_hook;
 
-void counting_hook()
+void counting_eeprom_hook()
 {
-    hook_calls += 1;
+    eeprom_hook_calls += 1;
     byte_5_seen_by_hook = board.eeprom[5];
 }
 
@@ -144,8 +144,8 @@ struct Eeprom : testing::Test {
         board_reset();
         board.polling_advances_time = 1;   // as a running program has it
         board_write(0x1FC2, video_control_shadow);
-        hook_calls = 0;
-        eeprom_write_hook = counting_hook;
+        eeprom_hook_calls = 0;
+        eeprom_write_hook = counting_eeprom_hook;
     }
     void TearDown() override
     {
@@ -177,7 +177,7 @@ TEST_F(Eeprom, ReadGivesTheByteAtTheLowSevenAddressBits)
         EXPECT_EQ(read_byte(c.address), board.eeprom[c.byte_index]) << std::hex << c.address;
         EXPECT_EQ(board.eeprom_protocol.state, 0);
     }
-    EXPECT_EQ(hook_calls, 0);
+    EXPECT_EQ(eeprom_hook_calls, 0);
 }
 
 TEST_F(Eeprom, ReadShowsADummyZeroThenTheBitsThenOnes)
@@ -221,14 +221,14 @@ TEST_F(Eeprom, WriteNeedsWriteEnable)
 {
     write_command(5, 0x42);
     EXPECT_EQ(board.eeprom[5], 5 * 3 + 1);
-    EXPECT_EQ(hook_calls, 0);
+    EXPECT_EQ(eeprom_hook_calls, 0);
     EXPECT_TRUE(ready());
 
     special(address_ewen);
     EXPECT_EQ(board.eeprom_protocol.write_protected, 0);
     write_command(5, 0x42);
     EXPECT_EQ(board.eeprom[5], 0x42);
-    EXPECT_EQ(hook_calls, 1);
+    EXPECT_EQ(eeprom_hook_calls, 1);
     EXPECT_EQ(byte_5_seen_by_hook, 0x42);   // the hook runs after the byte is written
     wait_ready();
 
@@ -240,7 +240,7 @@ TEST_F(Eeprom, WriteNeedsWriteEnable)
     EXPECT_EQ(board.eeprom_protocol.write_protected, 1);
     write_command(5, 0x44);
     EXPECT_EQ(board.eeprom[5], 0x43);
-    EXPECT_EQ(hook_calls, 2);
+    EXPECT_EQ(eeprom_hook_calls, 2);
     EXPECT_EQ(read_byte(5), 0x43);
 }
 
@@ -252,7 +252,7 @@ TEST_F(Eeprom, OpcodeZeroWithTopBits01DoesNothing)
     special(address_ewds);
     special(0x0FF);
     EXPECT_EQ(board.eeprom_protocol.write_protected, 1);
-    EXPECT_EQ(hook_calls, 0);
+    EXPECT_EQ(eeprom_hook_calls, 0);
     for (int i = 0; i < 128; ++i) EXPECT_EQ(board.eeprom[i], static_cast<uint8_t>(i * 3 + 1));
 }
 
@@ -284,7 +284,7 @@ TEST_F(Eeprom, WriteAddressesFoldToSevenBitsAndOpcode3WritesLike1)
         special(address_ewen);
         write_command(c.address, c.byte, c.opcode);
         writes += 1;
-        EXPECT_EQ(hook_calls, writes);
+        EXPECT_EQ(eeprom_hook_calls, writes);
         before[c.byte_index] = c.byte;
         EXPECT_EQ(std::vector<uint8_t>(board.eeprom, board.eeprom + 128), before);
         wait_ready();
@@ -297,7 +297,7 @@ TEST_F(Eeprom, GameStyleWriteThenRead)
     const uint8_t bytes[] = {0x00, 0xFF, 0xA5, 0x5A, 0x01, 0x80};
     for (int i = 0; i < 6; ++i) write_byte(static_cast<uint32_t>(100 + i), bytes[i]);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(read_byte(static_cast<uint32_t>(100 + i)), bytes[i]);
-    EXPECT_EQ(hook_calls, 6);
+    EXPECT_EQ(eeprom_hook_calls, 6);
     EXPECT_EQ(board.eeprom_protocol.write_protected, 1);
     EXPECT_EQ(board.control_latch, video_control_shadow);
     EXPECT_EQ(board.video_bank, 0);
@@ -311,7 +311,7 @@ TEST_F(Eeprom, DeselectMidWriteLeavesTheByte)
     end_command();
     EXPECT_EQ(board.eeprom_protocol.state, 0);
     EXPECT_EQ(board.eeprom[7], 7 * 3 + 1);
-    EXPECT_EQ(hook_calls, 0);
+    EXPECT_EQ(eeprom_hook_calls, 0);
     EXPECT_TRUE(ready());
     // The chip takes the next command at once.
     write_command(7, 0x99);
@@ -321,12 +321,12 @@ TEST_F(Eeprom, DeselectMidWriteLeavesTheByte)
 TEST_F(Eeprom, EraseAllNeedsWriteEnable)
 {
     special(address_eral);
-    EXPECT_EQ(hook_calls, 0);
+    EXPECT_EQ(eeprom_hook_calls, 0);
     EXPECT_EQ(board.eeprom[0], 1);
     EXPECT_TRUE(ready());
     special(address_ewen);
     special(address_eral | 0x35);
-    EXPECT_EQ(hook_calls, 1);
+    EXPECT_EQ(eeprom_hook_calls, 1);
     EXPECT_EQ(byte_5_seen_by_hook, 0xFF);   // after the erase
     for (int i = 0; i < 128; ++i) EXPECT_EQ(board.eeprom[i], 0xFF) << i;
     EXPECT_FALSE(ready());
@@ -385,7 +385,7 @@ TEST_F(Eeprom, ACommandWhileBusyIsRefused)
     EXPECT_EQ(read_byte(4), 0xFF);
     write_command(4, 0x3D);
     EXPECT_EQ(board.eeprom[4], 0x3C);
-    EXPECT_EQ(hook_calls, 1);
+    EXPECT_EQ(eeprom_hook_calls, 1);
     wait_ready();
     EXPECT_EQ(read_byte(4), 0x3C);
 }
@@ -403,7 +403,7 @@ TEST_F(Eeprom, DoneStateWaitsForDeselect)
     clock_bits(0xFF, 8);
     EXPECT_EQ(board.eeprom_protocol.state, 5);
     EXPECT_EQ(board.eeprom[2], 0x81);
-    EXPECT_EQ(hook_calls, 1);
+    EXPECT_EQ(eeprom_hook_calls, 1);
     end_command();
     EXPECT_EQ(board.eeprom_protocol.state, 0);
 }

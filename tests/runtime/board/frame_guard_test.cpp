@@ -17,7 +17,7 @@ namespace {
 // four for every one of a board frame's 0xC600 cycles.
 constexpr uint32_t pass_limit = 202752;
 
-void set_ram(uint16_t address, uint8_t value)
+void poke_ram(uint16_t address, uint8_t value)
 {
     *ram_byte_pointer(address) = value;
 }
@@ -32,9 +32,9 @@ void count_frame()
 // read pointer outside work RAM, as a damaged state or a poke leaves it).
 void main_loop_slot(bool empty)
 {
-    set_ram(0x4942, empty ? 0x49 : 0xFF);
-    set_ram(0x4943, empty ? 0x44 : 0xFE);
-    set_ram(0x4944, 0xFF);
+    poke_ram(0x4942, empty ? 0x49 : 0xFF);
+    poke_ram(0x4943, empty ? 0x44 : 0xFE);
+    poke_ram(0x4944, 0xFF);
 }
 
 struct FrameGuard : testing::Test {
@@ -79,7 +79,7 @@ struct SpinCase {
 
 const SpinCase spin_cases[] = {
     {"main loop, read pointer at FFFE", wait_main_loop, [] { main_loop_slot(false); }, "reset_and_main_loop"},
-    {"first frame, frame_done never set", wait_first_frame, [] { set_ram(0x4856, 0); }, "reset_and_main_loop"},
+    {"first frame, frame_done never set", wait_first_frame, [] { poke_ram(0x4856, 0); }, "reset_and_main_loop"},
     {"service switch never held", wait_service_switch, [] { board.test_port = 0xCF; }, "reset_and_main_loop"},
     {"a wait of no program address", 0x1234, [] {}, "that waits"},
 };
@@ -187,10 +187,10 @@ TEST_F(FrameGuard, InterruptEntriesCountWithTheFramesWaits)
 
 // End signals ---------------------------------------------------------------
 
-int hook_calls;
-void counting_hook()
+int guard_hook_calls;
+void counting_guard_hook()
 {
-    hook_calls += 1;
+    guard_hook_calls += 1;
 }
 
 // Puts back the signals' actions of the test program.
@@ -225,8 +225,8 @@ TEST_F(FrameGuard, ASignalEndsTheRunAtTheNextWaitOrInterruptEntry)
         ASSERT_EQ(spin(wait_main_loop, 1000), -1);
         ASSERT_EQ(std::raise(c.signal_number), 0);
         EXPECT_EQ(end_signal_caught.load(), c.signal_number);
-        end_run_hook = counting_hook;
-        hook_calls = 0;
+        end_run_hook = counting_guard_hook;
+        guard_hook_calls = 0;
         handler_runs = 0;
         program_entries = {nullptr, nullptr, [] {
                                handler_runs += 1;
@@ -244,7 +244,7 @@ TEST_F(FrameGuard, ASignalEndsTheRunAtTheNextWaitOrInterruptEntry)
         EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(c.name) + ": the run ends at frame 7\n");
         // The host quits, as when its window is closed.
         EXPECT_EQ(code, 0);
-        EXPECT_EQ(hook_calls, 1);
+        EXPECT_EQ(guard_hook_calls, 1);
         EXPECT_EQ(handler_runs, 0u);
         // Taken once: the run goes on when a harness catches the leave.
         EXPECT_EQ(end_signal_caught.load(), 0);

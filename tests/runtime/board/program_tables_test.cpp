@@ -562,8 +562,6 @@ TEST_F(ProgramTablesTest, SoundTablesWithoutAHookPointIntoTheRegion)
     for (const SoundRow& row : sound_rows) EXPECT_EQ(row.global->first, sound_image.bytes.data() + row.offset) << row.name;
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Reads of a loaded table stay inside its copy.
 
@@ -671,3 +669,5 @@ TEST_F(ProgramTablesTest, SoundTableReadsStayInsideTheirCopy)
               "The sound program stopped: it read its table note_codes at element 29172 of width 1, outside its "
               "copy (bytes -0 to 29171), at 08004 (frame 9)\n");
 }
+
+}  // namespace

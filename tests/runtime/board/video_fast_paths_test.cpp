@@ -151,11 +151,6 @@ TEST_F(VideoFastPaths, BusyScenesComposeAsThePlainPathsDo)
     }
 }
 
-uint16_t to_red(uint16_t)
-{
-    return 0x001F;
-}
-
 // A graphic override with tile rectangles and nothing for the sprites.
 GraphicOverride tile_override(const GraphicOverrideRect* rects, uint32_t count)
 {

@@ -15,6 +15,12 @@
 #include "runtime/board/video.h"
 #include "runtime/board/video_renderer.h"
 
+// A colour callback that turns every colour pure red.
+inline uint16_t to_red(uint16_t)
+{
+    return 0x001F;
+}
+
 struct VideoFixture : ::testing::Test {
     std::vector<uint8_t> tiles = std::vector<uint8_t>(tiles_region_size);
     std::vector<uint8_t> sprites = std::vector<uint8_t>(sprites_region_size);

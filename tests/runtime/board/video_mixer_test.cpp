@@ -174,7 +174,6 @@ TEST_F(VideoMixer, LinesConvertCodeByCodeWhereFlagsOrHighlightsAppear)
     for (int i = 0; i < 9; ++i) EXPECT_EQ(out[i], expected[i]) << i;
 }
 
-uint16_t to_red(uint16_t) { return 0x001F; }
 uint16_t to_green(uint16_t) { return 0x03E0; }
 uint16_t same_colour(uint16_t colour) { return colour; }
 

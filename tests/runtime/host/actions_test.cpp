@@ -19,7 +19,7 @@ namespace {
 
 const char bad_action[] = "An action is not one of up, down, left, right, accept, back, start, pause, dump.";
 
-std::unique_ptr<ActionsFile> read_text(const std::string& text, const char** error = nullptr)
+std::unique_ptr<ActionsFile> read_actions(const std::string& text, const char** error = nullptr)
 {
     auto file = std::make_unique<ActionsFile>();
     const char* e = read_actions_text(text.data(), text.size(), file.get());
@@ -55,7 +55,7 @@ TEST(ActionsFile, Lines)
         {"18446744073709551615 up\n", UINT64_MAX, action_up, 0, 0},
     };
     for (const Case& c : cases) {
-        auto file = read_text(c.line);
+        auto file = read_actions(c.line);
         ASSERT_EQ(file->count, 1) << c.line;
         const ActionEntry& e = file->entries[0];
         EXPECT_EQ(e.frame, c.frame) << c.line;
@@ -65,10 +65,10 @@ TEST(ActionsFile, Lines)
     }
     // Skipped: comments, lines of fewer than two fields, frames that are no
     // number.
-    auto skipped = read_text("#5 up\n5\n\n   \nup 5\n-5 up\n18446744073709551616 up\nx y\n");
+    auto skipped = read_actions("#5 up\n5\n\n   \nup 5\n-5 up\n18446744073709551616 up\nx y\n");
     EXPECT_EQ(skipped->count, 0);
     // Entries stay in file order.
-    auto order = read_text("9 up\n3 down\n3 left\n");
+    auto order = read_actions("9 up\n3 down\n3 left\n");
     ASSERT_EQ(order->count, 3);
     EXPECT_EQ(order->entries[0].frame, 9u);
     EXPECT_EQ(order->entries[2].action, action_left);
@@ -78,7 +78,7 @@ TEST(ActionsFile, Messages)
 {
     const char* error = nullptr;
     for (const char* text : {"5 jump\n", "5 Up\n", "1 up\n5 wiggle 2\n", "5 upupupupupupupupupupupupupupupupup\n"}) {
-        read_text(text, &error);
+        read_actions(text, &error);
         ASSERT_NE(error, nullptr) << text;
         EXPECT_STREQ(error, bad_action) << text;
     }
@@ -106,7 +106,7 @@ TEST(ActionsFile, KeepsTheFirst4096Entries)
     for (int i = 0; i < 5000; ++i) text += std::to_string(i) + " up\n";
     // A bad line after the 4096th is never read.
     text += "6000 wiggle\n";
-    auto file = read_text(text);
+    auto file = read_actions(text);
     EXPECT_EQ(file->count, 4096);
     EXPECT_EQ(file->entries[4095].frame, 4095u);
 }
@@ -116,7 +116,7 @@ TEST(ActionsFile, LinesLongerThan255CharactersAreTakenInPieces)
     // The first 255 characters are one line (a comment here); the rest is
     // read as a line of its own.
     std::string text = "#" + std::string(254, ' ') + "5 up 3\n";
-    auto file = read_text(text);
+    auto file = read_actions(text);
     ASSERT_EQ(file->count, 1);
     EXPECT_EQ(file->entries[0].frame, 5u);
     EXPECT_EQ(file->entries[0].player, 2);
@@ -152,7 +152,7 @@ protected:
 
 TEST_F(ActionsPlay, DirectionsAndButtons)
 {
-    auto file = read_text("5 up\n5 up 2\n5 up 9\n5 right 4\n5 accept 3\n5 back 3\n5 down\n5 left\n5 right\n"
+    auto file = read_actions("5 up\n5 up 2\n5 up 9\n5 right 4\n5 accept 3\n5 back 3\n5 down\n5 left\n5 right\n"
                           "5 accept\n5 back\n5 dump\n6 left 1\n");
     Played p = play(file.get(), 5);
     EXPECT_EQ(p.menu, 0x3F);
@@ -170,7 +170,7 @@ TEST_F(ActionsPlay, DirectionsAndButtons)
 
 TEST_F(ActionsPlay, EarlierEntriesArePassedOverAndLaterOnesWait)
 {
-    auto file = read_text("3 up\n5 down\n9 left\n");
+    auto file = read_actions("3 up\n5 down\n9 left\n");
     Played p = play(file.get(), 5);
     EXPECT_EQ(p.menu, 0x02);
     EXPECT_EQ(file->next, 2);
@@ -186,11 +186,11 @@ TEST_F(ActionsPlay, EarlierEntriesArePassedOverAndLaterOnesWait)
 
 TEST_F(ActionsPlay, StartPresses)
 {
-    auto file = read_text("4 start\n4 start 3\n4 start 9\n");
+    auto file = read_actions("4 start\n4 start 3\n4 start 9\n");
     Played p = play(file.get(), 4);
     EXPECT_EQ(p.starts, 0x05);
     // A start press that pauses ends the frame's entries.
-    file = read_text("4 start 2\n4 up 1\n5 down 1\n");
+    file = read_actions("4 start 2\n4 up 1\n5 down 1\n");
     start_pauses_player[1] = true;
     p = play(file.get(), 4);
     EXPECT_EQ(p.starts, 0x02);
@@ -203,12 +203,12 @@ TEST_F(ActionsPlay, StartPresses)
 
 TEST_F(ActionsPlay, PauseAndThePauseMenusEntries)
 {
-    auto file = read_text("7 pause\n7 down\n7 dump\n7 accept\n8 up\n");
+    auto file = read_actions("7 pause\n7 down\n7 dump\n7 accept\n8 up\n");
     // Not allowed: the pause is ignored and the frame goes on.
     Played p = play(file.get(), 7);
     EXPECT_FALSE(p.pause);
     EXPECT_EQ(p.menu, 0x12);
-    file = read_text("7 pause\n7 down\n7 dump\n7 accept\n8 up\n");
+    file = read_actions("7 pause\n7 down\n7 dump\n7 accept\n8 up\n");
     pause_allowed = true;
     p = play(file.get(), 7);
     EXPECT_TRUE(p.pause);

@@ -185,6 +185,7 @@ TEST(HashLines, EachLineGoesToItsOwnFile)
     board_reset();
     // A known picture in the runtime's frame.
     uint32_t* frame = const_cast<uint32_t*>(board_frame_pixels());
+    const std::vector<uint32_t> frame_before(frame, frame + 320 * 224);   // put back at the end for the tests after
     std::vector<uint8_t> bytes(320 * 224 * 3, 0);
     for (int i = 0; i < 320 * 224; ++i) {
         frame[i] = 0x00102030u + static_cast<uint32_t>(i % 5);
@@ -216,6 +217,7 @@ TEST(HashLines, EachLineGoesToItsOwnFile)
     std::snprintf(expected, sizeof expected, "77 %016llx\n", static_cast<unsigned long long>(board_state_hash()));
     EXPECT_EQ(file_text(lan), expected);
     for (std::FILE* f : {hashes, video, sound, lan}) std::fclose(f);
+    std::copy(frame_before.begin(), frame_before.end(), frame);
 }
 
 }  // namespace

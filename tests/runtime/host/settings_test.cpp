@@ -87,7 +87,7 @@ bool same_fields(const Settings& a, const Settings& b)
            a.tobbo_shirt == b.tobbo_shirt && a.travix_code == b.travix_code && std::strcmp(a.name, b.name) == 0;
 }
 
-std::string read_text(const fs::path& path)
+std::string read_file_text(const fs::path& path)
 {
     std::string text;
     std::FILE* f = std::fopen(path.string().c_str(), "rb");
@@ -98,7 +98,7 @@ std::string read_text(const fs::path& path)
     return text;
 }
 
-void write_text(const fs::path& path, const std::string& text)
+void write_file_text(const fs::path& path, const std::string& text)
 {
     std::FILE* f = std::fopen(path.string().c_str(), "wb");
     ASSERT_NE(f, nullptr);
@@ -168,7 +168,7 @@ TEST_F(SettingsTest, DefaultsWriteTheGamesText)
 {
     use_ini();
     ASSERT_TRUE(write_settings_path(settings_path, default_settings()));
-    EXPECT_EQ(read_text(ini()), default_text);
+    EXPECT_EQ(read_file_text(ini()), default_text);
 }
 
 TEST_F(SettingsTest, EveryKeyWrittenAndReadBack)
@@ -193,7 +193,7 @@ TEST_F(SettingsTest, EveryKeyWrittenAndReadBack)
         expected.replace(at, std::strlen(from), to);
     }
     expected += "; name: this device's in MULTIPLAYER's rooms\nname=HOME-2 .X\n";
-    EXPECT_EQ(read_text(ini()), expected);
+    EXPECT_EQ(read_file_text(ini()), expected);
 
     read_settings_file();
     EXPECT_TRUE(same_fields(settings, changed_settings()));
@@ -295,7 +295,7 @@ TEST_F(SettingsTest, LinesAndTheirValues)
         Settings got = read_lines(std::string(c.line) + "\n");
         EXPECT_TRUE(same_fields(got, expected));
         // The same through a file, with Windows line ends.
-        write_text(ini(), std::string(c.line) + "\r\n");
+        write_file_text(ini(), std::string(c.line) + "\r\n");
         got = default_settings();
         ASSERT_TRUE(read_settings_path(ini().string().c_str(), &got));
         EXPECT_TRUE(same_fields(got, expected));
@@ -324,7 +324,7 @@ TEST_F(SettingsTest, LongLinesAreReadInPiecesOf127)
     EXPECT_EQ(got.volume, 2);
     got = read_lines("; " + std::string(124, 'x') + "lives=6\n");
     EXPECT_EQ(got.lives, 2);
-    write_text(ini(), comment + "lives=6\n");
+    write_file_text(ini(), comment + "lives=6\n");
     got = default_settings();
     ASSERT_TRUE(read_settings_path(ini().string().c_str(), &got));
     EXPECT_EQ(got.lives, 6);
@@ -346,15 +346,15 @@ TEST_F(SettingsTest, WrittenOnlyAfterAChange)
     settings_write_step(false);
     EXPECT_EQ(settings.settings_changed, 0);
     EXPECT_EQ(applied, 1);
-    const std::string written = read_text(ini());
+    const std::string written = read_file_text(ini());
     EXPECT_NE(written.find("\nvolume=8\n"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder / "quorbles.ini.tmp"));
 
     // No change: the file is not touched, even when it differs.
-    write_text(ini(), "volume=1\n");
+    write_file_text(ini(), "volume=1\n");
     settings.volume = 9;
     settings_write_step(false);
-    EXPECT_EQ(read_text(ini()), "volume=1\n");
+    EXPECT_EQ(read_file_text(ini()), "volume=1\n");
     EXPECT_EQ(applied, 1);
 }
 
@@ -393,29 +393,29 @@ TEST_F(SettingsTest, LauncherFullScreenIsNotWrittenAsFullScreen)
     settings.full_screen = 1;
     settings.settings_changed = 1;
     settings_write_step(false);
-    EXPECT_NE(read_text(ini()).find("\nfull_screen=0\n"), std::string::npos);
+    EXPECT_NE(read_file_text(ini()).find("\nfull_screen=0\n"), std::string::npos);
     EXPECT_TRUE(launcher_full_screen);
     // F11 twice: off (the launcher's wish ends), then on again.
     settings.full_screen = 0;
     settings.settings_changed = 1;
     settings_write_step(false);
-    EXPECT_NE(read_text(ini()).find("\nfull_screen=0\n"), std::string::npos);
+    EXPECT_NE(read_file_text(ini()).find("\nfull_screen=0\n"), std::string::npos);
     EXPECT_FALSE(launcher_full_screen);
     settings.full_screen = 1;
     settings.settings_changed = 1;
     settings_write_step(false);
-    EXPECT_NE(read_text(ini()).find("\nfull_screen=1\n"), std::string::npos);
+    EXPECT_NE(read_file_text(ini()).find("\nfull_screen=1\n"), std::string::npos);
 }
 
 TEST_F(SettingsTest, FailedWriteKeepsTheOldFile)
 {
     use_ini();
-    write_text(ini(), "window_scale=6\n");
+    write_file_text(ini(), "window_scale=6\n");
     {
         const TakenTemporaryNames taken(ini().string());
         settings.settings_changed = 1;
         settings_write_step(false);
-        EXPECT_EQ(read_text(ini()), "window_scale=6\n");
+        EXPECT_EQ(read_file_text(ini()), "window_scale=6\n");
     }
 
     EXPECT_FALSE(write_settings_path((folder / "missing" / "quorbles.ini").string().c_str(), settings));
@@ -427,7 +427,7 @@ TEST_F(SettingsTest, FailedWriteKeepsTheOldFile)
     EXPECT_EQ(left, (std::vector<std::string>{"quorbles.ini", "taken.ini"}));
 
     ASSERT_TRUE(write_settings_path(settings_path, settings));
-    EXPECT_EQ(read_text(ini()), default_text);
+    EXPECT_EQ(read_file_text(ini()), default_text);
 }
 
 TEST(WindowSettings, WideAutoFromTheScreensShape)
