@@ -19,10 +19,14 @@
 #define FM_X86_VECTOR 1
 // (GCC 12's AVX-512 headers start some results from an undefined value,
 // which its uninitialised-use warning takes for a fault.)
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 #define FM_VECTOR_CODE __attribute__((target("avx512f,avx512bw")))
 #define FM_VECTOR_INLINE inline __attribute__((target("avx512f,avx512bw"), always_inline))
 #else
