@@ -32,6 +32,23 @@ void BM_SoundBoot(benchmark::State& state)
 }
 BENCHMARK(BM_SoundBoot)->Unit(benchmark::kMillisecond);
 
+// Makes song `song` (demo_song or full_song) and runs the board from
+// power-on to the frame where the song starts, `frame` counting the frames;
+// false (the benchmark skipped) when the song cannot be made.
+bool start_song(benchmark::State& state, uint8_t song, SongRun* run, int* frame)
+{
+    const std::string failure = song == full_song ? prepare_full_song() : prepare_demo_song();
+    if (!failure.empty()) {
+        state.SkipWithError("the song cannot be made");
+        return false;
+    }
+    *run = SongRun{};
+    run->song = song;
+    demo_song_run_begin(run);
+    for (*frame = 0; run->song_start_tick < 0 && *frame < 200; ++*frame) demo_song_run_frame(run, false);
+    return true;
+}
+
 // Frames from the song's start: the song's notes last about 160 frames.
 void BM_SongFrame(benchmark::State& state)
 {
@@ -40,13 +57,7 @@ void BM_SongFrame(benchmark::State& state)
     for (auto _ : state) {
         if (frame == 0 || frame >= 280) {
             state.PauseTiming();
-            if (!prepare_demo_song().empty()) {
-                state.SkipWithError("the song cannot be made");
-                break;
-            }
-            run = SongRun{};
-            demo_song_run_begin(&run);
-            for (frame = 0; run.song_start_tick < 0 && frame < 200; ++frame) demo_song_run_frame(&run, false);
+            if (!start_song(state, demo_song, &run, &frame)) break;
             state.ResumeTiming();
         }
         demo_song_run_frame(&run, false);
@@ -67,14 +78,7 @@ void BM_FullSongFrame(benchmark::State& state)
     for (auto _ : state) {
         if (frame == 0 || frame >= 5000) {
             state.PauseTiming();
-            if (!prepare_full_song().empty()) {
-                state.SkipWithError("the song cannot be made");
-                break;
-            }
-            run = SongRun{};
-            run.song = full_song;
-            demo_song_run_begin(&run);
-            for (frame = 0; run.song_start_tick < 0 && frame < 200; ++frame) demo_song_run_frame(&run, false);
+            if (!start_song(state, full_song, &run, &frame)) break;
             // Into the song's second bar, where every channel has keyed on.
             for (int i = 0; i < 30; ++i, ++frame) demo_song_run_frame(&run, false);
             demo_song_run_end();

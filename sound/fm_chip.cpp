@@ -12,6 +12,27 @@
 #include <bit>
 #include <cstring>
 
+// The block path's operator outputs have a second, vector form for x86-64
+// processors with AVX-512 (F and BW), chosen at run time; other compilers and
+// processors take the plain form only.
+#if defined(__GNUC__) && defined(__x86_64__)
+#define FM_X86_VECTOR 1
+// (GCC 12's AVX-512 headers start some results from an undefined value,
+// which its uninitialised-use warning takes for a fault.)
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#define FM_VECTOR_CODE __attribute__((target("avx512f,avx512bw")))
+#define FM_VECTOR_INLINE inline __attribute__((target("avx512f,avx512bw"), always_inline))
+#else
+#define FM_X86_VECTOR 0
+#endif
+
 // The hot routines of a sample are inlined into the clock loop.
 #if defined(_MSC_VER)
 #define FM_INLINE __forceinline
@@ -141,6 +162,54 @@ OutputTables make_output_tables() {
 }
 
 const OutputTables output_tables = make_output_tables();
+
+// The vector form's tables (see "The vector form" below).
+struct VectorTables {
+    alignas(64) uint16_t quarter[256];  // sine attenuation of phases 0-255
+    alignas(64) uint16_t power[256];    // (power | 0x400) x 4
+    bool exact;                         // both give the plain tables' every entry
+};
+
+VectorTables make_vector_tables() {
+    VectorTables t{};
+    for (uint32_t q = 0; q < 256; ++q) {
+        t.quarter[q] = output_tables.wave_offsets[q];
+        t.power[q] = static_cast<uint16_t>((fm_power_table[q] | 0x400u) * 4);
+    }
+    bool exact = true;
+    for (uint32_t x = 0; x < 1024; ++x) {
+        const uint32_t q = (x & 0x100) ? 0xFF - (x & 0xFF) : x & 0xFF;
+        const uint32_t sine = t.quarter[q];
+        exact = exact && sine <= sine_attenuation_limit &&
+                output_tables.wave_offsets[x] == sine + ((x & 0x200) ? level_span : 0);
+    }
+    for (uint32_t a = 0; a < level_span; ++a) {
+        const uint32_t shift = a >> 8;
+        const int32_t level = shift >= 16 ? 0 : t.power[a & 0xFF] >> shift;
+        exact = exact && output_tables.signed_levels[a] == level && output_tables.signed_levels[level_span + a] == -level;
+    }
+    t.exact = exact;
+    return t;
+}
+
+const VectorTables vector_tables = make_vector_tables();
+
+bool vector_form_available() {
+#if FM_X86_VECTOR
+    // Asked first during start-up, maybe before the processor's features are
+    // read in otherwise.
+    static const bool available = [] {
+        __builtin_cpu_init();
+        return vector_tables.exact && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    }();
+    return available;
+#else
+    return false;
+#endif
+}
+
+// Chosen wherever it runs; tests choose either form.
+bool vector_form = vector_form_available();
 
 // The envelope part of an operator's attenuation with the channel's AM
 // offset `am` (counted only when the operator's AM enable bit is set). The
@@ -921,8 +990,8 @@ void envelope_walk(FmOperator& op, const EnvelopeClocks& clocks, uint32_t sample
     auto fill = [out, &filled](uint32_t to, uint32_t value) {
         uint32_t held = std::min(value, out->limit);
         if (out->parts) held = std::min(out->base + held, out->limit) << out->scale;
-        uint16_t* values = out->values;
-        while (filled < to) values[filled++] = static_cast<uint16_t>(held);
+        if (to > filled) std::fill(out->values + filled, out->values + to, static_cast<uint16_t>(held));
+        filled = std::max(filled, to);
     };
     uint32_t j = 0;
     while (j < clocks.count) {
@@ -1067,9 +1136,33 @@ inline uint32_t run_end(const Runs& runs, uint32_t k, uint32_t samples) {
     return k + 1 < runs.count ? runs.start[k + 1] : samples;
 }
 
+#if FM_X86_VECTOR
+alignas(64) constexpr uint32_t lane_numbers[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
+// phase_inputs sixteen samples at once.
+FM_VECTOR_CODE uint32_t vector_phase_inputs(uint32_t phase, uint32_t step, uint32_t count, uint32_t* ph) {
+    __m512i v = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(phase)),
+                                 _mm512_mullo_epi32(_mm512_set1_epi32(static_cast<int>(step)),
+                                                    _mm512_load_si512(lane_numbers)));
+    const __m512i stride = _mm512_set1_epi32(static_cast<int>(step * 16));
+    for (uint32_t i = 0; i < count; i += 16) {
+        const uint32_t n = count - i;
+        const __mmask16 lanes = n >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << n) - 1);
+        _mm512_mask_storeu_epi32(ph + i, lanes, _mm512_srli_epi32(v, 10));
+        v = _mm512_add_epi32(v, stride);
+    }
+    return phase + step * count;
+}
+#else
+uint32_t vector_phase_inputs(uint32_t, uint32_t, uint32_t, uint32_t*) {
+    return 0;
+}
+#endif
+
 // The phase inputs of `count` samples of one step, from the phase before
 // them; returns the phase after them.
 uint32_t phase_inputs(uint32_t phase, uint32_t step, uint32_t count, uint32_t* ph) {
+    if (ph && vector_form) return vector_phase_inputs(phase, step, count, ph);
     if (ph) {
         for (uint32_t i = 0; i < count; ++i) {
             phase += step;
@@ -1199,11 +1292,167 @@ void feedback_block(FmChip* chip, FirstOperator* const* group, uint32_t samples)
     }
 }
 
+// ---- The vector form ----
+//
+// Thirty-two samples at once of the outputs that depend on no earlier
+// sample: operator 1 without feedback, and operators 2-4 of a channel without
+// the noise. Every value of these fits 16 bits (levels within 8148 in size,
+// sums of up to four of them, phase inputs taken modulo 1024), so the lanes
+// are 16 bits wide and wrap as the plain form's 32-bit sums do in their low
+// bits. The two table reads of an output are worked out instead of read:
+// the sine attenuation of a 10-bit phase from the quarter wave (its second
+// quarter mirrored, its second half negated), the level from the fraction's
+// power entry shifted right by the attenuation's whole part. Start-up checks
+// the quarter and power tables against the plain form's tables, entry by
+// entry, and keeps the vector form off if any differs.
+
+#if FM_X86_VECTOR
+
+// Entry `index` (its low 8 bits) of a 256-entry table, in each 16-bit lane:
+// four two-register permutes of 64 entries each, picked by bits 6 and 7.
+FM_VECTOR_INLINE __m512i table_entries(const uint16_t* table, __m512i index) {
+    const __m512i* rows = reinterpret_cast<const __m512i*>(table);
+    const __m512i r0 = _mm512_permutex2var_epi16(_mm512_load_si512(rows + 0), index, _mm512_load_si512(rows + 1));
+    const __m512i r1 = _mm512_permutex2var_epi16(_mm512_load_si512(rows + 2), index, _mm512_load_si512(rows + 3));
+    const __m512i r2 = _mm512_permutex2var_epi16(_mm512_load_si512(rows + 4), index, _mm512_load_si512(rows + 5));
+    const __m512i r3 = _mm512_permutex2var_epi16(_mm512_load_si512(rows + 6), index, _mm512_load_si512(rows + 7));
+    const __mmask32 bit6 = _mm512_test_epi16_mask(index, _mm512_set1_epi16(0x40));
+    const __mmask32 bit7 = _mm512_test_epi16_mask(index, _mm512_set1_epi16(0x80));
+    const __m512i low = _mm512_mask_mov_epi16(r0, bit6, r1);
+    const __m512i high = _mm512_mask_mov_epi16(r2, bit6, r3);
+    return _mm512_mask_mov_epi16(low, bit7, high);
+}
+
+// level_at in each lane: envelope part `env`, phase input x.
+FM_VECTOR_INLINE __m512i vector_level(__m512i env, __m512i x) {
+    const __mmask32 mirrored = _mm512_test_epi16_mask(x, _mm512_set1_epi16(0x100));
+    const __mmask32 negative = _mm512_test_epi16_mask(x, _mm512_set1_epi16(0x200));
+    const __m512i quarter = _mm512_and_si512(x, _mm512_set1_epi16(0xFF));
+    const __m512i q = _mm512_mask_sub_epi16(quarter, mirrored, _mm512_set1_epi16(0xFF), quarter);
+    const __m512i a = _mm512_add_epi16(table_entries(vector_tables.quarter, q), env);
+    const __m512i level = _mm512_srlv_epi16(table_entries(vector_tables.power, a), _mm512_srli_epi16(a, 8));
+    return _mm512_mask_sub_epi16(level, negative, _mm512_setzero_si512(), level);
+}
+
+// The lanes of samples i to i + 31 that are within `samples`.
+inline __mmask32 lanes_from(uint32_t i, uint32_t samples) {
+    const uint32_t n = samples - i;
+    return n >= 32 ? ~__mmask32{0} : static_cast<__mmask32>((1u << n) - 1);
+}
+
+// The inputs of an operator for the samples of `lanes` from i: the phase
+// inputs' low 16 bits and the envelope parts.
+alignas(64) constexpr uint16_t even_words[32] = {0,  2,  4,  6,  8,  10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30,
+                                                  32, 34, 36, 38, 40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60, 62};
+
+FM_VECTOR_INLINE __m512i load_phases(const OperatorInputs& o, uint32_t i, __mmask32 lanes) {
+    const __m512i low = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(lanes), o.ph + i);
+    const __m512i high = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(lanes >> 16), o.ph + i + 16);
+    return _mm512_permutex2var_epi16(low, _mm512_load_si512(even_words), high);
+}
+
+FM_VECTOR_INLINE __m512i vector_operator(const OperatorInputs& o, uint32_t i, __mmask32 lanes) {
+    return vector_level(_mm512_maskz_loadu_epi16(lanes, o.env + i), load_phases(o, i, lanes));
+}
+
+// The same with the phase input moved by half of `modulation`.
+FM_VECTOR_INLINE __m512i vector_operator(const OperatorInputs& o, uint32_t i, __mmask32 lanes, __m512i modulation) {
+    const __m512i x = _mm512_add_epi16(load_phases(o, i, lanes), _mm512_srai_epi16(modulation, 1));
+    return vector_level(_mm512_maskz_loadu_epi16(lanes, o.env + i), x);
+}
+
+template <uint32_t algorithm>
+FM_VECTOR_CODE void vector_algorithm_block(const int16_t* op1s, const OperatorInputs& o2, const OperatorInputs& o3,
+                                           const OperatorInputs& o4, uint32_t samples, int32_t* result) {
+    for (uint32_t i = 0; i < samples; i += 32) {
+        const __mmask32 lanes = lanes_from(i, samples);
+        const __m512i op1 = _mm512_maskz_loadu_epi16(lanes, op1s + i);
+        __m512i op2, op3, op4, extra = _mm512_setzero_si512();
+        if constexpr (algorithm == 0) {
+            op2 = vector_operator(o2, i, lanes, op1);
+            op3 = vector_operator(o3, i, lanes, op2);
+            op4 = vector_operator(o4, i, lanes, op3);
+        } else if constexpr (algorithm == 1) {
+            op2 = vector_operator(o2, i, lanes);
+            op3 = vector_operator(o3, i, lanes, _mm512_add_epi16(op1, op2));
+            op4 = vector_operator(o4, i, lanes, op3);
+        } else if constexpr (algorithm == 2) {
+            op2 = vector_operator(o2, i, lanes);
+            op3 = vector_operator(o3, i, lanes, op2);
+            op4 = vector_operator(o4, i, lanes, _mm512_add_epi16(op1, op3));
+        } else if constexpr (algorithm == 3) {
+            op2 = vector_operator(o2, i, lanes, op1);
+            op3 = vector_operator(o3, i, lanes);
+            op4 = vector_operator(o4, i, lanes, _mm512_add_epi16(op2, op3));
+        } else if constexpr (algorithm == 4) {
+            op2 = vector_operator(o2, i, lanes, op1);
+            op3 = vector_operator(o3, i, lanes);
+            op4 = vector_operator(o4, i, lanes, op3);
+            extra = op2;
+        } else if constexpr (algorithm == 5) {
+            op2 = vector_operator(o2, i, lanes, op1);
+            op3 = vector_operator(o3, i, lanes, op1);
+            op4 = vector_operator(o4, i, lanes, op1);
+            extra = _mm512_add_epi16(op2, op3);
+        } else if constexpr (algorithm == 6) {
+            op2 = vector_operator(o2, i, lanes, op1);
+            op3 = vector_operator(o3, i, lanes);
+            op4 = vector_operator(o4, i, lanes);
+            extra = _mm512_add_epi16(op2, op3);
+        } else {
+            op2 = vector_operator(o2, i, lanes);
+            op3 = vector_operator(o3, i, lanes);
+            op4 = vector_operator(o4, i, lanes);
+            extra = _mm512_add_epi16(op1, _mm512_add_epi16(op2, op3));
+        }
+        const __m512i sum = _mm512_add_epi16(op4, extra);
+        _mm512_mask_storeu_epi32(result + i, static_cast<__mmask16>(lanes),
+                                 _mm512_cvtepi16_epi32(_mm512_castsi512_si256(sum)));
+        _mm512_mask_storeu_epi32(result + i + 16, static_cast<__mmask16>(lanes >> 16),
+                                 _mm512_cvtepi16_epi32(_mm512_extracti64x4_epi64(sum, 1)));
+    }
+}
+
+FM_VECTOR_CODE void vector_algorithm_block(uint32_t algorithm, const int16_t* op1s, const OperatorInputs* in,
+                                           uint32_t samples, int32_t* result) {
+    switch (algorithm & 7) {
+    case 0: vector_algorithm_block<0>(op1s, in[0], in[1], in[2], samples, result); break;
+    case 1: vector_algorithm_block<1>(op1s, in[0], in[1], in[2], samples, result); break;
+    case 2: vector_algorithm_block<2>(op1s, in[0], in[1], in[2], samples, result); break;
+    case 3: vector_algorithm_block<3>(op1s, in[0], in[1], in[2], samples, result); break;
+    case 4: vector_algorithm_block<4>(op1s, in[0], in[1], in[2], samples, result); break;
+    case 5: vector_algorithm_block<5>(op1s, in[0], in[1], in[2], samples, result); break;
+    case 6: vector_algorithm_block<6>(op1s, in[0], in[1], in[2], samples, result); break;
+    default: vector_algorithm_block<7>(op1s, in[0], in[1], in[2], samples, result); break;
+    }
+}
+
+// Operator 1 without feedback: its outputs.
+FM_VECTOR_CODE void vector_first_outputs(const OperatorInputs& in, uint32_t samples, int16_t* out) {
+    for (uint32_t i = 0; i < samples; i += 32) {
+        const __mmask32 lanes = lanes_from(i, samples);
+        _mm512_mask_storeu_epi16(out + i, lanes, vector_operator(in, i, lanes));
+    }
+}
+
+#else
+
+// Never called: the vector form is never chosen.
+void vector_algorithm_block(uint32_t, const int16_t*, const OperatorInputs*, uint32_t, int32_t*) {}
+void vector_first_outputs(const OperatorInputs&, uint32_t, int16_t*) {}
+
+#endif
+
 // Operator 1 without feedback: no sample depends on another. The history
 // still moves on: after the block it holds the last three of the two values
 // before it and the block's outputs.
 void plain_first_block(FmChip* chip, FirstOperator& first, uint32_t samples) {
-    for (uint32_t i = 0; i < samples; ++i) first.out[i] = static_cast<int16_t>(level_at(first.in.env[i], first.in.ph[i]));
+    if (vector_form) {
+        vector_first_outputs(first.in, samples, first.out);
+    } else {
+        for (uint32_t i = 0; i < samples; ++i)
+            first.out[i] = static_cast<int16_t>(level_at(first.in.env[i], first.in.ph[i]));
+    }
     FmChannel& channel = chip->channels[first.channel];
     const int16_t before[2] = {channel.feedback[1], channel.feedback_in};
     auto history = [&](uint32_t k) { return k < 2 ? before[k] : first.out[k - 2]; };
@@ -1370,6 +1619,7 @@ void run_block(FmChip* chip, int32_t* out, uint32_t samples) {
                            noise_channel && k == 3, samples, outputs ? &inputs[k - 1] : nullptr);
         if (!outputs) continue;
         if (noise_channel) algorithm_block<true>(control, first[n].out, inputs, lfo.noise, samples, result);
+        else if (vector_form) vector_algorithm_block(control, first[n].out, inputs, samples, result);
         else algorithm_block<false>(control, first[n].out, inputs, lfo.noise, samples, result);
         if (control & 0x40)
             for (uint32_t i = 0; i < samples; ++i) left[i] += result[i];
@@ -1384,6 +1634,15 @@ void run_block(FmChip* chip, int32_t* out, uint32_t samples) {
 }
 
 }  // namespace
+
+bool fm_vector_form_available() {
+    return vector_form_available();
+}
+
+bool fm_use_vector_form(bool use) {
+    vector_form = use && vector_form_available();
+    return vector_form;
+}
 
 void fm_generate_block(FmChip* chip, int32_t* out, uint32_t count) {
     // A few samples cost less one by one than a block's set-up.

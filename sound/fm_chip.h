@@ -141,6 +141,17 @@ void fm_generate_block(FmChip* chip, int32_t* out, uint32_t count);
 // channels' operator references, which the saved bytes do not carry over.
 void fm_restore_references(FmChip* chip, const FmHostSide* host);
 
+// ---- The block path's two forms (for tests and benchmarks) ----
+
+// True when this processor runs the vector form of fm_generate_block's
+// operator outputs (x86-64 with AVX-512 F and BW, built with GCC or Clang).
+bool fm_vector_form_available();
+// Chooses the vector form (where available) or the plain form for the
+// following blocks; both give the same samples and states. The vector form
+// is chosen at start-up wherever it runs. Returns whether the vector form is
+// now in use.
+bool fm_use_vector_form(bool use);
+
 // ---- Steps of the model (used by the operations above and by tests) ----
 
 // Register 0x14: timer loads, flag enables and resets, CSM.

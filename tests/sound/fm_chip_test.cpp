@@ -1195,6 +1195,180 @@ TEST_F(FmChipTest, RunsOfSamplesAsOneByOneInRandomScripts) {
 }
 
 // ---------------------------------------------------------------------------
+// The block path's plain and vector forms of the operator outputs
+
+// Chooses a form for its lifetime, then the form chosen before.
+class FormChoice {
+public:
+    explicit FormChoice(bool vector) : before_(fm_use_vector_form(vector)) {}
+    ~FormChoice() { fm_use_vector_form(before_); }
+    FormChoice(const FormChoice&) = delete;
+    FormChoice& operator=(const FormChoice&) = delete;
+
+private:
+    bool before_;
+};
+
+// Plays the script on two chips from the same start, both in blocks, one
+// with the plain form and one with the vector form: every sample and the
+// chips after every run are the same.
+void expect_forms_match(const FmChip& start, const std::vector<ScriptStep>& script) {
+    FakeHost host_a, host_b;
+    auto a = std::make_unique<FmChip>();
+    auto b = std::make_unique<FmChip>();
+    std::memcpy(a.get(), &start, sizeof(FmChip));
+    std::memcpy(b.get(), &start, sizeof(FmChip));
+    FmHostSide side_a = make_host_side(&host_a), side_b = make_host_side(&host_b);
+    fm_restore_references(a.get(), &side_a);
+    fm_restore_references(b.get(), &side_b);
+    std::vector<int32_t> plain, vector;
+    uint64_t samples = 0;
+    for (size_t k = 0; k < script.size(); ++k) {
+        const ScriptStep& step = script[k];
+        switch (step.kind) {
+        case ScriptStep::write:
+            for (FmChip* chip : {a.get(), b.get()}) write_reg(chip, step.reg, step.value);
+            break;
+        case ScriptStep::expire:
+            for (FmChip* chip : {a.get(), b.get()}) fm_timer_expired(chip, step.value & 1);
+            break;
+        case ScriptStep::clock:
+        case ScriptStep::run: {
+            const bool heard = step.kind == ScriptStep::run;
+            plain.assign(2 * static_cast<size_t>(step.count), 0);
+            vector.assign(2 * static_cast<size_t>(step.count), 0);
+            {
+                FormChoice form(false);
+                fm_generate_block(a.get(), heard ? plain.data() : nullptr, step.count);
+            }
+            {
+                FormChoice form(true);
+                fm_generate_block(b.get(), heard ? vector.data() : nullptr, step.count);
+            }
+            for (uint32_t i = 0; i < 2 * step.count; ++i)
+                ASSERT_EQ(plain[i], vector[i]) << "sample " << samples + i / 2 << (i % 2 ? " right" : " left");
+            ASSERT_EQ(chip_bytes(*a), chip_bytes(*b)) << "after step " << k;
+            samples += step.count;
+            break;
+        }
+        }
+    }
+}
+
+// Block lengths around the vector form's 32 lanes and the block's end.
+const uint32_t form_runs[] = {16, 17, 31, 32, 33, 63, 64, 65, 96, 127, 128, 129, 200, 1000};
+
+TEST_F(FmChipTest, VectorFormIsChosenWhereItRuns) {
+    EXPECT_EQ(fm_use_vector_form(true), fm_vector_form_available());
+    EXPECT_FALSE(fm_use_vector_form(false));
+    fm_use_vector_form(true);
+}
+
+// Every algorithm with feedback from none to the most, each output bit
+// alone and both and neither; total levels at 0, at the envelope's limit
+// and just below it; AM enable bits with the LFO's AM and PM on and off;
+// keys let go and struck again between runs; the noise on channel 7.
+TEST_F(FmChipTest, VectorFormAsPlainOverAlgorithmsFeedbackLfoNoiseAndKeys) {
+    if (!fm_vector_form_available()) GTEST_SKIP() << "no vector form on this processor";
+    static const uint8_t outputs[8] = {0xC0, 0x40, 0xC0, 0x80, 0xC0, 0xC0, 0x40, 0xC0};
+    static const uint8_t levels[4] = {0x00, 0x7F, 0x67, 0x68};   // 0x68 x 8 is the limit 832
+    std::vector<ScriptStep> script;
+    for (int n = 0; n < 8; ++n) {
+        const int feedback = (n * 3) % 8;
+        script.push_back(reg_step(0x20 + n, outputs[n] | feedback << 3 | n));
+        script.push_back(reg_step(0x28 + n, 0x18 + n * 13));
+        script.push_back(reg_step(0x30 + n, n * 37));
+        script.push_back(reg_step(0x38 + n, (7 - n) << 4 | (n % 4)));
+        for (int op = 0; op < 4; ++op) {
+            const int slot = n + 8 * op;
+            script.push_back(reg_step(0x40 + slot, (n + op) % 8 << 4 | (op * 3 + n) % 16));
+            script.push_back(reg_step(0x60 + slot, (n + op) % 3 == 0 ? levels[(n + op) % 4] : 0x08 * op + n));
+            script.push_back(reg_step(0x80 + slot, op << 6 | (n % 2 ? 0x1F : 0x10 + n)));
+            script.push_back(reg_step(0xA0 + slot, ((n + op) % 2) << 7 | (0x06 + op)));
+            script.push_back(reg_step(0xC0 + slot, op << 6 | (n % 4)));
+            script.push_back(reg_step(0xE0 + slot, (1 + op * 3) << 4 | (4 + n % 8)));
+        }
+        script.push_back(reg_step(0x08, 0x78 | n));
+    }
+    for (uint32_t count : form_runs) script.push_back(run_step(count));
+    // The LFO moving levels and pitches, each waveform.
+    for (int wave = 0; wave < 4; ++wave) {
+        script.push_back(reg_step(0x1B, wave));
+        script.push_back(reg_step(0x18, 0xC0 + wave * 8));
+        script.push_back(reg_step(0x19, 0x7F));
+        script.push_back(reg_step(0x19, 0x80 | 0x40));
+        for (uint32_t count : {33u, 128u, 95u}) script.push_back(run_step(count));
+    }
+    // Keys let go and struck again, some operators only.
+    for (int n = 0; n < 8; ++n) {
+        script.push_back(reg_step(0x08, n));
+        script.push_back(run_step(form_runs[n]));
+        script.push_back(reg_step(0x08, (n % 2 ? 0x48 : 0x30) | n));
+        script.push_back(run_step(form_runs[13 - n]));
+    }
+    // A channel with neither output bit, then both again.
+    script.push_back(reg_step(0x22, 0x00 | 6 << 3 | 2));
+    script.push_back(run_step(77));
+    script.push_back(reg_step(0x22, 0xC0 | 6 << 3 | 2));
+    // Total levels moved to the edges while playing.
+    for (int slot = 0; slot < 32; slot += 3) {
+        script.push_back(reg_step(0x60 + slot, levels[slot % 4]));
+        script.push_back(run_step(form_runs[slot % 14]));
+    }
+    // The noise on channel 7, then the LFO's AM and PM off.
+    script.push_back(reg_step(0x0F, 0x8C));
+    for (uint32_t count : {64u, 65u, 300u}) script.push_back(run_step(count));
+    script.push_back(reg_step(0x0F, 0x00));
+    script.push_back(reg_step(0x19, 0x00));
+    script.push_back(reg_step(0x19, 0x80));
+    for (uint32_t count : form_runs) script.push_back(run_step(count));
+    script.push_back({ScriptStep::clock, 0, 0, 100});
+    // Everything let go, to silence.
+    for (int n = 0; n < 8; ++n) script.push_back(reg_step(0x08, n));
+    script.push_back(run_step(6000));
+    expect_forms_match(*chip, script);
+}
+
+// Scripts of random writes, keys, expiries and runs, from a reset chip and
+// from damaged state bytes.
+TEST_F(FmChipTest, VectorFormAsPlainInRandomScripts) {
+    if (!fm_vector_form_available()) GTEST_SKIP() << "no vector form on this processor";
+    uint64_t seed = 0x9E3779B9;
+    auto next = [&seed]() {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(seed >> 33);
+    };
+    for (int script_number = 0; script_number < 40; ++script_number) {
+        SCOPED_TRACE(script_number);
+        SetUp();
+        if (script_number % 5 == 4) {
+            auto* bytes = reinterpret_cast<uint8_t*>(chip.get());
+            for (size_t i = 0; i < offsetof(FmChip, channels); ++i) bytes[i] = static_cast<uint8_t>(next());
+        }
+        std::vector<ScriptStep> script;
+        for (int c = 0; c < 120; ++c) {
+            const uint32_t kind = next() % 100;
+            if (kind < 45) {
+                static const uint8_t regs[] = {0x20, 0x28, 0x30, 0x38, 0x40, 0x60, 0x80, 0xA0, 0xC0, 0xE0};
+                const uint8_t base = regs[next() % 10];
+                script.push_back(reg_step(base + next() % (base < 0x40 ? 8 : 32), next() & 0xFF));
+            } else if (kind < 62) {
+                script.push_back(reg_step(0x08, next() & 0x7F));
+            } else if (kind < 70) {
+                static const uint8_t regs[] = {0x01, 0x0F, 0x14, 0x18, 0x19, 0x1B};
+                script.push_back(reg_step(regs[next() % 6], next() & 0xFF));
+            } else if (kind < 72) {
+                script.push_back({ScriptStep::expire, 0, static_cast<uint8_t>(next() & 1), 0});
+            } else {
+                script.push_back(run_step(form_runs[next() % 14] + next() % 3));
+            }
+        }
+        script.push_back(run_step(300));
+        expect_forms_match(*chip, script);
+    }
+}
+
+// ---------------------------------------------------------------------------
 // State
 
 TEST_F(FmChipTest, SavedBytesGiveTheSameSamples) {
