@@ -1157,6 +1157,34 @@ TEST_F(FmChipTest, RunsOfSamplesAsOneByOneWithTheLfoNoiseAndCsm) {
 
 // Scripts of random writes, keys, expiries and runs, from a reset chip and
 // from damaged state bytes.
+// A random script of `steps` steps from `next`: of each hundred, about
+// `shares[0]` operator and channel register writes, then up to `shares[1]`
+// key writes, up to `shares[2]` LFO, noise and timer writes, up to
+// `shares[3]` timer expiries, and the rest runs of `run_length()` samples.
+template <typename Next, typename RunLength>
+std::vector<ScriptStep> random_script(Next& next, int steps, const uint32_t (&shares)[4], RunLength run_length) {
+    std::vector<ScriptStep> script;
+    for (int c = 0; c < steps; ++c) {
+        const uint32_t kind = next() % 100;
+        if (kind < shares[0]) {
+            static const uint8_t regs[] = {0x20, 0x28, 0x30, 0x38, 0x40, 0x60, 0x80, 0xA0, 0xC0, 0xE0};
+            const uint8_t base = regs[next() % 10];
+            script.push_back(reg_step(base + next() % (base < 0x40 ? 8 : 32), next() & 0xFF));
+        } else if (kind < shares[1]) {
+            script.push_back(reg_step(0x08, next() & 0x7F));
+        } else if (kind < shares[2]) {
+            static const uint8_t regs[] = {0x01, 0x0F, 0x14, 0x18, 0x19, 0x1B};
+            script.push_back(reg_step(regs[next() % 6], next() & 0xFF));
+        } else if (kind < shares[3]) {
+            script.push_back({ScriptStep::expire, 0, static_cast<uint8_t>(next() & 1), 0});
+        } else {
+            script.push_back(run_step(run_length()));
+        }
+    }
+    script.push_back(run_step(300));
+    return script;
+}
+
 TEST_F(FmChipTest, RunsOfSamplesAsOneByOneInRandomScripts) {
     uint64_t seed = 0x1234567;
     auto next = [&seed]() {
@@ -1171,25 +1199,8 @@ TEST_F(FmChipTest, RunsOfSamplesAsOneByOneInRandomScripts) {
             auto* bytes = reinterpret_cast<uint8_t*>(chip.get());
             for (size_t i = 0; i < offsetof(FmChip, channels); ++i) bytes[i] = static_cast<uint8_t>(next());
         }
-        std::vector<ScriptStep> script;
-        for (int c = 0; c < 150; ++c) {
-            const uint32_t kind = next() % 100;
-            if (kind < 45) {
-                static const uint8_t regs[] = {0x20, 0x28, 0x30, 0x38, 0x40, 0x60, 0x80, 0xA0, 0xC0, 0xE0};
-                const uint8_t base = regs[next() % 10];
-                script.push_back(reg_step(base + next() % (base < 0x40 ? 8 : 32), next() & 0xFF));
-            } else if (kind < 65) {
-                script.push_back(reg_step(0x08, next() & 0x7F));
-            } else if (kind < 72) {
-                static const uint8_t regs[] = {0x01, 0x0F, 0x14, 0x18, 0x19, 0x1B};
-                script.push_back(reg_step(regs[next() % 6], next() & 0xFF));
-            } else if (kind < 75) {
-                script.push_back({ScriptStep::expire, 0, static_cast<uint8_t>(next() & 1), 0});
-            } else {
-                script.push_back(run_step(1 + next() % runs[next() % 10]));
-            }
-        }
-        script.push_back(run_step(300));
+        const std::vector<ScriptStep> script =
+            random_script(next, 150, {45, 65, 72, 75}, [&next, &runs] { return 1 + next() % runs[next() % 10]; });
         expect_runs_match(*chip, script);
     }
 }
@@ -1345,25 +1356,8 @@ TEST_F(FmChipTest, VectorFormAsPlainInRandomScripts) {
             auto* bytes = reinterpret_cast<uint8_t*>(chip.get());
             for (size_t i = 0; i < offsetof(FmChip, channels); ++i) bytes[i] = static_cast<uint8_t>(next());
         }
-        std::vector<ScriptStep> script;
-        for (int c = 0; c < 120; ++c) {
-            const uint32_t kind = next() % 100;
-            if (kind < 45) {
-                static const uint8_t regs[] = {0x20, 0x28, 0x30, 0x38, 0x40, 0x60, 0x80, 0xA0, 0xC0, 0xE0};
-                const uint8_t base = regs[next() % 10];
-                script.push_back(reg_step(base + next() % (base < 0x40 ? 8 : 32), next() & 0xFF));
-            } else if (kind < 62) {
-                script.push_back(reg_step(0x08, next() & 0x7F));
-            } else if (kind < 70) {
-                static const uint8_t regs[] = {0x01, 0x0F, 0x14, 0x18, 0x19, 0x1B};
-                script.push_back(reg_step(regs[next() % 6], next() & 0xFF));
-            } else if (kind < 72) {
-                script.push_back({ScriptStep::expire, 0, static_cast<uint8_t>(next() & 1), 0});
-            } else {
-                script.push_back(run_step(form_runs[next() % 14] + next() % 3));
-            }
-        }
-        script.push_back(run_step(300));
+        const std::vector<ScriptStep> script =
+            random_script(next, 120, {45, 62, 70, 72}, [&next] { return form_runs[next() % 14] + next() % 3; });
         expect_forms_match(*chip, script);
     }
 }

@@ -434,12 +434,7 @@ TEST_F(VideoFastPaths, ACellStateReadBackComposesAsAFreshStart)
             }
         if (c.bank) board.tile_ram[0x1D80] = 0x21;
         render_board_frame(nullptr);
-        StateSerializer writer = state_serializer_for(state_mode_write);
-        video_state_sections(&writer);
-        ASSERT_FALSE(writer.failed);
-        std::vector<uint8_t> image(state_header_size);
-        image.insert(image.end(), writer.buffer, writer.buffer + writer.size);
-        state_serializer_free(&writer);
+        const std::vector<uint8_t> image = video_state_image();
         const std::vector<uint8_t> saved_ram(board.tile_ram, board.tile_ram + sizeof(board.tile_ram));
 
         // Other cells everywhere, drawn, before the load.

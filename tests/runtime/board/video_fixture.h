@@ -12,6 +12,7 @@
 
 #include "runtime/board/assets_regions.h"
 #include "runtime/board/board.h"
+#include "runtime/board/state_serializer.h"
 #include "runtime/board/video.h"
 #include "runtime/board/video_renderer.h"
 
@@ -53,6 +54,20 @@ struct VideoFixture : ::testing::Test {
         render_board_frame(nullptr);
         tiles_region = saved_tiles;
         sprites_region = saved_sprites;
+    }
+
+    // The renderer's state sections as a state file holds them, behind room
+    // for the header; `sections_size` gets their bytes.
+    static std::vector<uint8_t> video_state_image(size_t* sections_size = nullptr)
+    {
+        StateSerializer writer = state_serializer_for(state_mode_write);
+        video_state_sections(&writer);
+        EXPECT_FALSE(writer.failed);
+        if (sections_size) *sections_size = writer.size;
+        std::vector<uint8_t> image(state_header_size);
+        image.insert(image.end(), writer.buffer, writer.buffer + writer.size);
+        state_serializer_free(&writer);
+        return image;
     }
 
     static void neutral_wide()

@@ -415,15 +415,11 @@ TEST_F(VideoMixer, SavedSectionsHaveTheirSizesAndReadBack)
     render();
     render();
 
-    StateSerializer writer = state_serializer_for(state_mode_write);
-    video_state_sections(&writer);
-    ASSERT_FALSE(writer.failed);
+    size_t sections_size = 0;
+    std::vector<uint8_t> image = video_state_image(&sections_size);
     // "video": 0x6000 + 3 + 4 + 3 x 11536 + 12 + 4 + 12 + 4096 + 8; "video's
     // wide": 16 + 48 + 24 + 224 x 640.
-    EXPECT_EQ(writer.size, 63323u + 143448u);
-    std::vector<uint8_t> image(state_header_size);
-    image.insert(image.end(), writer.buffer, writer.buffer + writer.size);
-    state_serializer_free(&writer);
+    EXPECT_EQ(sections_size, 63323u + 143448u);
 
     const TileLayerState layer1 = tile_layers[1];
     const VideoWide wide = video_wide;
@@ -465,11 +461,7 @@ TEST_F(VideoMixer, CellsReadBackFromAStateDrawTheirOwnGraphics)
     cell(0, 13, 3, 0, 0x21);
     render();
     std::vector<uint8_t> saved_tile_ram(board.tile_ram, board.tile_ram + sizeof(board.tile_ram));
-    StateSerializer writer = state_serializer_for(state_mode_write);
-    video_state_sections(&writer);
-    std::vector<uint8_t> image(state_header_size);
-    image.insert(image.end(), writer.buffer, writer.buffer + writer.size);
-    state_serializer_free(&writer);
+    const std::vector<uint8_t> image = video_state_image();
 
     cell(0, 13, 3, 0, 0x22);
     render();
@@ -494,12 +486,7 @@ TEST_F(VideoMixer, CellsReadBackFromAStateDrawTheirOwnGraphics)
 
 TEST_F(VideoMixer, ReadSectionsWithValuesTheRendererNeverMakesAreRefusedAndHeld)
 {
-    StateSerializer writer = state_serializer_for(state_mode_write);
-    video_state_sections(&writer);
-    ASSERT_FALSE(writer.failed);
-    std::vector<uint8_t> image(state_header_size);
-    image.insert(image.end(), writer.buffer, writer.buffer + writer.size);
-    state_serializer_free(&writer);
+    std::vector<uint8_t> image = video_state_image();
     auto put32 = [&](size_t at, uint32_t value) {
         for (int k = 0; k < 4; ++k) image[state_header_size + at + k] = uint8_t(value >> (8 * k));
     };
