@@ -272,6 +272,27 @@ void compose_first_frame(benchmark::State& state)
 }
 BENCHMARK(compose_first_frame)->Unit(benchmark::kMicrosecond);
 
+// The first frame of a run: the layers cleared to a tile with no pixel drawn
+// (as a game's start leaves them), the sprites and palette of the busy scene.
+void compose_first_frame_cleared_layers(benchmark::State& state)
+{
+    VideoBenchScene scene;
+    make_busy_play_scene(&scene);
+    constexpr uint32_t blank_code = 0x300;
+    std::memset(&scene.tiles[blank_code * 32], 0, 32);
+    for (uint32_t at = 0; at < 0x1800; ++at) {
+        board.tile_ram[at] = 0;
+        board.tile_ram[0x2000 + at] = uint8_t(blank_code);
+        board.tile_ram[0x4000 + at] = uint8_t(blank_code >> 8);
+    }
+    for (auto _ : state) {
+        reset_video();
+        render_board_frame(scene.picture.data());
+        benchmark::DoNotOptimize(scene.picture.data());
+    }
+}
+BENCHMARK(compose_first_frame_cleared_layers)->Unit(benchmark::kMicrosecond);
+
 void track_undrawn_frame(benchmark::State& state)
 {
     VideoBenchScene scene;

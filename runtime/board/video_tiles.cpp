@@ -98,13 +98,19 @@ inline bool take_code_rows(uint32_t code)
 // (0-63), made from the decoding of the cell there and its code's rows: the
 // eight codes the cell's tile row draws on that line (its colour and the
 // pens) and a byte whose bit i tells that pixel i from the left is not
-// transparent. Beside them each cell's override pens, as the installed tile
-// rectangles give them for its decoded code.
+// transparent. The drawing reads a pixel's code only where that bit is set,
+// so the codes of a cell with no pixel drawn are left as they were. Beside
+// them each cell's override pens, as the installed tile rectangles give them
+// for its decoded code.
 struct alignas(16) LineCodes {
     uint16_t codes[8];
 };
 LineCodes (&line_codes)[3][256][64] = video_buffer<LineCodes[3][256][64]>();
 uint8_t (&line_opaque)[3][256][64] = video_buffer<uint8_t[3][256][64]>();
+// By cell: 0 while all eight of its opaque bytes are 0 (as the zeroed
+// buffers start), so that a cell of a tile with no pixel drawn, the most
+// common after a reset or a cleared layer, costs nothing to take again.
+uint8_t (&cell_lines_opaque)[3][2048] = video_buffer<uint8_t[3][2048]>();
 uint16_t (&cell_override_bits)[3][2048] = video_buffer<uint16_t[3][2048]>();
 
 // The cells with override pens by layer.
@@ -649,6 +655,18 @@ void set_line_codes(int layer, int cell)
 {
     const uint32_t d = tile_layers[layer].cells[cell];
     const TileCodeRows& rows = rows_of_code(d & 0x7FFF);
+    uint8_t& any_opaque = cell_lines_opaque[layer][cell];
+    uint64_t opaque_rows;
+    std::memcpy(&opaque_rows, rows.opaque, 8);
+    if (opaque_rows == 0) {
+        // A tile with no pixel drawn: only its opaque bytes count.
+        if (!any_opaque) return;
+        any_opaque = 0;
+        uint8_t* opaque_out = &line_opaque[layer][(cell >> 6) * 8][cell & 63];
+        for (int line = 0; line < 8; ++line, opaque_out += 64) *opaque_out = 0;
+        return;
+    }
+    any_opaque = 1;
     const int last_row = (d & cell_vertical_flip) ? 7 : 0;   // the row on the cell's top line
     const uint64_t colour4 = ((d >> 16) & 0xFF) * 16 * 0x0001000100010001ull;
     LineCodes* codes = &line_codes[layer][(cell >> 6) * 8][cell & 63];

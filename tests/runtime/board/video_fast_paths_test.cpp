@@ -264,6 +264,91 @@ TEST_F(VideoFastPaths, LinesKeptFromTheLastFrameComposeAsTheLinesDrawn)
     }
 }
 
+// Cells of a tile with no pixel drawn (a cleared layer, the state after a
+// power-on) and cells of drawn tiles taking each other's places, in one
+// layer, in every layer, across a reset and as a code's graphics gain and
+// lose their pixels: each frame of the fast paths must be the plain paths'.
+constexpr uint32_t blank_code = 0x23;
+
+// Every cell of a layer of the blank code (every `step`th cell from `first`),
+// its colour bits as they were.
+void blank_cells(int layer, int first = 0, int step = 1)
+{
+    for (int cell = first; cell < 2048; cell += step) {
+        board.tile_ram[layer * 0x800 + cell] &= 0xC0;
+        board.tile_ram[0x2000 + layer * 0x800 + cell] = uint8_t(blank_code);
+        board.tile_ram[0x4000 + layer * 0x800 + cell] = 0;
+    }
+}
+
+// Codes of drawn tiles in every `step`th cell of a layer from `first`.
+void drawn_cells(int layer, int first, int step, uint32_t seed)
+{
+    for (int cell = first; cell < 2048; cell += step)
+        board.tile_ram[0x2000 + layer * 0x800 + cell] = uint8_t(0x40 + next_random(seed) % 0x80);
+}
+
+TEST_F(VideoFastPaths, CellsOfBlankTilesComposeAsThePlainPathsDo)
+{
+    struct Change {
+        const char* name;
+        bool shows;   // the line buffer differs from the frame before's
+        void (*apply)(std::vector<uint8_t>& tiles);
+    };
+    static const Change changes[] = {
+        {"the middle layer cleared", true, [](std::vector<uint8_t>&) { blank_cells(1); }},
+        {"every third of its cells drawn again", true, [](std::vector<uint8_t>&) { drawn_cells(1, 0, 3, 5); }},
+        {"every layer cleared", true, [](std::vector<uint8_t>&) {
+             for (int layer = 0; layer < 3; ++layer) blank_cells(layer);
+         }},
+        {"a reset, every layer cleared", false, [](std::vector<uint8_t>&) { reset_video(); }},
+        {"the front layer's cells drawn after the reset", true, [](std::vector<uint8_t>&) { drawn_cells(0, 0, 1, 9); }},
+        {"the blank tile's graphics gain pixels", true, [](std::vector<uint8_t>& tiles) {
+             for (int row = 0; row < 8; row += 3) tiles[blank_code * 32 + row * 4 + 2] = 0x81;
+             board.tile_ram[0x800 + 77] ^= 0x40;   // a cell of that code decoded again
+         }},
+        {"some cells cleared while the tile has pixels", true, [](std::vector<uint8_t>&) { blank_cells(0, 1, 4); }},
+        {"the blank tile's graphics blank again", true, [](std::vector<uint8_t>& tiles) {
+             std::memset(&tiles[blank_code * 32], 0, 32);
+             board.tile_ram[0x800 + 78] ^= 0x40;
+         }},
+        {"the back layer's cells drawn", true, [](std::vector<uint8_t>&) { drawn_cells(2, 0, 2, 13); }},
+        {"a reset with drawn cells", false, [](std::vector<uint8_t>&) { reset_video(); }},
+        {"those cells cleared after it", true, [](std::vector<uint8_t>&) { blank_cells(2, 0, 2); }},
+    };
+    std::vector<FrameResult> results[2];
+    for (int fast = 0; fast < 2; ++fast) {
+        build_scene({"row scroll only", 0x1B, 0, 0, 0, 0, 48, 0, false, true});
+        std::memset(&tiles[blank_code * 32], 0, 32);
+        // Few sprites, so that the layers show.
+        for (int n = 8; n < 128; ++n) sprite(n, 0, 0, 0, 0, 0, 0, 0);
+        video_fast_paths = fast != 0;
+        reset_video();
+        render();
+        for (const Change& change : changes) {
+            change.apply(tiles);
+            render();
+            FrameResult r;
+            r.picture = picture;
+            r.codes.assign(&video_line_codes[0][0], &video_line_codes[0][0] + video_line_count * video_line_width);
+            r.priorities.assign(&video_line_priority[0][0],
+                                &video_line_priority[0][0] + video_line_count * video_line_width);
+            results[fast].push_back(r);
+        }
+    }
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(changes[i].name);
+        const FrameResult& fast = results[1][i];
+        const FrameResult& plain = results[0][i];
+        EXPECT_EQ(first_difference(fast.picture, plain.picture), fast.picture.size());
+        EXPECT_EQ(first_difference(fast.codes, plain.codes), fast.codes.size());
+        EXPECT_EQ(first_difference(fast.priorities, plain.priorities), fast.priorities.size());
+        if (i > 0 && changes[i].shows) {
+            EXPECT_NE(plain.codes, results[0][i - 1].codes) << "the change shows";
+        }
+    }
+}
+
 // The shirt's kind of override: tile rectangles whose cells take override
 // pens. The fast paths draw the cells without override pens as they draw
 // any, and the others pixel by pixel; both must give the plain paths'
