@@ -1026,10 +1026,12 @@ ScriptStep run_step(uint32_t count) {
     return {ScriptStep::run, 0, 0, count};
 }
 
-// Plays the script on two chips from the same start, one making each run
-// sample by sample, the other in one call: every sample and the chips after
-// every run are the same.
-void expect_runs_match(const FmChip& start, const std::vector<ScriptStep>& script) {
+// Plays the script on two chips from the same start: writes and expiries go
+// to both, and each run goes to `run_a` on the one and `run_b` on the other,
+// which make its samples into `out` (a clock-only run: null). Every sample
+// and the chips after every run are the same.
+template <typename RunA, typename RunB>
+void expect_chips_match(const FmChip& start, const std::vector<ScriptStep>& script, RunA run_a, RunB run_b) {
     FakeHost host_a, host_b;
     auto a = std::make_unique<FmChip>();
     auto b = std::make_unique<FmChip>();
@@ -1038,7 +1040,7 @@ void expect_runs_match(const FmChip& start, const std::vector<ScriptStep>& scrip
     FmHostSide side_a = make_host_side(&host_a), side_b = make_host_side(&host_b);
     fm_restore_references(a.get(), &side_a);
     fm_restore_references(b.get(), &side_b);
-    std::vector<int32_t> one_by_one, at_once;
+    std::vector<int32_t> out_a, out_b;
     uint64_t samples = 0;
     for (size_t k = 0; k < script.size(); ++k) {
         const ScriptStep& step = script[k];
@@ -1050,22 +1052,36 @@ void expect_runs_match(const FmChip& start, const std::vector<ScriptStep>& scrip
             for (FmChip* chip : {a.get(), b.get()}) fm_timer_expired(chip, step.value & 1);
             break;
         case ScriptStep::clock:
-            for (uint32_t i = 0; i < step.count; ++i) fm_clock(a.get());
-            fm_generate_block(b.get(), nullptr, step.count);
-            ASSERT_EQ(chip_bytes(*a), chip_bytes(*b)) << "after the clocks of step " << k;
-            break;
-        case ScriptStep::run:
-            one_by_one.assign(2 * static_cast<size_t>(step.count), 0);
-            at_once.assign(2 * static_cast<size_t>(step.count), 0);
-            for (uint32_t i = 0; i < step.count; ++i) fm_generate(a.get(), &one_by_one[2 * i]);
-            fm_generate_block(b.get(), at_once.data(), step.count);
+        case ScriptStep::run: {
+            const bool heard = step.kind == ScriptStep::run;
+            out_a.assign(2 * static_cast<size_t>(step.count), 0);
+            out_b.assign(2 * static_cast<size_t>(step.count), 0);
+            run_a(a.get(), heard ? out_a.data() : nullptr, step.count);
+            run_b(b.get(), heard ? out_b.data() : nullptr, step.count);
             for (uint32_t i = 0; i < 2 * step.count; ++i)
-                ASSERT_EQ(one_by_one[i], at_once[i]) << "sample " << samples + i / 2 << (i % 2 ? " right" : " left");
-            ASSERT_EQ(chip_bytes(*a), chip_bytes(*b)) << "after the run of step " << k;
-            samples += step.count;
+                ASSERT_EQ(out_a[i], out_b[i]) << "sample " << samples + i / 2 << (i % 2 ? " right" : " left");
+            ASSERT_EQ(chip_bytes(*a), chip_bytes(*b)) << "after step " << k;
+            if (heard) samples += step.count;
             break;
         }
+        }
     }
+}
+
+// The script on two chips, one making each run sample by sample (or clock
+// by clock), the other in one call.
+void expect_runs_match(const FmChip& start, const std::vector<ScriptStep>& script) {
+    expect_chips_match(
+        start, script,
+        [](FmChip* chip, int32_t* out, uint32_t count) {
+            for (uint32_t i = 0; i < count; ++i) {
+                if (out)
+                    fm_generate(chip, &out[2 * i]);
+                else
+                    fm_clock(chip);
+            }
+        },
+        [](FmChip* chip, int32_t* out, uint32_t count) { fm_generate_block(chip, out, count); });
 }
 
 // Every channel keyed with its own algorithm, feedback and envelope: fast
@@ -1220,50 +1236,19 @@ private:
     bool before_;
 };
 
-// Plays the script on two chips from the same start, both in blocks, one
-// with the plain form and one with the vector form: every sample and the
-// chips after every run are the same.
+// The script on two chips, both in blocks, one with the plain form and one
+// with the vector form.
 void expect_forms_match(const FmChip& start, const std::vector<ScriptStep>& script) {
-    FakeHost host_a, host_b;
-    auto a = std::make_unique<FmChip>();
-    auto b = std::make_unique<FmChip>();
-    std::memcpy(a.get(), &start, sizeof(FmChip));
-    std::memcpy(b.get(), &start, sizeof(FmChip));
-    FmHostSide side_a = make_host_side(&host_a), side_b = make_host_side(&host_b);
-    fm_restore_references(a.get(), &side_a);
-    fm_restore_references(b.get(), &side_b);
-    std::vector<int32_t> plain, vector;
-    uint64_t samples = 0;
-    for (size_t k = 0; k < script.size(); ++k) {
-        const ScriptStep& step = script[k];
-        switch (step.kind) {
-        case ScriptStep::write:
-            for (FmChip* chip : {a.get(), b.get()}) write_reg(chip, step.reg, step.value);
-            break;
-        case ScriptStep::expire:
-            for (FmChip* chip : {a.get(), b.get()}) fm_timer_expired(chip, step.value & 1);
-            break;
-        case ScriptStep::clock:
-        case ScriptStep::run: {
-            const bool heard = step.kind == ScriptStep::run;
-            plain.assign(2 * static_cast<size_t>(step.count), 0);
-            vector.assign(2 * static_cast<size_t>(step.count), 0);
-            {
-                FormChoice form(false);
-                fm_generate_block(a.get(), heard ? plain.data() : nullptr, step.count);
-            }
-            {
-                FormChoice form(true);
-                fm_generate_block(b.get(), heard ? vector.data() : nullptr, step.count);
-            }
-            for (uint32_t i = 0; i < 2 * step.count; ++i)
-                ASSERT_EQ(plain[i], vector[i]) << "sample " << samples + i / 2 << (i % 2 ? " right" : " left");
-            ASSERT_EQ(chip_bytes(*a), chip_bytes(*b)) << "after step " << k;
-            samples += step.count;
-            break;
-        }
-        }
-    }
+    expect_chips_match(
+        start, script,
+        [](FmChip* chip, int32_t* out, uint32_t count) {
+            FormChoice form(false);
+            fm_generate_block(chip, out, count);
+        },
+        [](FmChip* chip, int32_t* out, uint32_t count) {
+            FormChoice form(true);
+            fm_generate_block(chip, out, count);
+        });
 }
 
 // Block lengths around the vector form's 32 lanes and the block's end.
