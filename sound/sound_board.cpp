@@ -127,20 +127,15 @@ uint64_t sound_device_cycle()
 // taken in one fault rather than some 220.
 static void grow_samples(ChipSampleBuffer* buffer, uint64_t floats)
 {
-    if (floats > (SIZE_MAX - huge_page_size) / sizeof(float)) sound_out_of_memory();
+    if (floats > SIZE_MAX / sizeof(float)) sound_out_of_memory();
     size_t bytes = static_cast<size_t>(floats) * sizeof(float);
-    void* grown = nullptr;
-#if defined(__linux__)
-    if (bytes >= huge_page_size / 8) {
-        bytes = (bytes + huge_page_size - 1) & ~(huge_page_size - 1);
-        grown = std::aligned_alloc(huge_page_size, bytes);
-        if (!grown) sound_out_of_memory();
-        advise_huge_pages(grown, bytes);
+    void* grown = allocate_huge_page_steps(&bytes);
+    if (grown) {
         if (buffer->count) std::memcpy(grown, buffer->samples, static_cast<size_t>(buffer->count) * sizeof(float));
         std::free(buffer->samples);
+    } else {
+        grown = std::realloc(buffer->samples, bytes);
     }
-#endif
-    if (!grown) grown = std::realloc(buffer->samples, bytes);
     if (!grown) sound_out_of_memory();
     buffer->samples = static_cast<float*>(grown);
     buffer->allocated = bytes / sizeof(float);

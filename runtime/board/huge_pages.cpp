@@ -1,6 +1,7 @@
 #include "runtime/board/huge_pages.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -44,5 +45,21 @@ size_t take_huge_pages(void* start, size_t length)
     (void)start;
     (void)length;
     return 0;
+#endif
+}
+
+void* allocate_huge_page_steps(size_t* bytes)
+{
+#if defined(__linux__)
+    if (*bytes < huge_page_buffer_bytes || *bytes > SIZE_MAX - huge_page_size) return nullptr;
+    const size_t rounded = (*bytes + huge_page_size - 1) & ~(huge_page_size - 1);
+    void* memory = std::aligned_alloc(huge_page_size, rounded);
+    if (!memory) return nullptr;
+    advise_huge_pages(memory, rounded);
+    *bytes = rounded;
+    return memory;
+#else
+    (void)bytes;
+    return nullptr;
 #endif
 }

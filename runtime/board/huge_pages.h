@@ -24,3 +24,13 @@ bool advise_huge_pages(void* start, size_t length);
 // it is first written, so that this never costs more faults than the
 // writes would. Returns the bytes from `start` on that are taken.
 size_t take_huge_pages(void* start, size_t length);
+
+// Buffers of this many bytes or more are worth whole 2 MiB steps.
+constexpr size_t huge_page_buffer_bytes = 256 * 1024;
+
+// On Linux, memory for a buffer of at least `huge_page_buffer_bytes` bytes,
+// rounded up to whole 2 MiB steps that ask for huge pages (`*bytes` becomes
+// the rounded size), to be freed with free(). Null, `*bytes` unchanged, for
+// a smaller buffer, on another system or when there is no memory: the
+// caller then takes plain memory.
+void* allocate_huge_page_steps(size_t* bytes);

@@ -10,15 +10,8 @@
 
 void* sdl_buffer_malloc(size_t size)
 {
-#if defined(__linux__)
-    if (size >= sdl_large_buffer_bytes && size <= SIZE_MAX - huge_page_size) {
-        const size_t rounded = (size + huge_page_size - 1) & ~(huge_page_size - 1);
-        if (void* memory = std::aligned_alloc(huge_page_size, rounded)) {
-            advise_huge_pages(memory, rounded);
-            return memory;
-        }
-    }
-#endif
+    size_t bytes = size;
+    if (void* memory = allocate_huge_page_steps(&bytes)) return memory;
     return std::malloc(size);
 }
 
@@ -26,7 +19,7 @@ void* sdl_buffer_calloc(size_t count, size_t size)
 {
     if (size != 0 && count > SIZE_MAX / size) return nullptr;
     const size_t bytes = count * size;
-    if (bytes < sdl_large_buffer_bytes) return std::calloc(count, size);
+    if (bytes < huge_page_buffer_bytes) return std::calloc(count, size);
     void* memory = sdl_buffer_malloc(bytes);
     if (memory) std::memset(memory, 0, bytes);
     return memory;

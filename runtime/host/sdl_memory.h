@@ -1,14 +1,11 @@
 // SDL's memory functions, so that its large buffers (the window surface,
 // the streaming texture) lie on 2 MiB steps that ask for huge pages on
 // Linux: a start then takes them in a few faults rather than one for every
-// 4 KiB (a 960 x 672 window surface alone is some 630). Elsewhere SDL keeps
-// its own functions.
+// 4 KiB (a 960 x 672 window surface alone is some 630); see
+// allocate_huge_page_steps. Elsewhere SDL keeps its own functions.
 #pragma once
 
 #include <cstddef>
-
-// Buffers of this many bytes or more take whole huge page steps.
-constexpr size_t sdl_large_buffer_bytes = 256 * 1024;
 
 // Before SDL_Init (SDL may have allocated before: the functions free what
 // the C library's allocate).

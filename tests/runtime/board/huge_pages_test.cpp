@@ -1,9 +1,10 @@
 // Buffers that ask for huge pages: the hint over whole 2 MiB steps only,
-// taking a range's pages without changing its bytes, and the renderer's
-// block handing out its parts.
+// taking a range's pages without changing its bytes, large buffers in whole
+// steps, and the renderer's block handing out its parts.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "runtime/board/huge_pages.h"
@@ -15,6 +16,42 @@ struct QUORBLES_HUGE_PAGE_ALIGNED ThreeSteps {
     uint8_t bytes[3 * huge_page_size];
 };
 ThreeSteps steps;
+
+TEST(HugePages, LargeBuffersTakeWholeStepsAndSmallOnesPlainMemory)
+{
+    struct Case {
+        size_t bytes;
+        size_t whole_steps;   // 0: plain memory
+    };
+    const Case cases[] = {
+        {0, 0},
+        {256 * 1024 - 1, 0},
+        {256 * 1024, 1},
+        {huge_page_size, 1},
+        {huge_page_size + 1, 2},
+        {5 * huge_page_size - 4096, 5},
+        {SIZE_MAX - 10, 0},   // no rounding past the largest size
+    };
+    for (const Case& c : cases) {
+        size_t bytes = c.bytes;
+        void* memory = allocate_huge_page_steps(&bytes);
+#if defined(__linux__)
+        const size_t expected = c.whole_steps;
+#else
+        const size_t expected = 0;
+#endif
+        if (expected == 0) {
+            EXPECT_EQ(memory, nullptr) << c.bytes;
+            EXPECT_EQ(bytes, c.bytes);
+        } else {
+            ASSERT_NE(memory, nullptr) << c.bytes;
+            EXPECT_EQ(bytes, expected * huge_page_size) << c.bytes;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(memory) % huge_page_size, 0u) << c.bytes;
+            std::memset(memory, 0x5A, bytes);
+        }
+        std::free(memory);
+    }
+}
 
 TEST(HugePages, TheHintIsOnlyTakenForWholeStepsInTheRange)
 {

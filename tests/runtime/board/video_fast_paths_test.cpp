@@ -44,6 +44,18 @@ struct VideoFastPaths : VideoFixture {
         VideoFixture::TearDown();
     }
 
+    // The picture and the line buffers of the frame just composed (the wide
+    // picture left to the caller).
+    FrameResult frame_result() const
+    {
+        FrameResult r;
+        r.picture = picture;
+        r.codes.assign(&video_line_codes[0][0], &video_line_codes[0][0] + video_line_count * video_line_width);
+        r.priorities.assign(&video_line_priority[0][0],
+                            &video_line_priority[0][0] + video_line_count * video_line_width);
+        return r;
+    }
+
     // The benchmark's kind of scene: three layers of random cells, both
     // scrolling layers with random row and column scroll, 128 zoomed 2 x 2
     // sprites over the picture at every layer priority.
@@ -99,16 +111,12 @@ struct VideoFastPaths : VideoFixture {
             board.tile_ram[0x1805] = uint8_t(f * 7);
             render();
         }
-        FrameResult r;
-        r.picture = picture;
+        FrameResult r = frame_result();
         const uint32_t* wide = board_wide_frame(&r.wide_width);
         if (r.wide_width != board_picture_width)
             for (int row = 0; row < board_picture_height; ++row)
                 r.wide.insert(r.wide.end(), wide + row * wide_picture_stride,
                               wide + row * wide_picture_stride + r.wide_width);
-        r.codes.assign(&video_line_codes[0][0], &video_line_codes[0][0] + video_line_count * video_line_width);
-        r.priorities.assign(&video_line_priority[0][0],
-                            &video_line_priority[0][0] + video_line_count * video_line_width);
         return r;
     }
 };
@@ -235,11 +243,7 @@ TEST_F(VideoFastPaths, LinesKeptFromTheLastFrameComposeAsTheLinesDrawn)
         for (const Change& change : changes) {
             change.apply();
             render();
-            FrameResult r;
-            r.picture = picture;
-            r.codes.assign(&video_line_codes[0][0], &video_line_codes[0][0] + video_line_count * video_line_width);
-            r.priorities.assign(&video_line_priority[0][0],
-                                &video_line_priority[0][0] + video_line_count * video_line_width);
+            FrameResult r = frame_result();
             const uint32_t* wide = board_wide_frame(&r.wide_width);
             if (r.wide_width != board_picture_width) r.wide.assign(wide, wide + board_picture_height * wide_picture_stride);
             results[fast].push_back(r);
@@ -328,12 +332,7 @@ TEST_F(VideoFastPaths, CellsOfBlankTilesComposeAsThePlainPathsDo)
         for (const Change& change : changes) {
             change.apply(tiles);
             render();
-            FrameResult r;
-            r.picture = picture;
-            r.codes.assign(&video_line_codes[0][0], &video_line_codes[0][0] + video_line_count * video_line_width);
-            r.priorities.assign(&video_line_priority[0][0],
-                                &video_line_priority[0][0] + video_line_count * video_line_width);
-            results[fast].push_back(r);
+            results[fast].push_back(frame_result());
         }
     }
     for (size_t i = 0; i < std::size(changes); ++i) {
@@ -424,12 +423,7 @@ TEST_F(VideoFastPaths, TileOverridePensComposeAsThePlainPathsDo)
                 if (f == 3)
                     for (int column = 11; column < 31; ++column) cell(2, column, 12, 0x00, uint8_t(0x40 + column % 3));
                 render();
-                FrameResult r;
-                r.picture = picture;
-                r.codes.assign(&video_line_codes[0][0], &video_line_codes[0][0] + video_line_count * video_line_width);
-                r.priorities.assign(&video_line_priority[0][0],
-                                    &video_line_priority[0][0] + video_line_count * video_line_width);
-                results[fast].push_back(r);
+                results[fast].push_back(frame_result());
                 if (fast) flagged += override_pixels();
             }
             install_graphic_overrides(nullptr);
