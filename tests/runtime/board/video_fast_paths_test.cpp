@@ -126,6 +126,16 @@ std::size_t first_difference(const auto& a, const auto& b)
     return std::size_t(std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin());
 }
 
+// The fast paths' frame and the plain paths' the same: picture, line codes
+// and priorities, and the wide picture where it was taken.
+void expect_same_frame(const FrameResult& fast, const FrameResult& plain)
+{
+    EXPECT_EQ(first_difference(fast.picture, plain.picture), fast.picture.size());
+    EXPECT_EQ(first_difference(fast.codes, plain.codes), fast.codes.size());
+    EXPECT_EQ(first_difference(fast.priorities, plain.priorities), fast.priorities.size());
+    EXPECT_EQ(first_difference(fast.wide, plain.wide), fast.wide.size());
+}
+
 TEST_F(VideoFastPaths, BusyScenesComposeAsThePlainPathsDo)
 {
     const SceneVariant variants[] = {
@@ -150,10 +160,7 @@ TEST_F(VideoFastPaths, BusyScenesComposeAsThePlainPathsDo)
         const FrameResult fast = compose(true, 3);
         const FrameResult plain = compose(false, 3);
         EXPECT_EQ(fast.wide_width, plain.wide_width);
-        EXPECT_EQ(first_difference(fast.codes, plain.codes), fast.codes.size());
-        EXPECT_EQ(first_difference(fast.priorities, plain.priorities), fast.priorities.size());
-        EXPECT_EQ(first_difference(fast.picture, plain.picture), fast.picture.size());
-        EXPECT_EQ(first_difference(fast.wide, plain.wide), fast.wide.size());
+        expect_same_frame(fast, plain);
         EXPECT_EQ(video_frame_hash(fast.picture.data()), video_frame_hash(plain.picture.data()));
         neutral_wide();
     }
@@ -254,10 +261,7 @@ TEST_F(VideoFastPaths, LinesKeptFromTheLastFrameComposeAsTheLinesDrawn)
         SCOPED_TRACE(changes[i].name);
         const FrameResult& fast = results[1][i];
         const FrameResult& plain = results[0][i];
-        EXPECT_EQ(first_difference(fast.picture, plain.picture), fast.picture.size());
-        EXPECT_EQ(first_difference(fast.codes, plain.codes), fast.codes.size());
-        EXPECT_EQ(first_difference(fast.priorities, plain.priorities), fast.priorities.size());
-        EXPECT_EQ(first_difference(fast.wide, plain.wide), fast.wide.size());
+        expect_same_frame(fast, plain);
         if (i > 0 && changes[i].shows == 1) {
             EXPECT_NE(plain.codes, results[0][i - 1].codes) << "the change shows";
         }
@@ -339,9 +343,7 @@ TEST_F(VideoFastPaths, CellsOfBlankTilesComposeAsThePlainPathsDo)
         SCOPED_TRACE(changes[i].name);
         const FrameResult& fast = results[1][i];
         const FrameResult& plain = results[0][i];
-        EXPECT_EQ(first_difference(fast.picture, plain.picture), fast.picture.size());
-        EXPECT_EQ(first_difference(fast.codes, plain.codes), fast.codes.size());
-        EXPECT_EQ(first_difference(fast.priorities, plain.priorities), fast.priorities.size());
+        expect_same_frame(fast, plain);
         if (i > 0 && changes[i].shows) {
             EXPECT_NE(plain.codes, results[0][i - 1].codes) << "the change shows";
         }
@@ -430,10 +432,7 @@ TEST_F(VideoFastPaths, TileOverridePensComposeAsThePlainPathsDo)
         }
         for (size_t f = 0; f < results[0].size(); ++f) {
             SCOPED_TRACE(f);
-            EXPECT_EQ(first_difference(results[1][f].picture, results[0][f].picture), results[1][f].picture.size());
-            EXPECT_EQ(first_difference(results[1][f].codes, results[0][f].codes), results[1][f].codes.size());
-            EXPECT_EQ(first_difference(results[1][f].priorities, results[0][f].priorities),
-                      results[1][f].priorities.size());
+            expect_same_frame(results[1][f], results[0][f]);
         }
         EXPECT_EQ(flagged != 0, c.shows) << flagged;
     }
