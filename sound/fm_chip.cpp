@@ -312,25 +312,41 @@ void fm_write(FmChip* chip, int port, uint8_t value) {
         chip->address = value;
         return;
     }
-    uint8_t reg = chip->address;
+    fm_write_register(chip, chip->address, value);
+    if (chip->host.set_busy_end) chip->host.set_busy_end(chip->host.user, 64);
+}
+
+bool fm_timer_register(uint8_t reg) {
+    return reg >= 0x10 && reg <= 0x14;
+}
+
+void fm_write_timer_register_ahead(FmChip* chip, uint8_t reg, uint8_t value, uint32_t samples_owed) {
+    const uint32_t clocks = chip->total_clocks;
+    const uint32_t modified = chip->modified_mask;
+    chip->total_clocks = clocks + samples_owed;
+    fm_write_register(chip, reg, value);
+    chip->total_clocks = clocks;
+    chip->modified_mask = modified;
+}
+
+void fm_write_register(FmChip* chip, uint8_t reg, uint8_t value) {
     if (reg == 0x14) {
         fm_write_timer_control(chip, value);
-    } else {
-        chip->modified_mask = 0xFF;
-        if (reg == 0x19) {
-            chip->regs[(value & 0x80) ? 0x1A : 0x19] = value;
-        } else if (reg != 0x1A) {
-            chip->regs[reg] = value;
-        }
-        if (reg == 0x08) {
-            int ch = value & 7;
-            for (int i = 0; i < 4; ++i) {
-                FmOperator& op = chip->operators[op_slot(ch, i)];
-                op.key_on_requests = static_cast<uint8_t>((op.key_on_requests & ~1u) | ((value >> (3 + i)) & 1));
-            }
+        return;
+    }
+    chip->modified_mask = 0xFF;
+    if (reg == 0x19) {
+        chip->regs[(value & 0x80) ? 0x1A : 0x19] = value;
+    } else if (reg != 0x1A) {
+        chip->regs[reg] = value;
+    }
+    if (reg == 0x08) {
+        int ch = value & 7;
+        for (int i = 0; i < 4; ++i) {
+            FmOperator& op = chip->operators[op_slot(ch, i)];
+            op.key_on_requests = static_cast<uint8_t>((op.key_on_requests & ~1u) | ((value >> (3 + i)) & 1));
         }
     }
-    if (chip->host.set_busy_end) chip->host.set_busy_end(chip->host.user, 64);
 }
 
 uint8_t fm_read_status(FmChip* chip, int port) {
@@ -445,25 +461,47 @@ namespace {
 
 // What the channels were last prepared from in the clock, and for which
 // chip: a channel whose registers have not changed since then has the same
-// values cached, so the clock prepares it only when they have. Host-side,
-// never saved: a reset or a state load forgets it.
+// values cached, so the clock prepares it only when they have. Kept for the
+// last two chips run (the board has one; a comparison of two runs two).
+// Host-side, never saved: a reset or a state load forgets it.
 struct PreparedChannels {
     const FmChip* chip;
     uint8_t registers[256];
 };
-PreparedChannels prepared_channels;
+PreparedChannels prepared_slots[2];
+uint32_t last_prepared_slot;
+
+// The registers chip `chip` was last prepared from, or null when forgotten.
+const PreparedChannels* prepared_channels(const FmChip* chip) {
+    for (uint32_t k = 0; k < 2; ++k) {
+        if (prepared_slots[k].chip == chip) {
+            last_prepared_slot = k;
+            return &prepared_slots[k];
+        }
+    }
+    return nullptr;
+}
+
+// The chip's channels are prepared from its registers as they are now.
+void keep_prepared_channels(const FmChip* chip) {
+    uint32_t k = prepared_slots[0].chip == chip ? 0 : prepared_slots[1].chip == chip ? 1 : 1 - last_prepared_slot;
+    std::memcpy(prepared_slots[k].registers, chip->regs, sizeof(chip->regs));
+    prepared_slots[k].chip = chip;
+    last_prepared_slot = k;
+}
 
 void forget_prepared_channels(const FmChip* chip) {
-    if (prepared_channels.chip == chip) prepared_channels.chip = nullptr;
+    for (PreparedChannels& slot : prepared_slots)
+        if (slot.chip == chip) slot.chip = nullptr;
 }
 
 // The channels whose preparation reads a register that changed since the
 // last: its frequency, PMS/AMS and operator registers (0x28-0xFF, of channel
 // register & 7) and the PMD (0x1A, of every channel). The registers are
 // compared eight at a time, each byte of a word being one channel's.
-uint32_t changed_channels(const FmChip* chip) {
+uint32_t changed_channels(const FmChip* chip, const PreparedChannels& prepared) {
     const uint8_t* now = chip->regs;
-    const uint8_t* then = prepared_channels.registers;
+    const uint8_t* then = prepared.registers;
     if (now[0x1A] != then[0x1A]) return 0xFF;
     uint64_t differ = 0;
     for (int reg = 0x28; reg < 0x100; reg += 8) {
@@ -844,11 +882,9 @@ FM_INLINE void clock_channel(FmChip* chip, const SampleLfo& lfo, int32_t noise, 
 // when the prepare counter has reached the interval; else it counts on.
 void prepare_when_due(FmChip* chip) {
     if (chip->modified_mask != 0 || chip->prepare_counter++ >= prepare_interval) {
-        const uint32_t changed = prepared_channels.chip == chip ? changed_channels(chip) : 0xFF;
-        if (changed != 0) {
-            std::memcpy(prepared_channels.registers, chip->regs, sizeof(chip->regs));
-            prepared_channels.chip = chip;
-        }
+        const PreparedChannels* prepared = prepared_channels(chip);
+        const uint32_t changed = prepared ? changed_channels(chip, *prepared) : 0xFF;
+        if (changed != 0) keep_prepared_channels(chip);
         uint32_t active = 0;
         for (int ch = 0; ch < 8; ++ch) {
             if (prepare_key_and_quiet(chip, ch, (changed >> ch) & 1)) active |= 1u << ch;
@@ -980,6 +1016,21 @@ struct EnvelopeOut {
     bool parts;      // the envelope part, min(base + a, limit) << scale; else a held at the limit
 };
 
+// Room after the last sample of an array of envelope values, for
+// fill_values.
+constexpr uint32_t fill_overrun = 16;
+
+// values[0 .. count - 1] := value, in stores of sixteen values: up to
+// fill_overrun - 1 values after them are overwritten too (an envelope walk
+// fills its samples in order, each fill overwriting what the last ran over).
+inline void fill_values(uint16_t* values, uint32_t count, uint16_t value) {
+    struct Sixteen {
+        uint16_t v[16];
+    } sixteen;
+    for (uint16_t& v : sixteen.v) v = value;
+    for (uint32_t i = 0; i < count; i += 16) std::memcpy(values + i, &sixteen, sizeof(sixteen));
+}
+
 template <bool write>
 void envelope_walk(FmOperator& op, const EnvelopeClocks& clocks, uint32_t samples, const EnvelopeOut* out) {
     uint32_t a = op.attenuation;
@@ -990,7 +1041,7 @@ void envelope_walk(FmOperator& op, const EnvelopeClocks& clocks, uint32_t sample
     auto fill = [out, &filled](uint32_t to, uint32_t value) {
         uint32_t held = std::min(value, out->limit);
         if (out->parts) held = std::min(out->base + held, out->limit) << out->scale;
-        if (to > filled) std::fill(out->values + filled, out->values + to, static_cast<uint16_t>(held));
+        if (to > filled) fill_values(out->values + filled, to - filled, static_cast<uint16_t>(held));
         filled = std::max(filled, to);
     };
     uint32_t j = 0;
@@ -1222,7 +1273,7 @@ void envelope_parts_with_am(const EnvelopeOut& out, const uint16_t* am, uint16_t
 // envelope parts (for the noise, the sums t).
 struct OperatorInputs {
     uint32_t ph[block_limit];
-    uint16_t env[block_limit];
+    uint16_t env[block_limit + fill_overrun];
 };
 
 // An operator's envelope and phase through a block; with `in`, its inputs,
@@ -1250,7 +1301,8 @@ void operator_block(FmChip* chip, int slot, const EnvelopeClocks& clocks, const 
 // Operator 1 of a heard channel through a block.
 struct FirstOperator {
     int channel;
-    int32_t shift;  // 10 - feedback
+    int32_t shift;       // 10 - feedback
+    const uint16_t* am;  // the channel's AM offsets, or null when all 0
     OperatorInputs in;
     int16_t out[block_limit];
 };
@@ -1547,84 +1599,247 @@ void algorithm_block(uint32_t algorithm, const int16_t* op1s, const OperatorInpu
     }
 }
 
+// A channel that is not heard through a block: its operators' envelopes
+// and phases move on, and its history, which keeps its input.
+void unheard_channel_block(FmChip* chip, int ch, const EnvelopeClocks& clocks, const LfoRuns& lfo,
+                           uint32_t samples) {
+    const uint32_t pms = (chip->regs[0x38 + ch] >> 4) & 7;
+    for (int k = 0; k < 4; ++k) operator_block(chip, op_slot(ch, k), clocks, lfo, pms, nullptr, false, samples, nullptr);
+    FmChannel& channel = chip->channels[ch];
+    channel.feedback[0] = samples >= 2 ? channel.feedback_in : channel.feedback[1];
+    channel.feedback[1] = channel.feedback_in;
+}
+
+// A heard channel's AM offsets through a block (into `am`, kept in f.am
+// when they are not all 0) and its operator 1's inputs.
+void first_operator_inputs(FmChip* chip, int ch, const EnvelopeClocks& clocks, const LfoRuns& lfo,
+                           uint32_t samples, uint16_t* am, FirstOperator& f) {
+    const uint32_t pms_ams = chip->regs[0x38 + ch];
+    const uint32_t ams = pms_ams & 3;
+    bool am_moves = false;
+    if (ams != 0) {
+        for (uint32_t k = 0; k < lfo.count; ++k) {
+            const uint16_t offset = static_cast<uint16_t>(channel_am(ams, lfo.am[k]));
+            am_moves = am_moves || offset != 0;
+            std::fill(am + lfo.start[k], am + run_end(lfo, k, samples), offset);
+        }
+    }
+    f.channel = ch;
+    f.shift = static_cast<int32_t>(10 - ((chip->regs[0x20 + ch] >> 3) & 7));
+    f.am = am_moves ? am : nullptr;
+    operator_block(chip, ch, clocks, lfo, (pms_ams >> 4) & 7, f.am, false, samples, &f.in);
+}
+
+// Operators 2-4 of a heard channel through a block, after operator 1's
+// outputs, and the channel's output added to left and right. With `noise`,
+// channel 7's last operator plays the noise generator.
+void rest_of_channel_block(FmChip* chip, const FirstOperator& f, const EnvelopeClocks& clocks, const LfoRuns& lfo,
+                           bool noise, uint32_t samples, int32_t* left, int32_t* right) {
+    const int ch = f.channel;
+    const uint32_t control = chip->regs[0x20 + ch];
+    const uint32_t pms = (chip->regs[0x38 + ch] >> 4) & 7;
+    const bool noise_channel = ch == 7 && noise;
+    // A channel with neither output bit adds nothing.
+    const bool outputs = (control & 0xC0) != 0;
+    OperatorInputs inputs[3];
+    for (int k = 1; k < 4; ++k)
+        operator_block(chip, op_slot(ch, k), clocks, lfo, pms, f.am, noise_channel && k == 3, samples,
+                       outputs ? &inputs[k - 1] : nullptr);
+    if (!outputs) return;
+    int32_t result[block_limit];
+    if (noise_channel) algorithm_block<true>(control, f.out, inputs, lfo.noise, samples, result);
+    else if (vector_form) vector_algorithm_block(control, f.out, inputs, samples, result);
+    else algorithm_block<false>(control, f.out, inputs, lfo.noise, samples, result);
+    if (control & 0x40)
+        for (uint32_t i = 0; i < samples; ++i) left[i] += result[i];
+    if (control & 0x80)
+        for (uint32_t i = 0; i < samples; ++i) right[i] += result[i];
+}
+
+// The envelope clocks of a block that fall on its samples from..to - 1, the
+// samples counted from `from`.
+EnvelopeClocks clocks_within(const EnvelopeClocks& clocks, uint32_t from, uint32_t to) {
+    const uint32_t begin = from <= clocks.first ? 0 : std::min((from - clocks.first + 2) / 3, clocks.count);
+    const uint32_t end = to <= clocks.first ? 0 : std::min((to - 1 - clocks.first) / 3 + 1, clocks.count);
+    EnvelopeClocks part{0, 0, clocks.counter0 + begin};
+    if (end > begin) {
+        part.first = clocks.first + 3 * begin - from;
+        part.count = end - begin;
+    }
+    return part;
+}
+
+// The LFO's runs of a block over its samples from..to - 1, the samples
+// counted from `from`; with `noise`, their noise bits too.
+void lfo_within(const LfoRuns& lfo, uint32_t from, uint32_t to, bool noise, LfoRuns& part) {
+    uint32_t k = 0;
+    while (k + 1 < lfo.count && lfo.start[k + 1] <= from) ++k;
+    part.count = 0;
+    for (; k < lfo.count && lfo.start[k] < to; ++k, ++part.count) {
+        part.start[part.count] = std::max(lfo.start[k], from) - from;
+        part.pm[part.count] = lfo.pm[k];
+        part.am[part.count] = lfo.am[k];
+    }
+    if (noise) std::memcpy(part.noise, lfo.noise + from, to - from);
+}
+
+// The channel a data write concerns: key writes name it, registers from 0x20
+// on hold it in their low three bits; -1 for the chip's own registers (the
+// LFO, the noise, the test and unused ones).
+int written_channel(const FmWrite& write) {
+    if (write.reg == 0x08) return write.value & 7;
+    return write.reg >= 0x20 ? write.reg & 7 : -1;
+}
+
+// A write of a run where it falls: a timer register's brings only the
+// preparation.
+void apply_write(FmChip* chip, const FmWrite& write) {
+    if (fm_timer_register(write.reg)) chip->modified_mask = 0xFF;
+    else fm_write_register(chip, write.reg, write.value);
+}
+
+// True when a preparation inside a block, brought about by a write that
+// does not concern channel `ch`, changes nothing that the channel makes or
+// keeps. Called after the block's first preparation, with the registers of
+// the last preparation kept: so no CSM key request waits (an expiry's
+// requests are taken at the next preparation), and the kept PM steps are
+// those of the prepared values (only a preparation changes those, dropping
+// them). Left to test: no key change waits (the key state follows the
+// requests), no damaged envelope state waits for its first clock, and the
+// audible flag stays as it is through the block's `clocks` envelope clocks.
+// An operator out of its release keeps a heard channel heard (only a key
+// write puts one into its release), and so does a released one that cannot
+// reach the quiet level in the block, rising at most by its rate's largest
+// increment a clock; a silent channel, all released at the quiet level or
+// beyond, stays silent until it is keyed.
+bool unchanged_by_preparation(const FmChip* chip, int ch, uint32_t clocks) {
+    bool held = false, audible = false;
+    for (int i = 0; i < 4; ++i) {
+        const FmOperator& op = chip->operators[op_slot(ch, i)];
+        if (op.env_state > fm_env_release || op.key_state != (op.key_on_requests != 0 ? 1 : 0)) return false;
+        if (op.env_state != fm_env_release) {
+            held = true;
+        } else if (op.attenuation < quiet_level) {
+            const uint8_t* increments = fm_envelope_increments[op.rates[fm_env_release] & 63u];
+            const uint32_t rise = *std::max_element(increments, increments + 8);
+            held = held || op.attenuation + clocks * rise < quiet_level;
+        }
+        if (op.env_state != fm_env_release || op.attenuation < quiet_level) audible = true;
+    }
+    return ((chip->active_mask >> ch) & 1) != 0 ? held : !audible;
+}
+
 // The block's samples after the first's preparation: `samples` at most
 // block_limit; with `out`, the DAC's left and right values of each sample.
+// `writes` are the `n` writes to channels that fall inside the block, at
+// sample first_sample + 1 or later: each brings about a preparation at its
+// sample. A channel that a write concerns, or that a preparation could
+// change, is cut there and made piece by piece; the others go through the
+// whole block, as if there were no writes.
 // Operator 1 of every heard channel goes first, the channels with feedback
 // side by side (each one's samples wait on its last two); then each heard
 // channel's operators 2-4 and its output.
-void run_block(FmChip* chip, int32_t* out, uint32_t samples) {
+void run_block(FmChip* chip, int32_t* out, uint32_t samples, const FmWrite* writes, uint32_t n,
+               uint32_t first_sample) {
     const uint8_t* regs = chip->regs;
-    const uint32_t active = out != nullptr ? chip->active_mask : 0;
-    const bool noise = (active & 0x80) != 0 && noise_sign(chip, 7) != 0;
     const EnvelopeClocks clocks = plan_envelope_clocks(chip, samples);
+    // Without the registers of the last preparation, a preparation prepares
+    // every channel again.
+    uint32_t cut = n > 0 && prepared_channels(chip) == nullptr ? 0xFF : 0;
+    for (uint32_t w = 0; w < n; ++w) {
+        const int ch = written_channel(writes[w]);
+        if (ch >= 0) cut |= 1u << ch;
+    }
+    if (n > 0)
+        for (int ch = 0; ch < 8; ++ch)
+            if (!((cut >> ch) & 1) && !unchanged_by_preparation(chip, ch, clocks.count)) cut |= 1u << ch;
+    const uint32_t heard_at_start = out != nullptr ? chip->active_mask : 0;
+    const uint32_t active = heard_at_start & ~cut;
+    const bool noise = (regs[0x0F] & 0x80) != 0 && (((out != nullptr ? cut : 0) | heard_at_start) & 0x80) != 0;
     LfoRuns lfo;
     lfo_block(chip, samples, noise, lfo);
 
     FirstOperator first[8];
     FirstOperator* with_feedback[8];
     uint16_t am[8][block_limit];
-    bool am_moves[8] = {};
     int heard = 0, fed_back = 0;
     for (int ch = 0; ch < 8; ++ch) {
-        const uint32_t pms_ams = regs[0x38 + ch];
-        const uint32_t pms = (pms_ams >> 4) & 7;
+        if ((cut >> ch) & 1) continue;
         if (!((active >> ch) & 1)) {
-            for (int k = 0; k < 4; ++k) operator_block(chip, op_slot(ch, k), clocks, lfo, pms, nullptr, false, samples, nullptr);
-            // The history moves on; a channel that is not heard keeps its input.
-            FmChannel& channel = chip->channels[ch];
-            channel.feedback[0] = samples >= 2 ? channel.feedback_in : channel.feedback[1];
-            channel.feedback[1] = channel.feedback_in;
+            unheard_channel_block(chip, ch, clocks, lfo, samples);
             continue;
         }
-        // The channel's AM offsets, when they are not all 0.
-        const uint32_t ams = pms_ams & 3;
-        if (ams != 0) {
-            for (uint32_t k = 0; k < lfo.count; ++k) {
-                const uint16_t offset = static_cast<uint16_t>(channel_am(ams, lfo.am[k]));
-                am_moves[heard] = am_moves[heard] || offset != 0;
-                std::fill(am[heard] + lfo.start[k], am[heard] + run_end(lfo, k, samples), offset);
-            }
-        }
         FirstOperator& f = first[heard];
-        f.channel = ch;
-        const uint32_t fb = (regs[0x20 + ch] >> 3) & 7;
-        f.shift = static_cast<int32_t>(10 - fb);
-        operator_block(chip, ch, clocks, lfo, pms, am_moves[heard] ? am[heard] : nullptr, false, samples, &f.in);
-        if (fb != 0) with_feedback[fed_back++] = &f;
+        first_operator_inputs(chip, ch, clocks, lfo, samples, am[heard], f);
+        if (f.shift != 10) with_feedback[fed_back++] = &f;
         else plain_first_block(chip, f, samples);
         ++heard;
     }
-    for (int n = 0; n < fed_back; n += 4) {
-        FirstOperator* const* group = with_feedback + n;
-        switch (std::min(fed_back - n, 4)) {
+    for (int k = 0; k < fed_back; k += 4) {
+        FirstOperator* const* group = with_feedback + k;
+        switch (std::min(fed_back - k, 4)) {
         case 1: feedback_block<1>(chip, group, samples); break;
         case 2: feedback_block<2>(chip, group, samples); break;
         case 3: feedback_block<3>(chip, group, samples); break;
         default: feedback_block<4>(chip, group, samples); break;
         }
     }
-
     int32_t left[block_limit] = {}, right[block_limit] = {};
-    int32_t result[block_limit];
-    OperatorInputs inputs[3];
-    for (int n = 0; n < heard; ++n) {
-        const int ch = first[n].channel;
-        const uint32_t control = regs[0x20 + ch];
-        const uint32_t pms = (regs[0x38 + ch] >> 4) & 7;
-        const bool noise_channel = ch == 7 && noise;
-        // A channel with neither output bit adds nothing.
-        const bool outputs = (control & 0xC0) != 0;
-        for (int k = 1; k < 4; ++k)
-            operator_block(chip, op_slot(ch, k), clocks, lfo, pms, am_moves[n] ? am[n] : nullptr,
-                           noise_channel && k == 3, samples, outputs ? &inputs[k - 1] : nullptr);
-        if (!outputs) continue;
-        if (noise_channel) algorithm_block<true>(control, first[n].out, inputs, lfo.noise, samples, result);
-        else if (vector_form) vector_algorithm_block(control, first[n].out, inputs, samples, result);
-        else algorithm_block<false>(control, first[n].out, inputs, lfo.noise, samples, result);
-        if (control & 0x40)
-            for (uint32_t i = 0; i < samples; ++i) left[i] += result[i];
-        if (control & 0x80)
-            for (uint32_t i = 0; i < samples; ++i) right[i] += result[i];
+    for (int k = 0; k < heard; ++k) rest_of_channel_block(chip, first[k], clocks, lfo, noise, samples, left, right);
+    if (cut != 0) {
+        // The samples of the block's preparations, each once, rising.
+        uint32_t points[block_limit];
+        uint32_t count = 0;
+        for (uint32_t w = 0; w < n; ++w) {
+            const uint32_t p = writes[w].sample - first_sample;
+            if (count == 0 || points[count - 1] != p) points[count++] = p;
+        }
+        for (int ch = 0; ch < 8; ++ch) {
+            if (!((cut >> ch) & 1)) continue;
+            uint32_t w = 0;
+            for (uint32_t q = 0; q <= count; ++q) {
+                const uint32_t from = q == 0 ? 0 : points[q - 1];
+                const uint32_t to = q < count ? points[q] : samples;
+                if (q > 0) {
+                    for (; w < n && writes[w].sample - first_sample == from; ++w)
+                        if (written_channel(writes[w]) == ch) fm_write_register(chip, writes[w].reg, writes[w].value);
+                    // (A preparation is a function of the registers: preparing
+                    // a channel whose registers did not change keeps its values.)
+                    const uint32_t audible = prepare_key_and_quiet(chip, ch, true) ? 1 : 0;
+                    chip->active_mask = (chip->active_mask & ~(1u << ch)) | audible << ch;
+                }
+                const EnvelopeClocks part_clocks = clocks_within(clocks, from, to);
+                LfoRuns part_lfo;
+                lfo_within(lfo, from, to, noise, part_lfo);
+                if (out == nullptr || !((chip->active_mask >> ch) & 1)) {
+                    unheard_channel_block(chip, ch, part_clocks, part_lfo, to - from);
+                    continue;
+                }
+                FirstOperator& f = first[0];
+                first_operator_inputs(chip, ch, part_clocks, part_lfo, to - from, am[0], f);
+                FirstOperator* const one[1] = {&f};
+                if (f.shift != 10) feedback_block<1>(chip, one, to - from);
+                else plain_first_block(chip, f, to - from);
+                rest_of_channel_block(chip, f, part_clocks, part_lfo, noise, to - from, left + from, right + from);
+            }
+        }
+    }
+    if (n > 0) {
+        // As after the block's last preparation: the key register holds the
+        // last key write and no channel waits for a preparation. (The PM
+        // steps kept by operators whose step does not follow the PM are
+        // already dropped: only a preparation changes that, and it drops
+        // them; one of a damaged state leaves no registers kept, so every
+        // channel was cut.)
+        for (uint32_t w = n; w-- > 0;) {
+            if (writes[w].reg == 0x08) {
+                chip->regs[0x08] = writes[w].value;
+                break;
+            }
+        }
+        chip->modified_mask = 0;
+        chip->prepare_counter = first_sample + samples - 1 - writes[n - 1].sample;
+        keep_prepared_channels(chip);
     }
     if (!out) return;
     for (uint32_t i = 0; i < samples; ++i) {
@@ -1645,29 +1860,54 @@ bool fm_use_vector_form(bool use) {
 }
 
 void fm_generate_block(FmChip* chip, int32_t* out, uint32_t count) {
-    // A few samples cost less one by one than a block's set-up.
-    if (count < short_run) {
-        for (uint32_t i = 0; i < count; ++i) {
-            int32_t sums[2] = {0, 0};
-            clock_chip(chip, out ? sums : nullptr);
-            if (out) {
-                out[2 * i] = fm_dac_round_trip(sums[0]);
-                out[2 * i + 1] = fm_dac_round_trip(sums[1]);
+    fm_generate_block_with_writes(chip, out, count, nullptr, 0);
+}
+
+void fm_generate_block_with_writes(FmChip* chip, int32_t* out, uint32_t count, const FmWrite* writes, uint32_t n) {
+    uint32_t done = 0, k = 0;
+    for (;;) {
+        for (; k < n && writes[k].sample <= done; ++k) apply_write(chip, writes[k]);
+        if (done >= count) break;
+        // The block ends at a write to the chip's own registers (they change
+        // what every channel makes), and at a write out of order.
+        uint32_t samples = std::min(count - done, block_limit);
+        for (uint32_t m = k; m < n && writes[m].sample < done + samples; ++m) {
+            if (m > k && writes[m].sample < writes[m - 1].sample) {
+                samples = writes[m - 1].sample - done;
+                break;
+            }
+            if (written_channel(writes[m]) < 0 && !fm_timer_register(writes[m].reg)) {
+                samples = writes[m].sample - done;
+                break;
             }
         }
-        return;
-    }
-    while (count > 0) {
-        // The first sample's clock may prepare the channels; the block ends
-        // before the prepare counter reaches the interval again.
-        chip->total_clocks += 1;
-        prepare_when_due(chip);
-        uint32_t samples = std::min(count, block_limit);
-        samples = std::min(samples, prepare_interval + 1 - std::min(chip->prepare_counter, prepare_interval));
-        chip->total_clocks += samples - 1;
-        chip->prepare_counter += samples - 1;
-        run_block(chip, out, samples);
+        // A few samples cost less one by one than a block's set-up.
+        if (samples < short_run) {
+            for (uint32_t i = 0; i < samples; ++i) {
+                for (; k < n && writes[k].sample <= done + i; ++k) apply_write(chip, writes[k]);
+                int32_t sums[2] = {0, 0};
+                clock_chip(chip, out ? sums : nullptr);
+                if (out) {
+                    out[2 * i] = fm_dac_round_trip(sums[0]);
+                    out[2 * i + 1] = fm_dac_round_trip(sums[1]);
+                }
+            }
+        } else {
+            // The first sample's clock may prepare the channels; the block
+            // ends before the prepare counter reaches the interval again.
+            chip->total_clocks += 1;
+            prepare_when_due(chip);
+            samples = std::min(samples, prepare_interval + 1 - std::min(chip->prepare_counter, prepare_interval));
+            chip->total_clocks += samples - 1;
+            chip->prepare_counter += samples - 1;
+            uint32_t m = k;
+            while (m < n && writes[m].sample < done + samples) ++m;
+            run_block(chip, out, samples, writes + k, m - k, done);
+            k = m;
+        }
         if (out) out += 2 * samples;
-        count -= samples;
+        done += samples;
     }
+    // Writes past the end (none when the caller keeps to `count`).
+    for (; k < n; ++k) apply_write(chip, writes[k]);
 }

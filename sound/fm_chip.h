@@ -137,6 +137,33 @@ void fm_generate(FmChip* chip, int32_t out[2]);
 // 2 count - 1], the same as `count` calls of fm_generate; with out null the
 // chip is only clocked, as fm_clock does.
 void fm_generate_block(FmChip* chip, int32_t* out, uint32_t count);
+// A data write that takes effect before sample `sample` of a run (see
+// fm_generate_block_with_writes): register `reg` receives `value`.
+struct FmWrite {
+    uint32_t sample;
+    uint8_t reg;
+    uint8_t value;
+};
+// The data write to register `reg` without the busy time (fm_write's port 1
+// when the address latch holds `reg`).
+void fm_write_register(FmChip* chip, uint8_t reg, uint8_t value);
+// True for the timer registers (0x10-0x14): a write to one acts at once on
+// the timers and the status, and on the samples only through the
+// preparation of the channels that it brings about.
+bool fm_timer_register(uint8_t reg);
+// A write to timer register `reg` made while `samples_owed` samples are
+// still to be made before it: its register, timers and status take it at
+// once, as they would after those samples; the preparation it brings about
+// comes with an FmWrite of it at its sample.
+void fm_write_timer_register_ahead(FmChip* chip, uint8_t reg, uint8_t value, uint32_t samples_owed);
+// `count` stereo samples as fm_generate_block makes them, with the `n`
+// writes of `writes` (in the order they were made, their samples rising and
+// at most `count`) applied where they fall: the same samples and chip as
+// making the samples up to each write's sample, then writing it with
+// fm_write_register, and so on to the end; but a write to a timer register
+// brings only its preparation (fm_write_timer_register_ahead took the rest).
+// The channels a write does not concern go on in whole blocks.
+void fm_generate_block_with_writes(FmChip* chip, int32_t* out, uint32_t count, const FmWrite* writes, uint32_t n);
 // After a state load over the chip's bytes: puts back the host side and the
 // channels' operator references, which the saved bytes do not carry over.
 void fm_restore_references(FmChip* chip, const FmHostSide* host);

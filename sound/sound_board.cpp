@@ -203,12 +203,66 @@ static void fm_run_later_to(uint64_t c)
     if (c > fm_owed_cycle) fm_owed_cycle = c;
 }
 
+// The FM data writes that wait for the chip's next run,
+// each with the sample it falls before, counted from the samples made when
+// it was made: the chip makes its samples in longer runs, the channels that
+// a write does not concern in whole blocks. Every run takes them all, so the
+// chip's state is whole after any run. Host-side, never saved.
+struct FmWaitingWrites {
+    static constexpr uint32_t capacity = 1024;
+    FmWrite writes[capacity];
+    uint32_t count;
+};
+static FmWaitingWrites fm_waiting;
+static bool fm_writes_wait = true;
+
+bool sound_fm_writes_wait(bool wait)
+{
+    const bool before = fm_writes_wait;
+    fm_writes_wait = wait;
+    return before;
+}
+
 void fm_run_to(uint64_t c)
 {
     if (fm_owed_cycle > c) c = fm_owed_cycle;
     fm_owed_cycle = 0;
-    run_stream_to(&fm_sample_buffer, c,
-                  [](int32_t* values, uint32_t count) { fm_generate_block(&sound_board_block.fm, values, count); });
+    uint32_t next = 0;
+    uint32_t made = 0;   // samples made by this run so far
+    run_stream_to(&fm_sample_buffer, c, [&next, &made](int32_t* values, uint32_t count) {
+        const uint32_t first = next;
+        for (; next < fm_waiting.count && fm_waiting.writes[next].sample <= made + count; ++next)
+            fm_waiting.writes[next].sample -= made;
+        fm_generate_block_with_writes(&sound_board_block.fm, values, count, fm_waiting.writes + first, next - first);
+        made += count;
+    });
+    // (Writes past the samples made: none, as a run goes at least to every
+    // write's cycle.)
+    if (next < fm_waiting.count)
+        fm_generate_block_with_writes(&sound_board_block.fm, nullptr, 0, fm_waiting.writes + next, fm_waiting.count - next);
+    fm_waiting.count = 0;
+}
+
+// A data write to the FM chip at cycle c: it waits for the chip's next run,
+// falling where a run up to c would have brought the chip (or after the
+// last write waiting); a timer register's write acts on the timers at once.
+static void fm_data_write(uint64_t c, uint8_t value)
+{
+    FmChip* chip = &sound_board_block.fm;
+    if (!fm_writes_wait) {
+        fm_run_to(c);
+        fm_write(chip, 1, value);
+        return;
+    }
+    if (fm_waiting.count == FmWaitingWrites::capacity) fm_run_to(c);
+    fm_run_later_to(c);
+    const uint64_t due = pairs_due(fm_owed_cycle);
+    const uint64_t made = fm_sample_buffer.produced;
+    uint32_t sample = due > made ? static_cast<uint32_t>(std::min<uint64_t>(due - made, UINT32_MAX)) : 0;
+    if (fm_waiting.count > 0) sample = std::max(sample, fm_waiting.writes[fm_waiting.count - 1].sample);
+    if (fm_timer_register(chip->address)) fm_write_timer_register_ahead(chip, chip->address, value, sample);
+    fm_waiting.writes[fm_waiting.count++] = FmWrite{sample, chip->address, value};
+    if (chip->host.set_busy_end) chip->host.set_busy_end(chip->host.user, 64);
 }
 
 void pcm_run_to(uint64_t c)
@@ -256,7 +310,10 @@ void sound_sync(uint64_t c)
         uint64_t expiry = fm_timer_expiry[timer];
         if (expiry > c) break;
         fm_timer_expiry[timer] = sound_never;
-        fm_run_to(expiry);
+        // Only timer A's expiry in CSM mode changes what the chip makes (it
+        // keys every operator); the others wait like a status read.
+        if (!fm_writes_wait || (timer == fm_timer_a && (sound_board_block.fm.regs[0x14] & 0x80) != 0)) fm_run_to(expiry);
+        else fm_run_later_to(expiry);
         sound_device_time = expiry;
         fm_timer_expired(&sound_board_block.fm, timer);
         sound_device_time = sound_never;
@@ -360,10 +417,11 @@ void sound_bus_write(uint16_t address, uint8_t value)
     if (sound_write_watch) sound_write_watch(address, value, sound_device_cycle());
     if (address >= 0xF000 && address < 0xF800) {
         sound_board_block.ram[address - 0xF000] = value;
-    } else if (address == 0xF800 || address == 0xF801) {
-        if (address == 0xF801) fm_run_to(sound_device_cycle());
-        else fm_run_later_to(sound_device_cycle());
-        fm_write(&sound_board_block.fm, address & 1, value);
+    } else if (address == 0xF801) {
+        fm_data_write(sound_device_cycle(), value);
+    } else if (address == 0xF800) {
+        fm_run_later_to(sound_device_cycle());
+        fm_write(&sound_board_block.fm, 0, value);
     } else if (address == 0xFA00) {
         z80_mark_sample_slot();
     } else if (address == 0xFC02 || address == 0xFC03) {
@@ -569,6 +627,7 @@ const char* sound_reset()
     sound_device_time = sound_never;
     fm_busy_until = 0;
     fm_owed_cycle = 0;
+    fm_waiting.count = 0;
     pcm_tick_count = 0;
     pcm_ticks_applied = 0;
     for (ChipSampleBuffer* buffer : {&fm_sample_buffer, &pcm_sample_buffer}) {
@@ -858,5 +917,6 @@ void sound_board_state(StateSerializer* serializer)
     if (reading) {
         pcm_ticks_applied = pcm_tick_count;
         fm_owed_cycle = 0;
+        fm_waiting.count = 0;
     }
 }

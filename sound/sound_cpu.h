@@ -96,8 +96,14 @@ constexpr uint64_t sound_state_max_floats = 1ull << 24;
 constexpr uint64_t sound_state_max_lag = 1ull << 28;
 
 // Brings each chip's stream up to sound cycle c (sample k is cycle 64 k).
+// The FM chip's run also takes every data write made since its last run.
 void fm_run_to(uint64_t c);
 void pcm_run_to(uint64_t c);
+// Whether FM data writes and timer expiries wait for the chip's next run
+// (they do unless a test turns it off: each then runs the chip up to its
+// cycle first; the samples and states are the same). Returns the setting
+// before.
+bool sound_fm_writes_wait(bool wait);
 // Timer expiries up to cycle c, then the sample chip's ticks (counted; the
 // chip's tick state follows at the frame end, see pcm_settle_ticks).
 void sound_sync(uint64_t c);

@@ -1222,6 +1222,235 @@ TEST_F(FmChipTest, RunsOfSamplesAsOneByOneInRandomScripts) {
 }
 
 // ---------------------------------------------------------------------------
+// Writes that wait for the run they fall in (fm_generate_block_with_writes)
+// against writes made between runs of single samples
+
+// Plays the script on two chips from the same start. The one writes each
+// register at once and makes its samples one by one. The other gathers the
+// writes and heard runs into one call, each write at the sample it came
+// before; a timer register's write acts on its timers at once through
+// fm_write_timer_register_ahead, and a timer expiry waits too unless it
+// keys in CSM mode; a clock-only run, a CSM expiry and the script's end
+// make the gathered call. After each call the samples, the chips and the
+// timer calls so far are the same.
+void expect_waiting_writes_match(const FmChip& start, const std::vector<ScriptStep>& script) {
+    FakeHost host_a, host_b;
+    auto a = std::make_unique<FmChip>();
+    auto b = std::make_unique<FmChip>();
+    std::memcpy(a.get(), &start, sizeof(FmChip));
+    std::memcpy(b.get(), &start, sizeof(FmChip));
+    FmHostSide side_a = make_host_side(&host_a), side_b = make_host_side(&host_b);
+    fm_restore_references(a.get(), &side_a);
+    fm_restore_references(b.get(), &side_b);
+    std::vector<int32_t> out_a, out_b;
+    std::vector<FmWrite> waiting;
+    uint64_t made = 0;
+    auto make_waiting = [&](size_t k) {
+        const uint32_t count = static_cast<uint32_t>(out_a.size() / 2);
+        out_b.assign(out_a.size(), 0);
+        fm_generate_block_with_writes(b.get(), out_b.data(), count, waiting.data(),
+                                      static_cast<uint32_t>(waiting.size()));
+        for (uint32_t i = 0; i < 2 * count; ++i)
+            ASSERT_EQ(out_a[i], out_b[i]) << "sample " << made + i / 2 << (i % 2 ? " right" : " left");
+        ASSERT_EQ(chip_bytes(*a), chip_bytes(*b)) << "after step " << k;
+        ASSERT_EQ(host_a.timers, host_b.timers) << "after step " << k;
+        made += count;
+        out_a.clear();
+        waiting.clear();
+    };
+    for (size_t k = 0; k < script.size(); ++k) {
+        const ScriptStep& step = script[k];
+        switch (step.kind) {
+        case ScriptStep::write: {
+            write_reg(a.get(), step.reg, step.value);
+            const uint32_t owed = static_cast<uint32_t>(out_a.size() / 2);
+            fm_write(b.get(), 0, step.reg);
+            if (fm_timer_register(step.reg)) fm_write_timer_register_ahead(b.get(), step.reg, step.value, owed);
+            waiting.push_back({owed, step.reg, step.value});
+            break;
+        }
+        case ScriptStep::expire: {
+            const int timer = step.value & 1;
+            if (timer == fm_timer_a && (a->regs[0x14] & 0x80) != 0) {
+                make_waiting(k);
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+            fm_timer_expired(a.get(), timer);
+            fm_timer_expired(b.get(), timer);
+            break;
+        }
+        case ScriptStep::run:
+            for (uint32_t i = 0; i < step.count; ++i) {
+                int32_t sample[2];
+                fm_generate(a.get(), sample);
+                out_a.push_back(sample[0]);
+                out_a.push_back(sample[1]);
+            }
+            break;
+        case ScriptStep::clock:
+            make_waiting(k);
+            if (::testing::Test::HasFatalFailure()) return;
+            for (uint32_t i = 0; i < step.count; ++i) fm_clock(a.get());
+            fm_generate_block(b.get(), nullptr, step.count);
+            ASSERT_EQ(chip_bytes(*a), chip_bytes(*b)) << "after step " << k;
+            break;
+        }
+    }
+    make_waiting(script.size());
+}
+
+// A patch with feedback and a fast envelope on every channel, each keyed.
+std::vector<ScriptStep> keyed_channels_script() {
+    std::vector<ScriptStep> script;
+    for (int n = 0; n < 8; ++n) {
+        script.push_back(reg_step(0x20 + n, 0xC0 | (n % 8) << 3 | n));
+        script.push_back(reg_step(0x28 + n, 0x24 + n * 9));
+        for (int op = 0; op < 4; ++op) {
+            const int slot = n + 8 * op;
+            script.push_back(reg_step(0x40 + slot, op + 1));
+            script.push_back(reg_step(0x60 + slot, op == 3 ? 0x08 : 0x1C));
+            script.push_back(reg_step(0x80 + slot, 0x1C));
+            script.push_back(reg_step(0xA0 + slot, 0x0C));
+            script.push_back(reg_step(0xC0 + slot, 0x04));
+            script.push_back(reg_step(0xE0 + slot, 0x4C + n % 4));
+        }
+        script.push_back(reg_step(0x08, 0x78 | n));
+    }
+    script.push_back(run_step(400));
+    return script;
+}
+
+// One channel's notes written in bursts a few samples apart while the
+// others play on: keys struck and let go inside blocks, levels and pitches
+// changed between samples; channels let go whose release crosses the quiet
+// level in a block where another channel's write prepares every channel;
+// timer writes (a timer B start counts the samples before it) and timer
+// expiries among them; a write to the LFO between the bursts.
+TEST_F(FmChipTest, WaitingWritesAsWritesBetweenSamples) {
+    std::vector<ScriptStep> script = keyed_channels_script();
+    for (int burst = 0; burst < 40; ++burst) {
+        const int n = burst % 3 == 0 ? 2 : 4;
+        if (burst % 6 == 0 && burst < 24) {
+            // An odd channel let go at its fastest release: it passes the
+            // quiet level some blocks later.
+            const int odd = 1 + burst / 3;
+            for (int op = 0; op < 4; ++op) script.push_back(reg_step(0xE0 + odd + 8 * op, 0x0F));
+            script.push_back(reg_step(0x08, odd));
+        }
+        script.push_back(run_step(1 + burst % 3));
+        script.push_back(reg_step(0x08, n));                        // key off
+        script.push_back(run_step(2));
+        script.push_back(reg_step(0x60 + n, 0x10 + burst % 8));     // a level
+        script.push_back(run_step(3));
+        script.push_back(reg_step(0x28 + n, 0x30 + burst));         // a pitch
+        script.push_back(reg_step(0x30 + n, burst * 4));
+        script.push_back(run_step(2));
+        script.push_back(reg_step(0x08, 0x78 | n));                 // key on
+        if (burst % 5 == 0) {
+            script.push_back(reg_step(0x12, 0xF0 + burst % 16));
+            script.push_back(run_step(1 + burst % 7));
+            script.push_back(reg_step(0x14, burst % 2 ? 0x2A : 0x1F));
+            script.push_back({ScriptStep::expire, 0, static_cast<uint8_t>(burst % 2), 0});
+        }
+        if (burst == 20) script.push_back(reg_step(0x18, 0x80));
+        script.push_back(run_step(burst % 4 == 0 ? 150 : 9 + burst % 30));
+        if (burst % 2 == 1) script.push_back({ScriptStep::clock, 0, 0, static_cast<uint32_t>(1 + burst % 5)});
+    }
+    // CSM: timer A's expiry keys every operator and makes the waiting
+    // samples first.
+    script.push_back(reg_step(0x10, 0xFF));
+    script.push_back(reg_step(0x14, 0x85));
+    script.push_back(run_step(40));
+    script.push_back(reg_step(0x60 + 3, 0x20));
+    script.push_back(run_step(30));
+    script.push_back({ScriptStep::expire, 0, fm_timer_a, 0});
+    script.push_back(run_step(200));
+    expect_waiting_writes_match(*chip, script);
+}
+
+// A released channel passes the quiet level inside a block, before another
+// channel's write prepares every channel: from there it is not heard.
+TEST_F(FmChipTest, WaitingWritesLetAReleasedChannelFallSilentAtAnotherChannelsWrite) {
+    for (const ScriptStep& step : keyed_channels_script()) {
+        if (step.kind == ScriptStep::write) write_reg(chip.get(), step.reg, step.value);
+        else generate(static_cast<int>(step.count));
+    }
+    for (int op = 0; op < 4; ++op) write_reg(chip.get(), static_cast<uint8_t>(0xE0 + 1 + 8 * op), 0x0F);
+    write_reg(chip.get(), 0x08, 0x01);
+    // Its least attenuated operator 16 below the quiet level (0x380): rate
+    // 63 adds 8 at every envelope clock, every third sample.
+    auto least = [this] {
+        uint32_t a = 0x3FF;
+        for (int slot : {m1(1), m2(1), c1(1), c2(1)}) a = std::min<uint32_t>(a, chip->operators[slot].attenuation);
+        return a;
+    };
+    while (least() < 0x370) generate(1);
+    ASSERT_LT(least(), 0x380u);
+    ASSERT_EQ(chip->active_mask & 0x02, 0x02u);
+    // (The first write, of a value the register holds, prepares the channels
+    // at the block's start.)
+    expect_waiting_writes_match(*chip, {reg_step(0x62, 0x1C), run_step(12), reg_step(0x60, 0x22), run_step(30)});
+}
+
+// Damaged states whose first preparation comes inside a block, at another
+// channel's write: a silent channel's operator with envelope state 7, which
+// its first envelope clock takes as a release (the channel is heard at a
+// preparation before that clock, not at one after); an operator's cached
+// total level that is not its register's (the first preparation after a
+// load prepares every channel from its registers).
+TEST_F(FmChipTest, WaitingWritesTakeDamagedStatesAsTheClockDoes) {
+    for (const ScriptStep& step : keyed_channels_script()) {
+        if (step.kind == ScriptStep::write) write_reg(chip.get(), step.reg, step.value);
+        else generate(static_cast<int>(step.count));
+    }
+    for (int op = 0; op < 4; ++op) write_reg(chip.get(), static_cast<uint8_t>(0xE0 + 5 + 8 * op), 0x0F);
+    write_reg(chip.get(), 0x08, 0x05);
+    generate(600);
+    write_reg(chip.get(), 0x62, 0x1C);   // a preparation finds channel 5 silent
+    generate(1);
+    ASSERT_EQ(chip->active_mask & 0x20, 0u);
+    {
+        SCOPED_TRACE("envelope state 7, prepared at the block's start");
+        FmChip damaged = *chip;
+        damaged.operators[m1(5)].env_state = 7;
+        // (The first write, of a value the register holds, prepares the
+        // channels at the block's start.)
+        expect_waiting_writes_match(damaged, {reg_step(0x62, 0x1C), run_step(12), reg_step(0x60, 0x22), run_step(30)});
+    }
+    {
+        SCOPED_TRACE("a cached total level, first prepared inside the block");
+        FmChip damaged = *chip;
+        damaged.operators[c2(3)].total_level = 0;
+        expect_waiting_writes_match(damaged, {run_step(12), reg_step(0x60, 0x22), run_step(30)});
+    }
+}
+
+// Random scripts of short runs, so that most writes fall inside blocks, from
+// a reset chip, from keyed channels and from damaged state bytes.
+TEST_F(FmChipTest, WaitingWritesAsWritesBetweenSamplesInRandomScripts) {
+    uint64_t seed = 0x5EED1E5;
+    auto next = [&seed]() {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(seed >> 33);
+    };
+    const uint32_t runs[] = {1, 2, 3, 4, 6, 10, 40, 200};
+    for (int script_number = 0; script_number < 48; ++script_number) {
+        SCOPED_TRACE(script_number);
+        SetUp();
+        std::vector<ScriptStep> script;
+        if (script_number % 3 != 0) script = keyed_channels_script();
+        if (script_number % 6 == 5) {
+            auto* bytes = reinterpret_cast<uint8_t*>(chip.get());
+            for (size_t i = 0; i < offsetof(FmChip, channels); ++i) bytes[i] = static_cast<uint8_t>(next());
+        }
+        const std::vector<ScriptStep> steps =
+            random_script(next, 250, {40, 60, 64, 67}, [&next, &runs] { return 1 + next() % runs[next() % 8]; });
+        script.insert(script.end(), steps.begin(), steps.end());
+        expect_waiting_writes_match(*chip, script);
+    }
+}
+
+// ---------------------------------------------------------------------------
 // The block path's plain and vector forms of the operator outputs
 
 // Chooses a form for its lifetime, then the form chosen before.

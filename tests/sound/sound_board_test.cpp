@@ -436,6 +436,9 @@ TEST_F(SoundBoardTest, TimerExpiriesAndTicksFollowTheClock)
     EXPECT_EQ(z80_read8(0xF801) & 1, 1);
     // Re-armed from the expiry cycle, whatever the time of the sync.
     EXPECT_EQ(fm_timer_expiry[0], armed + 128);
+    // The samples up to the expiry are owed: the chip's next run makes them
+    // (an expiry outside CSM mode changes none of them).
+    fm_run_to(0);
     EXPECT_EQ(sound_board_block.fm.total_clocks, (armed + 64 + 63) / 64);
 
     // The FM chip is busy for 64 cycles after a data write.

@@ -6,9 +6,14 @@
 // the music at its next note.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <utility>
 #include <vector>
 
+#include "runtime/board/fnv.h"
+#include "sound/sound_board.h"
+#include "sound/sound_cpu.h"
 #include "tests/kit/sound_song_run.h"
 
 namespace {
@@ -151,6 +156,65 @@ TEST(SoundSongRunTest, ASampleEffectPlaysItsFourStartsBesideTheSong)
     for (size_t f = 0; f < run.frames.size(); ++f) {
         EXPECT_EQ(again.frames[f].stream_hash, run.frames[f].stream_hash) << f;
         EXPECT_EQ(again.frames[f].ram_hash, run.frames[f].ram_hash) << f;
+    }
+}
+
+// FM data writes and timer expiries that wait for the chip's next run give
+// the samples and states of runs made at each write: the boot and the full
+// song (eight FM channels in bursts of writes, two with the LFO), and the
+// demo song with its drums and the scripted requests (effects taking
+// channels, the song change, the fade). Each frame's stream and RAM hashes
+// and the FM chip's bytes at the frame's end are the same.
+struct WaitingWritesCase {
+    const char* name;
+    uint8_t song;
+    int frames;
+};
+
+// Per frame: the stream hash, the RAM hash and a hash of the FM chip's
+// bytes but its host side and operator references (this process's).
+std::vector<std::array<uint64_t, 3>> song_frames(const WaitingWritesCase& c, bool writes_wait)
+{
+    const std::string failure = c.song == full_song ? prepare_full_song() : prepare_demo_song(0, true);
+    EXPECT_EQ(failure, "");
+    if (!failure.empty()) return {};
+    const bool before = sound_fm_writes_wait(writes_wait);
+    SongRun run;
+    run.song = c.song;
+    if (c.song != full_song) run.requests = demo_script_requests();
+    demo_song_run_begin(&run);
+    std::vector<std::array<uint64_t, 3>> frames_seen;
+    for (int f = 0; f < c.frames; ++f) {
+        demo_song_run_frame(&run, false);
+        FmChip chip = sound_board_block.fm;
+        std::memset(&chip.host, 0, sizeof(chip.host));
+        for (FmChannel& channel : chip.channels) std::memset(channel.ops, 0, sizeof(channel.ops));
+        frames_seen.push_back({run.frames.back().stream_hash, run.frames.back().ram_hash,
+                               fnv64_add(fnv64_basis, &chip, sizeof(chip))});
+    }
+    demo_song_run_end();
+    sound_fm_writes_wait(before);
+    return frames_seen;
+}
+
+TEST(SoundSongRunTest, WaitingFmWritesGiveTheSamplesAndStatesOfWritesMadeAtOnce)
+{
+    const WaitingWritesCase cases[] = {
+        {"the full song", full_song, 900},
+        {"the demo song with drums and requests", demo_song, 700},
+    };
+    for (const WaitingWritesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto waiting = song_frames(c, true);
+        const auto at_once = song_frames(c, false);
+        ASSERT_EQ(waiting.size(), at_once.size());
+        for (size_t f = 0; f < waiting.size(); ++f) {
+            ASSERT_EQ(waiting[f][0], at_once[f][0]) << "stream, frame " << f + 1;
+            ASSERT_EQ(waiting[f][1], at_once[f][1]) << "RAM, frame " << f + 1;
+            ASSERT_EQ(waiting[f][2], at_once[f][2]) << "FM chip, frame " << f + 1;
+        }
+        // The song is heard.
+        EXPECT_NE(waiting[c.frames - 2][0], waiting[c.frames - 1][0]);
     }
 }
 
