@@ -144,7 +144,13 @@ constexpr uint32_t level_span = sine_attenuation_limit + envelope_part_limit + 1
 struct OutputTables {
     std::array<uint16_t, 1024> wave_offsets;
     std::array<int16_t, 2 * level_span> signed_levels;
+    // wave_offsets by phase inputs from -feedback_reach to 1023 +
+    // feedback_reach, entry x + feedback_reach for x: an operator 1 whose
+    // feedback sums two of its outputs (each within +-8148) takes (its phase
+    // input & 1023) plus that sum after a shift of at least 3, within +-2037.
+    std::array<uint16_t, 1024 + 2 * 2048> wide_wave_offsets;
 };
+constexpr int32_t feedback_reach = 2048;
 
 OutputTables make_output_tables() {
     OutputTables t{};
@@ -158,6 +164,8 @@ OutputTables make_output_tables() {
         uint32_t sine = std::min<uint32_t>(wave & 0xFFF, sine_attenuation_limit);
         t.wave_offsets[x] = static_cast<uint16_t>(sine + ((wave & 0x8000) ? level_span : 0));
     }
+    for (int32_t x = -feedback_reach; x < 1024 + feedback_reach; ++x)
+        t.wide_wave_offsets[static_cast<size_t>(x + feedback_reach)] = t.wave_offsets[static_cast<uint32_t>(x) & 0x3FF];
     return t;
 }
 
@@ -1274,12 +1282,20 @@ void envelope_parts_with_am(const EnvelopeOut& out, const uint16_t* am, uint16_t
 struct OperatorInputs {
     uint32_t ph[block_limit];
     uint16_t env[block_limit + fill_overrun];
+    // When `stepped`: the phase inputs are not in ph, the operator's step
+    // being the same for every sample: sample i's is (phase + step (i + 1))
+    // >> 10 (the vector form works them out as it goes).
+    bool stepped;
+    uint32_t phase;
+    uint32_t step;
 };
 
 // An operator's envelope and phase through a block; with `in`, its inputs,
-// `am` being the channel's AM offsets (null when they are all 0).
+// `am` being the channel's AM offsets (null when they are all 0). With
+// `steps_kept`, an operator whose step is the same for every sample leaves
+// its phase inputs to be worked out where they are read (`stepped`).
 void operator_block(FmChip* chip, int slot, const EnvelopeClocks& clocks, const LfoRuns& lfo, uint32_t pms,
-                    const uint16_t* am, bool noise, uint32_t samples, OperatorInputs* in) {
+                    const uint16_t* am, bool noise, uint32_t samples, OperatorInputs* in, bool steps_kept = false) {
     FmOperator& op = chip->operators[slot];
     if (!in) {
         envelope_block(op, clocks, samples, nullptr);
@@ -1295,6 +1311,13 @@ void operator_block(FmChip* chip, int slot, const EnvelopeClocks& clocks, const 
     env.parts = am == nullptr || am_mask == 0;
     envelope_block(op, clocks, samples, &env);
     if (!env.parts) envelope_parts_with_am(env, am, am_mask, samples);
+    in->stepped = steps_kept && op.phase_step != 1;
+    if (in->stepped) {
+        in->phase = op.phase;
+        in->step = op.phase_step;
+        op.phase += op.phase_step * samples;
+        return;
+    }
     phase_block(chip, slot, pms, lfo, samples, in->ph);
 }
 
@@ -1310,7 +1333,10 @@ struct FirstOperator {
 // Operator 1 of `count` channels with feedback, side by side, sample by
 // sample (its feedback takes the two outputs before), as channel_output:
 // each sample's feedback sum is the history after its shift, and the output
-// becomes the feedback input.
+// becomes the feedback input. Each channel's samples wait on its last two,
+// so the channels go side by side; from the third sample on, both history
+// values are outputs (within +-8148), and the output is read with the table
+// reads' additions in their addresses (wide_wave_offsets).
 template <int count>
 void feedback_block(FmChip* chip, FirstOperator* const* group, uint32_t samples) {
     int32_t previous[count], latest[count], before[count] = {}, shift[count];
@@ -1326,10 +1352,24 @@ void feedback_block(FmChip* chip, FirstOperator* const* group, uint32_t samples)
         env[n] = group[n]->in.env;
         out[n] = group[n]->out;
     }
-    for (uint32_t i = 0; i < samples; ++i) {
+    const uint32_t first = std::min<uint32_t>(samples, 2);
+    for (uint32_t i = 0; i < first; ++i) {
         for (int n = 0; n < count; ++n) {
             const int32_t modulation = (previous[n] + latest[n]) >> shift[n];
             const int32_t op1 = level_at(env[n][i], ph[n][i] + static_cast<uint32_t>(modulation));
+            out[n][i] = static_cast<int16_t>(op1);
+            before[n] = previous[n];
+            previous[n] = latest[n];
+            latest[n] = op1;
+        }
+    }
+    const uint16_t* wide = output_tables.wide_wave_offsets.data() + feedback_reach;
+    const int16_t* levels = output_tables.signed_levels.data();
+    for (uint32_t i = first; i < samples; ++i) {
+        for (int n = 0; n < count; ++n) {
+            const uint16_t* wave = wide + (ph[n][i] & 0x3FF);
+            const int16_t* at_env = levels + env[n][i];
+            const int32_t op1 = at_env[wave[(previous[n] + latest[n]) >> shift[n]]];
             out[n][i] = static_cast<int16_t>(op1);
             before[n] = previous[n];
             previous[n] = latest[n];
@@ -1398,6 +1438,14 @@ alignas(64) constexpr uint16_t even_words[32] = {0,  2,  4,  6,  8,  10, 12, 14,
                                                   32, 34, 36, 38, 40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60, 62};
 
 FM_VECTOR_INLINE __m512i load_phases(const OperatorInputs& o, uint32_t i, __mmask32 lanes) {
+    if (o.stepped) {
+        const __m512i step = _mm512_set1_epi32(static_cast<int>(o.step));
+        const __m512i from = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(o.phase + o.step * i)),
+                                              _mm512_mullo_epi32(step, _mm512_load_si512(lane_numbers)));
+        const __m512i low = _mm512_srli_epi32(from, 10);
+        const __m512i high = _mm512_srli_epi32(_mm512_add_epi32(from, _mm512_slli_epi32(step, 4)), 10);
+        return _mm512_permutex2var_epi16(low, _mm512_load_si512(even_words), high);
+    }
     const __m512i low = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(lanes), o.ph + i);
     const __m512i high = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(lanes >> 16), o.ph + i + 16);
     return _mm512_permutex2var_epi16(low, _mm512_load_si512(even_words), high);
@@ -1413,9 +1461,17 @@ FM_VECTOR_INLINE __m512i vector_operator(const OperatorInputs& o, uint32_t i, __
     return vector_level(_mm512_maskz_loadu_epi16(lanes, o.env + i), x);
 }
 
+// The sixteen sums of `lanes` from `sums` with `values` added.
+FM_VECTOR_INLINE void add_to_sums(int32_t* sums, __mmask16 lanes, __m512i values) {
+    _mm512_mask_storeu_epi32(sums, lanes, _mm512_add_epi32(_mm512_maskz_loadu_epi32(lanes, sums), values));
+}
+
+// The channel's results added to the left sums and the right sums (either
+// null when the channel does not reach that side).
 template <uint32_t algorithm>
 FM_VECTOR_CODE void vector_algorithm_block(const int16_t* op1s, const OperatorInputs& o2, const OperatorInputs& o3,
-                                           const OperatorInputs& o4, uint32_t samples, int32_t* result) {
+                                           const OperatorInputs& o4, uint32_t samples, int32_t* left,
+                                           int32_t* right) {
     for (uint32_t i = 0; i < samples; i += 32) {
         const __mmask32 lanes = lanes_from(i, samples);
         const __m512i op1 = _mm512_maskz_loadu_epi16(lanes, op1s + i);
@@ -1458,24 +1514,62 @@ FM_VECTOR_CODE void vector_algorithm_block(const int16_t* op1s, const OperatorIn
             extra = _mm512_add_epi16(op1, _mm512_add_epi16(op2, op3));
         }
         const __m512i sum = _mm512_add_epi16(op4, extra);
-        _mm512_mask_storeu_epi32(result + i, static_cast<__mmask16>(lanes),
-                                 _mm512_cvtepi16_epi32(_mm512_castsi512_si256(sum)));
-        _mm512_mask_storeu_epi32(result + i + 16, static_cast<__mmask16>(lanes >> 16),
-                                 _mm512_cvtepi16_epi32(_mm512_extracti64x4_epi64(sum, 1)));
+        const __m512i first = _mm512_cvtepi16_epi32(_mm512_castsi512_si256(sum));
+        const __m512i second = _mm512_cvtepi16_epi32(_mm512_extracti64x4_epi64(sum, 1));
+        for (int32_t* sums : {left, right}) {
+            if (!sums) continue;
+            add_to_sums(sums + i, static_cast<__mmask16>(lanes), first);
+            add_to_sums(sums + i + 16, static_cast<__mmask16>(lanes >> 16), second);
+        }
     }
 }
 
 FM_VECTOR_CODE void vector_algorithm_block(uint32_t algorithm, const int16_t* op1s, const OperatorInputs* in,
-                                           uint32_t samples, int32_t* result) {
+                                           uint32_t samples, int32_t* left, int32_t* right) {
     switch (algorithm & 7) {
-    case 0: vector_algorithm_block<0>(op1s, in[0], in[1], in[2], samples, result); break;
-    case 1: vector_algorithm_block<1>(op1s, in[0], in[1], in[2], samples, result); break;
-    case 2: vector_algorithm_block<2>(op1s, in[0], in[1], in[2], samples, result); break;
-    case 3: vector_algorithm_block<3>(op1s, in[0], in[1], in[2], samples, result); break;
-    case 4: vector_algorithm_block<4>(op1s, in[0], in[1], in[2], samples, result); break;
-    case 5: vector_algorithm_block<5>(op1s, in[0], in[1], in[2], samples, result); break;
-    case 6: vector_algorithm_block<6>(op1s, in[0], in[1], in[2], samples, result); break;
-    default: vector_algorithm_block<7>(op1s, in[0], in[1], in[2], samples, result); break;
+    case 0: vector_algorithm_block<0>(op1s, in[0], in[1], in[2], samples, left, right); break;
+    case 1: vector_algorithm_block<1>(op1s, in[0], in[1], in[2], samples, left, right); break;
+    case 2: vector_algorithm_block<2>(op1s, in[0], in[1], in[2], samples, left, right); break;
+    case 3: vector_algorithm_block<3>(op1s, in[0], in[1], in[2], samples, left, right); break;
+    case 4: vector_algorithm_block<4>(op1s, in[0], in[1], in[2], samples, left, right); break;
+    case 5: vector_algorithm_block<5>(op1s, in[0], in[1], in[2], samples, left, right); break;
+    case 6: vector_algorithm_block<6>(op1s, in[0], in[1], in[2], samples, left, right); break;
+    default: vector_algorithm_block<7>(op1s, in[0], in[1], in[2], samples, left, right); break;
+    }
+}
+
+// fm_dac_round_trip of sixteen sums at once: a sum beyond the 16-bit range
+// gives its limit; within it the DAC keeps 9 significant bits of the size
+// (sum ^ sign), dropping its max(bits - 9, 0) lower bits, rounding down:
+// sum & (-1 << that).
+FM_VECTOR_INLINE __m512i vector_dac(__m512i sums) {
+    const __m512i v = _mm512_max_epi32(_mm512_min_epi32(sums, _mm512_set1_epi32(32767)), _mm512_set1_epi32(-32768));
+    const __m512i folded = _mm512_xor_si512(v, _mm512_srai_epi32(v, 31));
+    __m512i mask = _mm512_set1_epi32(-1);
+    for (int limit = 512; limit <= 16384; limit *= 2)
+        mask = _mm512_mask_add_epi32(mask, _mm512_cmpge_epi32_mask(folded, _mm512_set1_epi32(limit)), mask, mask);
+    return _mm512_mask_and_epi32(v, _mm512_cmpeq_epi32_mask(v, sums), v, mask);
+}
+
+// The DAC's values of a block's left and right sums, interleaved.
+alignas(64) constexpr int32_t first_pairs[16] = {0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23};
+alignas(64) constexpr int32_t last_pairs[16] = {8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31};
+
+FM_VECTOR_CODE void vector_dac_block(const int32_t* left, const int32_t* right, uint32_t samples, int32_t* out) {
+    const __m512i first = _mm512_load_si512(first_pairs);
+    const __m512i last = _mm512_load_si512(last_pairs);
+    for (uint32_t i = 0; i < samples; i += 16) {
+        const uint32_t n = samples - i;
+        const __mmask16 lanes = n >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << n) - 1);
+        const __m512i l = vector_dac(_mm512_maskz_loadu_epi32(lanes, left + i));
+        const __m512i r = vector_dac(_mm512_maskz_loadu_epi32(lanes, right + i));
+        const uint32_t values = 2 * std::min<uint32_t>(n, 16);
+        const __mmask16 low = values >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << values) - 1);
+        const __mmask16 high = values >= 32 ? static_cast<__mmask16>(0xFFFF)
+                               : values > 16 ? static_cast<__mmask16>((1u << (values - 16)) - 1)
+                                             : static_cast<__mmask16>(0);
+        _mm512_mask_storeu_epi32(out + 2 * i, low, _mm512_permutex2var_epi32(l, first, r));
+        _mm512_mask_storeu_epi32(out + 2 * i + 16, high, _mm512_permutex2var_epi32(l, last, r));
     }
 }
 
@@ -1490,7 +1584,8 @@ FM_VECTOR_CODE void vector_first_outputs(const OperatorInputs& in, uint32_t samp
 #else
 
 // Never called: the vector form is never chosen.
-void vector_algorithm_block(uint32_t, const int16_t*, const OperatorInputs*, uint32_t, int32_t*) {}
+void vector_algorithm_block(uint32_t, const int16_t*, const OperatorInputs*, uint32_t, int32_t*, int32_t*) {}
+void vector_dac_block(const int32_t*, const int32_t*, uint32_t, int32_t*) {}
 void vector_first_outputs(const OperatorInputs&, uint32_t, int16_t*) {}
 
 #endif
@@ -1644,11 +1739,15 @@ void rest_of_channel_block(FmChip* chip, const FirstOperator& f, const EnvelopeC
     OperatorInputs inputs[3];
     for (int k = 1; k < 4; ++k)
         operator_block(chip, op_slot(ch, k), clocks, lfo, pms, f.am, noise_channel && k == 3, samples,
-                       outputs ? &inputs[k - 1] : nullptr);
+                       outputs ? &inputs[k - 1] : nullptr, vector_form && !noise_channel);
     if (!outputs) return;
+    if (vector_form && !noise_channel) {
+        vector_algorithm_block(control, f.out, inputs, samples, (control & 0x40) ? left : nullptr,
+                               (control & 0x80) ? right : nullptr);
+        return;
+    }
     int32_t result[block_limit];
     if (noise_channel) algorithm_block<true>(control, f.out, inputs, lfo.noise, samples, result);
-    else if (vector_form) vector_algorithm_block(control, f.out, inputs, samples, result);
     else algorithm_block<false>(control, f.out, inputs, lfo.noise, samples, result);
     if (control & 0x40)
         for (uint32_t i = 0; i < samples; ++i) left[i] += result[i];
@@ -1745,7 +1844,8 @@ void run_block(FmChip* chip, int32_t* out, uint32_t samples, const FmWrite* writ
     const EnvelopeClocks clocks = plan_envelope_clocks(chip, samples);
     // Without the registers of the last preparation, a preparation prepares
     // every channel again.
-    uint32_t cut = n > 0 && prepared_channels(chip) == nullptr ? 0xFF : 0;
+    const bool kept = prepared_channels(chip) != nullptr;
+    uint32_t cut = n > 0 && !kept ? 0xFF : 0;
     for (uint32_t w = 0; w < n; ++w) {
         const int ch = written_channel(writes[w]);
         if (ch >= 0) cut |= 1u << ch;
@@ -1775,52 +1875,67 @@ void run_block(FmChip* chip, int32_t* out, uint32_t samples, const FmWrite* writ
         else plain_first_block(chip, f, samples);
         ++heard;
     }
-    for (int k = 0; k < fed_back; k += 4) {
-        FirstOperator* const* group = with_feedback + k;
-        switch (std::min(fed_back - k, 4)) {
-        case 1: feedback_block<1>(chip, group, samples); break;
-        case 2: feedback_block<2>(chip, group, samples); break;
-        case 3: feedback_block<3>(chip, group, samples); break;
-        default: feedback_block<4>(chip, group, samples); break;
-        }
+    switch (fed_back) {
+    case 0: break;
+    case 1: feedback_block<1>(chip, with_feedback, samples); break;
+    case 2: feedback_block<2>(chip, with_feedback, samples); break;
+    case 3: feedback_block<3>(chip, with_feedback, samples); break;
+    case 4: feedback_block<4>(chip, with_feedback, samples); break;
+    case 5: feedback_block<5>(chip, with_feedback, samples); break;
+    case 6: feedback_block<6>(chip, with_feedback, samples); break;
+    case 7: feedback_block<7>(chip, with_feedback, samples); break;
+    default: feedback_block<8>(chip, with_feedback, samples); break;
     }
     int32_t left[block_limit] = {}, right[block_limit] = {};
     for (int k = 0; k < heard; ++k) rest_of_channel_block(chip, first[k], clocks, lfo, noise, samples, left, right);
     if (cut != 0) {
-        // The samples of the block's preparations, each once, rising.
-        uint32_t points[block_limit];
+        // The samples of the block's preparations, each once, rising, and
+        // the first of the writes at each.
+        uint32_t points[block_limit + 1], first_write[block_limit + 1];
         uint32_t count = 0;
         for (uint32_t w = 0; w < n; ++w) {
             const uint32_t p = writes[w].sample - first_sample;
-            if (count == 0 || points[count - 1] != p) points[count++] = p;
+            if (count == 0 || points[count - 1] != p) {
+                points[count] = p;
+                first_write[count++] = w;
+            }
         }
+        first_write[count] = n;
         for (int ch = 0; ch < 8; ++ch) {
             if (!((cut >> ch) & 1)) continue;
-            uint32_t w = 0;
+            // The channel is made in pieces from one of its preparations to
+            // the next; a preparation is passed over while it changes
+            // nothing of the channel, up to the channel's next write.
+            uint32_t from = 0;
+            bool steady = kept && unchanged_by_preparation(chip, ch, clocks.count);
             for (uint32_t q = 0; q <= count; ++q) {
-                const uint32_t from = q == 0 ? 0 : points[q - 1];
+                bool written = false;
+                for (uint32_t w = q < count ? first_write[q] : n; w < first_write[q + (q < count)] && !written; ++w)
+                    written = written_channel(writes[w]) == ch;
+                if (q < count && steady && !written) continue;
                 const uint32_t to = q < count ? points[q] : samples;
-                if (q > 0) {
-                    for (; w < n && writes[w].sample - first_sample == from; ++w)
-                        if (written_channel(writes[w]) == ch) fm_write_register(chip, writes[w].reg, writes[w].value);
-                    // (A preparation is a function of the registers: preparing
-                    // a channel whose registers did not change keeps its values.)
-                    const uint32_t audible = prepare_key_and_quiet(chip, ch, true) ? 1 : 0;
-                    chip->active_mask = (chip->active_mask & ~(1u << ch)) | audible << ch;
-                }
                 const EnvelopeClocks part_clocks = clocks_within(clocks, from, to);
                 LfoRuns part_lfo;
                 lfo_within(lfo, from, to, noise, part_lfo);
                 if (out == nullptr || !((chip->active_mask >> ch) & 1)) {
                     unheard_channel_block(chip, ch, part_clocks, part_lfo, to - from);
-                    continue;
+                } else {
+                    FirstOperator& f = first[0];
+                    first_operator_inputs(chip, ch, part_clocks, part_lfo, to - from, am[0], f);
+                    FirstOperator* const one[1] = {&f};
+                    if (f.shift != 10) feedback_block<1>(chip, one, to - from);
+                    else plain_first_block(chip, f, to - from);
+                    rest_of_channel_block(chip, f, part_clocks, part_lfo, noise, to - from, left + from, right + from);
                 }
-                FirstOperator& f = first[0];
-                first_operator_inputs(chip, ch, part_clocks, part_lfo, to - from, am[0], f);
-                FirstOperator* const one[1] = {&f};
-                if (f.shift != 10) feedback_block<1>(chip, one, to - from);
-                else plain_first_block(chip, f, to - from);
-                rest_of_channel_block(chip, f, part_clocks, part_lfo, noise, to - from, left + from, right + from);
+                if (q == count) break;
+                for (uint32_t w = first_write[q]; w < first_write[q + 1]; ++w)
+                    if (written_channel(writes[w]) == ch) fm_write_register(chip, writes[w].reg, writes[w].value);
+                // (A preparation is a function of the registers: preparing a
+                // channel whose registers did not change keeps its values.)
+                const uint32_t audible = prepare_key_and_quiet(chip, ch, true) ? 1 : 0;
+                chip->active_mask = (chip->active_mask & ~(1u << ch)) | audible << ch;
+                from = to;
+                steady = kept && unchanged_by_preparation(chip, ch, clocks_within(clocks, from, samples).count);
             }
         }
     }
@@ -1842,6 +1957,10 @@ void run_block(FmChip* chip, int32_t* out, uint32_t samples, const FmWrite* writ
         keep_prepared_channels(chip);
     }
     if (!out) return;
+    if (vector_form) {
+        vector_dac_block(left, right, samples, out);
+        return;
+    }
     for (uint32_t i = 0; i < samples; ++i) {
         out[2 * i] = fm_dac_round_trip(left[i]);
         out[2 * i + 1] = fm_dac_round_trip(right[i]);

@@ -303,7 +303,14 @@ static void sound_buffer_consume(ChipSampleBuffer* buffer, uint64_t n)
 
 // ---- Device sync and the FM chip's callbacks ----
 
-void sound_sync(uint64_t c)
+// The timer expiries up to cycle c, in their order (sound_sync): kept out of
+// the sync's common path, which runs before every instruction group.
+#if defined(_MSC_VER)
+__declspec(noinline)
+#elif defined(__GNUC__)
+__attribute__((noinline))
+#endif
+static void deliver_fm_expiries(uint64_t c)
 {
     for (;;) {
         int timer = fm_timer_expiry[1] < fm_timer_expiry[0] ? 1 : 0;
@@ -318,6 +325,11 @@ void sound_sync(uint64_t c)
         fm_timer_expired(&sound_board_block.fm, timer);
         sound_device_time = sound_never;
     }
+}
+
+void sound_sync(uint64_t c)
+{
+    if (std::min(fm_timer_expiry[0], fm_timer_expiry[1]) <= c) deliver_fm_expiries(c);
     // Tick k falls on cycle 16 (k + 1): c / 16 ticks are due by cycle c.
     const uint64_t ticks_due = c / 16;
     if (ticks_due > pcm_tick_count) pcm_tick_count = ticks_due;
