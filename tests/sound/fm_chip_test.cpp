@@ -1221,6 +1221,18 @@ TEST_F(FmChipTest, RunsOfSamplesAsOneByOneInRandomScripts) {
     }
 }
 
+// Chooses a form for its lifetime, then the form chosen before.
+class FormChoice {
+public:
+    explicit FormChoice(bool vector) : before_(fm_use_vector_form(vector)) {}
+    ~FormChoice() { fm_use_vector_form(before_); }
+    FormChoice(const FormChoice&) = delete;
+    FormChoice& operator=(const FormChoice&) = delete;
+
+private:
+    bool before_;
+};
+
 // ---------------------------------------------------------------------------
 // Writes that wait for the run they fall in (fm_generate_block_with_writes)
 // against writes made between runs of single samples
@@ -1233,7 +1245,7 @@ TEST_F(FmChipTest, RunsOfSamplesAsOneByOneInRandomScripts) {
 // keys in CSM mode; a clock-only run, a CSM expiry and the script's end
 // make the gathered call. After each call the samples, the chips and the
 // timer calls so far are the same.
-void expect_waiting_writes_match(const FmChip& start, const std::vector<ScriptStep>& script) {
+void expect_waiting_writes_match_in_form(const FmChip& start, const std::vector<ScriptStep>& script) {
     FakeHost host_a, host_b;
     auto a = std::make_unique<FmChip>();
     auto b = std::make_unique<FmChip>();
@@ -1297,6 +1309,17 @@ void expect_waiting_writes_match(const FmChip& start, const std::vector<ScriptSt
         }
     }
     make_waiting(script.size());
+}
+
+// The same in the block path's plain form and, where it runs, its vector form.
+void expect_waiting_writes_match(const FmChip& start, const std::vector<ScriptStep>& script) {
+    for (bool vector : {false, true}) {
+        if (vector && !fm_vector_form_available()) continue;
+        SCOPED_TRACE(vector ? "vector form" : "plain form");
+        FormChoice form(vector);
+        expect_waiting_writes_match_in_form(start, script);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
 }
 
 // A patch with feedback and a fast envelope on every channel, each keyed.
@@ -1453,17 +1476,6 @@ TEST_F(FmChipTest, WaitingWritesAsWritesBetweenSamplesInRandomScripts) {
 // ---------------------------------------------------------------------------
 // The block path's plain and vector forms of the operator outputs
 
-// Chooses a form for its lifetime, then the form chosen before.
-class FormChoice {
-public:
-    explicit FormChoice(bool vector) : before_(fm_use_vector_form(vector)) {}
-    ~FormChoice() { fm_use_vector_form(before_); }
-    FormChoice(const FormChoice&) = delete;
-    FormChoice& operator=(const FormChoice&) = delete;
-
-private:
-    bool before_;
-};
 
 // The script on two chips, both in blocks, one with the plain form and one
 // with the vector form.
