@@ -1031,12 +1031,14 @@ constexpr uint32_t fill_overrun = 16;
 // values[0 .. count - 1] := value, in stores of sixteen values: up to
 // fill_overrun - 1 values after them are overwritten too (an envelope walk
 // fills its samples in order, each fill overwriting what the last ran over).
+// The first sixteen go unconditionally: most fills are of the three samples
+// between two envelope clocks, and a loop whose length changes from fill to
+// fill costs more than the stores.
 inline void fill_values(uint16_t* values, uint32_t count, uint16_t value) {
-    struct Sixteen {
-        uint16_t v[16];
-    } sixteen;
-    for (uint16_t& v : sixteen.v) v = value;
-    for (uint32_t i = 0; i < count; i += 16) std::memcpy(values + i, &sixteen, sizeof(sixteen));
+    const uint64_t four = value * 0x0001000100010001ull;
+    for (uint32_t k = 0; k < 16; k += 4) std::memcpy(values + k, &four, sizeof(four));
+    for (uint32_t i = 16; i < count; i += 16)
+        for (uint32_t k = 0; k < 16; k += 4) std::memcpy(values + i + k, &four, sizeof(four));
 }
 
 template <bool write>
@@ -1207,7 +1209,7 @@ FM_VECTOR_CODE uint32_t vector_phase_inputs(uint32_t phase, uint32_t step, uint3
     for (uint32_t i = 0; i < count; i += 16) {
         const uint32_t n = count - i;
         const __mmask16 lanes = n >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << n) - 1);
-        _mm512_mask_storeu_epi32(ph + i, lanes, _mm512_srli_epi32(v, 10));
+        _mm512_mask_storeu_epi32(ph + i, lanes, _mm512_and_si512(_mm512_srli_epi32(v, 10), _mm512_set1_epi32(0x3FF)));
         v = _mm512_add_epi32(v, stride);
     }
     return phase + step * count;
@@ -1225,7 +1227,7 @@ uint32_t phase_inputs(uint32_t phase, uint32_t step, uint32_t count, uint32_t* p
     if (ph) {
         for (uint32_t i = 0; i < count; ++i) {
             phase += step;
-            ph[i] = phase >> 10;
+            ph[i] = (phase >> 10) & 0x3FF;
         }
         return phase;
     }
@@ -1233,8 +1235,8 @@ uint32_t phase_inputs(uint32_t phase, uint32_t step, uint32_t count, uint32_t* p
 }
 
 // An operator's phase through a block: ph[i] (when given) holds the
-// accumulator's bits 10-31 after sample i's advance; the output takes their
-// low 10 bits. With a step of 1 the step follows the PM offset of the LFO's
+// accumulator's bits 10-19 after sample i's advance, the phase input of the
+// output. With a step of 1 the step follows the PM offset of the LFO's
 // runs (`pms` the channel's PMS), and is kept with its key as advance_phase
 // keeps it.
 void phase_block(FmChip* chip, int slot, uint32_t pms, const LfoRuns& lfo, uint32_t samples, uint32_t* ph) {
@@ -1330,27 +1332,38 @@ struct FirstOperator {
     int16_t out[block_limit];
 };
 
-// Operator 1 of `count` channels with feedback, side by side, sample by
-// sample (its feedback takes the two outputs before), as channel_output:
+// A channel's history after a block of operator 1's outputs `out`: the last
+// three of the two values before the block and its outputs.
+void move_history(FmChannel& channel, const int16_t* out, uint32_t samples) {
+    const int16_t before[2] = {channel.feedback[1], channel.feedback_in};
+    auto history = [&](uint32_t k) { return k < 2 ? before[k] : out[k - 2]; };
+    channel.feedback[0] = history(samples - 1);
+    channel.feedback[1] = history(samples);
+    channel.feedback_in = history(samples + 1);
+}
+
+// Operator 1 of the `count` channels with feedback of `group`, side by side,
+// sample by sample (its feedback takes the two outputs before), as
+// channel_output:
 // each sample's feedback sum is the history after its shift, and the output
 // becomes the feedback input. Each channel's samples wait on its last two,
 // so the channels go side by side; from the third sample on, both history
 // values are outputs (within +-8148), and the output is read with the table
 // reads' additions in their addresses (wide_wave_offsets).
 template <int count>
-void feedback_block(FmChip* chip, FirstOperator* const* group, uint32_t samples) {
-    int32_t previous[count], latest[count], before[count] = {}, shift[count];
+void feedback_block(FmChip* chip, FirstOperator* group, uint32_t samples) {
+    int32_t previous[count], latest[count], shift[count];
     const uint32_t* ph[count];
     const uint16_t* env[count];
     int16_t* out[count];
     for (int n = 0; n < count; ++n) {
-        const FmChannel& channel = chip->channels[group[n]->channel];
+        const FmChannel& channel = chip->channels[group[n].channel];
         previous[n] = channel.feedback[1];
         latest[n] = channel.feedback_in;
-        shift[n] = group[n]->shift;
-        ph[n] = group[n]->in.ph;
-        env[n] = group[n]->in.env;
-        out[n] = group[n]->out;
+        shift[n] = group[n].shift;
+        ph[n] = group[n].in.ph;
+        env[n] = group[n].in.env;
+        out[n] = group[n].out;
     }
     const uint32_t first = std::min<uint32_t>(samples, 2);
     for (uint32_t i = 0; i < first; ++i) {
@@ -1358,7 +1371,6 @@ void feedback_block(FmChip* chip, FirstOperator* const* group, uint32_t samples)
             const int32_t modulation = (previous[n] + latest[n]) >> shift[n];
             const int32_t op1 = level_at(env[n][i], ph[n][i] + static_cast<uint32_t>(modulation));
             out[n][i] = static_cast<int16_t>(op1);
-            before[n] = previous[n];
             previous[n] = latest[n];
             latest[n] = op1;
         }
@@ -1367,21 +1379,15 @@ void feedback_block(FmChip* chip, FirstOperator* const* group, uint32_t samples)
     const int16_t* levels = output_tables.signed_levels.data();
     for (uint32_t i = first; i < samples; ++i) {
         for (int n = 0; n < count; ++n) {
-            const uint16_t* wave = wide + (ph[n][i] & 0x3FF);
+            const uint16_t* wave = wide + ph[n][i];
             const int16_t* at_env = levels + env[n][i];
             const int32_t op1 = at_env[wave[(previous[n] + latest[n]) >> shift[n]]];
             out[n][i] = static_cast<int16_t>(op1);
-            before[n] = previous[n];
             previous[n] = latest[n];
             latest[n] = op1;
         }
     }
-    for (int n = 0; n < count; ++n) {
-        FmChannel& channel = chip->channels[group[n]->channel];
-        channel.feedback[0] = static_cast<int16_t>(before[n]);
-        channel.feedback[1] = static_cast<int16_t>(previous[n]);
-        channel.feedback_in = static_cast<int16_t>(latest[n]);
-    }
+    for (int n = 0; n < count; ++n) move_history(chip->channels[group[n].channel], out[n], samples);
 }
 
 // ---- The vector form ----
@@ -1600,12 +1606,7 @@ void plain_first_block(FmChip* chip, FirstOperator& first, uint32_t samples) {
         for (uint32_t i = 0; i < samples; ++i)
             first.out[i] = static_cast<int16_t>(level_at(first.in.env[i], first.in.ph[i]));
     }
-    FmChannel& channel = chip->channels[first.channel];
-    const int16_t before[2] = {channel.feedback[1], channel.feedback_in};
-    auto history = [&](uint32_t k) { return k < 2 ? before[k] : first.out[k - 2]; };
-    channel.feedback[0] = history(samples - 1);
-    channel.feedback[1] = history(samples);
-    channel.feedback_in = history(samples + 1);
+    move_history(chip->channels[first.channel], first.out, samples);
 }
 
 // Operators 2-4 of algorithm `algorithm` for each sample from operator 1's
@@ -1859,35 +1860,35 @@ void run_block(FmChip* chip, int32_t* out, uint32_t samples, const FmWrite* writ
     LfoRuns lfo;
     lfo_block(chip, samples, noise, lfo);
 
+    // The heard channels' operators 1: those with feedback from the start of
+    // `first` (side by side below), the others from its end.
     FirstOperator first[8];
-    FirstOperator* with_feedback[8];
     uint16_t am[8][block_limit];
-    int heard = 0, fed_back = 0;
+    int fed_back = 0, plain_from = 8;
     for (int ch = 0; ch < 8; ++ch) {
         if ((cut >> ch) & 1) continue;
         if (!((active >> ch) & 1)) {
             unheard_channel_block(chip, ch, clocks, lfo, samples);
             continue;
         }
-        FirstOperator& f = first[heard];
-        first_operator_inputs(chip, ch, clocks, lfo, samples, am[heard], f);
-        if (f.shift != 10) with_feedback[fed_back++] = &f;
-        else plain_first_block(chip, f, samples);
-        ++heard;
+        const int k = ((regs[0x20 + ch] >> 3) & 7) != 0 ? fed_back++ : --plain_from;
+        first_operator_inputs(chip, ch, clocks, lfo, samples, am[k], first[k]);
+        if (k >= plain_from) plain_first_block(chip, first[k], samples);
     }
     switch (fed_back) {
     case 0: break;
-    case 1: feedback_block<1>(chip, with_feedback, samples); break;
-    case 2: feedback_block<2>(chip, with_feedback, samples); break;
-    case 3: feedback_block<3>(chip, with_feedback, samples); break;
-    case 4: feedback_block<4>(chip, with_feedback, samples); break;
-    case 5: feedback_block<5>(chip, with_feedback, samples); break;
-    case 6: feedback_block<6>(chip, with_feedback, samples); break;
-    case 7: feedback_block<7>(chip, with_feedback, samples); break;
-    default: feedback_block<8>(chip, with_feedback, samples); break;
+    case 1: feedback_block<1>(chip, first, samples); break;
+    case 2: feedback_block<2>(chip, first, samples); break;
+    case 3: feedback_block<3>(chip, first, samples); break;
+    case 4: feedback_block<4>(chip, first, samples); break;
+    case 5: feedback_block<5>(chip, first, samples); break;
+    case 6: feedback_block<6>(chip, first, samples); break;
+    case 7: feedback_block<7>(chip, first, samples); break;
+    default: feedback_block<8>(chip, first, samples); break;
     }
     int32_t left[block_limit] = {}, right[block_limit] = {};
-    for (int k = 0; k < heard; ++k) rest_of_channel_block(chip, first[k], clocks, lfo, noise, samples, left, right);
+    for (int k = 0; k < 8; ++k)
+        if (k < fed_back || k >= plain_from) rest_of_channel_block(chip, first[k], clocks, lfo, noise, samples, left, right);
     if (cut != 0) {
         // The samples of the block's preparations, each once, rising, and
         // the first of the writes at each.
@@ -1922,8 +1923,7 @@ void run_block(FmChip* chip, int32_t* out, uint32_t samples, const FmWrite* writ
                 } else {
                     FirstOperator& f = first[0];
                     first_operator_inputs(chip, ch, part_clocks, part_lfo, to - from, am[0], f);
-                    FirstOperator* const one[1] = {&f};
-                    if (f.shift != 10) feedback_block<1>(chip, one, to - from);
+                    if (f.shift != 10) feedback_block<1>(chip, &f, to - from);
                     else plain_first_block(chip, f, to - from);
                     rest_of_channel_block(chip, f, part_clocks, part_lfo, noise, to - from, left + from, right + from);
                 }
