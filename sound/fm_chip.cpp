@@ -1161,6 +1161,8 @@ void lfo_block(FmChip* chip, uint32_t samples, bool noise, LfoRuns& lfo) {
     uint32_t noise_counter = chip->noise_counter;
     uint8_t noise_bit = chip->noise_bit;
     uint8_t am = chip->lfo_am;
+    // The waveform entry, and so the values, change only with the position.
+    uint32_t last_position = 0x100;
     for (uint32_t done = 0; done < samples;) {
         const uint32_t n = std::min<uint32_t>(7, samples - done);
         const uint32_t steps = 2 * n;
@@ -1178,6 +1180,8 @@ void lfo_block(FmChip* chip, uint32_t samples, bool noise, LfoRuns& lfo) {
             const uint32_t l = (counter >> 22) & 0xFF;
             const uint32_t x = static_cast<uint32_t>(history >> (2 * (n - 1 - k) + 17)) & 0xFF;
             noise_waveform[(l + 1) & 0xFF] = static_cast<int16_t>(static_cast<uint16_t>(x * 0x101));
+            if (l == last_position) continue;
+            last_position = l;
             const int32_t e = waveform[l];
             am = static_cast<uint8_t>(((static_cast<uint32_t>(e) & 0xFF) * amd) >> 7);
             add_lfo_value(lfo, done + k, ((e >> 8) * pmd) >> 7, am);
