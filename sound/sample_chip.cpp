@@ -209,30 +209,36 @@ void pcm_mix(PcmChip* chip, int32_t out[2])
     out[1] = clamp16(right);
 }
 
-// A voice through `count` samples, its contributions added to `sums` (left
-// and right interleaved), as voice_step adds them sample by sample. Between
-// two new samples only the phase moves (by 64 a sample, while it is below
-// 0x1000) and the same value is added: those samples go at once.
-static void voice_block(const PcmChip* chip, PcmVoice* voice, int32_t* sums, uint32_t count)
+// A voice through `count` samples, its contributions as changes of the
+// sums (left and right interleaved, 2 count + 2 of them): a value added to
+// samples i to j - 1 adds to the changes at i and takes away at j, as
+// voice_step adds it sample by sample. Between two new samples only the
+// phase moves (by 64 a sample, while it is below 0x1000) and the same value
+// is added: those samples go at once.
+static void voice_block(const PcmChip* chip, PcmVoice* voice, int32_t* changes, uint32_t count)
 {
+    auto add = [changes](uint32_t from, uint32_t to, int32_t left, int32_t right) {
+        changes[2 * from] += left;
+        changes[2 * from + 1] += right;
+        changes[2 * to] -= left;
+        changes[2 * to + 1] -= right;
+    };
     uint32_t i = 0;
     while (i < count && voice->playing) {
         if (voice->phase < 0x1000) {
             const uint32_t quiet = std::min<uint32_t>((0x1000u - voice->phase - 1) / 64, count - i);
             if (quiet > 0) {
                 const int64_t sample = voice->value;
-                const int32_t left = static_cast<int32_t>((sample * voice->left_gain) >> 15);
-                const int32_t right = static_cast<int32_t>((sample * voice->right_gain) >> 15);
-                for (uint32_t k = i; k < i + quiet; ++k) {
-                    sums[2 * k] += left;
-                    sums[2 * k + 1] += right;
-                }
+                add(i, i + quiet, static_cast<int32_t>((sample * voice->left_gain) >> 15),
+                    static_cast<int32_t>((sample * voice->right_gain) >> 15));
                 voice->phase = static_cast<uint16_t>(voice->phase + 64 * quiet);
                 i += quiet;
                 continue;
             }
         }
-        voice_step(chip, voice, &sums[2 * i], &sums[2 * i + 1]);
+        int32_t left = 0, right = 0;
+        voice_step(chip, voice, &left, &right);
+        add(i, i + 1, left, right);
         ++i;
     }
 }
@@ -244,11 +250,22 @@ void pcm_mix_block(PcmChip* chip, int32_t* out, uint32_t count)
         return;
     }
     // The voices do not affect each other: each one steps through all the
-    // samples in turn (a voice that stops adds nothing more), into sums that
-    // are limited at the end.
-    for (uint32_t i = 0; i < 2 * count; ++i) out[i] = 0;
-    for (PcmVoice& voice : chip->voices) voice_block(chip, &voice, out, count);
-    for (uint32_t i = 0; i < 2 * count; ++i) out[i] = clamp16(out[i]);
+    // samples in turn (a voice that stops adds nothing more), into the
+    // changes of the sums, which are summed up and limited at the end.
+    constexpr uint32_t piece = 512;
+    int32_t changes[2 * piece + 2];
+    for (uint32_t done = 0; done < count; done += piece) {
+        const uint32_t n = std::min(piece, count - done);
+        std::fill(changes, changes + 2 * n + 2, 0);
+        for (PcmVoice& voice : chip->voices) voice_block(chip, &voice, changes, n);
+        int32_t left = 0, right = 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            left += changes[2 * i];
+            right += changes[2 * i + 1];
+            out[2 * (done + i)] = clamp16(left);
+            out[2 * (done + i) + 1] = clamp16(right);
+        }
+    }
 }
 
 // One step of the tick step counter: it wraps from 111 to 0 with flag 3,
