@@ -676,13 +676,12 @@ void sound_irq_request()
     sound_irq_pending = 1;
 }
 
+// Without branches, so that a frame's values go in vectors.
 static int16_t mix_value(float fm, float pcm)
 {
-    float v = (fm * 0.5f + pcm * 0.5f) * 32768.0f;
-    if (v >= 32767.0f) return 32767;
-    if (v <= -32768.0f) return -32768;
-    if (!(v == v)) return 0;          // never from the chips
-    return static_cast<int16_t>(v);   // rounds toward zero
+    const float v = (fm * 0.5f + pcm * 0.5f) * 32768.0f;
+    const float held = v < -32768.0f ? -32768.0f : v > 32767.0f ? 32767.0f : v;
+    return v == v ? static_cast<int16_t>(held) : int16_t{0};   // rounds toward zero; NaN (never from the chips) 0
 }
 
 void sound_end_frame(uint64_t main_cycle_time)
@@ -709,10 +708,14 @@ void sound_end_frame(uint64_t main_cycle_time)
     }
     const float* fm = fm_sample_buffer.frame;
     const float* pcm = pcm_sample_buffer.frame;
-    uint64_t right_side = sound_stereo ? 1 : 0;
-    for (uint64_t j = 0; j < pairs; ++j) {
-        mixed_output.values[2 * j] = mix_value(fm[2 * j], pcm[2 * j]);
-        mixed_output.values[2 * j + 1] = mix_value(fm[2 * j + right_side], pcm[2 * j + 1]);
+    int16_t* mixed = mixed_output.values;
+    if (sound_stereo) {
+        for (uint64_t i = 0; i < 2 * pairs; ++i) mixed[i] = mix_value(fm[i], pcm[i]);
+    } else {
+        for (uint64_t j = 0; j < pairs; ++j) {
+            mixed[2 * j] = mix_value(fm[2 * j], pcm[2 * j]);
+            mixed[2 * j + 1] = mix_value(fm[2 * j], pcm[2 * j + 1]);
+        }
     }
     mixed_output.count = 2 * pairs;
 }
