@@ -85,6 +85,9 @@ protected:
         int32_t out[2];
         for (int i = 0; i < count; ++i) fm_generate(chip.get(), out);
     }
+    // The keyed channels' script (keyed_channels_script), then channel n
+    // let go at its fastest release.
+    void keyed_channels_then_let_go(int n);
     // Sets every operator of channel n to one patch (registers 0x40-0xE0).
     void patch_channel(int n, uint8_t dt_mul, uint8_t tl, uint8_t ks_ar, uint8_t d1r, uint8_t d2r, uint8_t d1l_rr) {
         for (int slot : {m1(n), c1(n), m2(n), c2(n)}) {
@@ -1010,6 +1013,22 @@ std::vector<uint8_t> chip_bytes(const FmChip& chip) {
     return bytes;
 }
 
+// Two chips from the same start, each with a host of its own.
+struct ChipPair {
+    explicit ChipPair(const FmChip& start) : a(std::make_unique<FmChip>()), b(std::make_unique<FmChip>()) {
+        std::memcpy(a.get(), &start, sizeof(FmChip));
+        std::memcpy(b.get(), &start, sizeof(FmChip));
+        FmHostSide side_a = make_host_side(&host_a), side_b = make_host_side(&host_b);
+        fm_restore_references(a.get(), &side_a);
+        fm_restore_references(b.get(), &side_b);
+    }
+    ChipPair(const ChipPair&) = delete;
+    ChipPair& operator=(const ChipPair&) = delete;
+
+    FakeHost host_a, host_b;
+    std::unique_ptr<FmChip> a, b;
+};
+
 // One event of a script: a register write, a timer expiry, or a run of
 // samples (with no output: clocks only).
 struct ScriptStep {
@@ -1032,14 +1051,9 @@ ScriptStep run_step(uint32_t count) {
 // and the chips after every run are the same.
 template <typename RunA, typename RunB>
 void expect_chips_match(const FmChip& start, const std::vector<ScriptStep>& script, RunA run_a, RunB run_b) {
-    FakeHost host_a, host_b;
-    auto a = std::make_unique<FmChip>();
-    auto b = std::make_unique<FmChip>();
-    std::memcpy(a.get(), &start, sizeof(FmChip));
-    std::memcpy(b.get(), &start, sizeof(FmChip));
-    FmHostSide side_a = make_host_side(&host_a), side_b = make_host_side(&host_b);
-    fm_restore_references(a.get(), &side_a);
-    fm_restore_references(b.get(), &side_b);
+    ChipPair chips(start);
+    const std::unique_ptr<FmChip>& a = chips.a;
+    const std::unique_ptr<FmChip>& b = chips.b;
     std::vector<int32_t> out_a, out_b;
     uint64_t samples = 0;
     for (size_t k = 0; k < script.size(); ++k) {
@@ -1246,14 +1260,9 @@ private:
 // make the gathered call. After each call the samples, the chips and the
 // timer calls so far are the same.
 void expect_waiting_writes_match_in_form(const FmChip& start, const std::vector<ScriptStep>& script) {
-    FakeHost host_a, host_b;
-    auto a = std::make_unique<FmChip>();
-    auto b = std::make_unique<FmChip>();
-    std::memcpy(a.get(), &start, sizeof(FmChip));
-    std::memcpy(b.get(), &start, sizeof(FmChip));
-    FmHostSide side_a = make_host_side(&host_a), side_b = make_host_side(&host_b);
-    fm_restore_references(a.get(), &side_a);
-    fm_restore_references(b.get(), &side_b);
+    ChipPair chips(start);
+    const std::unique_ptr<FmChip>& a = chips.a;
+    const std::unique_ptr<FmChip>& b = chips.b;
     std::vector<int32_t> out_a, out_b;
     std::vector<FmWrite> waiting;
     uint64_t made = 0;
@@ -1265,7 +1274,7 @@ void expect_waiting_writes_match_in_form(const FmChip& start, const std::vector<
         for (uint32_t i = 0; i < 2 * count; ++i)
             ASSERT_EQ(out_a[i], out_b[i]) << "sample " << made + i / 2 << (i % 2 ? " right" : " left");
         ASSERT_EQ(chip_bytes(*a), chip_bytes(*b)) << "after step " << k;
-        ASSERT_EQ(host_a.timers, host_b.timers) << "after step " << k;
+        ASSERT_EQ(chips.host_a.timers, chips.host_b.timers) << "after step " << k;
         made += count;
         out_a.clear();
         waiting.clear();
@@ -1343,6 +1352,15 @@ std::vector<ScriptStep> keyed_channels_script() {
     return script;
 }
 
+void FmChipTest::keyed_channels_then_let_go(int n) {
+    for (const ScriptStep& step : keyed_channels_script()) {
+        if (step.kind == ScriptStep::write) write_reg(chip.get(), step.reg, step.value);
+        else generate(static_cast<int>(step.count));
+    }
+    for (int op = 0; op < 4; ++op) write_reg(chip.get(), static_cast<uint8_t>(0xE0 + n + 8 * op), 0x0F);
+    write_reg(chip.get(), 0x08, static_cast<uint8_t>(n));
+}
+
 // One channel's notes written in bursts a few samples apart while the
 // others play on: keys struck and let go inside blocks, levels and pitches
 // changed between samples; channels let go whose release crosses the quiet
@@ -1394,12 +1412,7 @@ TEST_F(FmChipTest, WaitingWritesAsWritesBetweenSamples) {
 // A released channel passes the quiet level inside a block, before another
 // channel's write prepares every channel: from there it is not heard.
 TEST_F(FmChipTest, WaitingWritesLetAReleasedChannelFallSilentAtAnotherChannelsWrite) {
-    for (const ScriptStep& step : keyed_channels_script()) {
-        if (step.kind == ScriptStep::write) write_reg(chip.get(), step.reg, step.value);
-        else generate(static_cast<int>(step.count));
-    }
-    for (int op = 0; op < 4; ++op) write_reg(chip.get(), static_cast<uint8_t>(0xE0 + 1 + 8 * op), 0x0F);
-    write_reg(chip.get(), 0x08, 0x01);
+    keyed_channels_then_let_go(1);
     // Its least attenuated operator 16 below the quiet level (0x380): rate
     // 63 adds 8 at every envelope clock, every third sample.
     auto least = [this] {
@@ -1422,12 +1435,7 @@ TEST_F(FmChipTest, WaitingWritesLetAReleasedChannelFallSilentAtAnotherChannelsWr
 // total level that is not its register's (the first preparation after a
 // load prepares every channel from its registers).
 TEST_F(FmChipTest, WaitingWritesTakeDamagedStatesAsTheClockDoes) {
-    for (const ScriptStep& step : keyed_channels_script()) {
-        if (step.kind == ScriptStep::write) write_reg(chip.get(), step.reg, step.value);
-        else generate(static_cast<int>(step.count));
-    }
-    for (int op = 0; op < 4; ++op) write_reg(chip.get(), static_cast<uint8_t>(0xE0 + 5 + 8 * op), 0x0F);
-    write_reg(chip.get(), 0x08, 0x05);
+    keyed_channels_then_let_go(5);
     generate(600);
     write_reg(chip.get(), 0x62, 0x1C);   // a preparation finds channel 5 silent
     generate(1);
