@@ -1347,16 +1347,16 @@ void move_history(FmChannel& channel, const int16_t* out, uint32_t samples) {
     channel.feedback_in = history(samples + 1);
 }
 
-// Operator 1 of the `count` channels with feedback of `group`, side by side,
-// sample by sample (its feedback takes the two outputs before), as
-// channel_output:
+// Operator 1 of the `count` channels with feedback of `group` through the
+// samples from `from` on, side by side, sample by sample (its feedback takes
+// the two outputs before), as channel_output:
 // each sample's feedback sum is the history after its shift, and the output
 // becomes the feedback input. Each channel's samples wait on its last two,
 // so the channels go side by side; from the third sample on, both history
 // values are outputs (within +-8148), and the output is read with the table
 // reads' additions in their addresses (wide_wave_offsets).
 template <int count>
-void feedback_block(FmChip* chip, FirstOperator* group, uint32_t samples) {
+void feedback_block(FmChip* chip, FirstOperator* group, uint32_t from, uint32_t samples) {
     int32_t previous[count], latest[count], shift[count];
     const uint32_t* ph[count];
     const uint16_t* env[count];
@@ -1370,8 +1370,8 @@ void feedback_block(FmChip* chip, FirstOperator* group, uint32_t samples) {
         env[n] = group[n].in.env;
         out[n] = group[n].out;
     }
-    const uint32_t first = std::min<uint32_t>(samples, 2);
-    for (uint32_t i = 0; i < first; ++i) {
+    const uint32_t first = std::min<uint32_t>(samples, from + 2);
+    for (uint32_t i = from; i < first; ++i) {
         for (int n = 0; n < count; ++n) {
             const int32_t modulation = (previous[n] + latest[n]) >> shift[n];
             const int32_t op1 = level_at(env[n][i], ph[n][i] + static_cast<uint32_t>(modulation));
@@ -1392,7 +1392,22 @@ void feedback_block(FmChip* chip, FirstOperator* group, uint32_t samples) {
             latest[n] = op1;
         }
     }
-    for (int n = 0; n < count; ++n) move_history(chip->channels[group[n].channel], out[n], samples);
+    for (int n = 0; n < count; ++n) move_history(chip->channels[group[n].channel], out[n] + from, samples - from);
+}
+
+// feedback_block of the first `count` (0 to 8) of `group`.
+void feedback_group(FmChip* chip, FirstOperator* group, int count, uint32_t from, uint32_t samples) {
+    switch (count) {
+    case 0: break;
+    case 1: feedback_block<1>(chip, group, from, samples); break;
+    case 2: feedback_block<2>(chip, group, from, samples); break;
+    case 3: feedback_block<3>(chip, group, from, samples); break;
+    case 4: feedback_block<4>(chip, group, from, samples); break;
+    case 5: feedback_block<5>(chip, group, from, samples); break;
+    case 6: feedback_block<6>(chip, group, from, samples); break;
+    case 7: feedback_block<7>(chip, group, from, samples); break;
+    default: feedback_block<8>(chip, group, from, samples); break;
+    }
 }
 
 // ---- The vector form ----
@@ -1732,10 +1747,10 @@ void first_operator_inputs(FmChip* chip, int ch, const EnvelopeClocks& clocks, c
 }
 
 // Operators 2-4 of a heard channel through a block, after operator 1's
-// outputs, and the channel's output added to left and right. With `noise`,
-// channel 7's last operator plays the noise generator.
-void rest_of_channel_block(FmChip* chip, const FirstOperator& f, const EnvelopeClocks& clocks, const LfoRuns& lfo,
-                           bool noise, uint32_t samples, int32_t* left, int32_t* right) {
+// outputs `op1s`, and the channel's output added to left and right. With
+// `noise`, channel 7's last operator plays the noise generator.
+void rest_of_channel_block(FmChip* chip, const FirstOperator& f, const int16_t* op1s, const EnvelopeClocks& clocks,
+                           const LfoRuns& lfo, bool noise, uint32_t samples, int32_t* left, int32_t* right) {
     const int ch = f.channel;
     const uint32_t control = chip->regs[0x20 + ch];
     const uint32_t pms = (chip->regs[0x38 + ch] >> 4) & 7;
@@ -1748,13 +1763,13 @@ void rest_of_channel_block(FmChip* chip, const FirstOperator& f, const EnvelopeC
                        outputs ? &inputs[k - 1] : nullptr, vector_form && !noise_channel);
     if (!outputs) return;
     if (vector_form && !noise_channel) {
-        vector_algorithm_block(control, f.out, inputs, samples, (control & 0x40) ? left : nullptr,
+        vector_algorithm_block(control, op1s, inputs, samples, (control & 0x40) ? left : nullptr,
                                (control & 0x80) ? right : nullptr);
         return;
     }
     int32_t result[block_limit];
-    if (noise_channel) algorithm_block<true>(control, f.out, inputs, lfo.noise, samples, result);
-    else algorithm_block<false>(control, f.out, inputs, lfo.noise, samples, result);
+    if (noise_channel) algorithm_block<true>(control, op1s, inputs, lfo.noise, samples, result);
+    else algorithm_block<false>(control, op1s, inputs, lfo.noise, samples, result);
     if (control & 0x40)
         for (uint32_t i = 0; i < samples; ++i) left[i] += result[i];
     if (control & 0x80)
@@ -1880,20 +1895,11 @@ void run_block(FmChip* chip, int32_t* out, uint32_t samples, const FmWrite* writ
         first_operator_inputs(chip, ch, clocks, lfo, samples, am[k], first[k]);
         if (k >= plain_from) plain_first_block(chip, first[k], samples);
     }
-    switch (fed_back) {
-    case 0: break;
-    case 1: feedback_block<1>(chip, first, samples); break;
-    case 2: feedback_block<2>(chip, first, samples); break;
-    case 3: feedback_block<3>(chip, first, samples); break;
-    case 4: feedback_block<4>(chip, first, samples); break;
-    case 5: feedback_block<5>(chip, first, samples); break;
-    case 6: feedback_block<6>(chip, first, samples); break;
-    case 7: feedback_block<7>(chip, first, samples); break;
-    default: feedback_block<8>(chip, first, samples); break;
-    }
     int32_t left[block_limit] = {}, right[block_limit] = {};
-    for (int k = 0; k < 8; ++k)
-        if (k < fed_back || k >= plain_from) rest_of_channel_block(chip, first[k], clocks, lfo, noise, samples, left, right);
+    // Channels that joined the ones side by side with their last piece, in
+    // the order of the samples they joined at.
+    int joined = 0;
+    uint32_t joined_at[8];
     if (cut != 0) {
         // The samples of the block's preparations, each once, rising, and
         // the first of the writes at each.
@@ -1907,6 +1913,8 @@ void run_block(FmChip* chip, int32_t* out, uint32_t samples, const FmWrite* writ
             }
         }
         first_write[count] = n;
+        FirstOperator piece;
+        uint16_t piece_am[block_limit];
         for (int ch = 0; ch < 8; ++ch) {
             if (!((cut >> ch) & 1)) continue;
             // The channel is made in pieces from one of its preparations to
@@ -1925,12 +1933,31 @@ void run_block(FmChip* chip, int32_t* out, uint32_t samples, const FmWrite* writ
                 lfo_within(lfo, from, to, noise, part_lfo);
                 if (out == nullptr || !((chip->active_mask >> ch) & 1)) {
                     unheard_channel_block(chip, ch, part_clocks, part_lfo, to - from);
+                } else if (q == count && ((regs[0x20 + ch] >> 3) & 7) != 0) {
+                    // The last piece of a channel with feedback joins the
+                    // others side by side from its first sample on: its
+                    // inputs go where the block's samples have them.
+                    const int k = fed_back + joined;
+                    first_operator_inputs(chip, ch, part_clocks, part_lfo, to - from, am[k], piece);
+                    first[k].channel = ch;
+                    first[k].shift = piece.shift;
+                    first[k].am = piece.am;
+                    std::memcpy(first[k].in.ph + from, piece.in.ph, (to - from) * sizeof(uint32_t));
+                    std::memcpy(first[k].in.env + from, piece.in.env, (to - from) * sizeof(uint16_t));
+                    // In the order of the samples they join at.
+                    int at = joined;
+                    for (; at > 0 && joined_at[at - 1] > from; --at) {
+                        std::swap(first[fed_back + at], first[fed_back + at - 1]);
+                        joined_at[at] = joined_at[at - 1];
+                    }
+                    joined_at[at] = from;
+                    ++joined;
                 } else {
-                    FirstOperator& f = first[0];
-                    first_operator_inputs(chip, ch, part_clocks, part_lfo, to - from, am[0], f);
-                    if (f.shift != 10) feedback_block<1>(chip, &f, to - from);
-                    else plain_first_block(chip, f, to - from);
-                    rest_of_channel_block(chip, f, part_clocks, part_lfo, noise, to - from, left + from, right + from);
+                    first_operator_inputs(chip, ch, part_clocks, part_lfo, to - from, piece_am, piece);
+                    if (piece.shift != 10) feedback_block<1>(chip, &piece, 0, to - from);
+                    else plain_first_block(chip, piece, to - from);
+                    rest_of_channel_block(chip, piece, piece.out, part_clocks, part_lfo, noise, to - from, left + from,
+                                          right + from);
                 }
                 if (q == count) break;
                 for (uint32_t w = first_write[q]; w < first_write[q + 1]; ++w)
@@ -1943,6 +1970,23 @@ void run_block(FmChip* chip, int32_t* out, uint32_t samples, const FmWrite* writ
                 steady = kept && unchanged_by_preparation(chip, ch, clocks_within(clocks, from, samples).count);
             }
         }
+    }
+    // The channels with feedback side by side, those that joined from their
+    // samples on.
+    for (int k = 0; k <= joined; ++k) {
+        const uint32_t from = k == 0 ? 0 : joined_at[k - 1], to = k < joined ? joined_at[k] : samples;
+        if (from < to) feedback_group(chip, first, fed_back + k, from, to);
+    }
+    for (int k = 0; k < 8; ++k)
+        if (k < fed_back || k >= plain_from)
+            rest_of_channel_block(chip, first[k], first[k].out, clocks, lfo, noise, samples, left, right);
+    for (int k = 0; k < joined; ++k) {
+        const FirstOperator& f = first[fed_back + k];
+        const uint32_t from = joined_at[k];
+        LfoRuns part_lfo;
+        lfo_within(lfo, from, samples, noise, part_lfo);
+        rest_of_channel_block(chip, f, f.out + from, clocks_within(clocks, from, samples), part_lfo, noise,
+                              samples - from, left + from, right + from);
     }
     if (n > 0) {
         // As after the block's last preparation: the key register holds the

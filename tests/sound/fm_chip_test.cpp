@@ -1456,6 +1456,32 @@ TEST_F(FmChipTest, WaitingWritesTakeDamagedStatesAsTheClockDoes) {
     }
 }
 
+// Feedback histories of a damaged state at the ends of their 16 bits (a
+// chip's own outputs stay within +-8148), every channel at the most
+// feedback: the first samples of a block, and of a written channel's piece,
+// take them as the clock does.
+TEST_F(FmChipTest, ExtremeFeedbackHistoriesAsTheClockTakesThem) {
+    for (const ScriptStep& step : keyed_channels_script()) {
+        if (step.kind == ScriptStep::write) write_reg(chip.get(), step.reg, step.value);
+        else generate(static_cast<int>(step.count));
+    }
+    for (int n = 0; n < 8; ++n) write_reg(chip.get(), static_cast<uint8_t>(0x20 + n), static_cast<uint8_t>(0xF8 | n));
+    generate(1);
+    static const int16_t ends[3][3] = {{32767, 32767, 32767}, {-32768, -32768, -32768}, {32767, -32768, 32767}};
+    for (const auto& history : ends) {
+        FmChip damaged = *chip;
+        for (FmChannel& channel : damaged.channels) {
+            channel.feedback[0] = history[0];
+            channel.feedback[1] = history[1];
+            channel.feedback_in = history[2];
+        }
+        expect_runs_match(damaged, {run_step(40), run_step(3)});
+        expect_waiting_writes_match(damaged, {run_step(5), reg_step(0x60 + 2, 0x10), run_step(60)});
+        for (FmChannel& channel : damaged.channels) channel.feedback_in = history[0];
+        expect_waiting_writes_match(damaged, {reg_step(0x28 + 4, 0x33), run_step(2), reg_step(0x08, 0x7C), run_step(40)});
+    }
+}
+
 // Random scripts of short runs, so that most writes fall inside blocks, from
 // a reset chip, from keyed channels and from damaged state bytes.
 TEST_F(FmChipTest, WaitingWritesAsWritesBetweenSamplesInRandomScripts) {
