@@ -964,13 +964,14 @@ void fm_generate(FmChip* chip, int32_t out[2]) {
 //
 // fm_generate_block makes a run of samples with the arithmetic of
 // fm_generate, but in another order: within a clock no channel or operator
-// affects another, and a preparation falls only on a block's first sample
-// (the caller's register writes come between blocks, and a block ends before
-// the prepare counter's next preparation). So each block first works out
-// what every clock shares (the envelope clocks' counter values, the LFO's AM
-// and PM values, the noise bit), then runs each operator's envelope and
-// phase through the whole block, then each channel's output for every
-// sample.
+// affects another, and a block ends before the prepare counter's next
+// preparation. So each block first works out what every clock shares (the
+// envelope clocks' counter values, the LFO's AM and PM values, the noise
+// bit), then runs each operator's envelope and phase through the whole
+// block, then each channel's output for every sample. Writes that fall
+// inside a block (fm_generate_block_with_writes) concern one channel each,
+// or only bring a preparation: the channels they concern, and those a
+// preparation could change, are made in pieces between them (run_block).
 
 namespace {
 
