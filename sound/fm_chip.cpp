@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 // The block path's operator outputs have a second, vector form for x86-64
 // processors with AVX-512 (F and BW), chosen at run time; other compilers and
