@@ -494,7 +494,8 @@ const PreparedChannels* prepared_channels(const FmChip* chip) {
 
 // The chip's channels are prepared from its registers as they are now.
 void keep_prepared_channels(const FmChip* chip) {
-    uint32_t k = prepared_slots[0].chip == chip ? 0 : prepared_slots[1].chip == chip ? 1 : 1 - last_prepared_slot;
+    const PreparedChannels* kept = prepared_channels(chip);
+    const uint32_t k = kept ? static_cast<uint32_t>(kept - prepared_slots) : 1 - last_prepared_slot;
     std::memcpy(prepared_slots[k].registers, chip->regs, sizeof(chip->regs));
     prepared_slots[k].chip = chip;
     last_prepared_slot = k;
@@ -1925,10 +1926,12 @@ void run_block(FmChip* chip, int32_t* out, uint32_t samples, const FmWrite* writ
             uint32_t from = 0;
             bool steady = kept && unchanged_by_preparation(chip, ch, clocks.count);
             for (uint32_t q = 0; q <= count; ++q) {
-                bool written = false;
-                for (uint32_t w = q < count ? first_write[q] : n; w < first_write[q + (q < count)] && !written; ++w)
-                    written = written_channel(writes[w]) == ch;
-                if (q < count && steady && !written) continue;
+                if (q < count && steady) {
+                    bool written = false;
+                    for (uint32_t w = first_write[q]; w < first_write[q + 1]; ++w)
+                        written = written || written_channel(writes[w]) == ch;
+                    if (!written) continue;
+                }
                 const uint32_t to = q < count ? points[q] : samples;
                 const EnvelopeClocks part_clocks = clocks_within(clocks, from, to);
                 LfoRuns part_lfo;
@@ -2055,12 +2058,8 @@ void fm_generate_block_with_writes(FmChip* chip, int32_t* out, uint32_t count, c
         if (samples < short_run) {
             for (uint32_t i = 0; i < samples; ++i) {
                 for (; k < n && writes[k].sample <= done + i; ++k) apply_write(chip, writes[k]);
-                int32_t sums[2] = {0, 0};
-                clock_chip(chip, out ? sums : nullptr);
-                if (out) {
-                    out[2 * i] = fm_dac_round_trip(sums[0]);
-                    out[2 * i + 1] = fm_dac_round_trip(sums[1]);
-                }
+                if (out) fm_generate(chip, &out[2 * i]);
+                else fm_clock(chip);
             }
         } else {
             // The first sample's clock may prepare the channels; the block
