@@ -85,8 +85,9 @@ protected:
         int32_t out[2];
         for (int i = 0; i < count; ++i) fm_generate(chip.get(), out);
     }
-    // The keyed channels' script (keyed_channels_script), then channel n
-    // let go at its fastest release.
+    // The keyed channels' script (keyed_channels_script) on the chip.
+    void play_keyed_channels();
+    // That, then channel n let go at its fastest release.
     void keyed_channels_then_let_go(int n);
     // Sets every operator of channel n to one patch (registers 0x40-0xE0).
     void patch_channel(int n, uint8_t dt_mul, uint8_t tl, uint8_t ks_ar, uint8_t d1r, uint8_t d2r, uint8_t d1l_rr) {
@@ -1352,11 +1353,15 @@ std::vector<ScriptStep> keyed_channels_script() {
     return script;
 }
 
-void FmChipTest::keyed_channels_then_let_go(int n) {
+void FmChipTest::play_keyed_channels() {
     for (const ScriptStep& step : keyed_channels_script()) {
         if (step.kind == ScriptStep::write) write_reg(chip.get(), step.reg, step.value);
         else generate(static_cast<int>(step.count));
     }
+}
+
+void FmChipTest::keyed_channels_then_let_go(int n) {
+    play_keyed_channels();
     for (int op = 0; op < 4; ++op) write_reg(chip.get(), static_cast<uint8_t>(0xE0 + n + 8 * op), 0x0F);
     write_reg(chip.get(), 0x08, static_cast<uint8_t>(n));
 }
@@ -1461,10 +1466,7 @@ TEST_F(FmChipTest, WaitingWritesTakeDamagedStatesAsTheClockDoes) {
 // feedback: the first samples of a block, and of a written channel's piece,
 // take them as the clock does.
 TEST_F(FmChipTest, ExtremeFeedbackHistoriesAsTheClockTakesThem) {
-    for (const ScriptStep& step : keyed_channels_script()) {
-        if (step.kind == ScriptStep::write) write_reg(chip.get(), step.reg, step.value);
-        else generate(static_cast<int>(step.count));
-    }
+    play_keyed_channels();
     for (int n = 0; n < 8; ++n) write_reg(chip.get(), static_cast<uint8_t>(0x20 + n), static_cast<uint8_t>(0xF8 | n));
     generate(1);
     static const int16_t ends[3][3] = {{32767, 32767, 32767}, {-32768, -32768, -32768}, {32767, -32768, 32767}};
