@@ -62,44 +62,44 @@ void hooked_kind_a1_leap_airborne(uint16_t enemy)
 
 
 
-// Positions -24 to 7.
+// Positions 0 to 29.
 const StateRoutine kind_91_steps_rows[] = {
-    kind_91_pace_start,   // -24
-    kind_91_pace_start,   // -23
-    kind_91_pace_start,   // -22
-    kind_91_after_shout,   // -21
-    kind_91_end_or_next_state,   // -20
-    free_object_when_animation_ended,   // -19
-    kind_91_shout_end,   // -18
-    kind_91_set_pose_93,   // -17
-    kind_91_approach_step,   // -16
-    kind_91_stop_and_shout,   // -15
-    kind_91_act_end,   // -14
-    face_and_pose_91,   // -13
-    kind_91_jump_start,   // -12
-    kind_91_jump_arc,   // -11
-    kind_91_fall,   // -10
-    kind_91_turn_around,   // -9
-    kind_91_wait_then_resume,   // -8
-    face_and_pose_90,   // -7
-    kind_91_mark_frame,   // -6
-    kind_91_hop_back,   // -5
-    kind_91_back_off,   // -4
-    kind_91_retreat_end,   // -3
-    kind_91_drop_land,   // -2
-    run_kind_91_steps,   // -1
-    kind_91_place,   // 0
-    kind_91_choose_entry,   // 1
-    kind_91_drop_when_near,   // 2
-    kind_91_touch_down,   // 3
-    kind_91_hop_start,   // 4
-    kind_91_rise_end,   // 5
-    kind_91_hit_stop,   // 6
-    kind_91_flicker,   // 7
+    kind_91_pace_start,   // 0
+    kind_91_after_shout,   // 1
+    kind_91_end_or_next_state,   // 2
+    free_object_when_animation_ended,   // 3
+    kind_91_shout_end,   // 4
+    kind_91_set_pose_93,   // 5
+    kind_91_approach_step,   // 6
+    kind_91_stop_and_shout,   // 7
+    kind_91_act_end,   // 8
+    face_and_pose_91,   // 9
+    kind_91_jump_start,   // 10
+    kind_91_jump_arc,   // 11
+    kind_91_fall,   // 12
+    kind_91_turn_around,   // 13
+    kind_91_wait_then_resume,   // 14
+    face_and_pose_90,   // 15
+    kind_91_mark_frame,   // 16
+    kind_91_hop_back,   // 17
+    kind_91_back_off,   // 18
+    kind_91_retreat_end,   // 19
+    kind_91_drop_land,   // 20
+    run_kind_91_steps,   // 21
+    kind_91_place,   // 22
+    kind_91_choose_entry,   // 23
+    kind_91_drop_when_near,   // 24
+    kind_91_touch_down,   // 25
+    kind_91_hop_start,   // 26
+    kind_91_rise_end,   // 27
+    kind_91_hit_stop,   // 28
+    kind_91_flicker,   // 29
 };
 
-// Positions -6 to 10.
+// Positions -8 to 10.
 const StateRoutine fat_goon_strike_steps_rows[] = {
+    fat_goon_strike_walk_start,   // -8
+    fat_goon_strike_walk_start,   // -7
     fat_goon_strike_walk_start,   // -6
     count_down_state_timer,   // -5
     fat_goon_strike_wait_by_rank,   // -4
@@ -137,29 +137,27 @@ const StateRoutine fat_goon_hold_steps_rows[] = {
     fat_goon_holding_repeat,   // 13
 };
 
-// Positions -15 to 5.
+// Positions 0 to 18.
 const StateRoutine park_steps_rows[] = {
-    park_enemy_rest_start,   // -15
-    park_enemy_rest_start,   // -14
-    park_enemy_rest_start,   // -13
-    park_enemy_next_step,   // -12
-    park_enemy_wait,   // -11
-    park_enemy_walk_up_start,   // -10
-    park_enemy_resume_on_floor,   // -9
-    park_enemy_walk_start,   // -8
-    count_down_state_timer,   // -7
-    park_enemy_attack_pose,   // -6
-    park_enemy_attack_mark,   // -5
-    park_enemy_attack_end,   // -4
-    end_state_when_animation_ended,   // -3
-    child_09_sub_steps,   // -2
-    child_09_sub_steps,   // -1
-    child_09_start,   // 0
-    child_09_land,   // 1
-    child_09_land,   // 2
-    free_object_when_animation_ended,   // 3
-    child_09_settle,   // 4
-    free_object_when_animation_ended,   // 5
+    park_enemy_rest_start,   // 0
+    park_enemy_next_step,   // 1
+    park_enemy_wait,   // 2
+    park_enemy_walk_up_start,   // 3
+    park_enemy_resume_on_floor,   // 4
+    park_enemy_walk_start,   // 5
+    count_down_state_timer,   // 6
+    park_enemy_attack_pose,   // 7
+    park_enemy_attack_mark,   // 8
+    park_enemy_attack_end,   // 9
+    end_state_when_animation_ended,   // 10
+    child_09_sub_steps,   // 11
+    child_09_sub_steps,   // 12
+    child_09_start,   // 13
+    child_09_land,   // 14
+    child_09_land,   // 15
+    free_object_when_animation_ended,   // 16
+    child_09_settle,   // 17
+    free_object_when_animation_ended,   // 18
 };
 
 // Positions -4 to 5.
@@ -768,7 +766,7 @@ const StateRoutine enemy_7d_states_rows[] = {
 const DispatchTable<StateRoutine> enemy_7d_states = {"enemy_7d_states", enemy_7d_states_rows, 0, 6,
                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> enemy_11_states = {"enemy_11_states", kind_91_steps_rows + 2, -22, 30,
+const DispatchTable<StateRoutine> enemy_11_states = {"enemy_11_states", kind_91_steps_rows, -22, 30,
                                                      dispatch_outside_does_nothing};
 
 namespace {
@@ -975,7 +973,7 @@ const StateRoutine child_02_states_rows[] = {
 const DispatchTable<StateRoutine> child_02_states = {"child_02_states", child_02_states_rows, -4, 8,
                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> child_09_states = {"child_09_states", park_steps_rows + 2, -13, 19,
+const DispatchTable<StateRoutine> child_09_states = {"child_09_states", park_steps_rows, -13, 19,
                                                      dispatch_outside_does_nothing};
 
 namespace {
@@ -1965,10 +1963,10 @@ const StateRoutine action_08_steps_rows[] = {
 const DispatchTable<StateRoutine> action_08_steps = {"action_08_steps", action_08_steps_rows, -4, 7,
                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_09_steps = {"action_09_steps", fat_goon_strike_steps_rows, -6, 17,
+const DispatchTable<StateRoutine> action_09_steps = {"action_09_steps", fat_goon_strike_steps_rows, -8, 19,
                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_0a_steps = {"action_0a_steps", fat_goon_strike_steps_rows, -12, 17,
+const DispatchTable<StateRoutine> action_0a_steps = {"action_0a_steps", fat_goon_strike_steps_rows, -14, 19,
                                                      dispatch_outside_does_nothing};
 
 namespace {
@@ -1992,16 +1990,16 @@ const DispatchTable<StateRoutine> action_0d_steps = {"action_0d_steps", fat_goon
 const DispatchTable<StateRoutine> action_0e_steps = {"action_0e_steps", fat_goon_hold_steps_rows, -6, 14,
                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_10_steps = {"action_10_steps", park_steps_rows, -9, 21,
+const DispatchTable<StateRoutine> action_10_steps = {"action_10_steps", park_steps_rows, -7, 19,
                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_1a_steps = {"action_1a_steps", kind_91_steps_rows, -17, 32,
+const DispatchTable<StateRoutine> action_1a_steps = {"action_1a_steps", kind_91_steps_rows, -15, 30,
                                                      dispatch_outside_does_nothing};
 
 const DispatchTable<StateRoutine> action_1c_steps = {"action_1c_steps", clown_on_ball_steps_rows, 0, 10,
                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_1d_steps = {"action_1d_steps", kind_91_steps_rows, -7, 32,
+const DispatchTable<StateRoutine> action_1d_steps = {"action_1d_steps", kind_91_steps_rows, -5, 30,
                                                      dispatch_outside_does_nothing};
 
 const DispatchTable<StateRoutine> action_1e_steps = {"action_1e_steps", clown_on_ball_steps_rows, -2, 10,
@@ -2013,7 +2011,7 @@ const DispatchTable<StateRoutine> action_1f_steps = {"action_1f_steps", clown_on
 const DispatchTable<StateRoutine> action_20_steps = {"action_20_steps", clown_on_ball_steps_rows, -8, 10,
                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_21_steps = {"action_21_steps", kind_91_steps_rows, -11, 32,
+const DispatchTable<StateRoutine> action_21_steps = {"action_21_steps", kind_91_steps_rows, -9, 30,
                                                      dispatch_outside_does_nothing};
 
 namespace {
@@ -2062,7 +2060,7 @@ const DispatchTable<StateRoutine> action_26_steps = {"action_26_steps", gorilla_
 const DispatchTable<StateRoutine> action_28_steps = {"action_28_steps", robot_steps_rows, 0, 23,
                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_29_steps = {"action_29_steps", fat_goon_strike_steps_rows, -2, 17,
+const DispatchTable<StateRoutine> action_29_steps = {"action_29_steps", fat_goon_strike_steps_rows, -4, 19,
                                                      dispatch_outside_does_nothing};
 
 namespace {
@@ -2122,7 +2120,7 @@ const StateRoutine action_35_steps_rows[] = {
 const DispatchTable<StateRoutine> action_35_steps = {"action_35_steps", action_35_steps_rows, 0, 1,
                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_36_steps = {"action_36_steps", park_steps_rows, -7, 21,
+const DispatchTable<StateRoutine> action_36_steps = {"action_36_steps", park_steps_rows, -5, 19,
                                                      dispatch_outside_does_nothing};
 
 const DispatchTable<StateRoutine> action_37_steps = {"action_37_steps", kind_a1_attack_steps_rows, -17, 22,
@@ -2149,7 +2147,7 @@ const StateRoutine action_3c_steps_rows[] = {
 const DispatchTable<StateRoutine> action_3c_steps = {"action_3c_steps", action_3c_steps_rows, 0, 2,
                                                      dispatch_outside_does_nothing};
 
-const DispatchTable<StateRoutine> action_3e_steps = {"action_3e_steps", fat_goon_strike_steps_rows, 0, 17,
+const DispatchTable<StateRoutine> action_3e_steps = {"action_3e_steps", fat_goon_strike_steps_rows, -2, 19,
                                                      dispatch_outside_does_nothing};
 
 

@@ -31,6 +31,7 @@
 #include "game/objects/type_dispatch.h"
 #include "game/stage_objects/attached_obstacles.h"
 #include "game/stage_objects/obstacles.h"
+#include "game/stage_objects/park_objects.h"
 #include "game/stage_objects/items_and_food.h"
 #include "tests/kit/fake_program.h"
 #include "tests/kit/game_bench.h"
@@ -84,12 +85,12 @@ TEST_F(TypeEntries, UsersOfASharedListSelectFromTheirOwnPositions)
     expect_selections({
         {&action_09_steps, 0x81, fat_goon_strike, "action 0x09 step 0x81: position 1"},
         {&action_0a_steps, 0x7B, fat_goon_strike, "action 0x0A step 0x7B: position 6 - 5"},
-        {&action_10_steps, 0x00, park_enemy_attack_pose, "action 0x10 step 0: position -6"},
-        {&action_36_steps, 0x02, park_enemy_attack_pose, "action 0x36 step 2: position -8 + 2"},
-        {&action_1d_steps, 0x79, kind_91_pace_start, "action 0x1D step 0x79: position -24"},
-        {&enemy_11_states, 0x6A, kind_91_pace_start, "type 0x11 state 0x6A: position -22"},
-        {&action_1a_steps, 0x0E, kind_91_flicker, "action 0x1A step 0x0E: position 7"},
-        {&action_21_steps, 0x75, kind_91_pace_start, "action 0x21 step 0x75: position -24"},
+        {&action_10_steps, 0x00, park_enemy_attack_pose, "action 0x10 step 0: entry 7"},
+        {&action_36_steps, 0x02, park_enemy_attack_pose, "action 0x36 step 2: entry 5 + 2"},
+        {&action_1d_steps, 0x7B, kind_91_pace_start, "action 0x1D step 0x7B: entry 0"},
+        {&enemy_11_states, 0x6A, kind_91_pace_start, "type 0x11 state 0x6A: entry 0"},
+        {&action_1a_steps, 0x0E, kind_91_flicker, "action 0x1A step 0x0E: entry 29"},
+        {&action_21_steps, 0x77, kind_91_pace_start, "action 0x21 step 0x77: entry 0"},
         {&enemy_07_states, 0x76, park_enemy_flip_turn, "type 0x07 state 0x76: position -4"},
         {&list_1_3b_states, 0x0B, engine_floor_move, "list-1 type 0x3B state 0x0B: the engine's state 5 again"},
         {&list_1_28_states, 0x8F, attached_obstacle_slide, "list-1 type 0x28 state 0x8F: position 15"},
@@ -98,7 +99,7 @@ TEST_F(TypeEntries, UsersOfASharedListSelectFromTheirOwnPositions)
         {&list_1_21_states, 0x6F, obstacle_sub_steps_fe, "list-1 type 0x21 state 0x6F: position -6"},
         {&list_1_30_states, 0x7C, food_start, "list-1 type 0x30 state 0x7C: position 0"},
         {&child_12_states, 0x0A, girl_with_food_walk_on, "child type 0x12 state 0x0A: position 10"},
-        {&action_39_steps, 0x6C, robot_jolt_long, "action 0x39 step 0x6C: position -14"},
+        {&action_39_steps, 0x6C, robot_jolt_long, "action 0x39 step 0x6C: R 20 - 20"},
         {&action_32_steps, 0x85, end_state_when_animation_ended, "action 0x32 step 0x85: position 14"},
         {&enemy_65_states, 0x03, enemy_65_speed_up, "type 0x65 state 3"},
         {&enemy_75_states, 0xFF, run_knight, "the fallen knight's state 0xFF"},
@@ -112,50 +113,102 @@ TEST_F(TypeEntries, EmptyStatesAndValuesOutsideATableSelectNothing)
     EXPECT_EQ(selected(enemy_30_states, 0x06), nullptr);   // past the engine states
     EXPECT_EQ(selected(list_1_3b_states, 0x01), nullptr);
     EXPECT_EQ(selected(action_09_steps, 0x0B), nullptr);   // past position 10
-    EXPECT_EQ(selected(action_09_steps, 0x77), nullptr);   // before position -6
+    EXPECT_EQ(selected(action_09_steps, 0x77), nullptr);   // before position -8
     EXPECT_EQ(selected(list_1_02_states, 0xFE), nullptr);
     EXPECT_EQ(selected(child_0d_states, 0xFF), nullptr);   // no held states of its own
 }
 
-TEST_F(TypeEntries, TheListsEndWhereTheirActionsRowsEnd)
+// A user of a shared list: the table it selects through and the list's
+// position that its step (or state) 0 selects.
+struct ListUser {
+    const DispatchTable<StateRoutine>* table;
+    int32_t start;
+    const char* name;
+};
+
+// A shared list as its enemy kind numbers it: the position of its first
+// row, the rows in order (null: a position no action reaches) and its users.
+struct SharedList {
+    const char* name;
+    int32_t first;
+    std::vector<StateRoutine> rows;
+    std::vector<ListUser> users;
+};
+
+TEST_F(TypeEntries, EachSharedListHoldsItsRowsAtItsOwnPositions)
 {
-    // The fat goon's strike list starts at position -6, the robot's at its
-    // jolt (position 0, the first of 23) and kind 0xA1's throw list at its
-    // start (position 0, the first of 7): steps before them select nothing.
-    // Kind 0xA1's attack list has rows at positions 0, 1 and 4 before the
-    // ones its actions start from (13 and 17).
-    expect_selections({
-        {&action_09_steps, 0x7A, fat_goon_strike_walk_start, "action 0x09 step 0x7A: position -6"},
-        {&action_09_steps, 0x79, nullptr, "action 0x09 step 0x79: position -7"},
-        {&action_3e_steps, 0x00, fat_goon_strike_walk_start, "action 0x3E step 0: position -6"},
-        {&action_3e_steps, 0x7F, nullptr, "action 0x3E step 0x7F: position -7"},
-        {&action_28_steps, 0x00, robot_jolt_long, "action 0x28 step 0: R 0"},
-        {&action_28_steps, 0x7E, nullptr, "action 0x28 step 0x7E: before R 0"},
-        {&action_28_steps, 0x7F, nullptr, "action 0x28 step 0x7F: before R 0"},
-        {&action_28_steps, 0x16, robot_action_end, "action 0x28 step 0x16: R 22"},
-        {&action_28_steps, 0x17, nullptr, "action 0x28 step 0x17: past R 22"},
-        {&action_25_steps, 0x00, robot_face_pose_90, "action 0x25 step 0: R 14"},
-        {&action_25_steps, 0x72, robot_jolt_long, "action 0x25 step 0x72: R 0"},
-        {&action_25_steps, 0x71, nullptr, "action 0x25 step 0x71: before R 0"},
-        {&action_39_steps, 0x01, robot_sparks_9d, "action 0x39 step 1: R 21"},
-        {&action_2d_steps, 0x00, kind_a1_throw_pose, "action 0x2D step 0: position 4"},
-        {&action_2d_steps, 0x7C, kind_a1_throw_start, "action 0x2D step 0x7C: position 0"},
-        {&action_2d_steps, 0x7B, nullptr, "action 0x2D step 0x7B: position -1"},
-        {&action_30_steps, 0x7F, nullptr, "action 0x30 step 0x7F: position -1"},
-        {&action_30_steps, 0x06, end_state_when_animation_ended, "action 0x30 step 6: position 6"},
-        {&action_30_steps, 0x07, nullptr, "action 0x30 step 7: position 7"},
-        {&action_2b_steps, 0x00, kind_a1_attack_pose, "action 0x2B step 0: position 13"},
-        {&action_2b_steps, 0x73, kind_a1_attack_recover, "action 0x2B step 0x73: position 0"},
-        {&action_2b_steps, 0x74, end_state_when_animation_ended, "action 0x2B step 0x74: position 1"},
-        {&action_2b_steps, 0x75, nullptr, "action 0x2B step 0x75: position 2"},
-        {&action_2b_steps, 0x77, end_state_when_animation_ended, "action 0x2B step 0x77: position 4"},
-        {&action_2b_steps, 0x72, nullptr, "action 0x2B step 0x72: position -1"},
-        {&action_2b_steps, 0x09, nullptr, "action 0x2B step 9: position 22"},
-        {&action_37_steps, 0x00, kind_a1_attack_wait_start, "action 0x37 step 0: position 17"},
-        {&action_37_steps, 0x6F, kind_a1_attack_recover, "action 0x37 step 0x6F: position 0"},
-        {&action_37_steps, 0x73, end_state_when_animation_ended, "action 0x37 step 0x73: position 4"},
-        {&action_37_steps, 0x04, end_state_when_animation_ended, "action 0x37 step 4: position 21"},
-    });
+    // Every user of a list selects each of its rows at step (position -
+    // start), with bit 7 of the step ignored; the positions just before the
+    // first row and just past the last select nothing, so a list that gains
+    // or loses a row at either end, or a user whose start moves, shows.
+    const SharedList lists[] = {
+        {"the kind 0x91 list", 0,
+         {kind_91_pace_start, kind_91_after_shout, kind_91_end_or_next_state, free_object_when_animation_ended,
+          kind_91_shout_end, kind_91_set_pose_93, kind_91_approach_step, kind_91_stop_and_shout, kind_91_act_end,
+          face_and_pose_91, kind_91_jump_start, kind_91_jump_arc, kind_91_fall, kind_91_turn_around,
+          kind_91_wait_then_resume, face_and_pose_90, kind_91_mark_frame, kind_91_hop_back, kind_91_back_off,
+          kind_91_retreat_end, kind_91_drop_land, run_kind_91_steps, kind_91_place, kind_91_choose_entry,
+          kind_91_drop_when_near, kind_91_touch_down, kind_91_hop_start, kind_91_rise_end, kind_91_hit_stop,
+          kind_91_flicker},
+         {{&action_1d_steps, 5, "action 0x1D"},
+          {&action_21_steps, 9, "action 0x21"},
+          {&action_1a_steps, 15, "action 0x1A"},
+          {&enemy_11_states, 22, "type 0x11's states"}}},
+        {"the park list", 0,
+         {park_enemy_rest_start, park_enemy_next_step, park_enemy_wait, park_enemy_walk_up_start,
+          park_enemy_resume_on_floor, park_enemy_walk_start, count_down_state_timer, park_enemy_attack_pose,
+          park_enemy_attack_mark, park_enemy_attack_end, end_state_when_animation_ended, child_09_sub_steps,
+          child_09_sub_steps, child_09_start, child_09_land, child_09_land, free_object_when_animation_ended,
+          child_09_settle, free_object_when_animation_ended},
+         {{&action_36_steps, 5, "action 0x36"},
+          {&action_10_steps, 7, "action 0x10"},
+          {&child_09_states, 13, "child type 0x09's states"}}},
+        {"the fat goon's strike list", -8,
+         {fat_goon_strike_walk_start, fat_goon_strike_walk_start, fat_goon_strike_walk_start, count_down_state_timer,
+          fat_goon_strike_wait_by_rank, fat_goon_strike_hit, fat_goon_strike_recover, count_down_state_timer,
+          fat_goon_lunge_start, fat_goon_strike, fat_goon_lunge_pose, fat_goon_lunge_mark, fat_goon_action_end,
+          end_state_when_animation_ended, fat_goon_strike_pose, fat_goon_jump_attack_start, fat_goon_jump_attack_land,
+          fat_goon_strike_turn, count_down_state_timer},
+         {{&action_3e_steps, -6, "action 0x3E"},
+          {&action_29_steps, -4, "action 0x29"},
+          {&action_09_steps, 0, "action 0x09"},
+          {&action_0a_steps, 6, "action 0x0A"}}},
+        {"the robot's list", 0,
+         {robot_jolt_long, robot_jolt_recover, robot_pose_92, robot_sparks_92, robot_pose_91, robot_sparks_91,
+          robot_jolt_short, robot_jolt_recover, robot_turn_around, robot_pose_92, robot_sparks_92, robot_pose_91,
+          robot_sparks_91, robot_action_end_when_animated, robot_face_pose_90, robot_attack_frame_mark,
+          robot_attack_frame_start, robot_attack_frame_next, robot_attack_frame_start_end,
+          robot_action_end_when_animated, robot_advance_pose_9d, robot_sparks_9d, robot_action_end},
+         {{&action_28_steps, 0, "action 0x28"}, {&action_25_steps, 14, "action 0x25"}, {&action_39_steps, 20, "action 0x39"}}},
+        {"kind 0xA1's throw list", 0,
+         {kind_a1_throw_start, kind_a1_throw_recoil, kind_a1_attack_recover, end_state_when_animation_ended,
+          kind_a1_throw_pose, kind_a1_throw_shot, end_state_when_animation_ended},
+         {{&action_30_steps, 0, "action 0x30"}, {&action_2d_steps, 4, "action 0x2D"}}},
+        // Rows at positions 0, 1 and 4 before the ones its actions start
+        // from (13 and 17).
+        {"kind 0xA1's attack list", 0,
+         {kind_a1_attack_recover, end_state_when_animation_ended, nullptr, nullptr, end_state_when_animation_ended,
+          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kind_a1_attack_pose,
+          kind_a1_attack_mark, kind_a1_attack_recover, end_state_when_animation_ended, kind_a1_attack_wait_start,
+          enemy_attack_wait, kind_a1_attack_strike, kind_a1_attack_recover, end_state_when_animation_ended},
+         {{&action_2b_steps, 13, "action 0x2B"}, {&action_37_steps, 17, "action 0x37"}}},
+    };
+    for (const SharedList& list : lists) {
+        const auto size = static_cast<int32_t>(list.rows.size());
+        for (const ListUser& user : list.users) {
+            for (int32_t position = list.first - 1; position <= list.first + size; ++position) {
+                const int32_t step = position - user.start;
+                ASSERT_TRUE(step >= -64 && step < 64) << list.name << ", " << user.name << ": position " << position;
+                const StateRoutine expected =
+                    position >= list.first && position < list.first + size ? list.rows[position - list.first] : nullptr;
+                for (uint8_t flag : {0x00, 0x80}) {
+                    const auto value = static_cast<uint8_t>((step & 0x7F) | flag);
+                    EXPECT_EQ(selected(*user.table, value), expected)
+                        << list.name << ", " << user.name << " at 0x" << std::hex << int(value) << std::dec << ": position " << position;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(TypeEntries, AShortFormEntryRunsItsOtherRoutineForEveryOtherStep)
