@@ -7,7 +7,6 @@
 #include "game/core/text.h"
 #include "game/enemies/enemy_engine.h"
 #include "game/core/tilemap_streaming.h"
-#include "game/not_built_yet.h"
 #include "game/objects/angles.h"
 #include "game/objects/floor_map.h"
 #include "game/objects/object_records.h"

@@ -10,7 +10,6 @@
 #include "game/core/tilemap_streaming.h"
 #include "game/core/work_ram.h"
 #include "game/core/test_mode.h"
-#include "game/not_built_yet.h"
 #include "game/objects/sprite_list.h"
 #include "runtime/board/runtime.h"
 

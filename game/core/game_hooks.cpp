@@ -7,7 +7,6 @@
 #include "game/core/tilemap_streaming.h"
 #include "game/enemies/shared_enemy_actions.h"
 #include "game/enemies/kind_a1_enemy.h"
-#include "game/not_built_yet.h"
 #include "game/objects/floor_map.h"
 #include "game/objects/list_entries.h"
 #include "game/objects/object_records.h"

@@ -14,7 +14,6 @@
 #include "game/core/title_pages.h"
 #include "game/core/tilemap_streaming.h"
 #include "game/core/work_ram.h"
-#include "game/not_built_yet.h"
 #include "game/objects/game_object.h"
 #include "game/stages/game_sequence_table.h"
 #include "game/stages/play_mode_phases.h"

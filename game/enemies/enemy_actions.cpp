@@ -3,7 +3,6 @@
 #include "game/core/game_hooks.h"
 #include "game/enemies/shared_enemy_actions.h"
 #include "game/enemies/goon_actions.h"
-#include "game/not_built_yet.h"
 #include "game/objects/action_entries.h"
 #include "game/objects/game_object.h"
 

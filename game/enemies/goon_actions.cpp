@@ -8,7 +8,6 @@
 #include "game/enemies/enemy_step_basics.h"
 #include "game/enemies/shared_enemy_actions.h"
 #include "game/enemies/shared_enemy_steps.h"
-#include "game/not_built_yet.h"
 #include "game/objects/game_object.h"
 #include "game/objects/object_records.h"
 #include "game/objects/object_routines.h"

@@ -6,7 +6,6 @@
 #include "game/core/work_ram.h"
 #include "game/enemies/enemy_engine.h"
 #include "game/enemies/goon_types.h"
-#include "game/not_built_yet.h"
 #include "game/objects/game_object.h"
 #include "game/objects/object_routines.h"
 #include "runtime/board/program_tables.h"

@@ -11,7 +11,6 @@
 #include "game/enemies/robot.h"
 #include "game/enemies/shared_enemy_actions.h"
 #include "game/enemies/shared_enemy_steps.h"
-#include "game/not_built_yet.h"
 #include "game/objects/game_object.h"
 #include "game/objects/state_tables.h"
 #include "game/objects/type_dispatch.h"

@@ -13,7 +13,6 @@
 #include "game/enemies/passers_by.h"
 #include "game/enemies/robot.h"
 #include "game/enemies/shared_enemy_actions.h"
-#include "game/not_built_yet.h"
 #include "game/objects/game_object.h"
 #include "game/objects/object_routines.h"
 #include "game/objects/state_tables.h"

@@ -2,7 +2,6 @@
 
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
-#include "game/not_built_yet.h"
 #include "game/objects/game_object.h"
 #include "game/objects/object_routines.h"
 #include "runtime/board/program_tables.h"

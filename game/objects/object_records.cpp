@@ -5,7 +5,6 @@
 #include "game/core/object_walkers.h"
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
-#include "game/not_built_yet.h"
 #include "game/objects/floor_map.h"
 #include "game/objects/game_object.h"
 #include "runtime/board/loop_guard.h"

@@ -4,7 +4,6 @@
 #include "game/core/palette_effects.h"
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
-#include "game/not_built_yet.h"
 #include "game/objects/game_object.h"
 #include "game/objects/player_companions.h"
 #include "game/objects/object_records.h"

@@ -4,7 +4,6 @@
 #include "game/core/game_hooks.h"
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
-#include "game/not_built_yet.h"
 #include "game/objects/floor_map.h"
 #include "game/objects/game_object.h"
 #include "game/objects/object_utilities.h"

@@ -4,7 +4,6 @@
 #include "game/core/main_commands.h"
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
-#include "game/not_built_yet.h"
 #include "game/stages/play_mode_phases.h"
 #include "game/objects/game_object.h"
 #include "game/objects/object_utilities.h"

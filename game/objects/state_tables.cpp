@@ -26,7 +26,7 @@
 #include "game/enemies/kind_a1_enemy.h"
 #include "game/enemies/shared_enemy_actions.h"
 #include "game/enemies/shared_enemy_steps.h"
-#include "game/not_built_yet.h"
+#include "game/undescribed_routines.h"
 #include "game/objects/object_routines.h"
 #include "game/stages/enemy_waves.h"
 #include "game/stage_objects/attached_obstacles.h"

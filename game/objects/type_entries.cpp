@@ -15,7 +15,6 @@
 #include "game/enemies/goon_entrances_in_air.h"
 #include "game/enemies/goon_types.h"
 #include "game/enemies/enemy_79.h"
-#include "game/not_built_yet.h"
 #include "game/objects/enemy_entries.h"
 #include "game/objects/list_entries.h"
 #include "game/objects/object_utilities.h"

@@ -5,7 +5,6 @@
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
 #include "game/enemies/shared_enemy_steps.h"
-#include "game/not_built_yet.h"
 #include "game/objects/game_object.h"
 #include "game/objects/player_movement.h"
 #include "game/stage_objects/stage_object_steps.h"

@@ -1,7 +1,6 @@
 #include "game/stages/game_sequence_table.h"
 
 #include "game/core/sequencing.h"
-#include "game/not_built_yet.h"
 #include "game/stages/bonus_stages.h"
 #include "game/stages/ending.h"
 #include "game/stages/play_mode_phases.h"

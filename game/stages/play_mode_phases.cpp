@@ -9,7 +9,6 @@
 #include "game/core/sequencing.h"
 #include "game/core/stage_flow.h"
 #include "game/core/work_ram.h"
-#include "game/not_built_yet.h"
 #include "game/objects/game_object.h"
 #include "game/objects/object_utilities.h"
 #include "game/objects/player_status.h"

@@ -11,7 +11,6 @@
 #include "game/core/stage_flow.h"
 #include "game/core/tilemap_streaming.h"
 #include "game/core/work_ram.h"
-#include "game/not_built_yet.h"
 #include "game/stages/wave_line_scroll.h"
 #include "game/objects/hit_boxes.h"
 #include "game/objects/object_records.h"

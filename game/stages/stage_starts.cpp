@@ -11,7 +11,6 @@
 #include "game/core/stage_flow.h"
 #include "game/core/tilemap_streaming.h"
 #include "game/core/work_ram.h"
-#include "game/not_built_yet.h"
 #include "game/objects/hit_boxes.h"
 #include "game/objects/player_status.h"
 #include "game/stages/scene_scripts.h"

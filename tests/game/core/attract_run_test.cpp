@@ -1,7 +1,8 @@
 // The attract sequence run on the bench from power-on with the game's reset:
-// the title zoom, the rise and the profile pages up to the demo's first
-// routine not built yet; a coin without credit during the profiles and the
-// blinking coin page; the ranking pages. Two runs give the same hashes.
+// the title zoom, the rise and the profile pages up to the demo's scene
+// start, which reads data the bench leaves out; a coin without credit
+// during the profiles and the blinking coin page; the ranking pages. Two
+// runs give the same hashes.
 #include <gtest/gtest.h>
 
 #include <functional>

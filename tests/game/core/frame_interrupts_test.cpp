@@ -44,7 +44,7 @@ struct FrameInterrupt : testing::Test {
         vblank_interrupt();
     }
     // A whole frame interrupt: it runs to its end (an empty message) or
-    // stops at the first neighbour not built yet (its message).
+    // stops (its message).
     static std::string whole_frame()
     {
         ram_byte(ram::interrupt_busy) = 0;

@@ -18,8 +18,8 @@
 namespace {
 
 // Power-on with a passing self test, then the first attract frame with a
-// coin put in at its start; the frame interrupt goes as far as the tile
-// streaming, which is not built yet.
+// coin put in at its start; the run goes as far as the data that the
+// stand-in boot data leave out.
 PowerOnRun power_on_into_attract()
 {
     game_bench_reset();
@@ -80,8 +80,7 @@ TEST(GameBenchRun, ACoinInTheFirstAttractFrameStartsAGame)
     // The coin counts in frame 5, the second frame without it, and buys the
     // credit that starts the game in the same frame; the first play frame
     // (6) clears the game state for the play sequence, the second (7) starts
-    // the player entry, whose palette requests are not built yet; the log
-    // names the board frame, which counts the seven frames completed.
+    // the player entry; the log names the board frame.
     EXPECT_EQ(first.code, 3);
     // The player entry's first step now runs through (frame 7); its second
     // (frame 8) reads the entry screen's data, which this bench leaves out.

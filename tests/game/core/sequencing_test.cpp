@@ -30,7 +30,7 @@ struct Sequencing : testing::Test {
         set_ram_word(ram::sound_queue_write, 0x4904);
     }
     void TearDown() override { game_hooks = game_routines; }
-    // Runs a routine that ends at a neighbour not built yet; returns the message.
+    // Runs a routine that ends in a stop of the program; returns the message.
     static std::string until_stop(void (*routine)())
     {
         testing::internal::CaptureStderr();

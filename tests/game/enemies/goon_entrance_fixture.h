@@ -7,13 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
-#include <string>
 
 #include "game/core/dispatch.h"
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
-#include "game/not_built_yet.h"
 #include "game/objects/game_object.h"
 #include "runtime/board/board.h"
 #include "tests/game/enemies/enemy_fixture.h"
@@ -107,25 +104,6 @@ inline uint16_t place_goon(uint8_t type, uint8_t variant, uint16_t x = 150, uint
 {
     return place_object(enemy_slot(0), {{object::flags, 4}, {object::type, type}, {object::variant, variant},
                                         {object::x, x}, {object::y, y}, {object::z, z}});
-}
-
-// Whether a routine of a neighbouring part is still a stub.
-inline bool not_built(const char* routine)
-{
-    for (int i = 0; i < not_built_yet_count; ++i)
-        if (std::strcmp(not_built_yet_routines[i], routine) == 0) return true;
-    return false;
-}
-
-// Runs `body`, which must stop at a routine that is not built yet; the
-// stop's message.
-inline std::string stop_message_of(const std::function<void()>& body)
-{
-    testing::internal::CaptureStderr();
-    int code = exit_code_of(body);
-    std::string message = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(code, 3) << message;
-    return message;
 }
 
 }  // namespace goon_fixture

@@ -67,10 +67,6 @@ TEST(GoonEntrancesInAir, TheGoonFromBelowFacesByItsPlaceAndLandsWithItsBox)
         EXPECT_EQ(field_byte(goon, object::damage), 0x7B);
         EXPECT_EQ(field_byte(goon, object::flags), 0xC0) << "hittable while it rides up";
         EXPECT_EQ(field_byte(goon, object::animation), 0x86);
-        if (not_built("goon_jump_from_below")) {
-            std::string message = stop_message_of([&] { air_entry_frame(goon, run_goon_type_71); });
-            EXPECT_NE(message.find("goon_jump_from_below"), std::string::npos) << message;
-        }
         // Its landing step, on the floor.
         set_object_fields(goon, {{object::step, 1}, {object::z, 0}, {object::z_speed, 0}, {object::flags, 0x88}});
         set_field_word(goon, object::target, 0);

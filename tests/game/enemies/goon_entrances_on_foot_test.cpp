@@ -35,11 +35,6 @@ TEST(GoonEntrancesOnFoot, ChargingGoonsWithVariantZeroChargeFor256Frames)
         foot_entry_frame(goon, entry);
         EXPECT_EQ(field_byte(goon, object::timer), 0);
         EXPECT_EQ(field_byte(goon, object::flags), 0xC0) << "hittable from the first frame";
-        if (not_built("fat_goon_charge_start") || not_built("fat_goon_turn_to_player")) {
-            std::string message = stop_message_of([&] { foot_entry_frame(goon, entry); });
-            EXPECT_NE(message.find("fat_goon_charge_start"), std::string::npos) << message;
-            continue;
-        }
         // Held in place: a charge of 256 frames would leave the screen.
         foot_entry_frame(goon, entry, true, false);
         EXPECT_EQ(field_word(goon, object::x_speed), 0x200) << "toward the player on the right";
@@ -157,10 +152,6 @@ TEST(GoonEntrancesOnFoot, DoorwayGoonsWithoutVariantBitSevenSkipTheStandUp)
         EXPECT_EQ(field_byte(goon, object::facing), 0x42);
         foot_entry_frame(goon, entry);
         EXPECT_EQ(field_byte(goon, object::step), 1);
-        if (not_built("fat_goon_entrance_wait_repeat")) {
-            std::string message = stop_message_of([&] { foot_entry_frame(goon, entry); });
-            EXPECT_NE(message.find("fat_goon_entrance_wait_repeat"), std::string::npos) << message;
-        }
     }
 }
 
@@ -170,11 +161,6 @@ TEST(GoonEntrancesOnFoot, TheSecondDoorwayEntersWithFacing10)
     uint16_t goon = place_goon(0x39, 1);
     foot_entry_frame(goon, run_goon_type_39);
     EXPECT_EQ(field_byte(goon, object::facing), 0x42) << "the entry's facing first";
-    if (not_built("fat_goon_entrance_show")) {
-        std::string message = stop_message_of([&] { foot_entry_frame(goon, run_goon_type_39); });
-        EXPECT_NE(message.find("fat_goon_entrance_show"), std::string::npos) << message;
-        return;
-    }
     foot_entry_frame(goon, run_goon_type_39);
     EXPECT_EQ(field_byte(goon, object::facing), 0x10);
     EXPECT_EQ(field_byte(goon, object::flags), 0x80);

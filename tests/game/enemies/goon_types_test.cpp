@@ -132,44 +132,40 @@ TEST(GoonTypes, EntrancesShowTheirStatusFrameByFrameUntilTheApproach)
         Entry entry;
         uint8_t variant;
         Runs runs;   // a count of 0: as many frames as the fall takes
-        std::vector<const char*> needs;   // steps of the fat goons' code on the way
     } cases[] = {
         // Placed left of their marks: they start at once.
-        {0x17, run_goon_type_17, 0, {{0x04, 1}, {0x80, 1}, {0xC0, 6}}, {}},
-        {0x3F, run_goon_type_3f, 0, {{0x80, 2}, {0xC0, 7}}, {}},
-        {0x74, run_goon_type_74, 1, {{0x80, 2}, {0xC0, 8}}, {}},
-        {0x18, run_goon_type_18, 0, {{0x08, 4}, {0x88, 0}, {0xC0, 1}}, {}},
-        {0x1E, run_goon_type_1e, 0, {{0x80, 2}, {0xC8, 0}, {0xC0, 1}}, {}},
-        {0x08, run_goon_type_08, 0, {{0xC8, 0}, {0xC0, 2}}, {}},
-        {0x6D, run_goon_type_6d, 0, {{0x88, 0}, {0xC0, 1}}, {}},
+        {0x17, run_goon_type_17, 0, {{0x04, 1}, {0x80, 1}, {0xC0, 6}}},
+        {0x3F, run_goon_type_3f, 0, {{0x80, 2}, {0xC0, 7}}},
+        {0x74, run_goon_type_74, 1, {{0x80, 2}, {0xC0, 8}}},
+        {0x18, run_goon_type_18, 0, {{0x08, 4}, {0x88, 0}, {0xC0, 1}}},
+        {0x1E, run_goon_type_1e, 0, {{0x80, 2}, {0xC8, 0}, {0xC0, 1}}},
+        {0x08, run_goon_type_08, 0, {{0xC8, 0}, {0xC0, 2}}},
+        {0x6D, run_goon_type_6d, 0, {{0x88, 0}, {0xC0, 1}}},
         // Lands after 17 frames at 2 pixels a frame, descends until its timer
         // of 104 frames runs out, and approaches on the next frame.
-        {0x2B, run_goon_type_2b, 0, {{0xC8, 17}, {0xC0, 89}}, {}},
-        {0x29, run_goon_type_29, 3, {{0xC0, 5}}, {}},
-        {0x2E, run_goon_type_2e, 3, {{0xC0, 6}}, {}},
+        {0x2B, run_goon_type_2b, 0, {{0xC8, 17}, {0xC0, 89}}},
+        {0x29, run_goon_type_29, 3, {{0xC0, 5}}},
+        {0x2E, run_goon_type_2e, 3, {{0xC0, 6}}},
         // Never approaches: walks off from frame 4 and is freed at x 448.
-        {0x27, run_goon_type_27, 0, {{0xC0, 152}, {0x00, 248}}, {}},
-        {0x01, run_goon_type_01, 0, {{0xC0, 1}}, {}},
-        {0x03, run_goon_type_03, 1, {{0xC0, 1}}, {}},
-        {0x0A, run_goon_type_0a, 0, {{0xC0, 1}}, {}},
-        {0x0C, run_goon_type_0c, 0, {{0xC0, 1}}, {}},
-        {0x0D, run_goon_type_0d, 0, {{0xC0, 1}}, {}},
-        {0x1C, run_goon_type_1c, 0, {{0xC0, 1}}, {}},
-        {0x3B, run_goon_type_3b, 0, {{0xC0, 1}}, {}},
-        {0x67, run_goon_type_67, 0, {{0xC0, 1}}, {}},
-        {0x6B, run_goon_type_6b, 0, {{0xC0, 1}}, {}},
+        {0x27, run_goon_type_27, 0, {{0xC0, 152}, {0x00, 248}}},
+        {0x01, run_goon_type_01, 0, {{0xC0, 1}}},
+        {0x03, run_goon_type_03, 1, {{0xC0, 1}}},
+        {0x0A, run_goon_type_0a, 0, {{0xC0, 1}}},
+        {0x0C, run_goon_type_0c, 0, {{0xC0, 1}}},
+        {0x0D, run_goon_type_0d, 0, {{0xC0, 1}}},
+        {0x1C, run_goon_type_1c, 0, {{0xC0, 1}}},
+        {0x3B, run_goon_type_3b, 0, {{0xC0, 1}}},
+        {0x67, run_goon_type_67, 0, {{0xC0, 1}}},
+        {0x6B, run_goon_type_6b, 0, {{0xC0, 1}}},
         // Through the entrance steps of the fat goons' code.
-        {0x25, run_goon_type_25, 2, {{0xC0, 4}}, {"fat_goon_charge_start", "fat_goon_turn_to_player"}},
-        {0x26, run_goon_type_26, 0, {{0x80, 2}, {0xC0, 65}}, {"wait_turning_to_target"}},
-        {0x16, run_goon_type_16, 0, {{0x80, 15}, {0xC0, 1}}, {"goon_set_direction"}},
-        {0x3C, run_goon_type_3c, 0, {{0x80, 15}, {0xC0, 1}}, {"goon_set_direction"}},
-        {0x1D, run_goon_type_1d, 0, {{0x08, 3}, {0x80, 7}, {0xC0, 1}}, {"goon_set_direction"}},
-        {0x71, run_goon_type_71, 0, {{0xC0, 0}, {0x88, 0}, {0xC0, 1}}, {"goon_jump_from_below"}},
+        {0x25, run_goon_type_25, 2, {{0xC0, 4}}},
+        {0x26, run_goon_type_26, 0, {{0x80, 2}, {0xC0, 65}}},
+        {0x16, run_goon_type_16, 0, {{0x80, 15}, {0xC0, 1}}},
+        {0x3C, run_goon_type_3c, 0, {{0x80, 15}, {0xC0, 1}}},
+        {0x1D, run_goon_type_1d, 0, {{0x08, 3}, {0x80, 7}, {0xC0, 1}}},
+        {0x71, run_goon_type_71, 0, {{0xC0, 0}, {0x88, 0}, {0xC0, 1}}},
     };
     for (const auto& c : cases) {
-        bool waits_for_neighbour = false;
-        for (const char* routine : c.needs) waits_for_neighbour = waits_for_neighbour || not_built(routine);
-        if (waits_for_neighbour) continue;
         reset_goon_bench();
         // The airborne ones start 40 pixels up.
         uint16_t goon = place_goon(c.type, c.variant, 150, 120, c.type == 0x71 ? 0 : 40);

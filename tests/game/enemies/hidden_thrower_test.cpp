@@ -198,11 +198,6 @@ TEST_F(HiddenThrower, TheChildIsHittableFromItsMarkToTheNextFrame)
     child_0a_entry(child, 1);
     EXPECT_EQ(field_byte(child, object::flags), 0xC0);
     EXPECT_EQ(field_byte(child, object::state), 2);
-    if (not_built("child_20_next_state")) {
-        std::string message = stop_message_of([&] { child_0a_entry(child, 2); });
-        EXPECT_NE(message.find("child_20_next_state"), std::string::npos) << message;
-        return;
-    }
     child_0a_entry(child, 2);
     EXPECT_EQ(field_byte(child, object::flags), 0x80);
 }

@@ -364,7 +364,7 @@ TEST_F(SceneSpawning, SceneStartTakesTheScenesListAndSpawnsBeforeTheWalkers)
     board_write(board_address::live_enemy_count, 7);  // last scene's count would hold the spawns
 
     // The walkers come after the spawn step; the enemy walker reaches the
-    // spawned enemy's type entry, which is not built yet.
+    // spawned enemy's type entry, which reads data this bench leaves out.
     EXPECT_EQ(exit_code_of([] { update_object_lists(); }), 3);
 
     EXPECT_EQ(board_read_word(board_address::nearest_player), 0x4A40);

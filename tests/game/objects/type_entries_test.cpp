@@ -13,7 +13,6 @@
 #include "game/core/object_walkers.h"
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
-#include "game/not_built_yet.h"
 #include "game/enemies/carrier_and_roller.h"
 #include "game/enemies/fat_goon_actions.h"
 #include "game/enemies/kind_91_enemies.h"
@@ -393,12 +392,33 @@ TEST_F(TypeEntries, TheSecondDispatchSelectsByItsOwnByte)
     EXPECT_EQ(field_byte(thing, object::shadow), 0x40);
 }
 
-TEST_F(TypeEntries, AStateWhoseRoutineHasNoNameYetStopsNamingTheTypeAndState)
+TEST_F(TypeEntries, StatesWithNoDescribedRoutineStopNamingTheRoutineAndTheObject)
 {
-    uint16_t car = place_object(enemy_slot(3), {{object::flags, 0x80}, {object::type, 0x69}, {object::state, 0x06},
+    // Exit 3 with the program's stop line; the object's address is the
+    // value, the frame the board's (0 on a fresh bench).
+    const struct {
+        void (*entry)(uint16_t, uint8_t);
+        uint16_t slot;
+        uint8_t type;
+        uint8_t state;
+        const char* line;
+    } cases[] = {
+        {list_1_39_entry, list_1_slot(1), 0x39, 0xFF,
+         "Varkon stopped: the program called start_stage_7_scene_in_place, which the game's tables name but nothing "
+         "describes, for the object at 0052E0 (frame 0)\n"},
+        {enemy_69_entry, enemy_slot(3), 0x69, 0x06,
+         "Varkon stopped: the program called the state routine of enemy type 0x69 state 0x06, which the game's tables "
+         "name but nothing describes, for the object at 0050A0 (frame 0)\n"},
+        {chain_head_entry, child_slot(3), 0x7F, 0x85,
+         "Varkon stopped: the program called the state routine of child type 0x7F state 0x85, which the game's tables "
+         "name but nothing describes, for the object at 004E60 (frame 0)\n"},
+    };
+    for (const auto& c : cases) {
+        uint16_t object = place_object(c.slot, {{object::flags, 0x80}, {object::type, c.type}, {object::state, c.state},
                                                 {object::x, 200}});
-    std::string text = stop_text_of([&] { enemy_69_entry(car, 0x06); });
-    EXPECT_NE(text.find("enemy type 0x69 state 0x06"), std::string::npos) << text;
+        std::string text = stop_text_of([&] { c.entry(object, c.state); });
+        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+    }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // a two-segment path, the first ending at camera x 100, the second stopping
 // the camera at its right limit 200; layer A scrolls with the camera, layer
 // B at half its speed, the streaming draws the entering columns and the
-// sprite list draws the player. The players' own frame is not built yet: in
+// sprite list draws the player. The run leaves the players' own frame out: in
 // its place the run walks the player right with walk_by_input and stops him
 // at the screen's right limit 320, as the players' edge step does.
 #include <gtest/gtest.h>

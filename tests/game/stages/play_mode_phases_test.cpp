@@ -56,7 +56,7 @@ struct PlayModePhases : testing::Test {
         game_hooks.count_active_players = count_nothing;
     }
     void TearDown() override { game_hooks = game_routines; }
-    // Runs a routine that ends at a neighbour not built yet; returns the message.
+    // Runs a routine that ends in a stop of the program; returns the message.
     static std::string until_stop(const std::function<void()>& routine)
     {
         testing::internal::CaptureStderr();

@@ -10,7 +10,6 @@
 #include "game/core/ram_map.h"
 #include "game/core/sequencing.h"
 #include "game/core/work_ram.h"
-#include "game/not_built_yet.h"
 #include "game/stages/game_sequence_table.h"
 #include "game/stages/play_mode_phases.h"
 #include "game/stages/play_sequence.h"

@@ -1,0 +1,40 @@
+#include "game/undescribed_routines.h"
+
+#include <cstdio>
+
+#include "game/core/work_ram.h"
+#include "game/objects/game_object.h"
+#include "runtime/board/runtime.h"
+
+namespace {
+
+// Stops the run (exit 3): "Varkon stopped: the program called ROUTINE, which
+// the game's tables name but nothing describes, for the object at OBJECT".
+[[noreturn]] void stop_undescribed(const char* routine, uint16_t object)
+{
+    char text[192];
+    std::snprintf(text, sizeof text,
+                  "the program called %s, which the game's tables name but nothing describes, for the object at", routine);
+    stop_program(text, object);
+}
+
+}  // namespace
+
+void start_stage_7_scene_in_place(uint16_t object)
+{
+    stop_undescribed("start_stage_7_scene_in_place", object);
+}
+
+void own_state_not_named(uint16_t object)
+{
+    static const char* const lists[] = {"player", "child", "enemy", "object list 1", "stage event"};
+    int list = object < object_slots::child_objects    ? 0
+               : object < object_slots::enemy_objects  ? 1
+               : object < object_slots::object_list_1  ? 2
+               : object < object_slots::stage_event_object ? 3
+                                                       : 4;
+    char name[96];
+    std::snprintf(name, sizeof name, "the state routine of %s type 0x%02X state 0x%02X", lists[list],
+                  field_byte(object, object::type), field_byte(object, object::state));
+    stop_undescribed(name, object);
+}
