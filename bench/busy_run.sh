@@ -14,7 +14,13 @@
 #   frame fps     the same without the start-up: the frames over the run's
 #                 time less the start to the first frame
 #   compose       the worst frame's compose in microseconds, read from
-#                 QUORBLES_COMPOSE_TIMES (the least of the runs' worst)
+#                 QUORBLES_COMPOSE_TIMES: the least of the runs' worst, which
+#                 a spike of the machine's (another process, the virtual
+#                 machine's noise) in any frame of every run still sets
+#   frame compose the largest over the frames of each frame's least compose
+#                 over the runs, in microseconds, and that frame: what the
+#                 costliest frame itself takes, a spike counting only when
+#                 it falls on the same frame in every run
 #   first         start to the first frame: a run that ends after it, from
 #                 the exec to the process's end, in milliseconds
 #   peak          the peak resident memory of the run without hash files
@@ -83,6 +89,7 @@ for ((round = 0; round < runs; ++round)); do
         plain[k]=$(less "${plain[k]:-}" "$wall")
         worst=$(awk 'NR == 1 || $2 > most { most = $2 } END { print most }' "$work/compose.txt")
         compose[k]=$(less "${compose[k]:-}" "$worst")
+        cat "$work/compose.txt" >> "$work/composes.$k.txt"
         if ((kib > ${peak[k]:-0})); then peak[k]=$kib; fi
         read -r wall _ < <(timed "$command --script busy.txt --fast $hashes")
         with[k]=$(less "${with[k]:-}" "$wall")
@@ -94,16 +101,29 @@ done
 
 rate() { printf "%.0f" "$(echo "$1 / $2" | bc -l)"; }
 
+# Each frame's least compose over the runs, then the largest of those (the
+# earliest frame on a tie): "microseconds frame".
+costliest_frame() {
+    awk '!($1 in least) || $2 + 0 < least[$1] { least[$1] = $2 + 0 }
+         END {
+             for (f in least)
+                 if (frame == "" || least[f] > most || (least[f] == most && f + 0 < frame + 0)) { most = least[f]; frame = f }
+             print most, frame
+         }' "$1"
+}
+
 echo "Machine: $(nproc) cores, $(lscpu 2> /dev/null | sed -n 's/^Model name: *//p' | head -1); core $core"
 echo "Load (uptime's load averages): $load_before at the start, $(uptime | sed 's/.*load average: //') at the end"
 echo "Run: $frames frames; best of $runs runs; real time is 59.19 frames a second"
 echo
-echo "| program | run fps | run fps, hashes | frame fps | frame fps, hashes | worst compose µs | first frame ms | peak MiB |"
-echo "|---|---|---|---|---|---|---|---|"
+echo "| program | run fps | run fps, hashes | frame fps | frame fps, hashes | worst compose µs | frame compose µs (frame) | first frame ms | peak MiB |"
+echo "|---|---|---|---|---|---|---|---|---|"
 for k in "${!names[@]}"; do
-    printf "| %s | %s | %s | %s | %s | %.0f | %.0f | %.1f |\n" "${names[$k]}" \
+    read -r frame_compose frame_of_it < <(costliest_frame "$work/composes.$k.txt")
+    printf "| %s | %s | %s | %s | %s | %.0f | %.0f (%s) | %.0f | %.1f |\n" "${names[$k]}" \
         "$(rate "$frames" "${plain[k]}")" "$(rate "$frames" "${with[k]}")" \
         "$(rate "$frames" "$(echo "${plain[k]} - ${first[k]}" | bc -l)")" \
         "$(rate "$frames" "$(echo "${with[k]} - ${first[k]}" | bc -l)")" \
-        "${compose[k]}" "$(echo "${first[k]} * 1000" | bc -l)" "$(echo "${peak[k]} / 1024" | bc -l)"
+        "${compose[k]}" "$frame_compose" "$frame_of_it" \
+        "$(echo "${first[k]} * 1000" | bc -l)" "$(echo "${peak[k]} / 1024" | bc -l)"
 done
