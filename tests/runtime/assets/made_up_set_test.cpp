@@ -80,6 +80,35 @@ TEST(DataLayout, OverlapsThatAgreeAreOneImageAndEveryFaultNamesItsRecord)
     }
 }
 
+// Files given a sum keep their row's CRC-32 and every record's bytes and
+// add up to the sum: sums far from what the records give, and a file
+// whose last bytes a record holds (the steering and make-up bytes go
+// below it).
+TEST(DataLayout, FilesGivenASumKeepTheirCrcAndTheirRecords)
+{
+    const std::vector<DataRecord> records = {
+        {"tail", at_region(region_tiles, 0xFFF00), {bytes_piece(DataBytes(256, 0xEE))}},
+        {"head", at_region(region_samples, 0), {bytes_piece({1, 2, 3, 4, 5})}},
+    };
+    const std::vector<FileSum> sums = {{5, 0x8000}, {6, 0x0001}, {11, 0x0000}, {12, 0xFFFF}};
+    DataImage image;
+    ASSERT_EQ(lay_out_records(records, &image), nullptr);
+    const std::vector<DataBytes> files = rom_files_of_image(&image, sums);
+    ASSERT_EQ(files.size(), size_t(romset_row_count));
+    for (const FileSum& sum : sums) {
+        SCOPED_TRACE(sum.row);
+        const DataBytes& file = files[size_t(sum.row)];
+        EXPECT_EQ(crc32(file.data(), file.size()), romset_rows[sum.row].crc);
+        uint32_t total = 0;
+        for (uint8_t b : file) total += b;
+        EXPECT_EQ(total & 0xFFFF, sum.sum);
+    }
+    // Tile file 5 holds the region's bytes 4k and 4k + 1: the record's last
+    // 128 bytes there are its own last 128.
+    EXPECT_EQ(DataBytes(files[5].end() - 128, files[5].end()), DataBytes(128, 0xEE));
+    EXPECT_EQ(DataBytes(files[11].begin(), files[11].begin() + 5), (DataBytes{1, 2, 3, 4, 5}));
+}
+
 TEST(MadeUpSet, TheFilesHaveTheRowsSizesAndCrcsAndKeepEveryRecordsBytes)
 {
     DataImage plain;
