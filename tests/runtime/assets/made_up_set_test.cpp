@@ -137,6 +137,27 @@ TEST(MadeUpSet, TheEepromFileHoldsTheFactorySettingsAndTheirValidSum)
     EXPECT_EQ(DataBytes(eeprom.begin() + 104, eeprom.begin() + 126), made_up_eeprom_settings());
 }
 
+// The self test's checks pass on the made-up set: each graphics ROM file
+// adds up to the sum the program keeps for it (graphics_rom_sums, six
+// big-endian words: tile ROMs 1-2, sprite ROMs 1-4), and the sample ROM
+// files to the sound program's 0x93AB and 0xA5A5.
+TEST(MadeUpSet, TheGraphicsAndSampleFilesAddUpToTheSumsTheChecksExpect)
+{
+    const DataImage& image = made_up_game_image();
+    const uint32_t kept = at_table("graphics_rom_sums").offset;
+    const auto file_sum = [](int row) {
+        uint32_t total = 0;
+        for (uint8_t b : made_up_rom_file(row)) total += b;
+        return total & 0xFFFF;
+    };
+    for (int i = 0; i < 6; ++i) {
+        const std::vector<uint8_t>& program = image.bytes[region_program];
+        EXPECT_EQ(file_sum(5 + i), uint32_t(program[kept + 2 * i] << 8 | program[kept + 2 * i + 1])) << "file " << 5 + i;
+    }
+    EXPECT_EQ(file_sum(11), 0x93ABu);
+    EXPECT_EQ(file_sum(12), 0xA5A5u);
+}
+
 TEST(MadeUpSet, TheReaderAndThePackGiveBackTheLaidOutRegions)
 {
     const fs::path folder = make_test_folder("quorbles-made-up-");
