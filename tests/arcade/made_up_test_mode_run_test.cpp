@@ -126,8 +126,9 @@ struct Operator {
     int frame;
     void line(const std::string& text) { script += std::to_string(frame) + " " + text + "\n"; }
     void wait(int frames) { frame += frames; }
-    // A menu moves one item a tap: up and down together for a frame (the
-    // repeat count cleared), then the direction alone.
+    // The menu's cursor moves `items` down (up when negative), one item a
+    // tap: up and down together for a frame (the repeat count cleared),
+    // then the direction alone.
     void move(int items)
     {
         for (int i = 0; i < (items < 0 ? -items : items); ++i) {
@@ -197,7 +198,7 @@ TEST_F(MadeUpTestMode, TheOperatorWalksTheTestModeAndTheGamePlaysOnInBothProgram
     op.wait(1400);
     const int self_test = op.frame;
     op.choose();
-    // Difficulty 2 ("HARD"), seen with the cursor back on "BACK".
+    // Difficulty 2 ("HARD", item 3), seen with the cursor back on "BACK".
     op.move(test_mode::difficulty_item - test_mode::self_test_item);
     op.choose();
     op.move(2 + 1);
