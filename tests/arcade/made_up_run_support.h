@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <utility>
@@ -150,18 +151,47 @@ inline std::vector<std::string> sprite_font_rows(const std::vector<uint8_t>& bmp
     return rows;
 }
 
+// The byte at `offset` of the board's block in a saved state's file: the
+// board's section follows the 40-byte header.
+inline uint8_t saved_board_byte(const std::vector<uint8_t>& state, size_t offset)
+{
+    const size_t at = 40 + offset;
+    return at < state.size() ? state[at] : 0;
+}
+
 // The work RAM byte at `address` (0x4000-0x5FFF) of a saved state's file:
-// the board's section follows the 40-byte header, and its first field is
-// the work RAM, held byte-reversed.
+// the board's first field is the work RAM, held byte-reversed.
 inline uint8_t saved_ram_byte(const std::vector<uint8_t>& state, uint16_t address)
 {
-    const size_t at = 40 + 0x1FFF - size_t(address - 0x4000);
-    return at < state.size() ? state[at] : 0;
+    return saved_board_byte(state, 0x1FFF - size_t(address - 0x4000));
 }
 
 inline uint16_t saved_ram_word(const std::vector<uint8_t>& state, uint16_t address)
 {
     return static_cast<uint16_t>(saved_ram_byte(state, address) << 8 | saved_ram_byte(state, uint16_t(address + 1)));
+}
+
+// The sound hash lines' stream hashes of silent frames: FNV-1a 64 over a
+// frame of all-zero samples (the FM chip's frame, then the sample chip's,
+// 16 bytes a stereo pair) of any length up to 2048 pairs.
+inline std::set<std::string> silent_stream_hashes()
+{
+    std::set<std::string> hashes;
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (int pairs = 0; pairs <= 2048; ++pairs) {
+        char text[20];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+        hashes.insert(text);
+        for (int byte = 0; byte < 16; ++byte) hash *= 0x100000001b3ull;
+    }
+    return hashes;
+}
+
+// Whether a sound hash line's frame is silent.
+inline bool silent_sound_line(const std::set<std::string>& silent, const std::string& line)
+{
+    const size_t at = line.find(' ');
+    return at != std::string::npos && silent.count(line.substr(at + 1, 16)) != 0;
 }
 
 }  // namespace made_up_runs

@@ -87,22 +87,6 @@ void expect_same_lines(const std::string& what, const std::vector<std::string>& 
     EXPECT_EQ(got.size(), expected.size()) << what;
 }
 
-// The sound hash lines' stream hashes of silent frames: FNV-1a 64 over a
-// frame of all-zero samples (the FM chip's frame, then the sample chip's,
-// 16 bytes a stereo pair) of any length up to 2048 pairs.
-std::set<std::string> silent_stream_hashes()
-{
-    std::set<std::string> hashes;
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (int pairs = 0; pairs <= 2048; ++pairs) {
-        char text[20];
-        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-        hashes.insert(text);
-        for (int byte = 0; byte < 16; ++byte) hash *= 0x100000001b3ull;
-    }
-    return hashes;
-}
-
 // The share of the play frames, from stage 1's first frame up to the
 // attract's ranking pages, whose sound output is not silence.
 void expect_sound_in_most_play_frames(const std::vector<std::string>& sound)
@@ -115,8 +99,7 @@ void expect_sound_in_most_play_frames(const std::vector<std::string>& sound)
         const int frame = frame_of(line);
         if (frame < first || frame >= end) continue;
         ++play;
-        const size_t at = line.find(' ');
-        if (at != std::string::npos && !silent.count(line.substr(at + 1, 16))) ++with_sound;
+        if (!silent_sound_line(silent, line)) ++with_sound;
     }
     ASSERT_EQ(play, end - first);
     std::printf("Sound: %d of the %d play frames carry sound (%.1f %%)\n", with_sound, play, 100.0 * with_sound / play);

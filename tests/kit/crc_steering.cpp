@@ -18,12 +18,8 @@ uint32_t tail_crc(uint32_t before, uint32_t tail, const uint8_t* after, size_t a
 
 }  // namespace
 
-void crc_steer_at(uint8_t* data, size_t size, size_t at, uint32_t wanted)
+uint32_t crc_steering_bytes(uint32_t before, const uint8_t* after, size_t after_count, uint32_t wanted)
 {
-    if (size < 4 || at > size - 4) std::abort();
-    const uint32_t before = crc32(data, at);
-    const uint8_t* after = data + at + 4;
-    const size_t after_count = size - at - 4;
     const uint32_t base = tail_crc(before, 0, after, after_count);
     // Rows of the augmented system: column j of the matrix is the effect of
     // tail bit j; row i holds result bit i of each column, plus the target.
@@ -48,6 +44,13 @@ void crc_steer_at(uint8_t* data, size_t size, size_t at, uint32_t wanted)
     }
     uint32_t tail = 0;
     for (int j = 0; j < 32; ++j) tail |= uint32_t((rows[j] >> 32) & 1) << j;
+    return tail;
+}
+
+void crc_steer_at(uint8_t* data, size_t size, size_t at, uint32_t wanted)
+{
+    if (size < 4 || at > size - 4) std::abort();
+    const uint32_t tail = crc_steering_bytes(crc32(data, at), data + at + 4, size - at - 4, wanted);
     data[at] = uint8_t(tail);
     data[at + 1] = uint8_t(tail >> 8);
     data[at + 2] = uint8_t(tail >> 16);

@@ -10,6 +10,10 @@
 // at + 4 must not pass size.
 void crc_steer_at(uint8_t* data, size_t size, size_t at, uint32_t wanted);
 
+// The four bytes (the first in the low byte) that, after the bytes whose
+// CRC-32 is `before` and followed by `after`, give the CRC-32 `wanted`.
+uint32_t crc_steering_bytes(uint32_t before, const uint8_t* after, size_t after_count, uint32_t wanted);
+
 // The same with the last four bytes; size must be at least 4.
 inline void crc_steer(uint8_t* data, size_t size, uint32_t wanted) { crc_steer_at(data, size, size - 4, wanted); }
 

@@ -249,9 +249,59 @@ void steer_eeprom(const DataImage& image, DataBytes& file, uint32_t wanted_crc)
     std::abort();
 }
 
+// A file's CRC-32 steered at its last four free bytes and its byte sum
+// made `wanted_sum` by the free bytes below them: the coarse ones bring the
+// rest of the file to within reach of what the fine one (the nearest) and
+// the steering bytes add (0-1275), then the fine byte takes each value in
+// turn until the steered file sums up right; when none does, the coarse
+// bytes move by one, alternately up and down.
+void steer_crc_and_sum(const DataImage& image, int row, DataBytes& file, uint32_t wanted_crc, uint16_t wanted_sum)
+{
+    // 258 coarse bytes reach any 16-bit sum.
+    constexpr size_t make_up_count = 259;
+    const FileSource source = source_of_row(row);
+    const uint32_t steer_at = free_stretch(image, row, uint32_t(file.size() - 1));
+    std::vector<uint32_t> make_up;   // nearest first
+    for (uint32_t k = steer_at; k-- > 0 && make_up.size() < make_up_count;)
+        if (!image.claimed[source.region][source.offset_of(row, k)]) make_up.push_back(k);
+    if (make_up.size() < make_up_count) {
+        std::fprintf(stderr, "made-up file %d has no room to make up its sum\n", row);
+        std::abort();
+    }
+    for (uint32_t k : make_up) file[k] = 0;
+    for (uint32_t k = steer_at; k < steer_at + 4; ++k) file[k] = 0;
+    const uint16_t rest = byte_sum(file.data(), file.size());
+    const uint32_t lowest = make_up.back();
+    const uint32_t before = crc32(file.data(), lowest);
+    const uint8_t* after = file.data() + steer_at + 4;
+    const size_t after_count = file.size() - steer_at - 4;
+    for (int32_t shift = 0; shift < 0x8000; shift = shift > 0 ? -shift : 1 - shift) {
+        // The fine byte and the steering bytes add 638 on the average.
+        const uint16_t coarse = static_cast<uint16_t>(wanted_sum - rest - 638 + shift);
+        uint32_t left = coarse;
+        for (size_t i = 1; i < make_up.size(); ++i) {
+            file[make_up[i]] = static_cast<uint8_t>(left < 255 ? left : 255);
+            left -= file[make_up[i]];
+        }
+        for (uint32_t fine = 0; fine < 256; ++fine) {
+            file[make_up[0]] = static_cast<uint8_t>(fine);
+            const uint32_t tail =
+                crc_steering_bytes(crc32_update(before, file.data() + lowest, steer_at - lowest), after, after_count, wanted_crc);
+            uint32_t sum = rest + coarse + fine;
+            for (uint32_t i = 0; i < 4; ++i) {
+                file[steer_at + i] = static_cast<uint8_t>(tail >> (8 * i));
+                sum += file[steer_at + i];
+            }
+            if (static_cast<uint16_t>(sum) == wanted_sum) return;
+        }
+    }
+    std::fprintf(stderr, "made-up file %d cannot be given both its CRC-32 and its sum\n", row);
+    std::abort();
+}
+
 }  // namespace
 
-std::vector<DataBytes> rom_files_of_image(DataImage* image_pointer)
+std::vector<DataBytes> rom_files_of_image(DataImage* image_pointer, const std::vector<FileSum>& sums)
 {
     DataImage& image = *image_pointer;
     std::vector<DataBytes> files(romset_row_count);
@@ -260,7 +310,11 @@ std::vector<DataBytes> rom_files_of_image(DataImage* image_pointer)
         DataBytes& file = files[size_t(row)];
         file.resize(romset_rows[row].size);
         for (uint32_t k = 0; k < file.size(); ++k) file[k] = image.bytes[source.region][source.offset_of(row, k)];
+        const FileSum* wanted = nullptr;
+        for (const FileSum& sum : sums)
+            if (sum.row == row) wanted = &sum;
         if (row == 13) steer_eeprom(image, file, romset_rows[row].crc);
+        else if (wanted) steer_crc_and_sum(image, row, file, romset_rows[row].crc, wanted->sum);
         else crc_steer_at(file.data(), file.size(), free_stretch(image, row, uint32_t(file.size() - 1)),
                           romset_rows[row].crc);
         for (uint32_t k = 0; k < file.size(); ++k) image.bytes[source.region][source.offset_of(row, k)] = file[k];

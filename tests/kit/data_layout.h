@@ -80,13 +80,22 @@ const char* lay_out_records(const std::vector<DataRecord>& records, DataImage* i
 // The 16-bit sum of a run of bytes, carries dropped.
 uint16_t byte_sum(const uint8_t* bytes, size_t count);
 
+// A ROM file whose bytes a check of the ROMs adds up (16 bits, carries
+// dropped) and compares with a sum it keeps: the file is given that sum.
+struct FileSum {
+    int row;
+    uint16_t sum;
+};
+
 // The fourteen ROM set files of an image, each with its row's size and
 // CRC-32. The four bytes that steer a file's CRC-32 are the last four of
 // the file that no record claims. The EEPROM file also keeps a valid sum:
 // bytes 126-127 hold the sum of bytes 0-125, one more unclaimed byte making
-// up the difference the steering bytes leave. The image takes the files'
-// bytes back, so that a pack made from it holds the same bytes.
-std::vector<DataBytes> rom_files_of_image(DataImage* image);
+// up the difference the steering bytes leave. A file of `sums` is given its
+// sum by unclaimed bytes just below its steering bytes (up to 259 of them).
+// The image takes the files' bytes back, so that a pack made from it holds
+// the same bytes.
+std::vector<DataBytes> rom_files_of_image(DataImage* image, const std::vector<FileSum>& sums = {});
 
 // The assets pack of an image, built through the layout in use. Empty with
 // *error set when it cannot be built.

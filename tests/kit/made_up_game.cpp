@@ -22,6 +22,7 @@
 #include "tests/kit/made_up_stage_7.h"
 #include "tests/kit/made_up_stage_8.h"
 #include "tests/kit/made_up_team.h"
+#include "tests/kit/made_up_test_mode.h"
 #include "tests/kit/made_up_wide_scene.h"
 #include "tests/kit/program_image.h"
 #include "tests/kit/stand_in_romset.h"
@@ -677,6 +678,7 @@ std::vector<DataRecord> make_records()
     add_stage_8_records(records);
     add_name_entry_records(records);
     add_made_up_sound(records);
+    made_up_test_mode::add_records(records);
     return records;
 }
 
@@ -695,7 +697,7 @@ const MadeUpSet& made_up_set()
             std::fprintf(stderr, "The made-up game cannot be laid out: %s\n", error);
             std::abort();
         }
-        set.files = rom_files_of_image(&set.image);
+        set.files = rom_files_of_image(&set.image, made_up_rom_sums());
         const char* error = nullptr;
         set.pack = assets_pack_of_image(set.image, &error);
         if (set.pack.empty()) {
@@ -713,7 +715,7 @@ DataBytes assets_pack_of_records(const std::vector<DataRecord>& records, const c
 {
     DataImage image;
     if ((*error = lay_out_records(records, &image))) return {};
-    rom_files_of_image(&image);
+    rom_files_of_image(&image, made_up_rom_sums());
     return assets_pack_of_image(image, error);
 }
 

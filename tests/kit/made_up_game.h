@@ -15,8 +15,9 @@
 // Every record of the made-up game.
 const std::vector<DataRecord>& made_up_game_records();
 
-// The laid-out image of the records, with the ROM files' steering bytes
-// and the EEPROM sum in it (made once).
+// The laid-out image of the records, with the ROM files' steering bytes,
+// the EEPROM sum and the sums made_up_rom_sums asks of the graphics and
+// sample ROM files in it (made once).
 const DataImage& made_up_game_image();
 
 // ROM set file 0-13 of the made-up game: the row's size and CRC-32.
@@ -29,8 +30,8 @@ const DataBytes& made_up_assets_pack();
 const DataBytes& made_up_eeprom_settings();
 
 // The assets pack of another list of records (the made-up game's, changed
-// for one test), laid out with the ROM files' steering bytes and the EEPROM
-// sum as the made-up game's own. Empty with *error set when it cannot be
+// for one test), laid out with the ROM files' steering bytes and sums as
+// the made-up game's own. Empty with *error set when it cannot be
 // made.
 DataBytes assets_pack_of_records(const std::vector<DataRecord>& records, const char** error);
 

@@ -80,6 +80,35 @@ TEST(DataLayout, OverlapsThatAgreeAreOneImageAndEveryFaultNamesItsRecord)
     }
 }
 
+// Files given a sum keep their row's CRC-32 and every record's bytes and
+// add up to the sum: sums far from what the records give, and a file
+// whose last bytes a record holds (the steering and make-up bytes go
+// below it).
+TEST(DataLayout, FilesGivenASumKeepTheirCrcAndTheirRecords)
+{
+    const std::vector<DataRecord> records = {
+        {"tail", at_region(region_tiles, 0xFFF00), {bytes_piece(DataBytes(256, 0xEE))}},
+        {"head", at_region(region_samples, 0), {bytes_piece({1, 2, 3, 4, 5})}},
+    };
+    const std::vector<FileSum> sums = {{5, 0x8000}, {6, 0x0001}, {11, 0x0000}, {12, 0xFFFF}};
+    DataImage image;
+    ASSERT_EQ(lay_out_records(records, &image), nullptr);
+    const std::vector<DataBytes> files = rom_files_of_image(&image, sums);
+    ASSERT_EQ(files.size(), size_t(romset_row_count));
+    for (const FileSum& sum : sums) {
+        SCOPED_TRACE(sum.row);
+        const DataBytes& file = files[size_t(sum.row)];
+        EXPECT_EQ(crc32(file.data(), file.size()), romset_rows[sum.row].crc);
+        uint32_t total = 0;
+        for (uint8_t b : file) total += b;
+        EXPECT_EQ(total & 0xFFFF, sum.sum);
+    }
+    // Tile file 5 holds the region's bytes 4k and 4k + 1: the record's last
+    // 128 bytes there are its own last 128.
+    EXPECT_EQ(DataBytes(files[5].end() - 128, files[5].end()), DataBytes(128, 0xEE));
+    EXPECT_EQ(DataBytes(files[11].begin(), files[11].begin() + 5), (DataBytes{1, 2, 3, 4, 5}));
+}
+
 TEST(MadeUpSet, TheFilesHaveTheRowsSizesAndCrcsAndKeepEveryRecordsBytes)
 {
     DataImage plain;
@@ -106,6 +135,27 @@ TEST(MadeUpSet, TheEepromFileHoldsTheFactorySettingsAndTheirValidSum)
     for (int i = 0; i < 126; ++i) sum += eeprom[size_t(i)];
     EXPECT_EQ(eeprom[126] << 8 | eeprom[127], int(sum & 0xFFFF));
     EXPECT_EQ(DataBytes(eeprom.begin() + 104, eeprom.begin() + 126), made_up_eeprom_settings());
+}
+
+// The self test's checks pass on the made-up set: each graphics ROM file
+// adds up to the sum the program keeps for it (graphics_rom_sums, six
+// big-endian words: tile ROMs 1-2, sprite ROMs 1-4), and the sample ROM
+// files to the sound program's 0x93AB and 0xA5A5.
+TEST(MadeUpSet, TheGraphicsAndSampleFilesAddUpToTheSumsTheChecksExpect)
+{
+    const DataImage& image = made_up_game_image();
+    const uint32_t kept = at_table("graphics_rom_sums").offset;
+    const auto file_sum = [](int row) {
+        uint32_t total = 0;
+        for (uint8_t b : made_up_rom_file(row)) total += b;
+        return total & 0xFFFF;
+    };
+    for (int i = 0; i < 6; ++i) {
+        const std::vector<uint8_t>& program = image.bytes[region_program];
+        EXPECT_EQ(file_sum(5 + i), uint32_t(program[kept + 2 * i] << 8 | program[kept + 2 * i + 1])) << "file " << 5 + i;
+    }
+    EXPECT_EQ(file_sum(11), 0x93ABu);
+    EXPECT_EQ(file_sum(12), 0xA5A5u);
 }
 
 TEST(MadeUpSet, TheReaderAndThePackGiveBackTheLaidOutRegions)
