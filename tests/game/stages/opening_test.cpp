@@ -1,7 +1,8 @@
 // The opening story: its 894 frames step by step, the skip presses of steps
 // 1, 2, 3 and 5 (and none in steps 0 and 4), the scroll of step 3, the pan
-// of step 4, the blinking figure of step 5, and the figures of step 1 with
-// their walk over the slots.
+// of step 4, the blinking figure of step 5, the figures of step 1 with
+// their walk over the slots, and, as its game step runs it, the camera step
+// before the sequence in every frame.
 #include <gtest/gtest.h>
 
 #include <utility>
