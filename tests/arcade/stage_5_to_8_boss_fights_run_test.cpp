@@ -66,6 +66,8 @@ Seen stage_6_boss(uint16_t record)
                                             "pauses", "flashes", ""};
     if ((state == 5 || state == 9 || state == 13) && byte_of(record, object::step) >= 0xFE) seen.actions.push_back("flashes");
     else if (state < 20 && actions[state][0]) seen.actions.push_back(actions[state]);
+    // A pose's wait (state 7, sub-step 1) in its last frame (timer 1).
+    if (state == 7 && byte_of(record, 0x52) == 1 && byte_of(record, 0x3B) == 1) seen.actions.push_back("ends a pose's wait");
     if (live_of_type(object_slots::object_list_1, 10, 0x7F)) seen.actions.push_back("its chain hangs");
     if (live_of_type(object_slots::child_objects, 6, 0x20)) seen.actions.push_back("its thrown object flies");
     if (live_of_type(object_slots::object_list_1, 10, 0x6A)) seen.actions.push_back("it lets objects go");
@@ -77,7 +79,8 @@ Seen stage_6_boss(uint16_t record)
 // the phase (in the state that the phase's end names: 6, 10, 14, then 19,
 // the death), while one above it starts the phase's reaction (5, 9, 13,
 // and 18 in phase 4): the state after a held state (0xFE or 0xFF) is
-// chosen by the vitality.
+// chosen by the vitality. A pose's wait that runs out starts the leap
+// (state 8, unless a blow holds the boss in that frame).
 void check_stage_6_boss(const RecordFrames& r, Faults& faults)
 {
     if (r.byte(object::flags) == 0 || r.byte_before(object::flags) == 0) return;
@@ -86,6 +89,8 @@ void check_stage_6_boss(const RecordFrames& r, Faults& faults)
         faults.expect(phase_before == 0 && vitality == 255,
                       "phase " + std::to_string(phase) + " starts at vitality " + std::to_string(vitality));
     const uint8_t state = r.byte(object::state) & 0x7F, state_before = r.byte_before(object::state) & 0x7F;
+    if (state_before == 7 && r.byte_before(0x52) == 1 && r.byte_before(0x3B) == 1)
+        faults.expect(state == 8 || state >= 0x7E, "a pose's wait runs out in state " + std::to_string(state));
     if (state_before < 0x7E || state >= 0x7E || phase < 1 || phase > 4) return;
     static const uint8_t ends[4] = {6, 10, 14, 19}, reactions[4] = {5, 9, 13, 18};
     const uint8_t expected = vitality <= 215 ? ends[phase - 1] : reactions[phase - 1];
@@ -249,7 +254,7 @@ TEST_F(Stage5To8BossFights, TheStage6BossThroughItsFourShapes)
         {{"the stage 6 boss comes in", {}},
          {"the stage 6 boss's phase 1", {"chases", "charges", "flashes", "bounces back"}},
          {"its second shape comes", {}},
-         {"the stage 6 boss's phase 2", {"poses", "leaps", "flashes", "reacts"}},
+         {"the stage 6 boss's phase 2", {"poses", "ends a pose's wait", "leaps", "flashes", "reacts"}},
          {"its third shape comes", {}},
          {"the stage 6 boss's phase 3", {"patrols", "throws", "its thrown object flies", "flashes", "is knocked back"}},
          {"its fourth shape comes", {"wobbles", "its chain hangs"}},
