@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -290,10 +291,96 @@ inline void note_gauge(Seen& seen, uint16_t record)
     if (pieces >= 1 && pieces <= 4) seen.actions.push_back("its gauge at " + std::to_string(pieces));
 }
 
+// A boss's record at the end of this frame and of the frame before (all
+// bytes 0 where the slot held no boss of the fight then), for a fight's
+// checks from frame to frame.
+struct RecordFrames {
+    std::array<uint8_t, object::size> before{}, now{};
+
+    uint8_t byte(uint16_t offset) const { return now[offset]; }
+    uint8_t byte_before(uint16_t offset) const { return before[offset]; }
+    uint16_t word(uint16_t offset) const { return static_cast<uint16_t>(now[offset] << 8 | now[offset + 1u]); }
+    uint16_t word_before(uint16_t offset) const { return static_cast<uint16_t>(before[offset] << 8 | before[offset + 1u]); }
+};
+
+// The faults a fight's checks find, each a line naming its frame.
+struct Faults {
+    int frame = 0;
+    std::vector<std::string> lines;
+
+    void add(const std::string& line) { lines.push_back("frame " + std::to_string(frame) + ": " + line); }
+    void expect(bool holds, const std::string& line)
+    {
+        if (!holds) add(line);
+    }
+};
+
+// The hurt gauge of a boss that starts it with `start` vitality and whose
+// pieces are worth `piece` each: 5 pieces when it starts, then n (4 to 1)
+// from the frame the boss has lost (5 - n) pieces' worth, never growing
+// back, and 0 once the vitality is 0; a vitality more than 5 pieces' worth
+// below the start (the difference wraps past a byte) leaves the pieces as
+// they were. The gauge reads the vitality once in the boss's frame, before
+// or after what the frame does to it, so the pieces follow the vitality of
+// this frame's end or of the one before.
+inline int gauge_pieces_for(int pieces, int vitality, int start, int piece)
+{
+    if (pieces == 0) return 0;
+    if (vitality == 0) return 0;
+    const int t = (vitality - (start - 5 * piece)) & 0xFF;
+    for (int n = 1; n <= 4; ++n)
+        if (n * piece >= t) return std::min(n, pieces);
+    return pieces;
+}
+
+inline void check_gauge(const RecordFrames& r, int piece, int start, Faults& faults)
+{
+    constexpr uint16_t pieces = 0x53, slot = 0x54, start_vitality = 0x56;
+    if (r.word(slot) == 0) return;
+    const int now = r.byte(pieces);
+    if (r.word_before(slot) == 0) {
+        faults.expect(now == 5 && r.byte(start_vitality) == start,
+                      "the gauge starts with " + std::to_string(now) + " pieces at " + std::to_string(r.byte(start_vitality)));
+        return;
+    }
+    const int before = r.byte_before(pieces);
+    const int by_now = gauge_pieces_for(before, r.byte(object::vitality), start, piece);
+    const int by_before = gauge_pieces_for(before, r.byte_before(object::vitality), start, piece);
+    faults.expect(now == by_now || now == by_before,
+                  "the gauge shows " + std::to_string(now) + " pieces (before " + std::to_string(before) + ") at vitality " +
+                      std::to_string(r.byte(object::vitality)) + " (before " +
+                      std::to_string(r.byte_before(object::vitality)) + ")");
+}
+
+// A fight's check of a boss's gauge, as check_gauge.
+inline std::function<void(const RecordFrames&, Faults&)> gauge_check(int piece, int start)
+{
+    return [piece, start](const RecordFrames& r, Faults& faults) { check_gauge(r, piece, start, faults); };
+}
+
+// A fight whose end leaves the same step argument whoever ends it.
+inline std::function<int(uint16_t record)> same_argument(int argument)
+{
+    return [argument](uint16_t) { return argument; };
+}
+
+// The end of a boss's fight: the frame in which `boss_beaten` went from 0
+// to 1, the step phase in the frame before and in this one, the sub-phase
+// and argument left, and the argument that the fight expects there.
+struct BossEnd {
+    int frame = 0;
+    int step_phase_before = 0, step_phase = 0, sub_phase = 0, argument = 0;
+    int expected_argument = -1;
+};
+
 // A fight: the stage's game step, the bosses' enemy types (the last the one
 // whose end ends the fight), what a boss's record shows in a frame, how the
 // player fights each boss (none given: the default style) and the walls of
-// the arena.
+// the arena. `check` looks at each boss's record from frame to frame and
+// notes its faults; each boss's end leaves `step_argument`(record) in the
+// step argument, from the record of a boss that was in the fight in the
+// frame before (the one freed in that frame if there is one; 0 if none
+// was).
 struct Fight {
     int game_step = 2;
     std::vector<uint8_t> boss_types;
@@ -301,6 +388,8 @@ struct Fight {
     std::vector<Style> styles = {};
     Arena arena = {};
     int most_frames = 20000;
+    std::function<void(const RecordFrames&, Faults&)> check = {};
+    std::function<int(uint16_t record)> step_argument = {};
 };
 
 // A phase of a run: its first and last frame and the actions seen in it, in
@@ -322,6 +411,8 @@ struct Phase {
 struct FightRun {
     std::string script;
     std::vector<Phase> phases;
+    std::vector<BossEnd> ends;
+    std::vector<std::string> faults;
     std::string board, sound;
     int arena = 0;
     int end = 0;
@@ -338,6 +429,15 @@ inline FightRun run_fight(const Fight& fight, const std::string& arena_state = "
     ScriptedPlayer p;
     bool last_came = false;
     int leave_at = 0;
+    // The enemy records at the end of the frame before, those of the fight's
+    // bosses, and the sequence bytes then.
+    std::array<std::array<uint8_t, object::size>, object_slots::enemy_count> before{};
+    std::array<bool, object_slots::enemy_count> boss_before{};
+    int beaten_before = -1, last_step_phase = 0;
+    Faults faults;
+    const auto is_boss = [&fight](uint8_t type) {
+        return std::find(fight.boss_types.begin(), fight.boss_types.end(), type) != fight.boss_types.end();
+    };
     EditionRunOptions options;
     options.pack = fight_pack();
     options.arcade_start = true;
@@ -366,6 +466,33 @@ inline FightRun run_fight(const Fight& fight, const std::string& arena_state = "
                 if (std::find(phase.actions.begin(), phase.actions.end(), action) == phase.actions.end()) phase.actions.push_back(action);
         }
         if (last_in) run.step_phase_before = ram_byte(ram::step_phase);
+        // The checks from frame to frame, and the bosses' ends.
+        faults.frame = frame;
+        uint16_t ender = 0;
+        for (uint16_t k = 0; k < object_slots::enemy_count; ++k) {
+            const uint16_t record = static_cast<uint16_t>(enemies + object::size * k);
+            RecordFrames frames;
+            for (uint16_t offset = 0; offset < object::size; ++offset) frames.now[offset] = byte_of(record, offset);
+            const bool boss_now = frames.now[0] != 0 && is_boss(frames.now[object::type]);
+            if (boss_before[k]) frames.before = before[k];
+            if (boss_before[k] && (!ender || !boss_now)) ender = record;
+            if ((boss_now || boss_before[k]) && fight.check) fight.check(frames, faults);
+            before[k] = frames.now;
+            boss_before[k] = boss_now;
+        }
+        const int beaten = ram_byte(ram::boss_beaten);
+        if (beaten_before == 0 && beaten == 1) {
+            BossEnd end;
+            end.frame = frame;
+            end.step_phase_before = last_step_phase;
+            end.step_phase = ram_byte(ram::step_phase);
+            end.sub_phase = ram_byte(ram::step_sub_phase);
+            end.argument = ram_byte(ram::step_argument);
+            if (fight.step_argument) end.expected_argument = fight.step_argument(ender);
+            run.ends.push_back(end);
+        }
+        beaten_before = beaten;
+        last_step_phase = ram_byte(ram::step_phase);
         if (in_fight && !run.arena) {
             run.arena = frame;
             if (!arena_state.empty()) host_options.state_save_frame = uint64_t(frame);
@@ -383,6 +510,7 @@ inline FightRun run_fight(const Fight& fight, const std::string& arena_state = "
     run.script = opening(fight.game_step) + p.text + std::to_string(run.last - 1) + " end\n";
     run.board = result.hashes;
     run.sound = result.sound_hashes;
+    run.faults = std::move(faults.lines);
     return run;
 }
 
@@ -404,9 +532,21 @@ inline std::string phases_text(const std::vector<Phase>& phases)
 
 // The run shows the phases in this order and no other, each with its
 // actions, and ends: the last boss gone, `boss_beaten` set and the step
-// phase moved on by one.
-inline void expect_fight(const FightRun& run, const std::vector<Expected>& expected)
+// phase moved on by one. Each boss's end in turn sets `boss_beaten`, moves
+// the step phase on by one and leaves sub-phase 1 and its argument; the
+// fight's checks found no fault.
+inline void expect_fight(const FightRun& run, const std::vector<Expected>& expected, size_t bosses)
 {
+    std::string fault_lines;
+    for (size_t k = 0; k < run.faults.size() && k < 20; ++k) fault_lines += "\n  " + run.faults[k];
+    EXPECT_TRUE(run.faults.empty()) << run.faults.size() << " faults, the first:" << fault_lines;
+    EXPECT_EQ(run.ends.size(), bosses) << "the bosses' ends seen";
+    for (const BossEnd& end : run.ends) {
+        SCOPED_TRACE("the end at frame " + std::to_string(end.frame));
+        EXPECT_EQ(end.step_phase, end.step_phase_before + 1);
+        EXPECT_EQ(end.sub_phase, 1);
+        EXPECT_EQ(end.argument, end.expected_argument);
+    }
     SCOPED_TRACE("the phases seen:" + phases_text(run.phases));
     ASSERT_EQ(run.phases.size(), expected.size());
     for (size_t k = 0; k < expected.size(); ++k) {
@@ -445,7 +585,7 @@ struct BossFightTest : MadeUpRunTest {
     void expect_whole_fight(const Fight& fight, const std::vector<Expected>& expected)
     {
         const FightRun run = run_fight(fight, under_sanitizers ? "" : arena_state());
-        expect_fight(run, expected);
+        expect_fight(run, expected, fight.boss_types.size());
         expect_programs_alike(run);
     }
 

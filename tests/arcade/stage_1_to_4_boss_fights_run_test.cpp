@@ -2,9 +2,11 @@
 // boss-fight set (boss_fight_runs.h): the wrestler, the balloon, the
 // gangsters and the football player. Each run shows its boss's phases in
 // order, with the attacks and reactions each must show, and its end (the
-// boss gone, `boss_beaten` set and the step phase moved on by one);
-// quorbles-arcade and quorbles play its script to the same lines, and a
-// state saved in the middle of the fight reloads to them.
+// boss gone, `boss_beaten` set, the step phase moved on by one and the
+// boss's step argument left); a boss with a hurt gauge shows in every
+// frame the pieces that the vitality it has lost gives; quorbles-arcade
+// and quorbles play its script to the same lines, and a state saved in the
+// middle of the fight reloads to them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -108,7 +110,8 @@ using Stage1To4BossFights = BossFightTest;
 
 TEST_F(Stage1To4BossFights, TheWrestler)
 {
-    expect_whole_fight({2, {0x1F}, wrestler},
+    expect_whole_fight({.game_step = 2, .boss_types = {0x1F}, .seen = wrestler, .check = gauge_check(14, 192),
+                        .step_argument = same_argument(0xFD)},
                        {{"the wrestler comes in", {"comes down on its lift"}},
                         {"the wrestler's fight",
                          {"walks", "strikes", "guards", "jumps on the player", "flinches", "is knocked down", "gets up",
@@ -118,7 +121,8 @@ TEST_F(Stage1To4BossFights, TheWrestler)
 
 TEST_F(Stage1To4BossFights, TheBalloon)
 {
-    expect_whole_fight({4, {0x05}, balloon},
+    expect_whole_fight({.game_step = 4, .boss_types = {0x05}, .seen = balloon, .check = gauge_check(16, 160),
+                        .step_argument = same_argument(0)},
                        {{"the balloon comes in", {}},
                         {"the balloon's fight",
                          {"chases", "attacks close by", "comes forward to throw", "its projectiles fly", "swoops", "wobbles",
@@ -132,7 +136,8 @@ TEST_F(Stage1To4BossFights, TheGangstersAloneAndAsAPair)
 {
     Style jumping;
     jumping.jump_every = 90;
-    expect_whole_fight({7, {0x3E}, gangster, {jumping}},
+    expect_whole_fight({.game_step = 7, .boss_types = {0x3E}, .seen = gangster, .styles = {jumping},
+                        .step_argument = same_argument(0)},
                        {{"the gangsters come in", {}},
                         {"the gangsters' fight",
                          {"the leader approaches", "the leader winds up", "the leader strikes", "the leader follows up",
@@ -152,7 +157,8 @@ TEST_F(Stage1To4BossFights, TheFootballPlayer)
     Style right_and_below;
     right_and_below.side = 1;
     right_and_below.below = 4;
-    expect_whole_fight({8, {0x19}, football_player, {right_and_below}},
+    expect_whole_fight({.game_step = 8, .boss_types = {0x19}, .seen = football_player, .styles = {right_and_below},
+                        .check = gauge_check(14, 160), .step_argument = same_argument(0)},
                        {{"the football player comes in", {}},
                         {"the football player's fight",
                          {"rises", "stands", "runs", "circles", "winds up a strike", "strikes", "pauses", "winds up a tackle",

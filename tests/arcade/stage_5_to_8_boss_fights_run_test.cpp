@@ -3,9 +3,12 @@
 // 7 boss with its helpers, and stage 8's Pellow and final robot. Each run
 // shows its bosses' phases in order, with the attacks, transformations and
 // reactions each must show, and its end (the last boss gone, `boss_beaten`
-// set and the step phase moved on by one); quorbles-arcade and quorbles
-// play its script to the same lines, and a state saved in the middle of the
-// fight reloads to them.
+// set and the step phase moved on by one), and each boss's own end
+// (Pellow's as well as the robot's) with its step argument; the gauges show
+// the pieces that the vitality lost gives, and the stage 6 boss, Pellow and
+// the robot refill and end their phases at the vitality their data gives;
+// quorbles-arcade and quorbles play its script to the same lines, and a
+// state saved in the middle of the fight reloads to them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,10 +66,36 @@ Seen stage_6_boss(uint16_t record)
                                             "pauses", "flashes", ""};
     if ((state == 5 || state == 9 || state == 13) && byte_of(record, object::step) >= 0xFE) seen.actions.push_back("flashes");
     else if (state < 20 && actions[state][0]) seen.actions.push_back(actions[state]);
+    // A pose's wait (state 7, sub-step 1) in its last frame (timer 1).
+    if (state == 7 && byte_of(record, 0x52) == 1 && byte_of(record, 0x3B) == 1) seen.actions.push_back("ends a pose's wait");
     if (live_of_type(object_slots::object_list_1, 10, 0x7F)) seen.actions.push_back("its chain hangs");
     if (live_of_type(object_slots::child_objects, 6, 0x20)) seen.actions.push_back("its thrown object flies");
     if (live_of_type(object_slots::object_list_1, 10, 0x6A)) seen.actions.push_back("it lets objects go");
     return seen;
+}
+
+// Each of the stage 6 boss's four phases starts with 255 vitality, and a
+// blow that leaves it at the boss-fight set's threshold of 215 or less ends
+// the phase (in the state that the phase's end names: 6, 10, 14, then 19,
+// the death), while one above it starts the phase's reaction (5, 9, 13,
+// and 18 in phase 4): the state after a held state (0xFE or 0xFF) is
+// chosen by the vitality. A pose's wait that runs out starts the leap
+// (state 8, unless a blow holds the boss in that frame).
+void check_stage_6_boss(const RecordFrames& r, Faults& faults)
+{
+    if (r.byte(object::flags) == 0 || r.byte_before(object::flags) == 0) return;
+    const uint8_t phase = r.byte(0x31), phase_before = r.byte_before(0x31), vitality = r.byte(object::vitality);
+    if (phase != phase_before && phase != 0)
+        faults.expect(phase_before == 0 && vitality == 255,
+                      "phase " + std::to_string(phase) + " starts at vitality " + std::to_string(vitality));
+    const uint8_t state = r.byte(object::state) & 0x7F, state_before = r.byte_before(object::state) & 0x7F;
+    if (state_before == 7 && r.byte_before(0x52) == 1 && r.byte_before(0x3B) == 1)
+        faults.expect(state == 8 || state >= 0x7E, "a pose's wait runs out in state " + std::to_string(state));
+    if (state_before < 0x7E || state >= 0x7E || phase < 1 || phase > 4) return;
+    static const uint8_t ends[4] = {6, 10, 14, 19}, reactions[4] = {5, 9, 13, 18};
+    const uint8_t expected = vitality <= 215 ? ends[phase - 1] : reactions[phase - 1];
+    faults.expect(state == expected, "phase " + std::to_string(phase) + " at vitality " + std::to_string(vitality) +
+                                         " goes on in state " + std::to_string(state));
 }
 
 // The stage 7 boss (enemy type 0x37): its state and program step (+0x28);
@@ -111,6 +140,24 @@ Seen pellow(uint16_t record)
     return seen;
 }
 
+// Pellow's bars: with refills left (+0x2D, 2 at his start) a vitality that
+// falls to 72 or less is refilled to 128 in the same frame, one refill at
+// a time; only on his last bar does a blow that leaves him at the
+// boss-fight set's limit of 64 or less beat him (state 23).
+void check_pellow(const RecordFrames& r, Faults& faults)
+{
+    if (r.byte(object::flags) == 0 || r.byte_before(object::flags) == 0 || r.byte_before(0x2E) == 0) return;
+    const int refills = r.byte(0x2D), refills_before = r.byte_before(0x2D), vitality = r.byte(object::vitality);
+    if (refills != refills_before)
+        faults.expect(refills == refills_before - 1 && vitality == 128,
+                      "refills from " + std::to_string(refills_before) + " to " + std::to_string(refills) + " at vitality " +
+                          std::to_string(vitality));
+    if (refills > 0) faults.expect(vitality > 72, "keeps vitality " + std::to_string(vitality) + " with refills left");
+    if (r.byte(0x2E) == 23 && r.byte_before(0x2E) != 23)
+        faults.expect(refills == 0 && vitality <= 64,
+                      "is beaten at vitality " + std::to_string(vitality) + " with " + std::to_string(refills) + " refills left");
+}
+
 // The final robot (enemy type 0xEC): its state, form +0x30, damage stage
 // +0x34 and shot number +0x3D; and what it has made: its held part (enemy
 // type 0x6A), its parts thrown off (object list 1 type 0x65) and the part
@@ -141,17 +188,56 @@ Seen robot(uint16_t record)
     return seen;
 }
 
+// The robot's phases (form +0x30 + damage stage +0x34): a blow that leaves
+// the vitality above the phase's beaten byte (the boss-fight set's 112 in
+// phase 0, 16 later) makes it flinch (state 0xFF); one at or below it ends
+// the phase (state 0xFE - phase); and a phase's end gives way to the next
+// phase with the vitality and its mark (+0x2F) refilled to the set's 48.
+void check_robot(const RecordFrames& r, Faults& faults)
+{
+    if (r.byte(object::flags) == 0 || r.byte_before(object::flags) == 0) return;
+    const int phase_before = r.byte_before(0x30) + r.byte_before(0x34), phase = r.byte(0x30) + r.byte(0x34);
+    const int vitality = r.byte(object::vitality), beaten = phase_before == 0 ? 112 : 16;
+    const uint8_t state = r.byte(object::state), state_before = r.byte_before(object::state);
+    if (state == state_before) return;
+    const auto ends_a_phase = [](uint8_t s) { return s >= 0xFA && s <= 0xFE; };
+    const std::string at = " at vitality " + std::to_string(vitality) + " in phase " + std::to_string(phase_before);
+    if (state == 0xFF) faults.expect(vitality > beaten, "flinches" + at);
+    if (ends_a_phase(state))
+        faults.expect(state == 0xFE - phase_before && vitality <= beaten,
+                      "ends its phase in state " + std::to_string(state) + at);
+    if (ends_a_phase(state_before) && !ends_a_phase(state))
+        faults.expect(phase == 0xFE - state_before + 1 && vitality == 48 && r.byte(0x2F) == 48,
+                      "goes on in phase " + std::to_string(phase) + " with vitality " + std::to_string(vitality) + " and mark " +
+                          std::to_string(r.byte(0x2F)));
+}
+
 // Pellow or the robot, by type.
 Seen stage_8_boss(uint16_t record)
 {
     return byte_of(record, object::type) == 0xF6 ? pellow(record) : robot(record);
 }
 
+void check_stage_8_bosses(const RecordFrames& r, Faults& faults)
+{
+    if (r.byte(object::type) == 0xF6) check_pellow(r, faults);
+    else check_robot(r, faults);
+}
+
+// Pellow's end leaves the low byte of his own random word (+0x38); the
+// robot's fight is ended by the target it leaves (list-1 type 0x62), whose
+// state byte, 2, is left.
+int stage_8_argument(uint16_t record)
+{
+    return record && byte_of(record, object::type) == 0xF6 ? byte_of(record, 0x39) : 2;
+}
+
 using Stage5To8BossFights = BossFightTest;
 
 TEST_F(Stage5To8BossFights, TheBear)
 {
-    expect_whole_fight({9, {0x20}, bear},
+    expect_whole_fight({.game_step = 9, .boss_types = {0x20}, .seen = bear, .check = gauge_check(14, 224),
+                        .step_argument = same_argument(0)},
                        {{"the bear comes in", {"breaks through", "the scenery flies"}},
                         {"the bear's fight",
                          {"roars", "stands", "chases", "sets itself to swipe", "strikes", "winds up a charge", "charges",
@@ -163,11 +249,12 @@ TEST_F(Stage5To8BossFights, TheBear)
 TEST_F(Stage5To8BossFights, TheStage6BossThroughItsFourShapes)
 {
     expect_whole_fight(
-        {11, {0xF8}, stage_6_boss},
+        {.game_step = 11, .boss_types = {0xF8}, .seen = stage_6_boss, .check = check_stage_6_boss,
+         .step_argument = same_argument(0x0E)},
         {{"the stage 6 boss comes in", {}},
          {"the stage 6 boss's phase 1", {"chases", "charges", "flashes", "bounces back"}},
          {"its second shape comes", {}},
-         {"the stage 6 boss's phase 2", {"poses", "leaps", "flashes", "reacts"}},
+         {"the stage 6 boss's phase 2", {"poses", "ends a pose's wait", "leaps", "flashes", "reacts"}},
          {"its third shape comes", {}},
          {"the stage 6 boss's phase 3", {"patrols", "throws", "its thrown object flies", "flashes", "is knocked back"}},
          {"its fourth shape comes", {"wobbles", "its chain hangs"}},
@@ -177,7 +264,8 @@ TEST_F(Stage5To8BossFights, TheStage6BossThroughItsFourShapes)
 
 TEST_F(Stage5To8BossFights, TheStage7BossAndItsHelpers)
 {
-    expect_whole_fight({13, {0x37}, stage_7_boss},
+    expect_whole_fight({.game_step = 13, .boss_types = {0x37}, .seen = stage_7_boss, .check = gauge_check(14, 224),
+                        .step_argument = same_argument(0)},
                        {{"the stage 7 boss comes in", {"a helper slides"}},
                         {"the stage 7 boss's fight",
                          {"walks", "strikes", "dashes", "jumps away", "flinches", "is knocked down", "gets up",
@@ -197,7 +285,8 @@ TEST_F(Stage5To8BossFights, PellowsThreeBarsAndTheRobotsFivePhases)
     robot_style.close = 120;
     robot_style.apart = 160;
     expect_whole_fight(
-        {15, {0xF6, 0xEC}, stage_8_boss, {pellow_style, robot_style}, {96, 352, 140, 256, 200}},
+        {.game_step = 15, .boss_types = {0xF6, 0xEC}, .seen = stage_8_boss, .styles = {pellow_style, robot_style},
+         .arena = {96, 352, 140, 256, 200}, .check = check_stage_8_bosses, .step_argument = stage_8_argument},
         {{"Pellow comes in", {}},
          {"Pellow's bar 1", {"walks", "throws", "his bombs fly", "stops", "winds up a grab", "grabs", "flinches"}},
          {"Pellow's bar 2", {"runs", "ends a run", "grabs", "flinches"}},

@@ -574,6 +574,59 @@ TEST_F(DreamlandBoss, PosesComeFromTheTablesAndAMarkedTimeStartsTheLeapAtOnce)
     }
 }
 
+// The pose's wait counts its timer down a frame at a time and starts the
+// leap in the frame it reaches 0 (a timer of 0 wraps: 256 frames): the
+// crouch's state 8 with sub-step 0, the sprite bit cleared, flags 0xC0 and
+// the usual box (damage 4, hit kind 0x10) in place of the charge box's
+// bytes (8, 0x11) that the wait found. Until then it only turns to its heading: the player stands
+// to its left, so facing bit 6 is set.
+TEST_F(DreamlandBoss, ThePoseWaitCountsItsTimeDownThenStartsTheLeap)
+{
+    struct Case {
+        uint8_t timer;
+        int frames;   // the frame of the leap
+    };
+    for (const Case& c : {Case{1, 1}, Case{3, 3}, Case{0, 256}}) {
+        SCOPED_TRACE(int(c.timer));
+        place_boss(7, {{phase, 2}, {sub_step, 1}, {object::timer, c.timer}, {object::heading, 0x80},
+                       {object::facing, 0x80}, {object::animation_flags, 0}, {object::damage, 8},
+                       {object::hit_kind, 0x11}});
+        for (int n = 1; n < c.frames; ++n) {
+            frame();
+            ASSERT_EQ(byte(object::state), 7) << "frame " << n;
+            ASSERT_EQ(byte(sub_step), 1) << "frame " << n;
+            ASSERT_EQ(byte(object::timer), uint8_t(c.timer - n)) << "frame " << n;
+        }
+        if (c.frames > 1) {
+            EXPECT_EQ(byte(object::facing), 0xC0);
+            EXPECT_EQ(byte(object::flags), 0xC8);
+            EXPECT_EQ(byte(object::damage), 8);
+        }
+        frame();
+        EXPECT_EQ(byte(object::state), 8);
+        EXPECT_EQ(byte(resume_state), 8);
+        EXPECT_EQ(byte(sub_step), 0);
+        EXPECT_EQ(byte(object::timer), 0);
+        EXPECT_EQ(byte(object::facing), 0x40);
+        EXPECT_EQ(byte(object::animation_flags), 0x80);
+        EXPECT_EQ(byte(object::flags), 0xC0);
+        EXPECT_EQ(byte(object::damage), 4);
+        EXPECT_EQ(byte(object::hit_kind), 0x10);
+    }
+
+    // From the pose: pose 7 lasts 27 frames, so the leap starts in the
+    // 28th frame of state 7.
+    place_boss(7, {{phase, 2}, {cycle_count, 8}, {down_count, 1}});
+    frame();
+    EXPECT_EQ(byte(object::animation), 0xA7);
+    for (int n = 2; n <= 27; ++n) frame();
+    EXPECT_EQ(byte(object::state), 7);
+    EXPECT_EQ(byte(object::timer), 1);
+    frame();
+    EXPECT_EQ(byte(object::state), 8);
+    EXPECT_EQ(byte(sub_step), 0);
+}
+
 // ---- Phase three ----------------------------------------------------------------------
 
 TEST_F(DreamlandBoss, ThePatrolMovesInOneAxisByHeadingAndSideUntilLinedUp)

@@ -1,7 +1,8 @@
 // The opening story: its 894 frames step by step, the skip presses of steps
 // 1, 2, 3 and 5 (and none in steps 0 and 4), the scroll of step 3, the pan
-// of step 4, the blinking figure of step 5, and the figures of step 1 with
-// their walk over the slots.
+// of step 4, the blinking figure of step 5, the figures of step 1 with
+// their walk over the slots, and, as its game step runs it, the camera step
+// before the sequence in every frame.
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -11,8 +12,10 @@
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
 #include "game/stages/opening.h"
+#include "game/stages/scene_steps.h"
 #include "runtime/board/board.h"
 #include "tests/kit/game_bench.h"
+#include "tests/kit/object_bench.h"
 
 namespace {
 
@@ -71,6 +74,7 @@ struct Opening : testing::Test {
                           static_cast<uint8_t>(y >> 8), static_cast<uint8_t>(y), static_cast<uint8_t>(z >> 8),
                           static_cast<uint8_t>(z)});
         }
+        place_more();
         game_bench_load_tables();
         set_ram_word(ram::command_ring_write, ram::command_ring_first_slot);
         set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
@@ -80,6 +84,8 @@ struct Opening : testing::Test {
         select_rom_bank(0x13);
     }
     void TearDown() override { game_hooks = game_routines; }
+    // More ROM bytes, placed before the tables load.
+    virtual void place_more() {}
 
     // One frame as the opening's game step runs it.
     static void opening_frame()
@@ -399,6 +405,98 @@ TEST_F(Opening, APlacementWritesOnlyItsSevenFields)
     expected[0x16] = 0x01;
     expected[0x17] = 308 - 256;
     EXPECT_EQ(after, expected);
+}
+
+// The opening as its game step runs it (game step 1, run_opening), with the
+// camera's screen shake: every shake step moves both layers 3 pixels
+// right, and a shake of kind 1 makes 100 steps.
+struct OpeningWithCamera : Opening {
+    void place_more() override
+    {
+        for (uint16_t n = 0; n < 8; ++n) place_banked(0x13, static_cast<uint16_t>(0x7A00 + 2 * n), {0x03, 0x00});
+        place_banked(0x13, 0x7A10, {0, 100});
+        place_player_descriptors();
+    }
+};
+
+constexpr uint16_t shake_ports_first = 0x1FA0, shake_ports_last = 0x1FA1;
+constexpr uint16_t opening_bytes_first = 0x18E0, opening_bytes_last = 0x18E8;
+
+// The camera step runs before the opening's sequence in every frame: step
+// 1's end starts the shake for the next frame (the shake's first frame
+// only sets its toggle, and it steps from the frame after), step 2's end
+// draws its pictures at layer x 16 and 240 after the frame's shake step has
+// moved the layers, and in every frame with a shake step, the last one
+// included, the screen offset's port writes come before the sequence's
+// first write of its work bytes.
+TEST_F(OpeningWithCamera, TheCameraStepRunsBeforeTheSequenceInEveryFrameAlsoTheLast)
+{
+    ram_byte(ram::game_step) = 1;
+    ram_byte(ram::step_phase) = 2;
+    int shaken_frames = 0;
+    int frame = 0;
+    while (ram_byte(ram::game_step) == 1) {
+        ++frame;
+        ASSERT_LT(frame, 2000);
+        // A second shake of kind 1, started as a boss would: it counts on
+        // from 100 and runs past the opening's end.
+        if (frame == 890) set_ram_word(ram::scroll_mode, 0x0101);
+        clear_recorded_writes();
+        step_frames(1, [] { run_opening(); });
+        SCOPED_TRACE(frame);
+        const bool shakes = (frame >= 179 && frame <= 278) || frame >= 891;
+        size_t first_opening_write = recorded_writes.size(), last_port_write = 0;
+        bool port_written = false;
+        for (size_t i = 0; i < recorded_writes.size(); ++i) {
+            const uint16_t address = recorded_writes[i].address;
+            if (address >= opening_bytes_first && address <= opening_bytes_last && first_opening_write == recorded_writes.size())
+                first_opening_write = i;
+            if (address >= shake_ports_first && address <= shake_ports_last) {
+                port_written = true;
+                last_port_write = i;
+            }
+        }
+        ASSERT_EQ(port_written, shakes);
+        if (shakes) {
+            ++shaken_frames;
+            ASSERT_LT(first_opening_write, recorded_writes.size()) << "the sequence writes its work bytes";
+            ASSERT_LT(last_port_write, first_opening_write);
+        }
+        switch (frame) {
+        case 177:
+            EXPECT_EQ(ram_word(ram::scroll_mode), 0x0101);
+            EXPECT_EQ(ram_byte(ram::shake_frame_toggle), 0);
+            EXPECT_EQ(ram_word(ram::layer_a_scroll_x), 0xFFF0);
+            break;
+        case 178:
+            EXPECT_EQ(ram_byte(ram::shake_frame_toggle), 1);
+            EXPECT_EQ(ram_byte(ram::shake_step_count), 0);
+            EXPECT_EQ(ram_word(ram::layer_a_scroll_x), 0xFFF0);
+            break;
+        case 179: EXPECT_EQ(ram_word(ram::layer_a_scroll_x), 0xFFF3); break;
+        case 257:
+            EXPECT_EQ(ram_byte(ram::shake_step_count), 79);
+            EXPECT_EQ(ram_word(ram::layer_a_scroll_x), 16);
+            EXPECT_EQ(ram_word(ram::layer_b_scroll_x), 240);
+            break;
+        case 258:
+            EXPECT_EQ(ram_word(ram::layer_a_scroll_x), 19);
+            EXPECT_EQ(ram_word(ram::layer_b_scroll_x), 243);
+            break;
+        case 278:
+            EXPECT_EQ(ram_word(ram::scroll_mode), 0);
+            EXPECT_EQ(ram_word(ram::layer_a_scroll_x), 16 + 3 * 21);
+            break;
+        default: break;
+        }
+    }
+    EXPECT_EQ(frame, 894);
+    EXPECT_EQ(shaken_frames, 100 + 4);
+    EXPECT_EQ(ram_byte(ram::step_busy), 0);
+    EXPECT_EQ(ram_byte(ram::game_step), 2);
+    EXPECT_EQ(ram_bytes(ram::step_phase, 3), (Bytes{0, 0, 0}));
+    EXPECT_EQ(ram_byte(ram::shake_step_count), 104);
+    EXPECT_EQ(ram_word(ram::layer_a_scroll_x), 272 + 3 * 4);
 }
 
 }  // namespace
