@@ -110,7 +110,9 @@ static void take_options()
 
 static int start_arcade(int argc, char** argv)
 {
-    // 1. The log, in the program's folder when there is no console.
+    // 1. The log, in the program's folder when there is no console; a
+    // closed pipe never ends the run.
+    ignore_closed_pipes();
     if (char* base = SDL_GetBasePath()) {
         if (!join_path(program_folder, sizeof program_folder, base, "")) program_folder[0] = 0;
         SDL_free(base);
@@ -128,11 +130,7 @@ static int start_arcade(int argc, char** argv)
     if (options.prepare) return prepare_assets_pack(options.game, program_folder);
 
     // 5-7. Hints, controller mappings, SDL.
-#if defined(_WIN32)
-    SDL_SetHint("SDL_RENDER_DRIVER", "direct3d11");
-    SDL_SetHint("SDL_WINDOWS_DPI_SCALING", "1");
-#endif
-    SDL_SetHint("SDL_RENDER_BATCHING", "1");
+    set_start_up_hints();
     {
         const std::string mappings = controller_mappings();
         SDL_SetHintWithPriority("SDL_GAMECONTROLLERCONFIG", mappings.c_str(), SDL_HINT_OVERRIDE);

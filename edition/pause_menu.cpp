@@ -159,8 +159,12 @@ void pause_menu()
         }
         if (start_presses & 0x0F) asks.back = true;
 
-        // The actions file: one entry of the paused frame per pass.
-        switch (take_pause_menu_action(&actions, paused_frame)) {
+        // The actions file: one entry per pass, the paused frame's first,
+        // then the later ones in order (in a scripted run nobody else
+        // could close the menu, and the run would never reach its end).
+        int32_t action = take_pause_menu_action(&actions, paused_frame);
+        if (action < 0) action = take_later_pause_menu_action(&actions, paused_frame);
+        switch (action) {
         case action_up: asks.up = true; break;
         case action_down: asks.down = true; break;
         case action_accept: asks.accept = true; break;

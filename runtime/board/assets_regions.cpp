@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "runtime/board/huge_pages.h"
+#include "runtime/board/printable_text.h"
 
 // The regions' buffers, one block. A load writes nearly all of its 7 MiB
 // at once: on Linux the block lies on 2 MiB boundaries and asks for huge
@@ -68,10 +69,14 @@ AssetsTarget assets_running_target()
 
 int assets_error(const char* format, ...)
 {
+    // What the message quotes comes from the assets' own files (names,
+    // tokens, MIDI texts): a byte that is not printable shows as \xHH.
+    char message[assets_error_buffer_size];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(assets_error_buffer, assets_error_buffer_size, format, args);
+    std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
+    write_printable_text(message, assets_error_buffer, assets_error_buffer_size);
     return 0;
 }
 

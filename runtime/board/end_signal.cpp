@@ -24,6 +24,8 @@ static void catch_end_signal(int signal_number)
     if (std::signal(signal_number, record_end_signal) == SIG_IGN) std::signal(signal_number, SIG_IGN);
 }
 
+void ignore_closed_pipes() {}
+
 #else
 
 static void catch_end_signal(int signal_number)
@@ -39,19 +41,41 @@ static void catch_end_signal(int signal_number)
     sigaction(signal_number, &action, nullptr);
 }
 
+void ignore_closed_pipes()
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
 #endif
 
 void catch_end_signals()
 {
     catch_end_signal(SIGINT);
     catch_end_signal(SIGTERM);
+#if defined(SIGHUP)
+    catch_end_signal(SIGHUP);
+#endif
+}
+
+const char* end_signal_name(int signal_number)
+{
+    switch (signal_number) {
+    case SIGINT: return "SIGINT";
+#if defined(SIGHUP)
+    case SIGHUP: return "SIGHUP";
+#endif
+    default: return "SIGTERM";
+    }
 }
 
 void end_run_on_signal()
 {
     // Taken: a harness that catches the leave and runs on is not ended again.
     const int signal_number = end_signal_caught.exchange(0, std::memory_order_relaxed);
-    log_printf("%s: the run ends at frame %llu\n", signal_number == SIGINT ? "SIGINT" : "SIGTERM",
+    log_printf("%s: the run ends at frame %llu\n", end_signal_name(signal_number),
                static_cast<unsigned long long>(board.board_frame));
     if (end_run_hook) end_run_hook();
     leave_program(program_leave_exit, 0);

@@ -67,7 +67,7 @@ const uint32_t* board_frame_pixels();
 // makes 3 or 4 (docs/runtime.md). A frame that makes more than
 // frame_pass_limit passes (40 times what the board could) never ends: the
 // run stops (exit 3), naming the routine. Every pass also takes a pending
-// SIGINT or SIGTERM (end_signal.h).
+// end signal: SIGINT, SIGTERM or SIGHUP (end_signal.h).
 constexpr uint32_t frame_pass_limit = 4 * 0xC600;
 
 void deliver_interrupts();

@@ -66,3 +66,9 @@ void play_actions_at(ActionsFile* file, uint64_t frame, const ActionAnswers& ans
 // The pause menu's take: the next entry's action when it belongs to
 // `frame` (and the position moves past it), else -1.
 int32_t take_pause_menu_action(ActionsFile* file, uint64_t frame);
+// The take of a scripted run's pause menu once the entries of `frame` are
+// spent: entries of earlier frames are passed over, and the next entry's
+// action, of a later frame, is taken (the position moves past it); -1 when
+// the file is spent. So the menu takes the actions that follow the pause,
+// in file order, until one closes it, and the run goes on to its end.
+int32_t take_later_pause_menu_action(ActionsFile* file, uint64_t frame);

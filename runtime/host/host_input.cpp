@@ -7,6 +7,7 @@
 #include "runtime/host/actions_file.h"
 #include "runtime/host/host_frame_work.h"
 #include "runtime/host/host_options.h"
+#include "runtime/board/printable_text.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/host/settings.h"
 
@@ -94,16 +95,22 @@ void fill_pad_state(SDL_GameController* controller, PadState* pad)
 
 void log_joystick_added(int device_index)
 {
+    // The device's name and its mapping (from a mappings file) as the
+    // device and the file give them: bytes that are not printable show as
+    // \xHH.
     const char* name = SDL_JoystickNameForIndex(device_index);
+    const PrintableText shown_name = printable_text(name ? name : "(no name)");
     char guid[64];
     SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(device_index), guid, sizeof guid);
     if (SDL_IsGameController(device_index)) {
         char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetDeviceGUID(device_index));
-        log_printf("Joystick %d: %s, GUID %s, %s%s\n", device_index, name ? name : "(no name)", guid,
-                   "a game controller: ", mapping ? mapping : "");
+        char shown_mapping[2048];
+        write_printable_text(mapping ? mapping : "", shown_mapping, sizeof shown_mapping);
         SDL_free(mapping);
+        log_printf("Joystick %d: %s, GUID %s, %s%s\n", device_index, shown_name.text, guid, "a game controller: ",
+                   shown_mapping);
     } else {
-        log_printf("Joystick %d: %s, GUID %s, %s%s\n", device_index, name ? name : "(no name)", guid,
+        log_printf("Joystick %d: %s, GUID %s, %s%s\n", device_index, shown_name.text, guid,
                    "no game controller (no mapping)", "");
     }
 }

@@ -256,7 +256,8 @@ void run_program_with_restarts()
 
 static int start_quorbles(int argc, char** argv)
 {
-    // 1. The log.
+    // 1. The log; a closed pipe never ends the run.
+    ignore_closed_pipes();
     if (char* base = SDL_GetBasePath()) {
         if (!join_path(program_folder, sizeof program_folder, base, "")) program_folder[0] = 0;
         SDL_free(base);
@@ -270,11 +271,7 @@ static int start_quorbles(int argc, char** argv)
     if (command_line.prepare) return prepare_assets_pack(command_line.game, program_folder);
 
     // 5-8. Hints, controller mappings, SDL.
-#if defined(_WIN32)
-    SDL_SetHint("SDL_RENDER_DRIVER", "direct3d11");
-    SDL_SetHint("SDL_WINDOWS_DPI_SCALING", "1");
-#endif
-    SDL_SetHint("SDL_RENDER_BATCHING", "1");
+    set_start_up_hints();
     {
         const std::string mappings = controller_mapping_text(program_folder);
         SDL_SetHintWithPriority("SDL_GAMECONTROLLERCONFIG", mappings.c_str(), SDL_HINT_OVERRIDE);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/board/printable_text.h"
 #include "runtime/board/state_serializer.h"
 #include "runtime/files/file_read.h"
 #include "runtime/host/line_pieces.h"
@@ -144,6 +145,8 @@ const char* parse_line(char words[max_words][word_capacity], int count, uint64_t
                        bool* is_event, uint64_t* end_frame, char* message, size_t message_size)
 {
     *is_event = false;
+    // A word the message quotes, bytes that are not printable as \xHH.
+    char shown[4 * word_capacity];
     if (count < 2 || count > 5) return "expected 'FRAME ACTION [ARGUMENTS]'";
     uint64_t frame = 0;
     const char* frame_word = words[0];
@@ -152,12 +155,14 @@ const char* parse_line(char words[max_words][word_capacity], int count, uint64_t
         const char* digits = frame_word + 1;
         if (digits[0] == '+' || digits[0] == '-' || !parse_decimal(digits, &offset) ||
             offset > UINT64_MAX - *previous_frame) {
-            std::snprintf(message, message_size, "bad relative frame '%s'", frame_word);
+            std::snprintf(message, message_size, "bad relative frame '%s'",
+                          write_printable_text(frame_word, shown, sizeof shown));
             return message;
         }
         frame = *previous_frame + offset;
     } else if (!parse_decimal(frame_word, &frame)) {
-        std::snprintf(message, message_size, "bad frame '%s'", frame_word);
+        std::snprintf(message, message_size, "bad frame '%s'",
+                      write_printable_text(frame_word, shown, sizeof shown));
         return message;
     }
     const char* action = words[1];
@@ -175,12 +180,14 @@ const char* parse_line(char words[max_words][word_capacity], int count, uint64_t
         }
         int input = find_input(words[2]);
         if (input < 0) {
-            std::snprintf(message, message_size, "unknown input '%s'", words[2]);
+            std::snprintf(message, message_size, "unknown input '%s'",
+                          write_printable_text(words[2], shown, sizeof shown));
             return message;
         }
         uint64_t frames = 4;
         if (press && count == 4 && (!parse_decimal(words[3], &frames) || frames < 1 || frames > 100000)) {
-            std::snprintf(message, message_size, "bad frame count '%s'", words[3]);
+            std::snprintf(message, message_size, "bad frame count '%s'",
+                          write_printable_text(words[3], shown, sizeof shown));
             return message;
         }
         event->kind = press ? script_press : (action[0] == 'h' ? script_hold : script_release);
@@ -202,7 +209,8 @@ const char* parse_line(char words[max_words][word_capacity], int count, uint64_t
         uint64_t end = frame == UINT64_MAX ? frame : frame + 1;
         if (*end_frame == 0 || end < *end_frame) *end_frame = end;
     } else {
-        std::snprintf(message, message_size, "unknown action '%s'", action);
+        std::snprintf(message, message_size, "unknown action '%s'",
+                      write_printable_text(action, shown, sizeof shown));
         return message;
     }
     *previous_frame = frame;

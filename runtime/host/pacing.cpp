@@ -82,8 +82,9 @@ void slow_motion_step(int32_t slow_ms, bool present_next_frame, uint64_t frame)
 {
     if (slow_ms <= 0) return;
     if (present_next_frame) {
-        // In pieces, so that a SIGINT or SIGTERM ends even a very slow run
-        // at once: the wait stops and the run ends at its next wait point.
+        // In pieces, so that an end signal (SIGINT, SIGTERM, SIGHUP) ends
+        // even a very slow run at once: the wait stops and the run ends at
+        // its next wait point.
         for (uint32_t left = static_cast<uint32_t>(slow_ms); left > 0 && !end_signal_pending();) {
             const uint32_t piece = left < slow_delay_piece_ms ? left : slow_delay_piece_ms;
             host_clock.delay(piece);

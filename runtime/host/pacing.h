@@ -51,7 +51,7 @@ extern SlowStatistics slow_statistics;
 // The host frame's first step under --slow MS (slow_ms above 0): the delay
 // before a shown frame and the statistics line every 600 frames. frame is
 // the printed frame number. The delay is taken in pieces of at most
-// slow_delay_piece_ms and cut short once a SIGINT or SIGTERM is pending.
+// slow_delay_piece_ms and cut short once an end signal is pending.
 constexpr uint32_t slow_delay_piece_ms = 100;
 void slow_motion_step(int32_t slow_ms, bool present_next_frame, uint64_t frame);
 

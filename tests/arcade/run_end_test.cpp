@@ -4,15 +4,22 @@
 //   pointer to FFFE in a game) stops the run with exit code 3 and its
 //   message, on quorbles-arcade --fast and on a paced quorbles
 //   --arcade-start;
-// - SIGINT or SIGTERM quits a run mid-play, and one waiting in the pause
-//   menu, as closing the window does (exit code 0);
+// - SIGINT, SIGTERM or SIGHUP quits a run mid-play, and one waiting in the
+//   pause menu, as closing the window does (exit code 0);
+// - a signal in the first moments after SDL starts ends the run either by
+//   the signal itself (before the program takes the signals) or as above,
+//   never with exit code 0 and no word in the log;
+// - a log and standard output whose reader has gone end no run;
+// - a scripted run whose actions pause the game and close the pause menu
+//   at later frames reaches its script's end;
 // and every hash file is then whole: one line a frame, from the first frame
 // to the one the log names, the last line ended.
-// The programs run in the background (SIGINT and SIGTERM at their default
+// The programs run in the background (the signals at their default
 // actions, as from a terminal) and are waited for with a bound that only a
 // hang passes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -35,55 +42,73 @@ namespace {
 // Far more than any of these runs needs, even under the sanitizers.
 constexpr int hang_seconds = 120;
 
-pid_t start_in_background(const std::string& command)
+// The command under /bin/sh, its signals at their default actions (none
+// ignored that a harness may ignore, SIGPIPE among them) and none blocked;
+// with `output`, its standard output and error go there.
+pid_t start_in_background(const std::string& command, int output = -1)
 {
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t signals;
     sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&signals, signal_number);
     posix_spawnattr_setsigdefault(&attributes, &signals);
     sigemptyset(&signals);
     posix_spawnattr_setsigmask(&attributes, &signals);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    if (output >= 0) {
+        posix_spawn_file_actions_adddup2(&files, output, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&files, output, STDERR_FILENO);
+    }
     std::string shell = "/bin/sh";
     std::string option = "-c";
     std::string text = command;
     char* arguments[] = {shell.data(), option.data(), text.data(), nullptr};
     pid_t pid = -1;
-    if (posix_spawn(&pid, "/bin/sh", nullptr, &attributes, arguments, environ) != 0) pid = -1;
+    if (posix_spawn(&pid, "/bin/sh", &files, &attributes, arguments, environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attributes);
     return pid;
 }
 
-// Polls every 20 ms until `done` holds or the process has ended; false
+// Polls every `step_ms` until `done` holds or the process has ended; false
 // after hang_seconds.
 template <typename Done>
-bool wait_until(pid_t pid, Done done)
+bool wait_until(pid_t pid, Done done, int step_ms = 20)
 {
-    for (int i = 0; i < hang_seconds * 50; ++i) {
+    for (int i = 0; i < hang_seconds * 1000 / step_ms; ++i) {
         if (done()) return true;
         siginfo_t ended = {};
         if (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid)
             return done();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(step_ms));
     }
     return false;
+}
+
+// The process's wait status; -2 when it still ran after hang_seconds (it is
+// then killed).
+int wait_for_status(pid_t pid)
+{
+    for (int i = 0; i < hang_seconds * 50; ++i) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -2;
 }
 
 // The process's exit code; -1 when a signal's default action ended it,
 // -2 when it still ran after hang_seconds (it is then killed).
 int wait_for_end(pid_t pid)
 {
-    for (int i = 0; i < hang_seconds * 50; ++i) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -2;
+    const int status = wait_for_status(pid);
+    if (status == -2) return -2;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // One run of either program from the test's folder: the script, the three
@@ -96,7 +121,10 @@ struct EndedRun {
 };
 
 struct RunEnd : MadeUpRunTest {
-    std::string command(bool edition_program, const std::string& script, const std::string& arguments)
+    // With `to_log` false the command leaves the standard output and error
+    // where the start puts them.
+    std::string command(bool edition_program, const std::string& script, const std::string& arguments,
+                        bool to_log = true)
     {
         EXPECT_TRUE(write_text(temp / "run.txt", script));
         fs::create_directories(temp / "dumps");
@@ -105,18 +133,19 @@ struct RunEnd : MadeUpRunTest {
                " && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + shell_quoted(program) +
                " --assets " + shell_quoted(made_up_pack()) +
                " --script run.txt --hashes h.txt --video-hashes v.txt --sound-hashes s.txt --video-dir dumps " +
-               arguments + " > run.out 2> run.log";
+               arguments + (to_log ? " > run.out 2> run.log" : "");
     }
-    EndedRun finish(pid_t pid)
+    EndedRun read_run(int code)
     {
         EndedRun run;
-        run.code = wait_for_end(pid);
+        run.code = code;
         run.log = read_text(temp / "run.log");
         run.board = read_text(temp / "h.txt");
         run.video = read_text(temp / "v.txt");
         run.sound = read_text(temp / "s.txt");
         return run;
     }
+    EndedRun finish(pid_t pid) { return read_run(wait_for_end(pid)); }
 };
 
 // The frame number after "at frame " or "(frame " in the log's line that
@@ -129,10 +158,15 @@ unsigned long long logged_frame(const std::string& log, const std::string& start
     return at == std::string::npos ? 0 : std::stoull(log.substr(at + 6));
 }
 
-// A hash file holds one whole line for each frame from 1 to `last`.
+// A hash file holds one whole line for each frame from 1 to `last` (none
+// for 0).
 void expect_whole_lines(const std::string& text, unsigned long long last, const char* kind)
 {
     SCOPED_TRACE(kind);
+    if (last == 0) {
+        EXPECT_EQ(text, "");
+        return;
+    }
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
     const std::vector<std::string> lines = text_lines(text);
@@ -203,6 +237,10 @@ TEST_F(RunEnd, ASignalEndsTheRunWhereverItIsWithWholeHashFiles)
          "--arcade-start --wide off --video-dump 30", "frame_30.bmp"},
         {"quorbles --fast in the pause menu", true, SIGTERM, "SIGTERM", play,
          "--fast --arcade-start --wide off --actions actions.txt", "pause_" + pause + "_1.bmp"},
+        // A closed terminal or remote session ends the run as SIGTERM does.
+        {"quorbles-arcade paced, hung up", false, SIGHUP, "SIGHUP", play, "--video-dump 30", "frame_30.bmp"},
+        {"quorbles --fast in the pause menu, hung up", true, SIGHUP, "SIGHUP", play,
+         "--fast --arcade-start --wide off --actions actions.txt", "pause_" + pause + "_1.bmp"},
     };
     ASSERT_TRUE(write_text(temp / "actions.txt", made_up_pause::actions({"dump"})));
     for (const Case& c : cases) {
@@ -222,6 +260,154 @@ TEST_F(RunEnd, ASignalEndsTheRunWhereverItIsWithWholeHashFiles)
             EXPECT_EQ(last, static_cast<unsigned long long>(made_up_pause::pause_frame));
         }
         expect_whole_hash_files(run, last);
+    }
+}
+
+
+// A log (and standard output) whose reader is gone before a line is
+// written: the run goes on to its script's end, its hash files whole. A
+// hash file written to such a reader is said on the log and ends the run
+// with exit code 1, as any hash file that cannot be written.
+TEST_F(RunEnd, AReaderThatIsGoneEndsNoRun)
+{
+    struct Case {
+        const char* name;
+        bool edition_program;
+        std::string arguments;   // a shell redirection may end them
+        int code;
+    };
+    const Case cases[] = {
+        {"quorbles, its log and output", true, "--fast --video-dump 100", 0},
+        {"quorbles-arcade, its log and output", false, "--fast --video-dump 100", 0},
+        {"quorbles, its board hashes", true, "--fast --hashes /dev/stdout 2> run.log", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(temp / "run.log");
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+        close(ends[0]);
+        const pid_t pid = start_in_background(command(c.edition_program, "200 end\n", c.arguments, false), ends[1]);
+        close(ends[1]);
+        ASSERT_GT(pid, 0);
+        const EndedRun run = finish(pid);
+        EXPECT_EQ(run.code, c.code) << run.log;
+        if (run.code != c.code) continue;
+        if (c.code == 0) {
+            // "200 end": the run quits after the host frame of frame 201.
+            expect_whole_hash_files(run, 201);
+        } else {
+            EXPECT_NE(run.log.find("/dev/stdout: cannot be written\n"), std::string::npos) << run.log;
+        }
+    }
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RUN_END_UNDER_SANITIZERS 1
+#endif
+#endif
+
+// The first 200 ms after SDL has started (its log line "Game controllers:
+// N mappings"), where the window, the board, the audio and the program's
+// taking of the signals come; every 5 ms a run (10 ms under the
+// sanitizers), the two programs in turn.
+constexpr int first_moments_ms = 200;
+#if defined(__SANITIZE_ADDRESS__) || defined(RUN_END_UNDER_SANITIZERS)
+constexpr int first_moment_step_ms = 10;
+#else
+constexpr int first_moment_step_ms = 5;
+#endif
+
+bool sdl_has_started(const std::string& log)
+{
+    const std::string start = "Game controllers: ";
+    for (size_t at = log.find(start); at != std::string::npos; at = log.find(start, at + 1)) {
+        size_t digits = at + start.size();
+        while (digits < log.size() && log[digits] >= '0' && log[digits] <= '9') ++digits;
+        if (digits > at + start.size() && log.compare(digits, 10, " mappings\n") == 0) return true;
+    }
+    return false;
+}
+
+// A SIGTERM at any moment of the start ends the run one of the two ways
+// docs/runtime.md gives: before the program takes the signals, by the
+// signal itself (nothing logged, no hash line written); from then on,
+// with exit code 0 after its log line, the hash files whole up to the
+// frame it names (0 before the first frame). Never exit code 0 without
+// that line: SDL handles no signal of its own.
+TEST_F(RunEnd, ASignalInTheFirstMomentsEndsTheRunOneOfTheDocumentedWays)
+{
+    const std::string never_ends = "1000000 end\n";
+    for (int k = 0; k * first_moment_step_ms < first_moments_ms; ++k) {
+        const bool edition_program = k % 2 == 0;
+        const int after_ms = k * first_moment_step_ms;
+        SCOPED_TRACE(std::string(edition_program ? "quorbles" : "quorbles-arcade") + ", " +
+                     std::to_string(after_ms) + " ms after SDL started");
+        for (const char* name : {"run.log", "h.txt", "v.txt", "s.txt"}) fs::remove(temp / name);
+        const pid_t pid = start_in_background(command(edition_program, never_ends, "--fast"));
+        ASSERT_GT(pid, 0);
+        const bool started = wait_until(pid, [&] { return sdl_has_started(read_text(temp / "run.log")); }, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(after_ms));
+        kill(pid, SIGTERM);
+        const int status = wait_for_status(pid);
+        const EndedRun run = read_run(status);
+        ASSERT_TRUE(started) << run.log;
+        ASSERT_NE(status, -2) << "the run did not end\n" << run.log;
+        const size_t line = run.log.find("SIGTERM: the run ends at frame ");
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), SIGTERM);
+            EXPECT_EQ(line, std::string::npos) << run.log;
+            expect_whole_hash_files(run, 0);
+        } else {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0) << run.log;
+            ASSERT_NE(line, std::string::npos) << "exit code 0 without a word in the log\n" << run.log;
+            expect_whole_hash_files(run, logged_frame(run.log, "SIGTERM: the run ends at "));
+        }
+    }
+}
+
+// The edition's menus on the made-up game, then a pause on the character
+// choice page at frame 110 that later actions close (the reproducer of a
+// run that stayed paused for ever: "120 back"), and the same with a picture
+// of each of two pauses, the second closed by CONTINUE. The pause menu
+// takes the actions that follow the pause, in order, until one closes it;
+// the actions after that play at their own frames; the run reaches its
+// script's end ("300 end": 301 frames). The board never moves while the
+// menu is open, so every hash line is the unpaused run's.
+TEST_F(RunEnd, APauseThatLaterActionsCloseLetsTheScriptedRunReachItsEnd)
+{
+    const std::string menus = "60 accept\n50 down\n60 down\n70 down\n80 accept\n90 down\n100 right\n";
+    struct Case {
+        const char* name;
+        std::string actions;
+        std::vector<std::string> dumps;
+    };
+    const Case cases[] = {
+        {"closed by a back at frame 120", menus + "110 pause\n120 back\n", {}},
+        {"two pauses with their pictures",
+         menus + "110 pause\n115 dump\n120 back\n150 pause\n150 down\n160 up\n170 dump\n180 accept\n",
+         {"pause_110_1.bmp", "pause_150_1.bmp"}},
+    };
+    const std::string script = "300 end\n";
+    ASSERT_TRUE(write_text(temp / "actions.txt", menus));
+    const EndedRun unpaused = finish(start_in_background(command(true, script, "--fast --actions actions.txt")));
+    ASSERT_EQ(unpaused.code, 0) << unpaused.log;
+    expect_whole_hash_files(unpaused, 301);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(temp / "dumps");
+        ASSERT_TRUE(write_text(temp / "actions.txt", c.actions));
+        const pid_t pid = start_in_background(command(true, script, "--fast --actions actions.txt"));
+        ASSERT_GT(pid, 0);
+        const EndedRun run = finish(pid);
+        ASSERT_EQ(run.code, 0) << run.log;
+        EXPECT_EQ(run.board, unpaused.board);
+        EXPECT_EQ(run.video, unpaused.video);
+        EXPECT_EQ(run.sound, unpaused.sound);
+        for (const std::string& dump : c.dumps) EXPECT_TRUE(fs::exists(fs::path(temp / "dumps") / dump)) << dump;
     }
 }
 

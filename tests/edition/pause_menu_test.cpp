@@ -265,6 +265,21 @@ TEST_F(PauseLoop, SaveAndLoadKeepTheMenuOpenUntilContinue)
     EXPECT_EQ(edition.leave_requested, 0);
 }
 
+// With the paused frame's actions spent, the menu takes the later ones in
+// order, one a pass, until one closes it (nobody else would in a scripted
+// run): the down at 510 puts the cursor on LOAD STATE, the accept at 520
+// loads, the back at 530 closes; the entry of frame 499, out of order, is
+// passed over, and the entry after the back is left for the game.
+TEST_F(PauseLoop, TheLaterActionsAreTakenUntilOneClosesTheMenu)
+{
+    pause_with_actions("500 down\n499 up\n510 down\n520 accept\n530 back\n540 up\n");
+    EXPECT_EQ(saves_made, 0);
+    EXPECT_EQ(loads_made, 1);
+    // The opening read, four passes and the closing read.
+    EXPECT_EQ(reads_made, 6u);
+    EXPECT_EQ(actions.next, actions.count - 1);
+}
+
 // After a LAN game's restart the paused frame is the printed one (board
 // frame 500 after 1000 frames before the restart): its actions are taken
 // and its dumps named by it, counted from 1.

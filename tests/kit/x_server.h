@@ -33,8 +33,9 @@ struct WindowShot {
 // the program, so that signals reach the program itself) in the
 // background; once `ready_file` exists, stops the program, takes the
 // picture of the window titled `title`, lets it go on, and then ends it
-// (SIGTERM, which SDL turns into a quit) when `end_it`; waits for its end
-// (its exit status in *exit_code, -1 when it did not exit normally).
+// (SIGTERM, which ends the run as a closed window does) when `end_it`;
+// waits for its end (its exit status in *exit_code, -1 when it did not
+// exit normally).
 // Returns none (nullptr), or why there is no picture: no xwd (the test then
 // skips), the file never came within 60 s, or the picture could not be read.
 const char* shoot_window(const std::string& command, const std::string& ready_file, const char* title, bool end_it,

@@ -235,6 +235,11 @@ TEST_F(LineFixture, EveryBadLineIsRefusedWithItsFileAndSection)
         {"ref code_80000", "data/things.txt [thing]: code_80000 is past the CPU's addresses"},
         {"ref far_item+FFFFFFFF", "data/things.txt [thing]: far_item+FFFFFFFF is past the CPU's addresses"},
         {"ref far_item+FFFF", "data/things.txt [thing]: far_item+FFFF is past the CPU's addresses"},
+        // The bytes of a token that are not printable show as \xHH.
+        {"u8 \x7f", "data/things.txt [thing]: \\x7F is no value of 1 byte"},
+        {"s8 1 \xff", "data/things.txt [thing]: \\xFF is no number"},
+        {"ref caf\xc3\xa9", "data/things.txt [thing]: caf\\xC3\\xA9 is the name of no piece"},
+        {"bogus\x01 1", "data/things.txt [thing]: a line no format reads (bogus\\x01)"},
     };
     for (const BadLine& c : cases) EXPECT_EQ(fail(c.line), c.message) << c.line;
 }

@@ -1,6 +1,6 @@
-// A frame that never ends stops the run naming its routine, and a SIGINT or
-// SIGTERM ends the run at the next wait point or interrupt entry, also
-// inside such a frame.
+// A frame that never ends stops the run naming its routine, and a SIGINT,
+// SIGTERM or SIGHUP ends the run at the next wait point or interrupt entry,
+// also inside such a frame; a SIGPIPE ends nothing.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -193,14 +193,27 @@ void counting_guard_hook()
     guard_hook_calls += 1;
 }
 
-// Puts back the signals' actions of the test program.
+// The signals the run takes or ignores, each at its default action for the
+// test; their actions of the test program are put back after it.
+constexpr int kept_signal_numbers[] = {SIGINT, SIGTERM,
+#if defined(SIGHUP)
+                                       SIGHUP,
+#endif
+#if defined(SIGPIPE)
+                                       SIGPIPE,
+#endif
+};
+constexpr int kept_signal_count = sizeof kept_signal_numbers / sizeof kept_signal_numbers[0];
+
 struct KeptSignals {
-    void (*interrupt)(int) = std::signal(SIGINT, SIG_DFL);
-    void (*terminate)(int) = std::signal(SIGTERM, SIG_DFL);
+    void (*actions[kept_signal_count])(int);
+    KeptSignals()
+    {
+        for (int i = 0; i < kept_signal_count; ++i) actions[i] = std::signal(kept_signal_numbers[i], SIG_DFL);
+    }
     ~KeptSignals()
     {
-        std::signal(SIGINT, interrupt);
-        std::signal(SIGTERM, terminate);
+        for (int i = 0; i < kept_signal_count; ++i) std::signal(kept_signal_numbers[i], actions[i]);
     }
 };
 
@@ -217,6 +230,10 @@ TEST_F(FrameGuard, ASignalEndsTheRunAtTheNextWaitOrInterruptEntry)
         {SIGINT, "SIGINT", false},
         {SIGTERM, "SIGTERM", false},
         {SIGTERM, "SIGTERM", true},
+#if defined(SIGHUP)
+        {SIGHUP, "SIGHUP", false},
+        {SIGHUP, "SIGHUP", true},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.in_interrupt ? " in an interrupt" : " in a wait"));
@@ -263,5 +280,23 @@ TEST_F(FrameGuard, ASignalTheProgramWasStartedWithIgnoredStaysIgnored)
     ASSERT_EQ(std::raise(SIGTERM), 0);
     EXPECT_EQ(end_signal_caught.load(), SIGTERM);
 }
+
+#if defined(SIGPIPE)
+// A write to a pipe whose reader has gone raises SIGPIPE: it fails as a
+// write, the run goes on and no end is recorded.
+TEST_F(FrameGuard, AClosedPipeEndsNothing)
+{
+    KeptSignals kept;
+    catch_end_signals();
+    ignore_closed_pipes();
+    // Ignored (else the raise would end the test program).
+    void (*action)(int) = std::signal(SIGPIPE, SIG_IGN);
+    ASSERT_EQ(action, SIG_IGN);
+    ASSERT_EQ(std::raise(SIGPIPE), 0);
+    EXPECT_EQ(end_signal_caught.load(), 0);
+    main_loop_slot(true);
+    EXPECT_EQ(spin(wait_main_loop, 1), -1);
+}
+#endif
 
 }  // namespace

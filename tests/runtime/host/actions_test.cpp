@@ -223,4 +223,34 @@ TEST_F(ActionsPlay, PauseAndThePauseMenusEntries)
     EXPECT_EQ(p.menu, 0x01);
 }
 
+
+// A scripted run's pause menu, once the paused frame's entries are spent,
+// takes the later ones in file order, a frame's number no bar; entries of
+// earlier frames (out of order) are passed over; and what it leaves when it
+// closes plays at its own frames.
+TEST_F(ActionsPlay, ThePauseMenuTakesTheLaterEntriesInOrder)
+{
+    auto file = read_actions("7 pause\n7 down\n6 up\n9 dump\n8 back\n20 accept\n30 left\n");
+    pause_allowed = true;
+    Played p = play(file.get(), 7);
+    ASSERT_TRUE(p.pause);
+    EXPECT_EQ(take_pause_menu_action(file.get(), 7), action_down);
+    EXPECT_EQ(take_pause_menu_action(file.get(), 7), -1);
+    EXPECT_EQ(file->next, 2);
+    struct Take {
+        int32_t action;
+        int32_t next;   // the position after it
+    };
+    const Take takes[] = {{action_dump, 4}, {action_back, 5}, {action_accept, 6}};
+    for (const Take& t : takes) {
+        EXPECT_EQ(take_later_pause_menu_action(file.get(), 7), t.action);
+        EXPECT_EQ(file->next, t.next);
+    }
+    // The menu closed at the accept: the left plays at frame 30.
+    p = play(file.get(), 30);
+    EXPECT_EQ(p.menu, 0x04);
+    EXPECT_EQ(take_later_pause_menu_action(file.get(), 30), -1);
+    EXPECT_EQ(file->next, file->count);
+}
+
 }  // namespace

@@ -620,4 +620,27 @@ TEST(HostControllers, SlotsFollowPlugsAndRemotesStayBehind)
     SDL_Quit();
 }
 
+
+// A device's name reaches the log as the log can show it: the bytes that
+// are not printable as \xHH.
+TEST(HostControllers, AJoysticksNameIsLoggedPrintable)
+{
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Pad\x1b[2J\xff";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    testing::internal::CaptureStderr();
+    log_joystick_added(index);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.rfind("Joystick " + std::to_string(index) + ": Pad\\x1B[2J\\xFF, GUID ", 0), 0u) << log;
+    for (const char c : log) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c <= 0x7E)) << int(static_cast<unsigned char>(c));
+    SDL_JoystickDetachVirtual(index);
+    SDL_Quit();
+}
+
 }  // namespace

@@ -84,6 +84,13 @@ TEST(InputScript, EveryMessage)
          "run.txt:2: the line is too long (over 255 characters)"},
         // Line numbers count every line: blank ones, comments, good ones.
         {"# begin\n\n \t\r\n0 hold coin1 # held\n2 bad\n", "run.txt:5: unknown action 'bad'"},
+        // A quoted word's bytes that are not printable show as \xHH: a
+        // terminal's escape, a byte of no text, a character of UTF-8.
+        {"\xff" "0 end\n", "run.txt:1: bad frame '\\xFF0'"},
+        {"+\x1b[2J press start1\n", "run.txt:1: bad relative frame '+\\x1B[2J'"},
+        {"1 press start1\x01\n", "run.txt:1: unknown input 'start1\\x01'"},
+        {"1 press start1 \xc3\xa9\n", "run.txt:1: bad frame count '\\xC3\\xA9'"},
+        {"1 jump\x7f start1\n", "run.txt:1: unknown action 'jump\\x7F'"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -1,0 +1,33 @@
+// SDL started with the hints of both programs' start-ups installs no signal
+// handlers of its own: SIGINT and SIGTERM keep what they had until the
+// program takes them. (SDL's own would turn them into a quit event, and a
+// signal in the moments between SDL's start and the program's taking of
+// the signals would end the run with exit code 0 and no word in the log.)
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "runtime/host/host_window.h"
+
+namespace {
+
+TEST(StartUpHints, SdlStartedWithThemLeavesTheSignalsAlone)
+{
+    const int signal_numbers[] = {SIGINT, SIGTERM};
+    void (*kept[2])(int) = {};
+    for (int i = 0; i < 2; ++i) kept[i] = std::signal(signal_numbers[i], SIG_DFL);
+    set_start_up_hints();
+    const int started = SDL_Init(SDL_INIT_EVENTS);
+    void (*after_start[2])(int) = {};
+    for (int i = 0; i < 2; ++i) {
+        after_start[i] = std::signal(signal_numbers[i], SIG_DFL);
+        std::signal(signal_numbers[i], kept[i]);
+    }
+    if (started == 0) SDL_Quit();
+    SDL_ResetHints();
+    ASSERT_EQ(started, 0) << SDL_GetError();
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(after_start[i], SIG_DFL) << signal_numbers[i];
+}
+
+}  // namespace
