@@ -44,13 +44,14 @@ TEST(PauseMenu, StateResultsHaveTheirPanelTexts)
         {5, "THE STATE CANNOT BE READ", "THE STATE CANNOT BE READ"},
         {6, "THE STATE CANNOT BE WRITTEN", "THE STATE CANNOT BE WRITTEN"},
         {7, "THE STATE IS OF OTHER GAME DATA", "THE STATE IS OF OTHER GAME DATA"},
+        {8, "THE STATE CANNOT BE READ", "THE STATE CANNOT BE READ"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
         EXPECT_STREQ(state_message_text(c.result, false), c.saving);
         EXPECT_STREQ(state_message_text(c.result, true), c.loading);
     }
-    for (int other : {8, -1, 1000})
+    for (int other : {9, -1, 1000})
         for (bool load : {false, true}) EXPECT_EQ(state_message_text(other, load), nullptr) << other;
 }
 

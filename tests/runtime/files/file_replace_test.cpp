@@ -295,7 +295,8 @@ TEST_F(TargetAndAnother, TheNextWriteRemovesTheTemporariesNobodyHolds)
 
 // A writer in another process, caught in the middle of its write: while it
 // lives (stopped there) its temporary file survives another write of the
-// file; once it is killed, the next write removes it.
+// file; once it is killed, the next run's first write of the file (a
+// process of its own) removes it.
 TEST(FileReplace, AKilledWritersTemporaryGoesWithTheNextWrite)
 {
     TempFolder temp;
@@ -346,7 +347,11 @@ TEST(FileReplace, AKilledWritersTemporaryGoesWithTheNextWrite)
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     EXPECT_TRUE(fs::is_regular_file(caught));
 
-    ASSERT_TRUE(write_file_replacing(target.c_str(), "newer", 5));
+    const pid_t next_run = fork();
+    ASSERT_GE(next_run, 0);
+    if (next_run == 0) _exit(write_file_replacing(target.c_str(), "newer", 5) ? 0 : 1);
+    ASSERT_EQ(waitpid(next_run, &status, 0), next_run);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(read_text(target), "newer");
     EXPECT_EQ(names_in(temp.path), std::vector<std::string>{"game.state"});
 }
