@@ -1,8 +1,20 @@
 #include "runtime/files/own_file.h"
 
+#include <cerrno>
+
 #include "runtime/files/file_replace.h"
 
 namespace {
+
+// A reading that failed on the way to the file (a loop of links, a chain
+// of them too long, a name too long, a file where a folder should be) found
+// nothing to keep: a write meets the same refusal, and says it in its own
+// words.
+bool failure_on_the_way(const FileFailure& failure)
+{
+    return failure.kind == file_failure_errno &&
+           (failure.code == ELOOP || failure.code == ENAMETOOLONG || failure.code == ENOTDIR);
+}
 
 // The record of path: another path's record starts anew.
 void take_path(OwnFile* file, const char* path)
@@ -20,7 +32,7 @@ void note_reading(OwnFile* file, OutsideFileProblem problem, const FileFailure& 
     // one is made, and one that was refused for what it is (no regular
     // file, too large) was looked at. One read since (its permissions
     // mended), or gone, is no longer kept.
-    if (problem == outside_file_unreadable) file->unread = failure;
+    if (problem == outside_file_unreadable && !failure_on_the_way(failure)) file->unread = failure;
     if (problem == outside_file_ok || problem == outside_file_missing) file->unread = FileFailure{};
 }
 
