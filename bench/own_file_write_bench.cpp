@@ -4,12 +4,12 @@
 // later writes of it (a VOLUME step each) do not.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "runtime/files/file_replace.h"
+#include "tests/kit/test_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -22,11 +22,8 @@ struct CrowdedFolder {
     fs::path path;
     CrowdedFolder()
     {
-        std::string pattern = (fs::temp_directory_path() / "quorbles-crowded-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back(0);
-        if (!mkdtemp(name.data())) return;
-        path = name.data();
+        path = make_test_folder("quorbles-crowded-");
+        if (path.empty()) return;
         for (int i = 0; i < other_files; ++i) {
             if (std::FILE* file = std::fopen((path / ("other_" + std::to_string(i))).c_str(), "wb")) std::fclose(file);
         }
