@@ -2,9 +2,9 @@
 // saved state, the EEPROM image): what this run has learned of each, so
 // that
 // - a file that stands there but cannot be read (no permission on it or on
-//   a folder on the way, an input/output error) is never written over in
-//   this run: what it holds may be all the player has, and a write would
-//   replace it with the defaults;
+//   a folder on the way, an input/output error) is not written over in
+//   this run (unless a later reading of it succeeds): what it holds may be
+//   all the player has, and a write would replace it with the defaults;
 // - each failure of a file is said once, not at every retry (a setting
 //   changed every frame, a table written at every change).
 #pragma once
@@ -30,8 +30,10 @@ struct OwnFile {
 
 // Reads the whole file through read_outside_file and notes what the
 // reading met: a file that stands there and cannot be read is kept as it
-// is for the rest of the run. Null with the problem and *failure (when not
-// null) as read_outside_file gives them.
+// is from then on; one read whole, or missing, no longer is. A reading
+// that found no file on the way (a loop of links, a name too long) keeps
+// nothing: the write meets the same refusal. Null with the problem and
+// *failure (when not null) as read_outside_file gives them.
 char* read_own_file(OwnFile* file, const char* path, uint64_t max_bytes, size_t* length, OutsideFileProblem* problem,
                     FileFailure* failure = nullptr);
 
