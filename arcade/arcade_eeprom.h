@@ -15,12 +15,19 @@ extern uint8_t eeprom_changed;
 // buffer is refused as a whole: the message, and the path stays empty.
 const char* set_eeprom_path(const char* path);
 
+// What this run learned of the file: one that could not be read is never
+// written over.
+struct OwnFile;
+extern OwnFile eeprom_file;
+
 // Reads the file into the board's EEPROM; a missing file, or one of any
-// other length than 128 bytes, leaves the factory image.
+// other length than 128 bytes, leaves the factory image. So does one that
+// cannot be read (said on the log with the reason), which is then kept as
+// it is: no save writes over it in this run.
 void load_eeprom_file();
 // The board's eeprom_write_hook: a WRITE or an ERAL was carried out.
 void eeprom_written_hook();
 // Writes the EEPROM to the file (through a temporary file beside it) when
-// it changed. A failed save is logged once and kept pending: the next call
-// tries again.
+// it changed. A failed save is logged with the reason, once for each cause,
+// and kept pending: the next call tries again.
 void save_eeprom_file();

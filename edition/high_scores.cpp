@@ -9,9 +9,10 @@
 #include "runtime/board/program_exit.h"
 #include "runtime/board/runtime.h"
 #include "runtime/files/file_read.h"
-#include "runtime/files/file_replace.h"
+#include "runtime/files/own_file.h"
 
 HighScores high_scores;
+OwnFile high_scores_file;
 
 namespace {
 
@@ -146,11 +147,21 @@ void read_high_scores_file(const char* path)
     std::memcpy(h.path, path, std::strlen(path) + 1);
     h.reset_entries_seen = program_reset_entries;
 
+    // A new run of the file: nothing learned of it yet.
+    forget_own_file(&high_scores_file);
     size_t length = 0;
     OutsideFileProblem problem = outside_file_ok;
-    char* bytes = read_outside_file(path, high_scores_file_size + 1, &length, &problem);
+    FileFailure failure;
+    char* bytes = read_own_file(&high_scores_file, path, high_scores_file_size + 1, &length, &problem, &failure);
     if (!bytes && problem == outside_file_missing) {
         log_printf("High scores: the game's own (no %s)\n", path);
+        return;
+    }
+    // There but not read: the game's own table is played with, and the
+    // file is kept as it is.
+    if (!bytes && problem == outside_file_unreadable) {
+        log_printf("High scores: %s cannot be read: %s; the game's own taken\n", path,
+                   file_failure_text(failure).c_str());
         return;
     }
     if (bytes && take_high_scores_image(reinterpret_cast<const uint8_t*>(bytes), length)) {
@@ -167,8 +178,10 @@ bool write_high_scores_file()
     if (!h.path[0]) return false;
     uint8_t image[high_scores_file_size];
     build_high_scores_image(h.kept, image);
-    if (!write_file_replacing(h.path, image, sizeof image)) {
-        log_printf("High scores: %s cannot be written\n", h.path);
+    FileFailure failure;
+    if (!write_own_file(&high_scores_file, h.path, image, sizeof image, &failure)) {
+        if (own_file_failure_is_news(&high_scores_file, failure))
+            log_printf("High scores: %s cannot be written: %s\n", h.path, file_failure_text(failure).c_str());
         return false;
     }
     log_printf("High scores: kept in %s\n", h.path);

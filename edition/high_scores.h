@@ -35,6 +35,10 @@ struct HighScores {
     uint32_t reset_entries_seen;            // program_reset_entries at the last sync
 };
 extern HighScores high_scores;
+// What this run learned of the file: one that could not be read is never
+// written over.
+struct OwnFile;
+extern OwnFile high_scores_file;
 
 // True when the bytes are a whole high-score file: exactly 92 of them, the
 // magic, version 1, the checksum, four BCD digits in every score, every
@@ -47,10 +51,12 @@ bool take_high_scores_image(const uint8_t* bytes, size_t size);
 void build_high_scores_image(const uint8_t table[high_scores_table_size], uint8_t image[high_scores_file_size]);
 
 // Reads and checks the file at path (empty or null: the file is off) and
-// logs which table the game gets. Never fails the program.
+// logs which table the game gets. Never fails the program. A file that is
+// there but cannot be read is said with the reason, and kept as it is: the
+// game's own table is played with and never written over it.
 void read_high_scores_file(const char* path);
-// Writes the kept table through a temporary file; false (logged, nothing
-// changed) when any step fails.
+// Writes the kept table through a temporary file; false (nothing changed)
+// when any step fails, logged with the reason once for each cause.
 bool write_high_scores_file();
 // Once per host frame, after the WIDE step.
 void sync_high_scores();

@@ -1,6 +1,7 @@
 #include "edition/pause_menu.h"
 
 #include <cstdio>
+#include <string>
 
 #include "edition/edition_flow.h"
 #include "edition/edition_frame.h"
@@ -25,6 +26,11 @@ constexpr int title_row = 76;
 constexpr int first_choice_row = 108;
 constexpr int choice_row_step = 14;
 constexpr int message_row = 186;
+// Why a file could not be written or read: under the message, in as many
+// lines as it takes (at most three) to fit the board's width.
+constexpr int reason_row = 196;
+constexpr int reason_row_step = 9;
+constexpr int reason_lines_max = 3;
 
 }  // namespace
 
@@ -39,6 +45,7 @@ const char* state_message_text(int result, bool load)
     case state_damaged: return "THE STATE CANNOT BE READ";
     case state_not_written: return "THE STATE CANNOT BE WRITTEN";
     case state_other_assets: return "THE STATE IS OF OTHER GAME DATA";
+    case state_unreadable: return "THE STATE CANNOT BE READ";
     default: return nullptr;
     }
 }
@@ -79,9 +86,27 @@ void draw_pause_panel(HostFrame* picture, int cursor)
                                   i == cursor ? pause_cursor_colour : pause_text_colour, choice_texts[i]);
 }
 
-void draw_state_message(HostFrame* picture, const char* text)
+void draw_state_message(HostFrame* picture, const char* text, const char* reason)
 {
     if (text) overlay_draw_centred_text(picture, message_row, 1, pause_text_colour, text);
+    if (!reason) return;
+    // The board's own width, which every WIDE kind presents whole.
+    const int width = host_frame_centre_width;
+    const std::string words = reason;
+    size_t at = 0;
+    for (int line = 0; line < reason_lines_max && at < words.size(); ++line) {
+        // As many whole words as fit; a word wider than the line alone.
+        size_t end = words.size();
+        while (overlay_text_width(words.substr(at, end - at).c_str(), 1) > width) {
+            const size_t space = words.rfind(' ', end - 1);
+            if (space == std::string::npos || space <= at) break;
+            end = space;
+        }
+        overlay_draw_centred_text(picture, reason_row + reason_row_step * line, 1, pause_text_colour,
+                                  words.substr(at, end - at).c_str());
+        at = end;
+        while (at < words.size() && words[at] == ' ') ++at;
+    }
 }
 
 namespace {
@@ -123,12 +148,13 @@ void pause_menu()
 
     int cursor = pause_continue;
     const char* message = nullptr;
+    std::string reason;
     int dumps = 0;
     bool open = true;
     while (open) {
         host_picture = frozen_picture;
         draw_pause_panel(&host_picture, cursor);
-        draw_state_message(&host_picture, message);
+        draw_state_message(&host_picture, message, reason.c_str());
         s.present_picture();
 
         // Keys: Enter accepts, Esc, Backspace and Back go back (a
@@ -190,7 +216,7 @@ void pause_menu()
                 const bool load = cursor == pause_load_state;
                 // The state keeps the game's picture, not the panel.
                 host_picture = frozen_picture;
-                const int result = save_or_load_state_file(load);
+                const int result = save_or_load_state_file(load, &reason);
                 message = state_message_text(result, load);
                 frozen_picture = host_picture;
                 break;

@@ -40,6 +40,9 @@ int pause_cursor_down(int cursor);
 // Every pixel of the picture's 224 rows and used columns greyed, "PAUSE"
 // centred at row 76 at scale 2, the choices centred at rows 108 to 164.
 void draw_pause_panel(HostFrame* picture, int cursor);
-// The message centred at row 186 in white; nothing for none.
-void draw_state_message(HostFrame* picture, const char* text);
+// The message centred at row 186 in white; nothing for none. Under it the
+// reason (why the file could not be written or read; nothing for none or
+// empty), centred in white from row 196, in lines 9 rows apart that break
+// between words to fit the board's 320 columns, at most three.
+void draw_state_message(HostFrame* picture, const char* text, const char* reason = nullptr);
 

@@ -14,7 +14,7 @@
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/video.h"
 #include "runtime/files/file_read.h"
-#include "runtime/files/file_replace.h"
+#include "runtime/files/own_file.h"
 #include "sound/sound_board.h"
 
 namespace {
@@ -29,6 +29,11 @@ static_assert(header_check + 4 == state_header_size);
 
 // The host's sections for the save or load under way.
 StateSections host_state_sections;
+
+// What this run learned of the state file, and why the last save or load
+// could not write or read it.
+OwnFile state_own_file;
+FileFailure last_state_file_failure;
 
 // The buffer of the running system's copy that a load takes before its read
 // pass, kept for the next load (states are all about the same size).
@@ -60,18 +65,22 @@ StateSerializer write_sections(StateSections sections, uint8_t* buffer = nullptr
     return writer;
 }
 
-enum class FileRead { done, missing, not_a_state };
+enum class FileRead { done, missing, unreadable, not_a_state };
 
 // The whole of a regular file of state_header_size to state_file_limit
-// bytes. Missing or unopenable: missing; anything else amiss (not a regular
-// file, a size that cannot be learned or is out of bounds, a short read):
-// not_a_state.
+// bytes. Nothing there: missing; there but not read (no permission, an
+// input/output error): unreadable, with the reason kept; anything else
+// amiss (not a regular file, a size out of bounds): not_a_state.
 FileRead read_state_bytes(const char* path, std::vector<uint8_t>* bytes)
 {
     OutsideFileProblem problem = outside_file_ok;
     size_t length = 0;
-    char* text = read_outside_file(path, state_file_limit, &length, &problem);
-    if (!text) return problem == outside_file_missing ? FileRead::missing : FileRead::not_a_state;
+    char* text = read_own_file(&state_own_file, path, state_file_limit, &length, &problem, &last_state_file_failure);
+    if (!text) {
+        if (problem == outside_file_missing) return FileRead::missing;
+        if (problem == outside_file_unreadable) return FileRead::unreadable;
+        return FileRead::not_a_state;
+    }
     FileRead result = FileRead::not_a_state;
     if (length >= state_header_size) {
         bytes->assign(reinterpret_cast<const uint8_t*>(text), reinterpret_cast<const uint8_t*>(text) + length);
@@ -85,6 +94,7 @@ FileRead read_state_bytes(const char* path, std::vector<uint8_t>* bytes)
 
 int write_state_file(const char* path, uint32_t game_id, StateSections sections)
 {
+    last_state_file_failure = FileFailure{};
     if (!path || !path[0]) return state_not_written;
     StateSerializer writer = write_sections(sections);
     int result = state_not_written;
@@ -101,7 +111,9 @@ int write_state_file(const char* path, uint32_t game_id, StateSections sections)
         put_u32(header + header_content_id, static_cast<uint32_t>(content_id));
         put_u32(header + header_content_id + 4, static_cast<uint32_t>(content_id >> 32));
         put_u32(header + header_check, state_file_check(writer.buffer, writer.size));
-        if (write_file_replacing(path, writer.buffer, static_cast<size_t>(writer.size))) result = state_done;
+        if (write_own_file(&state_own_file, path, writer.buffer, static_cast<size_t>(writer.size),
+                           &last_state_file_failure))
+            result = state_done;
     }
     state_serializer_free(&writer);
     return result;
@@ -151,10 +163,14 @@ int read_state_image(const uint8_t* bytes, uint64_t size, uint32_t game_id, Stat
 
 int read_state_file(const char* path, uint32_t game_id, StateSections sections)
 {
+    last_state_file_failure = FileFailure{};
     if (!path || !path[0]) return state_missing;
     std::vector<uint8_t> bytes;
-    switch (read_state_bytes(path, &bytes)) {
+    const FileRead read = read_state_bytes(path, &bytes);
+    if (read != FileRead::unreadable) last_state_file_failure = FileFailure{};
+    switch (read) {
     case FileRead::missing: return state_missing;
+    case FileRead::unreadable: return state_unreadable;
     case FileRead::not_a_state: return state_not_a_state;
     case FileRead::done: break;
     }
@@ -175,6 +191,11 @@ void serialize_game_state(StateSerializer* serializer)
     video_state_sections(serializer);
     sound_board_state(serializer);
     if (host_state_sections) host_state_sections(serializer);
+}
+
+const FileFailure& state_file_failure()
+{
+    return last_state_file_failure;
 }
 
 bool can_take_game_state()
@@ -211,6 +232,7 @@ const char* state_result_text(int result)
     case state_damaged: return "the saved state is damaged";
     case state_not_written: return "the saved state could not be written";
     case state_other_assets: return "the saved state was taken with other game data (another pack or ROM set)";
+    case state_unreadable: return "the state file cannot be read";
     default: return "?";
     }
 }

@@ -26,6 +26,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/files/file_failure.h"
+
 struct StateSerializer;
 
 // A routine that runs sections through the serializer.
@@ -40,6 +42,7 @@ enum StateResult : int {
     state_damaged = 5,
     state_not_written = 6,
     state_other_assets = 7,
+    state_unreadable = 8,
 };
 
 constexpr uint32_t state_file_version = 2;
@@ -48,13 +51,19 @@ constexpr uint64_t state_file_limit = 67108864;   // 64 MiB
 
 // Writes the sections of the running system to path (through a temporary
 // name and a rename): 0, or 6 when anything fails; the old file then stays.
+// A state file that stands there but could not be read in this run is not
+// written over (6).
 int write_state_file(const char* path, uint32_t game_id, StateSections sections);
-// Reads path into the running system: 0, or 2 to 5 or 7 with nothing
-// changed. In this order: no file 2; no state at all 3; another version or
-// byte order 4; a check that fails 5; another game id 4; saved on other
+// Reads path into the running system: 0, or 2 to 5, 7 or 8 with nothing
+// changed. In this order: no file 2; a file there that cannot be read (no
+// permission, an input/output error) 8; no state at all 3; another version
+// or byte order 4; a check that fails 5; another game id 4; saved on other
 // assets 7; other sections 4; sizes that do not walk the file, or a value
 // an owner refuses, 5.
 int read_state_file(const char* path, uint32_t game_id, StateSections sections);
+// Why the last write_state_file or read_state_file could not write or read
+// the file (results 6 and 8); kind none after any other result.
+const FileFailure& state_file_failure();
 // The same over a state file's bytes already in memory: 3 to 5, 7 or 0.
 int read_state_image(const uint8_t* bytes, uint64_t size, uint32_t game_id, StateSections sections);
 

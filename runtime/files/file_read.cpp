@@ -18,11 +18,13 @@ namespace {
 #if defined(_WIN32)
 // No FIFOs to wait on here: the name is looked at, then a regular file is
 // opened and looked at again.
-std::FILE* open_regular(const char* path, uint64_t max_bytes, OutsideFileProblem* problem, uint64_t* size)
+std::FILE* open_regular(const char* path, uint64_t max_bytes, OutsideFileProblem* problem, uint64_t* size,
+                        FileFailure* failure)
 {
     struct _stat64 status;
     if (_stat64(path, &status) != 0) {
-        *problem = outside_file_missing;
+        *failure = errno_file_failure();
+        *problem = failure->code == ENOENT ? outside_file_missing : outside_file_unreadable;
         return nullptr;
     }
     if ((status.st_mode & _S_IFMT) != _S_IFREG) {
@@ -35,7 +37,8 @@ std::FILE* open_regular(const char* path, uint64_t max_bytes, OutsideFileProblem
     }
     std::FILE* file = std::fopen(path, "rb");
     if (!file) {
-        *problem = outside_file_missing;
+        *failure = errno_file_failure();
+        *problem = failure->code == ENOENT ? outside_file_missing : outside_file_unreadable;
         return nullptr;
     }
     if (_fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
@@ -47,13 +50,24 @@ std::FILE* open_regular(const char* path, uint64_t max_bytes, OutsideFileProblem
     return file;
 }
 #else
-std::FILE* open_regular(const char* path, uint64_t max_bytes, OutsideFileProblem* problem, uint64_t* size)
+// Nothing at the name is a missing file; anything else that stops the
+// looking or the opening (no permission on the file or on a folder on the
+// way, a loop of links, an input/output error) leaves a file that may well
+// be there unread.
+OutsideFileProblem problem_of_failed_look(FileFailure* failure)
+{
+    *failure = errno_file_failure();
+    return failure->code == ENOENT ? outside_file_missing : outside_file_unreadable;
+}
+
+std::FILE* open_regular(const char* path, uint64_t max_bytes, OutsideFileProblem* problem, uint64_t* size,
+                        FileFailure* failure)
 {
     // What the name is, before anything is opened: a FIFO's or a device's
     // open may wait or act.
     struct stat status;
     if (stat(path, &status) != 0) {
-        *problem = outside_file_missing;
+        *problem = problem_of_failed_look(failure);
         return nullptr;
     }
     if (!S_ISREG(status.st_mode)) {
@@ -74,7 +88,7 @@ std::FILE* open_regular(const char* path, uint64_t max_bytes, OutsideFileProblem
     do descriptor = open(path, flags);
     while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) {
-        *problem = outside_file_missing;
+        *problem = problem_of_failed_look(failure);
         return nullptr;
     }
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -97,34 +111,65 @@ std::FILE* open_regular(const char* path, uint64_t max_bytes, OutsideFileProblem
 
 }  // namespace
 
-std::FILE* open_outside_file(const char* path, uint64_t max_bytes, OutsideFileProblem* problem, uint64_t* size)
+namespace {
+
+// The failure that goes with a problem found by the program itself (the
+// system's failures are noted where they happen).
+FileFailure failure_of_problem(OutsideFileProblem problem)
+{
+    FileFailure failure;
+    switch (problem) {
+    case outside_file_not_regular: failure.kind = file_failure_not_regular; break;
+    case outside_file_too_large: failure.kind = file_failure_too_large; break;
+    case outside_file_no_memory: failure = errno_file_failure(ENOMEM); break;
+    case outside_file_missing: failure = errno_file_failure(ENOENT); break;
+    case outside_file_unreadable: failure = errno_file_failure(EIO); break;
+    case outside_file_ok: break;
+    }
+    return failure;
+}
+
+}  // namespace
+
+std::FILE* open_outside_file(const char* path, uint64_t max_bytes, OutsideFileProblem* problem, uint64_t* size,
+                             FileFailure* failure)
 {
     OutsideFileProblem ignored;
     if (!problem) problem = &ignored;
+    FileFailure ignored_failure;
+    if (!failure) failure = &ignored_failure;
     *problem = outside_file_ok;
+    *failure = FileFailure{};
     uint64_t found = 0;
     if (size) *size = 0;
     if (!path || !path[0]) {
         *problem = outside_file_missing;
+        *failure = failure_of_problem(*problem);
         return nullptr;
     }
-    std::FILE* file = open_regular(path, max_bytes, problem, &found);
+    std::FILE* file = open_regular(path, max_bytes, problem, &found, failure);
     if (file && found > max_bytes) {
         std::fclose(file);
         *problem = outside_file_too_large;
+    }
+    if (*problem != outside_file_ok) {
+        if (failure->kind == file_failure_none) *failure = failure_of_problem(*problem);
         return nullptr;
     }
-    if (file && size) *size = found;
+    if (size) *size = found;
     return file;
 }
 
-char* read_outside_file(const char* path, uint64_t max_bytes, size_t* length, OutsideFileProblem* problem)
+char* read_outside_file(const char* path, uint64_t max_bytes, size_t* length, OutsideFileProblem* problem,
+                        FileFailure* failure)
 {
     OutsideFileProblem ignored;
     if (!problem) problem = &ignored;
+    FileFailure ignored_failure;
+    if (!failure) failure = &ignored_failure;
     *length = 0;
     uint64_t size = 0;
-    std::FILE* file = open_outside_file(path, max_bytes, problem, &size);
+    std::FILE* file = open_outside_file(path, max_bytes, problem, &size, failure);
     if (!file) return nullptr;
     // The size found is where the reading starts; a file that changes
     // meanwhile is read to its end, within the bound.
@@ -148,15 +193,20 @@ char* read_outside_file(const char* path, uint64_t max_bytes, size_t* length, Ou
             bytes = larger;
             capacity = static_cast<size_t>(wanted);
         }
+        errno = 0;
         const size_t got = std::fread(bytes + used, 1, capacity - 1 - used, file);
         used += got;
         if (got > 0) continue;
-        if (std::ferror(file)) *problem = outside_file_unreadable;
+        if (std::ferror(file)) {
+            *problem = outside_file_unreadable;
+            *failure = errno_file_failure();
+        }
         break;
     }
     std::fclose(file);
     if (*problem == outside_file_ok && used > limit) *problem = outside_file_too_large;
     if (*problem != outside_file_ok) {
+        if (failure->kind == file_failure_none) *failure = failure_of_problem(*problem);
         std::free(bytes);
         return nullptr;
     }

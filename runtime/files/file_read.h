@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "runtime/files/file_failure.h"
+
 enum OutsideFileProblem : int {
     outside_file_ok = 0,
-    outside_file_missing = 1,      // it does not exist or cannot be opened
+    outside_file_missing = 1,      // nothing stands at the name (or the path is empty)
     outside_file_not_regular = 2,  // a folder, FIFO, device or socket
     outside_file_too_large = 3,    // over the bound of its kind
-    outside_file_unreadable = 4,   // a read failed
+    outside_file_unreadable = 4,   // it stands there but cannot be opened, or a read failed
     outside_file_no_memory = 5,
 };
 
@@ -32,15 +34,20 @@ constexpr uint64_t picture_file_max = uint64_t(16) << 20;        // font.bmp, in
 
 // Opens path for reading when it is a regular file of at most max_bytes
 // (its size in *size when size is not null); otherwise null with the
-// problem. A FIFO or device is refused without being opened for long enough
-// to wait on it.
+// problem, and in *failure (when not null) why, in the system's words where
+// the system refused a step. A FIFO or device is refused without being
+// opened for long enough to wait on it. Only a name at which nothing stands
+// is missing: one that cannot be looked at or opened (no permission, a
+// loop of links, an input/output error) is unreadable.
 std::FILE* open_outside_file(const char* path, uint64_t max_bytes, OutsideFileProblem* problem,
-                             uint64_t* size = nullptr);
+                             uint64_t* size = nullptr, FileFailure* failure = nullptr);
 
 // Reads path whole through open_outside_file into a fresh buffer (std::free
-// it) with a 0 byte after its *length bytes; null with the problem
-// otherwise. A file that grows past max_bytes while it is read is too large.
-char* read_outside_file(const char* path, uint64_t max_bytes, size_t* length, OutsideFileProblem* problem);
+// it) with a 0 byte after its *length bytes; null with the problem (and in
+// *failure why) otherwise. A file that grows past max_bytes while it is
+// read is too large; a read that fails is unreadable.
+char* read_outside_file(const char* path, uint64_t max_bytes, size_t* length, OutsideFileProblem* problem,
+                        FileFailure* failure = nullptr);
 
 // Reads exactly `count` bytes at `position` of an open file into `out`:
 // false when the file cannot give them all (it ends before, or a read or

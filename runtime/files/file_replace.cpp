@@ -1,10 +1,13 @@
 #include "runtime/files/file_replace.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -15,8 +18,6 @@
 #else
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
 #endif
 
 namespace fs = std::filesystem;
@@ -63,41 +64,126 @@ uint64_t process_unique_number()
     return mix_bits(seed + 0x9E3779B97F4A7C15ull * (calls.fetch_add(1) + 1) + (process_number() << 40));
 }
 
+// What stands at the target before it is replaced: whether a file does,
+// and (POSIX) its permissions, owner and group, which the new file takes.
+struct TargetFile {
+    bool there = false;
+    unsigned mode = 0;
+    long long owner = -1;
+    long long group = -1;
+};
+
 #if defined(_WIN32)
-// Folders cannot be renamed over anyway.
-bool target_is_replaceable(const std::string&) { return true; }
+// Folders cannot be renamed over anyway; the new file takes the folder's
+// permissions there.
+bool look_at_target(const std::string&, TargetFile*, FileFailure*) { return true; }
 
 // Making a link needs a privilege there: every link is followed.
-bool link_may_be_followed(const fs::path&) { return true; }
+bool link_may_be_followed(const fs::path&, FileFailure*) { return true; }
+
+bool give_target_likeness(NameHold, const TargetFile&) { return true; }
 #else
-// Only a regular file, or no file yet, is replaced: never a FIFO, a device
-// or a socket that a path given on the command line may name.
-bool target_is_replaceable(const std::string& path)
+// Only a regular file, or no file yet, is replaced: never a folder, a FIFO,
+// a device or a socket that a path given on the command line may name.
+bool look_at_target(const std::string& path, TargetFile* target, FileFailure* failure)
 {
     struct stat status;
-    if (lstat(path.c_str(), &status) != 0) return errno == ENOENT;
-    return S_ISREG(status.st_mode);
+    if (lstat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT) return true;
+        *failure = errno_file_failure();
+        return false;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        *failure = errno_file_failure(EISDIR);
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        failure->kind = file_failure_not_regular;
+        return false;
+    }
+    target->there = true;
+    target->mode = static_cast<unsigned>(status.st_mode & 07777);
+    target->owner = static_cast<long long>(status.st_uid);
+    target->group = static_cast<long long>(status.st_gid);
+    return true;
 }
 
 // The rule the system keeps for links in shared folders such as /tmp
 // (sticky and writable by everyone): such a link is followed only when it
 // belongs to the user who follows it or to the folder's owner, so that
 // another user cannot plant one there that leads a write elsewhere.
-bool link_may_be_followed(const fs::path& link)
+bool link_may_be_followed(const fs::path& link, FileFailure* failure)
 {
     fs::path folder = link.parent_path();
     if (folder.empty()) folder = ".";
     struct stat link_status, folder_status;
-    if (lstat(link.c_str(), &link_status) != 0 || stat(folder.c_str(), &folder_status) != 0) return false;
+    if (lstat(link.c_str(), &link_status) != 0 || stat(folder.c_str(), &folder_status) != 0) {
+        *failure = errno_file_failure();
+        return false;
+    }
     const bool shared_folder = (folder_status.st_mode & S_ISVTX) && (folder_status.st_mode & S_IWOTH);
-    return !shared_folder || link_status.st_uid == geteuid() || link_status.st_uid == folder_status.st_uid;
+    if (!shared_folder || link_status.st_uid == geteuid() || link_status.st_uid == folder_status.st_uid) return true;
+    failure->kind = file_failure_link_refused;
+    return false;
+}
+
+// The replaced file's owner and group where the process may give them (a
+// user who is not root keeps the file as his own, with its group when he
+// belongs to it), then its permissions, which a change of owner may have
+// cut. False (errno set) only when the permissions cannot be given: the
+// file would be open to more than the old one was.
+bool give_target_likeness(NameHold hold, const TargetFile& target)
+{
+    if (!target.there) return true;
+    const int descriptor = static_cast<int>(hold);
+    const uid_t owner = static_cast<uid_t>(target.owner);
+    const gid_t group = static_cast<gid_t>(target.group);
+    if ((owner != geteuid() || group != getegid()) && fchown(descriptor, owner, group) != 0 && errno == EPERM)
+        (void)fchown(descriptor, static_cast<uid_t>(-1), group);
+    return fchmod(descriptor, static_cast<mode_t>(target.mode)) == 0;
 }
 #endif
 
+// The names whose folders this process has looked through for temporary
+// files left behind: each once, and again after a write of it failed. A
+// process forked from this one looks anew.
+struct LookedThrough {
+    std::mutex lock;
+    std::set<std::string> names;
+    uint64_t process = 0;
+};
+
+LookedThrough& looked_through()
+{
+    static LookedThrough looked;
+    return looked;
+}
+
+// True the first time for a name in this process: it then counts as looked
+// through.
+bool first_look_at(const std::string& name)
+{
+    LookedThrough& looked = looked_through();
+    const std::lock_guard<std::mutex> guard(looked.lock);
+    if (looked.process != process_number()) {
+        looked.names.clear();
+        looked.process = process_number();
+    }
+    return looked.names.insert(name).second;
+}
+
+void look_again_at(const std::string& name)
+{
+    LookedThrough& looked = looked_through();
+    const std::lock_guard<std::mutex> guard(looked.lock);
+    looked.names.erase(name);
+}
+
 // Removes the temporary files of path that nobody holds: those of writers
-// that are gone.
+// that are gone. Once for each path in a process.
 void remove_temporaries_left_behind(const std::string& path)
 {
+    if (!first_look_at(path)) return;
     for_each_name_with_unique_part(path, replace_file_suffix,
                                    [](const std::string& name) { remove_file_left_behind(name.c_str()); });
 }
@@ -111,9 +197,15 @@ std::string replace_file_temporary_name(const char* path, uint64_t unique)
     return name_with_unique_part(path, unique, replace_file_suffix);
 }
 
-bool replace_file_written_path(const char* path, std::string* written)
+bool replace_file_written_path(const char* path, std::string* written, FileFailure* failure)
 {
-    if (!path || !path[0]) return false;
+    FileFailure ignored;
+    if (!failure) failure = &ignored;
+    *failure = FileFailure{};
+    if (!path || !path[0]) {
+        *failure = errno_file_failure(ENOENT);
+        return false;
+    }
     fs::path at(path);
     for (int links = 0;; ++links) {
         std::error_code error;
@@ -121,36 +213,67 @@ bool replace_file_written_path(const char* path, std::string* written)
         if (status.type() != fs::file_type::symlink) {
             // Nothing there (a file yet to be made) or a file of any kind:
             // the end of the chain. Any other failure to look is refused.
-            if (error && status.type() != fs::file_type::not_found) return false;
+            if (error && status.type() != fs::file_type::not_found) {
+                *failure = system_file_failure(error);
+                return false;
+            }
             *written = at.string();
             return true;
         }
-        if (links == replace_file_links_max || !link_may_be_followed(at)) return false;
+        if (links == replace_file_links_max) {
+            *failure = errno_file_failure(ELOOP);
+            return false;
+        }
+        if (!link_may_be_followed(at, failure)) return false;
         const fs::path leads_to = fs::read_symlink(at, error);
-        if (error || leads_to.empty()) return false;
+        if (error || leads_to.empty()) {
+            *failure = error ? system_file_failure(error) : errno_file_failure(ENOENT);
+            return false;
+        }
         // A relative link is read from the folder the link stands in.
         at = leads_to.is_absolute() ? leads_to : at.parent_path() / leads_to;
     }
 }
 
-bool write_file_replacing(const char* path, const void* bytes, size_t length)
+bool write_file_replacing(const char* path, const void* bytes, size_t length, FileFailure* failure)
 {
+    FileFailure ignored;
+    if (!failure) failure = &ignored;
+    *failure = FileFailure{};
     std::string target;
-    if (!replace_file_written_path(path, &target) || !target_is_replaceable(target)) return false;
+    TargetFile old;
+    if (!replace_file_written_path(path, &target, failure) || !look_at_target(target, &old, failure)) return false;
     remove_temporaries_left_behind(target);
     // A link's own temporaries, from before writes went through links.
     if (target != path) remove_temporaries_left_behind(path);
 
     std::string temporary;
     NameHold hold = no_hold;
+    // Made no more open than the old file (its permissions are given
+    // exactly before the rename).
+    const unsigned mode = old.there ? (old.mode & 0666u) : 0666u;
     for (int attempt = 0; attempt < replace_file_name_tries && hold == no_hold; ++attempt) {
         temporary = replace_file_temporary_name(target.c_str(), replace_file_unique_number());
-        if (make_held_file(temporary.c_str(), &hold) == name_failed) return false;
+        if (make_held_file(temporary.c_str(), &hold, mode) == name_failed) {
+            *failure = held_name_failure();
+            break;
+        }
     }
-    if (hold == no_hold) return false;
-    const bool written = write_held_file(hold, bytes, length) && flush_held_file(hold) &&
-                         rename_held_file(hold, temporary.c_str(), target.c_str());
-    if (!written) remove_held_file(hold, temporary.c_str());
-    let_go(&hold);
+    bool written = hold != no_hold;
+    if (!written && failure->kind == file_failure_none) failure->kind = file_failure_no_temporary_name;
+    if (written) {
+        written = write_held_file(hold, bytes, length) && flush_held_file(hold) && give_target_likeness(hold, old) &&
+                  rename_held_file(hold, temporary.c_str(), target.c_str());
+        if (!written) {
+            *failure = held_name_failure();
+            remove_held_file(hold, temporary.c_str());
+        }
+        let_go(&hold);
+    }
+    if (!written) {
+        // The next write looks for what this one may have left behind.
+        look_again_at(target);
+        look_again_at(path);
+    }
     return written;
 }

@@ -7,9 +7,16 @@
 // rename wins.
 //
 // A temporary file is held by its writer until it is renamed or removed
-// (runtime/files/held_names.h): each write first removes the temporary
-// files of its target that writers which are gone (killed in the middle of
-// a write) left behind, and never one that a live writer holds.
+// (runtime/files/held_names.h): the first write of a target in a process
+// (and the next one after a write of it failed) removes the temporary files
+// of that target that writers which are gone (killed in the middle of a
+// write) left behind, and never one that a live writer holds. Later writes
+// do not list the folder again: one that holds many files would make every
+// write slow.
+//
+// The new file takes the old one's mode (and, where the process may give
+// it, its owner and group), so that a private file stays private; a file
+// made new takes the process's file mode mask as any new file does.
 //
 // A path that is a symbolic link is written through: the file the link
 // names (followed link by link, at most replace_file_links_max of them) is
@@ -19,6 +26,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "runtime/files/file_failure.h"
 
 // The temporary names end with this: path + "." + a unique part + ".tmp".
 constexpr const char* replace_file_suffix = ".tmp";
@@ -38,14 +47,18 @@ std::string replace_file_temporary_name(const char* path, uint64_t unique);
 
 // The file a write of path replaces: path itself, or the end of the chain
 // of links that starts there. False for a chain longer than
-// replace_file_links_max (a loop included), a link that cannot be read,
-// and (POSIX) a link that the system itself would not follow: one in a
-// folder that everyone may write to and only owners may delete from
-// (sticky), owned by neither this process's user nor the folder's owner.
-bool replace_file_written_path(const char* path, std::string* written);
+// replace_file_links_max (a loop included: the system's "too many levels
+// of symbolic links"), a link that cannot be read, and (POSIX) a link that
+// the system itself would not follow: one in a folder that everyone may
+// write to and only owners may delete from (sticky), owned by neither this
+// process's user nor the folder's owner. *failure (when not null) then says
+// why.
+bool replace_file_written_path(const char* path, std::string* written, FileFailure* failure = nullptr);
 
 // Writes length bytes to the file that path names (through its links)
 // through a temporary file. False when any step fails, or when that file is
 // something other than a regular file (a folder, FIFO or device is never
-// replaced); the temporary file is then removed and the file is untouched.
-bool write_file_replacing(const char* path, const void* bytes, size_t length);
+// replaced); the temporary file is then removed and the file is untouched,
+// and *failure (when not null) says why: the failing step's error, or the
+// refusal.
+bool write_file_replacing(const char* path, const void* bytes, size_t length, FileFailure* failure = nullptr);

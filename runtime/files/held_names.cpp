@@ -86,7 +86,7 @@ bool delete_through(HANDLE handle)
 
 // Opened without FILE_SHARE_DELETE: while this handle is open nobody else
 // can delete or rename the file. DELETE access lets the handle rename it.
-MadeName make_held_file(const char* path, NameHold* hold)
+MadeName make_held_file(const char* path, NameHold* hold, unsigned /*mode*/)
 {
     *hold = no_hold;
     const HANDLE file = CreateFileA(path, GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
@@ -95,7 +95,10 @@ MadeName make_held_file(const char* path, NameHold* hold)
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS || error == ERROR_SHARING_VIOLATION)
             return name_taken;
-        return error == ERROR_ACCESS_DENIED && something_stands_at(path) ? name_taken : name_failed;
+        if (error == ERROR_ACCESS_DENIED && something_stands_at(path)) return name_taken;
+        // The caller's reason is the failed making's.
+        SetLastError(error);
+        return name_failed;
     }
     *hold = reinterpret_cast<NameHold>(file);
     return name_made;
@@ -245,14 +248,14 @@ int take_left_behind(const char* path, int flags, bool folder)
 
 }  // namespace
 
-MadeName make_held_file(const char* path, NameHold* hold)
+MadeName make_held_file(const char* path, NameHold* hold, unsigned mode)
 {
     *hold = no_hold;
     // O_EXCL: a name that exists in any form, a link or a folder included,
     // is not opened.
     int descriptor;
     do {
-        descriptor = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        descriptor = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode & 07777));
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) return errno == EEXIST ? name_taken : name_failed;
     const MadeName made = hold_new_name(path, descriptor);

@@ -53,8 +53,9 @@ void for_each_name_with_unique_part(const std::string& base, const char* suffix,
                                     const std::function<void(const std::string&)>& visit);
 
 // Makes a new regular file at path (never through a link or over anything
-// that stands there) open for writing, and holds it.
-MadeName make_held_file(const char* path, NameHold* hold);
+// that stands there) open for writing, and holds it. POSIX: with the
+// permissions of mode less the process's file mode mask.
+MadeName make_held_file(const char* path, NameHold* hold, unsigned mode = 0666);
 // Writes the bytes whole to a held file; false on any failure.
 bool write_held_file(NameHold hold, const void* bytes, size_t length);
 // Flushes a held file's data to the disk.

@@ -10,12 +10,13 @@
 #include "runtime/host/line_pieces.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/files/file_read.h"
-#include "runtime/files/file_replace.h"
+#include "runtime/files/own_file.h"
 
 const char* const control_names[control_count] = {"up", "down", "left", "right", "attack", "jump", "start"};
 
 ControlBinding control_bindings[control_player_count][control_count];
 char controls_path[controls_path_size];
+OwnFile controls_file;
 bool start_held[control_player_count];
 
 namespace {
@@ -244,15 +245,24 @@ void read_controls_file_named(const char* path, const ControlNameSource& names)
     names_in_use = names;
     names_given = true;
     std::snprintf(controls_path, sizeof controls_path, "%s", path ? path : "");
+    // A new run of the file: nothing learned of it yet.
+    forget_own_file(&controls_file);
     if (!controls_path[0]) return;
     size_t used = 0;
     OutsideFileProblem problem = outside_file_ok;
-    char* text = read_outside_file(controls_path, controls_file_max, &used, &problem);
+    FileFailure failure;
+    char* text = read_own_file(&controls_file, controls_path, controls_file_max, &used, &problem, &failure);
     if (!text) {
         // A missing file is written with the defaults; one that is there but
-        // refused is left as it is and said on the log.
-        if (problem == outside_file_missing) write_controls_file();
-        else log_printf("%s %s; the default controls are used\n", controls_path, outside_file_problem_text(problem));
+        // refused is left as it is and said on the log (one that cannot be
+        // read is not written over in this run).
+        if (problem == outside_file_missing)
+            write_controls_file();
+        else if (problem == outside_file_unreadable)
+            log_printf("%s cannot be read: %s; the default controls are used\n", controls_path,
+                       file_failure_text(failure).c_str());
+        else
+            log_printf("%s %s; the default controls are used\n", controls_path, outside_file_problem_text(problem));
         return;
     }
     read_controls_text(text, used, names);
@@ -306,7 +316,11 @@ bool write_controls_file()
     static char text[32768];
     int length = format_controls_text(text, sizeof text, names_in_use);
     if (length < 0) return false;
-    return write_file_replacing(controls_path, text, static_cast<size_t>(length));
+    FileFailure failure;
+    if (write_own_file(&controls_file, controls_path, text, static_cast<size_t>(length), &failure)) return true;
+    if (own_file_failure_is_news(&controls_file, failure))
+        log_printf("The controls file %s cannot be written: %s\n", controls_path, file_failure_text(failure).c_str());
+    return false;
 }
 
 void bind_key_control(int player, int control, int32_t scancode)

@@ -71,11 +71,16 @@ struct ControlNameSource {
 // Where the bindings are written; empty: nowhere (a scripted run).
 constexpr size_t controls_path_size = 1024;
 extern char controls_path[controls_path_size];
+// What this run learned of the file at controls_path: one that could not be
+// read is never written over.
+struct OwnFile;
+extern OwnFile controls_file;
 
 // Resets all bindings to the defaults, remembers the path and the names,
-// and reads the file; a file that does not open is written with the
-// defaults, one that is no regular file or over controls_file_max is said on
-// the log and left alone. An empty path reads and writes nothing.
+// and reads the file; a missing file is written with the defaults, one that
+// cannot be read (said on the log with the reason) is left as it is for the
+// rest of the run, one that is no regular file or over controls_file_max is
+// said on the log and left alone. An empty path reads and writes nothing.
 void read_controls_file_named(const char* path, const ControlNameSource& names);
 // Resets all bindings to the defaults and reads a file's text from memory
 // (lines as the file reader takes them).
@@ -86,7 +91,8 @@ void parse_control_line(int player, const char* line, const ControlNameSource& n
 // does not fit (size counts the terminating zero).
 int format_controls_text(char* out, size_t size, const ControlNameSource& names);
 // Writes the bindings to controls_path (nothing when it is empty or no
-// names were given yet); false when the file cannot be written.
+// names were given yet); false when the file cannot be written, which is
+// said on the log with the reason, once for each cause.
 bool write_controls_file();
 
 // Capture results; both rewrite the file. Values out of range (no key, no

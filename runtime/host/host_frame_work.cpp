@@ -1,6 +1,7 @@
 #include "runtime/host/host_frame_work.h"
 
 #include <cstdio>
+#include <string>
 
 #include "edition/edition_frame.h"
 #include "runtime/board/state_serializer.h"
@@ -169,16 +170,21 @@ static void take_inputs()
     host_menu_presses = 0;
 }
 
-int save_or_load_state_file(bool load)
+int save_or_load_state_file(bool load, std::string* reason)
 {
     const HostFrameServices& s = host_services;
     const unsigned long long frame = board.board_frame;
     const char* path = host_options.state_path;
     const int result = load ? s.load_game_state(path, serialize_host_sections)
                             : s.save_game_state(path, serialize_host_sections);
+    // Why the file could not be written or read, in the system's words.
+    const std::string why = result == state_not_written || result == state_unreadable
+                                ? file_failure_text(state_file_failure())
+                                : std::string();
+    if (reason) *reason = why;
     if (result != state_done) {
-        log_printf("State: %s %s at frame %llu: %s\n", load ? "not loaded from" : "not saved in", path, frame,
-                   s.state_result_text(result));
+        log_printf("State: %s %s at frame %llu: %s%s%s\n", load ? "not loaded from" : "not saved in", path, frame,
+                   s.state_result_text(result), why.empty() ? "" : ": ", why.c_str());
     } else if (load) {
         log_printf("State: loaded from %s at frame %llu: the game at its frame %llu\n", path, frame,
                    static_cast<unsigned long long>(board.board_frame));

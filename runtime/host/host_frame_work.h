@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct Script;
 struct StateSerializer;
@@ -91,8 +92,9 @@ bool frame_in_video_dumps(uint64_t frame);
 // Saves (load false) or loads the state file of --state through the
 // services' save_game_state or load_game_state with the host's sections,
 // and logs the outcome; a load that succeeded drops the queued audio and
-// restarts the pacing. The StateResult.
-int save_or_load_state_file(bool load);
+// restarts the pacing. The StateResult; in *reason (when not null) why the
+// file could not be written or read (empty for other results).
+int save_or_load_state_file(bool load, std::string* reason = nullptr);
 
 // One host frame; returns the new present_next_frame.
 uint8_t run_host_frame();

@@ -38,6 +38,11 @@ extern Settings settings;
 constexpr size_t settings_path_size = 1024;
 extern char settings_path[settings_path_size];
 
+// What this run learned of the file at settings_path: one that could not
+// be read is never written over.
+struct OwnFile;
+extern OwnFile settings_file;
+
 // Start-up clears this for a scripted run (script, hashes, dumps, actions)
 // without --settings: such a run never writes the file.
 extern bool settings_file_writable;
@@ -55,11 +60,13 @@ const char* pixels_name(int pixels);          // "sharp", "smooth", "bilinear", 
 const char* wide_name(int wide);              // "off", "16:9", "20:9", "16:10", "auto"
 const char* difficulty_name(int difficulty);  // "easy", "normal", "difficult", "very difficult"
 
-// Reads settings_path into settings; a missing file changes nothing.
+// Reads settings_path into settings; a missing file changes nothing, and
+// one that cannot be read changes nothing and is then never written over
+// in this run.
 void read_settings_file();
 // Reads a file into a record; false (the record unchanged) when it does not
 // open, or is no regular file or over settings_file_max (said on the log
-// with its name).
+// with its name, and why it cannot be read).
 bool read_settings_path(const char* path, Settings* into);
 // Reads the text of a settings file from memory, line by line as the file
 // reader does (lines of at most 127 characters, longer ones in pieces; a
@@ -81,7 +88,9 @@ bool write_settings_path(const char* path, const Settings& from);
 // The host frame's settings step: when settings_changed is set, clears it,
 // applies the window settings and writes the file, unless the run may not
 // write it, settings_path is empty or a LAN game runs. Writing with the
-// field full_screen 0 clears launcher_full_screen.
+// field full_screen 0 clears launcher_full_screen. A write that fails (or
+// is refused, for a file that could not be read) is said on the log with
+// the reason, once for each cause.
 void settings_write_step(bool lan_game_running);
 
 // What apply_window_settings last applied: window_scale, full_screen and

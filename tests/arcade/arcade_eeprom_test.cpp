@@ -248,7 +248,8 @@ TEST_F(EepromFile, AFailedSaveKeepsTheFileAndIsTriedAgain)
         testing::internal::CaptureStderr();
         save_eeprom_file();
         save_eeprom_file();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "EEPROM: " + path + " cannot be written\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "EEPROM: " + path + " cannot be written: Every temporary name beside it is taken\n");
         EXPECT_EQ(eeprom_changed, 1);
         EXPECT_EQ(read_file(path), image);
     }

@@ -282,7 +282,8 @@ TEST_F(HighScoreFile, AFailedWriteIsLoggedKeepsTheOldFileAndTheNextChangeWritesA
         testing::internal::CaptureStderr();
         main_frame(2);
         main_frame(2);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "High scores: " + path + " cannot be written\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "High scores: " + path + " cannot be written: Every temporary name beside it is taken\n");
         EXPECT_EQ(read_bytes(path), old_file);
     }
     set_ram_table(second);

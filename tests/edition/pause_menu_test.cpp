@@ -44,13 +44,14 @@ TEST(PauseMenu, StateResultsHaveTheirPanelTexts)
         {5, "THE STATE CANNOT BE READ", "THE STATE CANNOT BE READ"},
         {6, "THE STATE CANNOT BE WRITTEN", "THE STATE CANNOT BE WRITTEN"},
         {7, "THE STATE IS OF OTHER GAME DATA", "THE STATE IS OF OTHER GAME DATA"},
+        {8, "THE STATE CANNOT BE READ", "THE STATE CANNOT BE READ"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
         EXPECT_STREQ(state_message_text(c.result, false), c.saving);
         EXPECT_STREQ(state_message_text(c.result, true), c.loading);
     }
-    for (int other : {8, -1, 1000})
+    for (int other : {9, -1, 1000})
         for (bool load : {false, true}) EXPECT_EQ(state_message_text(other, load), nullptr) << other;
 }
 
@@ -148,6 +149,47 @@ TEST_F(PausePanel, TheMessageIsWhiteAtRow186)
     EXPECT_EQ(first_in_row(186, 0xFFFFFF), 112);
     EXPECT_EQ(count_in_row(193, 0xFFFFFF), 80);
     EXPECT_EQ(count_in_row(194, 0xFFFFFF), 0);
+}
+
+// Why the file could not be written or read: under the message from row
+// 196, white, in lines 9 rows apart, broken between words to fit the
+// board's 320 columns (40 letters), at most three lines.
+TEST_F(PausePanel, TheReasonBreaksBetweenWordsIntoAtMostThreeLines)
+{
+    std::string ten_words, thirty_words;
+    for (int i = 0; i < 30; ++i) (i < 10 ? ten_words : thirty_words) += std::string(i % 10 ? " " : "") + "ABCD";
+    thirty_words = ten_words + " " + thirty_words;
+    struct Case {
+        const char* name;
+        std::string reason;
+        int pixels[4];   // white pixels in rows 196, 205, 214 and 223
+        int first_x;     // of the first line
+    };
+    const Case cases[] = {
+        // 16 letters, 136 wide: x (408 - 136) / 2 - 48.
+        {"one short line", "Permission denied", {128, 0, 0, 0}, 88},
+        // Eight words (39 characters, 312 wide) fit a line, nine (44) do not.
+        {"ten words", ten_words, {256, 64, 0, 0}, 0},
+        {"thirty words: the last six left out", thirty_words, {256, 256, 256, 0}, 0},
+        // A word wider than the line stands alone on its line.
+        {"a word wider than the line", std::string(45, 'W') + " AB", {360, 16, 0, 0}, -24},
+        {"none", "", {0, 0, 0, 0}, 9999},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (uint32_t& p : frame->pixels) p = 0;
+        draw_state_message(frame.get(), nullptr, c.reason.c_str());
+        for (int line = 0; line < 4; ++line) {
+            const int y = 196 + 9 * line;
+            EXPECT_EQ(count_in_row(y, 0xFFFFFF), c.pixels[line]) << y;
+            if (y + 7 < host_frame_rows) {
+                EXPECT_EQ(count_in_row(y + 7, 0xFFFFFF), c.pixels[line]) << y + 7;
+            }
+            EXPECT_EQ(count_in_row(y - 1, 0xFFFFFF), 0) << y - 1;
+        }
+        EXPECT_EQ(first_in_row(196, 0xFFFFFF), c.first_x);
+        EXPECT_EQ(count_in_row(186, 0xFFFFFF), 0) << "no message";
+    }
 }
 
 // The controllers as the menu reads them: one entry per read (the last
@@ -403,6 +445,47 @@ TEST_F(PauseStates, AStateWithEveryEditionSectionLoadsWhole)
     };
     EXPECT_EQ(run_fake_program(program), 0);
     EXPECT_TRUE(loaded);
+}
+
+// SAVE STATE where the state file cannot be written (its name is a link in
+// a loop): the page shows the result and under it the system's reason, and
+// the log names the file and the reason.
+TEST_F(PauseStates, ASaveThatFailsShowsWhyOnThePage)
+{
+    const std::string path = host_options.state_path;
+    std::filesystem::create_symlink("other.state", path);
+    std::filesystem::create_symlink("pause.state", temp / "other.state");
+    static HostFrame shown;
+    host_services.present_picture = [] { shown = host_picture; };
+    KeptOverlayLetters letters;
+    FakeProgram program;
+    program.frames = 40;
+    std::string log;
+    program.on_host_frame = [&] {
+        if (board.board_frame != 35) return;
+        ASSERT_TRUE(can_take_game_state());
+        // The program's start has loaded its letters: full blocks now.
+        letters.solid();
+        testing::internal::CaptureStderr();
+        pause_with_actions({"down", "accept", "back"});
+        log = testing::internal::GetCapturedStderr();
+    };
+    EXPECT_EQ(run_fake_program(program), 0);
+    EXPECT_EQ(log, "State: not saved in " + path +
+                       " at frame 35: the saved state could not be written: Too many levels of symbolic links\n");
+    // Every letter a full block, nothing else white under the grey veil:
+    // "THE STATE CANNOT BE WRITTEN", 23 letters; "TOO MANY LEVELS OF
+    // SYMBOLIC LINKS", 28.
+    const auto white_in_row = [](int y) {
+        int n = 0;
+        for (int x = 0; x < host_frame_stride; ++x) n += shown.pixels[y * host_frame_stride + x] == 0xFFFFFF;
+        return n;
+    };
+    EXPECT_EQ(white_in_row(186), 23 * 8);
+    EXPECT_EQ(white_in_row(196), 28 * 8);
+    EXPECT_EQ(white_in_row(203), 28 * 8);
+    EXPECT_EQ(white_in_row(205), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
 }
 
 // Away from the main wait point the menu saves nothing and changes

@@ -469,9 +469,10 @@ TEST_F(StateFileTest, ResultTexts)
                            "the saved state is of another version of the game",
                            "the saved state is damaged",
                            "the saved state could not be written",
-                           "the saved state was taken with other game data (another pack or ROM set)"};
-    for (int result = 0; result <= 7; ++result) EXPECT_STREQ(state_result_text(result), texts[result]);
-    EXPECT_STREQ(state_result_text(8), "?");
+                           "the saved state was taken with other game data (another pack or ROM set)",
+                           "the state file cannot be read"};
+    for (int result = 0; result <= 8; ++result) EXPECT_STREQ(state_result_text(result), texts[result]);
+    EXPECT_STREQ(state_result_text(9), "?");
     EXPECT_STREQ(state_result_text(-1), "?");
 }
 

@@ -130,7 +130,9 @@ TEST(FileReplace, EveryNameTakenFailsAndLeavesTheTargetWhole)
     const std::string folder = replace_file_temporary_name(target.c_str(), 9);
     fs::create_directory(folder);
     const PlannedNames planned({9});
-    EXPECT_FALSE(write_file_replacing(target.c_str(), "new", 3));
+    FileFailure failure;
+    EXPECT_FALSE(write_file_replacing(target.c_str(), "new", 3, &failure));
+    EXPECT_EQ(file_failure_text(failure), "Every temporary name beside it is taken");
     EXPECT_EQ(planned_next, size_t(replace_file_name_tries));
     EXPECT_EQ(read_text(target), "old");
     EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"quorbles.assets", fs::path(folder).filename().string()}));
@@ -150,25 +152,30 @@ void make_device(const fs::path& path)
     }
 }
 
-TEST(FileReplace, FailuresLeaveNoTemporaryFile)
+// Each failure says why: the system's words for the failing step's error,
+// or the writer's own refusal.
+TEST(FileReplace, FailuresLeaveNoTemporaryFileAndSayWhy)
 {
     TempFolder temp;
     struct Case {
         const char* name;
         std::string path;
+        const char* reason;
     } cases[] = {
-        {"no such folder", temp / "missing/x.bin"},
-        {"a folder at the target", temp / "taken"},
-        {"a FIFO at the target", temp / "fifo"},
-        {"a device at the target", temp / "dev/null"},
-        {"an empty path", ""},
+        {"no such folder", temp / "missing/x.bin", "No such file or directory"},
+        {"a folder at the target", temp / "taken", "Is a directory"},
+        {"a FIFO at the target", temp / "fifo", "It is not a regular file"},
+        {"a device at the target", temp / "dev/null", "It is not a regular file"},
+        {"an empty path", "", "No such file or directory"},
     };
     fs::create_directory(temp / "taken");
     ASSERT_EQ(mkfifo((temp / "fifo").c_str(), 0600), 0);
     make_device(temp.path / "dev/null");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(write_file_replacing(c.path.c_str(), "abc", 3));
+        FileFailure failure;
+        EXPECT_FALSE(write_file_replacing(c.path.c_str(), "abc", 3, &failure));
+        EXPECT_EQ(file_failure_text(failure), c.reason);
         EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"dev", "fifo", "taken"}));
         EXPECT_EQ(names_in(temp.path / "dev"), std::vector<std::string>{"null"});
         EXPECT_TRUE(fs::is_empty(temp / "taken"));
@@ -295,7 +302,8 @@ TEST_F(TargetAndAnother, TheNextWriteRemovesTheTemporariesNobodyHolds)
 
 // A writer in another process, caught in the middle of its write: while it
 // lives (stopped there) its temporary file survives another write of the
-// file; once it is killed, the next write removes it.
+// file; once it is killed, the next run's first write of the file (a
+// process of its own) removes it.
 TEST(FileReplace, AKilledWritersTemporaryGoesWithTheNextWrite)
 {
     TempFolder temp;
@@ -346,9 +354,53 @@ TEST(FileReplace, AKilledWritersTemporaryGoesWithTheNextWrite)
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     EXPECT_TRUE(fs::is_regular_file(caught));
 
-    ASSERT_TRUE(write_file_replacing(target.c_str(), "newer", 5));
+    const pid_t next_run = fork();
+    ASSERT_GE(next_run, 0);
+    if (next_run == 0) _exit(write_file_replacing(target.c_str(), "newer", 5) ? 0 : 1);
+    ASSERT_EQ(waitpid(next_run, &status, 0), next_run);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(read_text(target), "newer");
     EXPECT_EQ(names_in(temp.path), std::vector<std::string>{"game.state"});
+}
+
+// The folder is listed for a target's temporaries at its first write in a
+// process, and again after a write of it failed; not at every write (a
+// folder of many files would make each one slow). A process of its own (the
+// next run) looks anew.
+TEST_F(TargetAndAnother, TemporariesAreLookedForOnceATargetAndAgainAfterAFailedWrite)
+{
+    const std::string first = replace_file_temporary_name(target.c_str(), 0x1111);
+    const std::string second = replace_file_temporary_name(target.c_str(), 0x2222);
+    const std::string third = replace_file_temporary_name(target.c_str(), 0x3333);
+    write_text(first, "left");
+    ASSERT_TRUE(write_file_replacing(target.c_str(), "one", 3));
+    EXPECT_FALSE(fs::exists(first)) << "the first write did not look";
+
+    write_text(second, "left");
+    ASSERT_TRUE(write_file_replacing(target.c_str(), "two", 3));
+    EXPECT_TRUE(fs::exists(second)) << "a later write listed the folder again";
+
+    {
+        const std::string taken = replace_file_temporary_name(target.c_str(), 0x7777);
+        fs::create_directory(taken);
+        const PlannedNames planned({0x7777});
+        EXPECT_FALSE(write_file_replacing(target.c_str(), "three", 5));
+        fs::remove(taken);
+    }
+    EXPECT_TRUE(fs::exists(second));
+    ASSERT_TRUE(write_file_replacing(target.c_str(), "four", 4));
+    EXPECT_FALSE(fs::exists(second)) << "the write after a failed one did not look";
+
+    write_text(third, "left");
+    const pid_t next_run = fork();
+    ASSERT_GE(next_run, 0);
+    if (next_run == 0) _exit(write_file_replacing(target.c_str(), "five", 4) ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(next_run, &status, 0), next_run);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(fs::exists(third)) << "another process did not look";
+    EXPECT_EQ(read_text(target), "five");
+    EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"elsewhere.txt", "quorbles.ini"}));
 }
 
 // --- Links at the path ---------------------------------------------------
@@ -396,6 +448,7 @@ TEST(FileReplace, ALinkIsWrittenThroughAndStaysALink)
         std::vector<Made> made;
         const char* path;     // written through
         const char* written;  // the file that must then hold the new bytes; null: refused
+        const char* reason = "";  // why it was refused
     } cases[] = {
         {"a relative link beside its file", {{'f', "real.ini"}, {'l', "quorbles.ini", "real.ini"}}, "quorbles.ini",
          "real.ini"},
@@ -407,12 +460,17 @@ TEST(FileReplace, ALinkIsWrittenThroughAndStaysALink)
         {"a link to a file not yet made", {{'d', "synced"}, {'l', "own/game.state", "@/synced/game.state"}},
          "own/game.state", "synced/game.state"},
         {"a chain of as many links as are followed", chain_of(replace_file_links_max), "l1", "end"},
-        {"a chain of one link more", chain_of(replace_file_links_max + 1), "l1", nullptr},
-        {"a loop", {{'l', "a", "b"}, {'l', "b", "a"}}, "a", nullptr},
-        {"a link into a missing folder", {{'l', "quorbles.ini", "missing/quorbles.ini"}}, "quorbles.ini", nullptr},
-        {"a link to a folder", {{'d', "folder"}, {'l', "quorbles.ini", "folder"}}, "quorbles.ini", nullptr},
-        {"a link to a FIFO", {{'p', "fifo"}, {'l', "quorbles.ini", "fifo"}}, "quorbles.ini", nullptr},
-        {"a link to a device", {{'c', "dev/null"}, {'l', "quorbles.ini", "dev/null"}}, "quorbles.ini", nullptr},
+        {"a chain of one link more", chain_of(replace_file_links_max + 1), "l1", nullptr,
+         "Too many levels of symbolic links"},
+        {"a loop", {{'l', "a", "b"}, {'l', "b", "a"}}, "a", nullptr, "Too many levels of symbolic links"},
+        {"a link into a missing folder", {{'l', "quorbles.ini", "missing/quorbles.ini"}}, "quorbles.ini", nullptr,
+         "No such file or directory"},
+        {"a link to a folder", {{'d', "folder"}, {'l', "quorbles.ini", "folder"}}, "quorbles.ini", nullptr,
+         "Is a directory"},
+        {"a link to a FIFO", {{'p', "fifo"}, {'l', "quorbles.ini", "fifo"}}, "quorbles.ini", nullptr,
+         "It is not a regular file"},
+        {"a link to a device", {{'c', "dev/null"}, {'l', "quorbles.ini", "dev/null"}}, "quorbles.ini", nullptr,
+         "It is not a regular file"},
     };
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -429,7 +487,9 @@ TEST(FileReplace, ALinkIsWrittenThroughAndStaysALink)
             if (m.kind == 'l') fs::create_symlink(m.to[0] == '@' ? temp.path.string() + m.to.substr(1) : m.to, at);
         }
         std::map<fs::path, std::string> expected = entries_under(temp.path);
-        EXPECT_EQ(write_file_replacing((temp / c.path).c_str(), "new", 3), c.written != nullptr);
+        FileFailure failure;
+        EXPECT_EQ(write_file_replacing((temp / c.path).c_str(), "new", 3, &failure), c.written != nullptr);
+        EXPECT_EQ(file_failure_text(failure), c.reason);
         // The one file written (made when it was not there), every link and
         // every other entry as it was, and nothing more.
         if (c.written) expected[temp.path / c.written] = "file: new";
@@ -493,7 +553,10 @@ TEST(FileReplace, AStrangersLinkInASharedFolderIsNotFollowed)
         const fs::path link = shared / "quorbles.ini";
         fs::create_symlink(file, link);
         ASSERT_EQ(lchown(link.c_str(), c.link_owner, 0), 0);
-        EXPECT_EQ(write_file_replacing(link.c_str(), "new", 3), c.followed);
+        FileFailure failure;
+        EXPECT_EQ(write_file_replacing(link.c_str(), "new", 3, &failure), c.followed);
+        EXPECT_EQ(file_failure_text(failure),
+                  c.followed ? "" : "It is another user's link in a folder shared by everyone");
         EXPECT_EQ(read_text(file), c.followed ? "new" : "old");
         EXPECT_TRUE(fs::is_symlink(link));
         EXPECT_EQ(names_in(shared), std::vector<std::string>{"quorbles.ini"});

@@ -174,29 +174,39 @@ TEST(OutsideFileRead, ProblemsAndAFileAtItsBound)
     const std::string link = temp / "link";
     ASSERT_EQ(symlink(at_bound.c_str(), link.c_str()), 0);
     ASSERT_TRUE(make_odd_file(odd_fifo, temp / "fifo", 0));
+    // Names that lead to no file: a loop of links, and a file taken for a
+    // folder.
+    ASSERT_EQ(symlink("loop_b", (temp / "loop_a").c_str()), 0);
+    ASSERT_EQ(symlink("loop_a", (temp / "loop_b").c_str()), 0);
 
     struct Case {
         std::string path;
         uint64_t bound;
         OutsideFileProblem problem;
         const char* text;
+        const char* reason;   // why, in the system's words where it refused
     } cases[] = {
-        {at_bound, 4, outside_file_ok, ""},
-        {link, 4, outside_file_ok, ""},
-        {at_bound, 3, outside_file_too_large, "is too large"},
-        {temp / "none", 4, outside_file_missing, "cannot be read"},
-        {temp.path.string(), 4, outside_file_not_regular, "is not a regular file"},
-        {temp / "fifo", 4, outside_file_not_regular, "is not a regular file"},
-        {"/dev/null", 4, outside_file_not_regular, "is not a regular file"},
-        {"", 4, outside_file_missing, "cannot be read"},
+        {at_bound, 4, outside_file_ok, "", ""},
+        {link, 4, outside_file_ok, "", ""},
+        {at_bound, 3, outside_file_too_large, "is too large", "It is too large"},
+        {temp / "none", 4, outside_file_missing, "cannot be read", "No such file or directory"},
+        {temp / "none/at/all", 4, outside_file_missing, "cannot be read", "No such file or directory"},
+        {temp.path.string(), 4, outside_file_not_regular, "is not a regular file", "It is not a regular file"},
+        {temp / "fifo", 4, outside_file_not_regular, "is not a regular file", "It is not a regular file"},
+        {"/dev/null", 4, outside_file_not_regular, "is not a regular file", "It is not a regular file"},
+        {"", 4, outside_file_missing, "cannot be read", "No such file or directory"},
+        {temp / "loop_a", 4, outside_file_unreadable, "cannot be read", "Too many levels of symbolic links"},
+        {temp / "four/x", 4, outside_file_unreadable, "cannot be read", "Not a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         size_t length = 99;
         OutsideFileProblem problem = outside_file_unreadable;
-        char* bytes = read_outside_file(c.path.c_str(), c.bound, &length, &problem);
+        FileFailure failure;
+        char* bytes = read_outside_file(c.path.c_str(), c.bound, &length, &problem, &failure);
         EXPECT_EQ(problem, c.problem);
         EXPECT_STREQ(outside_file_problem_text(problem), c.text);
+        EXPECT_EQ(file_failure_text(failure), c.reason);
         if (c.problem == outside_file_ok) {
             ASSERT_NE(bytes, nullptr);
             EXPECT_EQ(std::string(bytes, length), "abcd");

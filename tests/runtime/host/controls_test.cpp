@@ -138,13 +138,18 @@ TEST_F(ControlsFile, EmptyPathReadsAndWritesNothing)
     fs::current_path(fs::temp_directory_path());
 }
 
-TEST_F(ControlsFile, UnwritableFileIsSilentlyNotWritten)
+// A file that cannot be written is not written, and the log says why once
+// (the defaults' write at the reading, then a capture's, for one cause).
+TEST_F(ControlsFile, UnwritableFileIsNotWrittenAndSaysWhyOnce)
 {
     fs::path missing = folder / "no folder" / "controls.ini";
+    testing::internal::CaptureStderr();
     read_controls_file(missing.string().c_str());
     EXPECT_FALSE(fs::exists(missing));
     expect_binding(1, control_up, {21, 0, 11, -1, -1}, "player 2 up defaults");
     EXPECT_FALSE(write_controls_file());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "The controls file " + missing.string() + " cannot be written: No such file or directory\n");
 }
 
 TEST_F(ControlsFile, LinesOfAFile)

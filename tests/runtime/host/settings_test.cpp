@@ -7,10 +7,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "runtime/files/own_file.h"
 #include "runtime/host/settings.h"
 #include "tests/kit/taken_temporary_names.h"
 
@@ -125,6 +130,7 @@ struct SettingsTest : ::testing::Test {
         fs::create_directories(folder);
         settings = default_settings();
         settings_path[0] = 0;
+        forget_own_file(&settings_file);
         settings_file_writable = true;
         launcher_full_screen = false;
         current = this;
@@ -428,6 +434,89 @@ TEST_F(SettingsTest, FailedWriteKeepsTheOldFile)
 
     ASSERT_TRUE(write_settings_path(settings_path, settings));
     EXPECT_EQ(read_file_text(ini()), default_text);
+}
+
+// A change that cannot be written says so on the log, naming the file and
+// why, once for each cause: the same change made again (a volume key held)
+// adds no line. After a write that succeeded, the cause is said again.
+TEST_F(SettingsTest, AFailedWriteIsSaidOnceForEachCauseWithTheReason)
+{
+    struct Cause {
+        const char* name;
+        const char* path;   // settings_path under the test's folder
+        std::function<void(const fs::path& folder)> make;
+        const char* reason;
+    };
+    const Cause causes[] = {
+        {"a loop of links", "quorbles.ini",
+         [](const fs::path& at) {
+             fs::create_symlink("other.ini", at / "quorbles.ini");
+             fs::create_symlink("quorbles.ini", at / "other.ini");
+         },
+         "Too many levels of symbolic links"},
+        {"a chain of 41 links", "quorbles.ini",
+         [](const fs::path& at) {
+             fs::create_symlink("l1", at / "quorbles.ini");
+             for (int i = 1; i <= 40; ++i)
+                 fs::create_symlink(i == 40 ? "real.ini" : "l" + std::to_string(i + 1), at / ("l" + std::to_string(i)));
+         },
+         "Too many levels of symbolic links"},
+        {"another user's link in a folder shared by everyone", "shared/quorbles.ini",
+         [](const fs::path& at) {
+             fs::create_directories(at / "shared");
+             ASSERT_EQ(chmod((at / "shared").c_str(), 01777), 0);
+             fs::create_symlink(at / "victim.ini", at / "shared/quorbles.ini");
+             ASSERT_EQ(lchown((at / "shared/quorbles.ini").c_str(), 65534, 65534), 0);
+         },
+         "It is another user's link in a folder shared by everyone"},
+        {"a folder at the name", "quorbles.ini", [](const fs::path& at) { fs::create_directories(at / "quorbles.ini"); },
+         "Is a directory"},
+        {"a FIFO at the name", "quorbles.ini",
+         [](const fs::path& at) { ASSERT_EQ(mkfifo((at / "quorbles.ini").c_str(), 0600), 0); },
+         "It is not a regular file"},
+        {"a missing folder", "missing/quorbles.ini", [](const fs::path&) {}, "No such file or directory"},
+    };
+    for (const Cause& c : causes) {
+        SCOPED_TRACE(c.name);
+        // Giving a link to another user needs root.
+        if (geteuid() != 0 && std::strstr(c.name, "another user")) continue;
+        const fs::path at = folder / "cause";
+        fs::remove_all(at);
+        fs::create_directories(at);
+        c.make(at);
+        const std::string path = (at / c.path).string();
+        std::snprintf(settings_path, settings_path_size, "%s", path.c_str());
+        forget_own_file(&settings_file);
+        testing::internal::CaptureStderr();
+        for (int volume : {7, 8, 9}) {
+            settings.volume = volume;
+            settings.settings_changed = 1;
+            settings_write_step(false);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "The settings file " + path + " cannot be written: " + c.reason + "\n");
+    }
+
+    // Mended, written, and the loop made again: said again.
+    const fs::path at = folder / "cause";
+    fs::remove_all(at);
+    fs::create_directories(at);
+    const std::string path = (at / "quorbles.ini").string();
+    std::snprintf(settings_path, settings_path_size, "%s", path.c_str());
+    forget_own_file(&settings_file);
+    testing::internal::CaptureStderr();
+    for (bool loop : {true, false, true}) {
+        fs::remove(at / "quorbles.ini");
+        fs::remove(at / "other.ini");
+        if (loop) {
+            fs::create_symlink("other.ini", at / "quorbles.ini");
+            fs::create_symlink("quorbles.ini", at / "other.ini");
+        }
+        settings.settings_changed = 1;
+        settings_write_step(false);
+    }
+    const std::string line = "The settings file " + path + " cannot be written: Too many levels of symbolic links\n";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), line + line);
 }
 
 TEST(WindowSettings, WideAutoFromTheScreensShape)

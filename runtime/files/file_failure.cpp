@@ -1,0 +1,77 @@
+#include "runtime/files/file_failure.h"
+
+#include <cerrno>
+
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
+bool same_file_failure(const FileFailure& a, const FileFailure& b)
+{
+    return a.kind == b.kind && a.code == b.code && a.unread == b.unread;
+}
+
+FileFailure errno_file_failure()
+{
+    return errno_file_failure(errno);
+}
+
+FileFailure errno_file_failure(int error)
+{
+    FileFailure failure;
+    failure.kind = file_failure_errno;
+    failure.code = error != 0 ? error : EIO;
+    return failure;
+}
+
+FileFailure held_name_failure()
+{
+#if defined(_WIN32)
+    const DWORD error = GetLastError();
+    if (error == 0) return errno_file_failure(EIO);
+    return system_file_failure(std::error_code(static_cast<int>(error), std::system_category()));
+#else
+    return errno_file_failure();
+#endif
+}
+
+FileFailure system_file_failure(const std::error_code& error)
+{
+    if (!error) return errno_file_failure(EIO);
+    FileFailure failure;
+    failure.kind = error.category() == std::generic_category() ? file_failure_errno : file_failure_system;
+    failure.code = error.value();
+    return failure;
+}
+
+namespace {
+
+std::string reason_text(const FileFailure& failure)
+{
+    switch (failure.kind) {
+    case file_failure_none: return "";
+    case file_failure_errno: return std::generic_category().message(failure.code);
+    case file_failure_system: return std::system_category().message(failure.code);
+    case file_failure_link_refused: return "It is another user's link in a folder shared by everyone";
+    case file_failure_not_regular: return "It is not a regular file";
+    case file_failure_too_large: return "It is too large";
+    case file_failure_no_temporary_name: return "Every temporary name beside it is taken";
+    default: return "The reason is unknown";
+    }
+}
+
+}  // namespace
+
+std::string file_failure_text(const FileFailure& failure)
+{
+    if (failure.kind == file_failure_none) return "";
+    std::string text = reason_text(failure);
+    if (failure.unread) text = "It could not be read and is kept as it was: " + text;
+    return text;
+}

@@ -1,0 +1,53 @@
+// Why a file could not be read or written: the system's error number of
+// the step that failed, or the reason the program itself refused it. One
+// function gives the words, for every message that names a file.
+#pragma once
+
+#include <string>
+#include <system_error>
+
+enum FileFailureKind : int {
+    file_failure_none = 0,
+    // The system refused a step: code is its error number (errno).
+    file_failure_errno = 1,
+    // The system refused a step: code is the system's own error code
+    // (errno on POSIX, GetLastError's on Windows), as std::error_code and
+    // std::filesystem give it.
+    file_failure_system = 2,
+    // A link that another user put in a folder everyone may write to: not
+    // followed (the system's own rule for such links).
+    file_failure_link_refused = 3,
+    // A FIFO, device or socket stands at the name.
+    file_failure_not_regular = 4,
+    // Over the bound of its kind.
+    file_failure_too_large = 5,
+    // Every temporary name beside the file is taken.
+    file_failure_no_temporary_name = 6,
+};
+
+struct FileFailure {
+    int kind = file_failure_none;
+    int code = 0;
+    // A write refused because the file stood there and could not be read
+    // in this run (kind and code then say why it could not be read): it is
+    // kept as it was.
+    bool unread = false;
+};
+
+bool same_file_failure(const FileFailure& a, const FileFailure& b);
+
+// The failure of the step that has just failed, from errno (an errno of 0,
+// which no failing step should leave, reads as an input/output error).
+FileFailure errno_file_failure();
+FileFailure errno_file_failure(int error);
+// The failure of a step of runtime/files/held_names.h that has just failed:
+// errno on POSIX, GetLastError's code on Windows.
+FileFailure held_name_failure();
+// The failure that a std::error_code holds.
+FileFailure system_file_failure(const std::error_code& error);
+
+// The reason in words, to follow a message's ": ", such as "Permission
+// denied" or "Too many levels of symbolic links" (the system's own words
+// for its error numbers); a write refused for an unread file says so before
+// the reason. Empty for file_failure_none.
+std::string file_failure_text(const FileFailure& failure);

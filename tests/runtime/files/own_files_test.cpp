@@ -1,0 +1,330 @@
+// The player's own files (the settings, the controls, the high scores, a
+// saved state, the arcade EEPROM image) that stand there but cannot be
+// read, met by a user without root's rights: each reader says why on the
+// log and goes on with the defaults in memory, and no write of the run
+// replaces the file. And a private file stays private when the game writes
+// it again.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "arcade/arcade_eeprom.h"
+#include "edition/high_scores.h"
+#include "edition/state_file.h"
+#include "runtime/assets/assets_pack.h"
+#include "runtime/board/board.h"
+#include "runtime/files/own_file.h"
+#include "runtime/host/controls.h"
+#include "runtime/host/settings.h"
+#include "tests/kit/assets_set_support.h"
+#include "tests/kit/saved_state_kit.h"
+#include "tests/kit/stand_in_romset.h"
+#include "tests/kit/unprivileged_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using assets_support::Bytes;
+using assets_support::names_in;
+using assets_support::read_file;
+using assets_support::TempFolder;
+
+const ControlNameSource no_control_names{};
+
+Bytes bytes_of(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// The factory image the EEPROM holds before its file is read.
+Bytes factory_eeprom()
+{
+    Bytes image(128);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 5 + 1);
+    return image;
+}
+
+// One of the player's files, and how a run of the game meets it.
+struct OwnFileKind {
+    const char* name;
+    // What the file holds before the run.
+    Bytes old;
+    // Reads the file as start-up does (the state: as LOAD STATE does); 0
+    // when the run then holds the defaults (nothing taken from the file),
+    // else a number of its own.
+    std::function<int(const std::string& path)> read;
+    // A change written as the game writes it, twice over (a change retried
+    // or made again); 0 when the run says both writes failed.
+    std::function<int(const std::string& path)> write_twice;
+    // What the run puts on the log for a file that cannot be read for the
+    // reason given, the system's words.
+    std::function<std::string(const std::string& path, const std::string& reason)> log;
+};
+
+// The words of a write refused for a file that was not read.
+std::string kept(const std::string& reason) { return "It could not be read and is kept as it was: " + reason; }
+
+std::vector<OwnFileKind> own_file_kinds()
+{
+    return {
+        {"quorbles.ini", bytes_of("window_scale=5\nvolume=2\nname=HOME\n"),
+         [](const std::string& path) {
+             settings = default_settings();
+             settings_file_writable = true;
+             std::snprintf(settings_path, settings_path_size, "%s", path.c_str());
+             read_settings_file();
+             return settings.window_scale == 3 && settings.volume == 5 && settings.name[0] == 0 ? 0 : 1;
+         },
+         [](const std::string&) {
+             for (int volume : {9, 8}) {
+                 settings.volume = volume;
+                 settings.settings_changed = 1;
+                 settings_write_step(false);
+             }
+             return 0;
+         },
+         [](const std::string& path, const std::string& reason) {
+             return path + " cannot be read: " + reason + "\nThe settings file " + path +
+                    " cannot be written: " + kept(reason) + "\n";
+         }},
+        {"controls.ini", bytes_of("[player 1]\njump =\n"),
+         [](const std::string& path) {
+             read_controls_file_named(path.c_str(), no_control_names);
+             // The default jump of player 1 is X (scancode 27).
+             return control_bindings[0][control_jump].key1 == 27 ? 0 : 1;
+         },
+         [](const std::string&) {
+             bind_key_control(0, control_jump, 29);
+             bind_key_control(0, control_attack, 27);
+             return write_controls_file() ? 1 : 0;
+         },
+         [](const std::string& path, const std::string& reason) {
+             return path + " cannot be read: " + reason + "; the default controls are used\nThe controls file " +
+                    path + " cannot be written: " + kept(reason) + "\n";
+         }},
+        {"quorbles.scores", bytes_of("the player's scores"),
+         [](const std::string& path) {
+             read_high_scores_file(path.c_str());
+             return high_scores.file_valid == 0 && std::strcmp(high_scores.path, path.c_str()) == 0 ? 0 : 1;
+         },
+         [](const std::string&) {
+             // The game's own table, then one with a new score, as the
+             // table's sync writes them.
+             bool written = false;
+             for (uint8_t first : {0x41, 0x42}) {
+                 std::memset(high_scores.kept, 0, sizeof high_scores.kept);
+                 high_scores.kept[0] = first;
+                 written = write_high_scores_file() || written;
+             }
+             return written ? 1 : 0;
+         },
+         [](const std::string& path, const std::string& reason) {
+             return "High scores: " + path + " cannot be read: " + reason + "; the game's own taken\nHigh scores: " +
+                    path + " cannot be written: " + kept(reason) + "\n";
+         }},
+        {"quorbles.state", bytes_of("a saved state of the player's"),
+         [](const std::string& path) {
+             const Bytes before = system_sections_bytes();
+             const int result = read_state_file(path.c_str(), assets_layout_hash(), all_state_sections);
+             // The host's log line gives the result's text and the reason.
+             std::fprintf(stderr, "%s: %s\n", state_result_text(result), file_failure_text(state_file_failure()).c_str());
+             return result == state_unreadable && system_sections_equal(before) ? 0 : 1;
+         },
+         [](const std::string& path) {
+             int results = 0;
+             for (int save = 0; save < 2; ++save) {
+                 const int result = write_state_file(path.c_str(), assets_layout_hash(), all_state_sections);
+                 if (save == 0)
+                     std::fprintf(stderr, "%s: %s\n", state_result_text(result),
+                                  file_failure_text(state_file_failure()).c_str());
+                 results |= result == state_not_written ? 0 : 1;
+             }
+             return results;
+         },
+         [](const std::string&, const std::string& reason) {
+             return "the state file cannot be read: " + reason + "\nthe saved state could not be written: " +
+                    kept(reason) + "\n";
+         }},
+        {"quorbles.nv", Bytes(128, 0x5A),
+         [](const std::string& path) {
+             const Bytes factory = factory_eeprom();
+             std::memcpy(board.eeprom, factory.data(), factory.size());
+             if (set_eeprom_path(path.c_str())) return 2;
+             load_eeprom_file();
+             return std::memcmp(board.eeprom, factory.data(), factory.size()) == 0 ? 0 : 1;
+         },
+         [](const std::string&) {
+             // A frame's end after the game wrote the chip, and the next
+             // one, which tries again.
+             board.eeprom[0] ^= 0xFF;
+             eeprom_changed = 1;
+             save_eeprom_file();
+             save_eeprom_file();
+             return eeprom_changed == 1 ? 0 : 1;
+         },
+         [](const std::string& path, const std::string& reason) {
+             return "EEPROM: " + path + " cannot be read: " + reason + ", the factory's taken\nEEPROM: " + path +
+                    " cannot be written: " + kept(reason) + "\n";
+         }},
+    };
+}
+
+struct FileLook {
+    Bytes bytes;
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+};
+
+FileLook look_at(const std::string& path)
+{
+    FileLook look;
+    struct stat status;
+    if (lstat(path.c_str(), &status) == 0) {
+        look.mode = status.st_mode & 07777;
+        look.owner = status.st_uid;
+        look.group = status.st_gid;
+    }
+    // Read with the rights to, whoever runs the test.
+    chmod(path.c_str(), 0600);
+    look.bytes = read_file(path);
+    chmod(path.c_str(), look.mode);
+    return look;
+}
+
+// Two ways a file is there and cannot be read: its own mode 000, or a
+// folder on the way that may not be searched. The folders are the
+// unprivileged user's own and writable by him: a write that went ahead
+// could replace the file.
+enum Unreadable { mode_000_file, unsearchable_folder };
+
+TEST(OwnFiles, AFileThatCannotBeReadIsSaidWithTheReasonAndNeverWrittenOver)
+{
+    ASSERT_TRUE(run_system_to_frame(20));
+    for (const OwnFileKind& kind : own_file_kinds()) {
+        for (Unreadable way : {mode_000_file, unsearchable_folder}) {
+            SCOPED_TRACE(std::string(kind.name) + (way == mode_000_file ? ", mode 000" : ", a folder not searchable"));
+            TempFolder temp;
+            ASSERT_EQ(chmod(temp.path.c_str(), 0755), 0);
+            const fs::path player = temp.path / "player";
+            fs::create_directories(player);
+            ASSERT_TRUE(give_to_unprivileged(player));
+            const fs::path folder = way == mode_000_file ? player : player / "locked";
+            fs::create_directories(folder);
+            const std::string path = (folder / kind.name).string();
+            ASSERT_TRUE(write_whole_file(path, kind.old));
+            ASSERT_TRUE(give_to_unprivileged(folder));
+            ASSERT_TRUE(give_to_unprivileged(path));
+            ASSERT_EQ(chmod(path.c_str(), way == mode_000_file ? 0000 : 0644), 0);
+            if (way == unsearchable_folder) {
+                ASSERT_EQ(chmod(folder.c_str(), 0600), 0);
+            }
+
+            const UnprivilegedRun run = run_unprivileged(temp / "run.log", [&] {
+                const int read = kind.read(path);
+                const int written = kind.write_twice(path);
+                return read * 10 + written;
+            });
+            ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+
+            EXPECT_EQ(run.exit_code, 0) << "1x: the file's contents were taken, x1: a write said it succeeded";
+            const FileLook after = look_at(path);
+            EXPECT_EQ(after.bytes, kind.old);
+            EXPECT_EQ(after.mode, way == mode_000_file ? 0000u : 0644u);
+            if (geteuid() == 0) {
+                EXPECT_EQ(after.owner, unprivileged_user);
+                EXPECT_EQ(after.group, unprivileged_group);
+            }
+            EXPECT_EQ(names_in(folder), std::vector<std::string>{kind.name});
+            EXPECT_EQ(run.log, kind.log(path, "Permission denied"));
+        }
+    }
+}
+
+// A state saved with no load before it in the run: the file that stands
+// there is looked at first, and one that cannot be read is kept.
+TEST(OwnFiles, ASaveLooksFirstAtAStateFileNeverReadInTheRun)
+{
+    ASSERT_TRUE(run_system_to_frame(20));
+    TempFolder temp;
+    ASSERT_EQ(chmod(temp.path.c_str(), 0755), 0);
+    ASSERT_TRUE(give_to_unprivileged(temp.path));
+    const std::string path = temp / "quorbles.state";
+    const Bytes old = bytes_of("a saved state of the player's");
+    ASSERT_TRUE(write_whole_file(path, old));
+    ASSERT_TRUE(give_to_unprivileged(path));
+    ASSERT_EQ(chmod(path.c_str(), 0000), 0);
+    const UnprivilegedRun run = run_unprivileged(temp / "run.log", [&] {
+        const int result = write_state_file(path.c_str(), assets_layout_hash(), all_state_sections);
+        std::fprintf(stderr, "%s\n", file_failure_text(state_file_failure()).c_str());
+        return result;
+    });
+    EXPECT_EQ(run.exit_code, state_not_written);
+    EXPECT_EQ(run.log, kept("Permission denied") + "\n");
+    const FileLook after = look_at(path);
+    EXPECT_EQ(after.bytes, old);
+    EXPECT_EQ(after.mode, 0000u);
+    EXPECT_EQ(names_in(temp.path), std::vector<std::string>{"quorbles.state"});
+}
+
+// A file that only its owner may read (it holds the LAN name, say) keeps
+// its mode, owner and group when the game writes it again, written at its
+// name or through a link to it; a file made new takes the file mode mask.
+TEST(OwnFiles, APrivateFileStaysPrivateWhenTheGameWritesItAgain)
+{
+    ASSERT_TRUE(run_system_to_frame(20));
+    const mode_t mask = umask(022);
+    for (const OwnFileKind& kind : own_file_kinds()) {
+        for (const bool linked : {false, true}) {
+            for (const mode_t mode : {mode_t(0600), mode_t(0664)}) {
+                SCOPED_TRACE(std::string(kind.name) + (linked ? " through a link" : "") + ", mode 0" +
+                             std::to_string(mode >> 6) + std::to_string((mode >> 3) & 7) + std::to_string(mode & 7));
+                TempFolder temp;
+                const fs::path file = temp.path / "synced" / kind.name;
+                fs::create_directories(file.parent_path());
+                fs::create_directories(temp.path / "player");
+                const std::string path = linked ? (temp.path / "player" / kind.name).string() : file.string();
+                if (linked) fs::create_symlink(file, path);
+                ASSERT_TRUE(write_whole_file(file.string(), kind.old));
+                ASSERT_EQ(chmod(file.c_str(), mode), 0);
+                // Another user's file, when the test may give it: the new
+                // file is his too.
+                ASSERT_TRUE(give_to_unprivileged(file));
+                const FileLook before = look_at(file.string());
+
+                testing::internal::CaptureStderr();
+                kind.read(path);
+                kind.write_twice(path);
+                testing::internal::GetCapturedStderr();
+
+                const FileLook after = look_at(file.string());
+                EXPECT_NE(after.bytes, kind.old) << "the file was not written";
+                EXPECT_EQ(after.mode, mode);
+                EXPECT_EQ(after.owner, before.owner);
+                EXPECT_EQ(after.group, before.group);
+                if (linked) {
+                    EXPECT_TRUE(fs::is_symlink(path));
+                }
+            }
+        }
+        SCOPED_TRACE(std::string(kind.name) + ", made new");
+        TempFolder temp;
+        const std::string path = temp / kind.name;
+        testing::internal::CaptureStderr();
+        kind.read(path);
+        kind.write_twice(path);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(look_at(path).mode, 0644u);
+    }
+    umask(mask);
+    set_eeprom_path(nullptr);
+    settings_path[0] = 0;
+    high_scores = HighScores{};
+}
+
+}  // namespace
