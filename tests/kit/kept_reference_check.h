@@ -5,8 +5,8 @@
 // each run a test makes is counted, and the run whose place a reference of
 // that test names is compared with it. A difference fails the test naming
 // the run, the first kept frame that differs, the last that matched and the
-// kinds of line that differ. A test that ends before it makes the run of
-// its reference fails too.
+// kinds of line that differ. A test that ends without checking the run of
+// one of its references fails too.
 //
 // With QUORBLES_RENEW_REFERENCES=1 in the environment the run's lines are
 // written into its reference instead (bash tools/dev.sh renew-references;
@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,10 +91,12 @@ inline std::string test_name(const testing::TestInfo& info)
     return std::string(info.test_suite_name()) + "." + info.name();
 }
 
-// The runs the current test has made so far.
+// The runs the current test has made so far, and the references it has
+// checked them with.
 struct TestRuns {
     std::string test;
     int made = 0;
+    std::set<std::string> checked;
 };
 
 inline TestRuns& test_runs()
@@ -110,7 +113,7 @@ inline int next_place(std::string* test)
     if (!info) return 0;
     *test = test_name(*info);
     TestRuns& runs = test_runs();
-    if (runs.test != *test) runs = TestRuns{*test, 0};
+    if (runs.test != *test) runs = TestRuns{*test, 0, {}};
     return ++runs.made;
 }
 
@@ -143,6 +146,7 @@ inline void check_run_at(const std::string& test, int place, const RunHashLines&
     for (const ReferenceFile& file : reference_files()) {
         if (file.reference.test != test || file.reference.place != place) continue;
         const std::string name = file.path.filename().string();
+        test_runs().checked.insert(name);
         if (renewing()) {
             renew(file, run);
         } else if (!file.problem.empty()) {
@@ -228,25 +232,27 @@ inline void check_program_run(const fs::path& folder, const std::string& argumen
                  {file_after("--script"), file_after("--hashes"), file_after("--video-hashes"), file_after("--sound-hashes")});
 }
 
-// A test that ends without the run its reference keeps fails (unless it
-// failed or was skipped already).
-class UnmadeRunCheck : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo& info) override { test_runs() = TestRuns{test_name(info), 0}; }
+// A test that ends without checking a run of its own with each of its
+// references fails (unless it failed or was skipped already).
+class UncheckedRunCheck : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo& info) override { test_runs() = TestRuns{test_name(info), 0, {}}; }
     void OnTestEnd(const testing::TestInfo& info) override
     {
         if (info.result()->Failed() || info.result()->Skipped()) return;
         const std::string test = test_name(info);
-        const int made = test_runs().test == test ? test_runs().made : 0;
-        for (const ReferenceFile& file : reference_files())
-            if (file.reference.test == test && file.reference.place > made)
-                ADD_FAILURE() << "This test made " << made << " runs of the made-up game, but its kept reference "
-                              << file.path.filename().string() << " is of its run " << file.reference.place << ".";
+        const TestRuns runs = test_runs().test == test ? test_runs() : TestRuns{};
+        for (const ReferenceFile& file : reference_files()) {
+            const std::string name = file.path.filename().string();
+            if (file.reference.test == test && !runs.checked.count(name))
+                ADD_FAILURE() << "This test made " << runs.made << " runs of the made-up game and checked none with its kept "
+                              << "reference " << name << ", which keeps its run " << file.reference.place << ".";
+        }
     }
 };
 
 // Installed in every test program that makes made-up runs.
 inline const bool check_installed = [] {
-    testing::UnitTest::GetInstance()->listeners().Append(new UnmadeRunCheck);
+    testing::UnitTest::GetInstance()->listeners().Append(new UncheckedRunCheck);
     made_up_run_made = check_run;
     return true;
 }();

@@ -139,17 +139,25 @@ KeptLines keep_lines(const RunHashLines& run, int step)
         HashFileSummary& file = kept.files[kind];
         file.written = !texts[kind]->empty();
         if (!file.written) continue;
-        const std::vector<std::string> lines = lines_of(*texts[kind]);
-        file.lines = lines.size();
-        file.digest = kept_digest(*texts[kind]);
-        uint64_t frame = 0;
-        std::string value;
-        for (size_t at = 0; at < lines.size(); ++at) {
-            if (!split_hash_line(lines[at], &frame, &value)) continue;
-            if (frame % uint64_t(kept.step) != 0 && at + 1 != lines.size()) continue;
-            auto [entry, fresh] = kept.frames.try_emplace(frame);
-            if (fresh) entry->second.fill("-");
-            entry->second[size_t(kind)] = value;
+        const std::string& text = *texts[kind];
+        file.digest = kept_digest(text);
+        // Line by line, only the kept frames' values taken out.
+        size_t from = 0;
+        while (from < text.size()) {
+            size_t end = text.find('\n', from);
+            if (end == std::string::npos) end = text.size();
+            ++file.lines;
+            uint64_t frame = 0;
+            size_t digit = from;
+            while (digit < end && digit - from < 19 && text[digit] >= '0' && text[digit] <= '9')
+                frame = frame * 10 + uint64_t(text[digit++] - '0');
+            const bool numbered = digit > from && digit < end && text[digit] == ' ';
+            if (numbered && (frame % uint64_t(kept.step) == 0 || end + 1 >= text.size())) {
+                auto [entry, fresh] = kept.frames.try_emplace(frame);
+                if (fresh) entry->second.fill("-");
+                entry->second[size_t(kind)] = text.substr(digit + 1, end - digit - 1);
+            }
+            from = end + 1;
         }
     }
     return kept;
