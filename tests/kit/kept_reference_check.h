@@ -244,8 +244,8 @@ class UncheckedRunCheck : public testing::EmptyTestEventListener {
         for (const ReferenceFile& file : reference_files()) {
             const std::string name = file.path.filename().string();
             if (file.reference.test == test && !runs.checked.count(name))
-                ADD_FAILURE() << "This test made " << runs.made << " runs of the made-up game and checked none with its kept "
-                              << "reference " << name << ", which keeps its run " << file.reference.place << ".";
+                ADD_FAILURE() << "This test checked none of its runs (it made " << runs.made << ") with its kept reference "
+                              << name << ", which keeps its run " << file.reference.place << ".";
         }
     }
 };
