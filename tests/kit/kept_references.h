@@ -11,11 +11,11 @@
 //   program whole_game_run_test          the test program that makes the run
 //   test WholeGameRun.TwoPlayers...      the test (suite.name) that makes it
 //   place 1                              the how-manieth run of that test it is
-//   script 0123456789abcdef              the digest of the run's input script
+//   script <digest>                      the digest of the run's input script
 //   step 64                              every step-th frame is kept
-//   board 25000 0123456789abcdef         each kind: its lines and the digest
-//   picture 25000 0123456789abcdef         of the whole file ("- -" when the
-//   sound 25000 0123456789abcdef           run writes none)
+//   board <lines> <digest>               each kind: its lines and the digest
+//   picture <lines> <digest>               of the whole file ("- -" when the
+//   sound <lines> <digest>                 run writes none)
 //   kept                                 then one line a kept frame:
 //   64 <board> <picture> <stream> <ram>    its values, "-" for a kind not
 //   ...                                    written; the run's last frame too
