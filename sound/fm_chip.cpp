@@ -17,7 +17,8 @@
 // The block path's operator outputs have a second, vector form for x86-64
 // processors with AVX-512 (F and BW), chosen at run time; other compilers and
 // processors take the plain form only.
-#if defined(__GNUC__) && defined(__x86_64__)
+// QUORBLES_FM_PLAIN_ONLY (the build's QUORBLES_FM_VECTOR off) leaves it out.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(QUORBLES_FM_PLAIN_ONLY)
 #define FM_X86_VECTOR 1
 // (GCC 12's AVX-512 headers start some results from an undefined value,
 // which its uninitialised-use warning takes for a fault.)

@@ -6,6 +6,10 @@
 #                                          (a normal build and an AddressSanitizer +
 #                                          UndefinedBehaviorSanitizer build, both with
 #                                          compiler warnings as errors)
+#   bash tools/dev.sh renew-references     build, then renew the kept references of the
+#                                          long made-up runs (tests/references) from
+#                                          their runs: only after a deliberate change
+#                                          (docs/kept_references.md)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -34,6 +38,12 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The normal build of the tests.
+configure_normal_build() {
+  configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DQUORBLES_TEST_EACH_CASE=OFF -DQUORBLES_WERROR=ON
+}
+
 configure() {  # folder, extra cmake arguments...
   local folder=$1
   shift
@@ -53,14 +63,16 @@ case "${1:-}" in
     # Headless: no window and no sound device unless a test starts its own
     # X server.
     export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+    # The tests compare the long runs with their kept references; they never
+    # renew them here.
+    unset QUORBLES_RENEW_REFERENCES
     install_missing
     # Line tables are all the tests' failures and stack traces need; full
     # debug information nearly doubles the compile time. Each test program
     # runs as one test, in one process, but the long ones, whose cases are
     # tests of their own (see the sanitizer build below): some 2,000 short
     # cases each in a process of its own cost about a minute on two cores.
-    configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-      -DQUORBLES_TEST_EACH_CASE=OFF -DQUORBLES_WERROR=ON
+    configure_normal_build
     cmake --build "$root/build" -j "$jobs"
     (cd "$root/build" && ctest -j "$jobs" --timeout 600 --output-on-failure)
     # The sanitizer build is clang's: it compiles the tests several times
@@ -87,8 +99,35 @@ case "${1:-}" in
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest -j "$jobs" --timeout 900 --output-on-failure)
     ;;
+  renew-references)
+    # Each reference names the test program and the test that make its run;
+    # those tests run in the normal build with QUORBLES_RENEW_REFERENCES=1,
+    # which writes each run's lines into its reference instead of comparing
+    # them. The tests' other checks still run: a failure is reported, and the
+    # references it wrote are not to be committed.
+    export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+    install_missing
+    configure_normal_build
+    cmake --build "$root/build" -j "$jobs"
+    references=("$root"/tests/references/*.txt)
+    logs=$(mktemp -d)
+    trap 'rm -rf "$logs"' EXIT
+    failed=0
+    for program in $(sed -n 's/^program //p' "${references[@]}" | sort -u); do
+      filter=$(grep -l -x "program $program" "${references[@]}" | xargs sed -n 's/^test //p' | sort -u | paste -sd:)
+      echo "$program --gtest_filter=$filter"
+    done | xargs -P "$jobs" -L 1 sh -c 'cd "$0/build/tests" && QUORBLES_RENEW_REFERENCES=1 "./$2" "$3" > "$1/$2.log" 2>&1 ||
+      { echo "$2 failed:"; grep -E "Failure|FAILED" "$1/$2.log" | head -20; exit 1; }' "$root" "$logs" ||
+      failed=1
+    cat "$logs"/*.log | grep '^Renewed ' || true
+    git -C "$root" status --short tests/references
+    if [ "$failed" -ne 0 ]; then
+      echo "Some tests failed while renewing: do not commit the references they wrote." >&2
+      exit 1
+    fi
+    ;;
   *)
-    echo "usage: bash tools/dev.sh run [ARGUMENTS...] | bash tools/dev.sh test" >&2
+    echo "usage: bash tools/dev.sh run [ARGUMENTS...] | bash tools/dev.sh test | bash tools/dev.sh renew-references" >&2
     exit 2
     ;;
 esac

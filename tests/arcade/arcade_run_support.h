@@ -111,7 +111,8 @@ struct ArcadeRun {
 };
 
 // Runs the copy with the arguments (quoted by the caller), from the test's
-// folder, with the given environment before it ("" none).
+// folder, with the given environment before it ("" none); the run is
+// checked against its kept reference when it has one.
 inline ArcadeRun run_arcade(const TempFolder& temp, const std::string& program_folder, const std::string& arguments,
                             const std::string& environment = "SDL_VIDEODRIVER=dummy")
 {
@@ -124,6 +125,7 @@ inline ArcadeRun run_arcade(const TempFolder& temp, const std::string& program_f
     run.code = run_shell(command);
     run.out = read_text(out);
     run.log = read_text(log);
+    kept_references::check_program_run(temp.path, arguments);
     return run;
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/kit/kept_reference_check.h"
 #include "tests/kit/stand_in_romset.h"
 
 namespace assets_support {
@@ -141,7 +142,8 @@ inline std::string make_program_folder(const TempFolder& temp, bool with_font = 
 }
 
 // Runs program_folder/quorbles with the arguments (already quoted) and
-// SDL's dummy video (or the driver given), from the test's folder.
+// SDL's dummy video (or the driver given), from the test's folder; the run
+// is checked against its kept reference when it has one.
 inline ProgramRun run_program(const TempFolder& temp, const std::string& program_folder, const std::string& arguments,
                               const char* video_driver = "dummy")
 {
@@ -155,6 +157,7 @@ inline ProgramRun run_program(const TempFolder& temp, const std::string& program
     run.code = run_shell(command);
     run.out = read_text(out);
     run.log = read_text(log);
+    kept_references::check_program_run(temp.path, arguments);
     return run;
 }
 

@@ -20,6 +20,7 @@
 #include "runtime/host/input_script.h"
 #include "runtime/host/pacing.h"
 #include "runtime/host/settings.h"
+#include "tests/kit/kept_references.h"
 #include "tests/kit/made_up_game.h"
 #include "tests/kit/scripted_host_run.h"
 #include "tests/kit/test_folder.h"
@@ -121,6 +122,7 @@ MadeUpEditionRun run_made_up_edition(const EditionRunOptions& options, uint64_t 
     run.hashes = take_whole_file(host_options.hashes_file);
     run.video_hashes = take_whole_file(host_options.video_hashes_file);
     run.sound_hashes = take_whole_file(host_options.sound_hashes_file);
+    if (made_up_run_made) made_up_run_made({script, run.hashes, run.video_hashes, run.sound_hashes});
     script_free(host_options.active_script);
     host_options = HostOptions{};
     host_services = saved;

@@ -4,6 +4,7 @@
 // the core's host services (no window, events or sound device), unpaced,
 // the three hash files kept. A test steers it each frame before the host's
 // work, as the menus would, and reads the edition's and the game's state.
+// Each run's lines go to made_up_run_made (the kept references' check).
 #pragma once
 
 #include <cstdint>

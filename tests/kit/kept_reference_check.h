@@ -1,0 +1,260 @@
+// The check of the long made-up runs against their kept references
+// (tests/kit/kept_references.h), made by the support code that makes a run
+// of either program (run_program, run_arcade) or of the game in the test's
+// process (run_made_up_edition), so that no test needs a line of its own:
+// each run a test makes is counted, and the run whose place a reference of
+// that test names is compared with it. A difference fails the test naming
+// the run, the first kept frame that differs, the last that matched and the
+// kinds of line that differ. A test that ends without checking the run of
+// one of its references fails too.
+//
+// With QUORBLES_RENEW_REFERENCES=1 in the environment the run's lines are
+// written into its reference instead (bash tools/dev.sh renew-references;
+// never in the tests' command).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "runtime/files/file_read.h"
+#include "runtime/files/file_replace.h"
+#include "tests/kit/kept_references.h"
+
+namespace kept_references {
+
+namespace fs = std::filesystem;
+
+inline fs::path references_folder()
+{
+    return fs::path(QUORBLES_SOURCE_DIR) / "tests" / "references";
+}
+
+inline bool renewing()
+{
+    const char* value = std::getenv("QUORBLES_RENEW_REFERENCES");
+    return value && std::string(value) == "1";
+}
+
+// A reference's file as read: the reference, or the problem that kept it
+// from being read whole (with what was read before it).
+struct ReferenceFile {
+    fs::path path;
+    KeptReference reference;
+    std::string problem;
+};
+
+inline ReferenceFile read_reference_file(const fs::path& path)
+{
+    ReferenceFile file{path, {}, ""};
+    size_t length = 0;
+    OutsideFileProblem problem = outside_file_ok;
+    char* bytes = read_outside_file(path.string().c_str(), kept_reference_file_max, &length, &problem);
+    if (!bytes) {
+        file.problem = std::string("It ") + outside_file_problem_text(problem) + ".";
+        return file;
+    }
+    const std::string text(bytes, length);
+    std::free(bytes);
+    read_kept_reference(text, &file.reference, &file.problem);
+    return file;
+}
+
+// The references in the folder (files ending .txt), in the order of their
+// names; read once by each test program.
+inline std::vector<ReferenceFile> read_reference_files()
+{
+    std::vector<fs::path> paths;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(references_folder(), error))
+        if (entry.path().extension() == ".txt") paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    std::vector<ReferenceFile> files;
+    for (const fs::path& path : paths) files.push_back(read_reference_file(path));
+    return files;
+}
+
+inline const std::vector<ReferenceFile>& reference_files()
+{
+    static const std::vector<ReferenceFile> files = read_reference_files();
+    return files;
+}
+
+inline std::string test_name(const testing::TestInfo& info)
+{
+    return std::string(info.test_suite_name()) + "." + info.name();
+}
+
+// The runs the current test has made so far, and the references it has
+// checked them with.
+struct TestRuns {
+    std::string test;
+    int made = 0;
+    std::set<std::string> checked;
+};
+
+inline TestRuns& test_runs()
+{
+    static TestRuns runs;
+    return runs;
+}
+
+// The place of the run being made in the current test (from 1), and the
+// test's name; 0 outside a test.
+inline int next_place(std::string* test)
+{
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    if (!info) return 0;
+    *test = test_name(*info);
+    TestRuns& runs = test_runs();
+    if (runs.test != *test) runs = TestRuns{*test, 0, {}};
+    return ++runs.made;
+}
+
+inline bool kept_for(const std::string& test, int place)
+{
+    for (const ReferenceFile& file : reference_files())
+        if (file.reference.test == test && file.reference.place == place) return true;
+    return false;
+}
+
+inline const char* const renewal_advice =
+    "If the change is deliberate, renew the references with `bash tools/dev.sh renew-references` and say in its commit "
+    "which mend changed them; a renewal is never the way to make a test pass (docs/kept_references.md).";
+
+inline void renew(const ReferenceFile& file, const RunHashLines& run)
+{
+    KeptReference renewed = file.reference;
+    renewed.lines = keep_lines(run, file.reference.filled ? file.reference.lines.step : kept_reference_step);
+    renewed.filled = true;
+    const std::string text = kept_reference_text(renewed);
+    if (write_file_replacing(file.path.string().c_str(), text.data(), text.size()))
+        std::printf("Renewed %s.\n", file.path.string().c_str());
+    else
+        ADD_FAILURE() << file.path.string() << " cannot be written.";
+}
+
+// The check of the current test's run with its lines (or its renewal).
+inline void check_run_at(const std::string& test, int place, const RunHashLines& run)
+{
+    for (const ReferenceFile& file : reference_files()) {
+        if (file.reference.test != test || file.reference.place != place) continue;
+        const std::string name = file.path.filename().string();
+        test_runs().checked.insert(name);
+        if (renewing()) {
+            renew(file, run);
+        } else if (!file.problem.empty()) {
+            ADD_FAILURE() << "The kept reference " << name << " cannot be read: " << file.problem;
+        } else if (!file.reference.filled) {
+            ADD_FAILURE() << "The kept reference " << name
+                          << " holds no lines yet: fill it with `bash tools/dev.sh renew-references`.";
+        } else {
+            const std::string difference = kept_reference_difference(file.reference, run);
+            if (!difference.empty())
+                ADD_FAILURE() << "The run " << file.reference.run << " (run " << place << " of this test, kept in tests/references/"
+                              << name << "): " << difference << "\n" << renewal_advice;
+        }
+    }
+}
+
+inline void check_run(const RunHashLines& run)
+{
+    std::string test;
+    const int place = next_place(&test);
+    if (place && kept_for(test, place)) check_run_at(test, place, run);
+}
+
+// The words of a shell command's arguments, as the tests quote them (single
+// quotes, double quotes, backslashes).
+inline std::vector<std::string> shell_words(const std::string& arguments)
+{
+    std::vector<std::string> words;
+    std::string word;
+    bool in_word = false;
+    for (size_t at = 0; at < arguments.size(); ++at) {
+        const char c = arguments[at];
+        if (c == ' ' || c == '\t' || c == '\n') {
+            if (in_word) words.push_back(word);
+            word.clear();
+            in_word = false;
+        } else if (c == '\'') {
+            const size_t end = arguments.find('\'', at + 1);
+            word += arguments.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+            at = end == std::string::npos ? arguments.size() : end;
+            in_word = true;
+        } else if (c == '"') {
+            for (++at; at < arguments.size() && arguments[at] != '"'; ++at) {
+                if (arguments[at] == '\\' && at + 1 < arguments.size()) ++at;
+                word += arguments[at];
+            }
+            in_word = true;
+        } else if (c == '\\' && at + 1 < arguments.size()) {
+            word += arguments[++at];
+            in_word = true;
+        } else {
+            word += c;
+            in_word = true;
+        }
+    }
+    if (in_word) words.push_back(word);
+    return words;
+}
+
+// The check of a program's run from `folder` with its arguments: its
+// script and hash files are the ones the arguments name.
+inline void check_program_run(const fs::path& folder, const std::string& arguments)
+{
+    std::string test;
+    const int place = next_place(&test);
+    if (!place || !kept_for(test, place)) return;
+    const std::vector<std::string> words = shell_words(arguments);
+    const auto file_after = [&](const char* option) {
+        std::string text;
+        for (size_t k = 0; k + 1 < words.size(); ++k)
+            if (words[k] == option) {
+                const fs::path path = fs::path(words[k + 1]).is_absolute() ? fs::path(words[k + 1]) : folder / words[k + 1];
+                size_t length = 0;
+                OutsideFileProblem problem = outside_file_ok;
+                if (char* bytes = read_outside_file(path.string().c_str(), uint64_t(1) << 30, &length, &problem)) {
+                    text.assign(bytes, length);
+                    std::free(bytes);
+                }
+            }
+        return text;
+    };
+    check_run_at(test, place,
+                 {file_after("--script"), file_after("--hashes"), file_after("--video-hashes"), file_after("--sound-hashes")});
+}
+
+// A test that ends without checking a run of its own with each of its
+// references fails (unless it failed or was skipped already).
+class UncheckedRunCheck : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo& info) override { test_runs() = TestRuns{test_name(info), 0, {}}; }
+    void OnTestEnd(const testing::TestInfo& info) override
+    {
+        if (info.result()->Failed() || info.result()->Skipped()) return;
+        const std::string test = test_name(info);
+        const TestRuns runs = test_runs().test == test ? test_runs() : TestRuns{};
+        for (const ReferenceFile& file : reference_files()) {
+            const std::string name = file.path.filename().string();
+            if (file.reference.test == test && !runs.checked.count(name))
+                ADD_FAILURE() << "This test checked none of its runs (it made " << runs.made << ") with its kept reference "
+                              << name << ", which keeps its run " << file.reference.place << ".";
+        }
+    }
+};
+
+// Installed in every test program that makes made-up runs.
+inline const bool check_installed = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new UncheckedRunCheck);
+    made_up_run_made = check_run;
+    return true;
+}();
+
+}  // namespace kept_references
