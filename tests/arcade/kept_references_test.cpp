@@ -198,6 +198,13 @@ TEST(KeptReferences, AWrittenReferenceReadsBackAndAHandWrittenOneCompares)
     EXPECT_NE(difference.find("is 4 (its sound line)"), std::string::npos) << difference;
     EXPECT_NE(difference.find("frames 3 to 4"), std::string::npos) << difference;
 
+    // The whole files' digests the run's, one kept frame changed by hand:
+    // the reference no longer holds what it was made from.
+    KeptReference edited = written;
+    edited.lines.frames.begin()->second[0] = "0123456789abcdef";
+    const std::string edited_difference = kept_reference_difference(edited, kept_fixture_run(300));
+    EXPECT_NE(edited_difference.find("its kept frames do not"), std::string::npos) << edited_difference;
+
     // Only its first four lines: a new reference, read but not filled.
     ASSERT_TRUE(read_kept_reference("run new\nprogram p\ntest A.B\nplace 1\n", &read, &problem)) << problem;
     EXPECT_FALSE(read.filled);

@@ -288,7 +288,13 @@ std::string kept_reference_difference(const KeptReference& reference, const RunH
             counts += " The run has " + std::to_string(theirs.lines) + " " + name + " lines, the reference " +
                       std::to_string(mine.lines) + ".";
     }
-    if (differing.empty()) return "";
+    if (differing.empty()) {
+        // The whole files are the reference's: its kept frames must be the
+        // run's too, or the reference was changed since it was made.
+        if (got.frames == kept.frames) return "";
+        return "The run's whole files match the kept reference's digests, but its kept frames do not: the reference "
+               "was changed by hand since it was made.";
+    }
 
     // The kept frames in order, each kind's value in the run looked up by
     // its frame.
