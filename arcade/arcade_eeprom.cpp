@@ -26,8 +26,6 @@ const char* set_eeprom_path(const char* path)
 void load_eeprom_file()
 {
     if (!eeprom_path[0]) return;
-    // A new run of the file: nothing learned of it yet.
-    forget_own_file(&eeprom_file);
     OutsideFileProblem problem = outside_file_ok;
     FileFailure failure;
     size_t length = 0;

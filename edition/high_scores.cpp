@@ -147,8 +147,6 @@ void read_high_scores_file(const char* path)
     std::memcpy(h.path, path, std::strlen(path) + 1);
     h.reset_entries_seen = program_reset_entries;
 
-    // A new run of the file: nothing learned of it yet.
-    forget_own_file(&high_scores_file);
     size_t length = 0;
     OutsideFileProblem problem = outside_file_ok;
     FileFailure failure;

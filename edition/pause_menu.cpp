@@ -40,12 +40,12 @@ const char* state_message_text(int result, bool load)
     case state_done: return load ? "STATE LOADED" : "STATE SAVED";
     case state_not_at_wait_point: return load ? "NO STATE CAN BE LOADED HERE" : "NO STATE CAN BE SAVED HERE";
     case state_missing: return "NO STATE SAVED YET";
-    case state_not_a_state: return "THE STATE CANNOT BE READ";
+    case state_not_a_state:
+    case state_damaged:
+    case state_unreadable: return "THE STATE CANNOT BE READ";
     case state_other_version: return "THE STATE IS OF ANOTHER VERSION";
-    case state_damaged: return "THE STATE CANNOT BE READ";
     case state_not_written: return "THE STATE CANNOT BE WRITTEN";
     case state_other_assets: return "THE STATE IS OF OTHER GAME DATA";
-    case state_unreadable: return "THE STATE CANNOT BE READ";
     default: return nullptr;
     }
 }

@@ -75,10 +75,14 @@ FileRead read_state_bytes(const char* path, std::vector<uint8_t>* bytes)
 {
     OutsideFileProblem problem = outside_file_ok;
     size_t length = 0;
-    char* text = read_own_file(&state_own_file, path, state_file_limit, &length, &problem, &last_state_file_failure);
+    FileFailure failure;
+    char* text = read_own_file(&state_own_file, path, state_file_limit, &length, &problem, &failure);
     if (!text) {
         if (problem == outside_file_missing) return FileRead::missing;
-        if (problem == outside_file_unreadable) return FileRead::unreadable;
+        if (problem == outside_file_unreadable) {
+            last_state_file_failure = failure;
+            return FileRead::unreadable;
+        }
         return FileRead::not_a_state;
     }
     FileRead result = FileRead::not_a_state;
@@ -166,9 +170,7 @@ int read_state_file(const char* path, uint32_t game_id, StateSections sections)
     last_state_file_failure = FileFailure{};
     if (!path || !path[0]) return state_missing;
     std::vector<uint8_t> bytes;
-    const FileRead read = read_state_bytes(path, &bytes);
-    if (read != FileRead::unreadable) last_state_file_failure = FileFailure{};
-    switch (read) {
+    switch (read_state_bytes(path, &bytes)) {
     case FileRead::missing: return state_missing;
     case FileRead::unreadable: return state_unreadable;
     case FileRead::not_a_state: return state_not_a_state;

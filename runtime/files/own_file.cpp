@@ -30,10 +30,8 @@ void note_reading(OwnFile* file, OutsideFileProblem problem, const FileFailure& 
     file->looked = true;
     // Only a file that may be there and was not read is kept: a missing
     // one is made, and one that was refused for what it is (no regular
-    // file, too large) was looked at. One read since (its permissions
-    // mended), or gone, is no longer kept.
+    // file, too large) was looked at.
     if (problem == outside_file_unreadable && !failure_on_the_way(failure)) file->unread = failure;
-    if (problem == outside_file_ok || problem == outside_file_missing) file->unread = FileFailure{};
 }
 
 }  // namespace
@@ -41,6 +39,9 @@ void note_reading(OwnFile* file, OutsideFileProblem problem, const FileFailure& 
 char* read_own_file(OwnFile* file, const char* path, uint64_t max_bytes, size_t* length, OutsideFileProblem* problem,
                     FileFailure* failure)
 {
+    // A reading starts the record anew: what it finds is what the run
+    // knows of the file from now on.
+    forget_own_file(file);
     take_path(file, path);
     OutsideFileProblem found = outside_file_ok;
     FileFailure why;

@@ -28,9 +28,10 @@ struct OwnFile {
     FileFailure said;
 };
 
-// Reads the whole file through read_outside_file and notes what the
-// reading met: a file that stands there and cannot be read is kept as it
-// is from then on; one read whole, or missing, no longer is. A reading
+// Reads the whole file through read_outside_file, starting the record
+// anew, and notes what the reading met: a file that stands there and
+// cannot be read is kept as it is from then on (until a later reading of
+// it succeeds, its permissions mended). A reading
 // that found no file on the way (a loop of links, a name too long) keeps
 // nothing: the write meets the same refusal. Null with the problem and
 // *failure (when not null) as read_outside_file gives them.

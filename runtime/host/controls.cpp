@@ -245,8 +245,6 @@ void read_controls_file_named(const char* path, const ControlNameSource& names)
     names_in_use = names;
     names_given = true;
     std::snprintf(controls_path, sizeof controls_path, "%s", path ? path : "");
-    // A new run of the file: nothing learned of it yet.
-    forget_own_file(&controls_file);
     if (!controls_path[0]) return;
     size_t used = 0;
     OutsideFileProblem problem = outside_file_ok;

@@ -249,8 +249,6 @@ bool read_settings_path(const char* path, Settings* into)
 
 void read_settings_file()
 {
-    // A new run of the file: nothing learned of it yet.
-    forget_own_file(&settings_file);
     read_settings_through(&settings_file, settings_path, &settings);
 }
 
@@ -298,11 +296,13 @@ int format_settings_text(const Settings& s, bool launcher, char* out, size_t siz
     return length;
 }
 
-bool write_settings_path(const char* path, const Settings& from)
+bool write_settings_path(const char* path, const Settings& from, OwnFile* file, FileFailure* failure)
 {
     char text[4096];
     const int length = format_settings_text(from, launcher_full_screen, text, sizeof text);
-    return length >= 0 && write_file_replacing(path, text, size_t(length));
+    if (length < 0) return false;
+    return file ? write_own_file(file, path, text, size_t(length), failure)
+                : write_file_replacing(path, text, size_t(length), failure);
 }
 
 void settings_write_step(bool lan_game_running)
@@ -312,13 +312,10 @@ void settings_write_step(bool lan_game_running)
     if (apply_window_settings_hook) apply_window_settings_hook();
     if (!settings_file_writable || !settings_path[0] || lan_game_running) return;
     if (settings.full_screen == 0) launcher_full_screen = false;
-    char text[4096];
-    const int length = format_settings_text(settings, launcher_full_screen, text, sizeof text);
-    if (length < 0) return;
     // Said once for each cause: a setting changed at every frame (a held
     // volume key) would otherwise fill the log.
     FileFailure failure;
-    if (!write_own_file(&settings_file, settings_path, text, size_t(length), &failure) &&
+    if (!write_settings_path(settings_path, settings, &settings_file, &failure) &&
         own_file_failure_is_news(&settings_file, failure))
         log_printf("The settings file %s cannot be written: %s\n", settings_path, file_failure_text(failure).c_str());
 }

@@ -41,6 +41,7 @@ extern char settings_path[settings_path_size];
 // What this run learned of the file at settings_path: one that could not
 // be read is never written over.
 struct OwnFile;
+struct FileFailure;
 extern OwnFile settings_file;
 
 // Start-up clears this for a scripted run (script, hashes, dumps, actions)
@@ -82,8 +83,11 @@ void read_settings_line(char* line, Settings* into);
 int format_settings_text(const Settings& from, bool launcher_full_screen, char* out, size_t size);
 
 // Writes the record to path through a temporary file renamed into place;
-// false when it cannot (the old file then stays as it was).
-bool write_settings_path(const char* path, const Settings& from);
+// false when it cannot (the old file then stays as it was), with why in
+// *failure when it is not null. Through `file` (when not null), the run's
+// record of the file: one that could not be read is not written over.
+bool write_settings_path(const char* path, const Settings& from, OwnFile* file = nullptr,
+                         FileFailure* failure = nullptr);
 
 // The host frame's settings step: when settings_changed is set, clears it,
 // applies the window settings and writes the file, unless the run may not
