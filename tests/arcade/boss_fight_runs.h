@@ -358,11 +358,26 @@ inline std::function<void(const RecordFrames&, Faults&)> gauge_check(int piece, 
     return [piece, start](const RecordFrames& r, Faults& faults) { check_gauge(r, piece, start, faults); };
 }
 
-// A fight whose end leaves the same step argument whoever ends it.
-inline std::function<int(uint16_t record)> same_argument(int argument)
-{
-    return [argument](uint16_t) { return argument; };
-}
+// What each boss's end leaves in the step argument: `argument`, whoever
+// ends the fight; but where the end comes from the record of a boss of type
+// `own_type` (0: none), the byte at `own_offset` of that record. It must be
+// given: a fight without it does not build.
+struct StepArgument {
+    StepArgument(int argument) : argument(argument) {}
+    StepArgument(int argument, uint8_t own_type, uint16_t own_offset)
+        : argument(argument), own_type(own_type), own_offset(own_offset)
+    {
+    }
+    int argument;
+    uint8_t own_type = 0;
+    uint16_t own_offset = 0;
+
+    // The argument an end from `record` leaves (0: from none).
+    int from(uint16_t record) const
+    {
+        return record && own_type && byte_of(record, object::type) == own_type ? byte_of(record, own_offset) : argument;
+    }
+};
 
 // The end of a boss's fight: the frame in which `boss_beaten` went from 0
 // to 1, the step phase in the frame before and in this one, the sub-phase
@@ -377,8 +392,8 @@ struct BossEnd {
 // whose end ends the fight), what a boss's record shows in a frame, how the
 // player fights each boss (none given: the default style) and the walls of
 // the arena. `check` looks at each boss's record from frame to frame and
-// notes its faults; each boss's end leaves `step_argument`(record) in the
-// step argument, from the record of a boss that was in the fight in the
+// notes its faults; each boss's end leaves `step_argument`.from(record) in
+// the step argument, from the record of a boss that was in the fight in the
 // frame before (the one freed in that frame if there is one; 0 if none
 // was).
 struct Fight {
@@ -389,7 +404,7 @@ struct Fight {
     Arena arena = {};
     int most_frames = 20000;
     std::function<void(const RecordFrames&, Faults&)> check = {};
-    std::function<int(uint16_t record)> step_argument = {};
+    StepArgument step_argument;
 };
 
 // A phase of a run: its first and last frame and the actions seen in it, in
@@ -446,40 +461,39 @@ inline FightRun run_fight(const Fight& fight, const std::string& arena_state = "
     const MadeUpEditionRun result = run_made_up_edition(options, uint64_t(fight.most_frames), opening(fight.game_step), [&] {
         const int frame = int(board.board_frame);
         if (leave_at && frame > leave_at) leave_program(program_leave_exit, 0);
-        // The bosses as they stand before this frame's presses.
+        // The bosses as they stand before this frame's presses: what each
+        // shows, the checks from frame to frame, and the bosses' ends.
         bool in_fight = false, last_in = false;
-        for (uint16_t k = 0; k < object_slots::enemy_count; ++k) {
-            const uint16_t record = static_cast<uint16_t>(enemies + object::size * k);
-            const uint8_t type = byte_of(record, object::type);
-            if (ram_byte(record) == 0 || std::find(fight.boss_types.begin(), fight.boss_types.end(), type) == fight.boss_types.end())
-                continue;
+        const auto note_seen = [&](uint16_t record, uint8_t type) {
             const Seen seen = fight.seen(record);
-            if (!seen.in_fight) continue;
+            if (!seen.in_fight) return;
             in_fight = true;
             if (type == fight.boss_types.back()) last_in = last_came = true;
             if (!seen.phase.empty() && (run.phases.empty() || run.phases.back().name != seen.phase))
                 run.phases.push_back({seen.phase, frame, frame, {}});
-            if (run.phases.empty()) continue;
+            if (run.phases.empty()) return;
             Phase& phase = run.phases.back();
             phase.last = frame;
             for (const std::string& action : seen.actions)
-                if (std::find(phase.actions.begin(), phase.actions.end(), action) == phase.actions.end()) phase.actions.push_back(action);
-        }
-        if (last_in) run.step_phase_before = ram_byte(ram::step_phase);
-        // The checks from frame to frame, and the bosses' ends.
+                if (std::find(phase.actions.begin(), phase.actions.end(), action) == phase.actions.end())
+                    phase.actions.push_back(action);
+        };
         faults.frame = frame;
         uint16_t ender = 0;
         for (uint16_t k = 0; k < object_slots::enemy_count; ++k) {
             const uint16_t record = static_cast<uint16_t>(enemies + object::size * k);
             RecordFrames frames;
             for (uint16_t offset = 0; offset < object::size; ++offset) frames.now[offset] = byte_of(record, offset);
-            const bool boss_now = frames.now[0] != 0 && is_boss(frames.now[object::type]);
+            const uint8_t type = frames.now[object::type];
+            const bool boss_now = frames.now[0] != 0 && is_boss(type);
+            if (boss_now) note_seen(record, type);
             if (boss_before[k]) frames.before = before[k];
             if (boss_before[k] && (!ender || !boss_now)) ender = record;
             if ((boss_now || boss_before[k]) && fight.check) fight.check(frames, faults);
             before[k] = frames.now;
             boss_before[k] = boss_now;
         }
+        if (last_in) run.step_phase_before = ram_byte(ram::step_phase);
         const int beaten = ram_byte(ram::boss_beaten);
         if (beaten_before == 0 && beaten == 1) {
             BossEnd end;
@@ -488,7 +502,7 @@ inline FightRun run_fight(const Fight& fight, const std::string& arena_state = "
             end.step_phase = ram_byte(ram::step_phase);
             end.sub_phase = ram_byte(ram::step_sub_phase);
             end.argument = ram_byte(ram::step_argument);
-            if (fight.step_argument) end.expected_argument = fight.step_argument(ender);
+            end.expected_argument = fight.step_argument.from(ender);
             run.ends.push_back(end);
         }
         beaten_before = beaten;
@@ -558,17 +572,6 @@ inline void expect_fight(const FightRun& run, const std::vector<Expected>& expec
     ASSERT_NE(run.end, 0) << "the fight did not end";
     EXPECT_EQ(run.step_phase_at_end, run.step_phase_before + 1);
 }
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BOSS_FIGHTS_UNDER_SANITIZERS 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(BOSS_FIGHTS_UNDER_SANITIZERS)
-constexpr bool under_sanitizers = true;
-#else
-constexpr bool under_sanitizers = false;
-#endif
 
 // The programs play the run's script: quorbles-arcade from the coin gives
 // the run's board and sound lines on every frame; quorbles as the arcade

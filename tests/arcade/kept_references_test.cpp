@@ -279,7 +279,7 @@ std::set<std::string> kept_tests_listed(const std::string& list)
 // test renamed or gone would leave its reference unchecked).
 TEST(KeptReferences, EveryReferenceInTheTreeNamesATestOfItsProgram)
 {
-    const std::vector<kept_references::ReferenceFile> files = kept_references::read_reference_files();
+    const std::vector<kept_references::ReferenceFile>& files = kept_references::reference_files();
     ASSERT_FALSE(files.empty()) << kept_references::references_folder();
     std::set<std::pair<std::string, int>> runs;
     std::map<std::string, std::set<std::string>> listed;   // each program's tests

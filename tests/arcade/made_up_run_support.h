@@ -1,7 +1,9 @@
 // Shared by the tests that run both programs on the made-up game: the lines
 // of a run's hash files and state lines, a run with a script of its own, the
 // frame dumps kept in the build folder (made_up_runs/) as evidence, the
-// colours of a dump and the work RAM of a saved state.
+// colours of a dump, the work RAM of a saved state, the first frame where
+// two runs' lines part, and (from sanitizer_build.h) whether the build runs
+// under the sanitizers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,13 +11,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "runtime/board/fnv.h"
 #include "tests/arcade/arcade_run_support.h"
 #include "tests/arcade/made_up_presses.h"
+#include "tests/kit/sanitizer_build.h"
 
 namespace made_up_runs {
 
@@ -171,18 +177,35 @@ inline uint16_t saved_ram_word(const std::vector<uint8_t>& state, uint16_t addre
     return static_cast<uint16_t>(saved_ram_byte(state, address) << 8 | saved_ram_byte(state, uint16_t(address + 1)));
 }
 
+// Two runs' lines the same, or a failure naming `what`, the frame of the
+// first line where they part (and `where` that frame lies, when given) and
+// both lines; then the same count of lines.
+inline void expect_same_lines(const std::string& what, const std::vector<std::string>& expected,
+                              const std::vector<std::string>& got, const std::function<std::string(int frame)>& where = {})
+{
+    const size_t n = std::min(expected.size(), got.size());
+    for (size_t i = 0; i < n; ++i)
+        if (expected[i] != got[i]) {
+            const int frame = std::atoi(expected[i].c_str());
+            ADD_FAILURE() << what << ": the lines part at frame " << frame << (where ? " (" + where(frame) + ")" : "") << ": "
+                          << expected[i] << " against " << got[i];
+            return;
+        }
+    EXPECT_EQ(got.size(), expected.size()) << what;
+}
+
 // The sound hash lines' stream hashes of silent frames: FNV-1a 64 over a
 // frame of all-zero samples (the FM chip's frame, then the sample chip's,
 // 16 bytes a stereo pair) of any length up to 2048 pairs.
 inline std::set<std::string> silent_stream_hashes()
 {
     std::set<std::string> hashes;
-    uint64_t hash = 0xcbf29ce484222325ull;
+    uint64_t hash = fnv64_basis;
     for (int pairs = 0; pairs <= 2048; ++pairs) {
         char text[20];
         std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
         hashes.insert(text);
-        for (int byte = 0; byte < 16; ++byte) hash *= 0x100000001b3ull;
+        for (int byte = 0; byte < 16; ++byte) hash = fnv64_add_byte(hash, 0);
     }
     return hashes;
 }

@@ -161,14 +161,6 @@ const HeldInputs held_on_input_test[4] = {
     {{"down4", "jump4", "coin4"}, 0x08 | 0x20 | 0x80},
 };
 
-// The first line where two runs' lines part, or "" when they do not.
-std::string first_parting(const std::vector<std::string>& a, const std::vector<std::string>& b)
-{
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        if (a[i] != b[i]) return a[i] + " against " + b[i];
-    return a.size() == b.size() ? "" : "the runs' lengths differ";
-}
-
 struct MadeUpTestMode : MadeUpRunTest {};
 
 TEST_F(MadeUpTestMode, TheOperatorWalksTheTestModeAndTheGamePlaysOnInBothProgramsAlike)
@@ -181,14 +173,15 @@ TEST_F(MadeUpTestMode, TheOperatorWalksTheTestModeAndTheGamePlaysOnInBothProgram
     // The input test, with the others' inputs held.
     op.move(test_mode::input_test_item - test_mode::self_test_item);
     op.choose();
-    for (const HeldInputs& held : held_on_input_test)
-        for (const char* input : held.inputs)
-            if (input) op.line(std::string("hold ") + input);
+    const auto each_held_input = [&op](const char* verb) {
+        for (const HeldInputs& held : held_on_input_test)
+            for (const char* input : held.inputs)
+                if (input) op.line(std::string(verb) + " " + input);
+    };
+    each_held_input("hold");
     op.wait(8);
     const int input_test = op.frame;
-    for (const HeldInputs& held : held_on_input_test)
-        for (const char* input : held.inputs)
-            if (input) op.line(std::string("release ") + input);
+    each_held_input("release");
     op.wait(4);
     op.choose();
     // The self test: its results stay once the sound board has summed
@@ -267,6 +260,7 @@ TEST_F(MadeUpTestMode, TheOperatorWalksTheTestModeAndTheGamePlaysOnInBothProgram
         state[dumps[i]] = edition_run.state[i];
         EXPECT_EQ(edition_run.state[i].rfind("frame_" + std::to_string(dumps[i]) + ": ", 0), 0u) << edition_run.state[i];
         screen[dumps[i]] = screen_text_of(read_file(temp / ("dumps/frame_" + std::to_string(dumps[i]) + ".bmp")));
+        ASSERT_EQ(screen[dumps[i]].chars.size(), 28u) << "the dump of frame " << dumps[i];
     }
     for (int frame : {main_menu, self_test, difficulty, settings})
         keep_dump(temp / ("dumps/frame_" + std::to_string(frame) + ".bmp"), "test_mode_frame_" + std::to_string(frame) + ".bmp");
@@ -297,10 +291,13 @@ TEST_F(MadeUpTestMode, TheOperatorWalksTheTestModeAndTheGamePlaysOnInBothProgram
     {
         SCOPED_TRACE("the input test");
         // The labels, each line one row below the one before, the coin
-        // row two below the jump row.
+        // row two below the jump row; the row between them shows nothing
+        // from the labels' column to the right edge (no start row with
+        // separate coin slots).
         const ScreenText& s = screen[input_test];
         EXPECT_EQ(s.at(0, 12, "INPUT TEST"), "INPUT TEST");
-        const char* labels[] = {"LEFT", "RIGHT", "UP", "DOWN", "ATTACK", "JUMP", "", "COIN"};
+        const std::string blank_row(36, ' ');
+        const std::string labels[] = {"LEFT", "RIGHT", "UP", "DOWN", "ATTACK", "JUMP", blank_row, "COIN"};
         for (int row = 1; row <= 8; ++row)
             EXPECT_EQ(s.at(test_mode::input_test_top_row + row, 2, labels[row - 1]), labels[row - 1]);
         EXPECT_EQ(s.at(test_mode::input_test_top_row, test_mode::input_test_column(3), "P4"), "P4");
@@ -367,7 +364,7 @@ TEST_F(MadeUpTestMode, TheOperatorWalksTheTestModeAndTheGamePlaysOnInBothProgram
         const ScreenText& s = screen[difficulty];
         EXPECT_EQ(s.at(4, 4, "BACK"), "BACK");
         for (int v = 0; v < test_mode::difficulty_values; ++v) {
-            const std::string name = test_mode::difficulty_names[v];
+            const std::string name = test_mode::difficulty_name(v);
             EXPECT_EQ(s.at(5 + v, 4, name), name);
             EXPECT_EQ(s.colours_at(5 + v, 4, name.size()), painted(name, v == 2 ? '1' : '0')) << name;
         }
@@ -432,9 +429,9 @@ TEST_F(MadeUpTestMode, TheOperatorWalksTheTestModeAndTheGamePlaysOnInBothProgram
     EXPECT_EQ(arcade_run.log.find("stopped"), std::string::npos) << arcade_run.log;
     const std::vector<std::string> board = text_lines(arcade_run.board);
     ASSERT_EQ(board.size(), size_t(end_line + 1));
-    EXPECT_EQ(first_parting(board, text_lines(edition_run.board)), "") << "board";
-    EXPECT_EQ(first_parting(text_lines(arcade_run.video), text_lines(edition_run.video)), "") << "video";
-    EXPECT_EQ(first_parting(text_lines(arcade_run.sound), sound), "") << "sound";
+    expect_same_lines("board", board, text_lines(edition_run.board));
+    expect_same_lines("video", text_lines(arcade_run.video), text_lines(edition_run.video));
+    expect_same_lines("sound", text_lines(arcade_run.sound), sound);
 }
 
 }  // namespace

@@ -303,22 +303,12 @@ TEST_F(RunEnd, AReaderThatIsGoneEndsNoRun)
     }
 }
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RUN_END_UNDER_SANITIZERS 1
-#endif
-#endif
-
 // The first 200 ms after SDL has started (its log line "Game controllers:
 // N mappings"), where the window, the board, the audio and the program's
 // taking of the signals come; every 5 ms a run (10 ms under the
 // sanitizers), the two programs in turn.
 constexpr int first_moments_ms = 200;
-#if defined(__SANITIZE_ADDRESS__) || defined(RUN_END_UNDER_SANITIZERS)
-constexpr int first_moment_step_ms = 10;
-#else
-constexpr int first_moment_step_ms = 5;
-#endif
+constexpr int first_moment_step_ms = under_sanitizers ? 10 : 5;
 
 bool sdl_has_started(const std::string& log)
 {

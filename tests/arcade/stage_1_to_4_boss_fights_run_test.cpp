@@ -111,7 +111,7 @@ using Stage1To4BossFights = BossFightTest;
 TEST_F(Stage1To4BossFights, TheWrestler)
 {
     expect_whole_fight({.game_step = 2, .boss_types = {0x1F}, .seen = wrestler, .check = gauge_check(14, 192),
-                        .step_argument = same_argument(0xFD)},
+                        .step_argument = 0xFD},
                        {{"the wrestler comes in", {"comes down on its lift"}},
                         {"the wrestler's fight",
                          {"walks", "strikes", "guards", "jumps on the player", "flinches", "is knocked down", "gets up",
@@ -122,7 +122,7 @@ TEST_F(Stage1To4BossFights, TheWrestler)
 TEST_F(Stage1To4BossFights, TheBalloon)
 {
     expect_whole_fight({.game_step = 4, .boss_types = {0x05}, .seen = balloon, .check = gauge_check(16, 160),
-                        .step_argument = same_argument(0)},
+                        .step_argument = 0},
                        {{"the balloon comes in", {}},
                         {"the balloon's fight",
                          {"chases", "attacks close by", "comes forward to throw", "its projectiles fly", "swoops", "wobbles",
@@ -137,7 +137,7 @@ TEST_F(Stage1To4BossFights, TheGangstersAloneAndAsAPair)
     Style jumping;
     jumping.jump_every = 90;
     expect_whole_fight({.game_step = 7, .boss_types = {0x3E}, .seen = gangster, .styles = {jumping},
-                        .step_argument = same_argument(0)},
+                        .step_argument = 0},
                        {{"the gangsters come in", {}},
                         {"the gangsters' fight",
                          {"the leader approaches", "the leader winds up", "the leader strikes", "the leader follows up",
@@ -158,7 +158,7 @@ TEST_F(Stage1To4BossFights, TheFootballPlayer)
     right_and_below.side = 1;
     right_and_below.below = 4;
     expect_whole_fight({.game_step = 8, .boss_types = {0x19}, .seen = football_player, .styles = {right_and_below},
-                        .check = gauge_check(14, 160), .step_argument = same_argument(0)},
+                        .check = gauge_check(14, 160), .step_argument = 0},
                        {{"the football player comes in", {}},
                         {"the football player's fight",
                          {"rises", "stands", "runs", "circles", "winds up a strike", "strikes", "pauses", "winds up a tackle",

@@ -227,17 +227,14 @@ void check_stage_8_bosses(const RecordFrames& r, Faults& faults)
 // Pellow's end leaves the low byte of his own random word (+0x38); the
 // robot's fight is ended by the target it leaves (list-1 type 0x62), whose
 // state byte, 2, is left.
-int stage_8_argument(uint16_t record)
-{
-    return record && byte_of(record, object::type) == 0xF6 ? byte_of(record, 0x39) : 2;
-}
+const StepArgument stage_8_argument = {2, 0xF6, 0x39};
 
 using Stage5To8BossFights = BossFightTest;
 
 TEST_F(Stage5To8BossFights, TheBear)
 {
     expect_whole_fight({.game_step = 9, .boss_types = {0x20}, .seen = bear, .check = gauge_check(14, 224),
-                        .step_argument = same_argument(0)},
+                        .step_argument = 0},
                        {{"the bear comes in", {"breaks through", "the scenery flies"}},
                         {"the bear's fight",
                          {"roars", "stands", "chases", "sets itself to swipe", "strikes", "winds up a charge", "charges",
@@ -250,7 +247,7 @@ TEST_F(Stage5To8BossFights, TheStage6BossThroughItsFourShapes)
 {
     expect_whole_fight(
         {.game_step = 11, .boss_types = {0xF8}, .seen = stage_6_boss, .check = check_stage_6_boss,
-         .step_argument = same_argument(0x0E)},
+         .step_argument = 0x0E},
         {{"the stage 6 boss comes in", {}},
          {"the stage 6 boss's phase 1", {"chases", "charges", "flashes", "bounces back"}},
          {"its second shape comes", {}},
@@ -265,7 +262,7 @@ TEST_F(Stage5To8BossFights, TheStage6BossThroughItsFourShapes)
 TEST_F(Stage5To8BossFights, TheStage7BossAndItsHelpers)
 {
     expect_whole_fight({.game_step = 13, .boss_types = {0x37}, .seen = stage_7_boss, .check = gauge_check(14, 224),
-                        .step_argument = same_argument(0)},
+                        .step_argument = 0},
                        {{"the stage 7 boss comes in", {"a helper slides"}},
                         {"the stage 7 boss's fight",
                          {"walks", "strikes", "dashes", "jumps away", "flinches", "is knocked down", "gets up",

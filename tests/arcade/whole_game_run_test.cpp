@@ -38,17 +38,6 @@ using namespace made_up_runs;
 
 namespace {
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define WHOLE_GAME_UNDER_SANITIZERS 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(WHOLE_GAME_UNDER_SANITIZERS)
-constexpr bool under_sanitizers = true;
-#else
-constexpr bool under_sanitizers = false;
-#endif
-
 struct WholeGameRun : MadeUpRunTest {
     // One run of either program on the script; quorbles dumps `dumps` into
     // temp/dumps and takes the `extra` arguments.
@@ -72,19 +61,6 @@ std::string leg_of(int frame)
 int frame_of(const std::string& line)
 {
     return std::atoi(line.c_str());
-}
-
-// Two sets of lines the same, or the first frame where they part, named.
-void expect_same_lines(const std::string& what, const std::vector<std::string>& expected, const std::vector<std::string>& got)
-{
-    const size_t n = std::min(expected.size(), got.size());
-    for (size_t i = 0; i < n; ++i)
-        if (expected[i] != got[i]) {
-            ADD_FAILURE() << what << ": the lines part at frame " << frame_of(expected[i]) << " (" << leg_of(frame_of(expected[i]))
-                          << "): " << expected[i] << " against " << got[i];
-            return;
-        }
-    EXPECT_EQ(got.size(), expected.size()) << what;
 }
 
 // The share of the play frames, from stage 1's first frame up to the
@@ -138,9 +114,9 @@ TEST_F(WholeGameRun, TwoPlayersPlayFromACoinToTheRankingPagesOnBothProgramsAlike
     if (!under_sanitizers) {
         const Lines arcade_again = run(false, script);
         ASSERT_EQ(arcade_again.code, 0) << arcade_again.log;
-        expect_same_lines("the arcade's second run, board", board, text_lines(arcade_again.board));
-        expect_same_lines("the arcade's second run, video", text_lines(arcade_run.video), text_lines(arcade_again.video));
-        expect_same_lines("the arcade's second run, sound", text_lines(arcade_run.sound), text_lines(arcade_again.sound));
+        expect_same_lines("the arcade's second run, board", board, text_lines(arcade_again.board), leg_of);
+        expect_same_lines("the arcade's second run, video", text_lines(arcade_run.video), text_lines(arcade_again.video), leg_of);
+        expect_same_lines("the arcade's second run, sound", text_lines(arcade_run.sound), text_lines(arcade_again.sound), leg_of);
     }
 
     // quorbles as the arcade game, with a dump at each leg's first frame and
@@ -215,9 +191,9 @@ TEST_F(WholeGameRun, TwoPlayersPlayFromACoinToTheRankingPagesOnBothProgramsAlike
     for (const std::string& line : edition_run.state) EXPECT_NE(line.find(mirrored), std::string::npos) << line;
 
     // Both programs ran the same board, picture and sound on every frame.
-    expect_same_lines("quorbles against quorbles-arcade, board", board, text_lines(edition_run.board));
-    expect_same_lines("quorbles against quorbles-arcade, video", text_lines(arcade_run.video), text_lines(edition_run.video));
-    expect_same_lines("quorbles against quorbles-arcade, sound", text_lines(arcade_run.sound), text_lines(edition_run.sound));
+    expect_same_lines("quorbles against quorbles-arcade, board", board, text_lines(edition_run.board), leg_of);
+    expect_same_lines("quorbles against quorbles-arcade, video", text_lines(arcade_run.video), text_lines(edition_run.video), leg_of);
+    expect_same_lines("quorbles against quorbles-arcade, sound", text_lines(arcade_run.sound), text_lines(edition_run.sound), leg_of);
     if (under_sanitizers) return;
 
     // A state saved at a marked leg's first frame, loaded into a fresh run,
@@ -258,7 +234,7 @@ TEST_F(WholeGameRun, TwoPlayersPlayFromACoinToTheRankingPagesOnBothProgramsAlike
             ASSERT_EQ(frame_of(lines.back()), end) << kinds[kind];
             expect_same_lines(std::string("the loaded run, ") + kinds[kind],
                               std::vector<std::string>(unbroken.begin() + leg.first_frame, unbroken.begin() + end),
-                              std::vector<std::string>(lines.begin() + long(from), lines.end()));
+                              std::vector<std::string>(lines.begin() + long(from), lines.end()), leg_of);
         }
         saved = state;
     }

@@ -476,15 +476,10 @@ TEST_F(PauseStates, ASaveThatFailsShowsWhyOnThePage)
     // Every letter a full block, nothing else white under the grey veil:
     // "THE STATE CANNOT BE WRITTEN", 23 letters; "TOO MANY LEVELS OF
     // SYMBOLIC LINKS", 28.
-    const auto white_in_row = [](int y) {
-        int n = 0;
-        for (int x = 0; x < host_frame_stride; ++x) n += shown.pixels[y * host_frame_stride + x] == 0xFFFFFF;
-        return n;
-    };
-    EXPECT_EQ(white_in_row(186), 23 * 8);
-    EXPECT_EQ(white_in_row(196), 28 * 8);
-    EXPECT_EQ(white_in_row(203), 28 * 8);
-    EXPECT_EQ(white_in_row(205), 0);
+    EXPECT_EQ(count_in_row(shown, 186, 0xFFFFFF), 23 * 8);
+    EXPECT_EQ(count_in_row(shown, 196, 0xFFFFFF), 28 * 8);
+    EXPECT_EQ(count_in_row(shown, 203, 0xFFFFFF), 28 * 8);
+    EXPECT_EQ(count_in_row(shown, 205, 0xFFFFFF), 0);
     EXPECT_TRUE(std::filesystem::is_symlink(path));
 }
 

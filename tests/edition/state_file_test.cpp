@@ -49,6 +49,9 @@
 #include "tests/kit/fake_program.h"
 #include "tests/kit/saved_state_kit.h"
 #include "tests/kit/scripted_host_run.h"
+#if !defined(_WIN32)
+#include "tests/kit/unprivileged_run.h"
+#endif
 
 using assets_support::read_file;
 using assets_support::TempFolder;
@@ -563,17 +566,12 @@ TEST_F(StateFileTest, SaveThatCannotBeWrittenKeepsTheOldState)
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(temp.path, fs::perms::all);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
-        _exit(write_state_file(state.c_str(), assets_layout_hash(), all_state_sections));
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const UnprivilegedRun run = run_unprivileged(temp / "save.log", [&] {
+        return write_state_file(state.c_str(), assets_layout_hash(), all_state_sections);
+    });
     fs::permissions(folder, fs::perms::owner_all);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), state_not_written);
+    ASSERT_NE(run.exit_code, -1) << "the save's child did not exit";
+    EXPECT_EQ(run.exit_code, state_not_written);
     EXPECT_EQ(read_file(state), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1);
 #endif

@@ -283,10 +283,12 @@ void steer_crc_and_sum(const DataImage& image, int row, DataBytes& file, uint32_
             file[make_up[i]] = static_cast<uint8_t>(left < 255 ? left : 255);
             left -= file[make_up[i]];
         }
+        // The CRC up to the fine byte, the only byte the inner loop changes.
+        const uint32_t below_fine = crc32_update(before, file.data() + lowest, make_up[0] - lowest);
         for (uint32_t fine = 0; fine < 256; ++fine) {
             file[make_up[0]] = static_cast<uint8_t>(fine);
-            const uint32_t tail =
-                crc_steering_bytes(crc32_update(before, file.data() + lowest, steer_at - lowest), after, after_count, wanted_crc);
+            const uint32_t tail = crc_steering_bytes(crc32_update(below_fine, file.data() + make_up[0], steer_at - make_up[0]),
+                                                     after, after_count, wanted_crc);
             uint32_t sum = rest + coarse + fine;
             for (uint32_t i = 0; i < 4; ++i) {
                 file[steer_at + i] = static_cast<uint8_t>(tail >> (8 * i));

@@ -50,18 +50,27 @@ struct ReferenceFile {
     std::string problem;
 };
 
+// A file's text, read up to `max` bytes; false with the problem (the text
+// left as it was) when it cannot be read.
+inline bool read_text_file(const fs::path& path, uint64_t max, std::string* text, OutsideFileProblem* problem)
+{
+    size_t length = 0;
+    char* bytes = read_outside_file(path.string().c_str(), max, &length, problem);
+    if (!bytes) return false;
+    text->assign(bytes, length);
+    std::free(bytes);
+    return true;
+}
+
 inline ReferenceFile read_reference_file(const fs::path& path)
 {
     ReferenceFile file{path, {}, ""};
-    size_t length = 0;
+    std::string text;
     OutsideFileProblem problem = outside_file_ok;
-    char* bytes = read_outside_file(path.string().c_str(), kept_reference_file_max, &length, &problem);
-    if (!bytes) {
+    if (!read_text_file(path, kept_reference_file_max, &text, &problem)) {
         file.problem = std::string("It ") + outside_file_problem_text(problem) + ".";
         return file;
     }
-    const std::string text(bytes, length);
-    std::free(bytes);
     read_kept_reference(text, &file.reference, &file.problem);
     return file;
 }
@@ -92,9 +101,8 @@ inline std::string test_name(const testing::TestInfo& info)
 }
 
 // The runs the current test has made so far, and the references it has
-// checked them with.
+// checked them with (UncheckedRunCheck starts them afresh for each test).
 struct TestRuns {
-    std::string test;
     int made = 0;
     std::set<std::string> checked;
 };
@@ -112,9 +120,7 @@ inline int next_place(std::string* test)
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     if (!info) return 0;
     *test = test_name(*info);
-    TestRuns& runs = test_runs();
-    if (runs.test != *test) runs = TestRuns{*test, 0, {}};
-    return ++runs.made;
+    return ++test_runs().made;
 }
 
 inline bool kept_for(const std::string& test, int place)
@@ -131,7 +137,7 @@ inline const char* const renewal_advice =
 inline void renew(const ReferenceFile& file, const RunHashLines& run)
 {
     KeptReference renewed = file.reference;
-    renewed.lines = keep_lines(run, file.reference.filled ? file.reference.lines.step : kept_reference_step);
+    renewed.lines = keep_lines(run, file.reference.lines.step);
     renewed.filled = true;
     const std::string text = kept_reference_text(renewed);
     if (write_file_replacing(file.path.string().c_str(), text.data(), text.size()))
@@ -167,7 +173,7 @@ inline void check_run(const RunHashLines& run)
 {
     std::string test;
     const int place = next_place(&test);
-    if (place && kept_for(test, place)) check_run_at(test, place, run);
+    if (place) check_run_at(test, place, run);
 }
 
 // The words of a shell command's arguments, as the tests quote them (single
@@ -219,12 +225,8 @@ inline void check_program_run(const fs::path& folder, const std::string& argumen
         for (size_t k = 0; k + 1 < words.size(); ++k)
             if (words[k] == option) {
                 const fs::path path = fs::path(words[k + 1]).is_absolute() ? fs::path(words[k + 1]) : folder / words[k + 1];
-                size_t length = 0;
                 OutsideFileProblem problem = outside_file_ok;
-                if (char* bytes = read_outside_file(path.string().c_str(), uint64_t(1) << 30, &length, &problem)) {
-                    text.assign(bytes, length);
-                    std::free(bytes);
-                }
+                read_text_file(path, uint64_t(1) << 30, &text, &problem);
             }
         return text;
     };
@@ -235,12 +237,12 @@ inline void check_program_run(const fs::path& folder, const std::string& argumen
 // A test that ends without checking a run of its own with each of its
 // references fails (unless it failed or was skipped already).
 class UncheckedRunCheck : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo& info) override { test_runs() = TestRuns{test_name(info), 0, {}}; }
+    void OnTestStart(const testing::TestInfo&) override { test_runs() = TestRuns{}; }
     void OnTestEnd(const testing::TestInfo& info) override
     {
         if (info.result()->Failed() || info.result()->Skipped()) return;
         const std::string test = test_name(info);
-        const TestRuns runs = test_runs().test == test ? test_runs() : TestRuns{};
+        const TestRuns& runs = test_runs();
         for (const ReferenceFile& file : reference_files()) {
             const std::string name = file.path.filename().string();
             if (file.reference.test == test && !runs.checked.count(name))

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include "runtime/board/fnv.h"
+
 void (*made_up_run_made)(const RunHashLines& run) = nullptr;
 
 namespace {
@@ -114,19 +116,9 @@ FrameValues values_by_frame(const std::string& text)
 
 }  // namespace
 
-const char* hash_kind_name(int kind)
-{
-    return kind >= 0 && kind < hash_kinds ? kind_names[kind] : "?";
-}
-
 uint64_t kept_digest(const std::string& bytes)
 {
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (unsigned char c : bytes) {
-        hash ^= c;
-        hash *= 0x100000001b3ull;
-    }
-    return hash;
+    return fnv64_add(fnv64_basis, bytes.data(), bytes.size());
 }
 
 KeptLines keep_lines(const RunHashLines& run, int step)
@@ -134,30 +126,23 @@ KeptLines keep_lines(const RunHashLines& run, int step)
     KeptLines kept;
     kept.step = step > 0 ? step : kept_reference_step;
     kept.script_digest = kept_digest(run.script);
-    const std::string* texts[hash_kinds] = {&run.board, &run.picture, &run.sound};
     for (int kind = 0; kind < hash_kinds; ++kind) {
         HashFileSummary& file = kept.files[kind];
-        file.written = !texts[kind]->empty();
+        const std::string& text = run.of(kind);
+        file.written = !text.empty();
         if (!file.written) continue;
-        const std::string& text = *texts[kind];
         file.digest = kept_digest(text);
         // Line by line, only the kept frames' values taken out.
-        size_t from = 0;
-        while (from < text.size()) {
-            size_t end = text.find('\n', from);
-            if (end == std::string::npos) end = text.size();
-            ++file.lines;
+        const std::vector<std::string> lines = lines_of(text);
+        file.lines = lines.size();
+        for (size_t at = 0; at < lines.size(); ++at) {
             uint64_t frame = 0;
-            size_t digit = from;
-            while (digit < end && digit - from < 19 && text[digit] >= '0' && text[digit] <= '9')
-                frame = frame * 10 + uint64_t(text[digit++] - '0');
-            const bool numbered = digit > from && digit < end && text[digit] == ' ';
-            if (numbered && (frame % uint64_t(kept.step) == 0 || end + 1 >= text.size())) {
-                auto [entry, fresh] = kept.frames.try_emplace(frame);
-                if (fresh) entry->second.fill("-");
-                entry->second[size_t(kind)] = text.substr(digit + 1, end - digit - 1);
-            }
-            from = end + 1;
+            std::string value;
+            if (!split_hash_line(lines[at], &frame, &value)) continue;
+            if (frame % uint64_t(kept.step) != 0 && at + 1 != lines.size()) continue;
+            auto [entry, fresh] = kept.frames.try_emplace(frame);
+            if (fresh) entry->second.fill("-");
+            entry->second[size_t(kind)] = value;
         }
     }
     return kept;
@@ -270,7 +255,6 @@ std::string kept_reference_difference(const KeptReference& reference, const RunH
     if (!reference.filled) return "The reference holds no lines yet.";
     const KeptLines& kept = reference.lines;
     const KeptLines got = keep_lines(run, kept.step);
-    const std::string* texts[hash_kinds] = {&run.board, &run.picture, &run.sound};
 
     std::vector<int> differing;
     std::string counts;
@@ -299,7 +283,7 @@ std::string kept_reference_difference(const KeptReference& reference, const RunH
     // The kept frames in order, each kind's value in the run looked up by
     // its frame.
     FrameValues run_values[hash_kinds];
-    for (int kind = 0; kind < hash_kinds; ++kind) run_values[kind] = values_by_frame(*texts[kind]);
+    for (int kind = 0; kind < hash_kinds; ++kind) run_values[kind] = values_by_frame(run.of(kind));
     bool any_matched = false, found = false;
     uint64_t last_matched = 0, first_differing = 0;
     std::vector<int> differing_there;

@@ -32,17 +32,19 @@
 #include <map>
 #include <string>
 
+enum HashKind : int { hash_board = 0, hash_picture = 1, hash_sound = 2, hash_kinds = 3 };
+
 // The text of a run's hash files ("" for one it does not write) and its
 // input script.
 struct RunHashLines {
     std::string script;
     std::string board, picture, sound;
+
+    // The text of a kind of line.
+    const std::string& of(int kind) const { return kind == hash_board ? board : kind == hash_picture ? picture : sound; }
 };
 
-enum HashKind : int { hash_board = 0, hash_picture = 1, hash_sound = 2, hash_kinds = 3 };
-
-// "board", "picture", "sound".
-const char* hash_kind_name(int kind);
+constexpr int kept_reference_step = 64;
 
 // One kind of line of a run: whether the run writes it, its line count and
 // the digest of the whole file.
@@ -57,7 +59,7 @@ struct HashFileSummary {
 // a kind ("-" when not written or absent at that frame).
 struct KeptLines {
     uint64_t script_digest = 0;
-    int step = 64;
+    int step = kept_reference_step;
     HashFileSummary files[hash_kinds];
     std::map<uint64_t, std::array<std::string, hash_kinds>> frames;
 };
@@ -69,14 +71,14 @@ struct KeptReference {
     KeptLines lines;
 };
 
-constexpr int kept_reference_step = 64;
 // A reference's file is read only up to this size.
 constexpr uint64_t kept_reference_file_max = uint64_t(16) << 20;
 
 // FNV-1a 64 of the bytes.
 uint64_t kept_digest(const std::string& bytes);
 
-// The summary of a run's lines at the step.
+// The summary of a run's lines at the step (kept_reference_step when it is
+// not above 0).
 KeptLines keep_lines(const RunHashLines& run, int step);
 
 // A reference's text.

@@ -6,14 +6,13 @@
 
 #include "game/core/ram_map.h"
 #include "tests/kit/boot_data.h"
+#include "tests/kit/test_mode_data.h"
 
 namespace made_up_test_mode {
 
-const char* const difficulty_names[difficulty_values] = {"EASY", "NORMAL", "HARD", "HARDEST"};
-
 namespace {
 
-constexpr uint8_t bank = 0x2F;
+using test_mode_data::bank;
 constexpr uint8_t end_byte = 0xC0;
 constexpr uint8_t next_line = 0xC1;      // + 1-4: the line start that many rows down
 constexpr uint8_t vertical = 0xC6;
@@ -30,6 +29,7 @@ const char* const words[57] = {
     "HARDEST", "EXTRA", "MODE", "PARADE", "NUMBER", "LEFT", "RIGHT", "UP", "DOWN", "ATTACK", "JUMP", "START",
     "AGAIN", "ON", "OFF", "SEPARATE", "COMMON", "PLAYER", "EACH", "SLOT", "WRITTEN", "DEFAULT", "GRID",
 };
+constexpr int first_difficulty_word = 31;
 
 // The characters of a text: a space is the blank tile, "{k}" word k and
 // "[AAAA]" the byte at address AAAA in hexadecimal.
@@ -92,12 +92,10 @@ DataBytes screen_text(const std::vector<DataBytes>& lines, const std::vector<Ite
         out.insert(out.end(), l.begin(), l.end());
     }
     out.insert(out.end(), ending.begin(), ending.end());
-    out.insert(out.end(), {static_cast<uint8_t>(3 * items.size()), static_cast<uint8_t>(cursor_byte >> 8),
-                           static_cast<uint8_t>(cursor_byte)});
-    for (const Item& item : items) {
-        const uint16_t marker = cell(item.row, column - 2);
-        out.insert(out.end(), {static_cast<uint8_t>(marker >> 8), static_cast<uint8_t>(marker), item.target});
-    }
+    std::vector<test_mode_data::MenuItem> menu_items;
+    for (const Item& item : items) menu_items.push_back({cell(item.row, column - 2), item.target});
+    const DataBytes menu = test_mode_data::menu(cursor_byte, menu_items);
+    out.insert(out.end(), menu.begin(), menu.end());
     return out;
 }
 
@@ -197,7 +195,9 @@ std::vector<DataBytes> screen_texts()
     std::vector<std::string> lives;
     for (int v = 0; v < lives_values; ++v) lives.push_back("{11} " + std::to_string(v + 1));
     texts[12] = editor_text(12, "{11}", lives);
-    texts[13] = editor_text(13, "{12}", {"{31}", "{32}", "{33}", "{34}"});
+    std::vector<std::string> difficulties;
+    for (int v = 0; v < difficulty_values; ++v) difficulties.push_back("{" + std::to_string(first_difficulty_word + v) + "}");
+    texts[13] = editor_text(13, "{12}", difficulties);
     texts[14] = editor_text(14, "{13} {4}", {"{48}", "{47}"});
     texts[15] = editor_text(15, "{10} {14}", {"{32}", "FLIPPED"});
     texts[16] = editor_text(16, "{5} {15}", {"{36} A", "{36} B"});
@@ -215,11 +215,10 @@ std::vector<DataBytes> screen_texts()
     return texts;
 }
 
-// Free room of bank 0x2F for the texts and the words.
+// Free room of bank 0x2F for the texts (up to the hex digit tiles) and the
+// words (up to the word table).
 constexpr uint16_t texts_at = 0x6900;
-constexpr uint16_t texts_end = 0x75AE;
 constexpr uint16_t words_at = 0x7600;
-constexpr uint16_t words_end = 0x78F7;
 
 // A list of byte strings one after the other, and the table of their
 // addresses.
@@ -268,11 +267,18 @@ void add_test_palette(std::vector<DataRecord>& records)
     records.push_back(palette);
 }
 
-}  // namespace
-
+// Sound test A's requests by number (0-48): the 48 songs 0x80-0xAF, then
+// the second set's effect 0.
 uint16_t sound_test_a_request(int number)
 {
     return number < 48 ? static_cast<uint16_t>((0x80 + number) << 8) : 0x3F00;
+}
+
+}  // namespace
+
+std::string difficulty_name(int value)
+{
+    return words[first_difficulty_word + value];
 }
 
 void add_records(std::vector<DataRecord>& records)
@@ -281,14 +287,14 @@ void add_records(std::vector<DataRecord>& records)
     DataRecord digits{"test_mode_hex_digit_tiles", at_table("test_mode_hex_digit_tiles"), {}};
     for (uint8_t d = 0; d < 16; ++d) digits.pieces.push_back(bytes_piece({boot_data::hex_tile(d)}));
     records.push_back(digits);
-    add_strings(records, "test_mode_texts", "test_mode_texts", texts_at, texts_end, screen_texts());
+    add_strings(records, "test_mode_texts", "test_mode_texts", texts_at, test_mode_data::hex_digits, screen_texts());
     std::vector<DataBytes> word_bytes;
     for (const char* word : words) {
         DataBytes bytes = chars(word);
         bytes.push_back(end_byte);
         word_bytes.push_back(bytes);
     }
-    add_strings(records, "test_mode_words", "test_mode_words", words_at, words_end, word_bytes);
+    add_strings(records, "test_mode_words", "test_mode_words", words_at, test_mode_data::word_table, word_bytes);
 
     // The texts the screens print from fixed places.
     records.push_back(fixed_text("test_lives_word", 0x7984, " LIVE"));

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tests/kit/data_layout.h"
@@ -36,19 +37,15 @@ constexpr int main_menu_first_row = 2;
 // A settings editor's items: item 0 goes back to the main menu, item v + 1
 // sets value v. The lives editor offers lives - 1 = 0-4, the difficulty
 // editor 0-3 ("EASY", "NORMAL", "HARD", "HARDEST").
-constexpr int editor_back_item = 0;
 constexpr int lives_values = 5;
 constexpr int difficulty_values = 4;
-extern const char* const difficulty_names[difficulty_values];
+// The name of difficulty v (0-3), as the editor and the settings page print
+// it.
+std::string difficulty_name(int value);
 
 // The sound tests' items: the next sound, the same again, back.
 enum SoundTestItem { next_sound_item, play_again_item, sound_back_item };
-// Sound test A's requests by number (0-48): the 48 songs 0x80-0xAF, then
-// the second set's effect 0.
-uint16_t sound_test_a_request(int number);
 
-// The self test's items: back to the main menu, the test again.
-enum SelfTestItem { self_test_back_item, self_test_again_item };
 // The six graphics results (tile ROMs 1-2, sprite ROMs 1-4) on screen rows
 // 2-7, the two sound board results on rows 18 and 20, all from column 19.
 constexpr int graphics_result_first_row = 2;

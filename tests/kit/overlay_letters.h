@@ -37,6 +37,16 @@ struct KeptOverlayLetters {
     }
 };
 
+// Pixels of a colour in one row of a picture's used columns.
+inline int count_in_row(const HostFrame& frame, int y, uint32_t colour)
+{
+    int used = host_frame_width(frame);
+    if (used > host_frame_stride) used = host_frame_stride;
+    int n = 0;
+    for (int column = 0; column < used; ++column) n += frame.pixels[y * host_frame_stride + column] == colour;
+    return n;
+}
+
 // A picture with 48 and 40 pixels of side columns (408 used columns) in one
 // background colour, every letter a full block, and counts of what the
 // overlay wrote, row by row in picture x.
@@ -57,12 +67,7 @@ struct LetteredPicture {
         for (uint32_t& p : frame->pixels) p = fill;
     }
     // Pixels of a colour in one row of the used columns.
-    int count_in_row(int y, uint32_t colour) const
-    {
-        int n = 0;
-        for (int column = 0; column < 408; ++column) n += frame->pixels[y * host_frame_stride + column] == colour;
-        return n;
-    }
+    int count_in_row(int y, uint32_t colour) const { return ::count_in_row(*frame, y, colour); }
     // The picture x of the first (last) pixel of a colour in a row, or 9999
     // (-9999).
     int first_in_row(int y, uint32_t colour) const

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <grp.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string>
 
+#include "tests/kit/sanitizer_build.h"
+
 #if defined(__linux__)
 #include <signal.h>
 #include <sys/stat.h>
@@ -58,12 +60,7 @@ const char* read_window_shot(const std::string& path, WindowShot* shot)
     return read_xwd(path, shot);
 }
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORBLES_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(QUORBLES_ADDRESS_SANITIZER)
+#if QUORBLES_ADDRESS_SANITIZER
 extern "C" const char* __asan_default_options()
 {
     return "detect_leaks=0";

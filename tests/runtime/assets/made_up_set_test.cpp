@@ -22,6 +22,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The 16-bit sum of the bytes, carries dropped, worked out here rather than
+// with the kit's own sum, which made the files.
+uint32_t sum_of(const uint8_t* bytes, size_t count)
+{
+    uint32_t total = 0;
+    for (size_t i = 0; i < count; ++i) total += bytes[i];
+    return total & 0xFFFF;
+}
+
 TEST(DataLayout, RecordsLieAtTheirPlacesAndPointersHoldTheTargetsCpuAddresses)
 {
     const std::vector<DataRecord> records = {
@@ -99,9 +108,7 @@ TEST(DataLayout, FilesGivenASumKeepTheirCrcAndTheirRecords)
         SCOPED_TRACE(sum.row);
         const DataBytes& file = files[size_t(sum.row)];
         EXPECT_EQ(crc32(file.data(), file.size()), romset_rows[sum.row].crc);
-        uint32_t total = 0;
-        for (uint8_t b : file) total += b;
-        EXPECT_EQ(total & 0xFFFF, sum.sum);
+        EXPECT_EQ(sum_of(file.data(), file.size()), sum.sum);
     }
     // Tile file 5 holds the region's bytes 4k and 4k + 1: the record's last
     // 128 bytes there are its own last 128.
@@ -131,9 +138,7 @@ TEST(MadeUpSet, TheFilesHaveTheRowsSizesAndCrcsAndKeepEveryRecordsBytes)
 TEST(MadeUpSet, TheEepromFileHoldsTheFactorySettingsAndTheirValidSum)
 {
     const DataBytes& eeprom = made_up_rom_file(13);
-    uint32_t sum = 0;
-    for (int i = 0; i < 126; ++i) sum += eeprom[size_t(i)];
-    EXPECT_EQ(eeprom[126] << 8 | eeprom[127], int(sum & 0xFFFF));
+    EXPECT_EQ(uint32_t(eeprom[126] << 8 | eeprom[127]), sum_of(eeprom.data(), 126));
     EXPECT_EQ(DataBytes(eeprom.begin() + 104, eeprom.begin() + 126), made_up_eeprom_settings());
 }
 
@@ -145,11 +150,7 @@ TEST(MadeUpSet, TheGraphicsAndSampleFilesAddUpToTheSumsTheChecksExpect)
 {
     const DataImage& image = made_up_game_image();
     const uint32_t kept = at_table("graphics_rom_sums").offset;
-    const auto file_sum = [](int row) {
-        uint32_t total = 0;
-        for (uint8_t b : made_up_rom_file(row)) total += b;
-        return total & 0xFFFF;
-    };
+    const auto file_sum = [](int row) { return sum_of(made_up_rom_file(row).data(), made_up_rom_file(row).size()); };
     for (int i = 0; i < 6; ++i) {
         const std::vector<uint8_t>& program = image.bytes[region_program];
         EXPECT_EQ(file_sum(5 + i), uint32_t(program[kept + 2 * i] << 8 | program[kept + 2 * i + 1])) << "file " << 5 + i;

@@ -3,6 +3,9 @@
 // also inside such a frame; a SIGPIPE ends nothing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <string>
 
@@ -10,6 +13,7 @@
 #include "runtime/board/end_signal.h"
 #include "runtime/board/runtime.h"
 #include "tests/kit/fake_program.h"
+#include "tests/kit/kept_signals.h"
 
 namespace {
 
@@ -195,31 +199,24 @@ void counting_guard_hook()
 
 // The signals the run takes or ignores, each at its default action for the
 // test; their actions of the test program are put back after it.
-constexpr int kept_signal_numbers[] = {SIGINT, SIGTERM,
+struct RunSignalsAtDefault : KeptSignals {
+    RunSignalsAtDefault()
+        : KeptSignals({SIGINT, SIGTERM,
 #if defined(SIGHUP)
-                                       SIGHUP,
+                       SIGHUP,
 #endif
 #if defined(SIGPIPE)
-                                       SIGPIPE,
+                       SIGPIPE,
 #endif
-};
-constexpr int kept_signal_count = sizeof kept_signal_numbers / sizeof kept_signal_numbers[0];
-
-struct KeptSignals {
-    void (*actions[kept_signal_count])(int);
-    KeptSignals()
+          })
     {
-        for (int i = 0; i < kept_signal_count; ++i) actions[i] = std::signal(kept_signal_numbers[i], SIG_DFL);
-    }
-    ~KeptSignals()
-    {
-        for (int i = 0; i < kept_signal_count; ++i) std::signal(kept_signal_numbers[i], actions[i]);
+        set_defaults();
     }
 };
 
 TEST_F(FrameGuard, ASignalEndsTheRunAtTheNextWaitOrInterruptEntry)
 {
-    KeptSignals kept;
+    RunSignalsAtDefault kept;
     catch_end_signals();
     struct Case {
         int signal_number;
@@ -272,7 +269,7 @@ TEST_F(FrameGuard, ASignalEndsTheRunAtTheNextWaitOrInterruptEntry)
 
 TEST_F(FrameGuard, ASignalTheProgramWasStartedWithIgnoredStaysIgnored)
 {
-    KeptSignals kept;
+    RunSignalsAtDefault kept;
     std::signal(SIGINT, SIG_IGN);
     catch_end_signals();
     ASSERT_EQ(std::raise(SIGINT), 0);
@@ -286,12 +283,20 @@ TEST_F(FrameGuard, ASignalTheProgramWasStartedWithIgnoredStaysIgnored)
 // write, the run goes on and no end is recorded.
 TEST_F(FrameGuard, AClosedPipeEndsNothing)
 {
-    KeptSignals kept;
+    RunSignalsAtDefault kept;
     catch_end_signals();
     ignore_closed_pipes();
-    // Ignored (else the raise would end the test program).
-    void (*action)(int) = std::signal(SIGPIPE, SIG_IGN);
-    ASSERT_EQ(action, SIG_IGN);
+    // Ignored (else the write below would end the test program).
+    ASSERT_EQ(signal_handler_now(SIGPIPE), SIG_IGN);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    errno = 0;
+    const ssize_t wrote = write(ends[1], "x", 1);
+    const int error = errno;
+    close(ends[1]);
+    EXPECT_EQ(wrote, -1);
+    EXPECT_EQ(error, EPIPE);
     ASSERT_EQ(std::raise(SIGPIPE), 0);
     EXPECT_EQ(end_signal_caught.load(), 0);
     main_loop_slot(true);

@@ -25,6 +25,7 @@
 #include "runtime/files/file_replace.h"
 #include "runtime/files/held_names.h"
 #include "tests/kit/assets_set_support.h"
+#include "tests/kit/taken_temporary_names.h"
 
 namespace fs = std::filesystem;
 
@@ -300,6 +301,19 @@ TEST_F(TargetAndAnother, TheNextWriteRemovesTheTemporariesNobodyHolds)
     EXPECT_TRUE(fs::is_symlink(temp / "quorbles.ini.1111111111111111.tmp"));
 }
 
+// The next run of the game (a process of its own, forked) writes text to
+// the target; whether the write succeeded.
+testing::AssertionResult next_run_writes(const std::string& target, const std::string& text)
+{
+    const pid_t next_run = fork();
+    if (next_run < 0) return testing::AssertionFailure() << "no next run could be started";
+    if (next_run == 0) _exit(write_file_replacing(target.c_str(), text.data(), text.size()) ? 0 : 1);
+    int status = 0;
+    if (waitpid(next_run, &status, 0) != next_run) return testing::AssertionFailure() << "the next run was lost";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return testing::AssertionFailure() << "the next run's write failed";
+    return testing::AssertionSuccess();
+}
+
 // A writer in another process, caught in the middle of its write: while it
 // lives (stopped there) its temporary file survives another write of the
 // file; once it is killed, the next run's first write of the file (a
@@ -354,11 +368,7 @@ TEST(FileReplace, AKilledWritersTemporaryGoesWithTheNextWrite)
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     EXPECT_TRUE(fs::is_regular_file(caught));
 
-    const pid_t next_run = fork();
-    ASSERT_GE(next_run, 0);
-    if (next_run == 0) _exit(write_file_replacing(target.c_str(), "newer", 5) ? 0 : 1);
-    ASSERT_EQ(waitpid(next_run, &status, 0), next_run);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(next_run_writes(target, "newer"));
     EXPECT_EQ(read_text(target), "newer");
     EXPECT_EQ(names_in(temp.path), std::vector<std::string>{"game.state"});
 }
@@ -381,23 +391,15 @@ TEST_F(TargetAndAnother, TemporariesAreLookedForOnceATargetAndAgainAfterAFailedW
     EXPECT_TRUE(fs::exists(second)) << "a later write listed the folder again";
 
     {
-        const std::string taken = replace_file_temporary_name(target.c_str(), 0x7777);
-        fs::create_directory(taken);
-        const PlannedNames planned({0x7777});
+        const TakenTemporaryNames taken(target);
         EXPECT_FALSE(write_file_replacing(target.c_str(), "three", 5));
-        fs::remove(taken);
     }
     EXPECT_TRUE(fs::exists(second));
     ASSERT_TRUE(write_file_replacing(target.c_str(), "four", 4));
     EXPECT_FALSE(fs::exists(second)) << "the write after a failed one did not look";
 
     write_text(third, "left");
-    const pid_t next_run = fork();
-    ASSERT_GE(next_run, 0);
-    if (next_run == 0) _exit(write_file_replacing(target.c_str(), "five", 4) ? 0 : 1);
-    int status = 0;
-    ASSERT_EQ(waitpid(next_run, &status, 0), next_run);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(next_run_writes(target, "five"));
     EXPECT_FALSE(fs::exists(third)) << "another process did not look";
     EXPECT_EQ(read_text(target), "five");
     EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"elsewhere.txt", "quorbles.ini"}));

@@ -69,6 +69,12 @@ struct OwnFileKind {
 // The words of a write refused for a file that was not read.
 std::string kept(const std::string& reason) { return "It could not be read and is kept as it was: " + reason; }
 
+// The log's line for such a write, after the writer's words for the file.
+std::string not_written(const std::string& file, const std::string& reason)
+{
+    return file + " cannot be written: " + kept(reason) + "\n";
+}
+
 std::vector<OwnFileKind> own_file_kinds()
 {
     return {
@@ -89,8 +95,7 @@ std::vector<OwnFileKind> own_file_kinds()
              return 0;
          },
          [](const std::string& path, const std::string& reason) {
-             return path + " cannot be read: " + reason + "\nThe settings file " + path +
-                    " cannot be written: " + kept(reason) + "\n";
+             return path + " cannot be read: " + reason + "\n" + not_written("The settings file " + path, reason);
          }},
         {"controls.ini", bytes_of("[player 1]\njump =\n"),
          [](const std::string& path) {
@@ -104,8 +109,8 @@ std::vector<OwnFileKind> own_file_kinds()
              return write_controls_file() ? 1 : 0;
          },
          [](const std::string& path, const std::string& reason) {
-             return path + " cannot be read: " + reason + "; the default controls are used\nThe controls file " +
-                    path + " cannot be written: " + kept(reason) + "\n";
+             return path + " cannot be read: " + reason + "; the default controls are used\n" +
+                    not_written("The controls file " + path, reason);
          }},
         {"quorbles.scores", bytes_of("the player's scores"),
          [](const std::string& path) {
@@ -124,8 +129,8 @@ std::vector<OwnFileKind> own_file_kinds()
              return written ? 1 : 0;
          },
          [](const std::string& path, const std::string& reason) {
-             return "High scores: " + path + " cannot be read: " + reason + "; the game's own taken\nHigh scores: " +
-                    path + " cannot be written: " + kept(reason) + "\n";
+             return "High scores: " + path + " cannot be read: " + reason + "; the game's own taken\n" +
+                    not_written("High scores: " + path, reason);
          }},
         {"quorbles.state", bytes_of("a saved state of the player's"),
          [](const std::string& path) {
@@ -168,8 +173,8 @@ std::vector<OwnFileKind> own_file_kinds()
              return eeprom_changed == 1 ? 0 : 1;
          },
          [](const std::string& path, const std::string& reason) {
-             return "EEPROM: " + path + " cannot be read: " + reason + ", the factory's taken\nEEPROM: " + path +
-                    " cannot be written: " + kept(reason) + "\n";
+             return "EEPROM: " + path + " cannot be read: " + reason + ", the factory's taken\n" +
+                    not_written("EEPROM: " + path, reason);
          }},
     };
 }
@@ -203,6 +208,32 @@ FileLook look_at(const std::string& path)
 // could replace the file.
 enum Unreadable { mode_000_file, unsearchable_folder };
 
+// A file holding old that cannot be read (the way given), in the folder
+// "player" of temp or in a folder of its own in that.
+struct UnreadableFile {
+    fs::path folder;   // the folder that holds the file
+    std::string path;
+};
+
+void place_unreadable(const TempFolder& temp, const std::string& name, const Bytes& old, Unreadable way,
+                      UnreadableFile* placed)
+{
+    ASSERT_EQ(chmod(temp.path.c_str(), 0755), 0);
+    const fs::path player = temp.path / "player";
+    fs::create_directories(player);
+    ASSERT_TRUE(give_to_unprivileged(player));
+    placed->folder = way == mode_000_file ? player : player / "locked";
+    fs::create_directories(placed->folder);
+    placed->path = (placed->folder / name).string();
+    ASSERT_TRUE(write_whole_file(placed->path, old));
+    ASSERT_TRUE(give_to_unprivileged(placed->folder));
+    ASSERT_TRUE(give_to_unprivileged(placed->path));
+    ASSERT_EQ(chmod(placed->path.c_str(), way == mode_000_file ? 0000 : 0644), 0);
+    if (way == unsearchable_folder) {
+        ASSERT_EQ(chmod(placed->folder.c_str(), 0600), 0);
+    }
+}
+
 TEST(OwnFiles, AFileThatCannotBeReadIsSaidWithTheReasonAndNeverWrittenOver)
 {
     ASSERT_TRUE(run_system_to_frame(20));
@@ -210,20 +241,10 @@ TEST(OwnFiles, AFileThatCannotBeReadIsSaidWithTheReasonAndNeverWrittenOver)
         for (Unreadable way : {mode_000_file, unsearchable_folder}) {
             SCOPED_TRACE(std::string(kind.name) + (way == mode_000_file ? ", mode 000" : ", a folder not searchable"));
             TempFolder temp;
-            ASSERT_EQ(chmod(temp.path.c_str(), 0755), 0);
-            const fs::path player = temp.path / "player";
-            fs::create_directories(player);
-            ASSERT_TRUE(give_to_unprivileged(player));
-            const fs::path folder = way == mode_000_file ? player : player / "locked";
-            fs::create_directories(folder);
-            const std::string path = (folder / kind.name).string();
-            ASSERT_TRUE(write_whole_file(path, kind.old));
-            ASSERT_TRUE(give_to_unprivileged(folder));
-            ASSERT_TRUE(give_to_unprivileged(path));
-            ASSERT_EQ(chmod(path.c_str(), way == mode_000_file ? 0000 : 0644), 0);
-            if (way == unsearchable_folder) {
-                ASSERT_EQ(chmod(folder.c_str(), 0600), 0);
-            }
+            UnreadableFile placed;
+            ASSERT_NO_FATAL_FAILURE(place_unreadable(temp, kind.name, kind.old, way, &placed));
+            const fs::path& folder = placed.folder;
+            const std::string& path = placed.path;
 
             const UnprivilegedRun run = run_unprivileged(temp / "run.log", [&] {
                 const int read = kind.read(path);
@@ -252,13 +273,10 @@ TEST(OwnFiles, ASaveLooksFirstAtAStateFileNeverReadInTheRun)
 {
     ASSERT_TRUE(run_system_to_frame(20));
     TempFolder temp;
-    ASSERT_EQ(chmod(temp.path.c_str(), 0755), 0);
-    ASSERT_TRUE(give_to_unprivileged(temp.path));
-    const std::string path = temp / "quorbles.state";
     const Bytes old = bytes_of("a saved state of the player's");
-    ASSERT_TRUE(write_whole_file(path, old));
-    ASSERT_TRUE(give_to_unprivileged(path));
-    ASSERT_EQ(chmod(path.c_str(), 0000), 0);
+    UnreadableFile placed;
+    ASSERT_NO_FATAL_FAILURE(place_unreadable(temp, "quorbles.state", old, mode_000_file, &placed));
+    const std::string& path = placed.path;
     const UnprivilegedRun run = run_unprivileged(temp / "run.log", [&] {
         const int result = write_state_file(path.c_str(), assets_layout_hash(), all_state_sections);
         std::fprintf(stderr, "%s\n", file_failure_text(state_file_failure()).c_str());
@@ -269,8 +287,24 @@ TEST(OwnFiles, ASaveLooksFirstAtAStateFileNeverReadInTheRun)
     const FileLook after = look_at(path);
     EXPECT_EQ(after.bytes, old);
     EXPECT_EQ(after.mode, 0000u);
-    EXPECT_EQ(names_in(temp.path), std::vector<std::string>{"quorbles.state"});
+    EXPECT_EQ(names_in(placed.folder), std::vector<std::string>{"quorbles.state"});
 }
+
+// The file mode mask (022 for the test below) and the files' paths that
+// test sets, put back (the paths emptied) however it ends.
+struct KeptFileSettings {
+    const mode_t mask = umask(022);
+    ~KeptFileSettings()
+    {
+        umask(mask);
+        set_eeprom_path(nullptr);
+        settings_path[0] = 0;
+        high_scores = HighScores{};
+    }
+    KeptFileSettings() = default;
+    KeptFileSettings(const KeptFileSettings&) = delete;
+    KeptFileSettings& operator=(const KeptFileSettings&) = delete;
+};
 
 // A file that only its owner may read (it holds the LAN name, say) keeps
 // its mode, owner and group when the game writes it again, written at its
@@ -278,7 +312,7 @@ TEST(OwnFiles, ASaveLooksFirstAtAStateFileNeverReadInTheRun)
 TEST(OwnFiles, APrivateFileStaysPrivateWhenTheGameWritesItAgain)
 {
     ASSERT_TRUE(run_system_to_frame(20));
-    const mode_t mask = umask(022);
+    const KeptFileSettings kept_settings;
     for (const OwnFileKind& kind : own_file_kinds()) {
         for (const bool linked : {false, true}) {
             for (const mode_t mode : {mode_t(0600), mode_t(0664)}) {
@@ -321,10 +355,6 @@ TEST(OwnFiles, APrivateFileStaysPrivateWhenTheGameWritesItAgain)
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(look_at(path).mode, 0644u);
     }
-    umask(mask);
-    set_eeprom_path(nullptr);
-    settings_path[0] = 0;
-    high_scores = HighScores{};
 }
 
 }  // namespace

@@ -631,13 +631,7 @@ TEST(HostControllers, SlotsFollowPlugsAndRemotesStayBehind)
 TEST(HostControllers, AJoysticksNameIsLoggedPrintable)
 {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "Pad\x1b[2J\xff";
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    const int index = attach_controller("Pad\x1b[2J\xff");
     ASSERT_GE(index, 0) << SDL_GetError();
     testing::internal::CaptureStderr();
     log_joystick_added(index);

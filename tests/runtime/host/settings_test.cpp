@@ -15,9 +15,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "runtime/files/file_replace.h"
 #include "runtime/files/own_file.h"
 #include "runtime/host/settings.h"
 #include "tests/kit/taken_temporary_names.h"
+#include "tests/kit/unprivileged_run.h"
 
 namespace fs = std::filesystem;
 
@@ -446,6 +448,8 @@ TEST_F(SettingsTest, AFailedWriteIsSaidOnceForEachCauseWithTheReason)
         const char* path;   // settings_path under the test's folder
         std::function<void(const fs::path& folder)> make;
         const char* reason;
+        // Giving a link to another user needs root.
+        bool needs_root = false;
     };
     const Cause causes[] = {
         {"a loop of links", "quorbles.ini",
@@ -454,11 +458,12 @@ TEST_F(SettingsTest, AFailedWriteIsSaidOnceForEachCauseWithTheReason)
              fs::create_symlink("quorbles.ini", at / "other.ini");
          },
          "Too many levels of symbolic links"},
-        {"a chain of 41 links", "quorbles.ini",
+        {"a chain of one link more than are followed", "quorbles.ini",
          [](const fs::path& at) {
              fs::create_symlink("l1", at / "quorbles.ini");
-             for (int i = 1; i <= 40; ++i)
-                 fs::create_symlink(i == 40 ? "real.ini" : "l" + std::to_string(i + 1), at / ("l" + std::to_string(i)));
+             for (int i = 1; i <= replace_file_links_max; ++i)
+                 fs::create_symlink(i == replace_file_links_max ? "real.ini" : "l" + std::to_string(i + 1),
+                                    at / ("l" + std::to_string(i)));
          },
          "Too many levels of symbolic links"},
         {"another user's link in a folder shared by everyone", "shared/quorbles.ini",
@@ -466,9 +471,9 @@ TEST_F(SettingsTest, AFailedWriteIsSaidOnceForEachCauseWithTheReason)
              fs::create_directories(at / "shared");
              ASSERT_EQ(chmod((at / "shared").c_str(), 01777), 0);
              fs::create_symlink(at / "victim.ini", at / "shared/quorbles.ini");
-             ASSERT_EQ(lchown((at / "shared/quorbles.ini").c_str(), 65534, 65534), 0);
+             ASSERT_TRUE(give_to_unprivileged(at / "shared/quorbles.ini"));
          },
-         "It is another user's link in a folder shared by everyone"},
+         "It is another user's link in a folder shared by everyone", true},
         {"a folder at the name", "quorbles.ini", [](const fs::path& at) { fs::create_directories(at / "quorbles.ini"); },
          "Is a directory"},
         {"a FIFO at the name", "quorbles.ini",
@@ -478,8 +483,7 @@ TEST_F(SettingsTest, AFailedWriteIsSaidOnceForEachCauseWithTheReason)
     };
     for (const Cause& c : causes) {
         SCOPED_TRACE(c.name);
-        // Giving a link to another user needs root.
-        if (geteuid() != 0 && std::strstr(c.name, "another user")) continue;
+        if (c.needs_root && geteuid() != 0) continue;
         const fs::path at = folder / "cause";
         fs::remove_all(at);
         fs::create_directories(at);
@@ -505,13 +509,11 @@ TEST_F(SettingsTest, AFailedWriteIsSaidOnceForEachCauseWithTheReason)
     std::snprintf(settings_path, settings_path_size, "%s", path.c_str());
     forget_own_file(&settings_file);
     testing::internal::CaptureStderr();
+    const Cause& link_loop = causes[0];
     for (bool loop : {true, false, true}) {
         fs::remove(at / "quorbles.ini");
         fs::remove(at / "other.ini");
-        if (loop) {
-            fs::create_symlink("other.ini", at / "quorbles.ini");
-            fs::create_symlink("quorbles.ini", at / "other.ini");
-        }
+        if (loop) link_loop.make(at);
         settings.settings_changed = 1;
         settings_write_step(false);
     }

@@ -9,21 +9,19 @@
 #include <csignal>
 
 #include "runtime/host/host_window.h"
+#include "tests/kit/kept_signals.h"
 
 namespace {
 
 TEST(StartUpHints, SdlStartedWithThemLeavesTheSignalsAlone)
 {
     const int signal_numbers[] = {SIGINT, SIGTERM};
-    void (*kept[2])(int) = {};
-    for (int i = 0; i < 2; ++i) kept[i] = std::signal(signal_numbers[i], SIG_DFL);
+    const KeptSignals kept({SIGINT, SIGTERM});
+    kept.set_defaults();
     set_start_up_hints();
     const int started = SDL_Init(SDL_INIT_EVENTS);
-    void (*after_start[2])(int) = {};
-    for (int i = 0; i < 2; ++i) {
-        after_start[i] = std::signal(signal_numbers[i], SIG_DFL);
-        std::signal(signal_numbers[i], kept[i]);
-    }
+    SignalHandler after_start[2] = {};
+    for (int i = 0; i < 2; ++i) after_start[i] = signal_handler_now(signal_numbers[i]);
     if (started == 0) SDL_Quit();
     SDL_ResetHints();
     ASSERT_EQ(started, 0) << SDL_GetError();
