@@ -27,20 +27,23 @@ using namespace made_up_runs;
 
 namespace {
 
-// What the runs must give, each entry with the made-up data that gives it.
-// A kind brought into a long run is added here, with its main actions, so
-// that the runs keep it. (An enemy's action byte: in state 2 the approach
-// move, in state 3 the action, in state 4 the reaction class.)
-const std::vector<ExpectedCoverage>& expected_coverage()
+// What the runs must give, each entry with the made-up data that gives it,
+// by the stage that first brings it in. A kind brought into a long run is
+// added to its stage's list here, with its main actions, so that the runs
+// keep it. (An enemy's action byte: in state 2 the approach move, in state
+// 3 the action, in state 4 the reaction class.)
+constexpr int enemies = coverage_enemies, list_1 = coverage_list_1, children = coverage_children,
+              stage_event = coverage_stage_event;
+
+// Stage 1: the waves' goons (also in the waves of stages 3, 4, 7 and 8 and
+// the spawn lists of stages 5 and 6): free they wait and chase (approach
+// move 0), engaged they line up (move 1), close by they strike (action
+// 0x00, their behaviour's one zone), and the players' blows beat them
+// (reaction class 5); the boss with the companion its entrance makes; the
+// lying food (of stages 1-7).
+std::vector<ExpectedCoverage> expected_in_stage_1()
 {
-    constexpr int enemies = coverage_enemies, list_1 = coverage_list_1, children = coverage_children,
-                  stage_event = coverage_stage_event;
-    static const std::vector<ExpectedCoverage> expected = {
-        // The goons of the waves (stages 1, 3, 4, 7 and 8) and of stage 5's
-        // and 6's spawn lists: free they wait and chase (approach move 0),
-        // engaged they line up (move 1), close by they strike (action 0x00,
-        // their behaviour's one zone), and the players' blows beat them
-        // (reaction class 5, death).
+    return {
         {enemies, 0x01, -1, -1, "goon type 0x01"},
         {enemies, 0x01, 2, 0x00, "goon 0x01 waits and chases"},
         {enemies, 0x01, 2, 0x01, "goon 0x01 lines up"},
@@ -51,75 +54,125 @@ const std::vector<ExpectedCoverage>& expected_coverage()
         {enemies, 0x0A, 2, 0x01, "goon 0x0A lines up"},
         {enemies, 0x0A, 3, 0x00, "goon 0x0A strikes"},
         {enemies, 0x0A, 4, 0x05, "goon 0x0A dies"},
-        // Stage 2's park walkers: the second of the second group (variant 1)
-        // rests before it comes (state 1); they strike with action 0x10 and
-        // take the players' blows in the hurt program (state 4).
+        {stage_event, 0x01, -1, -1, "enemy wave"},
+        {enemies, 0x1F, -1, -1, "stage 1 boss"},
+        {children, 0x00, -1, -1, "stage 1 boss's companion"},
+        {list_1, 0x27, -1, -1, "lying food"},
+    };
+}
+
+// Stage 2: the park walkers (the second of the second group, variant 1,
+// rests before it comes: state 1), which strike with action 0x10 and take
+// the players' blows in the hurt program (state 4); the thrown prop; the
+// balloon.
+std::vector<ExpectedCoverage> expected_in_stage_2()
+{
+    return {
         {enemies, 0x07, -1, -1, "park walker"},
         {enemies, 0x07, 1, -1, "park walker's entrance"},
         {enemies, 0x07, 3, 0x10, "park walker strikes"},
         {enemies, 0x07, 4, -1, "park walker hurt"},
-        // The bosses, each from its stage's spawn list or (the gangsters)
-        // the rise of stage 3's second part, and the stage 6 boss's chain,
-        // whose links it makes in the enemy list too.
-        {enemies, 0x1F, -1, -1, "stage 1 boss"},
+        {children, 0x09, -1, -1, "park thrown prop"},
         {enemies, 0x05, -1, -1, "stage 2 balloon"},
-        {enemies, 0x3E, -1, -1, "stage 3 gangsters"},
-        {enemies, 0x19, -1, -1, "stage 4 football player"},
-        {enemies, 0x20, -1, -1, "stage 5 bear"},
-        {enemies, 0xF8, -1, -1, "stage 6 boss"},
-        {enemies, 0xFF, -1, -1, "stage 6 chain's links"},
-        {enemies, 0x37, -1, -1, "stage 7 boss"},
-        {enemies, 0xF6, -1, -1, "stage 8 Pellow"},
-        {enemies, 0xEC, -1, -1, "stage 8 robot"},
-        // Object list 1: the lying food of stages 1-7; stage 3's cemetery
-        // obstacles and rising barrier, and the rise's scene object with its
-        // companion; stage 4's street scenery; the bear's pieces, rocks and
-        // crash effect; the stage 6 boss's follower, one-shot effects and
-        // chain (head and links); the stage 7 boss's helpers; Pellow's
-        // bombs; the robot's launched piece, bouncing pieces, the target
-        // that ends the fight and its partner (0x67 with bit 7).
-        {list_1, 0x27, -1, -1, "lying food"},
+    };
+}
+
+// Stage 3: the cemetery obstacles and the rising barrier, the script runner
+// that ends the first part and the closing figures its scripts send (child
+// type 7); in the second part the rise's scene object and its companion,
+// the gangsters and the effect object over the leader.
+std::vector<ExpectedCoverage> expected_in_stage_3()
+{
+    return {
         {list_1, 0x5F, -1, -1, "cemetery obstacle"},
         {list_1, 0x21, -1, -1, "rising barrier"},
+        {stage_event, 0x03, -1, -1, "script runner"},
+        {children, 0x07, -1, -1, "scripts' figures"},
         {list_1, 0xED, -1, -1, "stage 3 rise's scene object"},
         {list_1, 0xF4, -1, -1, "its companion"},
+        {enemies, 0x3E, -1, -1, "stage 3 gangsters"},
+        {children, 0x13, -1, -1, "effect object"},
+    };
+}
+
+// Stage 4: the street scenery and the football player.
+std::vector<ExpectedCoverage> expected_in_stage_4()
+{
+    return {
         {list_1, 0x1F, -1, -1, "street scenery"},
+        {enemies, 0x19, -1, -1, "stage 4 football player"},
+    };
+}
+
+// Stage 5: the camera hold over the goons, the idle object of the slow
+// start, the bear with its pieces (in object list 1 and the child list),
+// rocks and crash effect.
+std::vector<ExpectedCoverage> expected_in_stage_5()
+{
+    return {
+        {stage_event, 0x00, -1, -1, "camera hold"},
+        {children, 0x08, -1, -1, "idle object"},
+        {enemies, 0x20, -1, -1, "stage 5 bear"},
         {list_1, 0x0E, -1, -1, "bear's pieces"},
+        {children, 0x01, -1, -1, "bear's child pieces"},
         {list_1, 0x35, -1, -1, "bear's rocks"},
         {list_1, 0x36, -1, -1, "bear's crash effect"},
+    };
+}
+
+// Stage 6: the boss (placed as 0xF8) with its follower, one-shot effects,
+// homing object and chain: the head, the links it makes in all three lists
+// and the tail.
+std::vector<ExpectedCoverage> expected_in_stage_6()
+{
+    return {
+        {enemies, 0xF8, -1, -1, "stage 6 boss"},
         {list_1, 0x63, -1, -1, "stage 6 follower"},
         {list_1, 0x6A, -1, -1, "stage 6 one-shot effect"},
+        {children, 0x20, -1, -1, "stage 6 homing object"},
         {list_1, 0x7F, -1, -1, "stage 6 chain head"},
+        {enemies, 0xFF, -1, -1, "stage 6 chain's links"},
         {list_1, 0xFF, -1, -1, "stage 6 chain's links"},
+        {children, 0xFF, -1, -1, "stage 6 chain's links"},
+        {children, 0xFE, -1, -1, "stage 6 chain's tail"},
+    };
+}
+
+// Stage 7: the boss and its helpers.
+std::vector<ExpectedCoverage> expected_in_stage_7()
+{
+    return {
+        {enemies, 0x37, -1, -1, "stage 7 boss"},
         {list_1, 0x37, -1, -1, "stage 7 boss's helpers"},
+    };
+}
+
+// Stage 8: Pellow and his bombs (object list 1 and children); the robot,
+// its launched piece, bouncing pieces, the target that ends its fight and
+// that target's partner (0x67 with bit 7), and its follower.
+std::vector<ExpectedCoverage> expected_in_stage_8()
+{
+    return {
+        {enemies, 0xF6, -1, -1, "stage 8 Pellow"},
         {list_1, 0x71, -1, -1, "Pellow's bombs"},
+        {children, 0x1D, -1, -1, "Pellow's bombs"},
+        {enemies, 0xEC, -1, -1, "stage 8 robot"},
         {list_1, 0x64, -1, -1, "robot's launched piece"},
         {list_1, 0x65, -1, -1, "robot's bouncing pieces"},
         {list_1, 0x62, -1, -1, "robot fight's target"},
         {list_1, 0xE7, -1, -1, "robot fight's final object"},
-        // The child objects: the stage 1 boss's companion (type 0); the
-        // bear's child pieces; the closing figures that stage 3's and 4's
-        // scripts send (type 7); the idle object of stage 5's slow start;
-        // stage 2's thrown prop; the effect objects (debris, the gangsters'
-        // and Pellow's); Pellow's bombs; the stage 6 boss's homing object
-        // and its chain's tail and links; the robot's follower.
-        {children, 0x00, -1, -1, "stage 1 boss's companion"},
-        {children, 0x01, -1, -1, "bear's child pieces"},
-        {children, 0x07, -1, -1, "scripts' figures"},
-        {children, 0x08, -1, -1, "idle object"},
-        {children, 0x09, -1, -1, "park thrown prop"},
-        {children, 0x13, -1, -1, "effect object"},
-        {children, 0x1D, -1, -1, "Pellow's bombs"},
-        {children, 0x20, -1, -1, "stage 6 homing object"},
-        {children, 0xFE, -1, -1, "stage 6 chain's tail"},
-        {children, 0xFF, -1, -1, "stage 6 chain's links"},
         {children, 0x29, -1, -1, "robot's follower"},
-        // The stage events: the waves, stage 5's camera hold and stage 3's
-        // script runner.
-        {stage_event, 0x01, -1, -1, "enemy wave"},
-        {stage_event, 0x00, -1, -1, "camera hold"},
-        {stage_event, 0x03, -1, -1, "script runner"},
     };
+}
+
+std::vector<ExpectedCoverage> expected_coverage()
+{
+    std::vector<ExpectedCoverage> expected;
+    for (std::vector<ExpectedCoverage> (*stage)() : {expected_in_stage_1, expected_in_stage_2, expected_in_stage_3, expected_in_stage_4,
+                                                     expected_in_stage_5, expected_in_stage_6, expected_in_stage_7, expected_in_stage_8}) {
+        const std::vector<ExpectedCoverage> entries = stage();
+        expected.insert(expected.end(), entries.begin(), entries.end());
+    }
     return expected;
 }
 
