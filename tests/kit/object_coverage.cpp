@@ -80,13 +80,6 @@ void watch_object_walks(ObjectCoverage* coverage)
     board.bus_write_hook = note_walks;
 }
 
-void add_coverage(ObjectCoverage& coverage, const ObjectCoverage& more)
-{
-    for (int list = 0; list < coverage_lists; ++list)
-        for (const auto& [type, states] : more.seen[list])
-            for (const auto& [state, actions] : states) coverage.seen[list][type][state].insert(actions.begin(), actions.end());
-}
-
 std::string coverage_listing(const ObjectCoverage& coverage)
 {
     std::string text;

@@ -38,17 +38,16 @@ struct ObjectCoverage {
 // is given back.
 void watch_object_walks(ObjectCoverage* coverage);
 
-// Adds what `more` saw to `coverage`.
-void add_coverage(ObjectCoverage& coverage, const ObjectCoverage& more);
-
 // The listing: a line a type, by list; each line the type byte, then each
 // state seen with its action bytes in brackets (hex; a run of three or more
 // bytes in a row as first-last).
 std::string coverage_listing(const ObjectCoverage& coverage);
 
 // A kind a run must give: a type byte of a list; with `state` not -1, also
-// a record of it in that state (its bit 7 ignored) with the action byte
-// `action` (-1: any).
+// a record of it in that state with the action byte `action` (-1: any),
+// both with their bit 7 ignored, as the type entries and the enemy engine
+// read them. Several runs noted into one coverage give what all of them
+// gave.
 struct ExpectedCoverage {
     int list;
     uint8_t type;
