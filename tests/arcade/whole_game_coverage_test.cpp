@@ -1,0 +1,238 @@
+// Which enemy kinds and stage objects the long runs bring into play, and
+// which of their actions run: the whole game's run (the two players' script
+// of whole_game_script.h, played as the whole game's test has quorbles play
+// it: the arcade game, --arcade-start) is made in this process, noting the
+// records that the object walkers run, in the state and with the action
+// they run them (object_coverage.h); the listing of what it gave is printed
+// and kept in the build folder (made_up_runs/object_coverage.txt), and the
+// test fails naming every expected kind or action that the run no longer
+// gives, so that a change to the made-up data cannot drop one unseen. The
+// run is only watched: its lines are the whole game's, which that test
+// checks on both programs and keeps as a reference.
+//
+// Under the sanitizers the run is not made: the whole game's test makes it
+// there already, and watching it adds no code to look at.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/arcade/made_up_run_support.h"
+#include "tests/arcade/whole_game_script.h"
+#include "tests/kit/made_up_edition_run.h"
+#include "tests/kit/object_coverage.h"
+
+using namespace made_up_runs;
+
+namespace {
+
+// What the runs must give, each entry with the made-up data that gives it,
+// by the stage that first brings it in. A kind brought into a long run is
+// added to its stage's list here, with its main actions, so that the runs
+// keep it. (An enemy's action byte: in state 2 the approach move, in state
+// 3 the action, in state 4 the reaction class.)
+constexpr int enemies = coverage_enemies, list_1 = coverage_list_1, children = coverage_children,
+              stage_event = coverage_stage_event;
+
+// Stage 1: the waves' goons (also in the waves of stages 3, 4, 7 and 8 and
+// the spawn lists of stages 5 and 6): free they wait and chase (approach
+// move 0), engaged they line up (move 1), close by they strike (action
+// 0x00, their behaviour's one zone), and the players' blows beat them
+// (reaction class 5); the boss with the companion its entrance makes; the
+// lying food (of stages 1-7).
+std::vector<ExpectedCoverage> expected_in_stage_1()
+{
+    return {
+        {enemies, 0x01, -1, -1, "goon type 0x01"},
+        {enemies, 0x01, 2, 0x00, "goon 0x01 waits and chases"},
+        {enemies, 0x01, 2, 0x01, "goon 0x01 lines up"},
+        {enemies, 0x01, 3, 0x00, "goon 0x01 strikes"},
+        {enemies, 0x01, 4, 0x05, "goon 0x01 dies"},
+        {enemies, 0x0A, -1, -1, "goon type 0x0A"},
+        {enemies, 0x0A, 2, 0x00, "goon 0x0A waits and chases"},
+        {enemies, 0x0A, 2, 0x01, "goon 0x0A lines up"},
+        {enemies, 0x0A, 3, 0x00, "goon 0x0A strikes"},
+        {enemies, 0x0A, 4, 0x05, "goon 0x0A dies"},
+        {stage_event, 0x01, -1, -1, "enemy wave"},
+        {enemies, 0x1F, -1, -1, "stage 1 boss"},
+        {children, 0x00, -1, -1, "stage 1 boss's companion"},
+        {list_1, 0x27, -1, -1, "lying food"},
+    };
+}
+
+// Stage 2: the park walkers (the second of the second group, variant 1,
+// rests before it comes: state 1), which strike with action 0x10 and take
+// the players' blows in the hurt program (state 4); the thrown prop; the
+// balloon.
+std::vector<ExpectedCoverage> expected_in_stage_2()
+{
+    return {
+        {enemies, 0x07, -1, -1, "park walker"},
+        {enemies, 0x07, 1, -1, "park walker's entrance"},
+        {enemies, 0x07, 3, 0x10, "park walker strikes"},
+        {enemies, 0x07, 4, -1, "park walker hurt"},
+        {children, 0x09, -1, -1, "park thrown prop"},
+        {enemies, 0x05, -1, -1, "stage 2 balloon"},
+    };
+}
+
+// Stage 3: the cemetery obstacles and the rising barrier, the script runner
+// that ends the first part and the closing figures its scripts send (child
+// type 7); in the second part the rise's scene object and its companion,
+// the gangsters and the effect object over the leader.
+std::vector<ExpectedCoverage> expected_in_stage_3()
+{
+    return {
+        {list_1, 0x5F, -1, -1, "cemetery obstacle"},
+        {list_1, 0x21, -1, -1, "rising barrier"},
+        {stage_event, 0x03, -1, -1, "script runner"},
+        {children, 0x07, -1, -1, "scripts' figures"},
+        {list_1, 0xED, -1, -1, "stage 3 rise's scene object"},
+        {list_1, 0xF4, -1, -1, "its companion"},
+        {enemies, 0x3E, -1, -1, "stage 3 gangsters"},
+        {children, 0x13, -1, -1, "effect object"},
+    };
+}
+
+// Stage 4: the street scenery and the football player.
+std::vector<ExpectedCoverage> expected_in_stage_4()
+{
+    return {
+        {list_1, 0x1F, -1, -1, "street scenery"},
+        {enemies, 0x19, -1, -1, "stage 4 football player"},
+    };
+}
+
+// Stage 5: the camera hold over the goons, the idle object of the slow
+// start, the bear with its pieces (in object list 1 and the child list),
+// rocks and crash effect.
+std::vector<ExpectedCoverage> expected_in_stage_5()
+{
+    return {
+        {stage_event, 0x00, -1, -1, "camera hold"},
+        {children, 0x08, -1, -1, "idle object"},
+        {enemies, 0x20, -1, -1, "stage 5 bear"},
+        {list_1, 0x0E, -1, -1, "bear's pieces"},
+        {children, 0x01, -1, -1, "bear's child pieces"},
+        {list_1, 0x35, -1, -1, "bear's rocks"},
+        {list_1, 0x36, -1, -1, "bear's crash effect"},
+    };
+}
+
+// Stage 6: the boss (placed as 0xF8) with its follower, one-shot effects,
+// homing object and chain: the head, the links it makes in all three lists
+// and the tail.
+std::vector<ExpectedCoverage> expected_in_stage_6()
+{
+    return {
+        {enemies, 0xF8, -1, -1, "stage 6 boss"},
+        {list_1, 0x63, -1, -1, "stage 6 follower"},
+        {list_1, 0x6A, -1, -1, "stage 6 one-shot effect"},
+        {children, 0x20, -1, -1, "stage 6 homing object"},
+        {list_1, 0x7F, -1, -1, "stage 6 chain head"},
+        {enemies, 0xFF, -1, -1, "stage 6 chain's links"},
+        {list_1, 0xFF, -1, -1, "stage 6 chain's links"},
+        {children, 0xFF, -1, -1, "stage 6 chain's links"},
+        {children, 0xFE, -1, -1, "stage 6 chain's tail"},
+    };
+}
+
+// Stage 7: the boss and its helpers.
+std::vector<ExpectedCoverage> expected_in_stage_7()
+{
+    return {
+        {enemies, 0x37, -1, -1, "stage 7 boss"},
+        {list_1, 0x37, -1, -1, "stage 7 boss's helpers"},
+    };
+}
+
+// Stage 8: Pellow and his bombs (object list 1 and children); the robot,
+// its launched piece, bouncing pieces, the target that ends its fight and
+// that target's partner (0x67 with bit 7), and its follower.
+std::vector<ExpectedCoverage> expected_in_stage_8()
+{
+    return {
+        {enemies, 0xF6, -1, -1, "stage 8 Pellow"},
+        {list_1, 0x71, -1, -1, "Pellow's bombs"},
+        {children, 0x1D, -1, -1, "Pellow's bombs"},
+        {enemies, 0xEC, -1, -1, "stage 8 robot"},
+        {list_1, 0x64, -1, -1, "robot's launched piece"},
+        {list_1, 0x65, -1, -1, "robot's bouncing pieces"},
+        {list_1, 0x62, -1, -1, "robot fight's target"},
+        {list_1, 0xE7, -1, -1, "robot fight's final object"},
+        {children, 0x29, -1, -1, "robot's follower"},
+    };
+}
+
+std::vector<ExpectedCoverage> expected_coverage()
+{
+    std::vector<ExpectedCoverage> expected;
+    for (std::vector<ExpectedCoverage> (*stage)() : {expected_in_stage_1, expected_in_stage_2, expected_in_stage_3, expected_in_stage_4,
+                                                     expected_in_stage_5, expected_in_stage_6, expected_in_stage_7, expected_in_stage_8}) {
+        const std::vector<ExpectedCoverage> entries = stage();
+        expected.insert(expected.end(), entries.begin(), entries.end());
+    }
+    return expected;
+}
+
+// The whole game's run in this process, its slots noted every frame.
+ObjectCoverage whole_game_coverage(int* exit_code, uint64_t* frames)
+{
+    ObjectCoverage coverage;
+    EditionRunOptions options;
+    options.arcade_start = true;
+    options.video_hashes = false;
+    const MadeUpEditionRun run = run_made_up_edition(options, uint64_t(whole_game::last_frame()), whole_game::script(),
+                                                     [&coverage] { watch_object_walks(&coverage); });
+    watch_object_walks(nullptr);
+    *exit_code = run.exit_code;
+    *frames = run.frames;
+    return coverage;
+}
+
+// The comparison and the listing on a hand-made coverage: a type counts
+// only in its own list; a state and an action match with their bit 7
+// ignored, as the type entries and the engine read them; each missing entry
+// is named once, with what it is; runs of three action bytes or more are
+// listed as first-last.
+TEST(WholeGameCoverage, AMissingKindStateOrActionIsNamed)
+{
+    ObjectCoverage coverage;
+    coverage.seen[coverage_enemies][0x01][0x02] = {0x00, 0x01};
+    coverage.seen[coverage_enemies][0x01][0x83] = {0x10};
+    coverage.seen[coverage_list_1][0x27][0x00] = {0x01, 0x02, 0x03, 0x05, 0x06};
+    const std::vector<ExpectedCoverage> expected = {
+        {coverage_enemies, 0x01, -1, -1, "a"},   {coverage_enemies, 0x01, 2, -1, "b"},
+        {coverage_enemies, 0x01, 3, 0x10, "c"},  {coverage_enemies, 0x01, 0x83, 0x90, "d"},
+        {coverage_enemies, 0x01, 3, 0x00, "e"},  {coverage_enemies, 0x01, 5, -1, "f"},
+        {coverage_enemies, 0x0A, -1, -1, "g"},   {coverage_list_1, 0x01, -1, -1, "h"},
+        {coverage_list_1, 0x27, 0, 0x02, "i"},   {coverage_children, 0x27, -1, -1, "j"},
+    };
+    EXPECT_EQ(missing_coverage(coverage, expected),
+              (std::vector<std::string>{"enemies type 01 in state 03 with action 00 (e)", "enemies type 01 in state 05 (f)",
+                                        "enemies type 0A (g)", "object list 1 type 01 (h)", "child objects type 27 (j)"}));
+    EXPECT_EQ(coverage_listing(coverage), "enemies: 1 types\n  01  02(00 01) 83(10)\nobject list 1: 1 types\n  27  00(01-03 05 06)\n"
+                                          "child objects: 0 types\nstage event: 0 types\n");
+}
+
+TEST(WholeGameCoverage, TheLongRunsGiveEveryExpectedKindAndAction)
+{
+    if (under_sanitizers) GTEST_SKIP() << "the whole game's test makes this run under the sanitizers";
+    int exit_code = -1;
+    uint64_t frames = 0;
+    const ObjectCoverage coverage = whole_game_coverage(&exit_code, &frames);
+    ASSERT_EQ(exit_code, 0);
+    EXPECT_GE(frames, uint64_t(whole_game::last_frame()));
+    const std::string listing = coverage_listing(coverage);
+    std::printf("%s", listing.c_str());
+    const fs::path folder = fs::path(QUORBLES_BINARY_DIR) / "made_up_runs";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    EXPECT_TRUE(write_text(folder / "object_coverage.txt", listing));
+    std::string lines;
+    for (const std::string& line : missing_coverage(coverage, expected_coverage())) lines += "\n  " + line;
+    EXPECT_TRUE(lines.empty()) << "The long runs no longer give:" << lines;
+}
+
+}  // namespace
