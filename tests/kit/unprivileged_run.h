@@ -1,8 +1,10 @@
 // Running a piece of a test as a user without root's rights: root passes
 // over every permission, so a test of what a player meets (a file he may
 // not read, a folder he may not search) runs that piece in a forked child
-// that has given up root for an ordinary user. The tests run as root here
-// and in CI; run by an ordinary user, the child simply stays that user.
+// without them. The tests may run as root or as an ordinary user. As root,
+// the child gives up root for the user nobody (65534), and
+// give_to_unprivileged hands that user the files the piece works on; as an
+// ordinary user, the child stays that user, whose files they are already.
 #pragma once
 
 #include <grp.h>
