@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -485,6 +486,7 @@ TEST(FileReplace, AReadOnlyFilesKilledWritersLeaveAtMostOneTemporary)
         if (chmod(target.c_str(), 0444) != 0) return 90;
         const std::string state(8 << 20, 'S');
         int writable_left = 0;
+        std::set<std::string> left_by_the_killed;
         for (int killed = 0; killed < 6; ++killed) {
             const pid_t writer = fork();
             if (writer < 0) return 91;
@@ -492,15 +494,18 @@ TEST(FileReplace, AReadOnlyFilesKilledWritersLeaveAtMostOneTemporary)
                 alarm(60);
                 for (;;) write_file_replacing(target.c_str(), state.data(), state.size());
             }
-            // Killed once it holds a temporary.
+            // Killed once it holds a temporary. The ones the killed writers
+            // left are not looked at: the look's own lock would keep the
+            // next writer from removing them.
             std::string caught;
             for (int look = 0; look < 200000 && caught.empty(); ++look)
                 for (const std::string& name : temporaries_in(folder))
-                    if (held_by_someone(folder / name)) caught = folder / name;
+                    if (!left_by_the_killed.count(name) && held_by_someone(folder / name)) caught = folder / name;
             kill(writer, SIGKILL);
             waitpid(writer, nullptr, 0);
             if (caught.empty()) return 10 + killed;
             const std::vector<std::string> left = temporaries_in(folder);
+            left_by_the_killed.insert(left.begin(), left.end());
             if (left.size() > 1) return 30 + killed;
             // A temporary is writable by its owner until the step before
             // its rename (a file system whose locks need the writing can
