@@ -86,18 +86,21 @@ std::vector<Reader> readers()
              const AssetsTarget target = assets_running_target();
              return path + ": " + text_or_none(read_assets_pack(path.c_str(), &target));
          },
-         "the assets pack is not a regular file", "the assets pack is too large", nullptr, false},
+         "the assets pack cannot be read: It is not a regular file", "the assets pack cannot be read: It is too large",
+         nullptr, false},
         {"ROM set", "set.zip", rom_set_file_max,
          [](const std::string&, const std::string& path) {
              return path + ": " + text_or_none(romset_read(path.c_str()));
          },
-         "the ROM set is neither a folder nor a regular file", "the ROM set's file is too large", nullptr, true},
+         "the ROM set is neither a folder nor a regular file", "the ROM set's file cannot be read: It is too large",
+         nullptr, true},
         {"7z ROM set", "set.7z", rom_set_file_max,
          [](const std::string& folder, const std::string& path) {
              static ExtractedFiles list;
              return path + ": " + text_or_none(extract_7z_rom_set(path.c_str(), (folder + "/out/").c_str(), &list));
          },
-         "the 7z archive is not a regular file", "the 7z archive is too large", nullptr, false},
+         "the 7z archive cannot be read: It is not a regular file", "the 7z archive cannot be read: It is too large",
+         nullptr, false},
         {"settings", "quorbles.ini", settings_file_max,
          [](const std::string&, const std::string& path) {
              Settings read = default_settings();
@@ -136,7 +139,7 @@ std::vector<Reader> readers()
          [](const std::string& folder, const std::string&) {
              return logged([&] { load_font_bmp((folder + "/").c_str()); });
          },
-         ": it is not a regular file", ": it is too large", nullptr, false},
+         ": cannot be read: It is not a regular file", ": cannot be read: It is too large", nullptr, false},
     };
 }
 
