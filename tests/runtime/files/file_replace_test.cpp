@@ -429,17 +429,6 @@ TEST_F(TargetAndAnother, TemporariesAreLookedForOnceATargetAndAgainAfterAFailedW
 
 // --- Read-only files ------------------------------------------------------
 
-// A folder of the user the piece runs as (nobody, when the test is root),
-// under temp.
-fs::path users_folder(const TempFolder& temp)
-{
-    EXPECT_EQ(chmod(temp.path.c_str(), 0755), 0);
-    const fs::path folder = temp.path / "player";
-    fs::create_directories(folder);
-    EXPECT_TRUE(give_to_unprivileged(folder));
-    return folder;
-}
-
 // Temporaries left behind of any mode the user may open are taken for a
 // gone writer's and removed by the next write, as an ordinary user meets
 // them (root opens anything): the temporaries of a read-only file are
@@ -447,7 +436,8 @@ fs::path users_folder(const TempFolder& temp)
 TEST(FileReplace, ReadOnlyTemporariesLeftBehindAreRemoved)
 {
     TempFolder temp;
-    const fs::path folder = users_folder(temp);
+    const fs::path folder = make_unprivileged_folder(temp.path, "player");
+    ASSERT_FALSE(folder.empty());
     const std::string target = (folder / "quorbles.scores").string();
     const UnprivilegedRun run = run_unprivileged(temp / "run.log", [&] {
         write_text(target, "old");
@@ -479,7 +469,8 @@ TEST(FileReplace, ReadOnlyTemporariesLeftBehindAreRemoved)
 TEST(FileReplace, AReadOnlyFilesKilledWritersLeaveAtMostOneTemporary)
 {
     TempFolder temp;
-    const fs::path folder = users_folder(temp);
+    const fs::path folder = make_unprivileged_folder(temp.path, "player");
+    ASSERT_FALSE(folder.empty());
     const std::string target = (folder / "game.state").string();
     const UnprivilegedRun run = run_unprivileged(temp / "run.log", [&] {
         write_text(target, "old");

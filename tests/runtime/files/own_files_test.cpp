@@ -277,10 +277,8 @@ struct UnreadableFile {
 void place_unreadable(const TempFolder& temp, const std::string& name, const Bytes& old, Unreadable way,
                       UnreadableFile* placed)
 {
-    ASSERT_EQ(chmod(temp.path.c_str(), 0755), 0);
-    const fs::path player = temp.path / "player";
-    fs::create_directories(player);
-    ASSERT_TRUE(give_to_unprivileged(player));
+    const fs::path player = make_unprivileged_folder(temp.path, "player");
+    ASSERT_FALSE(player.empty());
     placed->folder = way == mode_000_file ? player : player / "locked";
     fs::create_directories(placed->folder);
     placed->path = (placed->folder / name).string();
@@ -430,10 +428,8 @@ TEST(OwnFiles, AFileThisUserMayNotWriteIsKeptWithItsOwner)
     for (const OwnFileKind& kind : own_file_kinds()) {
         SCOPED_TRACE(kind.name);
         TempFolder temp;
-        ASSERT_EQ(chmod(temp.path.c_str(), 0755), 0);
-        const fs::path player = temp.path / "player";
-        fs::create_directories(player);
-        ASSERT_TRUE(give_to_unprivileged(player));
+        const fs::path player = make_unprivileged_folder(temp.path, "player");
+        ASSERT_FALSE(player.empty());
         const std::string path = (player / kind.name).string();
         ASSERT_TRUE(write_whole_file(path, kind.old));
         ASSERT_EQ(chmod(path.c_str(), 0444), 0);
@@ -467,10 +463,8 @@ TEST(OwnFiles, EachWriteLooksAgainAtWhatStandsAtTheName)
             SCOPED_TRACE(std::string(kind.name) +
                          (change == appears_unreadable ? ", a file that appears" : ", a link put at the name"));
             TempFolder temp;
-            ASSERT_EQ(chmod(temp.path.c_str(), 0755), 0);
-            const fs::path player = temp.path / "player";
-            fs::create_directories(player);
-            ASSERT_TRUE(give_to_unprivileged(player));
+            const fs::path player = make_unprivileged_folder(temp.path, "player");
+            ASSERT_FALSE(player.empty());
             const std::string path = (player / kind.name).string();
             // Another file in the same folder, which the user may not read.
             const std::string secret = (player / "secret").string();
