@@ -11,7 +11,18 @@
 
 char eeprom_path[arcade_path_size];
 uint8_t eeprom_changed;
+
+namespace {
+
+// What this run learned of the file, and its name on the log.
 OwnFile eeprom_file;
+const OwnFileWords eeprom_words = {"EEPROM: ", ", the factory's taken"};
+
+// A bound well above the image's 128 bytes: a file of another size is read
+// and said to be not 128 bytes.
+constexpr uint64_t eeprom_file_max = uint64_t(64) << 10;
+
+}  // namespace
 
 const char* set_eeprom_path(const char* path)
 {
@@ -26,27 +37,13 @@ const char* set_eeprom_path(const char* path)
 void load_eeprom_file()
 {
     if (!eeprom_path[0]) return;
-    OutsideFileProblem problem = outside_file_ok;
-    FileFailure failure;
+    OwnFileRead read = own_file_read;
     size_t length = 0;
-    char* image = read_own_file(&eeprom_file, eeprom_path, sizeof board.eeprom, &length, &problem, &failure);
-    switch (problem) {
-    case outside_file_ok: break;
-    case outside_file_missing: log_printf("EEPROM: the factory's (no %s)\n", eeprom_path); return;
-    case outside_file_not_regular:
-        log_printf("EEPROM: %s is not a regular file, the factory's taken\n", eeprom_path);
-        return;
-    case outside_file_unreadable:
-        // There but not read: the factory's image is played with, and the
-        // file is kept as it is.
-        log_printf("EEPROM: %s cannot be read: %s, the factory's taken\n", eeprom_path,
-                   file_failure_text(failure).c_str());
-        return;
-    case outside_file_too_large:
-    case outside_file_no_memory:
-        log_printf("EEPROM: %s is not 128 bytes, the factory's taken\n", eeprom_path);
-        return;
-    }
+    // One that is there but not read is said, and kept as it is: the
+    // factory's image is played with.
+    char* image = read_own_file(&eeprom_file, eeprom_path, eeprom_file_max, &eeprom_words, &length, &read);
+    if (read == own_file_missing) log_printf("EEPROM: the factory's (no %s)\n", eeprom_path);
+    if (!image) return;
     if (length != sizeof board.eeprom) {
         std::free(image);
         log_printf("EEPROM: %s is not 128 bytes, the factory's taken\n", eeprom_path);
@@ -66,13 +63,8 @@ void save_eeprom_file()
 {
     if (!eeprom_changed || !eeprom_path[0]) return;
     static_assert(sizeof board.eeprom == 128);
-    FileFailure failure;
-    if (write_own_file(&eeprom_file, eeprom_path, board.eeprom, sizeof board.eeprom, &failure)) {
+    // A failure keeps the change pending, tried again at the next frame's
+    // end: said once for each cause.
+    if (write_own_file(&eeprom_file, eeprom_path, board.eeprom, sizeof board.eeprom, &eeprom_words))
         eeprom_changed = 0;
-        return;
-    }
-    // Kept pending, and tried again at the next frame's end: said once for
-    // each cause.
-    if (own_file_failure_is_news(&eeprom_file, failure))
-        log_printf("EEPROM: %s cannot be written: %s\n", eeprom_path, file_failure_text(failure).c_str());
 }

@@ -15,11 +15,6 @@ extern uint8_t eeprom_changed;
 // buffer is refused as a whole: the message, and the path stays empty.
 const char* set_eeprom_path(const char* path);
 
-// What this run learned of the file: one that could not be read is never
-// written over.
-struct OwnFile;
-extern OwnFile eeprom_file;
-
 // Reads the file into the board's EEPROM; a missing file, or one of any
 // other length than 128 bytes, leaves the factory image. So does one that
 // cannot be read (said on the log with the reason), which is then kept as

@@ -12,9 +12,16 @@
 #include "runtime/files/own_file.h"
 
 HighScores high_scores;
-OwnFile high_scores_file;
 
 namespace {
+
+// What this run learned of the file, and its name on the log.
+OwnFile high_scores_file;
+const OwnFileWords high_scores_words = {"High scores: ", "; the game's own taken"};
+
+// A bound well above the table's 92 bytes: a file of another size is read
+// and said to be no table of the game's.
+constexpr uint64_t high_scores_file_max = uint64_t(64) << 10;
 
 constexpr size_t table_offset = 8;
 constexpr size_t checksum_offset = 88;
@@ -148,21 +155,13 @@ void read_high_scores_file(const char* path)
     h.reset_entries_seen = program_reset_entries;
 
     size_t length = 0;
-    OutsideFileProblem problem = outside_file_ok;
-    FileFailure failure;
-    char* bytes = read_own_file(&high_scores_file, path, high_scores_file_size + 1, &length, &problem, &failure);
-    if (!bytes && problem == outside_file_missing) {
-        log_printf("High scores: the game's own (no %s)\n", path);
-        return;
-    }
-    // There but not read: the game's own table is played with, and the
-    // file is kept as it is.
-    if (!bytes && problem == outside_file_unreadable) {
-        log_printf("High scores: %s cannot be read: %s; the game's own taken\n", path,
-                   file_failure_text(failure).c_str());
-        return;
-    }
-    if (bytes && take_high_scores_image(reinterpret_cast<const uint8_t*>(bytes), length)) {
+    OwnFileRead read = own_file_read;
+    // One that is there but not read is said, and kept as it is: the
+    // game's own table is played with.
+    char* bytes = read_own_file(&high_scores_file, path, high_scores_file_max, &high_scores_words, &length, &read);
+    if (read == own_file_missing) log_printf("High scores: the game's own (no %s)\n", path);
+    if (!bytes) return;
+    if (take_high_scores_image(reinterpret_cast<const uint8_t*>(bytes), length)) {
         log_printf("High scores: %s\n", path);
     } else {
         log_printf("High scores: %s is no table of the game's, the game's own taken\n", path);
@@ -176,12 +175,7 @@ bool write_high_scores_file()
     if (!h.path[0]) return false;
     uint8_t image[high_scores_file_size];
     build_high_scores_image(h.kept, image);
-    FileFailure failure;
-    if (!write_own_file(&high_scores_file, h.path, image, sizeof image, &failure)) {
-        if (own_file_failure_is_news(&high_scores_file, failure))
-            log_printf("High scores: %s cannot be written: %s\n", h.path, file_failure_text(failure).c_str());
-        return false;
-    }
+    if (!write_own_file(&high_scores_file, h.path, image, sizeof image, &high_scores_words)) return false;
     log_printf("High scores: kept in %s\n", h.path);
     return true;
 }

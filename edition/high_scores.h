@@ -35,10 +35,6 @@ struct HighScores {
     uint32_t reset_entries_seen;            // program_reset_entries at the last sync
 };
 extern HighScores high_scores;
-// What this run learned of the file: one that could not be read is never
-// written over.
-struct OwnFile;
-extern OwnFile high_scores_file;
 
 // True when the bytes are a whole high-score file: exactly 92 of them, the
 // magic, version 1, the checksum, four BCD digits in every score, every

@@ -30,10 +30,8 @@ static_assert(header_check + 4 == state_header_size);
 // The host's sections for the save or load under way.
 StateSections host_state_sections;
 
-// What this run learned of the state file, and why the last save or load
-// could not write or read it.
+// What this run learned of the state file.
 OwnFile state_own_file;
-FileFailure last_state_file_failure;
 
 // The buffer of the running system's copy that a load takes before its read
 // pass, kept for the next load (states are all about the same size).
@@ -69,18 +67,18 @@ enum class FileRead { done, missing, unreadable, not_a_state };
 
 // The whole of a regular file of state_header_size to state_file_limit
 // bytes. Nothing there: missing; there but not read (no permission, an
-// input/output error): unreadable, with the reason kept; anything else
-// amiss (not a regular file, a size out of bounds): not_a_state.
-FileRead read_state_bytes(const char* path, std::vector<uint8_t>* bytes)
+// input/output error): unreadable, with the reason in *failure; anything
+// else amiss (not a regular file, a size out of bounds): not_a_state.
+FileRead read_state_bytes(const char* path, std::vector<uint8_t>* bytes, FileFailure* failure)
 {
-    OutsideFileProblem problem = outside_file_ok;
+    OwnFileRead read = own_file_read;
     size_t length = 0;
-    FileFailure failure;
-    char* text = read_own_file(&state_own_file, path, state_file_limit, &length, &problem, &failure);
+    FileFailure why;
+    char* text = read_own_file(&state_own_file, path, state_file_limit, nullptr, &length, &read, &why);
     if (!text) {
-        if (problem == outside_file_missing) return FileRead::missing;
-        if (problem == outside_file_unreadable) {
-            last_state_file_failure = failure;
+        if (read == own_file_missing) return FileRead::missing;
+        if (read == own_file_unreadable) {
+            *failure = why;
             return FileRead::unreadable;
         }
         return FileRead::not_a_state;
@@ -94,11 +92,19 @@ FileRead read_state_bytes(const char* path, std::vector<uint8_t>* bytes)
     return result;
 }
 
+// Where a caller gave none.
+FileFailure* failure_or_ignored(FileFailure* failure)
+{
+    static thread_local FileFailure ignored;
+    return failure ? failure : &ignored;
+}
+
 }  // namespace
 
-int write_state_file(const char* path, uint32_t game_id, StateSections sections)
+int write_state_file(const char* path, uint32_t game_id, StateSections sections, FileFailure* failure)
 {
-    last_state_file_failure = FileFailure{};
+    failure = failure_or_ignored(failure);
+    *failure = FileFailure{};
     if (!path || !path[0]) return state_not_written;
     StateSerializer writer = write_sections(sections);
     int result = state_not_written;
@@ -115,8 +121,7 @@ int write_state_file(const char* path, uint32_t game_id, StateSections sections)
         put_u32(header + header_content_id, static_cast<uint32_t>(content_id));
         put_u32(header + header_content_id + 4, static_cast<uint32_t>(content_id >> 32));
         put_u32(header + header_check, state_file_check(writer.buffer, writer.size));
-        if (write_own_file(&state_own_file, path, writer.buffer, static_cast<size_t>(writer.size),
-                           &last_state_file_failure))
+        if (write_own_file(&state_own_file, path, writer.buffer, static_cast<size_t>(writer.size), nullptr, failure))
             result = state_done;
     }
     state_serializer_free(&writer);
@@ -165,12 +170,13 @@ int read_state_image(const uint8_t* bytes, uint64_t size, uint32_t game_id, Stat
     return result;
 }
 
-int read_state_file(const char* path, uint32_t game_id, StateSections sections)
+int read_state_file(const char* path, uint32_t game_id, StateSections sections, FileFailure* failure)
 {
-    last_state_file_failure = FileFailure{};
+    failure = failure_or_ignored(failure);
+    *failure = FileFailure{};
     if (!path || !path[0]) return state_missing;
     std::vector<uint8_t> bytes;
-    switch (read_state_bytes(path, &bytes)) {
+    switch (read_state_bytes(path, &bytes, failure)) {
     case FileRead::missing: return state_missing;
     case FileRead::unreadable: return state_unreadable;
     case FileRead::not_a_state: return state_not_a_state;
@@ -195,30 +201,27 @@ void serialize_game_state(StateSerializer* serializer)
     if (host_state_sections) host_state_sections(serializer);
 }
 
-const FileFailure& state_file_failure()
-{
-    return last_state_file_failure;
-}
-
 bool can_take_game_state()
 {
     return current_wait_point() == wait_main_loop;
 }
 
-int save_game_state(const char* path, StateSections host_sections)
+int save_game_state(const char* path, StateSections host_sections, FileFailure* failure)
 {
+    if (failure) *failure = FileFailure{};
     if (!can_take_game_state()) return state_not_at_wait_point;
     host_state_sections = host_sections;
-    const int result = write_state_file(path, assets_layout_hash(), serialize_game_state);
+    const int result = write_state_file(path, assets_layout_hash(), serialize_game_state, failure);
     host_state_sections = nullptr;
     return result;
 }
 
-int load_game_state(const char* path, StateSections host_sections)
+int load_game_state(const char* path, StateSections host_sections, FileFailure* failure)
 {
+    if (failure) *failure = FileFailure{};
     if (!can_take_game_state()) return state_not_at_wait_point;
     host_state_sections = host_sections;
-    const int result = read_state_file(path, assets_layout_hash(), serialize_game_state);
+    const int result = read_state_file(path, assets_layout_hash(), serialize_game_state, failure);
     host_state_sections = nullptr;
     return result;
 }

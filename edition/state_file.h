@@ -51,19 +51,19 @@ constexpr uint64_t state_file_limit = 67108864;   // 64 MiB
 
 // Writes the sections of the running system to path (through a temporary
 // name and a rename): 0, or 6 when anything fails; the old file then stays.
-// A state file that stands there but could not be read in this run is not
-// written over (6).
-int write_state_file(const char* path, uint32_t game_id, StateSections sections);
+// A state file that stands there but could not be read in this run, or
+// that this user may not write, is not written over (6). *failure (when
+// not null) says why it could not be written after a 6, and is of kind
+// none after any other result.
+int write_state_file(const char* path, uint32_t game_id, StateSections sections, FileFailure* failure = nullptr);
 // Reads path into the running system: 0, or 2 to 5, 7 or 8 with nothing
 // changed. In this order: no file 2; a file there that cannot be read (no
 // permission, an input/output error) 8; no state at all 3; another version
 // or byte order 4; a check that fails 5; another game id 4; saved on other
 // assets 7; other sections 4; sizes that do not walk the file, or a value
-// an owner refuses, 5.
-int read_state_file(const char* path, uint32_t game_id, StateSections sections);
-// Why the last write_state_file or read_state_file could not write or read
-// the file (results 6 and 8); kind none after any other result.
-const FileFailure& state_file_failure();
+// an owner refuses, 5. *failure (when not null) says why it could not be
+// read after an 8, and is of kind none after any other result.
+int read_state_file(const char* path, uint32_t game_id, StateSections sections, FileFailure* failure = nullptr);
 // The same over a state file's bytes already in memory: 3 to 5, 7 or 0.
 int read_state_image(const uint8_t* bytes, uint64_t size, uint32_t game_id, StateSections sections);
 
@@ -74,9 +74,11 @@ void serialize_game_state(StateSerializer* serializer);
 
 // True while the game program stands at its main wait point.
 bool can_take_game_state();
-// 1 away from the main wait point (no file touched), else the file's result.
-int save_game_state(const char* path, StateSections host_sections);
-int load_game_state(const char* path, StateSections host_sections);
+// 1 away from the main wait point (no file touched), else the file's result,
+// with why the file could not be written or read in *failure (when not
+// null) as write_state_file and read_state_file give it.
+int save_game_state(const char* path, StateSections host_sections, FileFailure* failure = nullptr);
+int load_game_state(const char* path, StateSections host_sections, FileFailure* failure = nullptr);
 // The check of a state file's bytes (at least the header's).
 uint32_t state_file_check(const uint8_t* bytes, uint64_t size);
 // The log's text of a result.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -262,11 +263,13 @@ const char* extract_7z_rom_set(const char* archive_path, const char* folder, Ext
     list->folder_hold = no_hold;
     if (std::strlen(folder) >= sizeof list->folder) return cannot_write;
 
-    OutsideFileProblem problem = outside_file_ok;
-    std::FILE* file = open_outside_file(archive_path, rom_set_file_max, &problem);
-    if (problem == outside_file_not_regular) return "the 7z archive is not a regular file";
-    if (problem == outside_file_too_large) return "the 7z archive is too large";
-    if (!file) return cannot_open;
+    FileFailure failure;
+    std::FILE* file = open_outside_file(archive_path, rom_set_file_max, nullptr, nullptr, &failure);
+    if (!file) {
+        static std::string refused;
+        refused = "the 7z archive cannot be read: " + file_failure_text(failure);
+        return refused.c_str();
+    }
     const int checked = check_signature_header(file);
     // The database's counts and sizes, before libarchive sizes its tables
     // and buffers by them.

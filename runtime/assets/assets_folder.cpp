@@ -165,8 +165,8 @@ static char* copy_text(const char* text, size_t length)
 
 // Reads FOLDER/RELATIVE whole; "no RELATIVE in the assets" when it cannot,
 // "RELATIVE, line N: the line holds a NUL byte" for a text with one,
-// "RELATIVE is not a regular file" or "RELATIVE is too large" when it is no
-// text file of the assets.
+// "RELATIVE cannot be read: " and why when it is there but refused (no
+// regular file, too large).
 static char* read_assets_text(const char* folder, const char* relative)
 {
     char* path = assets_path(folder, relative);
@@ -176,7 +176,8 @@ static char* read_assets_text(const char* folder, const char* relative)
     }
     size_t length = 0;
     OutsideFileProblem problem = outside_file_ok;
-    char* text = read_outside_file(path, assets_text_file_max, &length, &problem);
+    FileFailure failure;
+    char* text = read_outside_file(path, assets_text_file_max, &length, &problem, &failure);
     std::free(path);
     if (text) {
         // A NUL would end the line early and leave a wrong word to blame.
@@ -188,7 +189,7 @@ static char* read_assets_text(const char* folder, const char* relative)
         return text;
     }
     if (problem == outside_file_not_regular || problem == outside_file_too_large || problem == outside_file_no_memory)
-        assets_error("%s %s", relative, outside_file_problem_text(problem));
+        assets_error("%s cannot be read: %s", relative, file_failure_text(failure).c_str());
     else
         assets_error("no %s in the assets", relative);
     return nullptr;

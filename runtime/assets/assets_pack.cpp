@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "runtime/board/fnv.h"
@@ -409,14 +410,12 @@ const char* load_assets_pack_bytes(const uint8_t* bytes, size_t length, const As
 const char* read_assets_pack(const char* path, const AssetsTarget* target)
 {
     uint64_t size = 0;
-    OutsideFileProblem problem = outside_file_ok;
-    std::FILE* file = open_outside_file(path, assets_pack_file_max, &problem, &size);
+    FileFailure failure;
+    std::FILE* file = open_outside_file(path, assets_pack_file_max, nullptr, &size, &failure);
     if (!file) {
-        switch (problem) {
-        case outside_file_not_regular: return "the assets pack is not a regular file";
-        case outside_file_too_large: return "the assets pack is too large";
-        default: return pack_unreadable;
-        }
+        static std::string refused;
+        refused = std::string(pack_unreadable) + ": " + file_failure_text(failure);
+        return refused.c_str();
     }
     // The whole pack is checked before anything reaches the regions; its
     // data is then read where it goes.

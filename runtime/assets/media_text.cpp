@@ -1,26 +1,31 @@
 #include "runtime/assets/media_text.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "runtime/assets/assets_folder.h"
 
-bool media_read_file(const std::string& path, std::vector<uint8_t>* bytes, OutsideFileProblem* problem)
+bool media_read_file(const std::string& path, std::vector<uint8_t>* bytes, OutsideFileProblem* problem,
+                     FileFailure* failure)
 {
     bytes->clear();
     OutsideFileProblem found = outside_file_ok;
+    FileFailure why;
     size_t length = 0;
-    char* read = read_outside_file(path.c_str(), assets_media_file_max, &length, &found);
+    char* read = read_outside_file(path.c_str(), assets_media_file_max, &length, &found, &why);
     if (read) {
         try {
             bytes->assign(read, read + length);
         } catch (...) {
             found = outside_file_no_memory;
+            why = errno_file_failure(ENOMEM);
         }
         std::free(read);
     }
     if (problem) *problem = found;
+    if (failure) *failure = why;
     return found == outside_file_ok;
 }
 
@@ -32,10 +37,10 @@ size_t media_nul_line(const std::vector<uint8_t>& text)
     return assets_line_of(start, static_cast<const char*>(nul));
 }
 
-const char* media_refusal(OutsideFileProblem problem)
+std::string media_refusal(OutsideFileProblem problem, const FileFailure& failure)
 {
-    return problem == outside_file_missing || problem == outside_file_unreadable ? nullptr
-                                                                                   : outside_file_problem_text(problem);
+    if (problem == outside_file_ok || problem == outside_file_missing || problem == outside_file_unreadable) return "";
+    return "cannot be read: " + file_failure_text(failure);
 }
 
 std::vector<std::string> media_lines(const std::string& text) {

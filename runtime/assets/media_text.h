@@ -10,11 +10,14 @@
 #include "runtime/files/file_read.h"
 
 // The file's bytes; false when it cannot be opened or read whole, is no
-// regular file or is over assets_media_file_max (the problem in *problem).
-bool media_read_file(const std::string& path, std::vector<uint8_t>* bytes, OutsideFileProblem* problem = nullptr);
-// The words for a file that is there but refused ("is not a regular file",
-// "is too large"), to follow its name; null for a missing or unreadable one.
-const char* media_refusal(OutsideFileProblem problem);
+// regular file or is over assets_media_file_max (the problem in *problem,
+// why in *failure).
+bool media_read_file(const std::string& path, std::vector<uint8_t>* bytes, OutsideFileProblem* problem = nullptr,
+                     FileFailure* failure = nullptr);
+// The words for a file that is there but refused (no regular file, too
+// large, no memory for it), to follow its name: "cannot be read: " and why;
+// empty for a missing or unreadable one.
+std::string media_refusal(OutsideFileProblem problem, const FileFailure& failure);
 
 // The line number of a list's first NUL byte, 0 when it has none: a list
 // with one is refused, for the NUL would cut a word short.

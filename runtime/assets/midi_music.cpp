@@ -792,9 +792,11 @@ bool music_convert_one(MusicConverter* c, const std::string& file, const uint8_t
 const char* music_convert_files(const std::string& music_folder, MusicConverter* c) {
     std::vector<uint8_t> list;
     OutsideFileProblem problem = outside_file_ok;
-    if (!media_read_file(music_folder + "/music.txt", &list, &problem)) {
-        if (const char* refusal = media_refusal(problem)) {
-            music_fail(c, "music.txt %s", refusal);
+    FileFailure why;
+    if (!media_read_file(music_folder + "/music.txt", &list, &problem, &why)) {
+        const std::string refusal = media_refusal(problem, why);
+        if (!refusal.empty()) {
+            music_fail(c, "music.txt %s", refusal.c_str());
             return c->message;
         }
         return "there is no music.txt";
@@ -817,9 +819,10 @@ const char* music_convert_files(const std::string& music_folder, MusicConverter*
         }
         std::string file = name + ".mid";
         std::vector<uint8_t> data;
-        if (!media_read_file(music_folder + "/" + file, &data, &problem)) {
-            if (const char* refusal = media_refusal(problem))
-                music_fail(c, "music.txt names %s, and %s %s", name.c_str(), file.c_str(), refusal);
+        if (!media_read_file(music_folder + "/" + file, &data, &problem, &why)) {
+            const std::string refusal = media_refusal(problem, why);
+            if (!refusal.empty())
+                music_fail(c, "music.txt names %s, and %s %s", name.c_str(), file.c_str(), refusal.c_str());
             else
                 music_fail(c, "music.txt names %s, and there is no %s", name.c_str(), file.c_str());
             return c->message;

@@ -135,18 +135,20 @@ const char* png_decode_indexed(const uint8_t* data, size_t length, Picture* pict
     return nullptr;
 }
 
-const char* png_read_indexed(const char* path, Picture* picture) {
+std::string png_read_indexed(const char* path, Picture* picture) {
     picture->width = 0;
     picture->height = 0;
     picture->pixels = nullptr;
     std::vector<uint8_t> bytes;
     try {
         OutsideFileProblem problem = outside_file_ok;
-        if (!media_read_file(path, &bytes, &problem)) return outside_file_problem_text(problem);
+        FileFailure failure;
+        if (!media_read_file(path, &bytes, &problem, &failure)) return "cannot be read: " + file_failure_text(failure);
     } catch (const std::bad_alloc&) {
         return "is too large";
     }
-    return png_decode_indexed(bytes.data(), bytes.size(), picture, picture_max_pixels);
+    const char* failure = png_decode_indexed(bytes.data(), bytes.size(), picture, picture_max_pixels);
+    return failure ? failure : "";
 }
 
 void tile_cell_bytes(const Picture* picture, uint32_t x, uint32_t y, uint8_t out[32]) {
@@ -186,9 +188,10 @@ int assets_load_pictures(const char* folder, const char* kind, int region, uint3
         std::string base = std::string(folder) + "/" + kind + "/";
         std::vector<uint8_t> list;
         OutsideFileProblem problem = outside_file_ok;
-        if (!media_read_file(base + kind + ".txt", &list, &problem)) {
-            if (const char* refusal = media_refusal(problem))
-                return assets_error("%s/%s.txt %s", kind, kind, refusal);
+        FileFailure why;
+        if (!media_read_file(base + kind + ".txt", &list, &problem, &why)) {
+            const std::string refusal = media_refusal(problem, why);
+            if (!refusal.empty()) return assets_error("%s/%s.txt %s", kind, kind, refusal.c_str());
             return assets_error("no %s/%s.txt in the assets", kind, kind);
         }
         if (size_t line = media_nul_line(list))
@@ -204,12 +207,11 @@ int assets_load_pictures(const char* folder, const char* kind, int region, uint3
             if (assets_check_file_name(list_name.c_str(), number + 1, name.data(), name.size())) return 0;
             std::vector<uint8_t> file;
             Picture picture{0, 0, nullptr};
-            const char* failure = nullptr;
-            if (!media_read_file(base + name + ".png", &file, &problem))
-                failure = outside_file_problem_text(problem);
-            else
-                failure = png_decode_indexed(file.data(), file.size(), &picture, max_pixels);
-            if (failure) return assets_error("%s/%s.png %s", kind, name.c_str(), failure);
+            if (!media_read_file(base + name + ".png", &file, &problem, &why))
+                return assets_error("%s/%s.png cannot be read: %s", kind, name.c_str(),
+                                    file_failure_text(why).c_str());
+            if (const char* failure = png_decode_indexed(file.data(), file.size(), &picture, max_pixels))
+                return assets_error("%s/%s.png %s", kind, name.c_str(), failure);
             for (size_t k = 1; k < tokens.size(); k++) {
                 uint32_t code = 0;
                 if (!media_hex(tokens[k], &code) || code >= code_count) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "runtime/board/assets_regions.h"
 
@@ -21,10 +22,10 @@ struct Picture {
 constexpr uint64_t picture_max_pixels = uint64_t(sprites_region_size) * 2;
 
 // Reads a PNG file of palette indexes (colour type 3 or 0, depth 1, 2, 4 or
-// 8, not interlaced). Null and a filled picture, or a text that completes
-// the sentence after the file's name ("is damaged", ...); on failure the
-// picture is empty.
-const char* png_read_indexed(const char* path, Picture* picture);
+// 8, not interlaced). Empty and a filled picture, or a text that completes
+// the sentence after the file's name ("is damaged", "cannot be read: " and
+// why, ...); on failure the picture is empty.
+std::string png_read_indexed(const char* path, Picture* picture);
 // The same from bytes in memory, refusing pictures of more than max_pixels
 // pixels ("is too large") before anything is allocated for them.
 const char* png_decode_indexed(const uint8_t* data, size_t length, Picture* picture,

@@ -189,10 +189,11 @@ void assemble_regions(uint8_t* const* slots)
 
 }  // namespace
 
-uint8_t* read_file_bytes(const char* path, size_t* length, size_t max_length, OutsideFileProblem* problem)
+uint8_t* read_file_bytes(const char* path, size_t* length, size_t max_length, OutsideFileProblem* problem,
+                         FileFailure* failure)
 {
     OutsideFileProblem found = outside_file_ok;
-    char* bytes = read_outside_file(path, max_length, length, &found);
+    char* bytes = read_outside_file(path, max_length, length, &found, failure);
     if (bytes && *length == 0) {
         std::free(bytes);
         bytes = nullptr;
@@ -244,8 +245,9 @@ const char* romset_read(const char* path)
     uint8_t* slots[romset_row_count] = {};
     size_t length = 0;
     OutsideFileProblem problem = outside_file_ok;
+    FileFailure failure;
     std::error_code ignored_error;
-    if (uint8_t* zip = read_file_bytes(path, &length, rom_set_file_max, &problem)) {
+    if (uint8_t* zip = read_file_bytes(path, &length, rom_set_file_max, &problem, &failure)) {
         const bool is_zip = romset_scan_zip(zip, length, romset_rows, romset_row_count, slots);
         std::free(zip);
         if (!is_zip) {
@@ -253,7 +255,9 @@ const char* romset_read(const char* path)
             return "not a .zip";
         }
     } else if (problem == outside_file_too_large) {
-        return "the ROM set's file is too large";
+        static std::string refused;
+        refused = "the ROM set's file cannot be read: " + file_failure_text(failure);
+        return refused.c_str();
     } else if (problem == outside_file_not_regular && !fs::is_directory(fs::path(path), ignored_error)) {
         return "the ROM set is neither a folder nor a regular file";
     } else {

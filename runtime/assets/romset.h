@@ -26,10 +26,11 @@ extern const RomSetRow romset_rows[romset_row_count];
 
 // Fills program_region, sound_region, tiles_region, sprites_region,
 // samples_region and eeprom_region from the set at path (a zip archive or
-// a folder). Null on success; else "not a .zip", "the ROM set's file is too
-// large", "the ROM set is neither a folder nor a regular file" or "no %s (or
-// not this version of it)" naming the first missing file by its role. On failure the
-// region buffers are left untouched.
+// a folder). Null on success; else "not a .zip", "the ROM set's file cannot
+// be read: " and why (over its bound), "the ROM set is neither a folder nor
+// a regular file" or "no %s (or not this version of it)" naming the first
+// missing file by its role. On failure the region buffers are left
+// untouched.
 const char* romset_read(const char* path);
 
 // True when a regular file directly in the folder is the set's first main
@@ -40,9 +41,10 @@ bool romset_folder_has_first_program_rom(const char* folder);
 // A whole file in a fresh buffer (release with free) and its length; null
 // when it cannot be opened, is not a regular file, is empty, is larger than
 // max_length or cannot be read whole.
-// The problem, when asked for, is outside_file_unreadable for an empty file.
+// The problem, when asked for, is outside_file_unreadable for an empty file;
+// why the reader refused it in *failure, when asked for.
 uint8_t* read_file_bytes(const char* path, size_t* length, size_t max_length = rom_set_file_max,
-                         OutsideFileProblem* problem = nullptr);
+                         OutsideFileProblem* problem = nullptr, FileFailure* failure = nullptr);
 
 // The zip scan over an archive in memory. Each central-directory entry
 // fills the first empty slot (null pointer) whose row has the entry's CRC-32

@@ -76,8 +76,10 @@ int wav_read(const char* folder, const char* name, WavSamples* out) {
     std::vector<uint8_t> bytes;
     try {
         OutsideFileProblem problem = outside_file_ok;
-        if (!media_read_file(std::string(folder) + "/sounds/" + name + ".wav", &bytes, &problem)) {
-            if (const char* refusal = media_refusal(problem)) return assets_error("sounds/%s.wav %s", name, refusal);
+        FileFailure why;
+        if (!media_read_file(std::string(folder) + "/sounds/" + name + ".wav", &bytes, &problem, &why)) {
+            const std::string refusal = media_refusal(problem, why);
+            if (!refusal.empty()) return assets_error("sounds/%s.wav %s", name, refusal.c_str());
             return assets_error("no sounds/%s.wav in the assets", name);
         }
     } catch (const std::bad_alloc&) {
@@ -196,8 +198,10 @@ int assets_load_samples(const char* folder, const AssetsTarget* target) {
     try {
         std::vector<uint8_t> list;
         OutsideFileProblem problem = outside_file_ok;
-        if (!media_read_file(std::string(folder) + "/sounds/samples.txt", &list, &problem)) {
-            if (const char* refusal = media_refusal(problem)) return assets_error("sounds/samples.txt %s", refusal);
+        FileFailure why;
+        if (!media_read_file(std::string(folder) + "/sounds/samples.txt", &list, &problem, &why)) {
+            const std::string refusal = media_refusal(problem, why);
+            if (!refusal.empty()) return assets_error("sounds/samples.txt %s", refusal.c_str());
             return assets_error("no %s in the assets", "sounds/samples.txt");
         }
         if (size_t line = media_nul_line(list))

@@ -227,16 +227,3 @@ bool read_file_at(std::FILE* file, uint64_t position, void* out, size_t count)
 #endif
     return count == 0 || std::fread(out, 1, count, file) == count;
 }
-
-const char* outside_file_problem_text(OutsideFileProblem problem)
-{
-    switch (problem) {
-    case outside_file_ok: return "";
-    case outside_file_not_regular: return "is not a regular file";
-    case outside_file_too_large:
-    case outside_file_no_memory: return "is too large";
-    case outside_file_missing:
-    case outside_file_unreadable: break;
-    }
-    return "cannot be read";
-}

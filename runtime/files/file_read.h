@@ -53,8 +53,3 @@ char* read_outside_file(const char* path, uint64_t max_bytes, size_t* length, Ou
 // false when the file cannot give them all (it ends before, or a read or
 // seek fails).
 bool read_file_at(std::FILE* file, uint64_t position, void* out, size_t count);
-
-// The problem in words, to follow the file's name: "cannot be read" (missing
-// or unreadable), "is not a regular file", "is too large" (over the bound or
-// for the memory); empty for outside_file_ok.
-const char* outside_file_problem_text(OutsideFileProblem problem);

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <mutex>
 #include <random>
-#include <set>
+#include <map>
 #include <string>
 #include <system_error>
 
@@ -145,13 +145,26 @@ bool give_target_likeness(NameHold hold, const TargetFile& target)
 #endif
 
 // The names whose folders this process has looked through for temporary
-// files left behind: each once, and again after a write of it failed. A
-// process forked from this one looks anew.
+// files left behind, each with the failure of its last write (none after
+// one that succeeded). A process forked from this one looks anew.
 struct LookedThrough {
+    struct Name {
+        bool looked = false;
+        FileFailure last_failure;
+    };
     std::mutex lock;
-    std::set<std::string> names;
+    std::map<std::string, Name> names;
     uint64_t process = 0;
 };
+
+LookedThrough::Name& looked_name(LookedThrough& looked, const std::string& name)
+{
+    if (looked.process != process_number()) {
+        looked.names.clear();
+        looked.process = process_number();
+    }
+    return looked.names[name];
+}
 
 LookedThrough& looked_through()
 {
@@ -159,31 +172,41 @@ LookedThrough& looked_through()
     return looked;
 }
 
-// True the first time for a name in this process: it then counts as looked
-// through.
-bool first_look_at(const std::string& name)
+// True when the folder of name is to be looked through now (it then counts
+// as looked through).
+bool look_due(const std::string& name)
 {
     LookedThrough& looked = looked_through();
     const std::lock_guard<std::mutex> guard(looked.lock);
-    if (looked.process != process_number()) {
-        looked.names.clear();
-        looked.process = process_number();
-    }
-    return looked.names.insert(name).second;
+    LookedThrough::Name& entry = looked_name(looked, name);
+    if (entry.looked) return false;
+    entry.looked = true;
+    return true;
 }
 
-void look_again_at(const std::string& name)
+// After a write of name: the next write looks again when this one failed
+// for another cause than the write before it (it may have left its
+// temporary behind, or met a folder changed since), or succeeded after a
+// failure (a folder writable again lets the left-behind names go). The
+// same failure again and again (a folder this user may not write, a change
+// retried at every frame) looks no more: listing a folder of many files
+// would make each retry cost far more than the write.
+void note_write_of(const std::string& name, const FileFailure& failure)
 {
     LookedThrough& looked = looked_through();
     const std::lock_guard<std::mutex> guard(looked.lock);
-    looked.names.erase(name);
+    LookedThrough::Name& entry = looked_name(looked, name);
+    if (same_file_failure(entry.last_failure, failure)) return;
+    entry.last_failure = failure;
+    entry.looked = false;
 }
 
 // Removes the temporary files of path that nobody holds: those of writers
-// that are gone. Once for each path in a process.
+// that are gone. At the first write of path in a process, and again as
+// note_write_of says.
 void remove_temporaries_left_behind(const std::string& path)
 {
-    if (!first_look_at(path)) return;
+    if (!look_due(path)) return;
     for_each_name_with_unique_part(path, replace_file_suffix,
                                    [](const std::string& name) { remove_file_left_behind(name.c_str()); });
 }
@@ -249,9 +272,11 @@ bool write_file_replacing(const char* path, const void* bytes, size_t length, Fi
 
     std::string temporary;
     NameHold hold = no_hold;
-    // Made no more open than the old file (its permissions are given
-    // exactly before the rename).
-    const unsigned mode = old.there ? (old.mode & 0666u) : 0666u;
+    // Made no more open to others than the old file, and writable by its
+    // owner until its permissions are given exactly, the step before the
+    // rename: the temporary of a read-only file that a killed writer left
+    // can still be locked to tell that its writer is gone.
+    const unsigned mode = old.there ? (old.mode & 0666u) | 0200u : 0666u;
     for (int attempt = 0; attempt < replace_file_name_tries && hold == no_hold; ++attempt) {
         temporary = replace_file_temporary_name(target.c_str(), replace_file_unique_number());
         if (make_held_file(temporary.c_str(), &hold, mode) == name_failed) {
@@ -270,10 +295,7 @@ bool write_file_replacing(const char* path, const void* bytes, size_t length, Fi
         }
         let_go(&hold);
     }
-    if (!written) {
-        // The next write looks for what this one may have left behind.
-        look_again_at(target);
-        look_again_at(path);
-    }
+    note_write_of(target, *failure);
+    if (target != path) note_write_of(path, *failure);
     return written;
 }

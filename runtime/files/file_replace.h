@@ -8,15 +8,18 @@
 //
 // A temporary file is held by its writer until it is renamed or removed
 // (runtime/files/held_names.h): the first write of a target in a process
-// (and the next one after a write of it failed) removes the temporary files
-// of that target that writers which are gone (killed in the middle of a
-// write) left behind, and never one that a live writer holds. Later writes
-// do not list the folder again: one that holds many files would make every
-// write slow.
+// removes the temporary files of that target that writers which are gone
+// (killed in the middle of a write) left behind, whatever their mode, and
+// never one that a live writer holds. Later writes list the folder again
+// only after a write that failed for a cause other than the write before
+// it, or that succeeded after a failure: a folder that holds many files
+// would make every write slow, and a write that keeps failing the same way
+// (retried at every frame) no slower than one that succeeds.
 //
 // The new file takes the old one's mode (and, where the process may give
 // it, its owner and group), so that a private file stays private; a file
-// made new takes the process's file mode mask as any new file does.
+// made new takes the process's file mode mask as any new file does. The
+// temporary is writable by its owner until the step before the rename.
 //
 // A path that is a symbolic link is written through: the file the link
 // names (followed link by link, at most replace_file_links_max of them) is

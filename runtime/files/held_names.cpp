@@ -232,11 +232,29 @@ MadeName hold_new_name(const char* path, int descriptor)
     return name_stands_for(path, descriptor) ? name_made : name_taken;
 }
 
-// Opens path, not through a link, and takes its lock when nobody holds it:
-// the descriptor, or -1.
+// Opens a file left behind, not through a link: for reading and writing
+// where its mode lets this user (on a network file system an exclusive
+// lock needs the writing), else for reading alone, else for writing alone.
+// A writer of a read-only file made its temporary read-only too, and the
+// lock must tell a gone writer's temporary from a live one's whatever its
+// mode.
+int open_left_behind_file(const char* path)
+{
+    int descriptor = -1;
+    for (const int flags : {O_RDWR, O_RDONLY, O_WRONLY}) {
+        descriptor = open(path, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor >= 0 || (errno != EACCES && errno != EPERM)) break;
+    }
+    return descriptor;
+}
+
+// Opens path (a folder with flags, a file as open_left_behind_file does),
+// not through a link, and takes its lock when nobody holds it: the
+// descriptor, or -1.
 int take_left_behind(const char* path, int flags, bool folder)
 {
-    const int descriptor = open(path, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int descriptor =
+        folder ? open(path, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : open_left_behind_file(path);
     if (descriptor < 0) return -1;
     struct stat opened;
     if (fstat(descriptor, &opened) == 0 && (folder ? S_ISDIR(opened.st_mode) : S_ISREG(opened.st_mode)) &&
@@ -321,10 +339,9 @@ void let_go(NameHold* hold)
     *hold = no_hold;
 }
 
-// Opened for writing: on a network file system an exclusive lock needs it.
 bool remove_file_left_behind(const char* path)
 {
-    const int descriptor = take_left_behind(path, O_RDWR, false);
+    const int descriptor = take_left_behind(path, 0, false);
     if (descriptor < 0) return false;
     const bool removed = unlink(path) == 0;
     close(descriptor);

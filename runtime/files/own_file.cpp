@@ -2,7 +2,15 @@
 
 #include <cerrno>
 
+#include "runtime/board/program_exit.h"
 #include "runtime/files/file_replace.h"
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -16,6 +24,13 @@ bool failure_on_the_way(const FileFailure& failure)
            (failure.code == ELOOP || failure.code == ENAMETOOLONG || failure.code == ENOTDIR);
 }
 
+// A file that stands there and was not read, for a reason that is not on
+// the way to it.
+bool kept_unread(OutsideFileProblem problem, const FileFailure& failure)
+{
+    return problem == outside_file_unreadable && !failure_on_the_way(failure);
+}
+
 // The record of path: another path's record starts anew.
 void take_path(OwnFile* file, const char* path)
 {
@@ -25,59 +40,93 @@ void take_path(OwnFile* file, const char* path)
     file->path = name;
 }
 
-void note_reading(OwnFile* file, OutsideFileProblem problem, const FileFailure& failure)
+// Whether this user may write the file that stands at path (through its
+// links), in the system's own judgement: its mode and access lists, a
+// read-only mount, a file marked unchangeable. Nothing there may be made.
+bool may_write_file(const char* path, FileFailure* failure)
 {
-    file->looked = true;
-    // Only a file that may be there and was not read is kept: a missing
-    // one is made, and one that was refused for what it is (no regular
-    // file, too large) was looked at.
-    if (problem == outside_file_unreadable && !failure_on_the_way(failure)) file->unread = failure;
+#if defined(_WIN32)
+    if (_access(path, 2) == 0 || errno == ENOENT) return true;
+#else
+    if (faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0 || errno == ENOENT) return true;
+#endif
+    *failure = errno_file_failure();
+    return false;
+}
+
+// Whether the write may go ahead over what stands at path now: nothing,
+// or a regular file this user may read and write. Anything else that
+// stands there is the replacing writer's to refuse in its own words.
+bool may_replace(const char* path, FileFailure* failure)
+{
+    OutsideFileProblem found = outside_file_ok;
+    FileFailure why;
+    std::FILE* opened = open_outside_file(path, UINT64_MAX, &found, nullptr, &why);
+    if (opened) {
+        std::fclose(opened);
+        return may_write_file(path, failure);
+    }
+    if (!kept_unread(found, why)) return true;
+    *failure = why;
+    failure->unread = true;
+    return false;
 }
 
 }  // namespace
 
-char* read_own_file(OwnFile* file, const char* path, uint64_t max_bytes, size_t* length, OutsideFileProblem* problem,
-                    FileFailure* failure)
+char* read_own_file(OwnFile* file, const char* path, uint64_t max_bytes, const OwnFileWords* words, size_t* length,
+                    OwnFileRead* read, FileFailure* failure)
 {
+    FileFailure ignored;
+    if (!failure) failure = &ignored;
     // A reading starts the record anew: what it finds is what the run
     // knows of the file from now on.
     forget_own_file(file);
     take_path(file, path);
     OutsideFileProblem found = outside_file_ok;
-    FileFailure why;
-    char* bytes = read_outside_file(path, max_bytes, length, &found, &why);
-    note_reading(file, found, why);
-    if (problem) *problem = found;
-    if (failure) *failure = why;
-    return bytes;
+    char* bytes = read_outside_file(path, max_bytes, length, &found, failure);
+    // Only a file that may be there and was not read is kept: a missing
+    // one is made, and one that was refused for what it is (no regular
+    // file, too large) was looked at.
+    if (kept_unread(found, *failure)) file->unread = *failure;
+    switch (found) {
+    case outside_file_ok: *read = own_file_read; return bytes;
+    case outside_file_missing: *read = own_file_missing; return nullptr;
+    case outside_file_unreadable: *read = own_file_unreadable; break;
+    case outside_file_not_regular:
+    case outside_file_too_large:
+    case outside_file_no_memory: *read = own_file_refused; break;
+    }
+    if (words)
+        log_printf("%s%s cannot be read: %s%s\n", words->name, path ? path : "", file_failure_text(*failure).c_str(),
+                   words->instead);
+    return nullptr;
 }
 
-bool write_own_file(OwnFile* file, const char* path, const void* bytes, size_t length, FileFailure* failure)
+bool write_own_file(OwnFile* file, const char* path, const void* bytes, size_t length, const OwnFileWords* words,
+                    FileFailure* failure)
 {
     FileFailure ignored;
     if (!failure) failure = &ignored;
+    *failure = FileFailure{};
     take_path(file, path);
-    if (!file->looked) {
-        OutsideFileProblem found = outside_file_ok;
-        FileFailure why;
-        if (std::FILE* opened = open_outside_file(path, UINT64_MAX, &found, nullptr, &why)) std::fclose(opened);
-        note_reading(file, found, why);
-    }
+    bool written = false;
     if (file->unread.kind != file_failure_none) {
         *failure = file->unread;
         failure->unread = true;
-        return false;
+    } else if (may_replace(path, failure)) {
+        written = write_file_replacing(path, bytes, length, failure);
     }
-    if (!write_file_replacing(path, bytes, length, failure)) return false;
-    file->said = FileFailure{};
-    return true;
-}
-
-bool own_file_failure_is_news(OwnFile* file, const FileFailure& failure)
-{
-    if (same_file_failure(file->said, failure)) return false;
-    file->said = failure;
-    return true;
+    if (written) {
+        file->said = FileFailure{};
+        return true;
+    }
+    // Said once for each cause: a retry at every frame or every change
+    // would otherwise fill the log.
+    if (words && !same_file_failure(file->said, *failure))
+        log_printf("%s%s cannot be written: %s\n", words->name, path ? path : "", file_failure_text(*failure).c_str());
+    file->said = *failure;
+    return false;
 }
 
 void forget_own_file(OwnFile* file)

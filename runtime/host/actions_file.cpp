@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "runtime/files/file_read.h"
 #include "runtime/host/line_pieces.h"
@@ -90,13 +91,14 @@ const char* read_actions_file(const char* path, ActionsFile* into)
     into->count = 0;
     into->next = 0;
     size_t used = 0;
-    OutsideFileProblem problem = outside_file_missing;
-    char* text = path ? read_outside_file(path, actions_file_max, &used, &problem) : nullptr;
+    if (!path) return cannot_be_read;
+    OutsideFileProblem problem = outside_file_ok;
+    FileFailure failure;
+    char* text = read_outside_file(path, actions_file_max, &used, &problem, &failure);
     if (!text) {
-        if (problem != outside_file_not_regular && problem != outside_file_too_large) return cannot_be_read;
-        static char refused[1200];
-        std::snprintf(refused, sizeof refused, "The actions file %s %s.", path, outside_file_problem_text(problem));
-        return refused;
+        static std::string refused;
+        refused = std::string("The actions file ") + path + " cannot be read: " + file_failure_text(failure) + ".";
+        return refused.c_str();
     }
     const char* result = read_actions_text(text, used, into);
     std::free(text);

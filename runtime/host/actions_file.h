@@ -42,10 +42,10 @@ struct ActionsFile {
 extern ActionsFile actions;
 
 // Reads the file into `into` (emptied first); the message of a failure, or
-// null. The messages are "The actions file cannot be read.", "The actions
-// file PATH is not a regular file." or "... is too large." (over
-// actions_file_max), and "An action is not one of up, down, left, right,
-// accept, back, start, pause, dump.".
+// null. The messages are "The actions file PATH cannot be read: " and why
+// (missing, no regular file, over actions_file_max, ...) and ".", "The
+// actions file cannot be read." without a path, and "An action is not one
+// of up, down, left, right, accept, back, start, pause, dump.".
 const char* read_actions_file(const char* path, ActionsFile* into);
 // The same from a text in memory.
 const char* read_actions_text(const char* text, size_t length, ActionsFile* into);

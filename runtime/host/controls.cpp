@@ -16,7 +16,6 @@ const char* const control_names[control_count] = {"up", "down", "left", "right",
 
 ControlBinding control_bindings[control_player_count][control_count];
 char controls_path[controls_path_size];
-OwnFile controls_file;
 bool start_held[control_player_count];
 
 namespace {
@@ -35,7 +34,10 @@ const int32_t default_pads[control_count] = {11, 12, 13, 14, 0, 1, 6};
 ControlNameSource names_in_use;
 bool names_given = false;
 
-
+// What this run learned of the file at controls_path, and its name on the
+// log.
+OwnFile controls_file;
+const OwnFileWords controls_words = {"The controls file ", "; the default controls are used"};
 
 bool is_space_or_tab(char c) { return c == ' ' || c == '\t'; }
 bool is_trailing_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -247,20 +249,13 @@ void read_controls_file_named(const char* path, const ControlNameSource& names)
     std::snprintf(controls_path, sizeof controls_path, "%s", path ? path : "");
     if (!controls_path[0]) return;
     size_t used = 0;
-    OutsideFileProblem problem = outside_file_ok;
-    FileFailure failure;
-    char* text = read_own_file(&controls_file, controls_path, controls_file_max, &used, &problem, &failure);
+    OwnFileRead read = own_file_read;
+    char* text = read_own_file(&controls_file, controls_path, controls_file_max, &controls_words, &used, &read);
     if (!text) {
         // A missing file is written with the defaults; one that is there but
-        // refused is left as it is and said on the log (one that cannot be
-        // read is not written over in this run).
-        if (problem == outside_file_missing)
-            write_controls_file();
-        else if (problem == outside_file_unreadable)
-            log_printf("%s cannot be read: %s; the default controls are used\n", controls_path,
-                       file_failure_text(failure).c_str());
-        else
-            log_printf("%s %s; the default controls are used\n", controls_path, outside_file_problem_text(problem));
+        // refused is left as it is (said on the log; one that cannot be read
+        // is not written over in this run).
+        if (read == own_file_missing) write_controls_file();
         return;
     }
     read_controls_text(text, used, names);
@@ -314,11 +309,7 @@ bool write_controls_file()
     static char text[32768];
     int length = format_controls_text(text, sizeof text, names_in_use);
     if (length < 0) return false;
-    FileFailure failure;
-    if (write_own_file(&controls_file, controls_path, text, static_cast<size_t>(length), &failure)) return true;
-    if (own_file_failure_is_news(&controls_file, failure))
-        log_printf("The controls file %s cannot be written: %s\n", controls_path, file_failure_text(failure).c_str());
-    return false;
+    return write_own_file(&controls_file, controls_path, text, static_cast<size_t>(length), &controls_words);
 }
 
 void bind_key_control(int player, int control, int32_t scancode)

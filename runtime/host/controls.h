@@ -71,10 +71,6 @@ struct ControlNameSource {
 // Where the bindings are written; empty: nowhere (a scripted run).
 constexpr size_t controls_path_size = 1024;
 extern char controls_path[controls_path_size];
-// What this run learned of the file at controls_path: one that could not be
-// read is never written over.
-struct OwnFile;
-extern OwnFile controls_file;
 
 // Resets all bindings to the defaults, remembers the path and the names,
 // and reads the file; a missing file is written with the defaults, one that

@@ -96,13 +96,11 @@ const char* read_font_bmp(const uint8_t* data, size_t size, FontBlock* block)
     return nullptr;
 }
 
-static const char* read_font_file(const std::string& path, FontBlock* block)
+static std::string read_font_file(const std::string& path, FontBlock* block)
 {
-    OutsideFileProblem problem = outside_file_ok;
-    std::FILE* file = open_outside_file(path.c_str(), picture_file_max, &problem);
-    if (problem == outside_file_not_regular) return "it is not a regular file";
-    if (problem == outside_file_too_large) return "it is too large";
-    if (!file) return "it cannot be opened";
+    FileFailure failure;
+    std::FILE* file = open_outside_file(path.c_str(), picture_file_max, nullptr, nullptr, &failure);
+    if (!file) return "cannot be read: " + file_failure_text(failure);
     uint8_t header[font_bmp_header_size];
     size_t got = std::fread(header, 1, sizeof header, file);
     FontBmpLayout layout;
@@ -117,15 +115,17 @@ static const char* read_font_file(const std::string& path, FontBlock* block)
             error = "the picture's rows are cut short";
     }
     std::fclose(file);
-    if (!error) font_block_from_rows(layout, rows.data(), block);
-    return error;
+    if (error) return error;
+    font_block_from_rows(layout, rows.data(), block);
+    return "";
 }
 
 bool load_font_bmp(const char* folder)
 {
     std::string path = std::string(folder ? folder : "") + "font.bmp";
-    if (const char* error = read_font_file(path, &font_block)) {
-        log_printf("%s: %s\n", path.c_str(), error);
+    const std::string error = read_font_file(path, &font_block);
+    if (!error.empty()) {
+        log_printf("%s: %s\n", path.c_str(), error.c_str());
         return false;
     }
     return true;

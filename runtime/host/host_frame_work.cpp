@@ -7,6 +7,7 @@
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/board.h"
 #include "runtime/board/end_signal.h"
+#include "runtime/files/file_failure.h"
 #include "runtime/host/frame_dump.h"
 #include "runtime/host/hash_lines.h"
 #include "runtime/host/host_frame.h"
@@ -175,12 +176,12 @@ int save_or_load_state_file(bool load, std::string* reason)
     const HostFrameServices& s = host_services;
     const unsigned long long frame = board.board_frame;
     const char* path = host_options.state_path;
-    const int result = load ? s.load_game_state(path, serialize_host_sections)
-                            : s.save_game_state(path, serialize_host_sections);
+    FileFailure failure;
+    const int result = load ? s.load_game_state(path, serialize_host_sections, &failure)
+                            : s.save_game_state(path, serialize_host_sections, &failure);
     // Why the file could not be written or read, in the system's words.
-    const std::string why = result == state_not_written || result == state_unreadable
-                                ? file_failure_text(state_file_failure())
-                                : std::string();
+    const std::string why = result == state_not_written || result == state_unreadable ? file_failure_text(failure)
+                                                                                      : std::string();
     if (reason) *reason = why;
     if (result != state_done) {
         log_printf("State: %s %s at frame %llu: %s%s%s\n", load ? "not loaded from" : "not saved in", path, frame,

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+struct FileFailure;
 struct Script;
 struct StateSerializer;
 
@@ -42,8 +43,10 @@ struct HostFrameServices {
     bool (*can_pause)();
     void (*pause_menu)();
     bool (*can_take_game_state)();
-    int (*save_game_state)(const char* path, void (*host_sections)(StateSerializer*));
-    int (*load_game_state)(const char* path, void (*host_sections)(StateSerializer*));
+    // The file's result; why the file could not be written or read goes in
+    // *failure (never null).
+    int (*save_game_state)(const char* path, void (*host_sections)(StateSerializer*), FileFailure* failure);
+    int (*load_game_state)(const char* path, void (*host_sections)(StateSerializer*), FileFailure* failure);
     const char* (*state_result_text)(int result);
     bool (*quit_requested)();
     // Sound, hashes, picture.

@@ -218,17 +218,19 @@ static void load_prompt_icons()
     program_path(path, sizeof path, "input_prompts.bmp");
     // Read through the bounded reader: SDL would open a FIFO or a device too.
     size_t length = 0;
-    OutsideFileProblem problem = outside_file_missing;
-    char* bytes = path[0] ? read_outside_file(path, picture_file_max, &length, &problem) : nullptr;
-    if (problem == outside_file_not_regular || problem == outside_file_too_large)
-        log_printf("%s %s\n", path, outside_file_problem_text(problem));
-    SDL_Surface* loaded = bytes ? SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes, int(length)), 1) : nullptr;
+    FileFailure failure;
+    char* bytes = read_outside_file(path, picture_file_max, &length, nullptr, &failure);
+    const bool read = bytes != nullptr;
+    SDL_Surface* loaded = read ? SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes, int(length)), 1) : nullptr;
     std::free(bytes);
     if (loaded) {
         prompt_icons = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(loaded);
     }
-    if (!prompt_icons) log_printf("%s cannot be read: CONTROLS shows the names alone\n", path);
+    // Why: the reader's reason, or SDL's for a picture it does not take.
+    if (!prompt_icons)
+        log_printf("%s cannot be read: %s; CONTROLS shows the names alone\n", path,
+                   read ? SDL_GetError() : file_failure_text(failure).c_str());
 }
 
 void run_program_with_restarts()

@@ -166,9 +166,11 @@ bool mapping_line_is_taken(const char* line, const char* platform)
 int append_controller_mappings(const char* path, const char* platform, std::string* text)
 {
     OutsideFileProblem problem = outside_file_ok;
-    std::FILE* file = open_outside_file(path, controller_mappings_file_max, &problem);
+    FileFailure failure;
+    std::FILE* file = open_outside_file(path, controller_mappings_file_max, &problem, nullptr, &failure);
     if (!file) {
-        if (problem != outside_file_missing) log_printf("%s %s\n", path, outside_file_problem_text(problem));
+        if (problem != outside_file_missing)
+            log_printf("%s cannot be read: %s\n", path, file_failure_text(failure).c_str());
         return -1;
     }
     char line[2048];

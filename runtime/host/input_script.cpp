@@ -289,11 +289,12 @@ Script* script_load(const char* path, char* error, size_t error_size)
     if (!path) path = "";
     size_t used = 0;
     OutsideFileProblem problem = outside_file_ok;
-    char* text = read_outside_file(path, script_file_max, &used, &problem);
+    FileFailure failure;
+    char* text = read_outside_file(path, script_file_max, &used, &problem, &failure);
     if (!text) {
+        if (problem == outside_file_no_memory) return fail_out_of_memory(nullptr, error, error_size, path);
         if (error && error_size)
-            std::snprintf(error, error_size, "%s: %s", path,
-                          problem == outside_file_no_memory ? "out of memory" : outside_file_problem_text(problem));
+            std::snprintf(error, error_size, "%s: cannot be read: %s", path, file_failure_text(failure).c_str());
         return nullptr;
     }
     Script* script = script_load_text(path, text, used, error, error_size);

@@ -63,7 +63,8 @@ extern const ScriptInput script_inputs[script_input_count];
 
 constexpr size_t script_error_size = 256;
 
-// Reads a script file; null with the message in error on failure.
+// Reads a script file; null with the message in error on failure ("PATH:
+// cannot be read: " and why, "PATH: out of memory", or the script's own).
 Script* script_load(const char* path, char* error, size_t error_size);
 // The same from a text in memory; `path` names it in messages.
 Script* script_load_text(const char* path, const char* text, size_t length, char* error, size_t error_size);

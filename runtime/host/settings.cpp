@@ -9,7 +9,6 @@
 
 #include "runtime/board/program_exit.h"
 #include "runtime/files/file_read.h"
-#include "runtime/files/file_replace.h"
 #include "runtime/files/own_file.h"
 
 Settings settings = default_settings();
@@ -216,40 +215,28 @@ void read_settings_text(const char* text, size_t length, Settings* into)
 
 namespace {
 
-// Reads path into the record through the file's record of this run; false
-// (the record unchanged) when it cannot, said on the log with its name and
-// why, unless nothing is there.
-bool read_settings_through(OwnFile* file, const char* path, Settings* into)
-{
-    if (!path || !path[0]) return false;
-    size_t length = 0;
-    OutsideFileProblem problem = outside_file_ok;
-    FileFailure failure;
-    char* text = read_own_file(file, path, settings_file_max, &length, &problem, &failure);
-    if (!text) {
-        // A missing file is no news; one that is there and refused is.
-        if (problem == outside_file_unreadable)
-            log_printf("%s cannot be read: %s\n", path, file_failure_text(failure).c_str());
-        else if (problem != outside_file_missing)
-            log_printf("%s %s\n", path, outside_file_problem_text(problem));
-        return false;
-    }
-    read_settings_text(text, length, into);
-    std::free(text);
-    return true;
-}
+// The file's name on the log.
+const OwnFileWords settings_words = {"The settings file ", ""};
 
 }  // namespace
 
 bool read_settings_path(const char* path, Settings* into)
 {
-    OwnFile file;
-    return read_settings_through(&file, path, into);
+    if (!path || !path[0]) return false;
+    size_t length = 0;
+    OwnFileRead read = own_file_read;
+    // A missing file is no news; one that is there and refused is, said
+    // with why.
+    char* text = read_own_file(&settings_file, path, settings_file_max, &settings_words, &length, &read);
+    if (!text) return false;
+    read_settings_text(text, length, into);
+    std::free(text);
+    return true;
 }
 
 void read_settings_file()
 {
-    read_settings_through(&settings_file, settings_path, &settings);
+    read_settings_path(settings_path, &settings);
 }
 
 int format_settings_text(const Settings& s, bool launcher, char* out, size_t size)
@@ -296,13 +283,12 @@ int format_settings_text(const Settings& s, bool launcher, char* out, size_t siz
     return length;
 }
 
-bool write_settings_path(const char* path, const Settings& from, OwnFile* file, FileFailure* failure)
+bool write_settings_path(const char* path, const Settings& from, FileFailure* failure)
 {
     char text[4096];
     const int length = format_settings_text(from, launcher_full_screen, text, sizeof text);
     if (length < 0) return false;
-    return file ? write_own_file(file, path, text, size_t(length), failure)
-                : write_file_replacing(path, text, size_t(length), failure);
+    return write_own_file(&settings_file, path, text, size_t(length), &settings_words, failure);
 }
 
 void settings_write_step(bool lan_game_running)
@@ -312,12 +298,7 @@ void settings_write_step(bool lan_game_running)
     if (apply_window_settings_hook) apply_window_settings_hook();
     if (!settings_file_writable || !settings_path[0] || lan_game_running) return;
     if (settings.full_screen == 0) launcher_full_screen = false;
-    // Said once for each cause: a setting changed at every frame (a held
-    // volume key) would otherwise fill the log.
-    FileFailure failure;
-    if (!write_settings_path(settings_path, settings, &settings_file, &failure) &&
-        own_file_failure_is_news(&settings_file, failure))
-        log_printf("The settings file %s cannot be written: %s\n", settings_path, file_failure_text(failure).c_str());
+    write_settings_path(settings_path, settings);
 }
 
 bool window_settings_need_apply(int window_scale, int full_screen, int wide_kind)

@@ -65,9 +65,10 @@ const char* difficulty_name(int difficulty);  // "easy", "normal", "difficult", 
 // one that cannot be read changes nothing and is then never written over
 // in this run.
 void read_settings_file();
-// Reads a file into a record; false (the record unchanged) when it does not
-// open, or is no regular file or over settings_file_max (said on the log
-// with its name, and why it cannot be read).
+// Reads a file into a record through settings_file, as read_settings_file
+// does; false (the record unchanged) when it does not open, or is no
+// regular file or over settings_file_max (said on the log with its name,
+// and why it cannot be read).
 bool read_settings_path(const char* path, Settings* into);
 // Reads the text of a settings file from memory, line by line as the file
 // reader does (lines of at most 127 characters, longer ones in pieces; a
@@ -82,12 +83,11 @@ void read_settings_line(char* line, Settings* into);
 // text does not fit (size includes the terminating zero).
 int format_settings_text(const Settings& from, bool launcher_full_screen, char* out, size_t size);
 
-// Writes the record to path through a temporary file renamed into place;
-// false when it cannot (the old file then stays as it was), with why in
-// *failure when it is not null. Through `file` (when not null), the run's
-// record of the file: one that could not be read is not written over.
-bool write_settings_path(const char* path, const Settings& from, OwnFile* file = nullptr,
-                         FileFailure* failure = nullptr);
+// Writes the record to path through settings_file, a temporary file
+// renamed into place; false when it cannot (the old file then stays as it
+// was, one that could not be read is not written over), said on the log
+// with the reason once for each cause, and in *failure when it is not null.
+bool write_settings_path(const char* path, const Settings& from, FileFailure* failure = nullptr);
 
 // The host frame's settings step: when settings_changed is set, clears it,
 // applies the window settings and writes the file, unless the run may not

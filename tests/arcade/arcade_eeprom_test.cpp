@@ -166,7 +166,7 @@ TEST_F(EepromFile, WhatIsNoRegularFileIsRefusedWithoutWaiting)
         testing::internal::CaptureStderr();
         load_eeprom_file();
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "EEPROM: " + path + " is not a regular file, the factory's taken\n");
+                  "EEPROM: " + path + " cannot be read: It is not a regular file, the factory's taken\n");
         EXPECT_EQ(memory(), factory());
     }
     alarm(0);

@@ -224,8 +224,8 @@ struct PauseLoop : testing::Test {
         edition_bench_reset();
         host_services = core_host_services;
         host_services.read_player_inputs = read_controllers;
-        host_services.save_game_state = [](const char*, StateSections) { return ++saves_made, int(state_done); };
-        host_services.load_game_state = [](const char*, StateSections) { return ++loads_made, int(state_done); };
+        host_services.save_game_state = [](const char*, StateSections, FileFailure*) { return ++saves_made, int(state_done); };
+        host_services.load_game_state = [](const char*, StateSections, FileFailure*) { return ++loads_made, int(state_done); };
         host_options = HostOptions{};
         host_options.fast_mode = 1;
         controller_reads.clear();

@@ -628,14 +628,14 @@ struct PauseInRun {
 HostRun* run_under_way;
 const PauseInRun* pause_under_way;
 
-int noted_load(const char* path, StateSections host_sections)
+int noted_load(const char* path, StateSections host_sections, FileFailure* failure)
 {
     const std::vector<DamagedState>* files = pause_under_way ? pause_under_way->files_to_load : nullptr;
     const size_t count = run_under_way->service_loads.size();
     if (files && count < files->size()) {
         EXPECT_TRUE(write_whole_file(path, (*files)[count].file));
     }
-    const int result = load_game_state(path, host_sections);
+    const int result = load_game_state(path, host_sections, failure);
     run_under_way->service_loads.push_back(result);
     return result;
 }

@@ -40,11 +40,12 @@ bool known_error(const char* error)
         "the 7z archive's files cannot be written",
         "the 7z archive has too many files for a ROM set",
         "the 7z archive is damaged (a file in it is larger than any ROM set file)",
-        "the 7z archive is not a regular file",
-        "the 7z archive is too large",
     };
     for (const char* text : texts)
         if (std::strcmp(error, text) == 0) return true;
+    // The archive's file refused, with why.
+    static const char refused[] = "the 7z archive cannot be read: ";
+    if (std::strncmp(error, refused, sizeof refused - 1) == 0) return true;
     for (int code = 0; code <= 17; ++code)
         if (code != seven_zip_ok && std::strcmp(error, seven_zip_error_text(code)) == 0) return true;
     return false;

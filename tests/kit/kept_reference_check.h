@@ -50,12 +50,12 @@ struct ReferenceFile {
     std::string problem;
 };
 
-// A file's text, read up to `max` bytes; false with the problem (the text
-// left as it was) when it cannot be read.
-inline bool read_text_file(const fs::path& path, uint64_t max, std::string* text, OutsideFileProblem* problem)
+// A file's text, read up to `max` bytes; false with why (the text left as
+// it was) when it cannot be read.
+inline bool read_text_file(const fs::path& path, uint64_t max, std::string* text, FileFailure* failure)
 {
     size_t length = 0;
-    char* bytes = read_outside_file(path.string().c_str(), max, &length, problem);
+    char* bytes = read_outside_file(path.string().c_str(), max, &length, nullptr, failure);
     if (!bytes) return false;
     text->assign(bytes, length);
     std::free(bytes);
@@ -66,9 +66,9 @@ inline ReferenceFile read_reference_file(const fs::path& path)
 {
     ReferenceFile file{path, {}, ""};
     std::string text;
-    OutsideFileProblem problem = outside_file_ok;
-    if (!read_text_file(path, kept_reference_file_max, &text, &problem)) {
-        file.problem = std::string("It ") + outside_file_problem_text(problem) + ".";
+    FileFailure failure;
+    if (!read_text_file(path, kept_reference_file_max, &text, &failure)) {
+        file.problem = file_failure_text(failure) + ".";
         return file;
     }
     read_kept_reference(text, &file.reference, &file.problem);
@@ -225,8 +225,8 @@ inline void check_program_run(const fs::path& folder, const std::string& argumen
         for (size_t k = 0; k + 1 < words.size(); ++k)
             if (words[k] == option) {
                 const fs::path path = fs::path(words[k + 1]).is_absolute() ? fs::path(words[k + 1]) : folder / words[k + 1];
-                OutsideFileProblem problem = outside_file_ok;
-                read_text_file(path, uint64_t(1) << 30, &text, &problem);
+                FileFailure failure;
+                read_text_file(path, uint64_t(1) << 30, &text, &failure);
             }
         return text;
     };

@@ -1,11 +1,14 @@
 // Running a piece of a test as a user without root's rights: root passes
 // over every permission, so a test of what a player meets (a file he may
 // not read, a folder he may not search) runs that piece in a forked child
-// that has given up root for an ordinary user. The tests run as root here
-// and in CI; run by an ordinary user, the child simply stays that user.
+// without them. The tests may run as root or as an ordinary user. As root,
+// the child gives up root for the user nobody (65534), and
+// give_to_unprivileged hands that user the files the piece works on; as an
+// ordinary user, the child stays that user, whose files they are already.
 #pragma once
 
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +29,18 @@ inline bool give_to_unprivileged(const std::filesystem::path& path)
 {
     if (geteuid() != 0) return true;
     return lchown(path.c_str(), unprivileged_user, unprivileged_group) == 0;
+}
+
+// A folder named `name` in parent (a test's own folder, opened to everyone
+// for the way in) that the user the child runs as owns and may write; empty
+// when it cannot be made so.
+inline std::filesystem::path make_unprivileged_folder(const std::filesystem::path& parent, const std::string& name)
+{
+    const std::filesystem::path folder = parent / name;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || chmod(parent.c_str(), 0755) != 0 || !give_to_unprivileged(folder)) return {};
+    return folder;
 }
 
 // What the child did: its exit code (-1 when it did not exit) and all it

@@ -283,7 +283,7 @@ const DamagedCase damaged_cases[] = {
      "The 7z archive cannot be read: %s"},
     {"Missing",
      [](const TempFolder& t, std::string*) { return t / "nowhere.7z"; },
-     "The 7z archive cannot be opened: %s"},
+     "The 7z archive cannot be read: No such file or directory: %s"},
     {"TemporaryFolderCannotBeMade",
      [](const TempFolder& t, std::string* pack_folder) {
          *pack_folder = t / "no/such/folder";

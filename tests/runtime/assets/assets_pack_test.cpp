@@ -428,12 +428,13 @@ TEST_F(PackTest, EveryRefusalOfADamagedPack)
 
 TEST_F(PackTest, FilesThatCannotBeRead)
 {
-    const char* cannot = "the assets pack cannot be read";
-    EXPECT_STREQ(read_assets_pack(path("missing.assets").c_str(), &target), cannot);
+    EXPECT_STREQ(read_assets_pack(path("missing.assets").c_str(), &target),
+                 "the assets pack cannot be read: No such file or directory");
     write_file(folder / "empty.assets", {});
     EXPECT_STREQ(read_assets_pack(path("empty.assets").c_str(), &target), "the assets pack is empty");
     fs::create_directories(folder / "folder.assets");
-    EXPECT_STREQ(read_assets_pack(path("folder.assets").c_str(), &target), "the assets pack is not a regular file");
+    EXPECT_STREQ(read_assets_pack(path("folder.assets").c_str(), &target),
+                 "the assets pack cannot be read: It is not a regular file");
     EXPECT_TRUE(target_untouched());
 
     EXPECT_FALSE(is_assets_pack_file(path("missing.assets").c_str()));

@@ -306,7 +306,7 @@ TEST_F(PicturesTest, BadListsAndPicturesFailWithTheirMessage) {
     };
     const Case cases[] = {
         {nullptr, false, "no tiles/tiles.txt in the assets"},
-        {"missing 0\n", false, "tiles/missing.png cannot be read"},
+        {"missing 0\n", false, "tiles/missing.png cannot be read: No such file or directory"},
         {"broken 0\n", false, "tiles/broken.png is not a PNG"},
         {"good 8000\n", false, "tiles/tiles.txt: good, 8000 is no code of the tiles"},
         {"good 0 zz\n", false, "tiles/tiles.txt: good, zz is no code of the tiles"},

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "runtime/files/held_names.h"
 #include "tests/kit/assets_set_support.h"
 #include "tests/kit/taken_temporary_names.h"
+#include "tests/kit/unprivileged_run.h"
 
 namespace fs = std::filesystem;
 
@@ -239,9 +241,10 @@ TEST(FileReplace, TwoWritersAtOnceEachLeaveAWholeFile)
 
 // --- Temporary files that writers left behind ----------------------------
 
+// Opened for reading: a read-only temporary is looked at as well.
 bool held_by_someone(const std::string& path)
 {
-    const int file = open(path.c_str(), O_RDWR | O_NOFOLLOW);
+    const int file = open(path.c_str(), O_RDONLY | O_NOFOLLOW);
     if (file < 0) return false;
     const bool held = flock(file, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     close(file);
@@ -374,9 +377,10 @@ TEST(FileReplace, AKilledWritersTemporaryGoesWithTheNextWrite)
 }
 
 // The folder is listed for a target's temporaries at its first write in a
-// process, and again after a write of it failed; not at every write (a
-// folder of many files would make each one slow). A process of its own (the
-// next run) looks anew.
+// process, and again after a write of it failed for a new cause or one that
+// succeeded after a failure; not at every write (a folder of many files
+// would make each one slow), nor at every retry of a write that keeps
+// failing the same way. A process of its own (the next run) looks anew.
 TEST_F(TargetAndAnother, TemporariesAreLookedForOnceATargetAndAgainAfterAFailedWrite)
 {
     const std::string first = replace_file_temporary_name(target.c_str(), 0x1111);
@@ -398,11 +402,125 @@ TEST_F(TargetAndAnother, TemporariesAreLookedForOnceATargetAndAgainAfterAFailedW
     ASSERT_TRUE(write_file_replacing(target.c_str(), "four", 4));
     EXPECT_FALSE(fs::exists(second)) << "the write after a failed one did not look";
 
+    // A write that keeps failing for one cause: the first failure's next
+    // write looks, the later retries do not; the first write that succeeds
+    // after them makes the next one look.
+    {
+        const TakenTemporaryNames taken(target);
+        EXPECT_FALSE(write_file_replacing(target.c_str(), "five", 4));
+        write_text(second, "left");
+        EXPECT_FALSE(write_file_replacing(target.c_str(), "five", 4));
+        EXPECT_FALSE(fs::exists(second)) << "the write after a new failure did not look";
+        write_text(second, "left");
+        for (int retry = 0; retry < 3; ++retry) EXPECT_FALSE(write_file_replacing(target.c_str(), "five", 4));
+        EXPECT_TRUE(fs::exists(second)) << "a retry that failed as the one before listed the folder again";
+    }
+    ASSERT_TRUE(write_file_replacing(target.c_str(), "six", 3));
+    EXPECT_TRUE(fs::exists(second));
+    ASSERT_TRUE(write_file_replacing(target.c_str(), "seven", 5));
+    EXPECT_FALSE(fs::exists(second)) << "the write after a success that followed failures did not look";
+
     write_text(third, "left");
-    EXPECT_TRUE(next_run_writes(target, "five"));
+    EXPECT_TRUE(next_run_writes(target, "eight"));
     EXPECT_FALSE(fs::exists(third)) << "another process did not look";
-    EXPECT_EQ(read_text(target), "five");
+    EXPECT_EQ(read_text(target), "eight");
     EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"elsewhere.txt", "quorbles.ini"}));
+}
+
+// --- Read-only files ------------------------------------------------------
+
+// Temporaries left behind of any mode the user may open are taken for a
+// gone writer's and removed by the next write, as an ordinary user meets
+// them (root opens anything): the temporaries of a read-only file are
+// read-only too. A live writer's read-only temporary stays.
+TEST(FileReplace, ReadOnlyTemporariesLeftBehindAreRemoved)
+{
+    TempFolder temp;
+    const fs::path folder = make_unprivileged_folder(temp.path, "player");
+    ASSERT_FALSE(folder.empty());
+    const std::string target = (folder / "quorbles.scores").string();
+    const UnprivilegedRun run = run_unprivileged(temp / "run.log", [&] {
+        write_text(target, "old");
+        int code = 0;
+        const mode_t modes[] = {0444, 0400, 0200};
+        for (size_t i = 0; i < std::size(modes); ++i) {
+            const std::string left = replace_file_temporary_name(target.c_str(), 0x100 + i);
+            write_text(left, "left");
+            if (chmod(left.c_str(), modes[i]) != 0) return 90;
+        }
+        const std::string live_name = replace_file_temporary_name(target.c_str(), 0x200);
+        NameHold live = no_hold;
+        if (make_held_file(live_name.c_str(), &live, 0444) != name_made) return 91;
+        if (!write_file_replacing(target.c_str(), "new", 3)) return 92;
+        for (size_t i = 0; i < std::size(modes); ++i)
+            if (fs::exists(replace_file_temporary_name(target.c_str(), 0x100 + i))) code |= 1 << i;
+        if (!fs::exists(live_name)) code |= 8;
+        let_go(&live);
+        return code;
+    });
+    EXPECT_EQ(run.exit_code, 0) << "bits 1, 2, 4: the 0444, 0400, 0200 temporaries stayed; 8: the live one went; "
+                                << run.log;
+}
+
+// Writers of a read-only file (mode 0444, the user's own) killed one after
+// another in the middle of their writes, as an ordinary user: each next
+// writer removes the one before it left, so that at most one is there at
+// any time, and one whole run after them removes the last.
+TEST(FileReplace, AReadOnlyFilesKilledWritersLeaveAtMostOneTemporary)
+{
+    TempFolder temp;
+    const fs::path folder = make_unprivileged_folder(temp.path, "player");
+    ASSERT_FALSE(folder.empty());
+    const std::string target = (folder / "game.state").string();
+    const UnprivilegedRun run = run_unprivileged(temp / "run.log", [&] {
+        write_text(target, "old");
+        if (chmod(target.c_str(), 0444) != 0) return 90;
+        const std::string state(8 << 20, 'S');
+        int writable_left = 0;
+        std::set<std::string> left_by_the_killed;
+        for (int killed = 0; killed < 6; ++killed) {
+            const pid_t writer = fork();
+            if (writer < 0) return 91;
+            if (writer == 0) {
+                alarm(60);
+                for (;;) write_file_replacing(target.c_str(), state.data(), state.size());
+            }
+            // Killed once it holds a temporary. The ones the killed writers
+            // left are not looked at: the look's own lock would keep the
+            // next writer from removing them.
+            std::string caught;
+            for (int look = 0; look < 200000 && caught.empty(); ++look)
+                for (const std::string& name : temporaries_in(folder))
+                    if (!left_by_the_killed.count(name) && held_by_someone(folder / name)) caught = folder / name;
+            kill(writer, SIGKILL);
+            waitpid(writer, nullptr, 0);
+            if (caught.empty()) return 10 + killed;
+            const std::vector<std::string> left = temporaries_in(folder);
+            left_by_the_killed.insert(left.begin(), left.end());
+            if (left.size() > 1) return 30 + killed;
+            // A temporary is writable by its owner until the step before
+            // its rename (a file system whose locks need the writing can
+            // lock it then): one killed in the middle of its write is.
+            struct stat status;
+            if (left.size() == 1 && stat((folder / left[0]).c_str(), &status) == 0 && (status.st_mode & 0200))
+                ++writable_left;
+        }
+        if (writable_left == 0) return 43;
+        const pid_t whole_run = fork();
+        if (whole_run < 0) return 92;
+        if (whole_run == 0) _exit(write_file_replacing(target.c_str(), "whole", 5) ? 0 : 1);
+        int status = 0;
+        if (waitpid(whole_run, &status, 0) != whole_run || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 40;
+        if (!temporaries_in(folder).empty()) return 41;
+        struct stat written;
+        if (read_text(target) != "whole" || stat(target.c_str(), &written) != 0 || (written.st_mode & 07777) != 0444)
+            return 42;
+        return 0;
+    });
+    EXPECT_EQ(run.exit_code, 0) << "1x: writer x never caught, 3x: more than one temporary after it, 41: "
+                                   "temporaries after the whole run, 42: the file not as written, 43: no temporary "
+                                   "left writable by its owner; "
+                                << run.log;
 }
 
 // --- Links at the path ---------------------------------------------------

@@ -71,52 +71,56 @@ std::vector<Reader> readers()
              folder_layout_free(&layout);
              return ok ? std::string("(read)") : std::string(assets_error_text());
          },
-         "data/layout.txt is not a regular file", "data/layout.txt is too large", "data/layout.txt", false},
+         "data/layout.txt cannot be read: It is not a regular file", "data/layout.txt cannot be read: It is too large",
+         "data/layout.txt", false},
         {"assets folder picture", "tiles/a.png", assets_media_file_max,
          [](const std::string&, const std::string& path) {
              Picture picture{0, 0, nullptr};
-             const std::string result = path + " " + text_or_none(png_read_indexed(path.c_str(), &picture));
+             const std::string result = path + " " + png_read_indexed(path.c_str(), &picture);
              picture_free(&picture);
              return result;
          },
-         "is not a regular file", "is too large", nullptr, false},
+         "cannot be read: It is not a regular file", "cannot be read: It is too large", nullptr, false},
         {"assets pack", "quorbles.assets", assets_pack_file_max,
          [](const std::string&, const std::string& path) {
              const AssetsTarget target = assets_running_target();
              return path + ": " + text_or_none(read_assets_pack(path.c_str(), &target));
          },
-         "the assets pack is not a regular file", "the assets pack is too large", nullptr, false},
+         "the assets pack cannot be read: It is not a regular file", "the assets pack cannot be read: It is too large",
+         nullptr, false},
         {"ROM set", "set.zip", rom_set_file_max,
          [](const std::string&, const std::string& path) {
              return path + ": " + text_or_none(romset_read(path.c_str()));
          },
-         "the ROM set is neither a folder nor a regular file", "the ROM set's file is too large", nullptr, true},
+         "the ROM set is neither a folder nor a regular file", "the ROM set's file cannot be read: It is too large",
+         nullptr, true},
         {"7z ROM set", "set.7z", rom_set_file_max,
          [](const std::string& folder, const std::string& path) {
              static ExtractedFiles list;
              return path + ": " + text_or_none(extract_7z_rom_set(path.c_str(), (folder + "/out/").c_str(), &list));
          },
-         "the 7z archive is not a regular file", "the 7z archive is too large", nullptr, false},
+         "the 7z archive cannot be read: It is not a regular file", "the 7z archive cannot be read: It is too large",
+         nullptr, false},
         {"settings", "quorbles.ini", settings_file_max,
          [](const std::string&, const std::string& path) {
              Settings read = default_settings();
              return logged([&] { read_settings_path(path.c_str(), &read); });
          },
-         "is not a regular file", "is too large", nullptr, false},
+         "cannot be read: It is not a regular file", "cannot be read: It is too large", nullptr, false},
         {"controls", "controls.ini", controls_file_max,
          [](const std::string&, const std::string& path) {
              const std::string log = logged([&] { read_controls_file_named(path.c_str(), no_names); });
              read_controls_file_named("", no_names);
              return log;
          },
-         "is not a regular file; the default controls are used", "is too large; the default controls are used",
-         nullptr, false},
+         "cannot be read: It is not a regular file; the default controls are used",
+         "cannot be read: It is too large; the default controls are used", nullptr, false},
         {"controller mappings", "gamecontrollerdb.txt", controller_mappings_file_max,
          [](const std::string&, const std::string& path) {
              std::string text;
              return logged([&] { append_controller_mappings(path.c_str(), "Linux", &text); });
          },
-         "is not a regular file", "is too large", nullptr, false},
+         "cannot be read: It is not a regular file", "cannot be read: It is too large", nullptr, false},
         {"input script", "run.script", script_file_max,
          [](const std::string&, const std::string& path) {
              char error[script_error_size] = "";
@@ -124,18 +128,18 @@ std::vector<Reader> readers()
              script_free(script);
              return std::string(error);
          },
-         ": is not a regular file", ": is too large", nullptr, false},
+         ": cannot be read: It is not a regular file", ": cannot be read: It is too large", nullptr, false},
         {"actions file", "run.actions", actions_file_max,
          [](const std::string&, const std::string& path) {
              static ActionsFile actions;
              return text_or_none(read_actions_file(path.c_str(), &actions));
          },
-         "is not a regular file.", "is too large.", nullptr, false},
+         "cannot be read: It is not a regular file.", "cannot be read: It is too large.", nullptr, false},
         {"font.bmp", "font.bmp", picture_file_max,
          [](const std::string& folder, const std::string&) {
              return logged([&] { load_font_bmp((folder + "/").c_str()); });
          },
-         ": it is not a regular file", ": it is too large", nullptr, false},
+         ": cannot be read: It is not a regular file", ": cannot be read: It is too large", nullptr, false},
     };
 }
 
@@ -183,20 +187,19 @@ TEST(OutsideFileRead, ProblemsAndAFileAtItsBound)
         std::string path;
         uint64_t bound;
         OutsideFileProblem problem;
-        const char* text;
         const char* reason;   // why, in the system's words where it refused
     } cases[] = {
-        {at_bound, 4, outside_file_ok, "", ""},
-        {link, 4, outside_file_ok, "", ""},
-        {at_bound, 3, outside_file_too_large, "is too large", "It is too large"},
-        {temp / "none", 4, outside_file_missing, "cannot be read", "No such file or directory"},
-        {temp / "none/at/all", 4, outside_file_missing, "cannot be read", "No such file or directory"},
-        {temp.path.string(), 4, outside_file_not_regular, "is not a regular file", "It is not a regular file"},
-        {temp / "fifo", 4, outside_file_not_regular, "is not a regular file", "It is not a regular file"},
-        {"/dev/null", 4, outside_file_not_regular, "is not a regular file", "It is not a regular file"},
-        {"", 4, outside_file_missing, "cannot be read", "No such file or directory"},
-        {temp / "loop_a", 4, outside_file_unreadable, "cannot be read", "Too many levels of symbolic links"},
-        {temp / "four/x", 4, outside_file_unreadable, "cannot be read", "Not a directory"},
+        {at_bound, 4, outside_file_ok, ""},
+        {link, 4, outside_file_ok, ""},
+        {at_bound, 3, outside_file_too_large, "It is too large"},
+        {temp / "none", 4, outside_file_missing, "No such file or directory"},
+        {temp / "none/at/all", 4, outside_file_missing, "No such file or directory"},
+        {temp.path.string(), 4, outside_file_not_regular, "It is not a regular file"},
+        {temp / "fifo", 4, outside_file_not_regular, "It is not a regular file"},
+        {"/dev/null", 4, outside_file_not_regular, "It is not a regular file"},
+        {"", 4, outside_file_missing, "No such file or directory"},
+        {temp / "loop_a", 4, outside_file_unreadable, "Too many levels of symbolic links"},
+        {temp / "four/x", 4, outside_file_unreadable, "Not a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -205,7 +208,6 @@ TEST(OutsideFileRead, ProblemsAndAFileAtItsBound)
         FileFailure failure;
         char* bytes = read_outside_file(c.path.c_str(), c.bound, &length, &problem, &failure);
         EXPECT_EQ(problem, c.problem);
-        EXPECT_STREQ(outside_file_problem_text(problem), c.text);
         EXPECT_EQ(file_failure_text(failure), c.reason);
         if (c.problem == outside_file_ok) {
             ASSERT_NE(bytes, nullptr);

@@ -22,6 +22,8 @@
 #include "runtime/board/board.h"
 #include "runtime/files/own_file.h"
 #include "runtime/host/controls.h"
+#include "runtime/host/host_frame_work.h"
+#include "runtime/host/host_options.h"
 #include "runtime/host/settings.h"
 #include "tests/kit/assets_set_support.h"
 #include "tests/kit/saved_state_kit.h"
@@ -49,6 +51,35 @@ Bytes factory_eeprom()
     return image;
 }
 
+// The host's services for the state file that the tests use: the
+// edition's reader and writer of every section, without the game's main
+// wait point (the fake program's frames end elsewhere), and the host's log
+// lines. Put back when the test ends.
+struct HostStateServices {
+    const HostFrameServices kept = host_services;
+    HostStateServices()
+    {
+        host_services.load_game_state = [](const char* path, StateSections, FileFailure* failure) {
+            return read_state_file(path, assets_layout_hash(), all_state_sections, failure);
+        };
+        host_services.save_game_state = [](const char* path, StateSections, FileFailure* failure) {
+            return write_state_file(path, assets_layout_hash(), all_state_sections, failure);
+        };
+        host_services.state_result_text = state_result_text;
+    }
+    ~HostStateServices() { host_services = kept; }
+    HostStateServices(const HostStateServices&) = delete;
+    HostStateServices& operator=(const HostStateServices&) = delete;
+};
+
+// The host's log line of a state not loaded from or not saved in path at
+// the frame the tests run the system to (20).
+std::string state_line(bool load, const std::string& path, const std::string& why)
+{
+    return std::string("State: ") + (load ? "not loaded from " : "not saved in ") + path + " at frame 20: " + why +
+           "\n";
+}
+
 // One of the player's files, and how a run of the game meets it.
 struct OwnFileKind {
     const char* name;
@@ -63,16 +94,21 @@ struct OwnFileKind {
     std::function<int(const std::string& path)> write_twice;
     // What the run puts on the log for a file that cannot be read for the
     // reason given, the system's words.
-    std::function<std::string(const std::string& path, const std::string& reason)> log;
+    std::function<std::string(const std::string& path, const std::string& reason)> read_line;
+    // The line said when a write fails for the reason given: once for the
+    // two writes, but for the state, whose saves each say theirs.
+    std::function<std::string(const std::string& path, const std::string& reason)> write_line;
+    bool said_once = true;
 };
 
 // The words of a write refused for a file that was not read.
 std::string kept(const std::string& reason) { return "It could not be read and is kept as it was: " + reason; }
 
-// The log's line for such a write, after the writer's words for the file.
-std::string not_written(const std::string& file, const std::string& reason)
+// The log's lines of the two writes that failed for the reason given.
+std::string not_written(const OwnFileKind& kind, const std::string& path, const std::string& reason)
 {
-    return file + " cannot be written: " + kept(reason) + "\n";
+    const std::string line = kind.write_line(path, reason);
+    return kind.said_once ? line : line + line;
 }
 
 std::vector<OwnFileKind> own_file_kinds()
@@ -95,7 +131,10 @@ std::vector<OwnFileKind> own_file_kinds()
              return 0;
          },
          [](const std::string& path, const std::string& reason) {
-             return path + " cannot be read: " + reason + "\n" + not_written("The settings file " + path, reason);
+             return "The settings file " + path + " cannot be read: " + reason + "\n";
+         },
+         [](const std::string& path, const std::string& reason) {
+             return "The settings file " + path + " cannot be written: " + reason + "\n";
          }},
         {"controls.ini", bytes_of("[player 1]\njump =\n"),
          [](const std::string& path) {
@@ -109,8 +148,10 @@ std::vector<OwnFileKind> own_file_kinds()
              return write_controls_file() ? 1 : 0;
          },
          [](const std::string& path, const std::string& reason) {
-             return path + " cannot be read: " + reason + "; the default controls are used\n" +
-                    not_written("The controls file " + path, reason);
+             return "The controls file " + path + " cannot be read: " + reason + "; the default controls are used\n";
+         },
+         [](const std::string& path, const std::string& reason) {
+             return "The controls file " + path + " cannot be written: " + reason + "\n";
          }},
         {"quorbles.scores", bytes_of("the player's scores"),
          [](const std::string& path) {
@@ -129,32 +170,32 @@ std::vector<OwnFileKind> own_file_kinds()
              return written ? 1 : 0;
          },
          [](const std::string& path, const std::string& reason) {
-             return "High scores: " + path + " cannot be read: " + reason + "; the game's own taken\n" +
-                    not_written("High scores: " + path, reason);
+             return "High scores: " + path + " cannot be read: " + reason + "; the game's own taken\n";
+         },
+         [](const std::string& path, const std::string& reason) {
+             return "High scores: " + path + " cannot be written: " + reason + "\n";
          }},
         {"quorbles.state", bytes_of("a saved state of the player's"),
          [](const std::string& path) {
+             // LOAD STATE through the host, which says what it met.
              const Bytes before = system_sections_bytes();
-             const int result = read_state_file(path.c_str(), assets_layout_hash(), all_state_sections);
-             // The host's log line gives the result's text and the reason.
-             std::fprintf(stderr, "%s: %s\n", state_result_text(result), file_failure_text(state_file_failure()).c_str());
+             std::snprintf(host_options.state_path, sizeof host_options.state_path, "%s", path.c_str());
+             const int result = save_or_load_state_file(true);
              return result == state_unreadable && system_sections_equal(before) ? 0 : 1;
          },
          [](const std::string& path) {
+             std::snprintf(host_options.state_path, sizeof host_options.state_path, "%s", path.c_str());
              int results = 0;
-             for (int save = 0; save < 2; ++save) {
-                 const int result = write_state_file(path.c_str(), assets_layout_hash(), all_state_sections);
-                 if (save == 0)
-                     std::fprintf(stderr, "%s: %s\n", state_result_text(result),
-                                  file_failure_text(state_file_failure()).c_str());
-                 results |= result == state_not_written ? 0 : 1;
-             }
+             for (int save = 0; save < 2; ++save) results |= save_or_load_state_file(false) == state_not_written ? 0 : 1;
              return results;
          },
-         [](const std::string&, const std::string& reason) {
-             return "the state file cannot be read: " + reason + "\nthe saved state could not be written: " +
-                    kept(reason) + "\n";
-         }},
+         [](const std::string& path, const std::string& reason) {
+             return state_line(true, path, "the state file cannot be read: " + reason);
+         },
+         [](const std::string& path, const std::string& reason) {
+             return state_line(false, path, "the saved state could not be written: " + reason);
+         },
+         false},
         {"quorbles.nv", Bytes(128, 0x5A),
          [](const std::string& path) {
              const Bytes factory = factory_eeprom();
@@ -173,10 +214,28 @@ std::vector<OwnFileKind> own_file_kinds()
              return eeprom_changed == 1 ? 0 : 1;
          },
          [](const std::string& path, const std::string& reason) {
-             return "EEPROM: " + path + " cannot be read: " + reason + ", the factory's taken\n" +
-                    not_written("EEPROM: " + path, reason);
+             return "EEPROM: " + path + " cannot be read: " + reason + ", the factory's taken\n";
+         },
+         [](const std::string& path, const std::string& reason) {
+             return "EEPROM: " + path + " cannot be written: " + reason + "\n";
          }},
     };
+}
+
+// The lines of a log that say a write failed.
+std::string write_lines(const std::string& log)
+{
+    std::string lines;
+    size_t start = 0;
+    while (start < log.size()) {
+        const size_t end = log.find('\n', start);
+        const std::string line = log.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
+        if (line.find("cannot be written") != std::string::npos || line.find("could not be written") != std::string::npos)
+            lines += line;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
 }
 
 struct FileLook {
@@ -218,10 +277,8 @@ struct UnreadableFile {
 void place_unreadable(const TempFolder& temp, const std::string& name, const Bytes& old, Unreadable way,
                       UnreadableFile* placed)
 {
-    ASSERT_EQ(chmod(temp.path.c_str(), 0755), 0);
-    const fs::path player = temp.path / "player";
-    fs::create_directories(player);
-    ASSERT_TRUE(give_to_unprivileged(player));
+    const fs::path player = make_unprivileged_folder(temp.path, "player");
+    ASSERT_FALSE(player.empty());
     placed->folder = way == mode_000_file ? player : player / "locked";
     fs::create_directories(placed->folder);
     placed->path = (placed->folder / name).string();
@@ -237,6 +294,7 @@ void place_unreadable(const TempFolder& temp, const std::string& name, const Byt
 TEST(OwnFiles, AFileThatCannotBeReadIsSaidWithTheReasonAndNeverWrittenOver)
 {
     ASSERT_TRUE(run_system_to_frame(20));
+    const HostStateServices state_services;
     for (const OwnFileKind& kind : own_file_kinds()) {
         for (Unreadable way : {mode_000_file, unsearchable_folder}) {
             SCOPED_TRACE(std::string(kind.name) + (way == mode_000_file ? ", mode 000" : ", a folder not searchable"));
@@ -262,7 +320,7 @@ TEST(OwnFiles, AFileThatCannotBeReadIsSaidWithTheReasonAndNeverWrittenOver)
                 EXPECT_EQ(after.group, unprivileged_group);
             }
             EXPECT_EQ(names_in(folder), std::vector<std::string>{kind.name});
-            EXPECT_EQ(run.log, kind.log(path, "Permission denied"));
+            EXPECT_EQ(run.log, kind.read_line(path, "Permission denied") + not_written(kind, path, kept("Permission denied")));
         }
     }
 }
@@ -278,8 +336,9 @@ TEST(OwnFiles, ASaveLooksFirstAtAStateFileNeverReadInTheRun)
     ASSERT_NO_FATAL_FAILURE(place_unreadable(temp, "quorbles.state", old, mode_000_file, &placed));
     const std::string& path = placed.path;
     const UnprivilegedRun run = run_unprivileged(temp / "run.log", [&] {
-        const int result = write_state_file(path.c_str(), assets_layout_hash(), all_state_sections);
-        std::fprintf(stderr, "%s\n", file_failure_text(state_file_failure()).c_str());
+        FileFailure failure;
+        const int result = write_state_file(path.c_str(), assets_layout_hash(), all_state_sections, &failure);
+        std::fprintf(stderr, "%s\n", file_failure_text(failure).c_str());
         return result;
     });
     EXPECT_EQ(run.exit_code, state_not_written);
@@ -312,6 +371,7 @@ struct KeptFileSettings {
 TEST(OwnFiles, APrivateFileStaysPrivateWhenTheGameWritesItAgain)
 {
     ASSERT_TRUE(run_system_to_frame(20));
+    const HostStateServices state_services;
     const KeptFileSettings kept_settings;
     for (const OwnFileKind& kind : own_file_kinds()) {
         for (const bool linked : {false, true}) {
@@ -354,6 +414,93 @@ TEST(OwnFiles, APrivateFileStaysPrivateWhenTheGameWritesItAgain)
         kind.write_twice(path);
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(look_at(path).mode, 0644u);
+    }
+}
+
+// A file of the player's that he may read and not write (mode 0444: root's
+// in his own folder, when the test may give the folder away) is kept as
+// it is, owner and all, and each cause is said once: the rename of a new
+// file over it would go around its mode.
+TEST(OwnFiles, AFileThisUserMayNotWriteIsKeptWithItsOwner)
+{
+    ASSERT_TRUE(run_system_to_frame(20));
+    const HostStateServices state_services;
+    for (const OwnFileKind& kind : own_file_kinds()) {
+        SCOPED_TRACE(kind.name);
+        TempFolder temp;
+        const fs::path player = make_unprivileged_folder(temp.path, "player");
+        ASSERT_FALSE(player.empty());
+        const std::string path = (player / kind.name).string();
+        ASSERT_TRUE(write_whole_file(path, kind.old));
+        ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+        const FileLook before = look_at(path);
+
+        const UnprivilegedRun run = run_unprivileged(temp / "run.log", [&] {
+            kind.read(path);
+            return kind.write_twice(path);
+        });
+        EXPECT_EQ(run.exit_code, 0) << "a write said it succeeded";
+        const FileLook after = look_at(path);
+        EXPECT_EQ(after.bytes, kind.old);
+        EXPECT_EQ(after.mode, 0444u);
+        EXPECT_EQ(after.owner, before.owner);
+        EXPECT_EQ(after.group, before.group);
+        EXPECT_EQ(names_in(player), std::vector<std::string>{kind.name});
+        EXPECT_EQ(write_lines(run.log), not_written(kind, path, "Permission denied")) << run.log;
+    }
+}
+
+// What stands at the name is looked at again at every write: a file that
+// appears there after the reading and cannot be read, or a link put there
+// to a file this user cannot read, is kept, and the write says why.
+TEST(OwnFiles, EachWriteLooksAgainAtWhatStandsAtTheName)
+{
+    ASSERT_TRUE(run_system_to_frame(20));
+    const HostStateServices state_services;
+    enum Change { appears_unreadable, linked_to_an_unreadable_file };
+    for (const OwnFileKind& kind : own_file_kinds()) {
+        for (const Change change : {appears_unreadable, linked_to_an_unreadable_file}) {
+            SCOPED_TRACE(std::string(kind.name) +
+                         (change == appears_unreadable ? ", a file that appears" : ", a link put at the name"));
+            TempFolder temp;
+            const fs::path player = make_unprivileged_folder(temp.path, "player");
+            ASSERT_FALSE(player.empty());
+            const std::string path = (player / kind.name).string();
+            // Another file in the same folder, which the user may not read.
+            const std::string secret = (player / "secret").string();
+            ASSERT_TRUE(write_whole_file(secret, kind.old));
+            ASSERT_EQ(chmod(secret.c_str(), 0000), 0);
+            if (change == linked_to_an_unreadable_file) {
+                // Read at the start: the run knows the file as readable.
+                ASSERT_TRUE(write_whole_file(path, kind.old));
+                ASSERT_TRUE(give_to_unprivileged(path));
+            }
+
+            const UnprivilegedRun run = run_unprivileged(temp / "run.log", [&] {
+                kind.read(path);
+                if (change == appears_unreadable) {
+                    // The user's own file, which he cannot read.
+                    if (!write_whole_file(path, kind.old) || chmod(path.c_str(), 0000) != 0) return 90;
+                } else {
+                    std::error_code error;
+                    fs::remove(path, error);
+                    fs::create_symlink(secret, path, error);
+                    if (error) return 91;
+                }
+                return kind.write_twice(path);
+            });
+            EXPECT_EQ(run.exit_code, 0) << "a write said it succeeded";
+            EXPECT_EQ(look_at(secret).bytes, kind.old);
+            EXPECT_EQ(look_at(secret).mode, 0000u);
+            if (change == appears_unreadable) {
+                EXPECT_EQ(look_at(path).bytes, kind.old);
+                EXPECT_EQ(look_at(path).mode, 0000u);
+            } else {
+                EXPECT_TRUE(fs::is_symlink(path));
+            }
+            EXPECT_EQ(names_in(player), (std::vector<std::string>{kind.name, "secret"}));
+            EXPECT_EQ(write_lines(run.log), not_written(kind, path, kept("Permission denied"))) << run.log;
+        }
     }
 }
 

@@ -84,7 +84,8 @@ TEST(ActionsFile, Messages)
     }
     auto file = std::make_unique<ActionsFile>();
     fs::path missing = fs::temp_directory_path() / "actions_test_no_such_folder" / "actions.txt";
-    EXPECT_STREQ(read_actions_file(missing.string().c_str(), file.get()), "The actions file cannot be read.");
+    EXPECT_EQ(std::string(read_actions_file(missing.string().c_str(), file.get())),
+              "The actions file " + missing.string() + " cannot be read: No such file or directory.");
     EXPECT_STREQ(read_actions_file(nullptr, file.get()), "The actions file cannot be read.");
 
     fs::path folder = make_test_folder("actions_test_");

@@ -183,7 +183,7 @@ TEST_F(FontFolderTest, MissingOrDamagedFileIsRefusedWithALogLine)
     EXPECT_FALSE(load_font_bmp(prefix().c_str()));
     std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(font_block.loaded, 0);
-    EXPECT_NE(log.find("font.bmp: it cannot be opened"), std::string::npos) << log;
+    EXPECT_NE(log.find("font.bmp: cannot be read: No such file or directory"), std::string::npos) << log;
     EXPECT_NE(log.find("font.bmp: the picture's rows are cut short"), std::string::npos) << log;
     EXPECT_NE(log.find("font.bmp: the picture is neither 24 nor 32 bits a pixel"), std::string::npos) << log;
 }

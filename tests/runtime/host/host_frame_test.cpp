@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <cstdio>
@@ -11,9 +12,11 @@
 #include <vector>
 
 #include "edition/edition_flow.h"
+#include "edition/state_file.h"
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/board.h"
 #include "runtime/board/end_signal.h"
+#include "runtime/files/file_failure.h"
 #include "runtime/host/host_frame.h"
 #include "runtime/host/frame_dump.h"
 #include "runtime/host/host_frame_work.h"
@@ -47,6 +50,9 @@ struct Answers {
     bool can_take_state = false;
     int save_result = 0;
     int load_result = 0;
+    // Why the fake file could not be written or read, handed back with the
+    // result.
+    FileFailure state_failure;
     uint64_t board_frame_after_load = 0;
     bool quit = false;
     bool restart = false;
@@ -148,12 +154,14 @@ const HostFrameServices fakes = {
         note("can_take_game_state");
         return answers.can_take_state;
     },
-    [](const char*, void (*)(StateSerializer*)) {
+    [](const char*, void (*)(StateSerializer*), FileFailure* failure) {
         note("save_game_state");
+        *failure = answers.state_failure;
         return answers.save_result;
     },
-    [](const char*, void (*)(StateSerializer*)) {
+    [](const char*, void (*)(StateSerializer*), FileFailure* failure) {
         note("load_game_state");
+        *failure = answers.state_failure;
         if (answers.load_result == 0) board.board_frame = answers.board_frame_after_load;
         return answers.load_result;
     },
@@ -492,6 +500,36 @@ TEST_F(HostFrameTest, StateSaveThatFailsEndsTheProgram)
     EXPECT_NE(log.find("State: not saved in game.state at frame 40: not at the main wait point\n"), std::string::npos)
         << log;
     EXPECT_EQ(fatal_message, "--state-save: the state cannot be saved at that frame.");
+}
+
+// The reason of a save or load that could not write or read the file is
+// the one the services hand back with the result, whichever file they use.
+TEST_F(HostFrameTest, AStateFilesFailureIsTheServicesOwn)
+{
+    std::snprintf(host_options.state_path, sizeof host_options.state_path, "game.state");
+    struct Case {
+        bool load;
+        int result;   // 6: not written, 8: unreadable
+        int error;
+        const char* line;
+    } cases[] = {
+        {false, 6, ENOSPC,
+         "State: not saved in game.state at frame 40: the saved state could not be written: No space left on device\n"},
+        {true, 8, EACCES,
+         "State: not loaded from game.state at frame 40: the state file cannot be read: Permission denied\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        answers.save_result = c.result;
+        answers.load_result = c.result;
+        answers.state_failure = errno_file_failure(c.error);
+        host_services.state_result_text = state_result_text;
+        std::string reason;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(save_or_load_state_file(c.load, &reason), c.result);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+        EXPECT_EQ(reason, file_failure_text(answers.state_failure));
+    }
 }
 
 TEST_F(HostFrameTest, StateLoadWaitsForAMomentAStateCanBeTaken)

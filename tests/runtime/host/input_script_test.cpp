@@ -106,7 +106,7 @@ TEST(InputScript, UnreadableFile)
     char error[script_error_size] = {};
     fs::path missing = fs::temp_directory_path() / "input_script_test_no_such_folder" / "run.txt";
     EXPECT_EQ(script_load(missing.string().c_str(), error, sizeof error), nullptr);
-    EXPECT_EQ(std::string(error), missing.string() + ": cannot be read");
+    EXPECT_EQ(std::string(error), missing.string() + ": cannot be read: No such file or directory");
 }
 
 TEST(InputScript, LoadsAFileWithItsPathInMessages)

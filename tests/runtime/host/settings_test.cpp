@@ -438,68 +438,75 @@ TEST_F(SettingsTest, FailedWriteKeepsTheOldFile)
     EXPECT_EQ(read_file_text(ini()), default_text);
 }
 
+// Causes of a write that fails, each made under a folder of its own.
+struct WriteFailureCause {
+    const char* name;
+    const char* path;   // settings_path under the test's folder
+    std::function<void(const fs::path& folder)> make;
+    const char* reason;
+    // Giving a link to another user needs root.
+    bool needs_root = false;
+};
+const WriteFailureCause write_failure_causes[] = {
+    {"a loop of links", "quorbles.ini",
+     [](const fs::path& at) {
+         fs::create_symlink("other.ini", at / "quorbles.ini");
+         fs::create_symlink("quorbles.ini", at / "other.ini");
+     },
+     "Too many levels of symbolic links"},
+    {"a chain of one link more than are followed", "quorbles.ini",
+     [](const fs::path& at) {
+         fs::create_symlink("l1", at / "quorbles.ini");
+         for (int i = 1; i <= replace_file_links_max; ++i)
+             fs::create_symlink(i == replace_file_links_max ? "real.ini" : "l" + std::to_string(i + 1),
+                                at / ("l" + std::to_string(i)));
+     },
+     "Too many levels of symbolic links"},
+    {"another user's link in a folder shared by everyone", "shared/quorbles.ini",
+     [](const fs::path& at) {
+         fs::create_directories(at / "shared");
+         ASSERT_EQ(chmod((at / "shared").c_str(), 01777), 0);
+         fs::create_symlink(at / "victim.ini", at / "shared/quorbles.ini");
+         ASSERT_TRUE(give_to_unprivileged(at / "shared/quorbles.ini"));
+     },
+     "It is another user's link in a folder shared by everyone", true},
+    {"a folder at the name", "quorbles.ini", [](const fs::path& at) { fs::create_directories(at / "quorbles.ini"); },
+     "Is a directory"},
+    {"a FIFO at the name", "quorbles.ini",
+     [](const fs::path& at) { ASSERT_EQ(mkfifo((at / "quorbles.ini").c_str(), 0600), 0); },
+     "It is not a regular file"},
+    {"a missing folder", "missing/quorbles.ini", [](const fs::path&) {}, "No such file or directory"},
+};
+
+// Three changes of the settings written with the cause made under the
+// test's folder: the log they leave, which says the cause once.
+void expect_cause_said_once(const fs::path& folder, const WriteFailureCause& c)
+{
+    SCOPED_TRACE(c.name);
+    const fs::path at = folder / "cause";
+    fs::remove_all(at);
+    fs::create_directories(at);
+    c.make(at);
+    const std::string path = (at / c.path).string();
+    std::snprintf(settings_path, settings_path_size, "%s", path.c_str());
+    forget_own_file(&settings_file);
+    testing::internal::CaptureStderr();
+    for (int volume : {7, 8, 9}) {
+        settings.volume = volume;
+        settings.settings_changed = 1;
+        settings_write_step(false);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "The settings file " + path + " cannot be written: " + c.reason + "\n");
+}
+
 // A change that cannot be written says so on the log, naming the file and
 // why, once for each cause: the same change made again (a volume key held)
 // adds no line. After a write that succeeded, the cause is said again.
 TEST_F(SettingsTest, AFailedWriteIsSaidOnceForEachCauseWithTheReason)
 {
-    struct Cause {
-        const char* name;
-        const char* path;   // settings_path under the test's folder
-        std::function<void(const fs::path& folder)> make;
-        const char* reason;
-        // Giving a link to another user needs root.
-        bool needs_root = false;
-    };
-    const Cause causes[] = {
-        {"a loop of links", "quorbles.ini",
-         [](const fs::path& at) {
-             fs::create_symlink("other.ini", at / "quorbles.ini");
-             fs::create_symlink("quorbles.ini", at / "other.ini");
-         },
-         "Too many levels of symbolic links"},
-        {"a chain of one link more than are followed", "quorbles.ini",
-         [](const fs::path& at) {
-             fs::create_symlink("l1", at / "quorbles.ini");
-             for (int i = 1; i <= replace_file_links_max; ++i)
-                 fs::create_symlink(i == replace_file_links_max ? "real.ini" : "l" + std::to_string(i + 1),
-                                    at / ("l" + std::to_string(i)));
-         },
-         "Too many levels of symbolic links"},
-        {"another user's link in a folder shared by everyone", "shared/quorbles.ini",
-         [](const fs::path& at) {
-             fs::create_directories(at / "shared");
-             ASSERT_EQ(chmod((at / "shared").c_str(), 01777), 0);
-             fs::create_symlink(at / "victim.ini", at / "shared/quorbles.ini");
-             ASSERT_TRUE(give_to_unprivileged(at / "shared/quorbles.ini"));
-         },
-         "It is another user's link in a folder shared by everyone", true},
-        {"a folder at the name", "quorbles.ini", [](const fs::path& at) { fs::create_directories(at / "quorbles.ini"); },
-         "Is a directory"},
-        {"a FIFO at the name", "quorbles.ini",
-         [](const fs::path& at) { ASSERT_EQ(mkfifo((at / "quorbles.ini").c_str(), 0600), 0); },
-         "It is not a regular file"},
-        {"a missing folder", "missing/quorbles.ini", [](const fs::path&) {}, "No such file or directory"},
-    };
-    for (const Cause& c : causes) {
-        SCOPED_TRACE(c.name);
-        if (c.needs_root && geteuid() != 0) continue;
-        const fs::path at = folder / "cause";
-        fs::remove_all(at);
-        fs::create_directories(at);
-        c.make(at);
-        const std::string path = (at / c.path).string();
-        std::snprintf(settings_path, settings_path_size, "%s", path.c_str());
-        forget_own_file(&settings_file);
-        testing::internal::CaptureStderr();
-        for (int volume : {7, 8, 9}) {
-            settings.volume = volume;
-            settings.settings_changed = 1;
-            settings_write_step(false);
-        }
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "The settings file " + path + " cannot be written: " + c.reason + "\n");
-    }
+    for (const WriteFailureCause& c : write_failure_causes)
+        if (!c.needs_root) expect_cause_said_once(folder, c);
 
     // Mended, written, and the loop made again: said again.
     const fs::path at = folder / "cause";
@@ -509,7 +516,7 @@ TEST_F(SettingsTest, AFailedWriteIsSaidOnceForEachCauseWithTheReason)
     std::snprintf(settings_path, settings_path_size, "%s", path.c_str());
     forget_own_file(&settings_file);
     testing::internal::CaptureStderr();
-    const Cause& link_loop = causes[0];
+    const WriteFailureCause& link_loop = write_failure_causes[0];
     for (bool loop : {true, false, true}) {
         fs::remove(at / "quorbles.ini");
         fs::remove(at / "other.ini");
@@ -519,6 +526,15 @@ TEST_F(SettingsTest, AFailedWriteIsSaidOnceForEachCauseWithTheReason)
     }
     const std::string line = "The settings file " + path + " cannot be written: Too many levels of symbolic links\n";
     EXPECT_EQ(testing::internal::GetCapturedStderr(), line + line);
+}
+
+// The causes that only root can make (a link given to another user), on
+// their own: without root the test says it was skipped and why.
+TEST_F(SettingsTest, AFailedWriteOfAnotherUsersLinkIsSaidOnceWithTheReason)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+    for (const WriteFailureCause& c : write_failure_causes)
+        if (c.needs_root) expect_cause_said_once(folder, c);
 }
 
 TEST(WindowSettings, WideAutoFromTheScreensShape)

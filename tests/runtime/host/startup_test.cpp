@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -205,6 +206,54 @@ TEST_F(StartupTest, ScriptedRunNeitherReadsNorCreatesTheUsersFiles)
 // of its own): a missing one leaves the game's table, a valid one is taken
 // into RAM at the first main-loop frame (frame 2), so the board's hash
 // lines part there; a run that enters no score writes nothing.
+// The controls' pictures (input_prompts.bmp beside the program) that cannot
+// be read are said with why, and the run goes on without them.
+TEST_F(StartupTest, APromptPictureThatCannotBeReadIsSaidWithWhy)
+{
+    const std::string script = write("end.script", "3 end\n");
+    const fs::path picture = fs::path(program->folder) / "input_prompts.bmp";
+    // The shared folder's picture, put back however the test ends.
+    struct KeptPicture {
+        fs::path picture, kept;
+        bool there;
+        ~KeptPicture()
+        {
+            std::error_code ignored;
+            fs::remove_all(picture, ignored);
+            if (there) fs::rename(kept, picture, ignored);
+        }
+    } keep{picture, temp.path / "kept.bmp", fs::exists(picture)};
+    if (keep.there) fs::rename(picture, keep.kept);
+    const struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;   // null: SDL's words for a picture it does not take
+    } cases[] = {
+        {"missing", [] {}, "No such file or directory"},
+        {"a folder", [&] { fs::create_directories(picture); }, "It is not a regular file"},
+        {"no picture", [&] { std::ofstream(picture, std::ios::binary) << "no picture"; }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const ProgramRun result = run("--script " + shell_quoted(script) + " --fast --assets " + shell_quoted(pack()));
+        fs::remove_all(picture);
+        EXPECT_EQ(result.code, 0) << result.log;
+        const std::string head = picture.string() + " cannot be read: ";
+        const std::string tail = "; CONTROLS shows the names alone\n";
+        const size_t at = result.log.find(head);
+        ASSERT_NE(at, std::string::npos) << result.log;
+        const size_t end = result.log.find(tail, at);
+        ASSERT_NE(end, std::string::npos) << result.log;
+        const std::string reason = result.log.substr(at + head.size(), end - at - head.size());
+        if (c.reason) {
+            EXPECT_EQ(reason, c.reason);
+        } else {
+            EXPECT_FALSE(reason.empty());
+        }
+    }
+}
+
 TEST_F(StartupTest, ScoresFileIsReadAfterTheStart)
 {
     const std::string script = write("end.script", "3 end\n");
@@ -364,7 +413,8 @@ TEST_F(StartupTest, FailuresEndTheRunWithTheirMessages)
         {"--video-hashes " + nowhere, (temp / "no/such/folder/file") + ": cannot be written\n"},
         {"--sound-hashes " + nowhere, (temp / "no/such/folder/file") + ": cannot be written\n"},
         {"--lan-hashes " + nowhere, "The LAN hashes' file cannot be written.\n"},
-        {"--actions " + nowhere, "The actions file cannot be read.\n"},
+        {"--actions " + nowhere,
+         "The actions file " + (temp / "no/such/folder/file") + " cannot be read: No such file or directory.\n"},
         {"--actions " + shell_quoted(bad_actions),
          "An action is not one of up, down, left, right, accept, back, start, pause, dump.\n"},
         {"--script " + shell_quoted(script) + " --state-save 5" + assets,
