@@ -257,7 +257,8 @@ TEST(KeptReferences, AWrittenReferenceReadsBackAndAHandWrittenOneCompares)
 
     // The whole files' digests the run's, one kept line changed or gone by
     // hand: the reference no longer holds what it was made from, and the
-    // message names the line's frame.
+    // message names the line's frame; every kept line the run's, a whole
+    // file's digest changed by hand.
     const struct {
         const char* name;
         std::function<void(KeptLines&)> edit;
@@ -271,6 +272,9 @@ TEST(KeptReferences, AWrittenReferenceReadsBackAndAHandWrittenOneCompares)
          "the reference has no kept line of frame 256, which the run keeps"},
         {"a line added", [](KeptLines& k) { k.frames[100] = k.frames.at(64); },
          "the reference keeps a line of frame 100, which the run does not"},
+        {"a whole file's digest changed", [](KeptLines& k) { k.files[hash_sound].digest ^= 1; },
+         "The sound lines differ from the kept reference. Every kept line matches, with the lines before each, up to "
+         "the reference's last kept frame, 300:"},
     };
     for (const auto& edit : edits) {
         SCOPED_TRACE(edit.name);

@@ -389,8 +389,10 @@ std::string kept_reference_difference(const KeptReference& reference, const RunH
     if (c.found)
         text += first_difference_text(c);
     else
-        text += " Every kept line matches, with the lines before each, so the difference lies where no kept line reaches: "
-                "after the reference's last kept frame, " + std::to_string(c.last_kept) + ", or in lines that are no hash lines.";
+        text += " Every kept line matches, with the lines before each, up to the reference's last kept frame, " +
+                std::to_string(c.last_kept) +
+                ": the difference lies in lines that no kept line covers (lines that are no hash lines), or the "
+                "reference's line counts or whole-file digests were changed by hand.";
     text += c.counts;
     if (c.script_differs)
         text += " The run's input script is not the one the reference was made from (its digest " +
