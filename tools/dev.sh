@@ -151,7 +151,9 @@ case "${1:-}" in
       echo "The renewal failed: the references of the tests named above were not renewed." >&2
       exit 1
     fi
-    echo "Commit the renewed references with the mend that moved them, saying what moved (above) and why."
+    if grep -q -h '^Renewed ' "$logs"/*.log; then
+      echo "Commit the renewed references with the mend that moved them, saying what moved (above) and why."
+    fi
     ;;
   *)
     echo "usage: bash tools/dev.sh run [ARGUMENTS...] | bash tools/dev.sh test | bash tools/dev.sh renew-references" >&2
