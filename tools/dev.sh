@@ -8,8 +8,9 @@
 #                                          compiler warnings as errors)
 #   bash tools/dev.sh renew-references     build, then renew the kept references of the
 #                                          long made-up runs (tests/references) from
-#                                          their runs: only after a deliberate change
-#                                          (docs/kept_references.md)
+#                                          the runs of the tests that pass, saying what
+#                                          moved; fails when a test fails. Only after a
+#                                          deliberate change (docs/kept_references.md)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -101,10 +102,12 @@ case "${1:-}" in
     ;;
   renew-references)
     # Each reference names the test program and the test that make its run;
-    # those tests run in the normal build with QUORBLES_RENEW_REFERENCES=1,
-    # which writes each run's lines into its reference instead of comparing
-    # them. The tests' other checks still run: a failure is reported, and the
-    # references it wrote are not to be committed.
+    # those tests run here, in the normal build, with
+    # QUORBLES_RENEW_REFERENCES=1 (ctest's tests always run without it).
+    # Each run's lines are kept, and when its test ends having passed every
+    # other check its reference is rewritten, with what moved printed; a test
+    # that failed leaves its reference as it was, and the renewal then fails
+    # naming it.
     export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
     install_missing
     configure_normal_build
@@ -112,18 +115,44 @@ case "${1:-}" in
     references=("$root"/tests/references/*.txt)
     logs=$(mktemp -d)
     trap 'rm -rf "$logs"' EXIT
-    failed=0
     for program in $(sed -n 's/^program //p' "${references[@]}" | sort -u); do
       filter=$(grep -l -x "program $program" "${references[@]}" | xargs sed -n 's/^test //p' | sort -u | paste -sd:)
       echo "$program --gtest_filter=$filter"
-    done | xargs -P "$jobs" -L 1 sh -c 'cd "$0/build/tests" && QUORBLES_RENEW_REFERENCES=1 "./$2" "$3" > "$1/$2.log" 2>&1 ||
-      { echo "$2 failed:"; grep -E "Failure|FAILED" "$1/$2.log" | head -20; exit 1; }' "$root" "$logs" ||
+    done | xargs -P "$jobs" -L 1 sh -c 'cd "$0/build/tests" && QUORBLES_RENEW_REFERENCES=1 "./$2" "$3" > "$1/$2.log" 2>&1;
+      echo $? > "$1/$2.status"' "$root" "$logs"
+    failed=0
+    # What each reference's run did: renewed (with what moved), unchanged,
+    # or not renewed (its test failed).
+    grep -h -E '^(Renewed|Not renewed) ' "$logs"/*.log | sort || true
+    echo "$(cat "$logs"/*.log | grep -c '^Unchanged ' || true) of ${#references[@]} references unchanged."
+    for reference in "${references[@]}"; do
+      name=$(basename "$reference")
+      if ! grep -q -h -E "^(Renewed|Unchanged|Not renewed) $name[.:]" "$logs"/*.log; then
+        echo "$name: no run of its test renewed it (its program or test is missing, or the test made no run)." >&2
+        failed=1
+      fi
+    done
+    for status in "$logs"/*.status; do
+      program=$(basename "$status" .status)
+      [ "$(cat "$status")" = 0 ] && continue
       failed=1
-    cat "$logs"/*.log | grep '^Renewed ' || true
+      tests=$(sed -n 's/^\[  FAILED  \] \([^ ]*\.[^ ]*\) (.*/\1/p' "$logs/$program.log" | sort -u)
+      if [ -n "$tests" ]; then
+        echo "$program: failed tests, whose references were left as they were:" >&2
+        echo "$tests" | sed 's/^/  /' >&2
+        grep -A 6 -E ': Failure$' "$logs/$program.log" | head -40 | sed 's/^/    /' >&2
+      else
+        echo "$program ended with status $(cat "$status") before its tests ended; its log's end:" >&2
+        tail -20 "$logs/$program.log" | sed 's/^/    /' >&2
+      fi
+    done
     git -C "$root" status --short tests/references
     if [ "$failed" -ne 0 ]; then
-      echo "Some tests failed while renewing: do not commit the references they wrote." >&2
+      echo "The renewal failed: the references of the tests named above were not renewed." >&2
       exit 1
+    fi
+    if grep -q -h '^Renewed ' "$logs"/*.log; then
+      echo "Commit the renewed references with the mend that moved them, saying what moved (above) and why."
     fi
     ;;
   *)

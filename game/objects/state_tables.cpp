@@ -26,7 +26,7 @@
 #include "game/enemies/kind_a1_enemy.h"
 #include "game/enemies/shared_enemy_actions.h"
 #include "game/enemies/shared_enemy_steps.h"
-#include "game/undescribed_routines.h"
+#include "game/routines_not_held.h"
 #include "game/objects/object_routines.h"
 #include "game/stages/enemy_waves.h"
 #include "game/stage_objects/attached_obstacles.h"
@@ -879,8 +879,8 @@ const StateRoutine enemy_69_states_rows[] = {
     police_car_wait_timer,   // 3
     police_car_drive_off,   // 4
     police_car_leave,   // 5
-    own_state_not_named,   // 6
-    own_state_not_named,   // 7
+    state_routine_not_held,   // 6
+    state_routine_not_held,   // 7
     nullptr,   // 8
 };
 }  // namespace
@@ -950,8 +950,8 @@ const StateRoutine chain_head_states_rows[] = {
     chain_link_start,   // 2
     chain_link_stagger,   // 3
     chain_link_follow,   // 4
-    own_state_not_named,   // 5
-    own_state_not_named,   // 6
+    state_routine_not_held,   // 5
+    state_routine_not_held,   // 6
     count_down_to_free,   // 7
 };
 }  // namespace

@@ -16,25 +16,9 @@
 #include "runtime/host/host_options.h"
 #include "runtime/board/program_exit.h"
 #include "tests/arcade/arcade_run_support.h"
+#include "tests/kit/virtual_controller.h"
 
 namespace {
-
-int attach_controller(const char* name)
-{
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = name;
-    return SDL_JoystickAttachVirtualEx(&desc);
-}
-
-std::string slot_name(int slot)
-{
-    SDL_GameController* c = open_game_controllers[slot];
-    return c ? SDL_GameControllerName(c) : "(empty)";
-}
 
 // One host frame's events and inputs; the exit code when it quit, else -1.
 int frame()

@@ -104,29 +104,14 @@ inline std::string arcade_program_folder(const TempFolder& temp)
     return folder;
 }
 
-struct ArcadeRun {
-    int code;
-    std::string out;
-    std::string log;
-};
+using ArcadeRun = assets_support::ProgramRun;
 
 // Runs the copy with the arguments (quoted by the caller), from the test's
-// folder, with the given environment before it ("" none); the run is
-// checked against its kept reference when it has one.
+// folder, with the given environment before it ("" none).
 inline ArcadeRun run_arcade(const TempFolder& temp, const std::string& program_folder, const std::string& arguments,
                             const std::string& environment = "SDL_VIDEODRIVER=dummy")
 {
-    const std::string out = temp / "run.out";
-    const std::string log = temp / "run.log";
-    const std::string command = "cd " + shell_quoted(temp.path.string()) + " && env " + environment +
-                                " SDL_AUDIODRIVER=dummy " + shell_quoted(program_folder + "/quorbles-arcade") + " " +
-                                arguments + " > " + shell_quoted(out) + " 2> " + shell_quoted(log);
-    ArcadeRun run;
-    run.code = run_shell(command);
-    run.out = read_text(out);
-    run.log = read_text(log);
-    kept_references::check_program_run(temp.path, arguments);
-    return run;
+    return assets_support::run_in_test_folder(temp, program_folder + "/quorbles-arcade", arguments, environment);
 }
 
 inline bool write_text(const std::string& path, const std::string& text)

@@ -108,7 +108,6 @@ void expect_sights(const Bonus2Run& run, const std::vector<Sight>& sights)
 {
     ASSERT_EQ(run.ran.code, 0) << run.ran.log;
     EXPECT_EQ(run.ran.log.find("stopped"), std::string::npos) << run.ran.log;
-    EXPECT_EQ(run.ran.log.find("nothing describes"), std::string::npos) << run.ran.log;
     ASSERT_EQ(run.state.size(), sights.size()) << run.ran.log;
     for (size_t k = 0; k < sights.size(); ++k) {
         SCOPED_TRACE(std::string(sights[k].what) + ": " + run.state[k]);

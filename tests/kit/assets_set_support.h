@@ -141,24 +141,33 @@ inline std::string make_program_folder(const TempFolder& temp, bool with_font = 
     return folder;
 }
 
-// Runs program_folder/quorbles with the arguments (already quoted) and
-// SDL's dummy video (or the driver given), from the test's folder; the run
-// is checked against its kept reference when it has one.
-inline ProgramRun run_program(const TempFolder& temp, const std::string& program_folder, const std::string& arguments,
-                              const char* video_driver = "dummy")
+// Runs a program (its path) with the arguments (already quoted) from the
+// test's folder, with the environment given before it and SDL's dummy sound
+// driver; its output and log are kept in the folder. The run is checked
+// against its kept reference when it has one.
+inline ProgramRun run_in_test_folder(const TempFolder& temp, const std::string& program, const std::string& arguments,
+                                     const std::string& environment)
 {
     const std::string out = temp / "run.out";
     const std::string log = temp / "run.log";
-    const std::string command = "cd " + shell_quoted(temp.path.string()) +
-                                " && SDL_VIDEODRIVER=" + std::string(video_driver) + " SDL_AUDIODRIVER=dummy " +
-                                shell_quoted(program_folder + "/quorbles") + " " + arguments + " > " + shell_quoted(out) +
-                                " 2> " + shell_quoted(log);
+    const std::string command = "cd " + shell_quoted(temp.path.string()) + " && env " + environment +
+                                " SDL_AUDIODRIVER=dummy " + shell_quoted(program) + " " + arguments + " > " +
+                                shell_quoted(out) + " 2> " + shell_quoted(log);
     ProgramRun run;
     run.code = run_shell(command);
     run.out = read_text(out);
     run.log = read_text(log);
     kept_references::check_program_run(temp.path, arguments);
     return run;
+}
+
+// Runs program_folder/quorbles with the arguments (already quoted) and
+// SDL's dummy video (or the driver given), from the test's folder.
+inline ProgramRun run_program(const TempFolder& temp, const std::string& program_folder, const std::string& arguments,
+                              const char* video_driver = "dummy")
+{
+    return run_in_test_folder(temp, program_folder + "/quorbles", arguments,
+                              "SDL_VIDEODRIVER=" + std::string(video_driver));
 }
 
 using Bytes = std::vector<uint8_t>;

@@ -4,13 +4,20 @@
 // process (run_made_up_edition), so that no test needs a line of its own:
 // each run a test makes is counted, and the run whose place a reference of
 // that test names is compared with it. A difference fails the test naming
-// the run, the first kept frame that differs, the last that matched and the
-// kinds of line that differ. A test that ends without checking the run of
-// one of its references fails too.
+// the run, the kinds of line that differ and the step's frames that hold
+// the first difference. A test that ends without checking the run of one
+// of its references fails too.
 //
-// With QUORBLES_RENEW_REFERENCES=1 in the environment the run's lines are
-// written into its reference instead (bash tools/dev.sh renew-references;
-// never in the tests' command).
+// The tests' main (tests/test_main.cpp) installs the check in every test
+// program with install_kept_reference_check; a run made where it is not
+// installed fails.
+//
+// With QUORBLES_RENEW_REFERENCES=1 in the environment a run's lines are
+// kept to renew its reference instead: when the test ends having passed
+// every other check, the file is rewritten and what moved is printed
+// ("Renewed NAME: ..."); a test that failed leaves its file as it was ("Not
+// renewed NAME: ..."). Only `bash tools/dev.sh renew-references` sets it;
+// ctest's tests run with it unset.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -100,12 +107,36 @@ inline std::string test_name(const testing::TestInfo& info)
     return std::string(info.test_suite_name()) + "." + info.name();
 }
 
-// The runs the current test has made so far, and the references it has
-// checked them with (UncheckedRunCheck starts them afresh for each test).
+// A reference's renewal, written when its test ends having passed.
+struct Renewal {
+    const ReferenceFile* file;
+    std::string text;    // the renewed reference's text
+    std::string moves;   // what moved, in words
+};
+
+// The runs the current test has made so far, the references it has checked
+// them with and the renewals it made (KeptReferenceCheck starts them afresh
+// for each test).
 struct TestRuns {
     int made = 0;
     std::set<std::string> checked;
+    std::vector<Renewal> renewals;
 };
+
+// Whether the check is installed (install_kept_reference_check).
+inline bool& check_installed()
+{
+    static bool installed = false;
+    return installed;
+}
+
+// A run made where the check is not installed fails the test.
+inline bool check_is_installed()
+{
+    if (check_installed()) return true;
+    ADD_FAILURE() << kept_reference_check_missing;
+    return false;
+}
 
 inline TestRuns& test_runs()
 {
@@ -134,16 +165,38 @@ inline const char* const renewal_advice =
     "If the change is deliberate, renew the references with `bash tools/dev.sh renew-references` and say in its commit "
     "which mend changed them; a renewal is never the way to make a test pass (docs/kept_references.md).";
 
+// The renewal of a reference from its run, kept until the test ends.
 inline void renew(const ReferenceFile& file, const RunHashLines& run)
 {
     KeptReference renewed = file.reference;
-    renewed.lines = keep_lines(run, file.reference.lines.step);
+    renewed.lines = keep_lines(run, file.reference.filled ? file.reference.lines.step : kept_reference_step);
     renewed.filled = true;
-    const std::string text = kept_reference_text(renewed);
-    if (write_file_replacing(file.path.string().c_str(), text.data(), text.size()))
-        std::printf("Renewed %s.\n", file.path.string().c_str());
-    else
-        ADD_FAILURE() << file.path.string() << " cannot be written.";
+    const std::string moves = file.problem.empty() ? kept_reference_moves(file.reference, run)
+                                                   : "written anew (the file could not be read: " + file.problem + ")";
+    test_runs().renewals.push_back({&file, kept_reference_text(renewed), moves});
+}
+
+// The renewals of a test that ended: written when it passed, else left as
+// they were ("failed" or "was skipped": why not).
+inline void finish_renewals(const char* not_passed)
+{
+    for (const Renewal& renewal : test_runs().renewals) {
+        const std::string name = renewal.file->path.filename().string();
+        if (not_passed) {
+            std::printf("Not renewed %s: its test %s (its run: %s)\n", name.c_str(), not_passed, renewal.moves.c_str());
+            continue;
+        }
+        std::string now;
+        OutsideFileProblem problem = outside_file_ok;
+        if (read_text_file(renewal.file->path, kept_reference_file_max, &now, &problem) && now == renewal.text) {
+            std::printf("Unchanged %s.\n", name.c_str());
+        } else if (write_file_replacing(renewal.file->path.string().c_str(), renewal.text.data(), renewal.text.size())) {
+            std::printf("Renewed %s: %s\n", name.c_str(), renewal.moves.c_str());
+        } else {
+            ADD_FAILURE() << renewal.file->path.string() << " cannot be written.";
+        }
+    }
+    std::fflush(stdout);
 }
 
 // The check of the current test's run with its lines (or its renewal).
@@ -171,6 +224,7 @@ inline void check_run_at(const std::string& test, int place, const RunHashLines&
 
 inline void check_run(const RunHashLines& run)
 {
+    if (!check_is_installed()) return;
     std::string test;
     const int place = next_place(&test);
     if (place) check_run_at(test, place, run);
@@ -216,6 +270,7 @@ inline std::vector<std::string> shell_words(const std::string& arguments)
 // script and hash files are the ones the arguments name.
 inline void check_program_run(const fs::path& folder, const std::string& arguments)
 {
+    if (!check_is_installed()) return;
     std::string test;
     const int place = next_place(&test);
     if (!place || !kept_for(test, place)) return;
@@ -234,29 +289,36 @@ inline void check_program_run(const fs::path& folder, const std::string& argumen
                  {file_after("--script"), file_after("--hashes"), file_after("--video-hashes"), file_after("--sound-hashes")});
 }
 
-// A test that ends without checking a run of its own with each of its
-// references fails (unless it failed or was skipped already).
-class UncheckedRunCheck : public testing::EmptyTestEventListener {
+// Each test's runs counted afresh; a test that ends without checking a run
+// of its own with each of its references fails (unless it failed or was
+// skipped already); then its renewals, if any, are written or left.
+class KeptReferenceCheck : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override { test_runs() = TestRuns{}; }
     void OnTestEnd(const testing::TestInfo& info) override
     {
-        if (info.result()->Failed() || info.result()->Skipped()) return;
-        const std::string test = test_name(info);
         const TestRuns& runs = test_runs();
-        for (const ReferenceFile& file : reference_files()) {
-            const std::string name = file.path.filename().string();
-            if (file.reference.test == test && !runs.checked.count(name))
-                ADD_FAILURE() << "This test checked none of its runs (it made " << runs.made << ") with its kept reference "
-                              << name << ", which keeps its run " << file.reference.place << ".";
+        if (!info.result()->Failed() && !info.result()->Skipped()) {
+            const std::string test = test_name(info);
+            for (const ReferenceFile& file : reference_files()) {
+                const std::string name = file.path.filename().string();
+                if (file.reference.test == test && !runs.checked.count(name))
+                    ADD_FAILURE() << "This test checked none of its runs (it made " << runs.made
+                                  << ") with its kept reference " << name << ", which keeps its run "
+                                  << file.reference.place << ".";
+            }
         }
+        finish_renewals(info.result()->Failed() ? "failed" : info.result()->Skipped() ? "was skipped" : nullptr);
+        test_runs() = TestRuns{};
     }
 };
 
-// Installed in every test program that makes made-up runs.
-inline const bool check_installed = [] {
-    testing::UnitTest::GetInstance()->listeners().Append(new UncheckedRunCheck);
+// Installed by the tests' main before the tests run.
+inline void install_kept_reference_check()
+{
+    if (check_installed()) return;
+    testing::UnitTest::GetInstance()->listeners().Append(new KeptReferenceCheck);
     made_up_run_made = check_run;
-    return true;
-}();
+    check_installed() = true;
+}
 
 }  // namespace kept_references

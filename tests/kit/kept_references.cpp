@@ -1,5 +1,6 @@
 #include "tests/kit/kept_references.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,10 @@
 #include "runtime/board/fnv.h"
 
 void (*made_up_run_made)(const RunHashLines& run) = nullptr;
+
+const char* const kept_reference_check_missing =
+    "A made-up run was made with no kept-reference check installed: its reference would go unchecked. Every test "
+    "program starts from the tests' main (tests/test_main.cpp), which installs the check.";
 
 namespace {
 
@@ -101,19 +106,6 @@ std::string kinds_text(const std::vector<int>& kinds)
     return text;
 }
 
-// Every line of each kind of a run by its frame.
-using FrameValues = std::map<uint64_t, std::string>;
-
-FrameValues values_by_frame(const std::string& text)
-{
-    FrameValues values;
-    uint64_t frame = 0;
-    std::string value;
-    for (const std::string& line : lines_of(text))
-        if (split_hash_line(line, &frame, &value)) values.emplace(frame, value);
-    return values;
-}
-
 }  // namespace
 
 uint64_t kept_digest(const std::string& bytes)
@@ -132,17 +124,30 @@ KeptLines keep_lines(const RunHashLines& run, int step)
         file.written = !text.empty();
         if (!file.written) continue;
         file.digest = kept_digest(text);
-        // Line by line, only the kept frames' values taken out.
-        const std::vector<std::string> lines = lines_of(text);
-        file.lines = lines.size();
-        for (size_t at = 0; at < lines.size(); ++at) {
+        // Line by line: each kept frame's value taken out, with the digest
+        // of the bytes from the line after the kind's previous kept line
+        // through this one's line end.
+        size_t from = 0, lines_from = 0;
+        while (from < text.size()) {
+            size_t end = text.find('\n', from);
+            const size_t next = end == std::string::npos ? text.size() : end + 1;
+            if (end == std::string::npos) end = text.size();
+            ++file.lines;
             uint64_t frame = 0;
             std::string value;
-            if (!split_hash_line(lines[at], &frame, &value)) continue;
-            if (frame % uint64_t(kept.step) != 0 && at + 1 != lines.size()) continue;
-            auto [entry, fresh] = kept.frames.try_emplace(frame);
-            if (fresh) entry->second.fill("-");
-            entry->second[size_t(kind)] = value;
+            const bool last = next == text.size();
+            if (split_hash_line(text.substr(from, end - from), &frame, &value) &&
+                (frame % uint64_t(kept.step) == 0 || last)) {
+                KeptFrame& entry = kept.frames[frame];
+                // A frame that comes again keeps its first line; the lines
+                // after it go with the next kept line.
+                if (entry.lines[size_t(kind)] == "-") {
+                    entry.values[size_t(kind)] = value;
+                    entry.lines[size_t(kind)] = hex16(fnv64_add(fnv64_basis, text.data() + lines_from, next - lines_from));
+                    lines_from = next;
+                }
+            }
+            from = next;
         }
     }
     return kept;
@@ -166,12 +171,51 @@ std::string kept_reference_text(const KeptReference& reference)
         text += std::string(kind_names[kind]) + " " +
                 (file.written ? std::to_string(file.lines) + " " + hex16(file.digest) : std::string("- -")) + "\n";
     }
-    text += "# frame, board, picture, sound (stream and sound RAM); every " + std::to_string(lines.step) +
-            "th frame and the last\nkept\n";
-    for (const auto& [frame, values] : lines.frames)
-        text += std::to_string(frame) + " " + values[0] + " " + values[1] + " " + values[2] + "\n";
+    text += "# every " + std::to_string(lines.step) +
+            "th frame and the last: the frame; its board, picture and sound (stream and\n"
+            "# sound RAM) values; the digests of the board, picture and sound lines since the\n"
+            "# kept frame before, this frame's included\n"
+            "kept\n";
+    for (const auto& [frame, kept] : lines.frames) {
+        text += std::to_string(frame);
+        for (const std::string& value : kept.values) text += " " + value;
+        for (const std::string& digest : kept.lines) text += " " + digest;
+        text += "\n";
+    }
     return text;
 }
+
+namespace {
+
+// A kept line's words after its frame: the three kinds' values (sound's two
+// words, or "-") and the three kinds' digests of their lines since the kept
+// frame before ("-" where the value is).
+bool read_kept_frame(const std::vector<std::string>& words, KeptFrame* kept, std::string* problem)
+{
+    const size_t sound_words = words.size() > 3 && words[3] == "-" ? 1 : 2;
+    if (words.size() != 3 + sound_words + hash_kinds) {
+        *problem = "should hold the frame, its board, picture and sound values (the sound's stream and sound RAM, or "
+                   "\"-\") and the digests of its board, picture and sound lines since the kept frame before";
+        return false;
+    }
+    kept->values = {words[1], words[2], sound_words == 1 ? words[3] : words[3] + " " + words[4]};
+    for (int kind = 0; kind < hash_kinds; ++kind) {
+        const std::string& value = kept->values[size_t(kind)];
+        const std::string& digest = words[3 + sound_words + size_t(kind)];
+        if (!is_kept_value(value, kind)) {
+            *problem = std::string("has no readable ") + kind_names[kind] + " value";
+            return false;
+        }
+        if ((digest == "-") != (value == "-") || (digest != "-" && !is_hex16(digest))) {
+            *problem = std::string("has no readable digest of its ") + kind_names[kind] + " lines (\"-\" where the value is)";
+            return false;
+        }
+        kept->lines[size_t(kind)] = digest;
+    }
+    return true;
+}
+
+}  // namespace
 
 bool read_kept_reference(const std::string& text, KeptReference* reference, std::string* problem)
 {
@@ -190,18 +234,15 @@ bool read_kept_reference(const std::string& text, KeptReference* reference, std:
         const std::vector<std::string> words = words_of(line);
         if (words.empty()) continue;
         if (next == header_lines) {
-            // A kept frame: its number and the three kinds' values.
             uint64_t frame = 0;
-            if (words.size() < 4 || !read_number(words[0], UINT64_MAX / 2, &frame))
-                return fail(at, "is not a kept frame (its number, then board, picture and sound values)");
-            std::array<std::string, hash_kinds> values = {words[1], words[2], words[3]};
-            for (size_t w = 4; w < words.size(); ++w) values[2] += " " + words[w];
-            for (int kind = 0; kind < hash_kinds; ++kind)
-                if (!is_kept_value(values[size_t(kind)], kind))
-                    return fail(at, std::string("has no readable ") + kind_names[kind] + " value");
+            if (!read_number(words[0], UINT64_MAX / 2, &frame))
+                return fail(at, "is not a kept frame (its number, then its values and the digests of its lines)");
+            KeptFrame kept;
+            std::string what;
+            if (!read_kept_frame(words, &kept, &what)) return fail(at, what);
             if (!reference->lines.frames.empty() && frame <= reference->lines.frames.rbegin()->first)
                 return fail(at, "does not follow the frame before it");
-            reference->lines.frames.emplace(frame, values);
+            reference->lines.frames.emplace(frame, kept);
             continue;
         }
         if (words[0] != header[next]) return fail(at, std::string("should start with \"") + header[next] + "\"");
@@ -250,78 +291,132 @@ bool read_kept_reference(const std::string& text, KeptReference* reference, std:
     return true;
 }
 
-std::string kept_reference_difference(const KeptReference& reference, const RunHashLines& run)
+KeptComparison compare_kept_reference(const KeptReference& reference, const RunHashLines& run)
 {
-    if (!reference.filled) return "The reference holds no lines yet.";
+    KeptComparison c;
     const KeptLines& kept = reference.lines;
     const KeptLines got = keep_lines(run, kept.step);
-
-    std::vector<int> differing;
-    std::string counts;
+    c.script_differs = got.script_digest != kept.script_digest;
+    c.last_kept = kept.frames.empty() ? 0 : kept.frames.rbegin()->first;
     for (int kind = 0; kind < hash_kinds; ++kind) {
         const HashFileSummary& mine = kept.files[kind];
         const HashFileSummary& theirs = got.files[kind];
-        if (mine.written == theirs.written && mine.lines == theirs.lines && mine.digest == theirs.digest) continue;
-        differing.push_back(kind);
+        if (mine == theirs) continue;
+        c.kinds.push_back(kind);
         const std::string name = kind_names[kind];
         if (!theirs.written)
-            counts += " The run writes no " + name + " lines, the reference has " + std::to_string(mine.lines) + ".";
+            c.counts += " The run writes no " + name + " lines, the reference has " + std::to_string(mine.lines) + ".";
         else if (!mine.written)
-            counts += " The run writes " + name + " lines, the reference has none.";
+            c.counts += " The run writes " + name + " lines, the reference has none.";
         else if (mine.lines != theirs.lines)
-            counts += " The run has " + std::to_string(theirs.lines) + " " + name + " lines, the reference " +
-                      std::to_string(mine.lines) + ".";
+            c.counts += " The run has " + std::to_string(theirs.lines) + " " + name + " lines, the reference " +
+                        std::to_string(mine.lines) + ".";
     }
-    if (differing.empty()) {
-        // The whole files are the reference's: its kept frames must be the
-        // run's too, or the reference was changed since it was made.
-        if (got.frames == kept.frames) return "";
-        return "The run's whole files match the kept reference's digests, but its kept frames do not: the reference "
-               "was changed by hand since it was made.";
-    }
-
-    // The kept frames in order, each kind's value in the run looked up by
-    // its frame.
-    FrameValues run_values[hash_kinds];
-    for (int kind = 0; kind < hash_kinds; ++kind) run_values[kind] = values_by_frame(run.of(kind));
-    bool any_matched = false, found = false;
-    uint64_t last_matched = 0, first_differing = 0;
-    std::vector<int> differing_there;
-    for (const auto& [frame, values] : kept.frames) {
+    // The kept frames of both in order, up to the first whose line differs.
+    static const KeptFrame none;
+    auto mine = kept.frames.begin(), theirs = got.frames.begin();
+    while (mine != kept.frames.end() || theirs != got.frames.end()) {
+        const bool have_mine = mine != kept.frames.end(), have_theirs = theirs != got.frames.end();
+        const uint64_t frame = !have_theirs ? mine->first
+                               : !have_mine ? theirs->first
+                                            : std::min(mine->first, theirs->first);
+        const bool kept_by_reference = have_mine && mine->first == frame;
+        const bool kept_by_run = have_theirs && theirs->first == frame;
+        const KeptFrame& a = kept_by_reference ? mine->second : none;
+        const KeptFrame& b = kept_by_run ? theirs->second : none;
         for (int kind = 0; kind < hash_kinds; ++kind) {
-            const auto at = run_values[kind].find(frame);
-            const std::string theirs = at == run_values[kind].end() ? "-" : at->second;
-            if (theirs != values[size_t(kind)]) differing_there.push_back(kind);
+            const bool values_differ = a.values[size_t(kind)] != b.values[size_t(kind)];
+            if (values_differ || a.lines[size_t(kind)] != b.lines[size_t(kind)]) c.kinds_there.push_back(kind);
+            c.own_values_differ = c.own_values_differ || values_differ;
         }
-        if (!differing_there.empty()) {
-            found = true;
-            first_differing = frame;
+        if (!c.kinds_there.empty() || kept_by_reference != kept_by_run) {
+            c.found = true;
+            c.first = frame;
+            c.kept_by_reference = kept_by_reference;
+            c.kept_by_run = kept_by_run;
             break;
         }
-        any_matched = true;
-        last_matched = frame;
+        c.before = frame;
+        if (kept_by_reference) ++mine;
+        if (kept_by_run) ++theirs;
     }
+    return c;
+}
 
-    std::string text = "The " + kinds_text(differing) + " lines differ from the kept reference.";
-    if (found) {
-        text += " The first kept frame that differs is " + std::to_string(first_differing) + " (its " +
-                kinds_text(differing_there) + (differing_there.size() > 1 ? " lines" : " line") + "); ";
-        if (any_matched)
-            text += "the last kept frame that matched is " + std::to_string(last_matched) + ", so the change lies in frames " +
-                    std::to_string(last_matched + 1) + " to " + std::to_string(first_differing) + ".";
-        else
-            text += "no kept frame before it matched, so the change lies at or before frame " +
-                    std::to_string(first_differing) + ".";
-    } else {
-        const uint64_t last = kept.frames.empty() ? 0 : kept.frames.rbegin()->first;
-        text += " Every kept frame matches (every " + std::to_string(kept.step) + "th frame and the last, " +
-                std::to_string(last) +
-                "), so the difference lies between kept frames, or after the reference's last frame where the run "
-                "goes on.";
-    }
-    text += counts;
-    if (got.script_digest != kept.script_digest)
-        text += " The run's input script is not the one the reference was made from (its digest " + hex16(got.script_digest) +
-                ", the reference's " + hex16(kept.script_digest) + "): a test whose script changed renews its reference.";
+namespace {
+
+// Where the first difference lies, in words: the kept line and the frames
+// it covers.
+std::string first_difference_text(const KeptComparison& c)
+{
+    const std::string frame = std::to_string(c.first);
+    std::string text = " The first kept line that differs is frame " + frame + "'s: ";
+    if (!c.kept_by_reference)
+        text += "the run keeps one there, the reference does not.";
+    else if (!c.kept_by_run)
+        text += "the reference keeps one there, the run does not.";
+    else if (c.own_values_differ)
+        text += "its own " + kinds_text(c.kinds_there) + (c.kinds_there.size() > 1 ? " lines differ." : " line differs.");
+    else
+        text += "the " + kinds_text(c.kinds_there) + " lines since the kept frame before it differ, while frame " + frame +
+                "'s own line matches.";
+    if (c.before)
+        text += " The kept frame before it, " + std::to_string(c.before) + ", matched, so the first difference lies in frames " +
+                std::to_string(c.before + 1) + " to " + frame + ".";
+    else
+        text += " No kept frame comes before it, so the first difference lies at or before frame " + frame + ".";
     return text;
+}
+
+}  // namespace
+
+std::string kept_reference_difference(const KeptReference& reference, const RunHashLines& run)
+{
+    if (!reference.filled) return "The reference holds no lines yet.";
+    const KeptComparison c = compare_kept_reference(reference, run);
+    if (c.kinds.empty()) {
+        // The whole files are the reference's: so must its kept lines be,
+        // or the reference was changed since it was made.
+        if (!c.found) return "";
+        const std::string frame = std::to_string(c.first);
+        return "The run's whole files match the kept reference's digests, but " +
+               std::string(!c.kept_by_reference ? "the reference has no kept line of frame " + frame + ", which the run keeps"
+                           : !c.kept_by_run     ? "the reference keeps a line of frame " + frame + ", which the run does not"
+                                                : "the reference's kept line of frame " + frame + " differs from the run's") +
+               ": the reference was changed by hand since it was made.";
+    }
+    std::string text = "The " + kinds_text(c.kinds) + " lines differ from the kept reference.";
+    if (c.found)
+        text += first_difference_text(c);
+    else
+        text += " Every kept line matches, with the lines before each, up to the reference's last kept frame, " +
+                std::to_string(c.last_kept) +
+                ": the difference lies in lines that no kept line covers (lines that are no hash lines), or the "
+                "reference's line counts or whole-file digests were changed by hand.";
+    text += c.counts;
+    if (c.script_differs)
+        text += " The run's input script is not the one the reference was made from (its digest " +
+                hex16(kept_digest(run.script)) + ", the reference's " +
+                hex16(reference.lines.script_digest) + "): a test whose script changed renews its reference.";
+    return text;
+}
+
+std::string kept_reference_moves(const KeptReference& old, const RunHashLines& run)
+{
+    if (!old.filled) return "a new reference, filled in";
+    const KeptComparison c = compare_kept_reference(old, run);
+    std::string text;
+    if (!c.kinds.empty()) {
+        text = "its " + kinds_text(c.kinds) + " lines moved";
+        if (c.found)
+            text += ", the first at kept frame " + std::to_string(c.first) +
+                    (c.before ? " (frames " + std::to_string(c.before + 1) + " to " + std::to_string(c.first) + ")"
+                              : " (at or before it)");
+    } else if (c.found) {
+        text = "its kept line of frame " + std::to_string(c.first) + " had been changed by hand; the run's lines are the same";
+    } else {
+        text = "no line moved";
+    }
+    if (c.script_differs) text += "; its script changed";
+    return text + "." + c.counts;
 }

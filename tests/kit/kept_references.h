@@ -17,8 +17,15 @@
 //   picture <lines> <digest>               of the whole file ("- -" when the
 //   sound <lines> <digest>                 run writes none)
 //   kept                                 then one line a kept frame:
-//   64 <board> <picture> <stream> <ram>    its values, "-" for a kind not
-//   ...                                    written; the run's last frame too
+//   64 <board> <picture> <stream> <ram> <board lines> <picture lines> <sound lines>
+//   ...
+//
+// A kept line holds the frame's own values ("-" for a kind not written)
+// and, for each kind, the digest of that kind's lines since its previous
+// kept line, this one included: the file's bytes from the line after the
+// previous kept frame's through this frame's. Together the digests cover
+// every line, so a difference anywhere is placed within the step's frames
+// that end at its kept line. The run's last frame is kept too.
 //
 // A file that holds no more than its first four lines (run, program, test,
 // place) is a new reference, which the renewal fills in. These are the one
@@ -31,6 +38,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 enum HashKind : int { hash_board = 0, hash_picture = 1, hash_sound = 2, hash_kinds = 3 };
 
@@ -52,16 +60,27 @@ struct HashFileSummary {
     bool written = false;
     uint64_t lines = 0;
     uint64_t digest = 0;
+
+    bool operator==(const HashFileSummary&) const = default;
 };
 
-// A run's summary at a step: the digests, and the values of every kept
-// frame (the multiples of the step and each kind's last frame), one string
-// a kind ("-" when not written or absent at that frame).
+// A kept frame: each kind's own value at the frame and the digest (16 hex
+// digits) of its lines since its previous kept line; "-" for both when the
+// kind keeps no line at this frame.
+struct KeptFrame {
+    std::array<std::string, hash_kinds> values = {"-", "-", "-"};
+    std::array<std::string, hash_kinds> lines = {"-", "-", "-"};
+
+    bool operator==(const KeptFrame&) const = default;
+};
+
+// A run's summary at a step: the digests, and every kept frame (the
+// multiples of the step and each kind's last frame).
 struct KeptLines {
     uint64_t script_digest = 0;
     int step = kept_reference_step;
     HashFileSummary files[hash_kinds];
-    std::map<uint64_t, std::array<std::string, hash_kinds>> frames;
+    std::map<uint64_t, KeptFrame> frames;
 };
 
 struct KeptReference {
@@ -88,14 +107,45 @@ std::string kept_reference_text(const KeptReference& reference);
 // sentence naming the line) when it is not one.
 bool read_kept_reference(const std::string& text, KeptReference* reference, std::string* problem);
 
+// How a run's lines stand against a reference's (filled in).
+struct KeptComparison {
+    std::vector<int> kinds;         // the kinds whose whole file differs
+    std::string counts;             // the line counts that differ, in words ("" none)
+    bool script_differs = false;
+    // The first kept frame whose line differs (the frame's own values, its
+    // lines since the kept frame before, or a line that one side keeps and
+    // the other does not); the kept frame before it, which matched (0: none).
+    bool found = false;
+    uint64_t first = 0, before = 0;
+    std::vector<int> kinds_there;   // the kinds whose line differs there
+    bool own_values_differ = false; // the frame's own values differ, not only the lines before it
+    bool kept_by_reference = true, kept_by_run = true;   // which sides keep a line of that frame
+    uint64_t last_kept = 0;         // the reference's last kept frame
+};
+
+KeptComparison compare_kept_reference(const KeptReference& reference, const RunHashLines& run);
+
 // "" when the run's lines are the reference's; otherwise the difference in
-// words: the kinds of line that differ, the first kept frame that differs
-// and the last kept frame before it that matched (the change lies between),
-// or, when every kept frame matches, that the difference lies between kept
-// frames; the line counts when they differ, and a note when the run's script
-// is not the one the reference was made from.
+// words: the kinds of line that differ, the first kept frame whose line
+// differs and so the step's frames that hold the first difference (from
+// the kept frame before it, which matched), the line counts when they
+// differ, and a note when the run's script is not the one the reference
+// was made from. A reference whose whole-file digests match the run while
+// a kept line does not was changed by hand: the message names that line's
+// frame.
 std::string kept_reference_difference(const KeptReference& reference, const RunHashLines& run);
 
-// Called by run_made_up_edition with the lines of each run it makes (null:
-// nothing is called); the tests' kept-reference check puts itself here.
+// What moved from an old reference to the run that renews it, in words for
+// the renewal's report: the kinds of line that moved and the first kept
+// frame that moved; "nothing moved" when the lines are the same.
+std::string kept_reference_moves(const KeptReference& old, const RunHashLines& run);
+
+// Called by run_made_up_edition with the lines of each run it makes; the
+// kept-reference check puts itself here when the test program starts
+// (tests/kit/kept_reference_check.h, installed by the tests' main). A run
+// made while it is null stops the test program: its reference would go
+// unchecked.
 extern void (*made_up_run_made)(const RunHashLines& run);
+
+// The message of a run made with no kept-reference check installed.
+extern const char* const kept_reference_check_missing;

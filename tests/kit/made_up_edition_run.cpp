@@ -1,6 +1,7 @@
 #include "tests/kit/made_up_edition_run.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -50,6 +51,12 @@ MadeUpEditionRun run_made_up_edition(uint64_t last_frame, const std::string& scr
 MadeUpEditionRun run_made_up_edition(const EditionRunOptions& options, uint64_t last_frame, const std::string& script,
                                      const std::function<void()>& before_host_frame)
 {
+    // A run whose lines no check would see stops the test program: its
+    // kept reference would pass unchecked.
+    if (!made_up_run_made) {
+        std::fprintf(stderr, "%s\n", kept_reference_check_missing);
+        std::abort();
+    }
     // The pack in a folder of its own, gone with the process.
     static const struct PackFolder {
         std::filesystem::path folder = make_test_folder("made_up_edition_run_");

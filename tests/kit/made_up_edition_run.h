@@ -4,7 +4,8 @@
 // the core's host services (no window, events or sound device), unpaced,
 // the three hash files kept. A test steers it each frame before the host's
 // work, as the menus would, and reads the edition's and the game's state.
-// Each run's lines go to made_up_run_made (the kept references' check).
+// Each run's lines go to made_up_run_made (the kept references' check); a
+// run made while no check is installed there stops the test program.
 #pragma once
 
 #include <cstdint>

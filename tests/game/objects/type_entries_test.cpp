@@ -79,17 +79,11 @@ void expect_selections(std::initializer_list<Selection> cases)
     for (const Selection& c : cases) EXPECT_EQ(selected(*c.table, c.value), c.expected) << c.what;
 }
 
+// Users of the lists outside the table of EachSharedListHoldsItsRowsAtItsOwnPositions
+// below, which checks each of its lists' rows through every user.
 TEST_F(TypeEntries, UsersOfASharedListSelectFromTheirOwnPositions)
 {
     expect_selections({
-        {&action_09_steps, 0x81, fat_goon_strike, "action 0x09 step 0x81: position 1"},
-        {&action_0a_steps, 0x7B, fat_goon_strike, "action 0x0A step 0x7B: position 6 - 5"},
-        {&action_10_steps, 0x00, park_enemy_attack_pose, "action 0x10 step 0: entry 7"},
-        {&action_36_steps, 0x02, park_enemy_attack_pose, "action 0x36 step 2: entry 5 + 2"},
-        {&action_1d_steps, 0x7B, kind_91_pace_start, "action 0x1D step 0x7B: entry 0"},
-        {&enemy_11_states, 0x6A, kind_91_pace_start, "type 0x11 state 0x6A: entry 0"},
-        {&action_1a_steps, 0x0E, kind_91_flicker, "action 0x1A step 0x0E: entry 29"},
-        {&action_21_steps, 0x77, kind_91_pace_start, "action 0x21 step 0x77: entry 0"},
         {&enemy_07_states, 0x76, park_enemy_flip_turn, "type 0x07 state 0x76: position -4"},
         {&list_1_3b_states, 0x0B, engine_floor_move, "list-1 type 0x3B state 0x0B: the engine's state 5 again"},
         {&list_1_28_states, 0x8F, attached_obstacle_slide, "list-1 type 0x28 state 0x8F: position 15"},
@@ -98,7 +92,6 @@ TEST_F(TypeEntries, UsersOfASharedListSelectFromTheirOwnPositions)
         {&list_1_21_states, 0x6F, obstacle_sub_steps_fe, "list-1 type 0x21 state 0x6F: position -6"},
         {&list_1_30_states, 0x7C, food_start, "list-1 type 0x30 state 0x7C: position 0"},
         {&child_12_states, 0x0A, girl_with_food_walk_on, "child type 0x12 state 0x0A: position 10"},
-        {&action_39_steps, 0x6C, robot_jolt_long, "action 0x39 step 0x6C: R 20 - 20"},
         {&action_32_steps, 0x85, end_state_when_animation_ended, "action 0x32 step 0x85: position 14"},
         {&enemy_65_states, 0x03, enemy_65_speed_up, "type 0x65 state 3"},
         {&enemy_75_states, 0xFF, run_knight, "the fallen knight's state 0xFF"},
@@ -111,8 +104,6 @@ TEST_F(TypeEntries, EmptyStatesAndValuesOutsideATableSelectNothing)
     EXPECT_EQ(selected(enemy_30_states, 0x01), nullptr);
     EXPECT_EQ(selected(enemy_30_states, 0x06), nullptr);   // past the engine states
     EXPECT_EQ(selected(list_1_3b_states, 0x01), nullptr);
-    EXPECT_EQ(selected(action_09_steps, 0x0B), nullptr);   // past position 10
-    EXPECT_EQ(selected(action_09_steps, 0x77), nullptr);   // before position -8
     EXPECT_EQ(selected(list_1_02_states, 0xFE), nullptr);
     EXPECT_EQ(selected(child_0d_states, 0xFF), nullptr);   // no held states of its own
 }
@@ -392,7 +383,7 @@ TEST_F(TypeEntries, TheSecondDispatchSelectsByItsOwnByte)
     EXPECT_EQ(field_byte(thing, object::shadow), 0x40);
 }
 
-TEST_F(TypeEntries, StatesWithNoDescribedRoutineStopNamingTheRoutineAndTheObject)
+TEST_F(TypeEntries, RoutinesWhoseCodeIsNotHeldStopNamingTheRoutineAndTheObject)
 {
     // Exit 3 with the program's stop line; the object's address is the
     // value, the frame the board's (0 on a fresh bench).
@@ -404,14 +395,14 @@ TEST_F(TypeEntries, StatesWithNoDescribedRoutineStopNamingTheRoutineAndTheObject
         const char* line;
     } cases[] = {
         {list_1_39_entry, list_1_slot(1), 0x39, 0xFF,
-         "Varkon stopped: the program called start_stage_7_scene_in_place, which the game's tables name but nothing "
-         "describes, for the object at 0052E0 (frame 0)\n"},
+         "Varkon stopped: the program called start_stage_7_scene_in_place, a routine of its tables whose code this "
+         "translation does not hold, for the object at 0052E0 (frame 0)\n"},
         {enemy_69_entry, enemy_slot(3), 0x69, 0x06,
-         "Varkon stopped: the program called the state routine of enemy type 0x69 state 0x06, which the game's tables "
-         "name but nothing describes, for the object at 0050A0 (frame 0)\n"},
+         "Varkon stopped: the program called the state routine of enemy type 0x69 state 0x06, a routine of its tables "
+         "whose code this translation does not hold, for the object at 0050A0 (frame 0)\n"},
         {chain_head_entry, child_slot(3), 0x7F, 0x85,
-         "Varkon stopped: the program called the state routine of child type 0x7F state 0x85, which the game's tables "
-         "name but nothing describes, for the object at 004E60 (frame 0)\n"},
+         "Varkon stopped: the program called the state routine of child type 0x7F state 0x85, a routine of its tables "
+         "whose code this translation does not hold, for the object at 004E60 (frame 0)\n"},
     };
     for (const auto& c : cases) {
         uint16_t object = place_object(c.slot, {{object::flags, 0x80}, {object::type, c.type}, {object::state, c.state},

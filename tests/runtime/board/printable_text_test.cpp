@@ -59,7 +59,9 @@ TEST(PrintableText, ATextThatDoesNotFitIsCutBeforeAWholeByte)
     char untouched = '#';
     write_printable_text("ab", &untouched, 0);
     EXPECT_EQ(untouched, '#');
-    // The buffer of its own holds 511 characters.
+    // The text's own buffer (512 bytes) holds up to 511 characters and its
+    // end; a byte shown as "\x01" takes four, and the cut comes before a
+    // byte that does not fit whole: 127 of them, 508 characters.
     const std::string long_text(200, '\x01');
     EXPECT_EQ(std::string(printable_text(long_text).text).size(), 508u);
 }

@@ -519,25 +519,9 @@ TEST(HostEvents, KeysOfTheMenuFullScreenPixelsAndQuit)
 
 // Controllers plugged in and out, with SDL's virtual game controllers.
 #include "runtime/host/host_options.h"
+#include "tests/kit/virtual_controller.h"
 
 namespace {
-
-int attach_controller(const char* name)
-{
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = name;
-    return SDL_JoystickAttachVirtualEx(&desc);
-}
-
-std::string slot_name(int slot)
-{
-    SDL_GameController* c = open_game_controllers[slot];
-    return c ? SDL_GameControllerName(c) : "(empty)";
-}
 
 SDL_JoystickID slot_instance(int slot)
 {

@@ -1,4 +1,4 @@
-#include "game/undescribed_routines.h"
+#include "game/routines_not_held.h"
 
 #include <cstdio>
 
@@ -8,13 +8,16 @@
 
 namespace {
 
-// Stops the run (exit 3): "Varkon stopped: the program called ROUTINE, which
-// the game's tables name but nothing describes, for the object at OBJECT".
-[[noreturn]] void stop_undescribed(const char* routine, uint16_t object)
+// Stops the run (exit 3): "Varkon stopped: the program called ROUTINE, a
+// routine of its tables whose code this translation does not hold, for the
+// object at OBJECT".
+[[noreturn]] void stop_routine_not_held(const char* routine, uint16_t object)
 {
-    char text[192];
+    char text[224];
     std::snprintf(text, sizeof text,
-                  "the program called %s, which the game's tables name but nothing describes, for the object at", routine);
+                  "the program called %s, a routine of its tables whose code this translation does not hold, for the "
+                  "object at",
+                  routine);
     stop_program(text, object);
 }
 
@@ -22,10 +25,10 @@ namespace {
 
 void start_stage_7_scene_in_place(uint16_t object)
 {
-    stop_undescribed("start_stage_7_scene_in_place", object);
+    stop_routine_not_held("start_stage_7_scene_in_place", object);
 }
 
-void own_state_not_named(uint16_t object)
+void state_routine_not_held(uint16_t object)
 {
     static const char* const lists[] = {"player", "child", "enemy", "object list 1", "stage event"};
     int list = object < object_slots::child_objects    ? 0
@@ -36,5 +39,5 @@ void own_state_not_named(uint16_t object)
     char name[96];
     std::snprintf(name, sizeof name, "the state routine of %s type 0x%02X state 0x%02X", lists[list],
                   field_byte(object, object::type), field_byte(object, object::state));
-    stop_undescribed(name, object);
+    stop_routine_not_held(name, object);
 }
