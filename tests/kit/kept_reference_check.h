@@ -187,8 +187,8 @@ inline void finish_renewals(const char* not_passed)
             continue;
         }
         std::string now;
-        OutsideFileProblem problem = outside_file_ok;
-        if (read_text_file(renewal.file->path, kept_reference_file_max, &now, &problem) && now == renewal.text) {
+        FileFailure failure;
+        if (read_text_file(renewal.file->path, kept_reference_file_max, &now, &failure) && now == renewal.text) {
             std::printf("Unchanged %s.\n", name.c_str());
         } else if (write_file_replacing(renewal.file->path.string().c_str(), renewal.text.data(), renewal.text.size())) {
             std::printf("Renewed %s: %s\n", name.c_str(), renewal.moves.c_str());
