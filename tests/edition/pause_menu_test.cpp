@@ -322,6 +322,40 @@ TEST_F(PauseLoop, TheLaterActionsAreTakenUntilOneClosesTheMenu)
     EXPECT_EQ(actions.next, actions.count - 1);
 }
 
+// Once the actions are spent, the menu of a --fast scripted run closes as
+// CONTINUE does (nobody is at it, and nothing paces its loop), with one log
+// line; a paced run, or a --fast one that a player plays, waits for its
+// player (here the start press of the 200th read). The cursor stands on
+// LOAD STATE: nothing is loaded either way.
+TEST_F(PauseLoop, SpentActionsCloseTheMenuOnlyInAFastScriptedRun)
+{
+    struct Case {
+        const char* name;
+        uint8_t fast, scripted;
+        size_t reads;      // the opening read, one a pass, the closing read
+        const char* log;
+    };
+    const Case cases[] = {
+        {"--fast, scripted", 1, 1, 5, "Pause menu at frame 500: no action is left; it closes as CONTINUE does\n"},
+        {"--fast, played", 1, 0, 202, ""},
+        {"paced, scripted", 0, 1, 202, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_options.fast_mode = c.fast;
+        host_options.scripted_run = c.scripted;
+        host_services.pace_frame = [] {};
+        reads_made = 0;
+        testing::internal::CaptureStderr();
+        pause_with_actions("500 down\n500 down\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log);
+        EXPECT_EQ(reads_made, c.reads);
+        EXPECT_EQ(loads_made, 0);
+        EXPECT_EQ(edition.leave_requested, 0);
+        EXPECT_EQ(host_picture.pixels[0], 0x336699u);
+    }
+}
+
 // After a LAN game's restart the paused frame is the printed one (board
 // frame 500 after 1000 frames before the restart): its actions are taken
 // and its dumps named by it, counted from 1.
