@@ -18,20 +18,6 @@ int run_quorbles(int argc, char** argv);
 // with exit code 1.
 [[noreturn]] void quorbles_fatal_error(const char* message);
 
-// True under SDL's dummy or offscreen video driver (the one in use once
-// video is up, else the one SDL_VIDEODRIVER names).
-bool headless_video_driver();
-
-// The built-in controller mappings: SDL's own database serves this
-// platform, and the project keeps no mappings of its own, so the text is
-// empty.
-extern const char* const builtin_controller_mappings;
-
-// The mapping text handed to SDL: the built-in text, the environment's
-// SDL_GAMECONTROLLERCONFIG and the usable lines of gamecontrollerdb.txt in
-// the program's folder, with their log lines.
-std::string controller_mapping_text(const char* program_folder);
-
 // Steps 25-26 of the start-up, once the board has started: the translated
 // program is entered; whenever it is left for a restart (a LAN game
 // starts) the board is started again (service switch off, first frame

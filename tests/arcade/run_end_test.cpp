@@ -123,6 +123,9 @@ struct EndedRun {
 };
 
 struct RunEnd : MadeUpRunTest {
+    // Variables the runs' environment gets besides SDL's drivers
+    // ("NAME=VALUE ", each ended by a space).
+    std::string environment;
     // With `to_log` false the command leaves the standard output and error
     // where the start puts them.
     std::string command(bool edition_program, const std::string& script, const std::string& arguments,
@@ -132,7 +135,7 @@ struct RunEnd : MadeUpRunTest {
         fs::create_directories(temp / "dumps");
         const std::string program = edition_program ? edition + "/quorbles" : arcade + "/quorbles-arcade";
         return "cd " + shell_quoted(temp.path.string()) +
-               " && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + shell_quoted(program) +
+               " && exec env " + environment + "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + shell_quoted(program) +
                " --assets " + shell_quoted(made_up_pack()) +
                " --script run.txt --hashes h.txt --video-hashes v.txt --sound-hashes s.txt --video-dir dumps " +
                arguments + (to_log ? " > run.out 2> run.log" : "");
@@ -334,9 +337,11 @@ bool sdl_has_started(const std::string& log)
 // signal itself (nothing logged, no hash line written); from then on,
 // with exit code 0 after its log line, the hash files whole up to the
 // frame it names (0 before the first frame). Never exit code 0 without
-// that line: SDL handles no signal of its own.
+// that line: SDL handles no signal of its own, even with the environment's
+// SDL_NO_SIGNAL_HANDLERS=0 asking it to.
 TEST_F(RunEnd, ASignalInTheFirstMomentsEndsTheRunOneOfTheDocumentedWays)
 {
+    environment = "SDL_NO_SIGNAL_HANDLERS=0 ";
     const std::string never_ends = "1000000 end\n";
     for (int k = 0; k * first_moment_step_ms < first_moments_ms; ++k) {
         const bool edition_program = k % 2 == 0;
