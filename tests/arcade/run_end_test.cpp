@@ -277,8 +277,8 @@ TEST_F(RunEnd, ASignalEndsTheRunWhereverItIsWithWholeHashFiles)
 
 // A log (and standard output) whose reader is gone before a line is
 // written: the run goes on to its script's end, its hash files whole. A
-// hash file written to such a reader is said on the log and ends the run
-// with exit code 1, as any hash file that cannot be written.
+// hash file written to such a reader is said on the log, once, and ends
+// the run with exit code 1, as any hash file that cannot be written.
 TEST_F(RunEnd, AReaderThatIsGoneEndsNoRun)
 {
     struct Case {
@@ -291,6 +291,7 @@ TEST_F(RunEnd, AReaderThatIsGoneEndsNoRun)
         {"quorbles, its log and output", true, "--fast --video-dump 100", 0},
         {"quorbles-arcade, its log and output", false, "--fast --video-dump 100", 0},
         {"quorbles, its board hashes", true, "--fast --hashes /dev/stdout 2> run.log", 1},
+        {"quorbles-arcade, its board hashes", false, "--fast --hashes /dev/stdout 2> run.log", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,7 +310,10 @@ TEST_F(RunEnd, AReaderThatIsGoneEndsNoRun)
             // "200 end": the run quits after the host frame of frame 201.
             expect_whole_hash_files(run, 201);
         } else {
-            EXPECT_NE(run.log.find("/dev/stdout: cannot be written\n"), std::string::npos) << run.log;
+            const std::string said = "/dev/stdout: cannot be written\n";
+            const size_t at = run.log.find(said);
+            EXPECT_NE(at, std::string::npos) << run.log;
+            EXPECT_EQ(run.log.find(said, at + 1), std::string::npos) << "said twice\n" << run.log;
         }
     }
 }
