@@ -92,6 +92,7 @@ static int start_arcade(int argc, char** argv)
         close_arcade_hash_files(&options);
         leave_program(program_leave_exit, 1);
     }
+    if (parsed == arcade_options_same_file) arcade_fatal_error("%s", options.same_file.c_str());
     if (parsed != arcade_options_ok) arcade_fatal_error("%s", arcade_usage_text);
     take_options();
     if (options.prepare) return prepare_assets_pack(options.game, program_folder);

@@ -74,10 +74,13 @@ const char* open_host_window(const char* title)
     return nullptr;
 }
 
-// Step 2: the files named by options, in the order they stood, then the
-// error that stopped the reading.
+// Step 2: two options naming one file end the start before any file is
+// touched; then the files named by options, in the order they stood, then
+// the error that stopped the reading.
 static void apply_option_files()
 {
+    const std::string same_file = same_file_message(command_line_named_files(command_line));
+    if (!same_file.empty()) quorbles_fatal_error(same_file.c_str());
     for (const OptionFile& file : command_line.files) {
         if (file.kind == option_file_actions) {
             if (const char* error = read_actions_file(file.path, &actions)) quorbles_fatal_error(error);
