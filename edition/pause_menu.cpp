@@ -233,10 +233,12 @@ void pause_menu()
             }
         }
         if (asks.back) open = false;
-        // A --fast scripted run has nobody at the menu, and nothing paces
-        // the loop: once the actions are spent, the menu closes as CONTINUE
-        // does and the run goes on to its script's end.
-        if (open && action < 0 && host_options.fast_mode && host_options.scripted_run) {
+        // A --fast run that presents nothing (SDL's dummy video driver)
+        // has nobody who could answer the menu, and nothing paces the
+        // loop: once the actions are spent, the menu closes as CONTINUE
+        // does and the run goes on to its script's end. A run with a
+        // window waits for its player.
+        if (open && action < 0 && host_options.dummy_video) {
             log_printf("Pause menu at frame %llu: no action is left; it closes as CONTINUE does\n",
                        static_cast<unsigned long long>(paused_frame));
             open = false;

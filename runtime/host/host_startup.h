@@ -1,13 +1,12 @@
 // The start-up of quorbles: the log, the command line, SDL (hints,
-// controller mappings, video, events, controllers), the controls and
-// settings files, the assets, the window, renderer and texture, the board,
-// the program's pictures, the audio device and the host's services, then the
-// translated program, entered again from the restart point whenever a LAN
-// game starts. There is no host main loop: the host's work happens in the
-// host frame, which the runtime calls once per board frame.
+// controller mappings, video, events, controllers; host_startup_steps.h),
+// the controls and settings files, the assets, the window, renderer and
+// texture, the board, the program's pictures, the audio device and the
+// host's services, the end signals, then the translated program, entered
+// again from the restart point whenever a LAN game starts. There is no host
+// main loop: the host's work happens in the host frame, which the runtime
+// calls once per board frame.
 #pragma once
-
-#include <string>
 
 // The program's exit code (the process ends by returning it from main).
 int run_quorbles(int argc, char** argv);

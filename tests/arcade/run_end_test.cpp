@@ -10,9 +10,9 @@
 //   the signal itself (before the program takes the signals) or as above,
 //   never with exit code 0 and no word in the log;
 // - a log and standard output whose reader has gone end no run;
-// - every pause of a --fast scripted run closes, by its later actions or,
-//   once they are spent, as CONTINUE does, and the run reaches its
-//   script's end;
+// - every pause of a --fast run that presents nothing closes, by its later
+//   actions or, once they are spent, as CONTINUE does, and the run reaches
+//   its script's end;
 // and every hash file is then whole: one line a frame, from the first frame
 // to the one the log names, the last line ended.
 // The programs run in the background (the signals at their default
@@ -380,13 +380,14 @@ TEST_F(RunEnd, ASignalInTheFirstMomentsEndsTheRunOneOfTheDocumentedWays)
 // where a pause is allowed), or only a start and an accept; then pauses:
 // closed by later actions (a back, CONTINUE), with pictures of the panel,
 // or left open when the actions are spent, the minimal case a pause as the
-// last entry. In a --fast run the pause menu takes the actions that follow
-// the pause, in order, until one closes it; once they are spent it closes
-// as CONTINUE does, saying so once on the log. The actions it leaves play
+// last entry. In a --fast run that presents nothing (SDL's dummy video
+// driver) the pause menu takes the actions that follow the pause, in order,
+// until one closes it; once they are spent it closes as CONTINUE does,
+// saying so once on the log. The actions it leaves play
 // at their own frames, and the run reaches its script's end ("300 end":
 // 301 frames, exit code 0). The board never moves while the menu is open,
 // so every hash line is the run's without the pauses.
-TEST_F(RunEnd, EveryPauseOfAFastScriptedRunClosesAndTheRunReachesItsEnd)
+TEST_F(RunEnd, EveryPauseOfAHeadlessFastRunClosesAndTheRunReachesItsEnd)
 {
     const std::string& menus = to_the_choice_page;
     const std::string start = "68 start\n88 accept\n";

@@ -322,28 +322,30 @@ TEST_F(PauseLoop, TheLaterActionsAreTakenUntilOneClosesTheMenu)
     EXPECT_EQ(actions.next, actions.count - 1);
 }
 
-// Once the actions are spent, the menu of a --fast scripted run closes as
-// CONTINUE does (nobody is at it, and nothing paces its loop), with one log
-// line; a paced run, or a --fast one that a player plays, waits for its
-// player (here the start press of the 200th read). The cursor stands on
-// LOAD STATE: nothing is loaded either way.
-TEST_F(PauseLoop, SpentActionsCloseTheMenuOnlyInAFastScriptedRun)
+// Once the actions are spent, the menu of a --fast run that presents
+// nothing closes as CONTINUE does (nobody could answer it, and nothing
+// paces its loop), with one log line; a run with a window, --fast or
+// paced, waits for its player (here the start press of the 200th read).
+// The cursor stands on LOAD STATE: nothing is loaded either way.
+TEST_F(PauseLoop, SpentActionsCloseTheMenuOnlyWhereNothingIsPresented)
 {
     struct Case {
         const char* name;
-        uint8_t fast, scripted;
+        uint8_t fast, dummy_video;
         size_t reads;      // the opening read, one a pass, the closing read
         const char* log;
     };
     const Case cases[] = {
-        {"--fast, scripted", 1, 1, 5, "Pause menu at frame 500: no action is left; it closes as CONTINUE does\n"},
-        {"--fast, played", 1, 0, 202, ""},
-        {"paced, scripted", 0, 1, 202, ""},
+        {"--fast, nothing presented", 1, 1, 5,
+         "Pause menu at frame 500: no action is left; it closes as CONTINUE does\n"},
+        {"--fast, in a window", 1, 0, 202, ""},
+        {"paced, in a window", 0, 0, 202, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         host_options.fast_mode = c.fast;
-        host_options.scripted_run = c.scripted;
+        host_options.dummy_video = c.dummy_video;
+        host_options.scripted_run = 1;
         host_services.pace_frame = [] {};
         reads_made = 0;
         testing::internal::CaptureStderr();
