@@ -1,8 +1,10 @@
 #include "arcade/arcade_options.h"
 
 #include <cstring>
+#include <vector>
 
 #include "runtime/host/hash_lines.h"
+#include "runtime/host/named_files.h"
 #include "runtime/host/host_startup_common.h"
 #include "runtime/board/program_exit.h"
 
@@ -32,11 +34,41 @@ void close_arcade_hash_files(ArcadeOptions* options)
     }
 }
 
+namespace {
+
+// A hash option as it stood: which file and its path.
+struct HashOption {
+    std::FILE** file;
+    const char* option;
+    const char* path;
+};
+
+const char* const hash_option_names[3] = {"--hashes", "--video-hashes", "--sound-hashes"};
+
+// The files the options name, as same_file_message takes them.
+std::vector<NamedFile> named_files(const ArcadeOptions& options, const std::vector<HashOption>& hashes)
+{
+    std::vector<NamedFile> files;
+    if (options.eeprom) files.push_back({"--eeprom", options.eeprom, true});
+    if (options.script_path) files.push_back({"--script", options.script_path, false});
+    if (options.assets_path) files.push_back({"--assets", options.assets_path, false});
+    for (const HashOption& hash : hashes) files.push_back({hash.option, hash.path, true});
+    for (int i = 0; i < options.video_dump_count; ++i)
+        files.push_back(
+            {"--video-dump", dump_file_path(options.video_dir, video_dump_name(options.video_dump_frames[i]).c_str()),
+             true});
+    return files;
+}
+
+}  // namespace
+
 ArcadeParseResult parse_arcade_options(int argc, char** argv, ArcadeOptions* options)
 {
     *options = ArcadeOptions{};
     options->video_dir = ".";
-    for (int i = 1; i < argc; ++i) {
+    std::vector<HashOption> hashes;
+    ArcadeParseResult result = arcade_options_ok;
+    for (int i = 1; i < argc && result == arcade_options_ok; ++i) {
         const char* a = argv[i];
         auto is = [a](const char* name) { return std::strcmp(a, name) == 0; };
         // An option with a value matches only when the value follows it.
@@ -48,10 +80,9 @@ ArcadeParseResult parse_arcade_options(int argc, char** argv, ArcadeOptions* opt
         } else if (is("--fast")) {
             options->fast_mode = 1;
         } else if ((is("--hashes") || is("--video-hashes") || is("--sound-hashes")) && i + 1 < argc) {
-            std::FILE** file = is("--hashes")         ? &options->hashes_file
-                               : is("--video-hashes") ? &options->video_hashes_file
-                                                      : &options->sound_hashes_file;
-            if (!open_hash_file(value(), file)) return arcade_options_file_failed;
+            const int which = is("--hashes") ? 0 : is("--video-hashes") ? 1 : 2;
+            std::FILE** files[3] = {&options->hashes_file, &options->video_hashes_file, &options->sound_hashes_file};
+            hashes.push_back({files[which], hash_option_names[which], value()});
             options->scripted_run = 1;
         } else if (is("--service")) {
             options->service = 1;
@@ -80,8 +111,12 @@ ArcadeParseResult parse_arcade_options(int argc, char** argv, ArcadeOptions* opt
         } else if (is("--eeprom") && (v = value())) {
             options->eeprom = v;
         } else {
-            return arcade_options_usage;
+            result = arcade_options_usage;
         }
     }
-    return arcade_options_ok;
+    options->same_file = same_file_message(named_files(*options, hashes));
+    if (!options->same_file.empty()) return arcade_options_same_file;
+    for (const HashOption& hash : hashes)
+        if (!open_hash_file(hash.path, hash.file)) return arcade_options_file_failed;
+    return result;
 }

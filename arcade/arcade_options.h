@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "runtime/host/frame_dump.h"
 
@@ -32,17 +34,24 @@ struct ArcadeOptions {
     uint64_t video_dump_frames[video_dump_capacity];
     int video_dump_count;
     uint8_t scripted_run;      // a script, a hash file or a dump frame
+    std::string same_file;     // for arcade_options_same_file: the message naming both options
 };
 
 enum ArcadeParseResult : int {
     arcade_options_ok = 0,
     arcade_options_usage = 1,         // the usage text, exit code 1
     arcade_options_file_failed = 2,   // a hash file cannot be written, exit code 1
+    arcade_options_same_file = 3,     // two options name one file, exit code 1
 };
 
-// Reads the arguments after the program's name. On a hash file that cannot
-// be opened the log gets "<path>: cannot be written" and failed_path names
-// it; the files opened before stay open in options (close them with
+// Reads the arguments after the program's name, up to the first that is
+// wrong, then opens the hash files in the order they stood, then gives the
+// usage when an argument was wrong. Before any file is opened, two options
+// that name one file (same_file_message: --eeprom, the hash files, the dump
+// frames' pictures, the script and the assets) give
+// arcade_options_same_file with its message in same_file, nothing opened.
+// On a hash file that cannot be opened the log gets "<path>: cannot be
+// written"; the files opened before stay open in options (close them with
 // close_arcade_hash_files).
 ArcadeParseResult parse_arcade_options(int argc, char** argv, ArcadeOptions* options);
 void close_arcade_hash_files(ArcadeOptions* options);

@@ -1,12 +1,12 @@
 // The arcade program's start-up: log, command line, SDL, controls, the
 // EEPROM image file's path, assets, script, window, board, EEPROM file,
-// vsync, audio, then the translated program, which never returns.
+// vsync, audio, the end signals, then the translated program, which never
+// returns.
 #include <SDL.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "arcade/arcade_eeprom.h"
 #include "arcade/arcade_host.h"
@@ -15,12 +15,12 @@
 #include "runtime/assets/assets_find.h"
 #include "runtime/board/eeprom.h"
 #include "runtime/board/end_signal.h"
-#include "runtime/host/sdl_memory.h"
 #include "runtime/host/frame_dump.h"
 #include "runtime/host/host_input.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/host_romset_window.h"
 #include "runtime/host/host_startup_common.h"
+#include "runtime/host/host_startup_steps.h"
 #include "runtime/host/host_window.h"
 #include "runtime/host/input_script.h"
 #include "runtime/board/program_exit.h"
@@ -31,11 +31,6 @@
 static ArcadeOptions options;
 static char program_folder[arcade_path_size];
 
-static bool headless_driver(const char* driver)
-{
-    return driver && (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0);
-}
-
 void arcade_fatal_error(const char* format, ...)
 {
     char message[2600];
@@ -44,9 +39,7 @@ void arcade_fatal_error(const char* format, ...)
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
     log_printf("%s\n", message);
-    // No message box where nobody could answer it.
-    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : SDL_getenv("SDL_VIDEODRIVER");
-    if (!headless_driver(driver)) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, arcade_title, message, host_window);
+    if (!headless_video_driver()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, arcade_title, message, host_window);
     leave_program(program_leave_exit, 1);
 }
 
@@ -63,27 +56,6 @@ static void apply_vsync()
     const bool wanted = !host_options.fast_mode && !host_options.no_vsync;
     if (host_renderer && wanted != (pacing.vsync_on != 0))
         pacing.vsync_on = SDL_RenderSetVSync(host_renderer, wanted ? 1 : 0) == 0 ? wanted : 0;
-}
-
-// The mapping text handed to SDL: the environment's
-// SDL_GAMECONTROLLERCONFIG and the lines of gamecontrollerdb.txt for this
-// platform (SDL's own database serves the rest).
-static std::string controller_mappings()
-{
-    std::string text;
-    const char* environment = SDL_getenv("SDL_GAMECONTROLLERCONFIG");
-    if (environment && environment[0]) {
-        text += environment;
-        text += '\n';
-        log_printf("Game controllers: the environment's SDL_GAMECONTROLLERCONFIG too\n");
-    }
-    char path[arcade_path_size];
-    if (join_path(path, sizeof path, program_folder, "gamecontrollerdb.txt")) {
-        const char* platform = SDL_GetPlatform();
-        const int count = append_controller_mappings(path, platform, &text);
-        if (count >= 0) log_printf("Game controllers: %s, %d mappings for %s\n", path, count, platform);
-    }
-    return text;
 }
 
 static void open_window()
@@ -110,14 +82,9 @@ static void take_options()
 
 static int start_arcade(int argc, char** argv)
 {
-    // 1. The log, in the program's folder when there is no console; a
-    // closed pipe never ends the run.
-    ignore_closed_pipes();
-    if (char* base = SDL_GetBasePath()) {
-        if (!join_path(program_folder, sizeof program_folder, base, "")) program_folder[0] = 0;
-        SDL_free(base);
-    }
-    start_log_file(program_folder, "quorbles-arcade");
+    // 1. A closed pipe never ends the run; the log, in the program's
+    // folder when there is no console.
+    begin_start_up("quorbles-arcade", program_folder, sizeof program_folder);
 
     // 2-4. The command line; --prepare ends here.
     const ArcadeParseResult parsed = parse_arcade_options(argc, argv, &options);
@@ -125,26 +92,17 @@ static int start_arcade(int argc, char** argv)
         close_arcade_hash_files(&options);
         leave_program(program_leave_exit, 1);
     }
+    if (parsed == arcade_options_same_file) arcade_fatal_error("%s", options.same_file.c_str());
     if (parsed != arcade_options_ok) arcade_fatal_error("%s", arcade_usage_text);
     take_options();
     if (options.prepare) return prepare_assets_pack(options.game, program_folder);
 
     // 5-7. Hints, controller mappings, SDL.
-    set_start_up_hints();
-    {
-        const std::string mappings = controller_mappings();
-        SDL_SetHintWithPriority("SDL_GAMECONTROLLERCONFIG", mappings.c_str(), SDL_HINT_OVERRIDE);
-    }
-    use_huge_pages_for_large_sdl_buffers();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
-        arcade_fatal_error("The window cannot be opened: %s", SDL_GetError());
-    log_printf("Game controllers: %d mappings\n", SDL_GameControllerNumMappings());
+    if (const char* error = start_sdl(program_folder)) arcade_fatal_error("%s", error);
     install_host_services();
     apply_window_settings_hook = nullptr;
 
-    // 8-10. Headless fast runs, controls, the EEPROM image file's path.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    host_options.dummy_video = options.fast_mode && driver && std::strcmp(driver, "dummy") == 0;
+    // 8-10. Controls, the EEPROM image file's path.
     {
         static char path[arcade_path_size];
         path[0] = 0;

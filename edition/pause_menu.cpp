@@ -8,6 +8,7 @@
 #include "edition/edition_inputs.h"
 #include "edition/state_file.h"
 #include "runtime/board/end_signal.h"
+#include "runtime/board/program_exit.h"
 #include "runtime/host/actions_file.h"
 #include "runtime/host/controls.h"
 #include "runtime/host/frame_dump.h"
@@ -188,8 +189,7 @@ void pause_menu()
         // The actions file: one entry per pass, the paused frame's first,
         // then the later ones in order (in a scripted run nobody else
         // could close the menu, and the run would never reach its end).
-        int32_t action = take_pause_menu_action(&actions, paused_frame);
-        if (action < 0) action = take_later_pause_menu_action(&actions, paused_frame);
+        const int32_t action = take_pause_menu_action(&actions, paused_frame);
         switch (action) {
         case action_up: asks.up = true; break;
         case action_down: asks.down = true; break;
@@ -233,6 +233,16 @@ void pause_menu()
             }
         }
         if (asks.back) open = false;
+        // A --fast run that presents nothing (SDL's dummy video driver)
+        // has nobody who could answer the menu, and nothing paces the
+        // loop: once the actions are spent, the menu closes as CONTINUE
+        // does and the run goes on to its script's end. A run with a
+        // window waits for its player.
+        if (open && action < 0 && host_options.dummy_video) {
+            log_printf("Pause menu at frame %llu: no action is left; it closes as CONTINUE does\n",
+                       static_cast<unsigned long long>(paused_frame));
+            open = false;
+        }
         if (open && !host_options.fast_mode) s.pace_frame();
     }
 

@@ -136,12 +136,6 @@ void play_actions_at(ActionsFile* file, uint64_t frame, const ActionAnswers& ans
 
 int32_t take_pause_menu_action(ActionsFile* file, uint64_t frame)
 {
-    if (file->next < file->count && file->entries[file->next].frame == frame) return file->entries[file->next++].action;
-    return -1;
-}
-
-int32_t take_later_pause_menu_action(ActionsFile* file, uint64_t frame)
-{
     while (file->next < file->count && file->entries[file->next].frame < frame) ++file->next;
     return file->next < file->count ? file->entries[file->next++].action : -1;
 }

@@ -63,12 +63,10 @@ struct ActionAnswers {
 void play_actions_at(ActionsFile* file, uint64_t frame, const ActionAnswers& answers, uint8_t bytes[4],
                      uint8_t* start_presses, int32_t* menu_presses, bool* pause);
 
-// The pause menu's take: the next entry's action when it belongs to
-// `frame` (and the position moves past it), else -1.
+// The pause menu's take: entries of frames before `frame` (the paused
+// frame) are passed over, and the next entry's action, of the paused frame
+// or a later one, is taken (the position moves past it); -1 when the file
+// is spent. So the menu takes the paused frame's entries and then the
+// ones that follow, in file order, one a pass, until one closes it; what
+// it leaves plays at its own frames.
 int32_t take_pause_menu_action(ActionsFile* file, uint64_t frame);
-// The take of a scripted run's pause menu once the entries of `frame` are
-// spent: entries of earlier frames are passed over, and the next entry's
-// action, of a later frame, is taken (the position moves past it); -1 when
-// the file is spent. So the menu takes the actions that follow the pause,
-// in file order, until one closes it, and the run goes on to its end.
-int32_t take_later_pause_menu_action(ActionsFile* file, uint64_t frame);

@@ -73,9 +73,19 @@ const char* write_frame_bmp(const HostFrame& frame, const char* path)
     return write_file_replacing(path, bytes.data(), bytes.size()) ? nullptr : "cannot be written";
 }
 
+std::string dump_file_path(const char* dir, const char* name)
+{
+    return std::string(dir ? dir : ".") + "/" + name + ".bmp";
+}
+
+std::string video_dump_name(uint64_t frame)
+{
+    return "frame_" + std::to_string(frame);
+}
+
 bool dump_frame_bmp(const HostFrame& frame, const char* dir, const char* name)
 {
-    std::string path = std::string(dir ? dir : ".") + "/" + name + ".bmp";
+    const std::string path = dump_file_path(dir, name);
     if (const char* error = write_frame_bmp(frame, path.c_str())) {
         log_printf("%s: %s\n", path.c_str(), error);
         return false;
@@ -91,11 +101,10 @@ void dump_video_frame_bmp(uint64_t frame)
 {
     for (int i = 0; i < video_dump_count && i < video_dump_capacity; ++i) {
         if (video_dump_frames[i] != frame) continue;
-        char name[40];
-        std::snprintf(name, sizeof name, "frame_%llu", static_cast<unsigned long long>(frame));
         // A dump the command line asked for that cannot be written ends the
         // run: its output would be incomplete.
-        if (!dump_frame_bmp(host_picture, video_dir, name)) leave_program(program_leave_exit, 1);
+        if (!dump_frame_bmp(host_picture, video_dir, video_dump_name(frame).c_str()))
+            leave_program(program_leave_exit, 1);
     }
 }
 

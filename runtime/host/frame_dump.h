@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "runtime/host/host_frame.h"
@@ -24,6 +25,11 @@ void encode_frame_bmp(const HostFrame& frame, std::vector<uint8_t>* out);
 // Writes the BMP to a path (through a temporary file beside it); none
 // (nullptr) or the reason it failed.
 const char* write_frame_bmp(const HostFrame& frame, const char* path);
+
+// "<dir>/<name>.bmp" (dir "." when none): where the dump of that name goes;
+// a --video-dump frame F's name is "frame_<F>".
+std::string dump_file_path(const char* dir, const char* name);
+std::string video_dump_name(uint64_t frame);
 
 // Writes "<dir>/<name>.bmp" from the picture and prints "<name>: <state
 // line>" on the standard output; when the file cannot be written the log

@@ -29,26 +29,51 @@ int format_lan_hash_line(char* buffer, size_t size, uint32_t lan_frame, uint64_t
 
 namespace {
 
-// The paths the hash files were opened with, the latest last.
+// The paths the hash files were opened with, the latest last, and whether
+// a failure to write one was said.
 struct NamedHashFile {
     std::FILE* file;
     char path[host_path_size];
+    bool failure_said;
 };
 constexpr int named_hash_file_capacity = 16;
 NamedHashFile named_hash_files[named_hash_file_capacity];
 int named_hash_file_count;
 
-const char* hash_file_name(std::FILE* file)
+NamedHashFile* named_hash_file(std::FILE* file)
 {
     for (int i = named_hash_file_count - 1; i >= 0; --i)
-        if (named_hash_files[i].file == file) return named_hash_files[i].path;
-    return "a hash file";
+        if (named_hash_files[i].file == file) return &named_hash_files[i];
+    return nullptr;
+}
+
+const char* hash_file_name(std::FILE* file)
+{
+    const NamedHashFile* named = named_hash_file(file);
+    return named ? named->path : "a hash file";
+}
+
+// A failure to write the file, said once: the failed line ends the run,
+// and the close that follows meets the same failure.
+bool failure_said_before(std::FILE* file)
+{
+    NamedHashFile* named = named_hash_file(file);
+    if (!named) return false;
+    const bool said = named->failure_said;
+    named->failure_said = true;
+    return said;
+}
+
+[[noreturn]] void stop_unwritten(std::FILE* file)
+{
+    failure_said_before(file);
+    stop_run(1, "%s: cannot be written\n", hash_file_name(file));
 }
 
 void write_checked(std::FILE* file, const char* line, int length)
 {
     if (std::fwrite(line, 1, static_cast<size_t>(length), file) != static_cast<size_t>(length) || std::ferror(file))
-        stop_run(1, "%s: cannot be written\n", hash_file_name(file));
+        stop_unwritten(file);
 }
 
 // Flushes and closes the file: false when any of its lines did not reach it.
@@ -57,7 +82,7 @@ bool close_checked(std::FILE** file)
     if (!*file) return true;
     bool written = std::fflush(*file) == 0 && !std::ferror(*file);
     written = std::fclose(*file) == 0 && written;
-    if (!written) log_printf("%s: cannot be written\n", hash_file_name(*file));
+    if (!written && !failure_said_before(*file)) log_printf("%s: cannot be written\n", hash_file_name(*file));
     *file = nullptr;
     return written;
 }
@@ -74,6 +99,7 @@ void name_hash_file(std::FILE* file, const char* path)
     NamedHashFile& named = named_hash_files[named_hash_file_count++];
     named.file = file;
     std::snprintf(named.path, sizeof named.path, "%s", path);
+    named.failure_said = false;
 }
 
 int close_hash_files(int exit_code)
@@ -102,5 +128,5 @@ void write_lan_hash_line(std::FILE* lan_hashes, uint32_t lan_frame)
     if (!lan_hashes) return;
     char line[64];
     write_checked(lan_hashes, line, format_lan_hash_line(line, sizeof line, lan_frame, board_state_hash()));
-    if (std::fflush(lan_hashes) != 0) stop_run(1, "%s: cannot be written\n", hash_file_name(lan_hashes));
+    if (std::fflush(lan_hashes) != 0) stop_unwritten(lan_hashes);
 }

@@ -18,8 +18,9 @@ int format_lan_hash_line(char* buffer, size_t size, uint32_t lan_frame, uint64_t
 // it fails.
 void name_hash_file(std::FILE* file, const char* path);
 // Flushes and closes every hash file of host_options. A file that could not
-// be written whole is said on the log ("PATH: cannot be written") and turns
-// an exit code of 0 into 1; the exit code to end with is returned.
+// be written whole is said on the log ("PATH: cannot be written", unless a
+// failed line said it already) and turns an exit code of 0 into 1; the
+// exit code to end with is returned.
 int close_hash_files(int exit_code);
 
 // The frame's lines into each file that is open (null: none), in the order

@@ -1,7 +1,9 @@
 #include "runtime/host/host_command_line.h"
 
 #include <cstring>
+#include <string>
 
+#include "runtime/host/frame_dump.h"
 #include "runtime/host/host_startup_common.h"
 
 const char* const quorbles_usage_text =
@@ -40,14 +42,14 @@ static const char** value_target(const char* argument, QuorblesCommandLine* out)
     return nullptr;
 }
 
+const char* const option_file_names[5] = {"--hashes", "--video-hashes", "--sound-hashes", "--lan-hashes",
+                                          "--actions"};
+
 // The options that name a file the start-up opens or reads.
 static int32_t file_kind(const char* argument)
 {
-    if (is(argument, "--hashes")) return option_file_hashes;
-    if (is(argument, "--video-hashes")) return option_file_video_hashes;
-    if (is(argument, "--sound-hashes")) return option_file_sound_hashes;
-    if (is(argument, "--actions")) return option_file_actions;
-    if (is(argument, "--lan-hashes")) return option_file_lan_hashes;
+    for (int32_t kind = 0; kind < 5; ++kind)
+        if (is(argument, option_file_names[kind])) return kind;
     return -1;
 }
 
@@ -123,4 +125,26 @@ bool command_line_is_scripted(const QuorblesCommandLine& line)
     for (const OptionFile& file : line.files)
         if (file.kind != option_file_lan_hashes) return true;
     return false;
+}
+
+std::vector<NamedFile> command_line_named_files(const QuorblesCommandLine& line)
+{
+    std::vector<NamedFile> files;
+    const struct {
+        const char* option;
+        const char* path;
+        bool written;
+    } single[] = {
+        {"--scores", line.scores_path, true}, {"--settings", line.settings_path, true},
+        {"--state", line.state_path, true},   {"--script", line.script_path, false},
+        {"--assets", line.assets_path, false},
+    };
+    for (const auto& s : single)
+        if (s.path) files.push_back({s.option, s.path, s.written});
+    for (const OptionFile& file : line.files)
+        files.push_back({option_file_names[file.kind], file.path, file.kind != option_file_actions});
+    for (int i = 0; i < line.video_dump_count; ++i)
+        files.push_back(
+            {"--video-dump", dump_file_path(line.video_dir, video_dump_name(line.video_dump_frames[i]).c_str()), true});
+    return files;
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/host/named_files.h"
+
 extern const char* const quorbles_usage_text;
 extern const char* const wide_option_message;
 
@@ -26,6 +28,8 @@ struct OptionFile {
     int32_t kind;   // OptionFileKind
     const char* path;
 };
+// The option of each OptionFileKind, "--hashes" to "--actions".
+extern const char* const option_file_names[5];
 
 struct QuorblesCommandLine {
     // Null when the command line is fine; else the usage text or the WIDE
@@ -65,3 +69,9 @@ int32_t wide_kind_of_argument(const char* text);
 // A scripted run: actions, a script, any of the three hash files, or at
 // least one --video-dump frame (--lan-hashes alone is not).
 bool command_line_is_scripted(const QuorblesCommandLine& line);
+
+// The files the command line names, for same_file_message: written, the
+// score, settings and state files, every hash file named (each is opened
+// in turn) and the pictures of the dump frames ("<dir>/frame_<F>.bmp");
+// read, the script, the actions and the assets.
+std::vector<NamedFile> command_line_named_files(const QuorblesCommandLine& line);

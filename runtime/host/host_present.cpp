@@ -19,16 +19,6 @@ SDL_Renderer* host_renderer;
 SDL_Texture* host_texture;
 SDL_AudioDeviceID audio_device;
 
-void set_start_up_hints()
-{
-#if defined(_WIN32)
-    SDL_SetHint("SDL_RENDER_DRIVER", "direct3d11");
-    SDL_SetHint("SDL_WINDOWS_DPI_SCALING", "1");
-#endif
-    SDL_SetHint("SDL_RENDER_BATCHING", "1");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-}
-
 const char* create_host_window(const char* title, int width, int height, int texture_width)
 {
     static char message[600];

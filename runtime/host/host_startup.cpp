@@ -22,10 +22,10 @@
 #include "runtime/host/host_options.h"
 #include "runtime/host/host_romset_window.h"
 #include "runtime/host/host_startup_common.h"
+#include "runtime/host/host_startup_steps.h"
 #include "runtime/host/host_window.h"
 #include "runtime/host/input_script.h"
 #include "runtime/host/pacing.h"
-#include "runtime/host/sdl_memory.h"
 #include "runtime/board/end_signal.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/board/runtime.h"
@@ -35,23 +35,10 @@
 
 static const char* const program_title = "The Quorbles Vexton Edition";
 
-const char* const builtin_controller_mappings = "";
-
 // The command line, kept for the whole run: its texts point into argv.
 static QuorblesCommandLine command_line;
 static char program_folder[host_path_size];
 static char video_dir_text[host_path_size] = ".";
-
-static bool driver_is_headless(const char* driver)
-{
-    return driver && (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0);
-}
-
-bool headless_video_driver()
-{
-    if (SDL_WasInit(SDL_INIT_VIDEO)) return driver_is_headless(SDL_GetCurrentVideoDriver());
-    return driver_is_headless(SDL_getenv("SDL_VIDEODRIVER"));
-}
 
 void quorbles_fatal_error(const char* message)
 {
@@ -77,23 +64,6 @@ static void program_path(char* out, size_t size, const char* name)
         log_printf("%s%s: the path is too long; the file is not used\n", program_folder, name);
 }
 
-std::string controller_mapping_text(const char* folder)
-{
-    std::string text = builtin_controller_mappings;
-    const char* environment = SDL_getenv("SDL_GAMECONTROLLERCONFIG");
-    if (environment && environment[0]) {
-        text += environment;
-        text += '\n';
-        log_printf("Game controllers: the environment's SDL_GAMECONTROLLERCONFIG too\n");
-    }
-    char path[host_path_size];
-    if (!join_path(path, sizeof path, folder, "gamecontrollerdb.txt")) return text;
-    const char* platform = SDL_GetPlatform();
-    const int count = append_controller_mappings(path, platform, &text);
-    if (count >= 0) log_printf("Game controllers: %s, %d mappings for %s\n", path, count, platform);
-    return text;
-}
-
 const char* open_host_window(const char* title)
 {
     if (const char* error = create_host_window(title, settings.window_scale * picture_width(),
@@ -104,10 +74,13 @@ const char* open_host_window(const char* title)
     return nullptr;
 }
 
-// Step 2: the files named by options, in the order they stood, then the
-// error that stopped the reading.
+// Step 2: two options naming one file end the start before any file is
+// touched; then the files named by options, in the order they stood, then
+// the error that stopped the reading.
 static void apply_option_files()
 {
+    const std::string same_file = same_file_message(command_line_named_files(command_line));
+    if (!same_file.empty()) quorbles_fatal_error(same_file.c_str());
     for (const OptionFile& file : command_line.files) {
         if (file.kind == option_file_actions) {
             if (const char* error = read_actions_file(file.path, &actions)) quorbles_fatal_error(error);
@@ -258,13 +231,8 @@ void run_program_with_restarts()
 
 static int start_quorbles(int argc, char** argv)
 {
-    // 1. The log; a closed pipe never ends the run.
-    ignore_closed_pipes();
-    if (char* base = SDL_GetBasePath()) {
-        if (!join_path(program_folder, sizeof program_folder, base, "")) program_folder[0] = 0;
-        SDL_free(base);
-    }
-    start_log_file(program_folder, "quorbles");
+    // 1. A closed pipe never ends the run; the log.
+    begin_start_up("quorbles", program_folder, sizeof program_folder);
 
     // 2-4. Options; --prepare ends here.
     read_quorbles_command_line(argc, argv, &command_line);
@@ -273,17 +241,7 @@ static int start_quorbles(int argc, char** argv)
     if (command_line.prepare) return prepare_assets_pack(command_line.game, program_folder);
 
     // 5-8. Hints, controller mappings, SDL.
-    set_start_up_hints();
-    {
-        const std::string mappings = controller_mapping_text(program_folder);
-        SDL_SetHintWithPriority("SDL_GAMECONTROLLERCONFIG", mappings.c_str(), SDL_HINT_OVERRIDE);
-    }
-    use_huge_pages_for_large_sdl_buffers();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
-        fatal_format("The window cannot be opened: %s", SDL_GetError());
-    log_printf("Game controllers: %d mappings\n", SDL_GameControllerNumMappings());
-    const char* driver = SDL_GetCurrentVideoDriver();
-    host_options.dummy_video = host_options.fast_mode && driver && std::strcmp(driver, "dummy") == 0 ? 1 : 0;
+    if (const char* error = start_sdl(program_folder)) quorbles_fatal_error(error);
 
     // 9-12. Controls, settings, options into the settings.
     read_user_files();

@@ -1,13 +1,12 @@
 // The start-up of quorbles: the log, the command line, SDL (hints,
-// controller mappings, video, events, controllers), the controls and
-// settings files, the assets, the window, renderer and texture, the board,
-// the program's pictures, the audio device and the host's services, then the
-// translated program, entered again from the restart point whenever a LAN
-// game starts. There is no host main loop: the host's work happens in the
-// host frame, which the runtime calls once per board frame.
+// controller mappings, video, events, controllers; host_startup_steps.h),
+// the controls and settings files, the assets, the window, renderer and
+// texture, the board, the program's pictures, the audio device and the
+// host's services, the end signals, then the translated program, entered
+// again from the restart point whenever a LAN game starts. There is no host
+// main loop: the host's work happens in the host frame, which the runtime
+// calls once per board frame.
 #pragma once
-
-#include <string>
 
 // The program's exit code (the process ends by returning it from main).
 int run_quorbles(int argc, char** argv);
@@ -17,20 +16,6 @@ int run_quorbles(int argc, char** argv);
 // offscreen video driver, where nobody could answer it), then the run ends
 // with exit code 1.
 [[noreturn]] void quorbles_fatal_error(const char* message);
-
-// True under SDL's dummy or offscreen video driver (the one in use once
-// video is up, else the one SDL_VIDEODRIVER names).
-bool headless_video_driver();
-
-// The built-in controller mappings: SDL's own database serves this
-// platform, and the project keeps no mappings of its own, so the text is
-// empty.
-extern const char* const builtin_controller_mappings;
-
-// The mapping text handed to SDL: the built-in text, the environment's
-// SDL_GAMECONTROLLERCONFIG and the usable lines of gamecontrollerdb.txt in
-// the program's folder, with their log lines.
-std::string controller_mapping_text(const char* program_folder);
 
 // Steps 25-26 of the start-up, once the board has started: the translated
 // program is entered; whenever it is left for a restart (a LAN game

@@ -13,12 +13,6 @@ extern SDL_Renderer* host_renderer;
 extern SDL_Texture* host_texture;        // 496 x 224, SDL_PIXELFORMAT_RGB888, streaming
 extern SDL_AudioDeviceID audio_device;   // 0: none
 
-// The hints both programs set before SDL_Init: on Windows the Direct3D 11
-// renderer and DPI scaling, render batching, and no signal handlers of
-// SDL's own (they would turn SIGINT and SIGTERM into a quit event between
-// SDL_Init and the moment the program takes the signals, end_signal.h).
-void set_start_up_hints();
-
 // Opens the window (resizable, centred), its renderer (accelerated, else
 // software) and the streaming texture of texture_width x 224 pixels, and
 // logs the renderer and sizes. Returns none, or "The window cannot be

@@ -185,6 +185,48 @@ TEST(ArcadeOptions, AHashFileThatCannotBeOpenedStopsTheReading)
     EXPECT_EQ(o.hashes_file, nullptr);
 }
 
+// Two options that name one file (directly, through a link, or through
+// another spelling of its path) are refused before any file is opened: the
+// file keeps its bytes, nothing is open, and the message names both. The
+// check comes before the usage of a wrong argument after them.
+TEST(ArcadeOptions, TwoOptionsOnOneFileOpenNothing)
+{
+    TempFolder temp;
+    const std::string f = temp / "F";
+    std::ofstream(f, std::ios::binary) << "kept";
+    fs::create_symlink(f, temp / "link");
+    const std::string link = temp / "link";
+    const std::string dotted = temp / "./F";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--hashes", f, "--eeprom", f}, "--eeprom " + f + " and --hashes " + f},
+        {{"--sound-hashes", link, "--eeprom", dotted}, "--eeprom " + dotted + " and --sound-hashes " + link},
+        {{"--hashes", f, "--video-hashes", link, "--bogus"}, "--hashes " + f + " and --video-hashes " + link},
+        {{"--script", f, "--hashes", f}, "--script " + f + " and --hashes " + f},
+        {{"--video-dump", "3", "--video-dir", temp.path.string(), "--eeprom", temp / "frame_3.bmp"},
+         "--eeprom " + (temp / "frame_3.bmp") + " and --video-dump " + temp.path.string() + "/frame_3.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Parsed p = parse(c.arguments);
+        EXPECT_EQ(p.result, arcade_options_same_file);
+        EXPECT_EQ(p.options.same_file, c.message + " name one file; give each its own.");
+        EXPECT_EQ(p.options.hashes_file, nullptr);
+        EXPECT_EQ(p.options.video_hashes_file, nullptr);
+        EXPECT_EQ(p.options.sound_hashes_file, nullptr);
+        EXPECT_EQ(read_text(f), "kept");
+    }
+    // The program: exit code 1 with the message, the file kept.
+    const std::string program = arcade_program_folder(temp);
+    const ArcadeRun run = run_arcade(temp, program, "--eeprom F --hashes link");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.log, "--eeprom F and --hashes link name one file; give each its own.\n");
+    EXPECT_EQ(read_text(f), "kept");
+}
+
 // The program itself: the usage line on the log and exit code 1; a hash
 // file that cannot be written: its line and exit code 1, no usage.
 TEST(ArcadeOptions, TheProgramEndsWithExitCodeOne)

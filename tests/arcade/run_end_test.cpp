@@ -4,14 +4,15 @@
 //   pointer to FFFE in a game) stops the run with exit code 3 and its
 //   message, on quorbles-arcade --fast and on a paced quorbles
 //   --arcade-start;
-// - SIGINT, SIGTERM or SIGHUP quits a run mid-play, and one waiting in the
-//   pause menu, as closing the window does (exit code 0);
+// - SIGINT, SIGTERM or SIGHUP quits a run mid-play, and a paced one
+//   waiting in the pause menu, as closing the window does (exit code 0);
 // - a signal in the first moments after SDL starts ends the run either by
 //   the signal itself (before the program takes the signals) or as above,
 //   never with exit code 0 and no word in the log;
 // - a log and standard output whose reader has gone end no run;
-// - a scripted run whose actions pause the game and close the pause menu
-//   at later frames reaches its script's end;
+// - every pause of a --fast run that presents nothing closes, by its later
+//   actions or, once they are spent, as CONTINUE does, and the run reaches
+//   its script's end;
 // and every hash file is then whole: one line a frame, from the first frame
 // to the one the log names, the last line ended.
 // The programs run in the background (the signals at their default
@@ -26,6 +27,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,6 +123,9 @@ struct EndedRun {
 };
 
 struct RunEnd : MadeUpRunTest {
+    // Variables the runs' environment gets besides SDL's drivers
+    // ("NAME=VALUE ", each ended by a space).
+    std::string environment;
     // With `to_log` false the command leaves the standard output and error
     // where the start puts them.
     std::string command(bool edition_program, const std::string& script, const std::string& arguments,
@@ -130,7 +135,7 @@ struct RunEnd : MadeUpRunTest {
         fs::create_directories(temp / "dumps");
         const std::string program = edition_program ? edition + "/quorbles" : arcade + "/quorbles-arcade";
         return "cd " + shell_quoted(temp.path.string()) +
-               " && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + shell_quoted(program) +
+               " && exec env " + environment + "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + shell_quoted(program) +
                " --assets " + shell_quoted(made_up_pack()) +
                " --script run.txt --hashes h.txt --video-hashes v.txt --sound-hashes s.txt --video-dir dumps " +
                arguments + (to_log ? " > run.out 2> run.log" : "");
@@ -182,6 +187,10 @@ void expect_whole_hash_files(const EndedRun& run, unsigned long long last)
     expect_whole_lines(run.sound, last, "sound");
 }
 
+// The edition's menus, from its first page to the character choice page,
+// where the game may be paused from frame 110 on.
+const std::string to_the_choice_page = "60 accept\n50 down\n60 down\n70 down\n80 accept\n90 down\n100 right\n";
+
 // A credit, another and player 1's start, then, in the game, the poke that
 // points the main loop's command read pointer at FFFE (outside work RAM,
 // where its wait never ends the frame).
@@ -229,20 +238,22 @@ TEST_F(RunEnd, ASignalEndsTheRunWhereverItIsWithWholeHashFiles)
         std::string running;   // a dump whose file shows that the run is where the signal is to come
     };
     const std::string play = made_up_pause::script(100000);
-    const std::string pause = std::to_string(made_up_pause::pause_frame);
+    const std::string never_ends = "1000000 end\n";
     const Case cases[] = {
         {"quorbles-arcade --fast, mid-play", false, SIGINT, "SIGINT", play, "--fast --video-dump 300",
          "frame_300.bmp"},
         {"quorbles --arcade-start, paced", true, SIGTERM, "SIGTERM", play,
          "--arcade-start --wide off --video-dump 30", "frame_30.bmp"},
-        {"quorbles --fast in the pause menu", true, SIGTERM, "SIGTERM", play,
-         "--fast --arcade-start --wide off --actions actions.txt", "pause_" + pause + "_1.bmp"},
+        {"quorbles paced, in the pause menu", true, SIGTERM, "SIGTERM", never_ends, "--actions actions.txt",
+         "pause_110_1.bmp"},
         // A closed terminal or remote session ends the run as SIGTERM does.
         {"quorbles-arcade paced, hung up", false, SIGHUP, "SIGHUP", play, "--video-dump 30", "frame_30.bmp"},
-        {"quorbles --fast in the pause menu, hung up", true, SIGHUP, "SIGHUP", play,
-         "--fast --arcade-start --wide off --actions actions.txt", "pause_" + pause + "_1.bmp"},
+        {"quorbles paced, in the pause menu, hung up", true, SIGHUP, "SIGHUP", never_ends, "--actions actions.txt",
+         "pause_110_1.bmp"},
     };
-    ASSERT_TRUE(write_text(temp / "actions.txt", made_up_pause::actions({"dump"})));
+    // A pause on the character choice page with a picture of the panel;
+    // the paced menu waits for its player.
+    ASSERT_TRUE(write_text(temp / "actions.txt", to_the_choice_page + "110 pause\n110 dump\n"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(temp / "dumps");
@@ -257,7 +268,7 @@ TEST_F(RunEnd, ASignalEndsTheRunWhereverItIsWithWholeHashFiles)
         const unsigned long long last = logged_frame(run.log, std::string(c.signal_name) + ": the run ends at ");
         ASSERT_NE(last, 0u) << run.log;
         if (c.running.rfind("pause_", 0) == 0) {
-            EXPECT_EQ(last, static_cast<unsigned long long>(made_up_pause::pause_frame));
+            EXPECT_EQ(last, 110u);
         }
         expect_whole_hash_files(run, last);
     }
@@ -266,8 +277,8 @@ TEST_F(RunEnd, ASignalEndsTheRunWhereverItIsWithWholeHashFiles)
 
 // A log (and standard output) whose reader is gone before a line is
 // written: the run goes on to its script's end, its hash files whole. A
-// hash file written to such a reader is said on the log and ends the run
-// with exit code 1, as any hash file that cannot be written.
+// hash file written to such a reader is said on the log, once, and ends
+// the run with exit code 1, as any hash file that cannot be written.
 TEST_F(RunEnd, AReaderThatIsGoneEndsNoRun)
 {
     struct Case {
@@ -280,6 +291,7 @@ TEST_F(RunEnd, AReaderThatIsGoneEndsNoRun)
         {"quorbles, its log and output", true, "--fast --video-dump 100", 0},
         {"quorbles-arcade, its log and output", false, "--fast --video-dump 100", 0},
         {"quorbles, its board hashes", true, "--fast --hashes /dev/stdout 2> run.log", 1},
+        {"quorbles-arcade, its board hashes", false, "--fast --hashes /dev/stdout 2> run.log", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -298,7 +310,10 @@ TEST_F(RunEnd, AReaderThatIsGoneEndsNoRun)
             // "200 end": the run quits after the host frame of frame 201.
             expect_whole_hash_files(run, 201);
         } else {
-            EXPECT_NE(run.log.find("/dev/stdout: cannot be written\n"), std::string::npos) << run.log;
+            const std::string said = "/dev/stdout: cannot be written\n";
+            const size_t at = run.log.find(said);
+            EXPECT_NE(at, std::string::npos) << run.log;
+            EXPECT_EQ(run.log.find(said, at + 1), std::string::npos) << "said twice\n" << run.log;
         }
     }
 }
@@ -326,9 +341,11 @@ bool sdl_has_started(const std::string& log)
 // signal itself (nothing logged, no hash line written); from then on,
 // with exit code 0 after its log line, the hash files whole up to the
 // frame it names (0 before the first frame). Never exit code 0 without
-// that line: SDL handles no signal of its own.
+// that line: SDL handles no signal of its own, even with the environment's
+// SDL_NO_SIGNAL_HANDLERS=0 asking it to.
 TEST_F(RunEnd, ASignalInTheFirstMomentsEndsTheRunOneOfTheDocumentedWays)
 {
+    environment = "SDL_NO_SIGNAL_HANDLERS=0 ";
     const std::string never_ends = "1000000 end\n";
     for (int k = 0; k * first_moment_step_ms < first_moments_ms; ++k) {
         const bool edition_program = k % 2 == 0;
@@ -359,37 +376,54 @@ TEST_F(RunEnd, ASignalInTheFirstMomentsEndsTheRunOneOfTheDocumentedWays)
     }
 }
 
-// The edition's menus on the made-up game, then a pause on the character
-// choice page at frame 110 that later actions close (the reproducer of a
-// run that stayed paused for ever: "120 back"), and the same with a picture
-// of each of two pauses, the second closed by CONTINUE. The pause menu
-// takes the actions that follow the pause, in order, until one closes it;
-// the actions after that play at their own frames; the run reaches its
-// script's end ("300 end": 301 frames). The board never moves while the
-// menu is open, so every hash line is the unpaused run's.
-TEST_F(RunEnd, APauseThatLaterActionsCloseLetsTheScriptedRunReachItsEnd)
+// The edition's menus on the made-up game (to the character choice page,
+// where a pause is allowed), or only a start and an accept; then pauses:
+// closed by later actions (a back, CONTINUE), with pictures of the panel,
+// or left open when the actions are spent, the minimal case a pause as the
+// last entry. In a --fast run that presents nothing (SDL's dummy video
+// driver) the pause menu takes the actions that follow the pause, in order,
+// until one closes it; once they are spent it closes as CONTINUE does,
+// saying so once on the log. The actions it leaves play
+// at their own frames, and the run reaches its script's end ("300 end":
+// 301 frames, exit code 0). The board never moves while the menu is open,
+// so every hash line is the run's without the pauses.
+TEST_F(RunEnd, EveryPauseOfAHeadlessFastRunClosesAndTheRunReachesItsEnd)
 {
-    const std::string menus = "60 accept\n50 down\n60 down\n70 down\n80 accept\n90 down\n100 right\n";
+    const std::string& menus = to_the_choice_page;
+    const std::string start = "68 start\n88 accept\n";
     struct Case {
         const char* name;
-        std::string actions;
+        std::string played;    // the actions of the run without the pauses
+        std::string pauses;    // the actions added for the paused run
+        const char* left_open;   // the frame of the pause that the spent actions close, or none
         std::vector<std::string> dumps;
     };
     const Case cases[] = {
-        {"closed by a back at frame 120", menus + "110 pause\n120 back\n", {}},
-        {"two pauses with their pictures",
-         menus + "110 pause\n115 dump\n120 back\n150 pause\n150 down\n160 up\n170 dump\n180 accept\n",
+        {"closed by a back at frame 120", menus, "110 pause\n120 back\n", nullptr, {}},
+        {"two pauses with their pictures, the second closed by CONTINUE", menus,
+         "110 pause\n115 dump\n120 back\n150 pause\n150 down\n160 up\n170 dump\n180 accept\n", nullptr,
          {"pause_110_1.bmp", "pause_150_1.bmp"}},
+        {"a pause as the last action", start, "98 pause\n", "98", {}},
+        {"a pause on the choice page as the last action", menus, "110 pause\n", "110", {}},
+        {"the cursor moved to LOAD STATE, a picture, then nothing", menus, "110 pause\n115 down\n117 down\n120 dump\n",
+         "110", {"pause_110_1.bmp"}},
+        {"one pause closed by a back, a second left open", menus, "110 pause\n120 back\n150 pause\n150 down\n",
+         "150", {}},
     };
     const std::string script = "300 end\n";
-    ASSERT_TRUE(write_text(temp / "actions.txt", menus));
-    const EndedRun unpaused = finish(start_in_background(command(true, script, "--fast --actions actions.txt")));
-    ASSERT_EQ(unpaused.code, 0) << unpaused.log;
-    expect_whole_hash_files(unpaused, 301);
+    const std::string open_line = "no action is left; it closes as CONTINUE does\n";
+    std::map<std::string, EndedRun> unpaused_runs;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (!unpaused_runs.count(c.played)) {
+            ASSERT_TRUE(write_text(temp / "actions.txt", c.played));
+            unpaused_runs[c.played] = finish(start_in_background(command(true, script, "--fast --actions actions.txt")));
+        }
+        const EndedRun& unpaused = unpaused_runs[c.played];
+        ASSERT_EQ(unpaused.code, 0) << unpaused.log;
+        expect_whole_hash_files(unpaused, 301);
         fs::remove_all(temp / "dumps");
-        ASSERT_TRUE(write_text(temp / "actions.txt", c.actions));
+        ASSERT_TRUE(write_text(temp / "actions.txt", c.played + c.pauses));
         const pid_t pid = start_in_background(command(true, script, "--fast --actions actions.txt"));
         ASSERT_GT(pid, 0);
         const EndedRun run = finish(pid);
@@ -397,6 +431,15 @@ TEST_F(RunEnd, APauseThatLaterActionsCloseLetsTheScriptedRunReachItsEnd)
         EXPECT_EQ(run.board, unpaused.board);
         EXPECT_EQ(run.video, unpaused.video);
         EXPECT_EQ(run.sound, unpaused.sound);
+        int lines = 0;
+        for (size_t at = run.log.find(open_line); at != std::string::npos; at = run.log.find(open_line, at + 1))
+            ++lines;
+        EXPECT_EQ(lines, c.left_open ? 1 : 0) << run.log;
+        if (c.left_open) {
+            EXPECT_NE(run.log.find("Pause menu at frame " + std::string(c.left_open) + ": " + open_line),
+                      std::string::npos)
+                << run.log;
+        }
         for (const std::string& dump : c.dumps) EXPECT_TRUE(fs::exists(fs::path(temp / "dumps") / dump)) << dump;
     }
 }

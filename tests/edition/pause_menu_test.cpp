@@ -322,6 +322,42 @@ TEST_F(PauseLoop, TheLaterActionsAreTakenUntilOneClosesTheMenu)
     EXPECT_EQ(actions.next, actions.count - 1);
 }
 
+// Once the actions are spent, the menu of a --fast run that presents
+// nothing closes as CONTINUE does (nobody could answer it, and nothing
+// paces its loop), with one log line; a run with a window, --fast or
+// paced, waits for its player (here the start press of the 200th read).
+// The cursor stands on LOAD STATE: nothing is loaded either way.
+TEST_F(PauseLoop, SpentActionsCloseTheMenuOnlyWhereNothingIsPresented)
+{
+    struct Case {
+        const char* name;
+        uint8_t fast, dummy_video;
+        size_t reads;      // the opening read, one a pass, the closing read
+        const char* log;
+    };
+    const Case cases[] = {
+        {"--fast, nothing presented", 1, 1, 5,
+         "Pause menu at frame 500: no action is left; it closes as CONTINUE does\n"},
+        {"--fast, in a window", 1, 0, 202, ""},
+        {"paced, in a window", 0, 0, 202, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_options.fast_mode = c.fast;
+        host_options.dummy_video = c.dummy_video;
+        host_options.scripted_run = 1;
+        host_services.pace_frame = [] {};
+        reads_made = 0;
+        testing::internal::CaptureStderr();
+        pause_with_actions("500 down\n500 down\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log);
+        EXPECT_EQ(reads_made, c.reads);
+        EXPECT_EQ(loads_made, 0);
+        EXPECT_EQ(edition.leave_requested, 0);
+        EXPECT_EQ(host_picture.pixels[0], 0x336699u);
+    }
+}
+
 // After a LAN game's restart the paused frame is the printed one (board
 // frame 500 after 1000 frames before the restart): its actions are taken
 // and its dumps named by it, counted from 1.

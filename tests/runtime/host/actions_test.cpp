@@ -202,7 +202,7 @@ TEST_F(ActionsPlay, StartPresses)
     EXPECT_EQ(p.bytes[0], 0x08);
 }
 
-TEST_F(ActionsPlay, PauseAndThePauseMenusEntries)
+TEST_F(ActionsPlay, APauseStopsTheFramesEntriesWhenItMay)
 {
     auto file = read_actions("7 pause\n7 down\n7 dump\n7 accept\n8 up\n");
     // Not allowed: the pause is ignored and the frame goes on.
@@ -214,43 +214,38 @@ TEST_F(ActionsPlay, PauseAndThePauseMenusEntries)
     p = play(file.get(), 7);
     EXPECT_TRUE(p.pause);
     EXPECT_EQ(p.menu, 0);
-    // The pause menu takes the rest of frame 7, one at a time.
-    EXPECT_EQ(take_pause_menu_action(file.get(), 7), action_down);
-    EXPECT_EQ(take_pause_menu_action(file.get(), 7), action_dump);
-    EXPECT_EQ(take_pause_menu_action(file.get(), 7), action_accept);
-    EXPECT_EQ(take_pause_menu_action(file.get(), 7), -1);
-    EXPECT_EQ(file->next, 4);
-    p = play(file.get(), 8);
-    EXPECT_EQ(p.menu, 0x01);
+    EXPECT_EQ(file->next, 1);
 }
 
-
-// A scripted run's pause menu, once the paused frame's entries are spent,
-// takes the later ones in file order, a frame's number no bar; entries of
-// earlier frames (out of order) are passed over; and what it leaves when it
-// closes plays at its own frames.
-TEST_F(ActionsPlay, ThePauseMenuTakesTheLaterEntriesInOrder)
+// The pause menu, opened at frame 7, takes one entry a call: the rest of
+// frame 7, then the later ones in file order (a frame's number no bar),
+// entries of frames before 7 (out of order) passed over; -1 once the file
+// is spent. Whatever the menu does not take (it closes at a back or a
+// CONTINUE) plays at its own frame.
+TEST_F(ActionsPlay, ThePauseMenuTakesThePausedFramesEntriesThenTheLaterOnes)
 {
-    auto file = read_actions("7 pause\n7 down\n6 up\n9 dump\n8 back\n20 accept\n30 left\n");
-    pause_allowed = true;
-    Played p = play(file.get(), 7);
-    ASSERT_TRUE(p.pause);
-    EXPECT_EQ(take_pause_menu_action(file.get(), 7), action_down);
-    EXPECT_EQ(take_pause_menu_action(file.get(), 7), -1);
-    EXPECT_EQ(file->next, 2);
+    const char* const text = "7 pause\n7 down\n7 dump\n6 up\n9 dump\n8 back\n20 accept\n30 left\n";
     struct Take {
         int32_t action;
         int32_t next;   // the position after it
     };
-    const Take takes[] = {{action_dump, 4}, {action_back, 5}, {action_accept, 6}};
+    const Take takes[] = {{action_down, 2},   {action_dump, 3}, {action_dump, 5}, {action_back, 6},
+                          {action_accept, 7}, {action_left, 8}, {-1, 8},          {-1, 8}};
+    auto file = read_actions(text);
+    pause_allowed = true;
+    ASSERT_TRUE(play(file.get(), 7).pause);
     for (const Take& t : takes) {
-        EXPECT_EQ(take_later_pause_menu_action(file.get(), 7), t.action);
+        SCOPED_TRACE(t.next);
+        EXPECT_EQ(take_pause_menu_action(file.get(), 7), t.action);
         EXPECT_EQ(file->next, t.next);
     }
-    // The menu closed at the accept: the left plays at frame 30.
-    p = play(file.get(), 30);
-    EXPECT_EQ(p.menu, 0x04);
-    EXPECT_EQ(take_later_pause_menu_action(file.get(), 30), -1);
+    // A menu that closes at the back (the fourth take): the accept and the
+    // left play at frames 20 and 30.
+    file = read_actions(text);
+    ASSERT_TRUE(play(file.get(), 7).pause);
+    for (int i = 0; i < 4; ++i) take_pause_menu_action(file.get(), 7);
+    EXPECT_EQ(play(file.get(), 20).menu, 0x10);
+    EXPECT_EQ(play(file.get(), 30).menu, 0x04);
     EXPECT_EQ(file->next, file->count);
 }
 

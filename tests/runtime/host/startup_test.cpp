@@ -345,6 +345,55 @@ TEST_F(StartupTest, OutputsThatCannotBeWrittenEndTheRunWithExitCode1)
     }
 }
 
+// Two options that name one file, directly, through a link, a hard link or
+// another spelling of its path, end the start with exit code 1 and a
+// message naming both, the file untouched (each write would have replaced
+// the other's data); outputs to a device are no clash.
+TEST_F(StartupTest, TwoOptionsOnOneFileEndTheStart)
+{
+    const std::string kept = "a high-score table, say\n";
+    write("F", kept);
+    fs::create_directories(temp / "sub");
+    fs::create_directories(temp / "dumps");
+    fs::create_symlink("F", temp / "link");
+    fs::create_hard_link(temp / "F", temp / "hard");
+    write("dumps/frame_5.bmp", kept);
+    const struct {
+        std::string arguments;
+        std::string first;
+        std::string second;
+    } cases[] = {
+        {"--scores F --settings F", "--scores F", "--settings F"},
+        {"--scores F --state F", "--scores F", "--state F"},
+        {"--settings F --state link", "--settings F", "--state link"},
+        {"--state-load --state hard --scores F", "--scores F", "--state hard"},
+        {"--scores ./F --hashes F", "--scores ./F", "--hashes F"},
+        {"--video-hashes F --settings sub/../F", "--settings sub/../F", "--video-hashes F"},
+        {"--sound-hashes F --lan-hashes " + (temp / "F"), "--sound-hashes F", "--lan-hashes " + (temp / "F")},
+        {"--hashes h.txt --hashes link --video-hashes F", "--hashes link", "--video-hashes F"},
+        {"--video-dump 5 --video-dir dumps --scores dumps/frame_5.bmp", "--scores dumps/frame_5.bmp",
+         "--video-dump dumps/frame_5.bmp"},
+        {"--assets F --hashes F", "--assets F", "--hashes F"},
+        {"--actions link --sound-hashes F", "--actions link", "--sound-hashes F"},
+    };
+    // A short scripted run, should the start go on.
+    const std::string script = write("end.script", "3 end\n");
+    const std::string run_script = "--fast --script end.script --assets " + shell_quoted(pack()) + " ";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ProgramRun result = run(run_script + c.arguments);
+        EXPECT_EQ(result.code, 1) << result.log;
+        EXPECT_NE(result.log.find(c.first + " and " + c.second + " name one file; give each its own.\n"),
+                  std::string::npos)
+            << result.log;
+        EXPECT_EQ(read_text(temp / "F"), kept);
+        EXPECT_EQ(read_text(temp / "dumps/frame_5.bmp"), kept);
+        EXPECT_TRUE(fs::is_symlink(temp / "link"));
+    }
+    const ProgramRun devices = run(run_script + "--hashes /dev/null --video-hashes /dev/null --sound-hashes /dev/null");
+    EXPECT_EQ(devices.code, 0) << devices.log;
+}
+
 TEST_F(StartupTest, ControllerMappingsBesideTheProgramAndInTheEnvironment)
 {
     const std::string script = write("end.script", "2 end\n");

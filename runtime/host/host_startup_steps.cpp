@@ -1,0 +1,82 @@
+#include "runtime/host/host_startup_steps.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "runtime/board/end_signal.h"
+#include "runtime/board/program_exit.h"
+#include "runtime/host/host_options.h"
+#include "runtime/host/host_startup_common.h"
+#include "runtime/host/sdl_memory.h"
+
+void begin_start_up(const char* stem, char* folder, size_t folder_size)
+{
+    ignore_closed_pipes();
+    folder[0] = 0;
+    if (char* base = SDL_GetBasePath()) {
+        if (!join_path(folder, folder_size, base, "")) folder[0] = 0;
+        SDL_free(base);
+    }
+    start_log_file(folder, stem);
+}
+
+void set_start_up_hints()
+{
+#if defined(_WIN32)
+    SDL_SetHint("SDL_RENDER_DRIVER", "direct3d11");
+    SDL_SetHint("SDL_WINDOWS_DPI_SCALING", "1");
+#endif
+    SDL_SetHint("SDL_RENDER_BATCHING", "1");
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+}
+
+const char* const builtin_controller_mappings = "";
+
+std::string controller_mapping_text(const char* folder)
+{
+    std::string text = builtin_controller_mappings;
+    const char* environment = SDL_getenv("SDL_GAMECONTROLLERCONFIG");
+    if (environment && environment[0]) {
+        text += environment;
+        text += '\n';
+        log_printf("Game controllers: the environment's SDL_GAMECONTROLLERCONFIG too\n");
+    }
+    char path[host_path_size];
+    if (!join_path(path, sizeof path, folder, "gamecontrollerdb.txt")) return text;
+    const char* platform = SDL_GetPlatform();
+    const int count = append_controller_mappings(path, platform, &text);
+    if (count >= 0) log_printf("Game controllers: %s, %d mappings for %s\n", path, count, platform);
+    return text;
+}
+
+const char* start_sdl(const char* program_folder)
+{
+    set_start_up_hints();
+    {
+        const std::string mappings = controller_mapping_text(program_folder);
+        SDL_SetHintWithPriority("SDL_GAMECONTROLLERCONFIG", mappings.c_str(), SDL_HINT_OVERRIDE);
+    }
+    use_huge_pages_for_large_sdl_buffers();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        static char message[600];
+        std::snprintf(message, sizeof message, "The window cannot be opened: %s", SDL_GetError());
+        return message;
+    }
+    log_printf("Game controllers: %d mappings\n", SDL_GameControllerNumMappings());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    host_options.dummy_video = host_options.fast_mode && driver && std::strcmp(driver, "dummy") == 0 ? 1 : 0;
+    return nullptr;
+}
+
+static bool driver_is_headless(const char* driver)
+{
+    return driver && (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0);
+}
+
+bool headless_video_driver()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return driver_is_headless(SDL_GetCurrentVideoDriver());
+    return driver_is_headless(SDL_getenv("SDL_VIDEODRIVER"));
+}

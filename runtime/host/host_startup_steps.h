@@ -1,0 +1,48 @@
+// The steps that both programs' start-ups share, in their order: closed
+// pipes ignored, the program's folder and its log; after the command line,
+// SDL's hints and SDL itself with the controller mappings. The end signals
+// are caught last, by each start-up as the final step before the
+// translated program (catch_end_signals, runtime/board/end_signal.h).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Step 1: SIGPIPE ignored (a write to a pipe whose reader has gone fails
+// as a write), the program's folder into `folder` (ending in its
+// separator; empty when SDL cannot tell it or it does not fit in
+// folder_size bytes), and the log: "<folder><stem>.log" when the standard
+// error stream has no descriptor (start_log_file).
+void begin_start_up(const char* stem, char* folder, size_t folder_size);
+
+// The hints set before SDL starts: on Windows the Direct3D 11 renderer and
+// DPI scaling, render batching, and no signal handlers of SDL's own (they
+// would turn SIGINT and SIGTERM into a quit event between SDL's start and
+// the moment the program takes the signals, and a signal then would end
+// the run with exit code 0 and no word in the log). That last one is set
+// at override priority, so that SDL_NO_SIGNAL_HANDLERS in the environment
+// cannot undo it.
+void set_start_up_hints();
+
+// The built-in controller mappings: SDL's own database serves this
+// platform, and the project keeps no mappings of its own, so the text is
+// empty.
+extern const char* const builtin_controller_mappings;
+
+// The mapping text handed to SDL: the built-in text, the environment's
+// SDL_GAMECONTROLLERCONFIG and the usable lines of gamecontrollerdb.txt in
+// the program's folder, with their log lines.
+std::string controller_mapping_text(const char* program_folder);
+
+// The hints, the controller mappings, SDL's memory functions for its large
+// buffers, then SDL (video, game controllers, events), the log line
+// "Game controllers: N mappings" and host_options.dummy_video (a --fast
+// run under SDL's dummy video driver; host_options.fast_mode is set
+// before). None (nullptr), or the message that ends the start-up: "The
+// window cannot be opened: <SDL's error>".
+const char* start_sdl(const char* program_folder);
+
+// True under SDL's dummy or offscreen video driver (the one in use once
+// video is up, else the one SDL_VIDEODRIVER names): no message box there,
+// where nobody could answer it.
+bool headless_video_driver();

@@ -1,0 +1,64 @@
+#include "runtime/host/named_files.h"
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Links followed at a path's last name before it is taken as a loop (the
+// limit most systems put on a path's links).
+constexpr int links_followed_max = 40;
+
+// Where a write to `path` would put a file that is not there yet: the
+// links at its last name followed, then the links of the folders on its
+// way resolved and "." and ".." taken out.
+fs::path place_of_new_file(fs::path path)
+{
+    std::error_code error;
+    for (int i = 0; i < links_followed_max && fs::is_symlink(fs::symlink_status(path, error)); ++i) {
+        const fs::path target = fs::read_symlink(path, error);
+        if (error) break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    const fs::path absolute = fs::absolute(path, error);
+    if (error) return path.lexically_normal();
+    const fs::path canonical = fs::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal() : canonical;
+}
+
+}  // namespace
+
+bool paths_name_one_file(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty()) return false;
+    std::error_code error_a;
+    std::error_code error_b;
+    const fs::file_status status_a = fs::status(a, error_a);
+    const fs::file_status status_b = fs::status(b, error_b);
+    const bool there_a = fs::exists(status_a);
+    const bool there_b = fs::exists(status_b);
+    if (there_a && there_b) {
+        if (!fs::is_regular_file(status_a) || !fs::is_regular_file(status_b)) return false;
+        std::error_code error;
+        return fs::equivalent(a, b, error) && !error;
+    }
+    if (there_a || there_b) return false;
+    return place_of_new_file(a) == place_of_new_file(b);
+}
+
+std::string same_file_message(const std::vector<NamedFile>& files)
+{
+    for (size_t i = 0; i < files.size(); ++i)
+        for (size_t j = i + 1; j < files.size(); ++j) {
+            const NamedFile& first = files[i];
+            const NamedFile& second = files[j];
+            if (std::strcmp(first.option, second.option) == 0 || (!first.written && !second.written)) continue;
+            if (!paths_name_one_file(first.path, second.path)) continue;
+            return std::string(first.option) + " " + first.path + " and " + second.option + " " + second.path +
+                   " name one file; give each its own.";
+        }
+    return std::string();
+}
