@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tests/kit/made_up_shared_records.h"
 #include "tests/kit/made_up_stage_1_scenes.h"
 
 namespace {
@@ -154,10 +155,10 @@ void add_goons(std::vector<DataRecord>& records)
 {
     constexpr uint8_t bank = 0x14;
     records.push_back({"goon_body_box", at_banked(bank, 0x79B6), {bytes_piece({0, 0, 12, 6, 24, 0, 0, 24})}});
-    records.push_back({"goon_setup_b", at_banked(bank, 0x7E5D),
-                       {bytes_piece({made_up_kind::goon_a, 0x81}), word_piece(0x79B6), bytes_piece({12, 0x00})}});
-    records.push_back({"goon_setup_d", at_banked(bank, 0x7E6F),
-                       {bytes_piece({made_up_kind::goon_b, 0x81}), word_piece(0x79B6), bytes_piece({16, 0x01})}});
+    records.push_back(
+        object_setup_record("goon_setup_b", at_banked(bank, 0x7E5D), made_up_kind::goon_a, 0x81, word_piece(0x79B6), 12, 0x00));
+    records.push_back(
+        object_setup_record("goon_setup_d", at_banked(bank, 0x7E6F), made_up_kind::goon_b, 0x81, word_piece(0x79B6), 16, 0x01));
     for (uint16_t at : {uint16_t(0x7D37), uint16_t(0x7D8F)})
         records.push_back(made_up_enemy_behaviour("goon_behaviour_" + std::to_string(at), at_banked(bank, at), 0x00));
     // The strike: 4 damage of hit kind 1 (the players' ordinary hit) in a
@@ -173,9 +174,7 @@ void add_goons(std::vector<DataRecord>& records)
 void add_wave(std::vector<DataRecord>& records)
 {
     constexpr uint8_t bank = 0x15;
-    records.push_back({"enemy_waves_end_enemies", at_table("enemy_waves_end_enemies"), {bytes_piece({0})}});
-    records.push_back({"object_15_spawn_lists", at_table("object_15_spawn_lists"), {pointer_to("wave_0")}});
-    records.push_back({"enemy_waves_next_wave_enemies", at_table("enemy_waves_next_wave_enemies"), {bytes_piece({0, 0, 0, 0})}});
+    add_enemy_wave_entries(records, "stage_1_wave", 0, "wave_0", 0, {0, 0, 0, 0});
     records.push_back({"wave_0", at_banked(bank, 0x7C00),
                        {bytes_piece({0, 47, 22, 0, 0, 0x00, 0, 0x01}), bytes_piece({0, 6, 25, 0, 0, 0x00, 0, 0x01}),
                         bytes_piece({1, 47, 25, 0, 0, 0x00, 0, 0x0A}), bytes_piece({1, 6, 22, 0, 0, 0x00, 0, 0x0A}),
@@ -189,7 +188,7 @@ void add_food(std::vector<DataRecord>& records)
 {
     records.push_back({"hurt_poses", at_fixed(0xF2AC), {bytes_piece({0x8A, 0x8A, 0x8B, 0x8B, 0x8C, 0x8D, 0x8B, 0x8B, 0x8B, 0x8A, 0x8B, 0x8B, 0x8D})}});
     records.push_back({"food_box", at_banked(0x17, 0x7A00), {bytes_piece({0, 0, 8, 8, 8, 0, 0, 8})}});
-    records.push_back({"food_setup", at_banked(0x17, 0x7ADE), {bytes_piece({made_up_kind::food, 0x80}), pointer_to("food_box"), bytes_piece({1, 0})}});
+    records.push_back(object_setup_record("food_setup", at_banked(0x17, 0x7ADE), made_up_kind::food, 0x80, pointer_to("food_box"), 1, 0));
     records.push_back({"food_hit_kinds", at_banked(0x17, 0x7ACE), {bytes_piece({0xF9})}});
     records.push_back({"pickup_vitality", at_table("pickup_vitality"), {bytes_piece({10, 20, 30, 40})}});
 }
@@ -242,16 +241,8 @@ void add_spawn_list(std::vector<DataRecord>& records)
 
 DataRecord made_up_enemy_behaviour(const std::string& name, DataPlace place, uint8_t strike)
 {
-    DataRecord behaviour{name, place, {}};
-    for (int row = 0; row < 4; ++row) {
-        const uint8_t move = row == 1 || row == 2 ? 1 : 0;
-        behaviour.pieces.push_back(bytes_piece({move, move, move, move, 0, 0, 0, 0}));
-    }
-    behaviour.pieces.push_back(bytes_piece(DataBytes(8, 0)));
-    // One zone, then three that hold nothing (smallest |dx| above the largest).
-    behaviour.pieces.push_back(bytes_piece({8, 0, 40, 0x40, strike, strike, strike, strike, 0, 0, 0, 0xFF}));
-    for (int zone = 0; zone < 3; ++zone) behaviour.pieces.push_back(bytes_piece({0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    return behaviour;
+    const ApproachRow chase = approach_row({0}), line_up = approach_row({1});
+    return enemy_behaviour_record(name, place, {chase, line_up, line_up, chase}, {attack_zone(8, 0, 40, 0x40, {strike})});
 }
 
 DataPiece spawn_list_entry(uint16_t trigger, DataBytes rest)
@@ -270,7 +261,7 @@ void add_cued_animation_sets(std::vector<DataRecord>& records, const CuedAnimati
         const std::string n = std::to_string(set);
         tables.pieces.push_back(pointer_to(prefix + "_animations_" + n));
         records.push_back(repeated_record(prefix + "_animations_" + n,
-                                          at_banked(places.bank, static_cast<uint16_t>(0x6010 + 0x100 * set)), 128,
+                                          at_banked(places.bank, static_cast<uint16_t>(places.animations + 0x100 * set)), 128,
                                           {pointer_to(prefix + "_frames_" + n)}));
         DataRecord frames{prefix + "_frames_" + n, at_banked(places.bank, static_cast<uint16_t>(places.frames + 0x40 * set)),
                           {bytes_piece({0x00, 4}), pointer_to(prefix + "_pieces_" + n), bytes_piece({0x10, 4}),
