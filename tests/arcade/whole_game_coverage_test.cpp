@@ -18,9 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "game/core/work_ram.h"
+#include "game/objects/game_object.h"
 #include "tests/arcade/made_up_run_support.h"
 #include "tests/arcade/whole_game_script.h"
 #include "tests/kit/made_up_edition_run.h"
+#include "tests/kit/made_up_shared_records.h"
 #include "tests/kit/object_coverage.h"
 
 using namespace made_up_runs;
@@ -214,6 +217,61 @@ TEST(WholeGameCoverage, AMissingKindStateOrActionIsNamed)
                                         "enemies type 0A (g)", "object list 1 type 01 (h)", "child objects type 27 (j)"}));
     EXPECT_EQ(coverage_listing(coverage), "enemies: 1 types\n  01  02(00 01) 83(10)\nobject list 1: 1 types\n  27  00(01-03 05 06)\n"
                                           "child objects: 0 types\nstage event: 0 types\n");
+}
+
+// The generic enemy's shared records (made_up_shared_records.h), which no
+// kind of the long runs reaches yet: in the whole game's stage 1, the
+// wave's first goon is made a generic enemy (type 0x00 in state 0) as it
+// comes in. It sets up from the fixed records without stopping the run
+// (without its set-up its hit box would be read at 0x0000), takes the set-up's
+// kind, vitality and behaviour, waits and chases, lines up and strikes as
+// that behaviour says, and the players' blows beat it.
+TEST(WholeGameCoverage, AGenericEnemySetsUpFromItsSharedRecordsAndIsBeaten)
+{
+    const int stage_1 = whole_game::legs().front().first_frame;
+    // The wave's fight is over by f + 1575 (whole_game::stage_1).
+    const uint64_t last = uint64_t(stage_1 + 1600);
+    uint16_t generic = 0;
+    int set_up_vitality = -1;
+    bool freed = false;
+    ObjectCoverage coverage;
+    const auto steer = [&] {
+        watch_object_walks(&coverage);
+        // Its first frame of the approach shows what its set-up gave it;
+        // it is beaten once its record is free.
+        if (generic && !freed && set_up_vitality < 0 && field_byte(generic, object::state) == 2 &&
+            field_word(generic, object::behaviour) == made_up_generic_enemy::behaviour &&
+            field_byte(generic, object::kind) == made_up_generic_enemy::kind)
+            set_up_vitality = field_byte(generic, object::vitality);
+        if (generic && field_byte(generic, object::flags) == 0) freed = true;
+        // (The attract's demos before the coins play stage 1's goons too.)
+        for (uint16_t k = 0; k < object_slots::enemy_count && !generic && board.board_frame >= uint64_t(stage_1); ++k) {
+            const uint16_t record = static_cast<uint16_t>(object_slots::enemy_objects + object::size * k);
+            if (field_byte(record, object::flags) <= 1 || field_byte(record, object::type) != 0x01) continue;
+            generic = record;
+            field_byte(record, object::type) = 0x00;
+            field_byte(record, object::state) = 0;
+        }
+    };
+    EditionRunOptions options;
+    options.arcade_start = true;
+    options.video_hashes = false;
+    const MadeUpEditionRun run = run_made_up_edition(options, last, whole_game::script_through(1), steer);
+    watch_object_walks(nullptr);
+    ASSERT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.frames, last);
+    ASSERT_NE(generic, 0);
+    EXPECT_EQ(set_up_vitality, made_up_generic_enemy::vitality);
+    EXPECT_TRUE(freed) << "the generic enemy is still there at the wave's end";
+    const std::vector<ExpectedCoverage> expected = {
+        {enemies, 0x00, 2, 0x00, "waits and chases"},
+        {enemies, 0x00, 2, 0x01, "lines up"},
+        {enemies, 0x00, 3, made_up_generic_enemy::strike, "strikes"},
+        {enemies, 0x00, 4, 0x05, "dies"},
+    };
+    std::string lines;
+    for (const std::string& line : missing_coverage(coverage, expected)) lines += "\n  " + line;
+    EXPECT_TRUE(lines.empty()) << "The generic enemy did not:" << lines << "\n" << coverage_listing(coverage);
 }
 
 TEST(WholeGameCoverage, TheLongRunsGiveEveryExpectedKindAndAction)

@@ -4,7 +4,8 @@
 // run, the counters that frame shows and the presses that take both players
 // through it. The frames are those of this script on the made-up game: a
 // leg's presses are placed from its first frame, so that a later leg joins
-// by adding a row to the table and its presses.
+// by adding a row to the table and its presses. After a change to the
+// made-up data, the tool whole_game_leg_finder finds them anew.
 #pragma once
 
 #include <algorithm>
@@ -237,16 +238,16 @@ inline const std::vector<Leg>& legs()
         {"stage 1", 2, 1, 2, 0, "03", 525, true, stage_1},
         {"bonus stage 1", 2, 1, 3, 0, "03", 4461, true, bonus_taps},
         {"stage 2", 2, 1, 4, 0, "03", 5785, true, stage_2},
-        // Game step 5 passes in one frame (9090) on its way to stage 3.
+        // Game step 5 passes in the frame before stage 3's first.
         {"stage 3", 2, 1, 6, 0, "03", 9091, true, stage_3},
         {"stage 3 part 2", 2, 1, 7, 0, "03", 11354, true, no_presses},
         {"stage 4", 2, 1, 8, 0, "03", 14690, true, stage_4},
         {"stage 5", 2, 1, 9, 0, "03", 17290, true, march_on},
-        // Game step 10 passes in one frame (21051) on its way to stage 6.
+        // Game step 10 passes in the frame before stage 6's first.
         {"stage 6", 2, 1, 11, 0, "03", 21052, true, march_on},
         {"bonus stage 2", 2, 1, 12, 0, "03", 25461, true, bonus_taps},
         {"stage 7", 2, 1, 13, 0, "03", 26925, true, stage_7},
-        // Game step 14 passes in one frame (32801) on its way to stage 8.
+        // Game step 14 passes in the frame before stage 8's first.
         {"stage 8", 2, 1, 15, 0, "03", 32802, true, stage_8},
         {"ending", 2, 1, 16, 0, "03", 39358, false, no_presses},
         {"name entry", 2, 4, 0, -1, "03", 42710, false, name_entry},
@@ -268,27 +269,46 @@ constexpr int ranking_page_shown[2] = {72, 422};
 // The frames the run goes on after the last leg's first frame.
 constexpr int frames_after_last_leg = 432;
 
-// The run's last frame.
-inline int last_frame()
+// The legs' first frames as the table has them.
+inline std::vector<int> first_frames()
 {
-    return legs().back().first_frame + frames_after_last_leg;
+    std::vector<int> first;
+    for (const Leg& leg : legs()) first.push_back(leg.first_frame);
+    return first;
 }
 
-// The script of the first `count` legs (all of them when there are fewer),
-// with its end line: the run's last frame (the end line's + 1) is the next
-// leg's first, or the whole run's last.
-inline std::string script_through(size_t count)
+// The run's last frame when the legs start at `first` (one a leg).
+inline int last_frame(const std::vector<int>& first)
+{
+    return first.back() + frames_after_last_leg;
+}
+
+inline int last_frame()
+{
+    return last_frame(first_frames());
+}
+
+// The script of the first `count` legs (all of them when there are fewer)
+// when the legs start at `first` (one a leg), with its end line: the run's
+// last frame (the end line's + 1) is the next leg's first, or the whole
+// run's last.
+inline std::string script_through(size_t count, const std::vector<int>& first)
 {
     const std::vector<Leg>& table = legs();
     count = std::min(count, table.size());
-    const int end = count < table.size() ? table[count].first_frame : last_frame();
-    std::string text = "# two players from a coin to " + std::string(table[count - 1].name) + "\n" +
-                       coins_and_starts(table[0].first_frame);
+    const int end = count < table.size() ? first[count] : last_frame(first);
+    std::string text = "# two players from a coin to " + std::string(table[count - 1].name) + "\n" + coins_and_starts(first[0]);
     for (size_t k = 0; k < count; ++k) {
-        const int next = k + 1 < table.size() ? table[k + 1].first_frame : last_frame();
-        text += "# " + std::string(table[k].name) + "\n" + table[k].presses(table[k].first_frame, next);
+        const int next = k + 1 < table.size() ? first[k + 1] : last_frame(first);
+        text += "# " + std::string(table[k].name) + "\n" + table[k].presses(first[k], next);
     }
     return text + std::to_string(end - 1) + " end\n";
+}
+
+// The same with the table's first frames.
+inline std::string script_through(size_t count)
+{
+    return script_through(count, first_frames());
 }
 
 // The whole script.

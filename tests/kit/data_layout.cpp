@@ -44,6 +44,30 @@ uint32_t window_end_of(const DataPlace& place)
     return place.window_end ? place.window_end : assets_region_size(place.region);
 }
 
+// The bytes a record lays out (a pointer piece is two).
+uint32_t record_size(const DataRecord& record)
+{
+    uint32_t size = 0;
+    for (const DataPiece& piece : record.pieces) size += piece.target.empty() ? uint32_t(piece.bytes.size()) : 2;
+    return size;
+}
+
+// The first of `records` before `before` that lays out byte `at` of
+// `region`: the one whose value a later record contradicts.
+const DataRecord* record_laying_out(const std::vector<DataRecord>& records, size_t before, int region, uint32_t at)
+{
+    for (size_t k = 0; k < before; ++k) {
+        const DataPlace& place = records[k].place;
+        if (place.region == region && at >= place.offset && at - place.offset < record_size(records[k])) return &records[k];
+    }
+    return nullptr;
+}
+
+std::string shown_name(const DataRecord* record)
+{
+    return !record ? "(none)" : record->name.empty() ? "(unnamed)" : record->name;
+}
+
 }  // namespace
 
 DataPlace at_banked(uint8_t bank, uint16_t address)
@@ -77,6 +101,16 @@ DataPlace place_after(DataPlace place, int bytes)
 DataPlace at_table_entry(const char* table_name, int index, int width)
 {
     return place_after(at_table(table_name), index * width);
+}
+
+DataRecord bank_entry_record(const std::string& owner, const char* table_name, uint8_t type, uint8_t bank)
+{
+    char entry[8];
+    std::snprintf(entry, sizeof entry, "_%02X", type);
+    // The walkers read a type as a signed byte; run_enemy_action reads the
+    // action byte as it is.
+    const int index = std::strcmp(table_name, "action_banks") == 0 ? type : static_cast<int8_t>(type);
+    return {owner + "_" + table_name + entry, at_table_entry(table_name, index, 1), {bytes_piece({bank})}};
 }
 
 DataPlace at_sound(uint16_t address)
@@ -142,7 +176,8 @@ const char* lay_out_records(const std::vector<DataRecord>& records, DataImage* i
         if (!image->places.emplace(record.name, record.place).second)
             return fail("two records are named %s", record.name);
     }
-    for (const DataRecord& record : records) {
+    for (size_t index = 0; index < records.size(); ++index) {
+        const DataRecord& record = records[index];
         const DataPlace& place = record.place;
         if (place.region < 0 || place.region >= region_count) return fail("record %s has no region", record.name);
         uint32_t at = place.offset;
@@ -159,8 +194,11 @@ const char* lay_out_records(const std::vector<DataRecord>& records, DataImage* i
             if (at > window_end_of(place) || value.size() > window_end_of(place) - at)
                 return fail("record %s leaves its bank or region at offset %lX", record.name, at);
             for (uint8_t byte : value) {
-                if (claimed[at] && bytes[at] != byte)
-                    return fail("record %s gives another value to a byte already laid out, at offset %lX", record.name, at);
+                if (claimed[at] && bytes[at] != byte) {
+                    const std::string first = shown_name(record_laying_out(records, index, place.region, at));
+                    return fail("records %s give one byte different values, at offset %lX",
+                                first + " and " + shown_name(&record), at);
+                }
                 bytes[at] = byte;
                 claimed[at] = 1;
                 ++at;

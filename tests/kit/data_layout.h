@@ -54,6 +54,18 @@ struct DataRecord {
     std::vector<DataPiece> pieces;
 };
 
+// The bank byte of one type in one of the program's bank tables
+// (`enemy_banks`, `object_list_1_banks`, `child_object_banks`,
+// `stage_event_banks`; `action_banks` by action byte): the walker selects
+// it before it runs a record of that type. A type from 0x80 reads the
+// byte 0x100 - type before its table (an action byte from 0x80 the byte
+// that far after it). Each data file that brings a type
+// into play claims the type's entry with a record of its own, named after
+// `owner`, the table and the type ("stage_3_object_list_1_banks_5F"), so
+// that two claims of one entry with the same bank lay out as one and two
+// with different banks fail the layout, naming both records.
+DataRecord bank_entry_record(const std::string& owner, const char* table_name, uint8_t type, uint8_t bank);
+
 // Piece makers.
 DataPiece bytes_piece(DataBytes bytes);
 DataPiece word_piece(uint16_t value);
@@ -74,7 +86,8 @@ struct DataImage {
 // Lays the records out into a fresh image (every byte 0 and unclaimed
 // first). None (nullptr) or a message naming the record: a place outside its
 // region or its bank window, a name given twice, a pointer to a record that
-// does not exist, or two records that give one byte different values.
+// does not exist, or two records (both named, the earlier first) that give
+// one byte different values.
 const char* lay_out_records(const std::vector<DataRecord>& records, DataImage* image);
 
 // The 16-bit sum of a run of bytes, carries dropped.

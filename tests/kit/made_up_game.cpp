@@ -11,6 +11,7 @@
 #include "tests/kit/made_up_bonus.h"
 #include "tests/kit/made_up_bonus_2.h"
 #include "tests/kit/made_up_name_entry.h"
+#include "tests/kit/made_up_shared_records.h"
 #include "tests/kit/made_up_sound.h"
 #include "tests/kit/made_up_stage.h"
 #include "tests/kit/made_up_stage_1_scenes.h"
@@ -665,6 +666,7 @@ std::vector<DataRecord> make_records()
     add_stage_1(records);
     add_story_scenes(records);
     add_made_up_stage_play(records);
+    add_made_up_shared_records(records);
     add_made_up_stage_1_scenes(records);
     add_made_up_bonus_1(records);
     add_made_up_team_moves(records);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tests/kit/made_up_shared_records.h"
 #include "tests/kit/made_up_stage_1_scenes.h"
 
 namespace {
@@ -9,31 +10,76 @@ namespace {
 // Free room in the fixed ROM after the made-up maps and stage lists.
 constexpr uint16_t free_fixed = 0xC800;
 
+// A type's (or an action's) entry of a bank table, claimed for a stage.
+struct BankEntry {
+    const char* owner;
+    uint8_t type;
+    uint8_t bank;
+};
+
+const BankEntry enemy_bank_entries[] = {
+    {"stage_1", 0x01, 0x14},   // the waves' goons
+    {"stage_1", 0x0A, 0x14},
+    {"stage_1", 0x1F, 0x10},   // the boss
+    {"stage_2", 0x05, 0x13},   // the balloon
+    {"stage_2", 0x04, 0x14},   // the balloon's placeholder while it throws
+    {"stage_2", 0x07, 0x17},   // the park walker
+    {"stage_3", 0x3E, 0x1E},   // the boss pair
+    {"stage_4", 0x19, 0x1E},   // the boss
+    {"stage_5", 0x20, 0x1E},   // the bear
+    {"stage_7", 0x37, 0x11},   // the boss
+    {"stage_8", 0x6A, 0x14},   // the robot's held part (its whole fight)
+};
+
+// The goons' strike runs in their bank; the park walker's own actions
+// (0x10 strike, 0x36 walk) in bank 0x17.
+const BankEntry action_bank_entries[] = {
+    {"stage_1", 0x00, 0x14},
+    {"stage_2", 0x10, 0x17},
+    {"stage_2", 0x36, 0x17},
+};
+
+// Stage 3's and 4's obstacles and scenery run in the obstacles' bank 0x16,
+// the bosses' objects in their bosses' banks.
+const BankEntry list_1_bank_entries[] = {
+    {"stage_1", 0x27, 0x17},   // the lying food (of stages 1-7)
+    {"stage_2", 0x31, 0x17},   // the balloon's projectiles when no child record is free
+    {"stage_3", 0x21, 0x16},   // the rising barrier
+    {"stage_3", 0x5F, 0x16},   // the cemetery obstacle
+    {"stage_4", 0x1F, 0x16},   // the street scenery
+    {"stage_5", 0x0E, 0x1E},   // the bear's pieces
+    {"stage_5", 0x35, 0x1E},   // its rocks
+    {"stage_5", 0x36, 0x1E},   // its crash effect
+    {"stage_6", 0x63, 0x1A},   // the boss's follower
+    {"stage_6", 0x6A, 0x1A},   // its one-shot effect
+    {"stage_6", 0x7F, 0x1A},   // its chain's head
+    {"stage_7", 0x37, 0x11},   // the boss's helpers
+    {"stage_8", 0x71, 0x1D},   // Pellow's bombs
+    {"stage_8", 0x62, 0x1D},   // the robot's pieces and the objects that end its fight
+    {"stage_8", 0x64, 0x1D},
+    {"stage_8", 0x65, 0x1D},
+    {"stage_8", 0x66, 0x1D},
+    {"stage_8", 0x67, 0x1D},
+};
+
 // The object lists as the slot map lays them out (enemies, object list 1,
-// children, the stage event), the banks of the kinds on this stage's road,
-// and the limits and speeds of the enemies.
+// children, the stage event), the banks of the kinds in play, and the
+// limits and speeds of the enemies.
 void add_object_engine(std::vector<DataRecord>& records)
 {
     records.push_back({"object_list_sizes", at_table("object_list_sizes"), {bytes_piece({8, 10, 6, 1})}});
     records.push_back({"object_lists", at_table("object_lists"), {words_piece({0x4F80, 0x5280, 0x4D40, 0x5640})}});
-    // Every enemy type but the bosses and the park walker runs in the
-    // goons' bank; the waves and the other stage events in bank 0x15; every
-    // action but the park walker's in the goons' bank.
-    DataBytes enemy_banks(0x80, 0x14);
-    enemy_banks[0x1F] = 0x10;   // the stage-1 boss
-    enemy_banks[0x05] = 0x13;   // the stage-2 balloon
-    enemy_banks[0x07] = 0x17;   // the park walker
-    enemy_banks[0x3E] = 0x1E;   // the stage-3 boss pair
-    enemy_banks[0x20] = 0x1E;   // the stage-5 bear
-    enemy_banks[0x37] = 0x11;   // the stage-7 boss
-    enemy_banks[0x19] = 0x1E;   // the stage-4 boss
-    records.push_back({"enemy_banks", at_table("enemy_banks"), {bytes_piece(enemy_banks)}});
-    records.push_back({"stage_event_banks", at_table("stage_event_banks"), {bytes_piece(DataBytes(8, 0x15))}});
-    // The park walker's own actions (0x10 strike, 0x36 walk) run in bank 0x17.
-    DataBytes action_banks(0x41, 0x14);
-    action_banks[0x10] = 0x17;
-    action_banks[0x36] = 0x17;
-    records.push_back({"action_banks", at_table("action_banks"), {bytes_piece(action_banks)}});
+    // The banks the walkers select for the types in play, and the engine
+    // for the actions, an entry each; the stage events (the camera hold,
+    // the waves, the script runner) run in bank 0x15. (The stage files
+    // claim the entries of their own kinds, with bank_entry_record.)
+    const auto claim = [&records](const char* table, const auto& entries) {
+        for (const BankEntry& entry : entries) records.push_back(bank_entry_record(entry.owner, table, entry.type, entry.bank));
+    };
+    claim("enemy_banks", enemy_bank_entries);
+    claim("object_list_1_banks", list_1_bank_entries);
+    claim("action_banks", action_bank_entries);
+    for (uint8_t type : {0x00, 0x01, 0x03}) records.push_back(bank_entry_record("stage_events", "stage_event_banks", type, 0x15));
     // Four enemies at once on every difficulty, none more in any scene.
     records.push_back({"enemy_limits_by_difficulty", at_table("enemy_limits_by_difficulty"), {bytes_piece(DataBytes(8, 4))}});
     records.push_back({"extra_enemies_by_scene", at_table("extra_enemies_by_scene"), {bytes_piece(DataBytes(12, 0))}});
@@ -109,10 +155,10 @@ void add_goons(std::vector<DataRecord>& records)
 {
     constexpr uint8_t bank = 0x14;
     records.push_back({"goon_body_box", at_banked(bank, 0x79B6), {bytes_piece({0, 0, 12, 6, 24, 0, 0, 24})}});
-    records.push_back({"goon_setup_b", at_banked(bank, 0x7E5D),
-                       {bytes_piece({made_up_kind::goon_a, 0x81}), word_piece(0x79B6), bytes_piece({12, 0x00})}});
-    records.push_back({"goon_setup_d", at_banked(bank, 0x7E6F),
-                       {bytes_piece({made_up_kind::goon_b, 0x81}), word_piece(0x79B6), bytes_piece({16, 0x01})}});
+    records.push_back(
+        object_setup_record("goon_setup_b", at_banked(bank, 0x7E5D), made_up_kind::goon_a, 0x81, word_piece(0x79B6), 12, 0x00));
+    records.push_back(
+        object_setup_record("goon_setup_d", at_banked(bank, 0x7E6F), made_up_kind::goon_b, 0x81, word_piece(0x79B6), 16, 0x01));
     for (uint16_t at : {uint16_t(0x7D37), uint16_t(0x7D8F)})
         records.push_back(made_up_enemy_behaviour("goon_behaviour_" + std::to_string(at), at_banked(bank, at), 0x00));
     // The strike: 4 damage of hit kind 1 (the players' ordinary hit) in a
@@ -128,9 +174,7 @@ void add_goons(std::vector<DataRecord>& records)
 void add_wave(std::vector<DataRecord>& records)
 {
     constexpr uint8_t bank = 0x15;
-    records.push_back({"enemy_waves_end_enemies", at_table("enemy_waves_end_enemies"), {bytes_piece({0})}});
-    records.push_back({"object_15_spawn_lists", at_table("object_15_spawn_lists"), {pointer_to("wave_0")}});
-    records.push_back({"enemy_waves_next_wave_enemies", at_table("enemy_waves_next_wave_enemies"), {bytes_piece({0, 0, 0, 0})}});
+    add_enemy_wave_entries(records, "stage_1_wave", 0, "wave_0", 0, {0, 0, 0, 0});
     records.push_back({"wave_0", at_banked(bank, 0x7C00),
                        {bytes_piece({0, 47, 22, 0, 0, 0x00, 0, 0x01}), bytes_piece({0, 6, 25, 0, 0, 0x00, 0, 0x01}),
                         bytes_piece({1, 47, 25, 0, 0, 0x00, 0, 0x0A}), bytes_piece({1, 6, 22, 0, 0, 0x00, 0, 0x0A}),
@@ -143,26 +187,8 @@ void add_wave(std::vector<DataRecord>& records)
 void add_food(std::vector<DataRecord>& records)
 {
     records.push_back({"hurt_poses", at_fixed(0xF2AC), {bytes_piece({0x8A, 0x8A, 0x8B, 0x8B, 0x8C, 0x8D, 0x8B, 0x8B, 0x8B, 0x8A, 0x8B, 0x8B, 0x8D})}});
-    // Stage 3's cemetery obstacle (0x5F) and rising barrier (0x21) run in
-    // the obstacles' bank 0x16.
-    DataBytes list_1_banks(0x80, 0x17);
-    list_1_banks[0x21] = list_1_banks[0x5F] = 0x16;
-    // Stage 5's pieces (0x0E), rocks (0x35) and crash effect (0x36) run in
-    // the bear's bank 0x1E.
-    list_1_banks[0x0E] = list_1_banks[0x35] = list_1_banks[0x36] = 0x1E;
-    // Stage 7's boss helpers run in the boss's bank 0x11.
-    list_1_banks[0x37] = 0x11;
-    list_1_banks[0x1F] = 0x16;   // stage 4's street scenery
-    // Stage 6's chain head (0x7F), follower (0x63) and one-shot effect
-    // (0x6A) run in the stage 6 boss's bank 0x1A.
-    list_1_banks[0x63] = list_1_banks[0x6A] = list_1_banks[0x7F] = 0x1A;
-    // Stage 8's bombs (0x71) and the robot's pieces and end objects run in
-    // the bosses' bank 0x1D.
-    list_1_banks[0x62] = list_1_banks[0x64] = list_1_banks[0x65] = list_1_banks[0x66] = list_1_banks[0x67] = 0x1D;
-    list_1_banks[0x71] = 0x1D;
-    records.push_back({"object_list_1_banks", at_table("object_list_1_banks"), {bytes_piece(list_1_banks)}});
     records.push_back({"food_box", at_banked(0x17, 0x7A00), {bytes_piece({0, 0, 8, 8, 8, 0, 0, 8})}});
-    records.push_back({"food_setup", at_banked(0x17, 0x7ADE), {bytes_piece({made_up_kind::food, 0x80}), pointer_to("food_box"), bytes_piece({1, 0})}});
+    records.push_back(object_setup_record("food_setup", at_banked(0x17, 0x7ADE), made_up_kind::food, 0x80, pointer_to("food_box"), 1, 0));
     records.push_back({"food_hit_kinds", at_banked(0x17, 0x7ACE), {bytes_piece({0xF9})}});
     records.push_back({"pickup_vitality", at_table("pickup_vitality"), {bytes_piece({10, 20, 30, 40})}});
 }
@@ -215,16 +241,8 @@ void add_spawn_list(std::vector<DataRecord>& records)
 
 DataRecord made_up_enemy_behaviour(const std::string& name, DataPlace place, uint8_t strike)
 {
-    DataRecord behaviour{name, place, {}};
-    for (int row = 0; row < 4; ++row) {
-        const uint8_t move = row == 1 || row == 2 ? 1 : 0;
-        behaviour.pieces.push_back(bytes_piece({move, move, move, move, 0, 0, 0, 0}));
-    }
-    behaviour.pieces.push_back(bytes_piece(DataBytes(8, 0)));
-    // One zone, then three that hold nothing (smallest |dx| above the largest).
-    behaviour.pieces.push_back(bytes_piece({8, 0, 40, 0x40, strike, strike, strike, strike, 0, 0, 0, 0xFF}));
-    for (int zone = 0; zone < 3; ++zone) behaviour.pieces.push_back(bytes_piece({0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    return behaviour;
+    const ApproachRow chase = approach_row({0}), line_up = approach_row({1});
+    return enemy_behaviour_record(name, place, {chase, line_up, line_up, chase}, {attack_zone(8, 0, 40, 0x40, {strike})});
 }
 
 DataPiece spawn_list_entry(uint16_t trigger, DataBytes rest)
@@ -243,7 +261,7 @@ void add_cued_animation_sets(std::vector<DataRecord>& records, const CuedAnimati
         const std::string n = std::to_string(set);
         tables.pieces.push_back(pointer_to(prefix + "_animations_" + n));
         records.push_back(repeated_record(prefix + "_animations_" + n,
-                                          at_banked(places.bank, static_cast<uint16_t>(0x6010 + 0x100 * set)), 128,
+                                          at_banked(places.bank, static_cast<uint16_t>(places.animations + 0x100 * set)), 128,
                                           {pointer_to(prefix + "_frames_" + n)}));
         DataRecord frames{prefix + "_frames_" + n, at_banked(places.bank, static_cast<uint16_t>(places.frames + 0x40 * set)),
                           {bytes_piece({0x00, 4}), pointer_to(prefix + "_pieces_" + n), bytes_piece({0x10, 4}),

@@ -33,16 +33,17 @@ DataRecord made_up_enemy_behaviour(const std::string& name, DataPlace place, uin
 DataPiece spawn_list_entry(uint16_t trigger, DataBytes rest);
 
 // Animation sets with a cue, laid out in `bank`: the word at 0x6000 + 2 x
-// set names set n's table (at 0x6010 + 0x100 n), whose every animation is
-// one list (at frames + 0x40 n) of two frames of 4 frames each, the second
-// with a cue, and an end mark that loops, with more end marks after it; each
-// frame draws one sprite piece (at pieces + 8 n): sprite code 1 in the
-// set's colour byte. Records are named from `prefix`.
+// set names set n's table (at animations + 0x100 n), whose every animation
+// is one list (at frames + 0x40 n) of two frames of 4 frames each, the
+// second with a cue, and an end mark that loops, with more end marks after
+// it; each frame draws one sprite piece (at pieces + 8 n): sprite code 1 in
+// the set's colour byte. Records are named from `prefix`.
 struct CuedAnimationPlaces {
     uint8_t bank;
     const char* prefix;
     uint16_t frames;
     uint16_t pieces;
+    uint16_t animations = 0x6010;   // room for 8 sets' words before it
 };
 void add_cued_animation_sets(std::vector<DataRecord>& records, const CuedAnimationPlaces& places,
                              const std::vector<uint8_t>& colours);

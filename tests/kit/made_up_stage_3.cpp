@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/kit/made_up_shared_records.h"
 #include "tests/kit/made_up_stage.h"
 
 using namespace made_up_stage_3;
@@ -113,9 +114,7 @@ void add_spawn_lists(std::vector<DataRecord>& records)
 // second with two players or more); it ends when no enemy is left.
 void add_wave(std::vector<DataRecord>& records)
 {
-    records.push_back({"stage_3_wave_end_enemies", at_table_entry("enemy_waves_end_enemies", 1, 1), {bytes_piece({0})}});
-    records.push_back({"stage_3_wave_list_address", at_table_entry("object_15_spawn_lists", 1, 2), {pointer_to("stage_3_wave")}});
-    records.push_back({"stage_3_wave_next_enemies", at_table_entry("enemy_waves_next_wave_enemies", 4, 1), {bytes_piece({0, 0, 0, 0})}});
+    add_enemy_wave_entries(records, "stage_3_wave", 1, "stage_3_wave", 0, {0, 0, 0, 0});
     records.push_back({"stage_3_wave", at_banked(0x15, 0x7E30),
                        {bytes_piece({0, 44, 21, 0, 0, 0x00, 0, 0x01}), bytes_piece({0, 4, 23, 0, 0, 0x00, 0, 0x01}),
                         bytes_piece({1, 44, 23, 0, 0, 0x00, 0, 0x0A}), bytes_piece({1, 40, 21, 0, 1, 0x00, 0, 0x0A}),

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/kit/made_up_shared_records.h"
 #include "tests/kit/made_up_stage.h"
 
 using namespace made_up_stage_4;
@@ -67,9 +68,7 @@ void add_spawn_list(std::vector<DataRecord>& records)
 // is left.
 void add_wave(std::vector<DataRecord>& records)
 {
-    records.push_back({"stage_4_wave_end_enemies", at_table_entry("enemy_waves_end_enemies", wave, 1), {bytes_piece({0})}});
-    records.push_back({"stage_4_wave_list_address", at_table_entry("object_15_spawn_lists", wave, 2), {pointer_to("stage_4_wave")}});
-    records.push_back({"stage_4_wave_next_enemies", at_table_entry("enemy_waves_next_wave_enemies", 4 * wave, 1), {bytes_piece({0, 0, 0, 0})}});
+    add_enemy_wave_entries(records, "stage_4_wave", wave, "stage_4_wave", 0, {0, 0, 0, 0});
     records.push_back({"stage_4_wave", at_banked(0x15, 0x7F80),
                        {bytes_piece({0, 44, 21, 0, 0, 0x00, 0, 0x01}), bytes_piece({0, 4, 23, 0, 0, 0x00, 0, 0x01}),
                         bytes_piece({1, 44, 22, 0, 0, 0x00, 0, 0x0A}), bytes_piece({1, 6, 22, 0, 1, 0x00, 0, 0x0A}),

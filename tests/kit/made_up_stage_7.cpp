@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/kit/made_up_shared_records.h"
 #include "tests/kit/made_up_stage.h"
 
 using namespace made_up_stage_7;
@@ -71,10 +72,7 @@ void add_spawn_list(std::vector<DataRecord>& records)
 // (and a second with two players or more); it ends when no enemy is left.
 void add_wave(std::vector<DataRecord>& records)
 {
-    records.push_back({"stage_7_wave_end_enemies", at_table_entry("enemy_waves_end_enemies", wave, 1), {bytes_piece({0})}});
-    records.push_back({"stage_7_wave_list_address", at_table_entry("object_15_spawn_lists", wave, 2), {pointer_to("stage_3_wave")}});
-    records.push_back({"stage_7_wave_next_enemies", at_table_entry("enemy_waves_next_wave_enemies", 4 * wave, 1),
-                       {bytes_piece({0, 0, 0, 0})}});
+    add_enemy_wave_entries(records, "stage_7_wave", wave, "stage_3_wave", 0, {0, 0, 0, 0});
 }
 
 // The boss (enemy type 0x37) and its helpers (object list 1 type 0x37),
