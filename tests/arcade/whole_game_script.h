@@ -37,6 +37,14 @@ inline std::string attack_taps(int from, int to, int every)
     return script;
 }
 
+// Player n taps attack every `every` frames from `from` up to `to`.
+inline std::string attack_taps_of(const std::string& n, int from, int to, int every)
+{
+    std::string script;
+    for (int frame = from; frame < to; frame += every) script += std::to_string(frame) + " press attack" + n + " 1\n";
+    return script;
+}
+
 // Each player puts 4 coins into his own slot (the factory settings: 2 coins
 // a credit, a slot a player): the second coin starts the game from the
 // attract and the credits become lives at the start press (204, 208), 4
@@ -118,12 +126,16 @@ inline std::string march(const std::string& n, int from, int to)
 }
 
 // Stage 4 from f: the story scene unpressed; from f + 300 both march
-// through the wave to the arena, then turn about and strike until the boss
-// falls; the closing script runs unpressed.
+// along the street (lifting and throwing the obstacles on their row,
+// striking what comes) and through the wave to the arena; there they stop
+// by the heavy prop and press attack every 8 frames, so that they hold on
+// to it and lift and throw it together; then they turn about and strike
+// until the boss falls; the closing script runs unpressed.
 inline std::string stage_4(int f, int)
 {
-    return for_each_player(
-        [f](int p, const std::string& n) { return march(n, f + 300, f + 2160) + made_up_runs::blows(p, f + 2160, f + 2700); });
+    return for_each_player([f](int p, const std::string& n) {
+        return march(n, f + 300, f + 3500) + attack_taps_of(n, f + 3510, f + 3590, 8) + made_up_runs::blows(p, f + 3600, f + 4200);
+    });
 }
 
 // Stages 5 and 6 from f: the story scene unpressed; from f + 300 both
