@@ -125,16 +125,36 @@ inline std::string march(const std::string& n, int from, int to)
     return lines + std::to_string(to) + " release right" + n + "\n";
 }
 
-// Stage 4 from f: the story scene unpressed; from f + 300 both march
-// along the street (lifting and throwing the obstacles on their row,
-// striking what comes) and through the wave to the arena; there they stop
-// by the heavy prop and press attack every 8 frames, so that they hold on
-// to it and lift and throw it together; then they turn about and strike
-// until the boss falls; the closing script runs unpressed.
+// Player n walks the street from `from` to `to`: he holds right and
+// attacks every 24 frames, and every fourth time lets go, turns left with
+// his attack (striking what follows him) and walks on 6 frames later.
+inline std::string street_march(const std::string& n, int from, int to)
+{
+    std::string lines = std::to_string(from) + " hold right" + n + "\n";
+    int k = 0;
+    for (int frame = from + 4; frame < to; frame += 24, ++k) {
+        const std::string at = std::to_string(frame);
+        if (k % 4 == 3)
+            lines += at + " release right" + n + "\n" + at + " press left" + n + " 2\n" + at + " press attack" + n + " 1\n" +
+                     std::to_string(frame + 6) + " hold right" + n + "\n";
+        else
+            lines += at + " press attack" + n + " 2\n";
+    }
+    return lines + std::to_string(to) + " release right" + n + "\n";
+}
+
+// Stage 4 from f: the story scene unpressed; from f + 300 both walk the
+// street (lifting and throwing the obstacles on their row, striking what
+// comes, turning now and then on what follows them) and through the wave
+// to the arena; there they stop by the heavy prop and press attack every
+// 8 frames, so that they hold on to it and lift and throw it together;
+// then they turn about and strike until the boss falls; the closing
+// script runs unpressed.
 inline std::string stage_4(int f, int)
 {
     return for_each_player([f](int p, const std::string& n) {
-        return march(n, f + 300, f + 3500) + attack_taps_of(n, f + 3510, f + 3590, 8) + made_up_runs::blows(p, f + 3600, f + 4200);
+        return street_march(n, f + 300, f + 3160) + attack_taps_of(n, f + 3165, f + 3245, 8) +
+               made_up_runs::blows(p, f + 3250, f + 3900);
     });
 }
 
@@ -254,11 +274,11 @@ inline const std::vector<Leg>& legs()
         {"stage 3", 2, 1, 6, 0, "03", 9091, true, stage_3},
         {"stage 3 part 2", 2, 1, 7, 0, "03", 11354, true, no_presses},
         {"stage 4", 2, 1, 8, 0, "03", 14690, true, stage_4},
-        {"stage 5", 2, 1, 9, 0, "03", 17290, true, march_on},
+        {"stage 5", 2, 1, 9, 0, "03", 18302, true, march_on},
         // Game step 10 passes in the frame before stage 6's first.
-        {"stage 6", 2, 1, 11, 0, "03", 21052, true, march_on},
-        {"bonus stage 2", 2, 1, 12, 0, "03", 25461, true, bonus_taps},
-        {"stage 7", 2, 1, 13, 0, "03", 26925, true, stage_7},
+        {"stage 6", 2, 1, 11, 0, "03", 21488, true, march_on},
+        {"bonus stage 2", 2, 1, 12, 0, "03", 25897, true, bonus_taps},
+        {"stage 7", 2, 1, 13, 0, "03", 27361, true, stage_7},
         // Game step 14 passes in the frame before stage 8's first.
         {"stage 8", 2, 1, 15, 0, "03", 32802, true, stage_8},
         {"ending", 2, 1, 16, 0, "03", 39358, false, no_presses},

@@ -199,9 +199,9 @@ void add_small_props(std::vector<DataRecord>& records)
                        {bytes_piece({prop_kind, 0x00}), pointer_to("street_scenery_prop_poses")}});
     records.push_back({"street_scenery_prop_poses", at_banked(moved_bank, 0x7FB1), {bytes_piece({0x80, 0x81, 0x82, 0x83})}});
     records.push_back(setup("snapper_setup", at_banked(obstacle_bank, 0x7FD5), small_kind, "street_body_box", 8));
-    // The stander: struck with vitality it struggles; a player's blows
-    // take its 8 vitality, and the next grab sends it off left.
-    records.push_back(setup("stander_setup", at_banked(obstacle_bank, 0x7FED), small_kind, "street_body_box", 8));
+    // The stander: struck with vitality it struggles; once the players'
+    // blows have taken its 24 vitality, the next grab sends it off left.
+    records.push_back(setup("stander_setup", at_banked(obstacle_bank, 0x7FED), small_kind, "street_body_box", 24));
     records.push_back(setup("small_bit_setup", at_banked(obstacle_bank, 0x7E15), small_kind, "obstacle_broken_box", 0));
     records.push_back(setup("hanger_setup", at_banked(obstacle_bank, 0x7E23), carried_kind, "obstacle_standing_box", 8));
     // As it becomes an obstacle it drops a small falling piece beside it.
@@ -230,7 +230,9 @@ void add_throwables(std::vector<DataRecord>& records)
 void add_dispenser(std::vector<DataRecord>& records)
 {
     records.push_back({"dispenser_box", at_fixed(own_room + 24), {box_piece(0, 0, 16, 8, 24)}});
-    records.push_back(setup("dispenser_setup", at_banked(obstacle_bank, 0x7EAD), small_kind, "dispenser_box", 8));
+    // 120 vitality: the players' blows never take it all before its fifth
+    // release sets it to 0.
+    records.push_back(setup("dispenser_setup", at_banked(obstacle_bank, 0x7EAD), small_kind, "dispenser_box", 120));
     records.push_back({"object_16_flags", at_table("object_16_flags"), {bytes_piece({0, 0, 0})}});
     DataRecord looks{"dispenser_looks", at_banked(obstacle_bank, 0x7E3F), {}};
     for (int d = 0; d < 3; ++d) {
@@ -245,7 +247,7 @@ void add_dispenser(std::vector<DataRecord>& records)
     records.push_back(openings);
     records.push_back({"dispenser_jolt_spawns", at_banked(obstacle_bank, 0x7EC1),
                        {spawn_record_piece(0, 0, 32, 1, 0, 0x23), spawn_record_piece(0, 0, 32, 1, 0, 0x23)}});
-    records.push_back({"dispenser_release", at_banked(obstacle_bank, 0x7ED5), {spawn_record_piece(-24, 4, 0, 1, 0, 0x27)}});
+    records.push_back({"dispenser_release", at_banked(obstacle_bank, 0x7ED5), {spawn_record_piece(-24, 8, 0, 1, 0, 0x27)}});
 }
 
 // The rising scenery 0x16 (bank 0x16): variant 0 rises (with its sound)
@@ -450,22 +452,23 @@ std::vector<StreetSpawn> stage_4_street_spawns()
         {0x068, {0, 28, 0, list_1, 0, 0x20}},
         {0x070, {0, 30, 0, list_1, 2, 0x69}},
         {0x080, {0, 28, 0, list_1, 1, 0x2B}},
-        // After the wave: the carrier, the door spawner and its walker,
-        // enemy 0x79, the spawner of the rising obstacle, a rolling hazard,
-        // Ludd's door, the kind 0x0F door, the jumping pair, the fixed
-        // scene object and the props struck thrice.
-        {0x0C0, {0, 27, 0, enemies, 0, 0x21}},
+        // After the wave: the carrier (up the street, out of the players'
+        // reach, so that it sets its load down), the door spawner and its
+        // walker, enemy 0x79, the spawner of the rising obstacle, a
+        // rolling hazard, Ludd's door, the fixed scene object, the jumping
+        // pair, the kind 0x0F door and the props struck thrice.
+        {0x0C0, {0, 30, 0, enemies, 0, 0x21}},
         {0x0E0, {0, 33, 0, list_1, 0, 0x12}},
         {0x0F0, {0, 34, 0, list_1, 0, 0x2A}},
         {0x100, {0, 27, 0, enemies, 0, 0x79}},
         {0x150, {0, 33, 0, list_1, 0, 0x5D}},
         {0x160, {0, 27, 0, enemies, 1, 0x65}},
         {0x170, {0, 33, 0, list_1, 0, 0x0B}},
-        {0x190, {0, 33, 0, list_1, 0, 0x0C}},
-        {0x1A0, {0, 30, 0, list_1, 0, 0x3E}},
         {0x1B0, {0, 0, 0, children, 0, 0x1F}},
-        {0x1C0, {0, 28, 0, list_1, 0, 0x78}},
-        {0x1E0, {0, 28, 0, list_1, 0, 0x6B}},
+        {0x1C0, {0, 30, 0, list_1, 0, 0x3E}},
+        {0x200, {0, 33, 0, list_1, 0, 0x0C}},
+        {0x220, {0, 28, 0, list_1, 0, 0x78}},
+        {0x250, {0, 28, 0, list_1, 0, 0x6B}},
         // The drunkard (he leaves as the camera passes x 624), the
         // dispenser, the running animal and the throwable prop, a scripted
         // child, the stander, the street figure 0x1D, the wanderer with its
@@ -473,23 +476,23 @@ std::vector<StreetSpawn> stage_4_street_spawns()
         // cells of a row the players do not walk), the hanging post, the
         // marked prop and a scripted enemy, the floor block and the rising
         // puff, the charging prop below the players' row, 0x6F.
-        {0x200, {0, 31, 0, enemies, 0, 0x22}},
-        {0x200, {0, 29, 0, list_1, 0x82, 0x06}},
-        {0x220, {0, 27, 0, list_1, 0, 0x03}},
-        {0x240, {0, 27, 0, list_1, 0, 0x75}},
-        {0x250, {0, 30, 0, children, 0, 0x2A}},
-        {0x260, {0, 28, 0, list_1, 0, 0x09}},
-        {0x270, {0, 32, 0, list_1, 0, 0x1D}},
-        {0x280, {0, 28, 0, list_1, 0, 0x08}},
-        {0x2A0, {0, 30, 0, list_1, 0, 0x2C}},
-        {0x2A0, {0, 36, 0, list_1, 0, 0x11}},
-        {0x2C0, {0, 33, 0, list_1, 0, 0x6E}},
-        {0x2D0, {0, 33, 0, list_1, 0, 0x3D}},
-        {0x2D0, {0, 29, 0, enemies, 1, 0x68}},
-        {0x2E0, {0, 33, 0, list_1, 0, 0x07}},
-        {0x2E0, {0, 33, 0, list_1, 0, 0x34}},
-        {0x300, {0, 22, 0, list_1, 0, 0x1B}},
-        {0x340, {0, 34, 0, list_1, 0, 0x6F}},
+        {0x260, {0, 31, 0, enemies, 0, 0x22}},
+        {0x280, {0, 28, 0, list_1, 0x82, 0x06}},
+        {0x2A0, {0, 27, 0, list_1, 0, 0x03}},
+        {0x2C0, {0, 27, 0, list_1, 0, 0x75}},
+        {0x2D0, {0, 30, 0, children, 0, 0x2A}},
+        {0x2E0, {0, 28, 0, list_1, 0, 0x09}},
+        {0x300, {0, 32, 0, list_1, 0, 0x1D}},
+        {0x350, {0, 30, 0, list_1, 0, 0x2C}},
+        {0x360, {0, 36, 0, list_1, 0, 0x11}},
+        {0x380, {0, 33, 0, list_1, 0, 0x6E}},
+        {0x3A0, {0, 33, 0, list_1, 0, 0x3D}},
+        {0x3A0, {0, 29, 0, enemies, 1, 0x68}},
+        {0x3C0, {0, 33, 0, list_1, 0, 0x07}},
+        {0x3D0, {0, 33, 0, list_1, 0, 0x34}},
+        {0x400, {0, 22, 0, list_1, 0, 0x1B}},
+        {0x440, {0, 31, 0, list_1, 0, 0x08}},
+        {0x4A0, {0, 34, 0, list_1, 0, 0x6F}},
         // The heavy prop comes in at x 447 whatever its trigger: 120
         // pixels of camera before the arena it stands by the players there.
         {made_up_stage_4_street::heavy_prop_camera, {0, 27, 0, list_1, 0, 0x05}},
