@@ -153,8 +153,8 @@ inline std::string street_march(const std::string& n, int from, int to)
 inline std::string stage_4(int f, int)
 {
     return for_each_player([f](int p, const std::string& n) {
-        return street_march(n, f + 300, f + 3160) + attack_taps_of(n, f + 3165, f + 3245, 8) +
-               made_up_runs::blows(p, f + 3250, f + 3900);
+        return street_march(n, f + 300, f + 2860) + attack_taps_of(n, f + 2865, f + 2945, 8) +
+               made_up_runs::blows(p, f + 2950, f + 3600);
     });
 }
 

@@ -491,8 +491,8 @@ std::vector<StreetSpawn> stage_4_street_spawns()
         {0x3C0, {0, 33, 0, list_1, 0, 0x07}},
         {0x3D0, {0, 33, 0, list_1, 0, 0x34}},
         {0x400, {0, 22, 0, list_1, 0, 0x1B}},
-        {0x440, {0, 31, 0, list_1, 0, 0x08}},
-        {0x4A0, {0, 34, 0, list_1, 0, 0x6F}},
+        {0x420, {0, 31, 0, list_1, 0, 0x08}},
+        {0x460, {0, 34, 0, list_1, 0, 0x6F}},
         // The heavy prop comes in at x 447 whatever its trigger: 120
         // pixels of camera before the arena it stands by the players there.
         {made_up_stage_4_street::heavy_prop_camera, {0, 27, 0, list_1, 0, 0x05}},
