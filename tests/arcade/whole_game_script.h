@@ -168,14 +168,14 @@ inline std::string march_on(int f, int next)
 }
 
 // Stage 7 from f: the story scene unpressed; from f + 200 both march
-// through the wave to the arena (camera x 2192, reached near f + 4000),
-// then strike, turning by turns of 48 frames, until the boss falls (near
-// f + 4710); the cutscene with its chain and the closing scene run
-// unpressed.
+// through the wave to the arena (camera x 2192, reached near f + 4000, or
+// later when the players' rank makes the wave's goons last longer), then
+// strike, turning by turns of 48 frames, until the boss falls; the
+// cutscene with its chain and the closing scene run unpressed.
 inline std::string stage_7(int f, int)
 {
     return for_each_player(
-        [f](int p, const std::string& n) { return march(n, f + 200, f + 4000) + made_up_runs::blows(p, f + 4000, f + 4720); });
+        [f](int p, const std::string& n) { return march(n, f + 200, f + 4200) + made_up_runs::blows(p, f + 4200, f + 4920); });
 }
 
 // Stage 8 from f: its cutscene unpressed; from f + 140 both march through
@@ -274,22 +274,22 @@ inline const std::vector<Leg>& legs()
         {"stage 3", 2, 1, 6, 0, "03", 9091, true, stage_3},
         {"stage 3 part 2", 2, 1, 7, 0, "03", 11354, true, no_presses},
         {"stage 4", 2, 1, 8, 0, "03", 14690, true, stage_4},
-        {"stage 5", 2, 1, 9, 0, "03", 18302, true, march_on},
+        {"stage 5", 2, 1, 9, 0, "03", 18452, true, march_on},
         // Game step 10 passes in the frame before stage 6's first.
-        {"stage 6", 2, 1, 11, 0, "03", 21488, true, march_on},
-        {"bonus stage 2", 2, 1, 12, 0, "03", 25897, true, bonus_taps},
-        {"stage 7", 2, 1, 13, 0, "03", 27361, true, stage_7},
+        {"stage 6", 2, 1, 11, 0, "03", 22094, true, march_on},
+        {"bonus stage 2", 2, 1, 12, 0, "03", 26503, true, bonus_taps},
+        {"stage 7", 2, 1, 13, 0, "03", 27967, true, stage_7},
         // Game step 14 passes in the frame before stage 8's first.
-        {"stage 8", 2, 1, 15, 0, "03", 32802, true, stage_8},
-        {"ending", 2, 1, 16, 0, "03", 39358, false, no_presses},
-        {"name entry", 2, 4, 0, -1, "03", 42710, false, name_entry},
-        {"second game", 2, 1, 2, 0, "03", 43481, false, stage_1_again},
-        {"continue", 2, 2, 2, -1, "00", 46423, false, continue_taps},
-        {"game over", 2, 3, 0, -1, "00", 46666, false, no_presses},
-        {"second name entry", 2, 4, 0, -1, "00", 47052, false, name_entry_again},
+        {"stage 8", 2, 1, 15, 0, "03", 34032, true, stage_8},
+        {"ending", 2, 1, 16, 0, "03", 40012, false, no_presses},
+        {"name entry", 2, 4, 0, -1, "03", 43364, false, name_entry},
+        {"second game", 2, 1, 2, 0, "03", 44135, false, stage_1_again},
+        {"continue", 2, 2, 2, -1, "00", 47262, false, continue_taps},
+        {"game over", 2, 3, 0, -1, "00", 47505, false, no_presses},
+        {"second name entry", 2, 4, 0, -1, "00", 47891, false, name_entry_again},
         // The attract, at its ranking pages (game step and phase are the
         // part's steps there).
-        {"ranking pages", 1, 0, 0, -1, "00", 47483, false, no_presses},
+        {"ranking pages", 1, 0, 0, -1, "00", 48322, false, no_presses},
     };
     return table;
 }
