@@ -148,13 +148,15 @@ inline std::string street_march(const std::string& n, int from, int to)
 // comes, turning now and then on what follows them) and through the wave
 // to the arena; there they stop by the heavy prop and press attack every
 // 8 frames, so that they hold on to it and lift and throw it together;
-// then they turn about and strike until the boss falls; the closing
-// script runs unpressed.
-inline std::string stage_4(int f, int)
+// then they turn about and strike until the boss falls and on through the
+// closing script into stage 5's first 100 frames, whose story scene the
+// attack presses cut short (so that the players stand long enough at
+// stage 5's start to bring its idle object).
+inline std::string stage_4(int f, int next)
 {
-    return for_each_player([f](int p, const std::string& n) {
+    return for_each_player([f, next](int p, const std::string& n) {
         return street_march(n, f + 300, f + 2860) + attack_taps_of(n, f + 2865, f + 2945, 8) +
-               made_up_runs::blows(p, f + 2950, f + 3600);
+               made_up_runs::blows(p, f + 2950, next + 100);
     });
 }
 
@@ -276,20 +278,20 @@ inline const std::vector<Leg>& legs()
         {"stage 4", 2, 1, 8, 0, "03", 14690, true, stage_4},
         {"stage 5", 2, 1, 9, 0, "03", 18452, true, march_on},
         // Game step 10 passes in the frame before stage 6's first.
-        {"stage 6", 2, 1, 11, 0, "03", 22094, true, march_on},
-        {"bonus stage 2", 2, 1, 12, 0, "03", 26503, true, bonus_taps},
-        {"stage 7", 2, 1, 13, 0, "03", 27967, true, stage_7},
+        {"stage 6", 2, 1, 11, 0, "03", 21542, true, march_on},
+        {"bonus stage 2", 2, 1, 12, 0, "03", 25951, true, bonus_taps},
+        {"stage 7", 2, 1, 13, 0, "03", 27415, true, stage_7},
         // Game step 14 passes in the frame before stage 8's first.
-        {"stage 8", 2, 1, 15, 0, "03", 34032, true, stage_8},
-        {"ending", 2, 1, 16, 0, "03", 40012, false, no_presses},
-        {"name entry", 2, 4, 0, -1, "03", 43364, false, name_entry},
-        {"second game", 2, 1, 2, 0, "03", 44135, false, stage_1_again},
-        {"continue", 2, 2, 2, -1, "00", 47262, false, continue_taps},
-        {"game over", 2, 3, 0, -1, "00", 47505, false, no_presses},
-        {"second name entry", 2, 4, 0, -1, "00", 47891, false, name_entry_again},
+        {"stage 8", 2, 1, 15, 0, "03", 33324, true, stage_8},
+        {"ending", 2, 1, 16, 0, "03", 39292, false, no_presses},
+        {"name entry", 2, 4, 0, -1, "03", 42644, false, name_entry},
+        {"second game", 2, 1, 2, 0, "03", 43415, false, stage_1_again},
+        {"continue", 2, 2, 2, -1, "00", 47125, false, continue_taps},
+        {"game over", 2, 3, 0, -1, "00", 47368, false, no_presses},
+        {"second name entry", 2, 4, 0, -1, "00", 47754, false, name_entry_again},
         // The attract, at its ranking pages (game step and phase are the
         // part's steps there).
-        {"ranking pages", 1, 0, 0, -1, "00", 48322, false, no_presses},
+        {"ranking pages", 1, 0, 0, -1, "00", 48185, false, no_presses},
     };
     return table;
 }
