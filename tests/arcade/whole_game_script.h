@@ -155,8 +155,8 @@ inline std::string street_march(const std::string& n, int from, int to)
 inline std::string stage_4(int f, int next)
 {
     return for_each_player([f, next](int p, const std::string& n) {
-        return street_march(n, f + 300, f + 2860) + attack_taps_of(n, f + 2865, f + 2945, 8) +
-               made_up_runs::blows(p, f + 2950, next + 100);
+        return street_march(n, f + 300, f + 3500) + attack_taps_of(n, f + 3505, f + 3585, 8) +
+               made_up_runs::blows(p, f + 3590, next + 100);
     });
 }
 
@@ -276,16 +276,16 @@ inline const std::vector<Leg>& legs()
         {"stage 3", 2, 1, 6, 0, "03", 9091, true, stage_3},
         {"stage 3 part 2", 2, 1, 7, 0, "03", 11354, true, no_presses},
         {"stage 4", 2, 1, 8, 0, "03", 14690, true, stage_4},
-        {"stage 5", 2, 1, 9, 0, "03", 18452, true, march_on},
+        {"stage 5", 2, 1, 9, 0, "03", 18656, true, march_on},
         // Game step 10 passes in the frame before stage 6's first.
-        {"stage 6", 2, 1, 11, 0, "03", 21542, true, march_on},
-        {"bonus stage 2", 2, 1, 12, 0, "03", 25951, true, bonus_taps},
-        {"stage 7", 2, 1, 13, 0, "03", 27415, true, stage_7},
+        {"stage 6", 2, 1, 11, 0, "03", 21722, true, march_on},
+        {"bonus stage 2", 2, 1, 12, 0, "03", 26131, true, bonus_taps},
+        {"stage 7", 2, 1, 13, 0, "03", 27595, true, stage_7},
         // Game step 14 passes in the frame before stage 8's first.
-        {"stage 8", 2, 1, 15, 0, "03", 33324, true, stage_8},
-        {"ending", 2, 1, 16, 0, "03", 39292, false, no_presses},
-        {"name entry", 2, 4, 0, -1, "03", 42644, false, name_entry},
-        {"second game", 2, 1, 2, 0, "03", 43415, false, stage_1_again},
+        {"stage 8", 2, 1, 15, 0, "03", 33672, true, stage_8},
+        {"ending", 2, 1, 16, 0, "03", 39424, false, no_presses},
+        {"name entry", 2, 4, 0, -1, "03", 42776, false, name_entry},
+        {"second game", 2, 1, 2, 0, "03", 43547, false, stage_1_again},
         {"continue", 2, 2, 2, -1, "00", 47125, false, continue_taps},
         {"game over", 2, 3, 0, -1, "00", 47368, false, no_presses},
         {"second name entry", 2, 4, 0, -1, "00", 47754, false, name_entry_again},

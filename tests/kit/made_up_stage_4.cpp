@@ -35,17 +35,19 @@ void add_scene(std::vector<DataRecord>& records)
     records.push_back({"stage_4_parameters", at_banked(0x1F, static_cast<uint16_t>(0x7EDC + 8 * scene)), {bytes_piece(DataBytes(8, 0))}});
 }
 
-// The camera path of stage slot 5: five segments that the players' push
-// moves right (stage 1's record) up to x 0x140, 0x240, 0x340, 0x440 and
-// 0x4E0, then the arena's, which stops the camera at x 0x500 (the arena's
-// columns of the floor map those of x 0x300, 512 pixels before).
+// The camera path of stage slot 5: seven segments that the players' push
+// moves right (stage 1's record) up to x 0x140, 0x240, ... 0x640 and 0x6E0,
+// then the arena's, which stops the camera at x 0x700 (the floor map's
+// columns there are those of x 0x300: its 64 columns wrap every 512
+// pixels, and the scenery's floor edge stays in the same columns).
 void add_camera(std::vector<DataRecord>& records)
 {
     records.push_back({"stage_4_camera_path", at_fixed(lists_at + 0x80),
                        {word_piece(0x0140), pointer_to("camera_record"), word_piece(0x0240), pointer_to("camera_record"),
                         word_piece(0x0340), pointer_to("camera_record"), word_piece(0x0440), pointer_to("camera_record"),
-                        word_piece(0x04E0), pointer_to("camera_record"), word_piece(0xFFFF), pointer_to("stage_4_arena_record")}});
-    records.push_back({"stage_4_arena_record", at_fixed(lists_at + 0xA0),
+                        word_piece(0x0540), pointer_to("camera_record"), word_piece(0x0640), pointer_to("camera_record"),
+                        word_piece(0x06E0), pointer_to("camera_record"), word_piece(0xFFFF), pointer_to("stage_4_arena_record")}});
+    records.push_back({"stage_4_arena_record", at_fixed(lists_at + 0xC0),
                        {bytes_piece({0}), word_piece(arena_x), bytes_piece({1}), word_piece(0), bytes_piece({2}), word_piece(0),
                         bytes_piece({2}), word_piece(0), bytes_piece({0, 0xFE, 1, 1, 1, 0, 0})}});
 }

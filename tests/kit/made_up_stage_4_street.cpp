@@ -463,36 +463,37 @@ std::vector<StreetSpawn> stage_4_street_spawns()
         {0x100, {0, 27, 0, enemies, 0, 0x79}},
         {0x150, {0, 33, 0, list_1, 0, 0x5D}},
         {0x160, {0, 27, 0, enemies, 1, 0x65}},
-        {0x170, {0, 33, 0, list_1, 0, 0x0B}},
+        {0x180, {0, 33, 0, list_1, 0, 0x0B}},
         {0x1B0, {0, 0, 0, children, 0, 0x1F}},
-        {0x1C0, {0, 30, 0, list_1, 0, 0x3E}},
-        {0x200, {0, 33, 0, list_1, 0, 0x0C}},
-        {0x220, {0, 28, 0, list_1, 0, 0x78}},
-        {0x250, {0, 28, 0, list_1, 0, 0x6B}},
-        // The drunkard (he leaves as the camera passes x 624), the
-        // dispenser, the running animal and the throwable prop, a scripted
-        // child, the stander, the street figure 0x1D, the wanderer with its
-        // partner, the bouncing prop, the lifted object (which walls off
-        // cells of a row the players do not walk), the hanging post, the
-        // marked prop and a scripted enemy, the floor block and the rising
-        // puff, the charging prop below the players' row, 0x6F.
-        {0x260, {0, 31, 0, enemies, 0, 0x22}},
-        {0x280, {0, 28, 0, list_1, 0x82, 0x06}},
-        {0x2A0, {0, 27, 0, list_1, 0, 0x03}},
-        {0x2C0, {0, 27, 0, list_1, 0, 0x75}},
-        {0x2D0, {0, 30, 0, children, 0, 0x2A}},
-        {0x2E0, {0, 28, 0, list_1, 0, 0x09}},
-        {0x300, {0, 32, 0, list_1, 0, 0x1D}},
-        {0x350, {0, 30, 0, list_1, 0, 0x2C}},
-        {0x360, {0, 36, 0, list_1, 0, 0x11}},
-        {0x380, {0, 33, 0, list_1, 0, 0x6E}},
-        {0x3A0, {0, 33, 0, list_1, 0, 0x3D}},
-        {0x3A0, {0, 29, 0, enemies, 1, 0x68}},
-        {0x3C0, {0, 33, 0, list_1, 0, 0x07}},
-        {0x3D0, {0, 33, 0, list_1, 0, 0x34}},
-        {0x400, {0, 22, 0, list_1, 0, 0x1B}},
-        {0x420, {0, 31, 0, list_1, 0, 0x08}},
-        {0x460, {0, 34, 0, list_1, 0, 0x6F}},
+        {0x1D0, {0, 30, 0, list_1, 0, 0x3E}},
+        {0x200, {0, 31, 0, enemies, 0, 0x22}},
+        {0x210, {0, 33, 0, list_1, 0, 0x0C}},
+        {0x240, {0, 28, 0, list_1, 0, 0x78}},
+        {0x270, {0, 28, 0, list_1, 0, 0x6B}},
+        // The drunkard above (he sits until the camera passes x 624 and
+        // then leaves), the dispenser, the running animal and the
+        // throwable prop, a scripted child, the stander, the street figure
+        // 0x1D, the bouncing prop, the lifted object (which walls off cells
+        // of a row the players do not walk), the hanging post, the marked
+        // prop and a scripted enemy, the floor block, the wanderer with its
+        // partner; last the kinds that stay to the stage's end (the
+        // charging prop below the players' row, the rising puff, 0x6F).
+        {0x2A0, {0, 28, 0, list_1, 0x82, 0x06}},
+        {0x2C0, {0, 27, 0, list_1, 0, 0x03}},
+        {0x2E0, {0, 27, 0, list_1, 0, 0x75}},
+        {0x2F0, {0, 30, 0, children, 0, 0x2A}},
+        {0x310, {0, 28, 0, list_1, 0, 0x09}},
+        {0x330, {0, 32, 0, list_1, 0, 0x1D}},
+        {0x360, {0, 30, 0, list_1, 0, 0x2C}},
+        {0x390, {0, 36, 0, list_1, 0, 0x11}},
+        {0x3C0, {0, 33, 0, list_1, 0, 0x6E}},
+        {0x3E0, {0, 33, 0, list_1, 0, 0x3D}},
+        {0x3E0, {0, 29, 0, enemies, 1, 0x68}},
+        {0x410, {0, 33, 0, list_1, 0, 0x07}},
+        {0x450, {0, 31, 0, list_1, 0, 0x08}},
+        {0x5E0, {0, 22, 0, list_1, 0, 0x1B}},
+        {0x5F0, {0, 33, 0, list_1, 0, 0x34}},
+        {0x600, {0, 34, 0, list_1, 0, 0x6F}},
         // The heavy prop comes in at x 447 whatever its trigger: 120
         // pixels of camera before the arena it stands by the players there.
         {made_up_stage_4_street::heavy_prop_camera, {0, 27, 0, list_1, 0, 0x05}},

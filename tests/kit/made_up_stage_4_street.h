@@ -51,5 +51,5 @@ constexpr uint8_t enemy_79_colour = 7;
 // Enemy 0x79 is beaten at 4 vitality or less (from 8).
 constexpr uint8_t enemy_79_beaten_limit = 4;
 // The camera x that brings in the heavy prop: 120 pixels before the arena.
-constexpr uint16_t heavy_prop_camera = 0x0500 - 120;
+constexpr uint16_t heavy_prop_camera = 0x0700 - 120;
 }  // namespace made_up_stage_4_street
