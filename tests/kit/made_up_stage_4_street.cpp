@@ -449,15 +449,18 @@ std::vector<StreetSpawn> stage_4_street_spawns()
         {0x040, {0, 25, 24, list_1, 0, 0x72}},
         {0x050, {0, 27, 0, list_1, 0, 0x2D}},
         {0x060, {0, 34, 0, list_1, 0, 0x16}},
-        {0x068, {0, 28, 0, list_1, 0, 0x20}},
         {0x070, {0, 30, 0, list_1, 2, 0x69}},
         {0x080, {0, 28, 0, list_1, 1, 0x2B}},
-        // After the wave: the carrier (up the street, out of the players'
-        // reach, so that it sets its load down), the door spawner and its
+        // With the wave (the camera held at x 0xB1): the running animal,
+        // which runs in and stops before the players, who lift and throw
+        // it. After the wave: the carrier (up the street, out of the
+        // players' reach, so that it sets its load down), the prop 0x20, the door spawner and its
         // walker, enemy 0x79, the spawner of the rising obstacle, a
         // rolling hazard, Ludd's door, the fixed scene object, the jumping
         // pair, the kind 0x0F door and the props struck thrice.
+        {0x0B0, {0, 27, 0, list_1, 0, 0x03}},
         {0x0C0, {0, 30, 0, enemies, 0, 0x21}},
+        {0x0D0, {0, 28, 0, list_1, 0, 0x20}},
         {0x0E0, {0, 33, 0, list_1, 0, 0x12}},
         {0x0F0, {0, 34, 0, list_1, 0, 0x2A}},
         {0x100, {0, 27, 0, enemies, 0, 0x79}},
@@ -471,19 +474,16 @@ std::vector<StreetSpawn> stage_4_street_spawns()
         {0x240, {0, 28, 0, list_1, 0, 0x78}},
         {0x270, {0, 28, 0, list_1, 0, 0x6B}},
         // The drunkard above (he sits until the camera passes x 624 and
-        // then leaves), the dispenser, the running animal and the
-        // throwable prop, a scripted child, the stander, the street figure
-        // 0x1D, the bouncing prop, the lifted object (which walls off cells
+        // then leaves), the dispenser, the throwable prop, a scripted
+        // child, the stander, the bouncing prop, the lifted object (which walls off cells
         // of a row the players do not walk), the hanging post, the marked
         // prop and a scripted enemy, the floor block, the wanderer with its
-        // partner; last the kinds that stay to the stage's end (the
+        // partner, the street figure 0x1D, a small bit; last the kinds that stay to the stage's end (the
         // charging prop below the players' row, the rising puff, 0x6F).
         {0x2A0, {0, 28, 0, list_1, 0x82, 0x06}},
-        {0x2C0, {0, 27, 0, list_1, 0, 0x03}},
         {0x2E0, {0, 27, 0, list_1, 0, 0x75}},
         {0x2F0, {0, 30, 0, children, 0, 0x2A}},
         {0x310, {0, 28, 0, list_1, 0, 0x09}},
-        {0x330, {0, 32, 0, list_1, 0, 0x1D}},
         {0x360, {0, 30, 0, list_1, 0, 0x2C}},
         {0x390, {0, 36, 0, list_1, 0, 0x11}},
         {0x3C0, {0, 33, 0, list_1, 0, 0x6E}},
@@ -491,6 +491,8 @@ std::vector<StreetSpawn> stage_4_street_spawns()
         {0x3E0, {0, 29, 0, enemies, 1, 0x68}},
         {0x410, {0, 33, 0, list_1, 0, 0x07}},
         {0x450, {0, 31, 0, list_1, 0, 0x08}},
+        {0x480, {0, 32, 0, list_1, 0, 0x1D}},
+        {0x4C0, {0, 30, 0, list_1, 1, 0x23}},
         {0x5E0, {0, 22, 0, list_1, 0, 0x1B}},
         {0x5F0, {0, 33, 0, list_1, 0, 0x34}},
         {0x600, {0, 34, 0, list_1, 0, 0x6F}},
