@@ -98,12 +98,113 @@ std::vector<ExpectedCoverage> expected_in_stage_3()
     };
 }
 
-// Stage 4: the street scenery and the football player.
+// Stage 4: the street scenery and the football player; and the street's
+// kinds (made_up_stage_4_street.h). Enemies outside the engine: the
+// carrier brings the signalled object on its back, sets it down (which
+// lets a goon out) and runs off; the rolling hazard bounces and rolls
+// away; the passer-by the door spawner lets out shows, walks, stops and
+// vanishes; the thrower throws its piece again and again; the drunkard
+// sits and leaves as the camera passes; enemy 0x79 and the scripted enemy
+// come (their own state bytes are not the walker's). The obstacles the
+// players lift and throw (the standing one they push away, it flies and
+// crashes; the liftable one, the bouncing throwable, the running animal
+// and the throwable prop they pick up, state 3, and throw, state 4); the
+// one that slides out; the lifted object; the attached obstacles that
+// drop as Ludd's door goes and as the dispenser is grabbed; the
+// floor-stamping props: the charging prop waiting by its stamps, the
+// floor block, the heavy prop that both players hold on to and throw
+// together, and the debris and shrinking piece of its crash; the stage
+// props: the flying piece, the rising obstacle, the bouncing and the
+// breakable prop, the rising puff; the small props of bank 0x16: the
+// scenery, the snapper that snaps, the stander that struggles, the small
+// bit, the hanger that drops and becomes an obstacle with its falling
+// piece; the dispenser that releases on each grab; the rising scenery;
+// the small kinds: struck thrice, the releaser of rolling hazards, the
+// object the carrier sets down, the jumping pair, the spawner at x 400,
+// the hanging post, 0x6F, the marked prop; the street props 0x20 (struck
+// once the rising scenery has signalled), 0x22 (out of the kind 0x0F door,
+// pacing and leaving), 0x1D, the wanderer and its partner; the doors: the
+// spawner through its twelve states, Ludd's door, the kind 0x0F door, the
+// walker; the scripted objects in the three lists; the fixed scene
+// object's child form, which shows its second look when the scene sets
+// its switch.
 std::vector<ExpectedCoverage> expected_in_stage_4()
 {
     return {
         {list_1, 0x1F, -1, -1, "street scenery"},
         {enemies, 0x19, -1, -1, "stage 4 football player"},
+        {enemies, 0x21, 2, -1, "carrier carries its load"},
+        {enemies, 0x21, 3, -1, "carrier sets its load down"},
+        {enemies, 0x21, 5, -1, "carrier leaves"},
+        {enemies, 0x21, 0xFE, 0x01, "carrier runs off"},
+        {list_1, 0x77, 2, -1, "signalled object lets its goon out"},
+        {enemies, 0x65, 1, -1, "rolling hazard bounces"},
+        {enemies, 0x65, 3, -1, "rolling hazard rolls away"},
+        {enemies, 0x23, 2, -1, "passer-by walks"},
+        {enemies, 0x23, 4, -1, "passer-by vanishes"},
+        {enemies, 0x24, 3, -1, "thrower throws"},
+        {enemies, 0x24, 5, -1, "thrower throws again"},
+        {children, 0x02, 1, -1, "thrown piece flies out"},
+        {children, 0x02, 3, -1, "thrown piece flies on"},
+        {enemies, 0x22, 1, -1, "drunkard sits"},
+        {enemies, 0x22, 0xFD, 0x02, "drunkard leaves"},
+        {enemies, 0x79, -1, -1, "enemy 0x79"},
+        {enemies, 0x68, -1, -1, "scripted enemy"},
+        {list_1, 0x69, -1, -1, "scripted object of list 1"},
+        {children, 0x2A, -1, -1, "scripted child"},
+        {list_1, 0x00, 2, -1, "standing obstacle stands stamped"},
+        {list_1, 0x00, 0xFF, 0x01, "standing obstacle pushed away flies"},
+        {list_1, 0x00, 0xFE, 0x01, "standing obstacle crashes"},
+        {list_1, 0x01, 3, -1, "liftable obstacle lifted"},
+        {list_1, 0x01, 4, -1, "liftable obstacle thrown"},
+        {list_1, 0x2D, 3, -1, "bouncing throwable lifted"},
+        {list_1, 0x2D, 5, -1, "bouncing throwable thrown"},
+        {list_1, 0x03, 3, -1, "running animal lifted"},
+        {list_1, 0x03, 5, -1, "running animal thrown"},
+        {list_1, 0x75, 3, -1, "throwable prop lifted"},
+        {list_1, 0x75, 5, -1, "throwable prop thrown"},
+        {list_1, 0x72, 2, -1, "sliding obstacle stands"},
+        {list_1, 0x11, 1, -1, "lifted object"},
+        {list_1, 0x28, 0xFF, 0x02, "attached obstacle drops"},
+        {list_1, 0x17, 0xFE, 0x01, "attached obstacle drops"},
+        {list_1, 0x1B, 2, -1, "charging prop waits by its stamps"},
+        {list_1, 0x07, 2, -1, "floor block stamped"},
+        {list_1, 0x05, 2, 0x02, "heavy prop held on to"},
+        {list_1, 0x05, 5, -1, "heavy prop thrown together"},
+        {list_1, 0x05, 7, -1, "heavy prop blinks out"},
+        {children, 0x0D, 2, -1, "debris bounces"},
+        {children, 0x27, 1, -1, "shrinking piece"},
+        {children, 0x11, 1, -1, "flying piece"},
+        {list_1, 0x2E, 3, -1, "rising obstacle lands"},
+        {list_1, 0x2C, 3, -1, "bouncing prop bounces"},
+        {list_1, 0x2B, 2, -1, "breakable prop breaks"},
+        {list_1, 0x34, 1, -1, "rising puff"},
+        {list_1, 0x15, 1, -1, "street scenery prop"},
+        {list_1, 0x02, 3, -1, "snapper snaps"},
+        {list_1, 0x09, 0xFF, -1, "stander struggles"},
+        {list_1, 0x23, 1, -1, "small bit sinks"},
+        {list_1, 0x2F, 3, -1, "hanger drops"},
+        {children, 0x16, 2, -1, "falling piece lands"},
+        {list_1, 0x06, 0xFF, 0x01, "dispenser releases"},
+        {list_1, 0x16, 2, -1, "rising scenery rises"},
+        {list_1, 0x6B, 3, -1, "struck thrice"},
+        {list_1, 0x78, 4, -1, "releaser of rolling hazards"},
+        {list_1, 0x3E, 3, -1, "jumping pair strikes"},
+        {list_1, 0x5D, 2, -1, "spawner at x 400"},
+        {list_1, 0x6E, 1, -1, "hanging post"},
+        {list_1, 0x6F, 1, -1, "prop 0x6F"},
+        {list_1, 0x3D, 1, -1, "marked prop"},
+        {list_1, 0x20, 1, -1, "street prop 0x20 struck"},
+        {list_1, 0x22, 5, -1, "street figure 0x22 walks back"},
+        {list_1, 0x22, 8, -1, "street figure 0x22 leaves"},
+        {list_1, 0x1D, 6, -1, "street figure 0x1D runs off"},
+        {list_1, 0x08, 2, -1, "wanderer wanders"},
+        {list_1, 0x26, 1, -1, "wanderer's partner"},
+        {list_1, 0x12, 0x0B, -1, "door spawner"},
+        {list_1, 0x0B, 4, -1, "Ludd's door opens and goes"},
+        {list_1, 0x0C, 6, -1, "kind 0x0F door"},
+        {list_1, 0x2A, 0x0B, -1, "door walker"},
+        {children, 0x1F, 1, -1, "fixed scene object"},
     };
 }
 
