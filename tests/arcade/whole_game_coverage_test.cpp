@@ -123,7 +123,7 @@ std::vector<ExpectedCoverage> expected_in_stage_3()
 // object the carrier sets down, the jumping pair, the spawner at x 400,
 // the hanging post, 0x6F, the marked prop; the street props 0x20 (struck
 // once the rising scenery has signalled), 0x22 (out of the kind 0x0F door,
-// pacing and leaving), 0x1D, the wanderer and its partner; the doors: the
+// walking back and leaving), 0x1D, the wanderer and its partner; the doors: the
 // spawner through its twelve states, Ludd's door, the kind 0x0F door, the
 // walker; the scripted objects in the three lists; the fixed scene
 // object's child form, which shows its second look when the scene sets
