@@ -94,6 +94,22 @@ void add_gangsters(Fights& fights)
     fights.add({"boss_fight_player_state_classes", at_table("player_state_classes"), {bytes_piece(classes)}});
 }
 
+// Stage 4 as the fight plays it, without the street's kinds: its camera
+// path of two segments up to x 0x140 and 0x240 and the arena at x 0x300,
+// and its spawn list of the wave (stage event type 1, wave 4) once the
+// camera reaches x 0xB0, the food at 0x140, the boss at the arena and the
+// street scenery at screen x 264 (rows 0 and 28).
+void add_stage_4_without_its_street(Fights& fights)
+{
+    fights.replace("stage_4_camera_path", {word_piece(0x0140), pointer_to("camera_record"), word_piece(0x0240),
+                                           pointer_to("camera_record"), word_piece(0xFFFF), pointer_to("stage_4_arena_record")});
+    fights.replace("stage_4_arena_record", {bytes_piece({0}), word_piece(0x0300), bytes_piece({1}), word_piece(0), bytes_piece({2}),
+                                            word_piece(0), bytes_piece({2}), word_piece(0), bytes_piece({0, 0xFE, 1, 1, 1, 0, 0})});
+    fights.replace("stage_4_spawn_list", {bytes_piece({0x02, 0x00, 0, 0, 0x0C, 4, 0, 0x01}), bytes_piece({0x02, 0x90, 28, 0, 0x04, 0, 0, 0x27}),
+                                          bytes_piece({0x04, 0x50, 28, 0, 0x00, 0, 0, 0x19}), bytes_piece({0x03, 0xC8, 28, 0, 0x04, 0, 0, 0x1F}),
+                                          bytes_piece(DataBytes(8, 0xFF))});
+}
+
 // The football player (bank 0x1E): beaten at 80 vitality or less (160 at
 // his start), so that he falls below 96, where he takes his low-health
 // pose; his gauge in pieces of 14. The limits by players and the gauge
@@ -104,6 +120,7 @@ void add_football_player(Fights& fights)
         by_players(bytes, 15, 80);
         by_players(bytes, 19, 14);
     });
+    add_stage_4_without_its_street(fights);
 }
 
 // The bear (bank 0x1E): beaten at 150 vitality or less (224 at its start),

@@ -24,7 +24,7 @@ constexpr uint8_t boss_bank = 0x1E;
 DataPiece spawn_list_entry(const StreetSpawn& entry)
 {
     return bytes_piece({static_cast<uint8_t>(entry.trigger >> 8), static_cast<uint8_t>(entry.trigger), entry.row, entry.height,
-                        entry.list_bits, entry.variant, 0, entry.type});
+                        entry.list_bits, entry.variant, entry.least_difficulty, entry.type});
 }
 
 // Game step 8 plays scene 5 (its set-up script, 48, ends at once); the

@@ -498,7 +498,10 @@ std::vector<StreetSpawn> stage_4_street_spawns()
         {0x600, {0, 34, 0, list_1, 0, 0x6F}},
         // The heavy prop comes in at x 447 whatever its trigger: 120
         // pixels of camera before the arena it stands by the players there.
-        {made_up_stage_4_street::heavy_prop_camera, {0, 27, 0, list_1, 0, 0x05}},
+        // It comes only with two players or more (difficulty level 2 with
+        // the made-up setting): one player alone cannot lift it, and his
+        // presses by the boss would hold on to it.
+        {made_up_stage_4_street::heavy_prop_camera, {0, 27, 0, list_1, 0, 0x05, 2}},
     };
     std::vector<StreetSpawn> spawns;
     for (const At& at : street) {

@@ -27,7 +27,9 @@ int made_up_stage_4_street_animations(int at);
 // One entry of a scene spawn list: camera x + 336 reaches the trigger, the
 // object comes at row `row` (y = camera y + 400 - 8 row) and height
 // `height`, in the list of `list_bits` (0x00 enemies, 0x04 object list 1,
-// 0x08 the children), with its variant and type.
+// 0x08 the children), with its variant and type, when the difficulty level
+// (the players less one, plus the difficulty setting) is at least
+// `least_difficulty`.
 struct StreetSpawn {
     uint16_t trigger;
     uint8_t row;
@@ -35,6 +37,7 @@ struct StreetSpawn {
     uint8_t list_bits;
     uint8_t variant;
     uint8_t type;
+    uint8_t least_difficulty = 0;
 };
 
 // The street's entries of stage 4's spawn list, by rising trigger.
