@@ -94,13 +94,16 @@ void add_gangsters(Fights& fights)
     fights.add({"boss_fight_player_state_classes", at_table("player_state_classes"), {bytes_piece(classes)}});
 }
 
-// Stage 4 as the fight plays it, without the street's kinds: its camera
-// path of two segments up to x 0x140 and 0x240 and the arena at x 0x300,
-// and its spawn list of the wave (stage event type 1, wave 4) once the
-// camera reaches x 0xB0, the food at 0x140, the boss at the arena and the
-// street scenery at screen x 264 (rows 0 and 28).
+// Stage 4 as the fight plays it, without the street's kinds, where its
+// records lay before (the game keeps their addresses): its camera path
+// (fixed ROM 0x9080) of two segments up to x 0x140 and 0x240 and the arena
+// at x 0x300, and its spawn list (0x9002) of the wave (stage event type 1,
+// wave 4) once the camera reaches x 0xB0, the food at 0x140, the boss at
+// the arena and the street scenery at screen x 264 (rows 0 and 28).
 void add_stage_4_without_its_street(Fights& fights)
 {
+    fights.record("stage_4_camera_path").place = at_fixed(0x9080);
+    fights.record("stage_4_spawn_list").place = at_fixed(0x9002);
     fights.replace("stage_4_camera_path", {word_piece(0x0140), pointer_to("camera_record"), word_piece(0x0240),
                                            pointer_to("camera_record"), word_piece(0xFFFF), pointer_to("stage_4_arena_record")});
     fights.replace("stage_4_arena_record", {bytes_piece({0}), word_piece(0x0300), bytes_piece({1}), word_piece(0), bytes_piece({2}),

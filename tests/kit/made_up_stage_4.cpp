@@ -42,12 +42,12 @@ void add_scene(std::vector<DataRecord>& records)
 // pixels, and the scenery's floor edge stays in the same columns).
 void add_camera(std::vector<DataRecord>& records)
 {
-    records.push_back({"stage_4_camera_path", at_fixed(lists_at + 0x80),
+    records.push_back({"stage_4_camera_path", at_fixed(lists_at + 0xB0),
                        {word_piece(0x0140), pointer_to("camera_record"), word_piece(0x0240), pointer_to("camera_record"),
                         word_piece(0x0340), pointer_to("camera_record"), word_piece(0x0440), pointer_to("camera_record"),
                         word_piece(0x0540), pointer_to("camera_record"), word_piece(0x0640), pointer_to("camera_record"),
                         word_piece(0x06E0), pointer_to("camera_record"), word_piece(0xFFFF), pointer_to("stage_4_arena_record")}});
-    records.push_back({"stage_4_arena_record", at_fixed(lists_at + 0xC0),
+    records.push_back({"stage_4_arena_record", at_fixed(lists_at + 0x90),
                        {bytes_piece({0}), word_piece(arena_x), bytes_piece({1}), word_piece(0), bytes_piece({2}), word_piece(0),
                         bytes_piece({2}), word_piece(0), bytes_piece({0, 0xFE, 1, 1, 1, 0, 0})}});
 }
