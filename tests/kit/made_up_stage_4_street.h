@@ -47,7 +47,7 @@ namespace made_up_stage_4_street {
 // Kinds with cued animation sets (bank 0x28): the thrower (its throw waits
 // for its animation's cue) and enemy 0x79 (kind 0xB9, which its code
 // sets; its strike is live while its animation's cue is on).
-constexpr uint8_t thrower_kind = 0x38;
+constexpr uint8_t thrower_kind = 0x40;
 constexpr uint8_t enemy_79_kind = 0xB9;
 constexpr uint8_t thrower_colour = 6;
 constexpr uint8_t enemy_79_colour = 7;
