@@ -143,7 +143,10 @@ inline std::string street_march(const std::string& n, int from, int to)
     return lines + std::to_string(to) + " release right" + n + "\n";
 }
 
-// Stage 4 from f: the story scene unpressed; from f + 300 both walk the
+// Stage 4 from f: both hold right from f + 9 and attack every 24 frames,
+// which cuts the story scene short near f + 90 whatever the leg before
+// left pressed (stage 3's presses, in the same frames, reach into this
+// leg today); from f + 300 both walk the
 // street (lifting and throwing the obstacles on their row, striking what
 // comes, turning now and then on what follows them) and through the wave
 // to the arena; there they stop by the heavy prop and press attack every
@@ -155,7 +158,9 @@ inline std::string street_march(const std::string& n, int from, int to)
 inline std::string stage_4(int f, int next)
 {
     return for_each_player([f, next](int p, const std::string& n) {
-        return street_march(n, f + 300, f + 3500) + attack_taps_of(n, f + 3505, f + 3585, 8) +
+        std::string lines = std::to_string(f + 9) + " hold right" + n + "\n";
+        for (int frame = f + 9; frame < f + 300; frame += 24) lines += std::to_string(frame) + " press attack" + n + " 2\n";
+        return lines + street_march(n, f + 300, f + 3500) + attack_taps_of(n, f + 3505, f + 3585, 8) +
                made_up_runs::blows(p, f + 3590, next + 100);
     });
 }
