@@ -104,8 +104,10 @@ std::vector<ExpectedCoverage> expected_in_stage_3()
 // lets a goon out) and runs off; the rolling hazard bounces and rolls
 // away; the passer-by the door spawner lets out shows, walks, stops and
 // vanishes; the thrower throws its piece again and again; the drunkard
-// sits and leaves as the camera passes; enemy 0x79 and the scripted enemy
-// come (their own state bytes are not the walker's). The obstacles the
+// sits and leaves as the camera passes; enemy 0x79 (which strikes at the
+// players from the row below theirs, runs off after four strikes and comes
+// back) and the scripted enemy come (their own state bytes are not the
+// walker's). The obstacles the
 // players lift and throw (the standing one they push away, it flies and
 // crashes; the liftable one, the bouncing throwable, the running animal
 // and the throwable prop they pick up, state 3, and throw, state 4); the

@@ -331,7 +331,15 @@ void add_street_enemies(std::vector<DataRecord>& records)
 
 // Enemy 0x79 (bank 0x1E): its states' animations and frame counts (state
 // 2 and 14 walk 32 frames, it stands 24, watches 64, winds up 16), its
-// standing and striking boxes, beaten at 4 vitality or less.
+// standing and striking boxes, beaten at 4 vitality or less. Both boxes
+// reach no deeper than its own row (depth 0): standing a row below the
+// players (8 pixels), it finds them within its reach (16 pixels) and
+// strikes at them, but its strikes miss them and their blows (6 pixels
+// deep) miss it, so that it goes through its four strikes, runs off, comes
+// back and strikes again until the players walk on and it is freed off the
+// screen's left; struck down, it would knock them back and make them late
+// at the arena, where the heavy prop's throw must meet the football player
+// as he comes out.
 void add_enemy_79(std::vector<DataRecord>& records)
 {
     const uint8_t states[15][2] = {{0x80, 0}, {0x80, 0},  {0x81, 32}, {0x82, 0},  {0x80, 24}, {0x80, 24}, {0x80, 64}, {0x83, 16},
@@ -339,7 +347,7 @@ void add_enemy_79(std::vector<DataRecord>& records)
     DataRecord records_79{"enemy_79_states", at_banked(scripted_bank, 0x7F7C), {}};
     for (const auto& state : states) records_79.pieces.push_back(bytes_piece({state[0], state[1]}));
     records.push_back(records_79);
-    records.push_back({"enemy_79_boxes", at_banked(scripted_bank, 0x7F9A), {bytes_piece({12, 8, 24, 0, 28, 8, 24, 16})}});
+    records.push_back({"enemy_79_boxes", at_banked(scripted_bank, 0x7F9A), {bytes_piece({12, 0, 24, 0, 28, 0, 24, 16})}});
     records.push_back({"enemy_79_beaten_limits", at_banked(scripted_bank, 0x7FA2), {bytes_piece(DataBytes(4, enemy_79_beaten_limit))}});
 }
 
@@ -455,7 +463,7 @@ std::vector<StreetSpawn> stage_4_street_spawns()
         // which runs in and stops before the players, who lift and throw
         // it. After the wave: the carrier (up the street, out of the
         // players' reach, so that it sets its load down), the prop 0x20, the door spawner and its
-        // walker, enemy 0x79, the spawner of the rising obstacle, a
+        // walker, enemy 0x79 (a row below the players'), the spawner of the rising obstacle, a
         // rolling hazard, Ludd's door, the fixed scene object, the jumping
         // pair, the kind 0x0F door and the props struck thrice.
         {0x0B0, {0, 27, 0, list_1, 0, 0x03}},
@@ -463,7 +471,7 @@ std::vector<StreetSpawn> stage_4_street_spawns()
         {0x0D0, {0, 28, 0, list_1, 0, 0x20}},
         {0x0E0, {0, 33, 0, list_1, 0, 0x12}},
         {0x0F0, {0, 34, 0, list_1, 0, 0x2A}},
-        {0x100, {0, 27, 0, enemies, 0, 0x79}},
+        {0x100, {0, 28, 0, enemies, 0, 0x79}},
         {0x150, {0, 33, 0, list_1, 0, 0x5D}},
         {0x160, {0, 27, 0, enemies, 1, 0x65}},
         {0x180, {0, 33, 0, list_1, 0, 0x0B}},
