@@ -209,6 +209,22 @@ void add_cutscene(std::vector<DataRecord>& records)
 
 }  // namespace
 
+std::vector<DataRecord> made_up_stage_2_fight_records()
+{
+    const uint16_t boss_trigger = static_cast<uint16_t>(arena_camera_x + 336);
+    return {
+        {"stage_2_camera_path", at_banked(camera_bank, camera_room),
+         {word_piece(0x0300), pointer_to("camera_record"), word_piece(0x0600), pointer_to("camera_record"), word_piece(0xFFFF),
+          pointer_to("stage_2_arena_record")}},
+        {"stage_2_spawn_list", at_banked(spawn_bank, spawn_room + 2),
+         {spawn_list_entry(0x0200, {22, 0, 0x00, 0, 0, 0x07}), spawn_list_entry(0x0200, {25, 0, 0x80, 0, 0, 0x07}),
+          spawn_list_entry(0x0280, {28, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x0300, {26, 0, 0x08, 1, 0, 0x09}),
+          spawn_list_entry(0x0400, {24, 0, 0x00, 0, 0, 0x07}), spawn_list_entry(0x0400, {20, 0, 0x00, 1, 0, 0x07}),
+          spawn_list_entry(boss_trigger, {0, 0, 0x00, 0, 0, 0x05}), bytes_piece(DataBytes(8, 0xFF))}},
+        made_up_enemy_behaviour("park_walker_behaviour", at_banked(park_bank, 0x7CE6), 0x10),
+    };
+}
+
 int made_up_stage_2_animations(int at)
 {
     const int park = made_up_park_animations(at);
