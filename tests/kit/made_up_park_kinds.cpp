@@ -74,8 +74,9 @@ const std::vector<CuedKind>& park_kinds()
 // nothing and its box of the cued frames strikes (2 of the players'
 // ordinary hit kind 1). Placed with variant 0x80 it holds its placement's
 // pose 0x80 on layer 1 off the count of live enemies until it is on the
-// screen (x below 224). Free it waits and chases, engaged it lines up or
-// keeps its distance; within 16 rows and 48-160 pixels across it rolls at
+// screen (x below 224). Free it waits and chases, engaged it lines up
+// (it never keeps its distance, which would hold it beyond the players'
+// reach at the screen's right edge while the camera waits); within 16 rows and 48-160 pixels across it rolls at
 // the players (action 0x1F) or jumps at them (0x1E), within 8 rows and 44
 // pixels it poses (0x1C), pauses (0x20, 40 frames at ranks 0-15) or leaps
 // back and bounces (0x34).
@@ -86,7 +87,7 @@ void add_clown(std::vector<DataRecord>& records)
     records.push_back(object_setup_record("clown_setup", at_banked(park_bank, 0x7E65), clown_kind, 0x01, word_piece(0x7CBE), 12, 0x00));
     records.push_back({"clown_placements", at_banked(park_bank, 0x7E6B), {bytes_piece({0x80, 0x10})}});
     records.push_back(enemy_behaviour_record("clown_behaviour", at_banked(park_bank, 0x7D3E),
-                                             {approach_row({0}), approach_row({1, 2}), approach_row({0}), approach_row({0})},
+                                             {approach_row({0}), approach_row({1}), approach_row({0}), approach_row({0})},
                                              {attack_zone(16, 48, 96, 0x10, {0x1F, 0x1E}),
                                               attack_zone(8, 0, 44, 0x30, {0x1C, 0x20, 0x34})}));
     records.push_back({"clown_on_ball_pause_waits_by_rank", at_table("clown_on_ball_pause_waits_by_rank"), {bytes_piece({40, 40, 32, 24})}});
@@ -162,7 +163,7 @@ void add_police_car(std::vector<DataRecord>& records)
     records.push_back({"police_car_starts", at_banked(car_bank, 0x7F69),
                        {word_piece(0xFF00), bytes_piece({96, car_kind}), word_piece(0xFF00), bytes_piece({240, car_kind})}});
     records.push_back(object_setup_record("police_car_door_setup", at_banked(car_bank, 0x7C28), door_kind, 0x00, pointer_to("police_car_door_box"), 0, 0x00));
-    records.push_back({"police_car_door_starts", at_banked(car_bank, 0x7C2E), {bytes_piece({0, 0, 16, 0, 1, 0, 240, 1, 3, 0, 8, 0})}});
+    records.push_back({"police_car_door_starts", at_banked(car_bank, 0x7C2E), {bytes_piece({0, 0, 16, 0, 1, 0, 240, 1})}});
     records.push_back({"police_car_door_lists", at_table("police_car_door_lists"),
                        {pointer_to("police_car_door_list_0"), pointer_to("police_car_door_list_1")}});
     records.push_back({"police_car_door_list_0", at_fixed(lists_room + 0x10),

@@ -45,7 +45,6 @@ constexpr uint8_t car_parked = 0;            // drives in from the right and sto
 constexpr uint8_t car_passing = 1;           // drives in from the right, stops beside the players
 constexpr uint8_t door_near = 0;             // opens first, for any number of players
 constexpr uint8_t door_far = 1;              // opens later, with two players or more
-constexpr uint8_t door_idle = 2;             // only with three players or more: idle in the whole game
 constexpr uint8_t flyer_landing = 0;         // flies in from the right and lands
 constexpr uint8_t flyer_sitting = 0x80;      // sits on the floor until it is near the left
 constexpr uint8_t prop_slow_left = 0;        // looping props: the records of looping_prop_records

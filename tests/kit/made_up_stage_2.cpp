@@ -63,9 +63,10 @@ void add_camera_path(std::vector<DataRecord>& records)
 // near camera x 1000; the startled runner (camera x 1056) and the girl
 // with food; the sitting flyer, the chasing flyer, the item dropper, the
 // landing flyer, the lying item and the releaser (camera x 1248), whose
-// walkers are fought there; the orbit spawner, which holds the camera
-// near x 1630, the street bystanders and the newsreader, the police car's
-// two doors and the car, which stops beside them; the second police car,
+// walkers are fought there; food before the orbit spawner, which holds the camera
+// near x 1630, the street bystanders and the newsreader, the police car
+// (first, so that a full object list 1 cannot leave it out: the spawner
+// waits for its stop) and its two doors, and food; the second police car,
 // which stops before the players on their way to the arena; the balloon
 // once the camera stops at the arena; then the end.
 void add_spawn_list(std::vector<DataRecord>& records)
@@ -90,13 +91,13 @@ void add_spawn_list(std::vector<DataRecord>& records)
                         spawn_list_entry(0x05C0, {27, 0, 0x04, flyer_landing, new_kinds, 0x1C}),
                         spawn_list_entry(0x05F0, {27, 0, 0x04, 0, new_kinds, 0x7C}), spawn_list_entry(0x05F0, {24, 0, 0x04, 0, new_kinds, 0x7D}),
                         spawn_list_entry(0x0640, {26, 0, 0x04, 0, new_kinds, 0x3B}),
+                        spawn_list_entry(0x06A0, {25, 0, 0x04, 2, new_kinds, 0x27}),
                         spawn_list_entry(0x06C0, {0xF4, 0, 0x04, 0, new_kinds, 0x0F}),
                         spawn_list_entry(0x06F0, {29, 0, 0x04, 0, new_kinds, 0x29}),
                         spawn_list_entry(0x0761, {27, 0, 0x04, 0, new_kinds, 0x32}),
+                        spawn_list_entry(0x0770, {26, 0, 0x04, car_parked, new_kinds, 0x6C}),
                         spawn_list_entry(0x0770, {24, 0, 0x04, door_near, new_kinds, 0x1A}),
-                        spawn_list_entry(0x0770, {28, 0, 0x04, door_far, new_kinds, 0x1A}),
-                        spawn_list_entry(0x0770, {20, 0, 0x04, door_idle, new_kinds, 0x1A}), spawn_list_entry(0x0770, {27, 0, 0x04, 2, new_kinds, 0x27}),
-                        spawn_list_entry(0x07B0, {26, 0, 0x04, car_parked, new_kinds, 0x6C}),
+                        spawn_list_entry(0x0770, {28, 0, 0x04, door_far, new_kinds, 0x1A}), spawn_list_entry(0x0770, {27, 0, 0x04, 2, new_kinds, 0x27}),
                         spawn_list_entry(0x07C2, {30, 0, 0x04, prop_slow_left, new_kinds, 0x68}), spawn_list_entry(0x07D0, {26, 0, 0x04, 0, new_kinds, 0x79}),
                         spawn_list_entry(0x0878, {27, 0, 0x04, car_passing, new_kinds, 0x6C}),
                         spawn_list_entry(boss_trigger, {0, 0, 0x00, 0, 0, 0x05}), bytes_piece(DataBytes(8, 0xFF))}});
@@ -115,17 +116,17 @@ void add_animations(std::vector<DataRecord>& records)
 // body box, its strike (4 damage of the players' ordinary hit kind 1, 16
 // before it) and its behaviour: free or with its target down it waits and
 // chases (approach move 0), engaged it lines up with the target's row
-// (move 1) or keeps its distance (move 2); within 16 rows and 48-96
-// pixels across it walks forward (action 0x36) at one chance in 32 a
-// frame, within 8 rows and 40 pixels it strikes (action 0x10) at one in
-// four.
+// (move 1); within 16 rows and 100-200 pixels across it walks forward
+// (action 0x36) at one chance in 64 a frame, within 8 rows and 28 pixels
+// it strikes (action 0x10) at one in four: close enough for the players'
+// blows to reach it.
 void add_walkers(std::vector<DataRecord>& records)
 {
     records.push_back({"park_walker_body_box", at_banked(park_bank, 0x7CA6), {bytes_piece({0, 0, 12, 6, 24, 0, 0, 24})}});
     records.push_back({"park_walker_strike_box", at_banked(park_bank, 0x7CB6), {bytes_piece({4, 1, 16, 8, 16, 16, 0, 24})}});
     records.push_back(enemy_behaviour_record("park_walker_behaviour", at_banked(park_bank, 0x7CE6),
                                              {approach_row({0}), approach_row({1}), approach_row({1}), approach_row({0})},
-                                             {attack_zone(16, 100, 200, 0x04, {0x36}), attack_zone(8, 0, 40, 0x40, {0x10})}));
+                                             {attack_zone(16, 100, 200, 0x04, {0x36}), attack_zone(8, 0, 28, 0x40, {0x10})}));
     records.push_back({"park_walker_setup", at_banked(park_bank, 0x7E27),
                        {bytes_piece({walker_kind, 0x00}), word_piece(0x7CA6), bytes_piece({8, 0x00})}});
 }
