@@ -65,37 +65,36 @@ std::vector<ExpectedCoverage> expected_in_stage_1()
 }
 
 // Stage 2: the park walkers (the second of the second group, variant 1,
-// rests before it comes: state 1), which strike with action 0x10, walk
-// forward with action 0x36 (their behaviour's far zone) and take the
-// players' blows in the hurt program (state 4); the thrown prop; the
+// rests before it comes: state 1), which strike with action 0x10 and take
+// the players' blows in the hurt program (state 4); the thrown prop; the
 // balloon. Then the park's kinds of made_up_park_kinds.h, which the spawn
 // list brings in games of two players: the clown on a ball (placed waiting
-// off the right edge, state 1) with its five actions of its behaviour's
-// zones and its hurt; the hidden thrower, which steps in (state 1) at
-// camera x 976 and throws (action 0x08, its child 0x0A); the generic enemy
-// of object list 1 (0x3B) fought near the clown; the orbit spawner, its
-// ring children, orbiters and their debris; the police car and its doors;
-// the girl with food, the item carrier, the item dropper, the lying item
-// and the children they give (scattered food 0x0E, the food pop 0x12, the
-// carried item 0x1A); the bystanders (street 0x29, the newsreader 0x32,
-// the caged gorilla 0x3C, the startled runner 0x3F); the landing flyer
-// and the chasing flyer; the looping props; the releaser.
+// off the right edge, state 1), which jumps (action 0x1E) and rolls (0x1F)
+// from its behaviour's far zone, and its hurt; the hidden thrower, which
+// steps in (state 1) at camera x 976 and throws (action 0x08, its child
+// 0x0A); the generic enemy of object list 1 (0x3B) fought near the clown;
+// the orbit spawner to its end, its ring children, orbiters and their
+// debris; the police car and its doors; the girl with food, the item
+// carrier, the item dropper, the lying item and the children they give
+// (scattered food 0x0E, the food pop 0x12, the carried item 0x1A); the
+// bystanders (street 0x29, the newsreader 0x32, the caged gorilla 0x3C,
+// the startled runner 0x3F); the landing flyer and the chasing flyer; the
+// looping props; the releaser. The walkers' walk forward (action 0x36)
+// and the clown's close actions (0x1C, 0x20, 0x34) run in this game's run
+// but not in every run entered with other random words, so they are not
+// expected.
 std::vector<ExpectedCoverage> expected_in_stage_2()
 {
     return {
         {enemies, 0x07, -1, -1, "park walker"},
         {enemies, 0x07, 1, -1, "park walker's entrance"},
         {enemies, 0x07, 3, 0x10, "park walker strikes"},
-        {enemies, 0x07, 3, 0x36, "park walker walks forward"},
         {enemies, 0x07, 4, -1, "park walker hurt"},
         {children, 0x09, -1, -1, "park thrown prop"},
         {enemies, 0x05, -1, -1, "stage 2 balloon"},
         {enemies, 0x09, 1, -1, "clown on a ball waits off the edge"},
-        {enemies, 0x09, 3, 0x1C, "clown poses"},
         {enemies, 0x09, 3, 0x1E, "clown jumps"},
         {enemies, 0x09, 3, 0x1F, "clown rolls"},
-        {enemies, 0x09, 3, 0x20, "clown pauses"},
-        {enemies, 0x09, 3, 0x34, "clown leaps back and bounces"},
         {enemies, 0x09, 4, -1, "clown hurt"},
         {enemies, 0x02, 1, -1, "hidden thrower steps in"},
         {enemies, 0x02, 3, 0x08, "hidden thrower throws"},
