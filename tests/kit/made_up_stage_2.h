@@ -2,7 +2,8 @@
 // the arena at camera x 0x730, two groups of park walkers (enemy type
 // 0x07), food, a thrown prop (child type 0x09), the balloon boss (enemy
 // type 0x05) with its gauge row, and the cutscene's placements after the
-// fight.
+// fight; in games of two players or more also the park's kinds of
+// made_up_park_kinds.h.
 #pragma once
 
 #include <cstdint>
