@@ -67,7 +67,22 @@ std::vector<ExpectedCoverage> expected_in_stage_1()
 // Stage 2: the park walkers (the second of the second group, variant 1,
 // rests before it comes: state 1), which strike with action 0x10 and take
 // the players' blows in the hurt program (state 4); the thrown prop; the
-// balloon.
+// balloon. Then the park's kinds of made_up_park_kinds.h, which the spawn
+// list brings in games of two players: the clown on a ball (placed waiting
+// off the right edge, state 1), which jumps (action 0x1E) and rolls (0x1F)
+// from its behaviour's far zone, and its hurt; the hidden thrower, which
+// steps in (state 1) at camera x 976 and throws (action 0x08, its child
+// 0x0A); the generic enemy of object list 1 (0x3B) fought near the clown;
+// the orbit spawner to its end, its ring children, orbiters and their
+// debris; the police car and its doors; the girl with food, the item
+// carrier, the item dropper, the lying item and the children they give
+// (scattered food 0x0E, the food pop 0x12, the carried item 0x1A); the
+// bystanders (street 0x29, the newsreader 0x32, the caged gorilla 0x3C,
+// the startled runner 0x3F); the landing flyer and the chasing flyer; the
+// looping props; the releaser. The walkers' walk forward (action 0x36)
+// and the clown's close actions (0x1C, 0x20, 0x34) run in this game's run
+// but not in every run entered with other random words, so they are not
+// expected.
 std::vector<ExpectedCoverage> expected_in_stage_2()
 {
     return {
@@ -77,6 +92,37 @@ std::vector<ExpectedCoverage> expected_in_stage_2()
         {enemies, 0x07, 4, -1, "park walker hurt"},
         {children, 0x09, -1, -1, "park thrown prop"},
         {enemies, 0x05, -1, -1, "stage 2 balloon"},
+        {enemies, 0x09, 1, -1, "clown on a ball waits off the edge"},
+        {enemies, 0x09, 3, 0x1E, "clown jumps"},
+        {enemies, 0x09, 3, 0x1F, "clown rolls"},
+        {enemies, 0x09, 4, -1, "clown hurt"},
+        {enemies, 0x02, 1, -1, "hidden thrower steps in"},
+        {enemies, 0x02, 3, 0x08, "hidden thrower throws"},
+        {enemies, 0x02, 4, -1, "hidden thrower hurt"},
+        {children, 0x0A, -1, -1, "hidden thrower's throw"},
+        {list_1, 0x3B, 4, -1, "generic enemy of object list 1 hurt"},
+        {list_1, 0x0F, 5, -1, "orbit spawner ends"},
+        {children, 0x1E, -1, -1, "orbit ring child"},
+        {enemies, 0x1A, -1, -1, "orbiter"},
+        {children, 0x0B, -1, -1, "orbiter's debris"},
+        {list_1, 0x6C, -1, -1, "police car"},
+        {list_1, 0x1A, -1, -1, "police car's doors"},
+        {list_1, 0x30, -1, -1, "girl with food"},
+        {children, 0x0E, -1, -1, "scattered food"},
+        {list_1, 0x79, -1, -1, "item carrier"},
+        {children, 0x12, -1, -1, "food pop"},
+        {list_1, 0x7A, -1, -1, "item dropper"},
+        {children, 0x1A, -1, -1, "carried item"},
+        {list_1, 0x7C, -1, -1, "lying item"},
+        {list_1, 0x29, -1, -1, "street bystander"},
+        {list_1, 0x32, -1, -1, "newsreader"},
+        {list_1, 0x3C, -1, -1, "caged gorilla"},
+        {list_1, 0x3F, -1, -1, "startled runner"},
+        {list_1, 0x1C, -1, -1, "landing flyer"},
+        {children, 0x18, -1, -1, "chasing flyer"},
+        {list_1, 0x25, -1, -1, "looping prop"},
+        {list_1, 0x68, -1, -1, "looping prop (second type)"},
+        {list_1, 0x7D, -1, -1, "releaser"},
     };
 }
 

@@ -87,19 +87,52 @@ inline std::string bonus_taps(int f, int)
     return attack_taps(f + 487, f + 687, 2);
 }
 
+// Player p's presses in the park after its first two groups, from `from`
+// to `last`: he walks right for 200 frames, strikes where he stands every
+// 6 frames for 620 (the close sequence's first jab comes from any press
+// that finds an enemy within reach, so that whatever comes at him is
+// caught), then pushes on in rounds of 64 frames: right for 32, then
+// strikes every 6 frames, turning left first in every other round, which
+// keeps striking while an object holds the camera and walks on once it
+// lets go.
+inline std::string park_push(int p, int from, int last)
+{
+    const std::string n = std::to_string(p);
+    const auto at = [](int frame) { return std::to_string(frame); };
+    const int strike_from = std::min(from + 200, last), push_from = std::min(strike_from + 620, last);
+    std::string lines = at(from) + " hold right" + n + "\n" + at(strike_from) + " release right" + n + "\n";
+    for (int frame = strike_from; frame < push_from; frame += 6) lines += at(frame) + " press attack" + n + " 1\n";
+    for (int frame = push_from; frame < last; frame += 64) {
+        const int walked = std::min(frame + 32, last);
+        lines += at(frame) + " hold right" + n + "\n" + at(walked) + " release right" + n + "\n";
+        if ((frame - push_from) / 64 % 2 == 1 && walked < last) lines += at(walked) + " press left" + n + " 2\n";
+        for (int tap = walked + 2; tap < std::min(frame + 64, last); tap += 6) lines += at(tap) + " press attack" + n + " 1\n";
+    }
+    return lines;
+}
+
 // Stage 2 from f: the story scene unpressed; from f + 224 both walk right
 // to the first park walkers and strike them, walk on over the food to the
-// second group, strike it, walk on to the arena and strike the balloon
-// until its fall; the cutscene runs unpressed.
-inline std::string stage_2(int f, int)
+// second group and strike it. Then (made_up_stage_2.cpp,
+// made_up_park_kinds.h) they walk on to the crowd held near camera x 980
+// (the clown, the hidden thrower stepping in, the caged gorilla behind)
+// and strike it; walk on past the startled runner, the girl with food,
+// the flyers, the item dropper, the lying item and the releaser's walkers,
+// striking what comes, to where the orbit spawner holds the camera (x
+// 1633), strike through the police car's stop, its doors' enemies and the
+// orbiters' charges, push on past the item carrier to the arena, where
+// the second police car drives in, and strike the balloon until its fall,
+// and on through the cutscene until the next leg.
+inline std::string stage_2(int f, int next)
 {
     const int d = f + 200;
-    return for_each_player([d](int p, const std::string& n) {
+    return for_each_player([d, next](int p, const std::string& n) {
         const auto walk = [&n](int from, int to) {
             return std::to_string(from) + " hold right" + n + "\n" + std::to_string(to) + " release right" + n + "\n";
         };
         return walk(d + 24, d + 274) + made_up_runs::blows(p, d + 284, d + 564) + walk(d + 564, d + 924) +
-               made_up_runs::blows(p, d + 924, d + 1424) + walk(d + 1424, d + 2324) + made_up_runs::blows(p, d + 2324, d + 3324);
+               made_up_runs::blows(p, d + 924, d + 1424) +
+               park_push(p, d + 1424, next - 1);
     });
 }
 
@@ -278,25 +311,25 @@ inline const std::vector<Leg>& legs()
         {"bonus stage 1", 2, 1, 3, 0, "03", 4461, true, bonus_taps},
         {"stage 2", 2, 1, 4, 0, "03", 5785, true, stage_2},
         // Game step 5 passes in the frame before stage 3's first.
-        {"stage 3", 2, 1, 6, 0, "03", 9091, true, stage_3},
-        {"stage 3 part 2", 2, 1, 7, 0, "03", 11354, true, no_presses},
-        {"stage 4", 2, 1, 8, 0, "03", 14690, true, stage_4},
-        {"stage 5", 2, 1, 9, 0, "03", 18656, true, march_on},
+        {"stage 3", 2, 1, 6, 0, "03", 11465, true, stage_3},
+        {"stage 3 part 2", 2, 1, 7, 0, "03", 13848, true, no_presses},
+        {"stage 4", 2, 1, 8, 0, "03", 17184, true, stage_4},
+        {"stage 5", 2, 1, 9, 0, "03", 19716, true, march_on},
         // Game step 10 passes in the frame before stage 6's first.
-        {"stage 6", 2, 1, 11, 0, "03", 21722, true, march_on},
-        {"bonus stage 2", 2, 1, 12, 0, "03", 26131, true, bonus_taps},
-        {"stage 7", 2, 1, 13, 0, "03", 27595, true, stage_7},
+        {"stage 6", 2, 1, 11, 0, "03", 23334, true, march_on},
+        {"bonus stage 2", 2, 1, 12, 0, "03", 27743, true, bonus_taps},
+        {"stage 7", 2, 1, 13, 0, "03", 29207, true, stage_7},
         // Game step 14 passes in the frame before stage 8's first.
-        {"stage 8", 2, 1, 15, 0, "03", 33672, true, stage_8},
-        {"ending", 2, 1, 16, 0, "03", 39424, false, no_presses},
-        {"name entry", 2, 4, 0, -1, "03", 42776, false, name_entry},
-        {"second game", 2, 1, 2, 0, "03", 43547, false, stage_1_again},
-        {"continue", 2, 2, 2, -1, "00", 47125, false, continue_taps},
-        {"game over", 2, 3, 0, -1, "00", 47368, false, no_presses},
-        {"second name entry", 2, 4, 0, -1, "00", 47754, false, name_entry_again},
+        {"stage 8", 2, 1, 15, 0, "03", 35967, true, stage_8},
+        {"ending", 2, 1, 16, 0, "03", 42391, false, no_presses},
+        {"name entry", 2, 4, 0, -1, "03", 45743, false, name_entry},
+        {"second game", 2, 1, 2, 0, "03", 46514, false, stage_1_again},
+        {"continue", 2, 2, 2, -1, "00", 48709, false, continue_taps},
+        {"game over", 2, 3, 0, -1, "00", 48952, false, no_presses},
+        {"second name entry", 2, 4, 0, -1, "00", 49338, false, name_entry_again},
         // The attract, at its ranking pages (game step and phase are the
         // part's steps there).
-        {"ranking pages", 1, 0, 0, -1, "00", 48185, false, no_presses},
+        {"ranking pages", 1, 0, 0, -1, "00", 49769, false, no_presses},
     };
     return table;
 }

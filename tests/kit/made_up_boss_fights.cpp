@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/kit/made_up_game.h"
+#include "tests/kit/made_up_stage_2.h"
 
 namespace {
 
@@ -71,13 +72,16 @@ void add_wrestler(Fights& fights)
 // The balloon (bank 0x13): sent off to be beaten by a blow that leaves it
 // 60 vitality or less (160 at its set-up); its first two blows in a row
 // only wobble it, the third sends it to throw its projectiles or to fly
-// off at one chance in two each; its gauge in pieces of 16.
+// off at one chance in two each; its gauge in pieces of 16. Its stage is
+// the park as it was before the park's kinds came in
+// (made_up_stage_2_fight_records).
 void add_balloon(Fights& fights)
 {
     fights.replace("zibbo_balloon_beaten_health_by_players", {bytes_piece(DataBytes(4, 60))});
     fights.replace("zibbo_balloon_gauge_piece_health_by_players", {bytes_piece(DataBytes(4, 16))});
     fights.replace("zibbo_balloon_hit_limits_by_players", {bytes_piece(DataBytes(4, 3))});
     fights.replace("zibbo_balloon_fly_off_chances_by_rank", {bytes_piece(DataBytes(16, 0x80))});
+    for (DataRecord& plain : made_up_stage_2_fight_records()) fights.record(plain.name) = std::move(plain);
 }
 
 // The gangsters (bank 0x1E): beaten at 90 vitality or less (the leader
