@@ -95,17 +95,33 @@ inline std::string stage_2(int f, int)
     });
 }
 
-// Stage 3 from f: the story scene unpressed; from f + 228 both hold right
-// and attack every 24 frames through the wave, the obstacles, the barrier,
-// the rise and the boss pair of the second part, whose presses these are
-// too.
-inline std::string stage_3(int f, int)
+// Player n walks on from `from` to `to`, turned to both sides so that he
+// strikes what comes from behind too: he holds right for 72 frames, left
+// for 24 (half a pixel a frame on), and attacks every 12 frames.
+inline std::string zigzag(const std::string& n, int from, int to)
 {
-    return for_each_player([f](int, const std::string& n) {
-        std::string lines = std::to_string(f + 228) + " hold right" + n + "\n";
-        for (int frame = f + 232; frame < f + 228 + 5670; frame += 24) lines += std::to_string(frame) + " press attack" + n + " 2\n";
-        return lines;
-    });
+    std::string lines;
+    for (int frame = from; frame < to; frame += 96) {
+        lines += std::to_string(frame) + " release left" + n + "\n" + std::to_string(frame) + " hold right" + n + "\n";
+        if (frame + 72 < to)
+            lines += std::to_string(frame + 72) + " release right" + n + "\n" + std::to_string(frame + 72) + " hold left" + n + "\n";
+    }
+    for (int frame = from + 4; frame < to; frame += 12) lines += std::to_string(frame) + " press attack" + n + " 2\n";
+    return lines + std::to_string(to) + " release left" + n + "\n" + std::to_string(to) + " release right" + n + "\n";
+}
+
+// Stage 3 from f: the story scene unpressed; from f + 228 both walk on
+// zigzagging through the waves (the goons' second), the obstacles and
+// the barrier, up to the second part's first frame; there they go on
+// through the rise, its goons and the boss pair.
+inline std::string stage_3(int f, int next)
+{
+    return for_each_player([f, next](int, const std::string& n) { return zigzag(n, f + 228, next); });
+}
+
+inline std::string stage_3_part_2(int f, int next)
+{
+    return for_each_player([f, next](int, const std::string& n) { return zigzag(n, f + 4, next); });
 }
 
 // Player n holds right from `from` and attacks every 24 frames until `to`,
@@ -126,10 +142,17 @@ inline std::string stage_4(int f, int)
         [f](int p, const std::string& n) { return march(n, f + 300, f + 2160) + made_up_runs::blows(p, f + 2160, f + 2700); });
 }
 
-// Stages 5 and 6 from f: the story scene unpressed; from f + 300 both
-// march through the stage (stage 5's goons, break-through and bear, stage
-// 6's drifting origin, wave and chained boss) and hold on through its
-// closing scene to the next leg.
+// Stage 5 from f: the story scene unpressed; from f + 300 both walk on
+// zigzagging through the goons, the fat goons' wave, the break-through
+// and the bear, and on through the closing scene to the next leg.
+inline std::string stage_5(int f, int next)
+{
+    return for_each_player([f, next](int, const std::string& n) { return zigzag(n, f + 300, next); });
+}
+
+// Stage 6 from f: the story scene unpressed; from f + 300 both march
+// through the drifting origin, the wave and the chained boss, and hold on
+// through its closing scene to the next leg.
 inline std::string march_on(int f, int next)
 {
     return for_each_player([f, next](int, const std::string& n) { return march(n, f + 300, next); });
@@ -240,13 +263,13 @@ inline const std::vector<Leg>& legs()
         {"stage 2", 2, 1, 4, 0, "03", 5785, true, stage_2},
         // Game step 5 passes in the frame before stage 3's first.
         {"stage 3", 2, 1, 6, 0, "03", 9091, true, stage_3},
-        {"stage 3 part 2", 2, 1, 7, 0, "03", 11354, true, no_presses},
-        {"stage 4", 2, 1, 8, 0, "03", 14690, true, stage_4},
-        {"stage 5", 2, 1, 9, 0, "03", 17290, true, march_on},
+        {"stage 3 part 2", 2, 1, 7, 0, "03", 14282, true, stage_3_part_2},
+        {"stage 4", 2, 1, 8, 0, "03", 17545, true, stage_4},
+        {"stage 5", 2, 1, 9, 0, "03", 20445, true, stage_5},
         // Game step 10 passes in the frame before stage 6's first.
-        {"stage 6", 2, 1, 11, 0, "03", 21052, true, march_on},
-        {"bonus stage 2", 2, 1, 12, 0, "03", 25461, true, bonus_taps},
-        {"stage 7", 2, 1, 13, 0, "03", 26925, true, stage_7},
+        {"stage 6", 2, 1, 11, 0, "03", 26499, true, march_on},
+        {"bonus stage 2", 2, 1, 12, 0, "03", 30908, true, bonus_taps},
+        {"stage 7", 2, 1, 13, 0, "03", 32372, true, stage_7},
         // Game step 14 passes in the frame before stage 8's first.
         {"stage 8", 2, 1, 15, 0, "03", 32802, true, stage_8},
         {"ending", 2, 1, 16, 0, "03", 39358, false, no_presses},

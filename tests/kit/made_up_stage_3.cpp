@@ -90,22 +90,49 @@ void add_camera(std::vector<DataRecord>& records)
 }
 
 // The spawn lists. Scene 3, by camera x + 336: a cemetery obstacle, a food,
-// the wave (stage event type 1, wave 1), a second obstacle, the rising
-// barrier, and last the stage event of type 3 that runs script 32. Scene 4,
-// by the height of the rise, from the left side (x = trigger - 304): a food
-// and a barrier of variant 0.
+// the wave (stage event type 1, wave 1), the goons' wave (wave 2) with two
+// foods for the fight after it, a second obstacle, the rising barrier, and
+// last the stage event of type 3 that runs script 32. Scene 4, by the
+// height of the rise, from the left side (x = trigger - 304): the timed
+// picture (child type 0x1C) and the rider (list-1 type 0x70) as the rise
+// gets going, the goons and fat goons of the rise in pairs (each pair
+// fought before the next comes), foods and a barrier of variant 0.
+// Without the goons (`goons` false) the lists are those of the boss fights'
+// set.
+std::vector<DataPiece> stage_3_spawn_list(bool goons)
+{
+    std::vector<DataPiece> list = {spawn_list_entry(0x0180, {29, 0, 0x04, 0, 0, 0x5F}), spawn_list_entry(0x01A0, {27, 0, 0x04, 0, 0, 0x27}),
+                                   spawn_list_entry(0x01E0, {0, 0, 0x0C, 1, 0, 0x01})};
+    if (goons)
+        list.insert(list.end(), {spawn_list_entry(0x0220, {0, 0, 0x0C, 2, 0, 0x01}), spawn_list_entry(0x0228, {24, 0, 0x04, 0, 0, 0x27}),
+                                 spawn_list_entry(0x0228, {30, 0, 0x84, 0, 0, 0x27})});
+    list.insert(list.end(), {spawn_list_entry(0x0260, {26, 0, 0x04, 1, 0, 0x5F}), spawn_list_entry(0x0300, {30, 0, 0x04, 1, 0, 0x21}),
+                             spawn_list_entry(0x0400, {0, 0, 0x0C, 0, 0, 0x03}), bytes_piece(DataBytes(8, 0xFF))});
+    return list;
+}
+
+std::vector<DataPiece> stage_3_part_2_spawn_list(bool goons)
+{
+    std::vector<DataPiece> list;
+    if (goons)
+        list = {spawn_list_entry(0x00F0, {0, 0, 0x08, 0, 0, 0x1C}), spawn_list_entry(0x00F0, {0, 0, 0x04, 0, 0, 0x70}),
+                spawn_list_entry(0x0100, {24, 0, 0x00, 0, 0, 0x71}), spawn_list_entry(0x0100, {26, 0, 0x00, 1, 0, 0x73}),
+                spawn_list_entry(0x01C0, {23, 0, 0x00, 0, 0, 0x6E}), spawn_list_entry(0x01C0, {25, 0, 0x00, 1, 0, 0x6F})};
+    list.insert(list.end(), {spawn_list_entry(0x01E0, {27, 0, 0x84, 0, 0, 0x27}), spawn_list_entry(0x0230, {30, 0, 0x84, 0, 0, 0x21})});
+    if (goons)
+        list.insert(list.end(), {spawn_list_entry(0x0280, {24, 0, 0x00, 0, 0, 0x70}), spawn_list_entry(0x0280, {26, 0, 0x00, 1, 0, 0x71}),
+                                 spawn_list_entry(0x0340, {23, 0, 0x00, 0, 0, 0x73}), spawn_list_entry(0x0340, {25, 0, 0x00, 0, 0, 0x6F}),
+                                 spawn_list_entry(0x0380, {28, 0, 0x84, 0, 0, 0x27})});
+    list.push_back(bytes_piece(DataBytes(8, 0xFF)));
+    return list;
+}
+
 void add_spawn_lists(std::vector<DataRecord>& records)
 {
     records.push_back({"stage_3_spawn_place", at_fixed(lists_at), {pointer_to("stage_3_spawn_list")}});
-    records.push_back({"stage_3_spawn_list", at_fixed(lists_at + 2),
-                       {spawn_list_entry(0x0180, {29, 0, 0x04, 0, 0, 0x5F}), spawn_list_entry(0x01A0, {27, 0, 0x04, 0, 0, 0x27}),
-                        spawn_list_entry(0x01E0, {0, 0, 0x0C, 1, 0, 0x01}), spawn_list_entry(0x0260, {26, 0, 0x04, 1, 0, 0x5F}),
-                        spawn_list_entry(0x0300, {30, 0, 0x04, 1, 0, 0x21}), spawn_list_entry(0x0400, {0, 0, 0x0C, 0, 0, 0x03}),
-                        bytes_piece(DataBytes(8, 0xFF))}});
+    records.push_back({"stage_3_spawn_list", at_fixed(lists_at + 2), stage_3_spawn_list(true)});
     records.push_back({"stage_3_part_2_spawn_place", at_fixed(lists_at + 0x80), {pointer_to("stage_3_part_2_spawn_list")}});
-    records.push_back({"stage_3_part_2_spawn_list", at_fixed(lists_at + 0x82),
-                       {spawn_list_entry(0x01E0, {27, 0, 0x84, 0, 0, 0x27}), spawn_list_entry(0x0230, {30, 0, 0x84, 0, 0, 0x21}),
-                        bytes_piece(DataBytes(8, 0xFF))}});
+    records.push_back({"stage_3_part_2_spawn_list", at_fixed(lists_at + 0x82), stage_3_part_2_spawn_list(true)});
 }
 
 // Wave 1 (the wave tables' entries 1; its list in bank 0x15, where the
@@ -118,6 +145,44 @@ void add_wave(std::vector<DataRecord>& records)
     records.push_back({"stage_3_wave", at_banked(0x15, 0x7E30),
                        {bytes_piece({0, 44, 21, 0, 0, 0x00, 0, 0x01}), bytes_piece({0, 4, 23, 0, 0, 0x00, 0, 0x01}),
                         bytes_piece({1, 44, 23, 0, 0, 0x00, 0, 0x0A}), bytes_piece({1, 40, 21, 0, 1, 0x00, 0, 0x0A}),
+                        bytes_piece({0xFF, 0, 0, 0, 0, 0, 0, 0})}});
+}
+
+// Wave 2 (the wave tables' entries 2; its list in bank 0x15): the goons of
+// every kind, in groups of four, each coming when the fight is down to
+// one: the goons that fight as soon as they are placed (their behaviours
+// run every goon action), the charging goons, those that walk in from the
+// back, pass by or come out of doorways, those that come in from a side
+// or after a wait, those that come from above (jumping in, dropping,
+// floating down under an umbrella, descending with a prop), and last the
+// cemetery's own umbrella goons with two more of the first group; every
+// other group brings a food. It ends when no enemy is left. (Row r puts a goon at y 8 r below the camera's
+// top, column c at screen x 8 c: 64 is the screen's left edge.)
+void add_goon_wave(std::vector<DataRecord>& records)
+{
+    add_enemy_wave_entries(records, "stage_3_goon_wave", 2, "stage_3_goon_wave", 0, {1, 1, 1, 1});
+    const auto goon = [](uint8_t group, uint8_t column, uint8_t row, uint8_t z, uint8_t variant, uint8_t type) {
+        return bytes_piece({group, column, row, z, 0, 0x00, variant, type});
+    };
+    // Lying food (list-1 type 0x27) in the middle of the floor.
+    const auto food = [](uint8_t group) { return bytes_piece({group, 30, 25, 0, 0, 0x04, 0, 0x27}); };
+    records.push_back({"stage_3_goon_wave", at_banked(0x15, 0x7C30),
+                       {// Fighters at once: 0x03, 0x0C (setup a2), 0x0D (setup c), 0x3B.
+                        goon(0, 46, 22, 0, 0, 0x03), goon(0, 10, 24, 0, 0, 0x0C), goon(0, 44, 25, 0, 0, 0x0D), goon(0, 47, 21, 0, 0, 0x3B),
+                        // 0x67 (kind 0x84), 0x6B, the generic goon 0x1C, the thrower 0x2E.
+                        goon(1, 46, 23, 0, 0, 0x67), goon(1, 12, 22, 0, 0, 0x6B), goon(1, 45, 25, 0, 0, 0x1C), goon(1, 44, 21, 0, 0, 0x2E),
+                        // The charges, each for 40 frames.
+                        food(2), goon(2, 10, 22, 0, 40, 0x25), goon(2, 46, 24, 0, 40, 0x2A), goon(2, 12, 25, 0, 40, 0x34), goon(2, 46, 21, 0, 40, 0x29),
+                        // From the back, the passer-by (left of x 256: it walks off right), the doorways A.
+                        goon(3, 0, 0, 0, 0, 0x26), goon(3, 25, 24, 0, 0, 0x27), goon(3, 40, 27, 0, 0x80, 0x16), goon(3, 20, 27, 0, 1, 0x3C),
+                        // The doorways B and C, the side entries.
+                        food(4), goon(4, 44, 27, 0, 0, 0x39), goon(4, 16, 27, 0, 1, 0x1B), goon(4, 8, 22, 0, 0, 0x3F), goon(4, 6, 24, 0, 0, 0x74),
+                        // The run-in, the delayed, the walk-in and the waiting hat goon.
+                        goon(5, 8, 22, 0, 0, 0x17), goon(5, 46, 23, 0, 0, 0x1D), goon(5, 44, 21, 0, 0, 0x15), goon(5, 40, 24, 0, 0, 0x06),
+                        // From above: jump-in, drop, umbrella, descent with a prop.
+                        food(6), goon(6, 30, 28, 0, 0, 0x18), goon(6, 40, 22, 80, 0, 0x1E), goon(6, 0, 24, 96, 0, 0x08), goon(6, 0, 23, 120, 0, 0x2B),
+                        // The cemetery's umbrella goons, and a type 0x03 and 0x67 again.
+                        goon(7, 0, 22, 96, 0, 0x6D), goon(7, 0, 25, 120, 1, 0x6D), goon(7, 46, 23, 0, 0, 0x03), goon(7, 10, 24, 0, 0, 0x67),
                         bytes_piece({0xFF, 0, 0, 0, 0, 0, 0, 0})}});
 }
 
@@ -258,6 +323,7 @@ void add_stage_3_records(std::vector<DataRecord>& records)
     add_camera(records);
     add_spawn_lists(records);
     add_wave(records);
+    add_goon_wave(records);
     add_scripts(records);
     add_tile_picture(records);
     add_obstacles(records);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "tests/kit/made_up_shared_records.h"
 #include "tests/kit/made_up_stage.h"
 #include "tests/kit/made_up_stage_1_scenes.h"
 #include "tests/kit/made_up_sound.h"
@@ -71,16 +72,52 @@ void add_camera(std::vector<DataRecord>& records)
 // held by a camera hold (stage event type 0, to no enemy left) that comes
 // 16 pixels later, when the goons are counted; and the bear once the
 // camera reaches x 634: it comes in at world x 1034 (screen x 330 with the
-// camera at the arena, 64 more than the spawn's x) and y 192. (A wave's
-// list would need room in bank 0x15, where its reader keeps it.)
+// camera at the arena, 64 more than the spawn's x) and y 192. Between
+// them, once the goons are down, food, the fat goons' wave (wave 3) and
+// two more foods for the fight after it. Without the fat goons
+// (`fat_goons` false) the list is the boss fights' set's.
+std::vector<DataPiece> stage_5_spawn_list(bool fat_goons)
+{
+    std::vector<DataPiece> list = {spawn_list_entry(0x0100, {28, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x0220, {27, 0, 0x00, 0, 0, 0x01}),
+                                   spawn_list_entry(0x0220, {24, 0, 0x80, 0, 0, 0x01}), spawn_list_entry(0x0220, {25, 0, 0x00, 0, 0, 0x0A}),
+                                   spawn_list_entry(0x0230, {0, 0, 0x0C, 0, 0, 0x00})};
+    if (fat_goons)
+        list.insert(list.end(), {spawn_list_entry(0x0280, {26, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x02C0, {0, 0, 0x0C, 3, 0, 0x01}),
+                                 spawn_list_entry(0x02C8, {23, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x02C8, {28, 0, 0x84, 0, 0, 0x27})});
+    list.insert(list.end(), {spawn_list_entry(0x03CA, {26, 0, 0x00, 0, 0, 0x20}), bytes_piece(DataBytes(8, 0xFF))});
+    return list;
+}
+
 void add_spawn_list(std::vector<DataRecord>& records)
 {
     records.push_back({"stage_5_spawn_place", at_fixed(lists_at), {pointer_to("stage_5_spawn_list")}});
-    records.push_back({"stage_5_spawn_list", at_fixed(lists_at + 2),
-                       {spawn_list_entry(0x0100, {28, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x0220, {27, 0, 0x00, 0, 0, 0x01}),
-                        spawn_list_entry(0x0220, {24, 0, 0x80, 0, 0, 0x01}), spawn_list_entry(0x0220, {25, 0, 0x00, 0, 0, 0x0A}),
-                        spawn_list_entry(0x0230, {0, 0, 0x0C, 0, 0, 0x00}),
-                        spawn_list_entry(0x03CA, {26, 0, 0x00, 0, 0, 0x20}), bytes_piece(DataBytes(8, 0xFF))}});
+    // (The list lies after the camera records, where its 11 entries fit.)
+    records.push_back({"stage_5_spawn_list", at_fixed(lists_at + 0xA4), stage_5_spawn_list(true)});
+}
+
+// Wave 3 (the wave tables' entries 3; its list in bank 0x15 after stage
+// 3's goons): the fat goons of every kind in groups of four, each coming
+// when the fight is down to two: those that fight as soon as they are
+// placed (their behaviours run every fat goon action), the walk-in, the
+// one that waits until the players are near, the carrier of the goons'
+// prop; the descent, the jump out from behind a prop, the two doorway
+// entrances; from the back, the charge, and a first-group goon and a
+// carrier again; a food comes with each group after the first. It ends
+// when no enemy is left.
+void add_fat_goon_wave(std::vector<DataRecord>& records)
+{
+    add_enemy_wave_entries(records, "stage_5_fat_goon_wave", 3, "stage_5_fat_goon_wave", 0, {1, 1, 1, 1});
+    const auto goon = [](uint8_t group, uint8_t column, uint8_t row, uint8_t z, uint8_t variant, uint8_t type) {
+        return bytes_piece({group, column, row, z, 0, 0x00, variant, type});
+    };
+    // Lying food (list-1 type 0x27) in the middle of the floor.
+    const auto food = [](uint8_t group) { return bytes_piece({group, 30, 25, 0, 0, 0x04, 0, 0x27}); };
+    records.push_back({"stage_5_fat_goon_wave", at_banked(0x15, 0x7D60),
+                       {goon(0, 46, 22, 0, 0, 0x0E), goon(0, 10, 24, 0, 0, 0x0F), goon(0, 44, 25, 0, 0, 0x66), goon(0, 12, 21, 0, 0, 0x7A),
+                        food(1), goon(1, 46, 23, 0, 0, 0x7B), goon(1, 44, 22, 0, 0, 0x2C), goon(1, 30, 24, 0, 0, 0x3A), goon(1, 46, 25, 0, 0, 0x12),
+                        food(2), goon(2, 40, 22, 96, 0, 0x13), goon(2, 0, 24, 0, 0, 0x35), goon(2, 40, 27, 0, 0x80, 0x36), goon(2, 20, 27, 0, 1, 0x38),
+                        food(3), goon(3, 0, 0, 0, 0, 0x2D), goon(3, 10, 23, 0, 40, 0x28), goon(3, 46, 24, 0, 0, 0x0E), goon(3, 44, 22, 0, 0, 0x12),
+                        bytes_piece({0xFF, 0, 0, 0, 0, 0, 0, 0})}});
 }
 
 // Script 36, the stage event's part after the fight (the stage event
@@ -226,6 +263,7 @@ void add_stage_5_records(std::vector<DataRecord>& records)
     add_scene(records);
     add_camera(records);
     add_spawn_list(records);
+    add_fat_goon_wave(records);
     add_scripts(records);
     add_bear(records);
     add_gauge(records);

@@ -16,6 +16,10 @@
 // Adds stage 5's records to the made-up game's.
 void add_stage_5_records(std::vector<DataRecord>& records);
 
+// Scene 6's spawn list; with `fat_goons` false, without the fat goons'
+// wave and its foods (the list the boss fights' set keeps).
+std::vector<DataPiece> stage_5_spawn_list(bool fat_goons);
+
 // Stage 5's entries of shared tables (nullptr or -1: not stage 5's).
 // The record a `story_scripts` entry names.
 const char* made_up_stage_5_script(int number);
