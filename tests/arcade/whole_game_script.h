@@ -135,11 +135,11 @@ inline std::string march(const std::string& n, int from, int to)
 
 // Stage 4 from f: the story scene unpressed; from f + 300 both march
 // through the wave to the arena, then turn about and strike until the boss
-// falls; the closing script runs unpressed.
-inline std::string stage_4(int f, int)
+// falls, and on through the closing script (strikes at nothing).
+inline std::string stage_4(int f, int next)
 {
     return for_each_player(
-        [f](int p, const std::string& n) { return march(n, f + 300, f + 2160) + made_up_runs::blows(p, f + 2160, f + 2700); });
+        [f, next](int p, const std::string& n) { return march(n, f + 300, f + 2160) + made_up_runs::blows(p, f + 2160, next); });
 }
 
 // Stage 5 from f: the story scene unpressed; from f + 300 both walk on
@@ -263,13 +263,13 @@ inline const std::vector<Leg>& legs()
         {"stage 2", 2, 1, 4, 0, "03", 5785, true, stage_2},
         // Game step 5 passes in the frame before stage 3's first.
         {"stage 3", 2, 1, 6, 0, "03", 9091, true, stage_3},
-        {"stage 3 part 2", 2, 1, 7, 0, "03", 14282, true, stage_3_part_2},
-        {"stage 4", 2, 1, 8, 0, "03", 17545, true, stage_4},
-        {"stage 5", 2, 1, 9, 0, "03", 20445, true, stage_5},
+        {"stage 3 part 2", 2, 1, 7, 0, "03", 14678, true, stage_3_part_2},
+        {"stage 4", 2, 1, 8, 0, "03", 17941, true, stage_4},
+        {"stage 5", 2, 1, 9, 0, "03", 20997, true, stage_5},
         // Game step 10 passes in the frame before stage 6's first.
-        {"stage 6", 2, 1, 11, 0, "03", 26499, true, march_on},
-        {"bonus stage 2", 2, 1, 12, 0, "03", 30908, true, bonus_taps},
-        {"stage 7", 2, 1, 13, 0, "03", 32372, true, stage_7},
+        {"stage 6", 2, 1, 11, 0, "03", 26055, true, march_on},
+        {"bonus stage 2", 2, 1, 12, 0, "03", 30464, true, bonus_taps},
+        {"stage 7", 2, 1, 13, 0, "03", 31928, true, stage_7},
         // Game step 14 passes in the frame before stage 8's first.
         {"stage 8", 2, 1, 15, 0, "03", 32802, true, stage_8},
         {"ending", 2, 1, 16, 0, "03", 39358, false, no_presses},

@@ -75,14 +75,17 @@ DataPiece rest_box()
 // The goons (bank 0x14).
 // - Set-ups a (types 0x03, 0x0C, 0x34, 0x67, 0x6B, 0x6E, 0x74), c (0x0D,
 //   0x1B, 0x29), 0x3B's and 0x15's: kind 0x86, 16 vitality, the body box.
-// - Behaviour records, each action in at least one: type 0x03 swings and
-//   strikes (0x01-0x03) and jumps at the player from afar (0x04); setup
+// - Behaviour records, each action in two or more (so that a goon beaten
+//   early leaves none out): type 0x03 strikes and swings (0x01-0x03, the
+//   shovel's 0x14) and jumps (0x04) or dashes (0x12) from afar; setup
 //   a2's types (0x0C, 0x34, 0x6E, 0x74) jump in place or grab from behind
-//   (0x05, 0x0F), dash (0x07) or keep their distance (0x18); setup c's
-//   swing (0x11, 0x13), dash (0x12) or charge (0x27); type 0x3B strikes
-//   with the shovel close and far (0x14, 0x33, 0x15) or throws (0x1B);
-//   type 0x67 swings (0x16), releases an object (0x06) or backs away
-//   (0x3D), and dashes into a lunge (0x17); type 0x6B a mix of them.
+//   (0x05, 0x0F), strike with the shovel (0x33), dash (0x07) or keep their
+//   distance (0x18); setup c's swing (0x11, 0x13), strike (0x01), release
+//   an object (0x06), dash (0x12) or charge (0x27); type 0x3B strikes with
+//   the shovel close and far (0x14, 0x33, 0x15), throws (0x1B) or
+//   charges; type 0x67 swings (0x16), releases (0x06), backs away (0x3D),
+//   strikes far (0x15), dashes into a lunge (0x17) or throws; type 0x6B a
+//   mix of them.
 // - Hit boxes: the swings and lunges deal 1 of hit kind 1 (the waves'
 //   players come through many of them).
 // - The tables: the strikes' wind-ups (24 frames; the shovel's 16 and 32),
@@ -95,12 +98,12 @@ void add_goons(std::vector<DataRecord>& records)
     records.push_back(object_setup_record("goon_setup_c", at_banked(bank, 0x7E81), goon_kind, 0x01, word_piece(0x79B6), goon_vitality, 0));
     records.push_back(object_setup_record("goon_3b_setup", at_banked(bank, 0x7E4B), goon_kind, 0x01, word_piece(0x79B6), goon_vitality, 0));
     records.push_back(object_setup_record("walk_in_goon_setup", at_banked(bank, 0x7AA8), goon_kind, 0x01, word_piece(0x79B6), goon_vitality, 0));
-    records.push_back(behaviour("goon_03_behaviour", bank, 0x7808, {0x01, 0x02, 0x03}, {0x04}));
-    records.push_back(behaviour("goon_a2_behaviour", bank, 0x7860, {0x05, 0x0F}, {0x07, 0x18}));
-    records.push_back(behaviour("goon_6b_behaviour", bank, 0x78B8, {0x0F, 0x06, 0x13, 0x3D}, {0x1B, 0x18, 0x04}));
-    records.push_back(behaviour("goon_67_behaviour", bank, 0x7910, {0x16, 0x06, 0x3D}, {0x17}));
-    records.push_back(behaviour("goon_3b_behaviour", bank, 0x7CDF, {0x14, 0x33}, {0x15, 0x1B}));
-    records.push_back(behaviour("goon_c_behaviour", bank, 0x7DE7, {0x11, 0x13}, {0x12, 0x27}));
+    records.push_back(behaviour("goon_03_behaviour", bank, 0x7808, {0x01, 0x02, 0x03, 0x14}, {0x04, 0x12}));
+    records.push_back(behaviour("goon_a2_behaviour", bank, 0x7860, {0x05, 0x0F, 0x33}, {0x07, 0x18}));
+    records.push_back(behaviour("goon_6b_behaviour", bank, 0x78B8, {0x06, 0x1B, 0x14, 0x01}, {0x12, 0x27, 0x18}));
+    records.push_back(behaviour("goon_67_behaviour", bank, 0x7910, {0x16, 0x06, 0x3D, 0x15}, {0x17, 0x1B}));
+    records.push_back(behaviour("goon_3b_behaviour", bank, 0x7CDF, {0x14, 0x33, 0x15, 0x1B}, {0x27}));
+    records.push_back(behaviour("goon_c_behaviour", bank, 0x7DE7, {0x11, 0x13, 0x01, 0x06}, {0x12, 0x27}));
     // Table A and B's boxes after stage 1's strike and rest boxes
     // (0x7BEE, 0x7BF6): the swings of 0x02 and 0x03, the jump in the air,
     // the lunge of 0x17 and the charge of 0x27.

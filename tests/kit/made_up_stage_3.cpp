@@ -155,8 +155,8 @@ void add_wave(std::vector<DataRecord>& records)
 // back, pass by or come out of doorways, those that come in from a side
 // or after a wait, those that come from above (jumping in, dropping,
 // floating down under an umbrella, descending with a prop), and last the
-// cemetery's own umbrella goons with two more of the first group; every
-// other group brings a food. It ends when no enemy is left. (Row r puts a goon at y 8 r below the camera's
+// cemetery's own umbrella goons with a 0x3B and a 0x6B again; every other
+// group brings two foods. It ends when no enemy is left. (Row r puts a goon at y 8 r below the camera's
 // top, column c at screen x 8 c: 64 is the screen's left edge.)
 void add_goon_wave(std::vector<DataRecord>& records)
 {
@@ -164,8 +164,13 @@ void add_goon_wave(std::vector<DataRecord>& records)
     const auto goon = [](uint8_t group, uint8_t column, uint8_t row, uint8_t z, uint8_t variant, uint8_t type) {
         return bytes_piece({group, column, row, z, 0, 0x00, variant, type});
     };
-    // Lying food (list-1 type 0x27) in the middle of the floor.
-    const auto food = [](uint8_t group) { return bytes_piece({group, 30, 25, 0, 0, 0x04, 0, 0x27}); };
+    // Two lying foods (list-1 type 0x27) by the right edge, where the
+    // players fight.
+    const auto food = [](uint8_t group) {
+        DataPiece foods = bytes_piece({group, 46, 22, 0, 0, 0x04, 0, 0x27});
+        foods.bytes.insert(foods.bytes.end(), {group, 46, 26, 0, 0, 0x04, 0, 0x27});
+        return foods;
+    };
     records.push_back({"stage_3_goon_wave", at_banked(0x15, 0x7C30),
                        {// Fighters at once: 0x03, 0x0C (setup a2), 0x0D (setup c), 0x3B.
                         goon(0, 46, 22, 0, 0, 0x03), goon(0, 10, 24, 0, 0, 0x0C), goon(0, 44, 25, 0, 0, 0x0D), goon(0, 47, 21, 0, 0, 0x3B),
@@ -175,14 +180,14 @@ void add_goon_wave(std::vector<DataRecord>& records)
                         food(2), goon(2, 10, 22, 0, 40, 0x25), goon(2, 46, 24, 0, 40, 0x2A), goon(2, 12, 25, 0, 40, 0x34), goon(2, 46, 21, 0, 40, 0x29),
                         // From the back, the passer-by (left of x 256: it walks off right), the doorways A.
                         goon(3, 0, 0, 0, 0, 0x26), goon(3, 25, 24, 0, 0, 0x27), goon(3, 40, 27, 0, 0x80, 0x16), goon(3, 20, 27, 0, 1, 0x3C),
-                        // The doorways B and C, the side entries.
-                        food(4), goon(4, 44, 27, 0, 0, 0x39), goon(4, 16, 27, 0, 1, 0x1B), goon(4, 8, 22, 0, 0, 0x3F), goon(4, 6, 24, 0, 0, 0x74),
+                        // The doorways B and C, the side entries (weak: vitality 1).
+                        food(4), goon(4, 44, 27, 0, 0, 0x39), goon(4, 16, 27, 0, 1, 0x1B), goon(4, 8, 22, 0, 0x80, 0x3F), goon(4, 6, 24, 0, 0x80, 0x74),
                         // The run-in, the delayed, the walk-in and the waiting hat goon.
                         goon(5, 8, 22, 0, 0, 0x17), goon(5, 46, 23, 0, 0, 0x1D), goon(5, 44, 21, 0, 0, 0x15), goon(5, 40, 24, 0, 0, 0x06),
                         // From above: jump-in, drop, umbrella, descent with a prop.
                         food(6), goon(6, 30, 28, 0, 0, 0x18), goon(6, 40, 22, 80, 0, 0x1E), goon(6, 0, 24, 96, 0, 0x08), goon(6, 0, 23, 120, 0, 0x2B),
-                        // The cemetery's umbrella goons, and a type 0x03 and 0x67 again.
-                        goon(7, 0, 22, 96, 0, 0x6D), goon(7, 0, 25, 120, 1, 0x6D), goon(7, 46, 23, 0, 0, 0x03), goon(7, 10, 24, 0, 0, 0x67),
+                        // The cemetery's umbrella goons (the second weak: vitality 1), a 0x3B and 0x6B again.
+                        goon(7, 0, 22, 96, 0, 0x6D), goon(7, 0, 25, 120, 0x81, 0x6D), goon(7, 46, 23, 0, 0, 0x3B), goon(7, 10, 24, 0, 0, 0x6B),
                         bytes_piece({0xFF, 0, 0, 0, 0, 0, 0, 0})}});
 }
 

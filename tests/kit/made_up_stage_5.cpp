@@ -102,7 +102,7 @@ void add_spawn_list(std::vector<DataRecord>& records)
 // one that waits until the players are near, the carrier of the goons'
 // prop; the descent, the jump out from behind a prop, the two doorway
 // entrances; from the back, the charge, and a first-group goon and a
-// carrier again; a food comes with each group after the first. It ends
+// carrier again; two foods come with each group after the first. It ends
 // when no enemy is left.
 void add_fat_goon_wave(std::vector<DataRecord>& records)
 {
@@ -110,9 +110,14 @@ void add_fat_goon_wave(std::vector<DataRecord>& records)
     const auto goon = [](uint8_t group, uint8_t column, uint8_t row, uint8_t z, uint8_t variant, uint8_t type) {
         return bytes_piece({group, column, row, z, 0, 0x00, variant, type});
     };
-    // Lying food (list-1 type 0x27) in the middle of the floor.
-    const auto food = [](uint8_t group) { return bytes_piece({group, 30, 25, 0, 0, 0x04, 0, 0x27}); };
-    records.push_back({"stage_5_fat_goon_wave", at_banked(0x15, 0x7D60),
+    // Two lying foods (list-1 type 0x27) by the right edge, where the
+    // players fight.
+    const auto food = [](uint8_t group) {
+        DataPiece foods = bytes_piece({group, 46, 22, 0, 0, 0x04, 0, 0x27});
+        foods.bytes.insert(foods.bytes.end(), {group, 46, 26, 0, 0, 0x04, 0, 0x27});
+        return foods;
+    };
+    records.push_back({"stage_5_fat_goon_wave", at_banked(0x15, 0x7D70),
                        {goon(0, 46, 22, 0, 0, 0x0E), goon(0, 10, 24, 0, 0, 0x0F), goon(0, 44, 25, 0, 0, 0x66), goon(0, 12, 21, 0, 0, 0x7A),
                         food(1), goon(1, 46, 23, 0, 0, 0x7B), goon(1, 44, 22, 0, 0, 0x2C), goon(1, 30, 24, 0, 0, 0x3A), goon(1, 46, 25, 0, 0, 0x12),
                         food(2), goon(2, 40, 22, 96, 0, 0x13), goon(2, 0, 24, 0, 0, 0x35), goon(2, 40, 27, 0, 0x80, 0x36), goon(2, 20, 27, 0, 1, 0x38),
