@@ -95,10 +95,24 @@ inline std::string stage_2(int f, int)
     });
 }
 
-// Player n walks on from `from` to `to`, turned to both sides so that he
-// strikes what comes from behind too: he holds right for 72 frames, left
-// for 24 (half a pixel a frame on), and attacks every 12 frames.
-inline std::string zigzag(const std::string& n, int from, int to)
+// Player n holds right from `from` and attacks every 24 frames until `to`,
+// where he lets go.
+inline std::string march(const std::string& n, int from, int to)
+{
+    std::string lines = std::to_string(from) + " hold right" + n + "\n";
+    for (int frame = from + 4; frame < to; frame += 24) lines += std::to_string(frame) + " press attack" + n + " 2\n";
+    return lines + std::to_string(to) + " release right" + n + "\n";
+}
+
+// Player n walks on from `from` to `to` striking ahead and behind, over a
+// band of rows: he attacks every 12 frames; in every 96 frames he holds
+// right for 72 frames and left for 24 (so that he strikes what comes from
+// behind too, and walks on 48 pixels' worth); and in every 192 frames he
+// walks up for 112 frames and down for 80, so that he sweeps the rows
+// near the top of the floor (an enemy that keeps to a row off his own
+// meets his blows, the food there is his) whatever row the fights have
+// left him in.
+inline std::string march_turning(const std::string& n, int from, int to)
 {
     std::string lines;
     for (int frame = from; frame < to; frame += 96) {
@@ -107,30 +121,28 @@ inline std::string zigzag(const std::string& n, int from, int to)
             lines += std::to_string(frame + 72) + " release right" + n + "\n" + std::to_string(frame + 72) + " hold left" + n + "\n";
     }
     for (int frame = from + 4; frame < to; frame += 12) lines += std::to_string(frame) + " press attack" + n + " 2\n";
-    return lines + std::to_string(to) + " release left" + n + "\n" + std::to_string(to) + " release right" + n + "\n";
+    for (int frame = from; frame < to; frame += 192) {
+        lines += std::to_string(frame) + " release down" + n + "\n" + std::to_string(frame) + " hold up" + n + "\n";
+        if (frame + 112 < to)
+            lines += std::to_string(frame + 112) + " release up" + n + "\n" + std::to_string(frame + 112) + " hold down" + n + "\n";
+    }
+    return lines + std::to_string(to) + " release left" + n + "\n" + std::to_string(to) + " release right" + n + "\n" +
+           std::to_string(to) + " release up" + n + "\n" + std::to_string(to) + " release down" + n + "\n";
 }
 
-// Stage 3 from f: the story scene unpressed; from f + 228 both walk on
-// zigzagging through the waves (the goons' second), the obstacles and
-// the barrier, up to the second part's first frame; there they go on
-// through the rise, its goons and the boss pair.
+// Stage 3 from f: the story scene unpressed; from f + 228 both hold right
+// and attack every 24 frames through the wave, the obstacles and the
+// barrier, up to the second part's first frame.
 inline std::string stage_3(int f, int next)
 {
-    return for_each_player([f, next](int, const std::string& n) { return zigzag(n, f + 228, next); });
+    return for_each_player([f, next](int, const std::string& n) { return march(n, f + 228, next); });
 }
 
+// Stage 3's second part from f: both zigzag through the rise, the goons'
+// wave fought on it and the rise's own goons, and the boss pair.
 inline std::string stage_3_part_2(int f, int next)
 {
-    return for_each_player([f, next](int, const std::string& n) { return zigzag(n, f + 4, next); });
-}
-
-// Player n holds right from `from` and attacks every 24 frames until `to`,
-// where he lets go.
-inline std::string march(const std::string& n, int from, int to)
-{
-    std::string lines = std::to_string(from) + " hold right" + n + "\n";
-    for (int frame = from + 4; frame < to; frame += 24) lines += std::to_string(frame) + " press attack" + n + " 2\n";
-    return lines + std::to_string(to) + " release right" + n + "\n";
+    return for_each_player([f, next](int p, const std::string&) { return made_up_runs::fight(p, f + 4, next); });
 }
 
 // Stage 4 from f: the story scene unpressed; from f + 300 both march
@@ -142,12 +154,19 @@ inline std::string stage_4(int f, int next)
         [f, next](int p, const std::string& n) { return march(n, f + 300, f + 2160) + made_up_runs::blows(p, f + 2160, next); });
 }
 
-// Stage 5 from f: the story scene unpressed; from f + 300 both walk on
-// zigzagging through the goons, the fat goons' wave, the break-through
-// and the bear, and on through the closing scene to the next leg.
+// Stage 5 from f: the story scene unpressed; from f + 300 both hold right
+// without a blow into the first goons (there from the play's start, near
+// f + 256), held at the screen's right edge side by side, until each has
+// lost a life to them (near f + 900; the next would go near f + 1500);
+// from f + 1200 they walk on striking, turning and sweeping the rows
+// through those goons, the goons that come in their own ways, the fat
+// goons' wave, the break-through and the bear, and on through the
+// closing scene to the next leg.
 inline std::string stage_5(int f, int next)
 {
-    return for_each_player([f, next](int, const std::string& n) { return zigzag(n, f + 300, next); });
+    return for_each_player([f, next](int, const std::string& n) {
+        return std::to_string(f + 560) + " hold right" + n + "\n" + march_turning(n, f + 1360, next);
+    });
 }
 
 // Stage 6 from f: the story scene unpressed; from f + 300 both march
@@ -263,24 +282,24 @@ inline const std::vector<Leg>& legs()
         {"stage 2", 2, 1, 4, 0, "03", 5785, true, stage_2},
         // Game step 5 passes in the frame before stage 3's first.
         {"stage 3", 2, 1, 6, 0, "03", 9091, true, stage_3},
-        {"stage 3 part 2", 2, 1, 7, 0, "03", 14678, true, stage_3_part_2},
-        {"stage 4", 2, 1, 8, 0, "03", 17941, true, stage_4},
-        {"stage 5", 2, 1, 9, 0, "03", 20997, true, stage_5},
+        {"stage 3 part 2", 2, 1, 7, 0, "03", 11354, true, stage_3_part_2},
+        {"stage 4", 2, 1, 8, 0, "03", 14565, true, stage_4},
+        {"stage 5", 2, 1, 9, 0, "03", 18089, true, stage_5},
         // Game step 10 passes in the frame before stage 6's first.
-        {"stage 6", 2, 1, 11, 0, "03", 26055, true, march_on},
-        {"bonus stage 2", 2, 1, 12, 0, "03", 30464, true, bonus_taps},
-        {"stage 7", 2, 1, 13, 0, "03", 31928, true, stage_7},
+        {"stage 6", 2, 1, 11, 0, "03", 24315, true, march_on},
+        {"bonus stage 2", 2, 1, 12, 0, "03", 28724, true, bonus_taps},
+        {"stage 7", 2, 1, 13, 0, "03", 30188, true, stage_7},
         // Game step 14 passes in the frame before stage 8's first.
-        {"stage 8", 2, 1, 15, 0, "03", 32802, true, stage_8},
-        {"ending", 2, 1, 16, 0, "03", 39358, false, no_presses},
-        {"name entry", 2, 4, 0, -1, "03", 42710, false, name_entry},
-        {"second game", 2, 1, 2, 0, "03", 43481, false, stage_1_again},
-        {"continue", 2, 2, 2, -1, "00", 46423, false, continue_taps},
-        {"game over", 2, 3, 0, -1, "00", 46666, false, no_presses},
-        {"second name entry", 2, 4, 0, -1, "00", 47052, false, name_entry_again},
+        {"stage 8", 2, 1, 15, 0, "03", 36065, true, stage_8},
+        {"ending", 2, 1, 16, 0, "03", 42621, false, no_presses},
+        {"name entry", 2, 4, 0, -1, "03", 45973, false, name_entry},
+        {"second game", 2, 1, 2, 0, "03", 46744, false, stage_1_again},
+        {"continue", 2, 2, 2, -1, "00", 49686, false, continue_taps},
+        {"game over", 2, 3, 0, -1, "00", 49929, false, no_presses},
+        {"second name entry", 2, 4, 0, -1, "00", 50315, false, name_entry_again},
         // The attract, at its ranking pages (game step and phase are the
         // part's steps there).
-        {"ranking pages", 1, 0, 0, -1, "00", 47483, false, no_presses},
+        {"ranking pages", 1, 0, 0, -1, "00", 50746, false, no_presses},
     };
     return table;
 }

@@ -92,7 +92,6 @@ void add_gangsters(Fights& fights)
 {
     fights.patch("stage_3_boss_chances", [](DataBytes& bytes) { by_players(bytes, 7, 90); });
     // The stage's goons stay out of the fight's runs.
-    fights.replace("stage_3_spawn_list", stage_3_spawn_list(false));
     fights.replace("stage_3_part_2_spawn_list", stage_3_part_2_spawn_list(false));
     DataBytes classes(64, 0);
     classes[2] = classes[3] = classes[13] = 1;
@@ -120,8 +119,10 @@ void add_bear(Fights& fights)
         by_players(bytes, 3, 150);
         by_players(bytes, 7, 14);
     });
-    // The stage's fat goons stay out of the fight's runs.
+    // The stage's goons and fat goons stay out of the fight's runs, whose
+    // list lies where it lay before them.
     fights.replace("stage_5_spawn_list", stage_5_spawn_list(false));
+    fights.record("stage_5_spawn_list").place = at_fixed(stage_5_plain_list_at);
 }
 
 // The stage 6 boss (bank 0x1A): each of its four phases (each starting with

@@ -42,26 +42,61 @@ void add_bank_entries(std::vector<DataRecord>& records)
     records.push_back(bank_entry_record("goons", "child_object_banks", 0x1C, rise_objects_bank));
 }
 
+// An action of an attack zone and its share (of 255: all the zone's
+// shares make 255, so that every try that passes the zone's chance starts
+// one).
+struct Share {
+    uint8_t action;
+    uint8_t weight;
+};
+
+// One, two or three actions at their shares: the first in the zone's
+// last slot, which the approach tries first.
+AttackZone zone(uint8_t most_dx, uint8_t least_dx, uint8_t chance, std::initializer_list<Share> shares)
+{
+    AttackZone made{12, least_dx, most_dx, chance, {}, {}};
+    int slot = 3;
+    for (const Share& share : shares) {
+        made.actions[size_t(slot)] = share.action;
+        made.weights[size_t(slot)] = share.weight;
+        --slot;
+    }
+    for (; slot >= 0; --slot) made.actions[size_t(slot)] = made.actions[3];
+    return made;
+}
+
 // A behaviour record of the goons' and fat goons' kind: free or with
 // its target down the enemy waits and chases (move 0), engaged or with
 // the places taken it lines up with the target's row (move 1). Lined up
-// (within 10 rows) and close (up to 40 pixels across) it starts one of
-// `near` at one chance in sixteen a frame; further off (41-160 pixels) one
-// of `far` at one chance in 25: so each enemy that lives through a few
-// turns shows most of its record's actions.
-DataRecord behaviour(const std::string& name, uint8_t bank, uint16_t at, std::initializer_list<uint8_t> near,
-                     std::initializer_list<uint8_t> far)
+// (within 12 rows) it attacks by its distance across: between 91 and 160
+// pixels at once with `far`, between 41 and 90 at once with `mid` (dashes,
+// charges and jumps that carry it to its target); close (up to 40) with
+// one of `near` at one chance in four a frame. So an enemy that comes in
+// from afar, or that a blow has thrown back, rushes at its target, and
+// starts a near action soon after every action it ends close by.
+DataRecord behaviour(const std::string& name, uint8_t bank, uint16_t at, std::initializer_list<Share> near,
+                     std::initializer_list<Share> mid, uint8_t far)
 {
     const ApproachRow chase = approach_row({0}), line_up = approach_row({1});
     return enemy_behaviour_record(name, at_banked(bank, at), {chase, line_up, line_up, chase},
-                                  {attack_zone(10, 0, 40, 0x10, near), attack_zone(10, 41, 160, 0x0A, far)});
+                                  {zone(40, 0, 0xFF, near), zone(90, 41, 0xFF, mid), zone(160, 91, 0xFF, {{far, 255}})});
 }
 
-// An attack box: `damage` of hit kind 1 (the players' ordinary hurt) in a
-// box of half width 16 centred 16 pixels before the enemy, 24 up.
-DataPiece attack_box(uint8_t damage)
+// An attack box of half width 16 centred 16 pixels before the enemy, 24
+// up, that takes no vitality: a swing's hits nothing (hit kind 0: the
+// players go on with what they do, so that however often the goons swing
+// they never hold the players in their flinch); a dash's, lunge's,
+// charge's or jump's hit is the players' ordinary hurt (hit kind 1: they
+// flinch). So the goons' and fat goons' fights cost the players no life
+// and no time, whatever the random state.
+DataPiece swing_box()
 {
-    return bytes_piece({damage, 1, 16, 8, 16, 16, 0, 24});
+    return bytes_piece({0, 0, 16, 8, 16, 16, 0, 24});
+}
+
+DataPiece rush_box()
+{
+    return bytes_piece({0, 1, 16, 8, 16, 16, 0, 24});
 }
 
 // The body box that the goons' set-ups and every strike's end give: it
@@ -74,45 +109,47 @@ DataPiece rest_box()
 
 // The goons (bank 0x14).
 // - Set-ups a (types 0x03, 0x0C, 0x34, 0x67, 0x6B, 0x6E, 0x74), c (0x0D,
-//   0x1B, 0x29), 0x3B's and 0x15's: kind 0x86, 16 vitality, the body box.
-// - Behaviour records, each action in two or more (so that a goon beaten
-//   early leaves none out): type 0x03 strikes and swings (0x01-0x03, the
-//   shovel's 0x14) and jumps (0x04) or dashes (0x12) from afar; setup
-//   a2's types (0x0C, 0x34, 0x6E, 0x74) jump in place or grab from behind
-//   (0x05, 0x0F), strike with the shovel (0x33), dash (0x07) or keep their
-//   distance (0x18); setup c's swing (0x11, 0x13), strike (0x01), release
-//   an object (0x06), dash (0x12) or charge (0x27); type 0x3B strikes with
-//   the shovel close and far (0x14, 0x33, 0x15), throws (0x1B) or
-//   charges; type 0x67 swings (0x16), releases (0x06), backs away (0x3D),
-//   strikes far (0x15), dashes into a lunge (0x17) or throws; type 0x6B a
-//   mix of them.
-// - Hit boxes: the swings and lunges deal 1 of hit kind 1 (the waves'
-//   players come through many of them).
-// - The tables: the strikes' wind-ups (24 frames; the shovel's 16 and 32),
-//   a jump at one chance in two at every rank, hold animation 12 (13 the
-//   answer to a hit on the held player).
+//   0x1B, 0x29), 0x3B's and 0x15's: kind 0x86, the body box; 0x15 (which
+//   takes no behaviour record) falls to one blow.
+// - Behaviour records (close: one or two actions, the first the more
+//   likely; 41-90 pixels off: one or two; further: one), every goon action
+//   in one of them: type 0x03 swings (0x02, 0x03) close by, charges (0x27)
+//   or strikes (0x01) from a little off, dashes (0x07) from afar; setup
+//   a2's types (0x0C, 0x34, 0x6E, 0x74) jump in place (0x05) or grab from
+//   behind (0x0F; both fall back to 0x02 when the target faces them), keep
+//   their distance (0x18) or jump forward (0x04); type 0x6B releases an
+//   object (0x06) or backs away (0x3D) close by, throws (0x1B) or dashes
+//   into a lunge (0x17), charges from afar (0x27); type 0x67 swings (0x16)
+//   close by, throws (0x1B) or dashes (0x07), lunges from afar (0x17);
+//   type 0x3B strikes with the shovel close by (0x14, 0x33), from a
+//   little off (0x15) or dashes (0x12), dashes from afar; setup c's types (0x0D,
+//   0x1B, 0x29) swing (0x11, 0x13), jump (0x04) or strike (0x01), dash
+//   from afar (0x12).
+// - Hit boxes: every swing, lunge, dash and charge hits without damage.
+// - The tables: the shovel's wind-ups (16 and 32 frames), a jump at one
+//   chance in two at every rank, hold animation 12 (13 the answer to a hit
+//   on the held player).
 void add_goons(std::vector<DataRecord>& records)
 {
     const uint8_t bank = goon_bank;
     records.push_back(object_setup_record("goon_setup_a", at_banked(bank, 0x79B0), goon_kind, 0x01, word_piece(0x79B6), goon_vitality, 0));
     records.push_back(object_setup_record("goon_setup_c", at_banked(bank, 0x7E81), goon_kind, 0x01, word_piece(0x79B6), goon_vitality, 0));
     records.push_back(object_setup_record("goon_3b_setup", at_banked(bank, 0x7E4B), goon_kind, 0x01, word_piece(0x79B6), goon_vitality, 0));
-    records.push_back(object_setup_record("walk_in_goon_setup", at_banked(bank, 0x7AA8), goon_kind, 0x01, word_piece(0x79B6), goon_vitality, 0));
-    records.push_back(behaviour("goon_03_behaviour", bank, 0x7808, {0x01, 0x02, 0x03, 0x14}, {0x04, 0x12}));
-    records.push_back(behaviour("goon_a2_behaviour", bank, 0x7860, {0x05, 0x0F, 0x33}, {0x07, 0x18}));
-    records.push_back(behaviour("goon_6b_behaviour", bank, 0x78B8, {0x06, 0x1B, 0x14, 0x01}, {0x12, 0x27, 0x18}));
-    records.push_back(behaviour("goon_67_behaviour", bank, 0x7910, {0x16, 0x06, 0x3D, 0x15}, {0x17, 0x1B}));
-    records.push_back(behaviour("goon_3b_behaviour", bank, 0x7CDF, {0x14, 0x33, 0x15, 0x1B}, {0x27}));
-    records.push_back(behaviour("goon_c_behaviour", bank, 0x7DE7, {0x11, 0x13, 0x01, 0x06}, {0x12, 0x27}));
+    records.push_back(object_setup_record("walk_in_goon_setup", at_banked(bank, 0x7AA8), goon_kind, 0x01, word_piece(0x79B6), 1, 0));
+    records.push_back(behaviour("goon_03_behaviour", bank, 0x7808, {{0x02, 128}, {0x03, 127}}, {{0x27, 128}, {0x01, 127}}, 0x07));
+    records.push_back(behaviour("goon_a2_behaviour", bank, 0x7860, {{0x05, 170}, {0x0F, 85}}, {{0x18, 170}, {0x04, 85}}, 0x04));
+    records.push_back(behaviour("goon_6b_behaviour", bank, 0x78B8, {{0x06, 128}, {0x3D, 127}}, {{0x1B, 170}, {0x17, 85}}, 0x27));
+    records.push_back(behaviour("goon_67_behaviour", bank, 0x7910, {{0x16, 255}}, {{0x1B, 170}, {0x07, 85}}, 0x17));
+    records.push_back(behaviour("goon_3b_behaviour", bank, 0x7CDF, {{0x14, 170}, {0x33, 85}}, {{0x15, 170}, {0x12, 85}}, 0x12));
+    records.push_back(behaviour("goon_c_behaviour", bank, 0x7DE7, {{0x11, 128}, {0x13, 127}}, {{0x04, 170}, {0x01, 85}}, 0x12));
     // Table A and B's boxes after stage 1's strike and rest boxes
     // (0x7BEE, 0x7BF6): the swings of 0x02 and 0x03, the jump in the air,
     // the lunge of 0x17 and the charge of 0x27.
-    records.push_back({"goon_action_boxes", at_banked(bank, 0x7BFE), {attack_box(1), attack_box(1), attack_box(1), attack_box(1), attack_box(1)}});
+    records.push_back({"goon_action_boxes", at_banked(bank, 0x7BFE), {swing_box(), swing_box(), rush_box(), rush_box(), rush_box()}});
     // Table S's rest box, then the strikes of 0x33, 0x14, 0x15, the dash of
     // 0x07, the swing of 0x11, the dash of 0x12, the swings of 0x16, 0x13.
     records.push_back({"goon_swing_boxes", at_banked(bank, 0x7E87),
-                       {rest_box(), attack_box(1), attack_box(1), attack_box(1), attack_box(1), attack_box(1), attack_box(1),
-                        attack_box(1), attack_box(1)}});
+                       {rest_box(), swing_box(), swing_box(), swing_box(), rush_box(), swing_box(), rush_box(), swing_box(), swing_box()}});
     records.push_back({"shovel_goon_close_strike_waits_by_players", at_table("shovel_goon_close_strike_waits_by_players"),
                        {bytes_piece(DataBytes(5, 16))}});
     records.push_back({"shovel_goon_far_strike_waits_by_players", at_table("shovel_goon_far_strike_waits_by_players"),
@@ -177,29 +214,33 @@ void add_goon_entrances(std::vector<DataRecord>& records)
 
 // The fat goons (bank 0x15).
 // - Set-ups 0x764C (fat_goon_init) and 0x77C6 (the plain one): kind 0x87,
-//   24 vitality, the rest box 0x7904 as their body.
+//   16 vitality, the rest box 0x7904 as their body.
 // - Behaviour records, each fat goon action in at least one: the
-//   fat_goon_init types stand and strike (0x0B, 0x0C, 0x0E), grab and
-//   hold (0x38), charge and strike (0x09) or jump at the player (0x0A);
-//   0x76B2 (0x2C, 0x6F, 0x7A) strikes on the move (0x29); 0x0F's (0x7762)
-//   stands (0x0D) until it is hit; 0x765A and 0x770A mixes; several back
-//   away (0x3E).
-// - Boxes: the rest box, then the strikes of 0x29, 0x09, 0x0A, 0x0B, 0x0C,
-//   0x0E (1 of hit kind 1).
+//   fat_goon_init types (0x0E, 0x12, 0x13, 0x28, 0x2D, 0x35, 0x36, 0x38,
+//   0x3A) strike standing (0x0B, 0x0C) close by, charge and strike (0x09)
+//   or strike (0x0E) from a little off, charge from afar; 0x765A's (0x7B,
+//   0x70) back away (0x3E) close by and jump at the player (0x0A) from
+//   further; 0x76B2's (0x2C, 0x6F, 0x7A) grab and hold (0x38) close by,
+//   strike on the move (0x29) from a little off, charge from afar;
+//   0x770A's (0x66) strike (0x0E) close by, strike on the move (0x29) or
+//   jump (0x0A) from further; 0x0F's (0x7762) stand (0x0D) close by until
+//   hit, charge (0x09) from further.
+// - Boxes: the rest box, then the strikes of 0x29, 0x09, 0x0A (the
+//   players' ordinary hurt without damage) and 0x0B, 0x0C, 0x0E (no hurt);
+//   a hold takes the held player's vitality by itself.
 // - Waits of 24 frames, hold animation 12.
 void add_fat_goons(std::vector<DataRecord>& records)
 {
     const uint8_t bank = fat_bank;
-    records.push_back(behaviour("fat_goon_behaviour", bank, 0x75E8, {0x0B, 0x0C, 0x0E, 0x38}, {0x09, 0x0A}));
+    records.push_back(behaviour("fat_goon_behaviour", bank, 0x75E8, {{0x0B, 170}, {0x0C, 85}}, {{0x09, 170}, {0x0E, 85}}, 0x09));
     records.push_back(object_setup_record("fat_goon_setup", at_banked(bank, 0x764C), fat_goon_kind, 0x01, word_piece(0x7904), fat_goon_vitality, 1));
-    records.push_back(behaviour("fat_goon_7b_behaviour", bank, 0x765A, {0x38, 0x0B, 0x3E}, {0x09}));
-    records.push_back(behaviour("fat_goon_2c_behaviour", bank, 0x76B2, {0x29, 0x0E, 0x3E}, {0x0A}));
-    records.push_back(behaviour("fat_goon_66_behaviour", bank, 0x770A, {0x0C, 0x29}, {0x0A, 0x09}));
-    records.push_back(behaviour("fat_goon_0f_behaviour", bank, 0x7762, {0x38, 0x0D, 0x3E}, {0x09}));
+    records.push_back(behaviour("fat_goon_7b_behaviour", bank, 0x765A, {{0x3E, 255}}, {{0x0A, 255}}, 0x0A));
+    records.push_back(behaviour("fat_goon_2c_behaviour", bank, 0x76B2, {{0x38, 255}}, {{0x29, 255}}, 0x09));
+    records.push_back(behaviour("fat_goon_66_behaviour", bank, 0x770A, {{0x0E, 255}}, {{0x29, 255}}, 0x0A));
+    records.push_back(behaviour("fat_goon_0f_behaviour", bank, 0x7762, {{0x0D, 255}}, {{0x09, 255}}, 0x09));
     records.push_back(object_setup_record("fat_goon_plain_setup", at_banked(bank, 0x77C6), fat_goon_kind, 0x01, word_piece(0x7904), fat_goon_vitality, 1));
     records.push_back({"fat_goon_boxes", at_banked(bank, 0x7904),
-                       {bytes_piece({0, 0, 16, 8, 32, 0, 0, 32}), attack_box(1), attack_box(1), attack_box(1), attack_box(1), attack_box(1),
-                        attack_box(1)}});
+                       {bytes_piece({0, 0, 16, 8, 32, 0, 0, 32}), rush_box(), rush_box(), rush_box(), swing_box(), swing_box(), swing_box()}});
     records.push_back({"fat_goon_strike_waits_by_players", at_table("fat_goon_strike_waits_by_players"), {bytes_piece(DataBytes(5, 24))}});
     records.push_back({"fat_goon_hold_animations", at_table("fat_goon_hold_animations"), {bytes_piece(DataBytes(8, 12))}});
 }
@@ -254,6 +295,21 @@ void add_made_up_goon_records(std::vector<DataRecord>& records)
     add_fat_goons(records);
     add_fat_goon_entrances(records);
     add_rise_objects(records);
+}
+
+DataPiece wave_enemy(uint8_t group, uint8_t column, uint8_t row, uint8_t z, uint8_t variant, uint8_t type)
+{
+    return bytes_piece({group, column, row, z, 0, 0x00, variant, type});
+}
+
+DataPiece wave_food(uint8_t group, uint8_t column, uint8_t row)
+{
+    return bytes_piece({group, column, row, 0, 0, 0x04, 0, 0x27});
+}
+
+DataPiece wave_end()
+{
+    return bytes_piece({0xFF});
 }
 
 int made_up_goon_animations(int at)

@@ -15,6 +15,15 @@
 // Adds the goons' records to the made-up game's.
 void add_made_up_goon_records(std::vector<DataRecord>& records);
 
+// An entry of an enemy wave's list (EnemyWaveSpawn, 8 bytes): in group
+// `group`, an enemy of `type` and `variant` at screen x 8 `column` (64 is
+// the screen's left edge), y 8 `row` below the camera's top and height
+// `z`, for any number of players; a lying food (list-1 type 0x27) there.
+DataPiece wave_enemy(uint8_t group, uint8_t column, uint8_t row, uint8_t z, uint8_t variant, uint8_t type);
+DataPiece wave_food(uint8_t group, uint8_t column, uint8_t row);
+// A wave list's end.
+DataPiece wave_end();
+
 // The goons' entry `at` of the kinds' animation references: bank << 8 |
 // 2 x set, or -1 for an entry that is not theirs.
 int made_up_goon_animations(int at);
@@ -37,8 +46,14 @@ constexpr uint8_t rider_kind = 0x89;
 constexpr uint8_t goon_colour = 9;
 constexpr uint8_t fat_goon_colour = 5;
 constexpr uint8_t prop_colour = 15;
-// Vitality: the goons of these set-ups take 12 (as the stage 1 goons of
-// type 0x01: a jab and a blow), the fat goons 16.
-constexpr uint8_t goon_vitality = 12;
+// The goons' waves' lists (bank 0x15, where the waves read them): stage
+// 3's (wave 2) and stage 5's (wave 3) after it.
+constexpr uint16_t rise_wave_at = 0x7C30;
+constexpr uint16_t fat_goon_wave_at = 0x7D30;
+// Stage 5's spawn list, in the goons' room of the fixed ROM.
+constexpr uint16_t stage_5_list_at = 0x8A00;
+// Vitality: the goons and fat goons of these set-ups take 16 (a few blows,
+// so that each lives through a few of its actions).
+constexpr uint8_t goon_vitality = 16;
 constexpr uint8_t fat_goon_vitality = 16;
 }  // namespace made_up_goons

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/kit/made_up_goons.h"
 #include "tests/kit/made_up_shared_records.h"
 #include "tests/kit/made_up_stage.h"
 
@@ -89,48 +90,45 @@ void add_camera(std::vector<DataRecord>& records)
                        {words_piece({0x0200, 0x0000, 0x0400, 0x0000, 0x7FFF, 0x0000})}});
 }
 
-// The spawn lists. Scene 3, by camera x + 336: a cemetery obstacle, a food,
-// the wave (stage event type 1, wave 1), the goons' wave (wave 2) with two
-// foods for the fight after it, a second obstacle, the rising barrier, and
-// last the stage event of type 3 that runs script 32. Scene 4, by the
-// height of the rise, from the left side (x = trigger - 304): the timed
-// picture (child type 0x1C) and the rider (list-1 type 0x70) as the rise
-// gets going, the goons and fat goons of the rise in pairs (each pair
-// fought before the next comes), foods and a barrier of variant 0.
-// Without the goons (`goons` false) the lists are those of the boss fights'
-// set.
-std::vector<DataPiece> stage_3_spawn_list(bool goons)
-{
-    std::vector<DataPiece> list = {spawn_list_entry(0x0180, {29, 0, 0x04, 0, 0, 0x5F}), spawn_list_entry(0x01A0, {27, 0, 0x04, 0, 0, 0x27}),
-                                   spawn_list_entry(0x01E0, {0, 0, 0x0C, 1, 0, 0x01})};
-    if (goons)
-        list.insert(list.end(), {spawn_list_entry(0x0220, {0, 0, 0x0C, 2, 0, 0x01}), spawn_list_entry(0x0228, {24, 0, 0x04, 0, 0, 0x27}),
-                                 spawn_list_entry(0x0228, {30, 0, 0x84, 0, 0, 0x27})});
-    list.insert(list.end(), {spawn_list_entry(0x0260, {26, 0, 0x04, 1, 0, 0x5F}), spawn_list_entry(0x0300, {30, 0, 0x04, 1, 0, 0x21}),
-                             spawn_list_entry(0x0400, {0, 0, 0x0C, 0, 0, 0x03}), bytes_piece(DataBytes(8, 0xFF))});
-    return list;
-}
+}  // namespace
 
+// Scene 4's list, by the height of the rise (an entry's x is its trigger +
+// 48, from the left side trigger - 304): as the rise gets going, the
+// goons' wave (wave 2) that it rises through and a pair of goons that
+// ride the rise in (0x71 from below, 0x73 jumping in) while the wave's
+// first group leaves room for them; the timed picture (child type 0x1C)
+// and the rider (list-1 type 0x70); a goon and a fat goon jumping in
+// (0x6E, 0x6F; the wave brings them too, should the enemy list be full
+// here); a food and a barrier of variant 0; a fat goon from below (0x70).
 std::vector<DataPiece> stage_3_part_2_spawn_list(bool goons)
 {
     std::vector<DataPiece> list;
     if (goons)
-        list = {spawn_list_entry(0x00F0, {0, 0, 0x08, 0, 0, 0x1C}), spawn_list_entry(0x00F0, {0, 0, 0x04, 0, 0, 0x70}),
-                spawn_list_entry(0x0100, {24, 0, 0x00, 0, 0, 0x71}), spawn_list_entry(0x0100, {26, 0, 0x00, 1, 0, 0x73}),
-                spawn_list_entry(0x01C0, {23, 0, 0x00, 0, 0, 0x6E}), spawn_list_entry(0x01C0, {25, 0, 0x00, 1, 0, 0x6F})};
+        list = {spawn_list_entry(0x0020, {0, 0, 0x0C, 2, 0, 0x01}), spawn_list_entry(0x0030, {24, 0, 0x00, 0, 0, 0x71}),
+                spawn_list_entry(0x0030, {26, 0, 0x00, 1, 0, 0x73}), spawn_list_entry(0x00F0, {0, 0, 0x08, 0, 0, 0x1C}),
+                spawn_list_entry(0x00F0, {0, 0, 0x04, 0, 0, 0x70}), spawn_list_entry(0x01C0, {23, 0, 0x00, 0, 0, 0x6E}),
+                spawn_list_entry(0x01C0, {25, 0, 0x00, 1, 0, 0x6F})};
     list.insert(list.end(), {spawn_list_entry(0x01E0, {27, 0, 0x84, 0, 0, 0x27}), spawn_list_entry(0x0230, {30, 0, 0x84, 0, 0, 0x21})});
     if (goons)
-        list.insert(list.end(), {spawn_list_entry(0x0280, {24, 0, 0x00, 0, 0, 0x70}), spawn_list_entry(0x0280, {26, 0, 0x00, 1, 0, 0x71}),
-                                 spawn_list_entry(0x0340, {23, 0, 0x00, 0, 0, 0x73}), spawn_list_entry(0x0340, {25, 0, 0x00, 0, 0, 0x6F}),
-                                 spawn_list_entry(0x0380, {28, 0, 0x84, 0, 0, 0x27})});
+        list.insert(list.end(), {spawn_list_entry(0x0280, {24, 0, 0x00, 0, 0, 0x70})});
     list.push_back(bytes_piece(DataBytes(8, 0xFF)));
     return list;
 }
 
+namespace {
+
+// The spawn lists. Scene 3, by camera x + 336: a cemetery obstacle, a food,
+// the wave (stage event type 1, wave 1), a second obstacle, the rising
+// barrier, and last the stage event of type 3 that runs script 32. Scene
+// 4's (stage_3_part_2_spawn_list) by the rise.
 void add_spawn_lists(std::vector<DataRecord>& records)
 {
     records.push_back({"stage_3_spawn_place", at_fixed(lists_at), {pointer_to("stage_3_spawn_list")}});
-    records.push_back({"stage_3_spawn_list", at_fixed(lists_at + 2), stage_3_spawn_list(true)});
+    records.push_back({"stage_3_spawn_list", at_fixed(lists_at + 2),
+                       {spawn_list_entry(0x0180, {29, 0, 0x04, 0, 0, 0x5F}), spawn_list_entry(0x01A0, {27, 0, 0x04, 0, 0, 0x27}),
+                        spawn_list_entry(0x01E0, {0, 0, 0x0C, 1, 0, 0x01}), spawn_list_entry(0x0260, {26, 0, 0x04, 1, 0, 0x5F}),
+                        spawn_list_entry(0x0300, {30, 0, 0x04, 1, 0, 0x21}), spawn_list_entry(0x0400, {0, 0, 0x0C, 0, 0, 0x03}),
+                        bytes_piece(DataBytes(8, 0xFF))}});
     records.push_back({"stage_3_part_2_spawn_place", at_fixed(lists_at + 0x80), {pointer_to("stage_3_part_2_spawn_list")}});
     records.push_back({"stage_3_part_2_spawn_list", at_fixed(lists_at + 0x82), stage_3_part_2_spawn_list(true)});
 }
@@ -148,47 +146,34 @@ void add_wave(std::vector<DataRecord>& records)
                         bytes_piece({0xFF, 0, 0, 0, 0, 0, 0, 0})}});
 }
 
-// Wave 2 (the wave tables' entries 2; its list in bank 0x15): the goons of
-// every kind, in groups of four, each coming when the fight is down to
-// one: the goons that fight as soon as they are placed (their behaviours
-// run every goon action), the charging goons, those that walk in from the
-// back, pass by or come out of doorways, those that come in from a side
-// or after a wait, those that come from above (jumping in, dropping,
-// floating down under an umbrella, descending with a prop), and last the
-// cemetery's own umbrella goons with a 0x3B and a 0x6B again; every other
-// group brings two foods. It ends when no enemy is left. (Row r puts a goon at y 8 r below the camera's
-// top, column c at screen x 8 c: 64 is the screen's left edge.)
+// Wave 2 (the wave tables' entries 2; its list in bank 0x15), fought on
+// the rise: the goons of every kind, in groups of four, each coming when
+// the fight is down to two: first the goons that fight as soon as they
+// are placed (their behaviour records hold the goon actions: several of
+// each record, so that each action runs several times over), then those
+// that charge, walk in from the back, pass by, come out of doorways, in
+// from a side or after a wait, from above (jumping in, dropping, floating
+// down under an umbrella, descending with a prop), the cemetery's
+// umbrella goons, and the fighters again. It ends when no enemy is left.
+// (Row r puts a goon at y 8 r below the camera's top, column c at screen
+// x 8 c: 64 is the screen's left edge; the players ride the rise near x
+// 330.) On the rise any number of the wave's goons may be up at once
+// (the rise's list stops no entry for them).
 void add_goon_wave(std::vector<DataRecord>& records)
 {
-    add_enemy_wave_entries(records, "stage_3_goon_wave", 2, "stage_3_goon_wave", 0, {1, 1, 1, 1});
-    const auto goon = [](uint8_t group, uint8_t column, uint8_t row, uint8_t z, uint8_t variant, uint8_t type) {
-        return bytes_piece({group, column, row, z, 0, 0x00, variant, type});
-    };
-    // Two lying foods (list-1 type 0x27) by the right edge, where the
-    // players fight.
-    const auto food = [](uint8_t group) {
-        DataPiece foods = bytes_piece({group, 46, 22, 0, 0, 0x04, 0, 0x27});
-        foods.bytes.insert(foods.bytes.end(), {group, 46, 26, 0, 0, 0x04, 0, 0x27});
-        return foods;
-    };
-    records.push_back({"stage_3_goon_wave", at_banked(0x15, 0x7C30),
-                       {// Fighters at once: 0x03, 0x0C (setup a2), 0x0D (setup c), 0x3B.
-                        goon(0, 46, 22, 0, 0, 0x03), goon(0, 10, 24, 0, 0, 0x0C), goon(0, 44, 25, 0, 0, 0x0D), goon(0, 47, 21, 0, 0, 0x3B),
-                        // 0x67 (kind 0x84), 0x6B, the generic goon 0x1C, the thrower 0x2E.
-                        goon(1, 46, 23, 0, 0, 0x67), goon(1, 12, 22, 0, 0, 0x6B), goon(1, 45, 25, 0, 0, 0x1C), goon(1, 44, 21, 0, 0, 0x2E),
-                        // The charges, each for 40 frames.
-                        food(2), goon(2, 10, 22, 0, 40, 0x25), goon(2, 46, 24, 0, 40, 0x2A), goon(2, 12, 25, 0, 40, 0x34), goon(2, 46, 21, 0, 40, 0x29),
-                        // From the back, the passer-by (left of x 256: it walks off right), the doorways A.
-                        goon(3, 0, 0, 0, 0, 0x26), goon(3, 25, 24, 0, 0, 0x27), goon(3, 40, 27, 0, 0x80, 0x16), goon(3, 20, 27, 0, 1, 0x3C),
-                        // The doorways B and C, the side entries (weak: vitality 1).
-                        food(4), goon(4, 44, 27, 0, 0, 0x39), goon(4, 16, 27, 0, 1, 0x1B), goon(4, 8, 22, 0, 0x80, 0x3F), goon(4, 6, 24, 0, 0x80, 0x74),
-                        // The run-in, the delayed, the walk-in and the waiting hat goon.
-                        goon(5, 8, 22, 0, 0, 0x17), goon(5, 46, 23, 0, 0, 0x1D), goon(5, 44, 21, 0, 0, 0x15), goon(5, 40, 24, 0, 0, 0x06),
-                        // From above: jump-in, drop, umbrella, descent with a prop.
-                        food(6), goon(6, 30, 28, 0, 0, 0x18), goon(6, 40, 22, 80, 0, 0x1E), goon(6, 0, 24, 96, 0, 0x08), goon(6, 0, 23, 120, 0, 0x2B),
-                        // The cemetery's umbrella goons (the second weak: vitality 1), a 0x3B and 0x6B again.
-                        goon(7, 0, 22, 96, 0, 0x6D), goon(7, 0, 25, 120, 0x81, 0x6D), goon(7, 46, 23, 0, 0, 0x3B), goon(7, 10, 24, 0, 0, 0x6B),
-                        bytes_piece({0xFF, 0, 0, 0, 0, 0, 0, 0})}});
+    add_enemy_wave_entries(records, "stage_3_goon_wave", 2, "stage_3_goon_wave", 0, {3, 3, 3, 3});
+    records.push_back({"cemetery_enemy_limits_by_players", at_table("cemetery_enemy_limits_by_players"), {bytes_piece(DataBytes(5, 7))}});
+    const auto goon = wave_enemy;
+    const auto food = wave_food;
+    records.push_back({"stage_3_goon_wave", at_banked(0x15, made_up_goons::rise_wave_at),
+                       {goon(0, 46, 22, 0, 0, 0x03), goon(0, 8, 24, 0, 0, 0x67), goon(0, 45, 25, 0, 0, 0x3B), goon(0, 9, 21, 0, 0, 0x6B),
+                        food(1, 18, 24), goon(1, 46, 23, 0, 0, 0x0C), goon(1, 8, 22, 0, 0, 0x0D), goon(1, 45, 25, 0, 0, 0x67), goon(1, 9, 24, 0, 0, 0x3B),
+                        food(2, 22, 23), goon(2, 45, 24, 0, 0, 0x6B), goon(2, 46, 21, 0, 0, 0x03), goon(2, 9, 24, 0, 40, 0x29), goon(2, 8, 25, 0, 40, 0x34),
+                        food(3, 21, 24), goon(3, 30, 27, 0, 1, 0x1B), goon(3, 6, 24, 0, 0, 0x74), goon(3, 0, 22, 96, 0x81, 0x6D), goon(3, 46, 23, 0, 0, 0x67),
+                        food(4, 26, 24), goon(4, 46, 22, 0, 0, 0x3B), goon(4, 8, 23, 0, 0, 0x6B), goon(4, 45, 25, 0, 1, 0x6E), goon(4, 9, 21, 0, 0, 0x6F),
+                        food(5, 18, 24), goon(5, 46, 22, 0, 0, 0x66), goon(5, 8, 24, 0, 0, 0x0F), goon(5, 45, 25, 0, 0, 0x7B), goon(5, 9, 23, 0, 0, 0x0E),
+                        food(6, 16, 24), food(6, 20, 25),
+                        wave_end()}});
 }
 
 // The scripts (in free room; `story_scripts` names them):
