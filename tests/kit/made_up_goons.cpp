@@ -12,10 +12,13 @@ namespace {
 constexpr uint8_t goon_bank = 0x14;
 constexpr uint8_t fat_bank = 0x15;
 
-// The kinds with cued sets in bank 0x24, set n for kinds[n].
+// The kinds with cued sets in bank 0x24, set n for kinds[n]. (Kind 0x80,
+// goon 0x1B's entrance, and kind 0xB0, the timed picture, have none of
+// their own: their entries are those of kind 0x15 and of the robot's
+// follower, whose animations other stages play.)
 const std::vector<CuedKind> cued_kinds = {
-    {goon_kind, goon_colour},     {fat_goon_kind, fat_goon_colour}, {prop_kind, prop_colour},  {rider_kind, prop_colour},
-    {0x80, goon_colour},          {0x84, goon_colour},              {0x85, fat_goon_colour},   {0xB0, prop_colour},
+    {goon_kind, goon_colour}, {fat_goon_kind, fat_goon_colour}, {prop_kind, prop_colour},
+    {rider_kind, prop_colour}, {0x84, goon_colour},         {0x85, fat_goon_colour},
 };
 
 // The goon types (bank 0x14) and the fat goon types (bank 0x15) the

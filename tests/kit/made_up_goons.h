@@ -38,7 +38,9 @@ constexpr uint8_t rise_objects_bank = 0x00;
 // of setups a, c and 0x3B, and type 0x15's; the fat goons; the descending
 // goon's prop (also what the fat goons carry and jump out from behind);
 // the rise's rider. The code gives kinds 0x80 (type 0x1B's entrance),
-// 0x84 (type 0x67), 0x85 (fat type 0x0F) and 0xB0 (the timed picture).
+// 0x84 (type 0x67), 0x85 (fat type 0x0F) and 0xB0 (the timed picture); the
+// goons give 0x84 and 0x85 sets of their own, 0x80 and 0xB0 keep those of
+// their entries.
 constexpr uint8_t goon_kind = 0x86;
 constexpr uint8_t fat_goon_kind = 0x87;
 constexpr uint8_t prop_kind = 0x88;
