@@ -129,7 +129,15 @@ std::vector<ExpectedCoverage> expected_in_stage_2()
 // Stage 3: the cemetery obstacles and the rising barrier, the script runner
 // that ends the first part and the closing figures its scripts send (child
 // type 7); in the second part the rise's scene object and its companion,
-// the gangsters and the effect object over the leader.
+// the gangsters and the effect object over the leader (which the goons'
+// throws and releases send too). The rise brings the goons' wave
+// (stage_3_goon_wave, wave 2) and its own goons and fat goons
+// (stage_3_part_2_spawn_list): each type, its entrance (state 1) where it
+// has one, and the goon actions (state 3) of their behaviour records
+// (made_up_goons.cpp), by whichever goon starts them; the descending
+// goon's prop, the rise's rider and its timed picture. (Goon action 0x03,
+// a swing, comes in most entry states but not in all that were tried:
+// it is not listed.)
 std::vector<ExpectedCoverage> expected_in_stage_3()
 {
     return {
@@ -141,6 +149,58 @@ std::vector<ExpectedCoverage> expected_in_stage_3()
         {list_1, 0xF4, -1, -1, "its companion"},
         {enemies, 0x3E, -1, -1, "stage 3 gangsters"},
         {children, 0x13, -1, -1, "effect object"},
+        {enemies, 0x03, -1, -1, "goon 0x03"},
+        {enemies, 0x0C, -1, -1, "goon 0x0C"},
+        {enemies, 0x0D, -1, -1, "goon 0x0D"},
+        {enemies, 0x1B, -1, -1, "goon 0x1B"},
+        {enemies, 0x1B, 1, -1, "goon 0x1B's entrance"},
+        {enemies, 0x29, -1, -1, "goon 0x29"},
+        {enemies, 0x29, 1, -1, "goon 0x29's entrance"},
+        {enemies, 0x34, -1, -1, "goon 0x34"},
+        {enemies, 0x34, 1, -1, "goon 0x34's entrance"},
+        {enemies, 0x3B, -1, -1, "goon 0x3B"},
+        {enemies, 0x67, -1, -1, "goon 0x67"},
+        {enemies, 0x6B, -1, -1, "goon 0x6B"},
+        {enemies, 0x6D, -1, -1, "goon 0x6D"},
+        {enemies, 0x6D, 1, -1, "goon 0x6D's entrance"},
+        {enemies, 0x6E, -1, -1, "goon 0x6E"},
+        {enemies, 0x6E, 1, -1, "goon 0x6E's entrance"},
+        {enemies, 0x71, -1, -1, "goon 0x71"},
+        {enemies, 0x71, 1, -1, "goon 0x71's entrance"},
+        {enemies, 0x73, -1, -1, "goon 0x73"},
+        {enemies, 0x73, 1, -1, "goon 0x73's entrance"},
+        {enemies, 0x74, -1, -1, "goon 0x74"},
+        {enemies, 0x74, 1, -1, "goon 0x74's entrance"},
+        {enemies, 0x0E, -1, -1, "fat goon 0x0E"},
+        {enemies, 0x0F, -1, -1, "fat goon 0x0F"},
+        {enemies, 0x66, -1, -1, "fat goon 0x66"},
+        {enemies, 0x6F, -1, -1, "fat goon 0x6F"},
+        {enemies, 0x6F, 1, -1, "fat goon 0x6F's entrance"},
+        {enemies, 0x70, -1, -1, "fat goon 0x70"},
+        {enemies, 0x70, 1, -1, "fat goon 0x70's entrance"},
+        {enemies, 0x7B, -1, -1, "fat goon 0x7B"},
+        {enemies, any_type, 3, 0x01, "goon action 0x01 (strike)"},
+        {enemies, any_type, 3, 0x02, "goon action 0x02 (swing)"},
+        {enemies, any_type, 3, 0x04, "goon action 0x04 (jump forward)"},
+        {enemies, any_type, 3, 0x05, "goon action 0x05 (jump in place)"},
+        {enemies, any_type, 3, 0x06, "goon action 0x06 (release an object)"},
+        {enemies, any_type, 3, 0x07, "goon action 0x07 (dash)"},
+        {enemies, any_type, 3, 0x0F, "goon action 0x0F (grab from behind)"},
+        {enemies, any_type, 3, 0x11, "goon action 0x11 (swing)"},
+        {enemies, any_type, 3, 0x12, "goon action 0x12 (dash)"},
+        {enemies, any_type, 3, 0x13, "goon action 0x13 (swing)"},
+        {enemies, any_type, 3, 0x14, "goon action 0x14 (shovel strike)"},
+        {enemies, any_type, 3, 0x15, "goon action 0x15 (far shovel strike)"},
+        {enemies, any_type, 3, 0x16, "goon action 0x16 (swing)"},
+        {enemies, any_type, 3, 0x17, "goon action 0x17 (dash into a lunge)"},
+        {enemies, any_type, 3, 0x18, "goon action 0x18 (keep the distance)"},
+        {enemies, any_type, 3, 0x1B, "goon action 0x1B (throw)"},
+        {enemies, any_type, 3, 0x27, "goon action 0x27 (charge)"},
+        {enemies, any_type, 3, 0x33, "goon action 0x33 (shovel strike)"},
+        {enemies, any_type, 3, 0x3D, "goon action 0x3D (back away)"},
+        {list_1, 0x0D, -1, -1, "descending goon's prop"},
+        {list_1, 0x70, -1, -1, "rise rider"},
+        {children, 0x1C, -1, -1, "timed picture"},
     };
 }
 
@@ -256,9 +316,15 @@ std::vector<ExpectedCoverage> expected_in_stage_4()
     };
 }
 
-// Stage 5: the camera hold over the goons, the idle object of the slow
-// start, the bear with its pieces (in object list 1 and the child list),
-// rocks and crash effect.
+// Stage 5: the camera hold over the first goons, the idle object of the
+// slow start, the bear with its pieces (in object list 1 and the child
+// list), rocks and crash effect. The goons that come in their own ways
+// (stage_5_spawn_list) and the fat goons' wave (stage_5_fat_goon_wave, wave
+// 3): each type, its entrance (state 1) where it has one, and the fat goon
+// actions (state 3) of their behaviour records (made_up_goons.cpp), by
+// whichever fat goon starts them. (Fat goon action 0x0D, standing until
+// hit, comes in most entry states but not in all that were tried: it is
+// not listed.)
 std::vector<ExpectedCoverage> expected_in_stage_5()
 {
     return {
@@ -269,6 +335,68 @@ std::vector<ExpectedCoverage> expected_in_stage_5()
         {children, 0x01, -1, -1, "bear's child pieces"},
         {list_1, 0x35, -1, -1, "bear's rocks"},
         {list_1, 0x36, -1, -1, "bear's crash effect"},
+        {enemies, 0x06, -1, -1, "goon 0x06"},
+        {enemies, 0x06, 1, -1, "goon 0x06's entrance"},
+        {enemies, 0x08, -1, -1, "goon 0x08"},
+        {enemies, 0x08, 1, -1, "goon 0x08's entrance"},
+        {enemies, 0x15, -1, -1, "goon 0x15"},
+        {enemies, 0x15, 1, -1, "goon 0x15's entrance"},
+        {enemies, 0x16, -1, -1, "goon 0x16"},
+        {enemies, 0x16, 1, -1, "goon 0x16's entrance"},
+        {enemies, 0x17, -1, -1, "goon 0x17"},
+        {enemies, 0x17, 1, -1, "goon 0x17's entrance"},
+        {enemies, 0x18, -1, -1, "goon 0x18"},
+        {enemies, 0x18, 1, -1, "goon 0x18's entrance"},
+        {enemies, 0x1C, -1, -1, "goon 0x1C"},
+        {enemies, 0x1D, -1, -1, "goon 0x1D"},
+        {enemies, 0x1D, 1, -1, "goon 0x1D's entrance"},
+        {enemies, 0x1E, -1, -1, "goon 0x1E"},
+        {enemies, 0x1E, 1, -1, "goon 0x1E's entrance"},
+        {enemies, 0x25, -1, -1, "goon 0x25"},
+        {enemies, 0x25, 1, -1, "goon 0x25's entrance"},
+        {enemies, 0x26, -1, -1, "goon 0x26"},
+        {enemies, 0x26, 1, -1, "goon 0x26's entrance"},
+        {enemies, 0x27, -1, -1, "goon 0x27"},
+        {enemies, 0x27, 1, -1, "goon 0x27's entrance"},
+        {enemies, 0x2A, -1, -1, "goon 0x2A"},
+        {enemies, 0x2A, 1, -1, "goon 0x2A's entrance"},
+        {enemies, 0x2B, -1, -1, "goon 0x2B"},
+        {enemies, 0x2B, 1, -1, "goon 0x2B's entrance"},
+        {enemies, 0x2E, -1, -1, "goon 0x2E"},
+        {enemies, 0x2E, 1, -1, "goon 0x2E's entrance"},
+        {enemies, 0x39, -1, -1, "goon 0x39"},
+        {enemies, 0x39, 1, -1, "goon 0x39's entrance"},
+        {enemies, 0x3C, -1, -1, "goon 0x3C"},
+        {enemies, 0x3C, 1, -1, "goon 0x3C's entrance"},
+        {enemies, 0x3F, -1, -1, "goon 0x3F"},
+        {enemies, 0x3F, 1, -1, "goon 0x3F's entrance"},
+        {enemies, 0x12, -1, -1, "fat goon 0x12"},
+        {enemies, 0x12, 1, -1, "fat goon 0x12's entrance"},
+        {enemies, 0x13, -1, -1, "fat goon 0x13"},
+        {enemies, 0x13, 1, -1, "fat goon 0x13's entrance"},
+        {enemies, 0x28, -1, -1, "fat goon 0x28"},
+        {enemies, 0x28, 1, -1, "fat goon 0x28's entrance"},
+        {enemies, 0x2C, -1, -1, "fat goon 0x2C"},
+        {enemies, 0x2C, 1, -1, "fat goon 0x2C's entrance"},
+        {enemies, 0x2D, -1, -1, "fat goon 0x2D"},
+        {enemies, 0x2D, 1, -1, "fat goon 0x2D's entrance"},
+        {enemies, 0x35, -1, -1, "fat goon 0x35"},
+        {enemies, 0x35, 1, -1, "fat goon 0x35's entrance"},
+        {enemies, 0x36, -1, -1, "fat goon 0x36"},
+        {enemies, 0x36, 1, -1, "fat goon 0x36's entrance"},
+        {enemies, 0x38, -1, -1, "fat goon 0x38"},
+        {enemies, 0x38, 1, -1, "fat goon 0x38's entrance"},
+        {enemies, 0x3A, -1, -1, "fat goon 0x3A"},
+        {enemies, 0x3A, 1, -1, "fat goon 0x3A's entrance"},
+        {enemies, 0x7A, -1, -1, "fat goon 0x7A"},
+        {enemies, any_type, 3, 0x09, "fat goon action 0x09 (charge and strike)"},
+        {enemies, any_type, 3, 0x0A, "fat goon action 0x0A (jumping attack)"},
+        {enemies, any_type, 3, 0x0B, "fat goon action 0x0B (standing strike)"},
+        {enemies, any_type, 3, 0x0C, "fat goon action 0x0C (standing strike)"},
+        {enemies, any_type, 3, 0x0E, "fat goon action 0x0E (standing strike)"},
+        {enemies, any_type, 3, 0x29, "fat goon action 0x29 (strike on the move)"},
+        {enemies, any_type, 3, 0x38, "fat goon action 0x38 (grab and hold)"},
+        {enemies, any_type, 3, 0x3E, "fat goon action 0x3E (back away)"},
     };
 }
 
@@ -345,8 +473,9 @@ ObjectCoverage whole_game_coverage(int* exit_code, uint64_t* frames)
 
 // The comparison and the listing on a hand-made coverage: a type counts
 // only in its own list; a state and an action match with their bit 7
-// ignored, as the type entries and the engine read them; each missing entry
-// is named once, with what it is; runs of three action bytes or more are
+// ignored, as the type entries and the engine read them; an entry of any
+// type is met by any type of its list; each missing entry is named once,
+// with what it is; runs of three action bytes or more are
 // listed as first-last.
 TEST(WholeGameCoverage, AMissingKindStateOrActionIsNamed)
 {
@@ -360,10 +489,15 @@ TEST(WholeGameCoverage, AMissingKindStateOrActionIsNamed)
         {coverage_enemies, 0x01, 3, 0x00, "e"},  {coverage_enemies, 0x01, 5, -1, "f"},
         {coverage_enemies, 0x0A, -1, -1, "g"},   {coverage_list_1, 0x01, -1, -1, "h"},
         {coverage_list_1, 0x27, 0, 0x02, "i"},   {coverage_children, 0x27, -1, -1, "j"},
+        {coverage_enemies, any_type, 3, 0x10, "k"}, {coverage_enemies, any_type, 2, 0x01, "l"},
+        {coverage_enemies, any_type, 2, 0x10, "m"}, {coverage_list_1, any_type, 0, 0x04, "n"},
+        {coverage_children, any_type, -1, -1, "o"},
     };
     EXPECT_EQ(missing_coverage(coverage, expected),
               (std::vector<std::string>{"enemies type 01 in state 03 with action 00 (e)", "enemies type 01 in state 05 (f)",
-                                        "enemies type 0A (g)", "object list 1 type 01 (h)", "child objects type 27 (j)"}));
+                                        "enemies type 0A (g)", "object list 1 type 01 (h)", "child objects type 27 (j)",
+                                        "enemies any type in state 02 with action 10 (m)",
+                                        "object list 1 any type in state 00 with action 04 (n)", "child objects any type (o)"}));
     EXPECT_EQ(coverage_listing(coverage), "enemies: 1 types\n  01  02(00 01) 83(10)\nobject list 1: 1 types\n  27  00(01-03 05 06)\n"
                                           "child objects: 0 types\nstage event: 0 types\n");
 }

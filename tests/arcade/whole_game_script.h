@@ -136,19 +136,6 @@ inline std::string stage_2(int f, int next)
     });
 }
 
-// Stage 3 from f: the story scene unpressed; from f + 228 both hold right
-// and attack every 24 frames through the wave, the obstacles, the barrier,
-// the rise and the boss pair of the second part, whose presses these are
-// too.
-inline std::string stage_3(int f, int)
-{
-    return for_each_player([f](int, const std::string& n) {
-        std::string lines = std::to_string(f + 228) + " hold right" + n + "\n";
-        for (int frame = f + 232; frame < f + 228 + 5670; frame += 24) lines += std::to_string(frame) + " press attack" + n + " 2\n";
-        return lines;
-    });
-}
-
 // Player n holds right from `from` and attacks every 24 frames until `to`,
 // where he lets go.
 inline std::string march(const std::string& n, int from, int to)
@@ -198,10 +185,65 @@ inline std::string stage_4(int f, int next)
     });
 }
 
-// Stages 5 and 6 from f: the story scene unpressed; from f + 300 both
-// march through the stage (stage 5's goons, break-through and bear, stage
-// 6's drifting origin, wave and chained boss) and hold on through its
+// Player n walks on from `from` to `to` striking ahead and behind, over a
+// band of rows: he attacks every 12 frames; in every 96 frames he holds
+// right for 72 frames and left for 24 (so that he strikes what comes from
+// behind too, and walks on 48 pixels' worth); and in every 192 frames he
+// walks up for 112 frames and down for 80, so that he sweeps the rows
+// near the top of the floor (an enemy that keeps to a row off his own
+// meets his blows, the food there is his) whatever row the fights have
+// left him in.
+inline std::string march_turning(const std::string& n, int from, int to)
+{
+    std::string lines;
+    for (int frame = from; frame < to; frame += 96) {
+        lines += std::to_string(frame) + " release left" + n + "\n" + std::to_string(frame) + " hold right" + n + "\n";
+        if (frame + 72 < to)
+            lines += std::to_string(frame + 72) + " release right" + n + "\n" + std::to_string(frame + 72) + " hold left" + n + "\n";
+    }
+    for (int frame = from + 4; frame < to; frame += 12) lines += std::to_string(frame) + " press attack" + n + " 2\n";
+    for (int frame = from; frame < to; frame += 192) {
+        lines += std::to_string(frame) + " release down" + n + "\n" + std::to_string(frame) + " hold up" + n + "\n";
+        if (frame + 112 < to)
+            lines += std::to_string(frame + 112) + " release up" + n + "\n" + std::to_string(frame + 112) + " hold down" + n + "\n";
+    }
+    return lines + std::to_string(to) + " release left" + n + "\n" + std::to_string(to) + " release right" + n + "\n" +
+           std::to_string(to) + " release up" + n + "\n" + std::to_string(to) + " release down" + n + "\n";
+}
+
+// Stage 3 from f: the story scene unpressed; from f + 228 both hold right
+// and attack every 24 frames through the wave, the obstacles and the
+// barrier, up to the second part's first frame.
+inline std::string stage_3(int f, int next)
+{
+    return for_each_player([f, next](int, const std::string& n) { return march(n, f + 228, next); });
+}
+
+// Stage 3's second part from f: both zigzag through the rise, the goons'
+// wave fought on it and the rise's own goons, and the boss pair.
+inline std::string stage_3_part_2(int f, int next)
+{
+    return for_each_player([f, next](int p, const std::string&) { return made_up_runs::fight(p, f + 4, next); });
+}
+
+// Stage 5 from f: the story scene unpressed; from f + 300 both hold right
+// without a blow into the first goons (there from the play's start, near
+// f + 256), held at the screen's right edge side by side, until each has
+// lost a life to them (near f + 900; the next would go near f + 1500);
+// from f + 1200 they walk on striking, turning and sweeping the rows
+// through those goons, the goons that come in their own ways, the fat
+// goons' wave, the break-through and the bear, and on through the
 // closing scene to the next leg.
+inline std::string stage_5(int f, int next)
+{
+    return for_each_player([f, next](int, const std::string& n) {
+        return std::to_string(f + 560) + " hold right" + n + "\n" + march_turning(n, f + 1360, next);
+    });
+}
+
+// Stage 6 from f: the story scene unpressed; from f + 300 both march
+// through the drifting origin, the wave and the chained boss, and hold on
+// through its closing scene to the next leg.
 inline std::string march_on(int f, int next)
 {
     return for_each_player([f, next](int, const std::string& n) { return march(n, f + 300, next); });
@@ -312,9 +354,9 @@ inline const std::vector<Leg>& legs()
         {"stage 2", 2, 1, 4, 0, "03", 5785, true, stage_2},
         // Game step 5 passes in the frame before stage 3's first.
         {"stage 3", 2, 1, 6, 0, "03", 11465, true, stage_3},
-        {"stage 3 part 2", 2, 1, 7, 0, "03", 13848, true, no_presses},
+        {"stage 3 part 2", 2, 1, 7, 0, "03", 13848, true, stage_3_part_2},
         {"stage 4", 2, 1, 8, 0, "03", 17184, true, stage_4},
-        {"stage 5", 2, 1, 9, 0, "03", 21150, true, march_on},
+        {"stage 5", 2, 1, 9, 0, "03", 21150, true, stage_5},
         // Game step 10 passes in the frame before stage 6's first.
         {"stage 6", 2, 1, 11, 0, "03", 25008, true, march_on},
         {"bonus stage 2", 2, 1, 12, 0, "03", 29417, true, bonus_taps},

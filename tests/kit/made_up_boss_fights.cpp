@@ -7,6 +7,8 @@
 
 #include "tests/kit/made_up_game.h"
 #include "tests/kit/made_up_stage_2.h"
+#include "tests/kit/made_up_stage_3.h"
+#include "tests/kit/made_up_stage_5.h"
 
 namespace {
 
@@ -93,6 +95,8 @@ void add_balloon(Fights& fights)
 void add_gangsters(Fights& fights)
 {
     fights.patch("stage_3_boss_chances", [](DataBytes& bytes) { by_players(bytes, 7, 90); });
+    // The stage's goons stay out of the fight's runs.
+    fights.replace("stage_3_part_2_spawn_list", stage_3_part_2_spawn_list(false));
     DataBytes classes(64, 0);
     classes[2] = classes[3] = classes[13] = 1;
     fights.add({"boss_fight_player_state_classes", at_table("player_state_classes"), {bytes_piece(classes)}});
@@ -139,6 +143,10 @@ void add_bear(Fights& fights)
         by_players(bytes, 3, 150);
         by_players(bytes, 7, 14);
     });
+    // The stage's goons and fat goons stay out of the fight's runs, whose
+    // list lies where it lay before them.
+    fights.replace("stage_5_spawn_list", stage_5_spawn_list(false));
+    fights.record("stage_5_spawn_list").place = at_fixed(stage_5_plain_list_at);
 }
 
 // The stage 6 boss (bank 0x1A): each of its four phases (each starting with

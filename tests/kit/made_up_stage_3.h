@@ -15,6 +15,11 @@
 // Adds stage 3's records to the made-up game's.
 void add_stage_3_records(std::vector<DataRecord>& records);
 
+// The spawn list of the rise (scene 4); with `goons` false, without the
+// goons' wave and the rise's goons and objects (the list the boss fights'
+// set keeps).
+std::vector<DataPiece> stage_3_part_2_spawn_list(bool goons);
+
 // Stage 3's entries of shared tables, for the records that hold them
 // (nullptr or -1: not stage 3's).
 // The record a `story_scripts` entry names.
