@@ -355,23 +355,23 @@ inline const std::vector<Leg>& legs()
         // Game step 5 passes in the frame before stage 3's first.
         {"stage 3", 2, 1, 6, 0, "03", 11465, true, stage_3},
         {"stage 3 part 2", 2, 1, 7, 0, "03", 13848, true, stage_3_part_2},
-        {"stage 4", 2, 1, 8, 0, "03", 17184, true, stage_4},
-        {"stage 5", 2, 1, 9, 0, "03", 21150, true, stage_5},
+        {"stage 4", 2, 1, 8, 0, "03", 17119, true, stage_4},
+        {"stage 5", 2, 1, 9, 0, "03", 21085, true, stage_5},
         // Game step 10 passes in the frame before stage 6's first.
-        {"stage 6", 2, 1, 11, 0, "03", 25008, true, march_on},
-        {"bonus stage 2", 2, 1, 12, 0, "03", 29417, true, bonus_taps},
-        {"stage 7", 2, 1, 13, 0, "03", 30881, true, stage_7},
+        {"stage 6", 2, 1, 11, 0, "03", 27323, true, march_on},
+        {"bonus stage 2", 2, 1, 12, 0, "03", 31732, true, bonus_taps},
+        {"stage 7", 2, 1, 13, 0, "03", 33196, true, stage_7},
         // Game step 14 passes in the frame before stage 8's first.
-        {"stage 8", 2, 1, 15, 0, "03", 37688, true, stage_8},
-        {"ending", 2, 1, 16, 0, "03", 43860, false, no_presses},
-        {"name entry", 2, 4, 0, -1, "03", 47212, false, name_entry},
-        {"second game", 2, 1, 2, 0, "03", 47983, false, stage_1_again},
-        {"continue", 2, 2, 2, -1, "00", 50374, false, continue_taps},
-        {"game over", 2, 3, 0, -1, "00", 50617, false, no_presses},
-        {"second name entry", 2, 4, 0, -1, "00", 51003, false, name_entry_again},
+        {"stage 8", 2, 1, 15, 0, "03", 39189, true, stage_8},
+        {"ending", 2, 1, 16, 0, "03", 45937, false, no_presses},
+        {"name entry", 2, 4, 0, -1, "03", 49289, false, name_entry},
+        {"second game", 2, 1, 2, 0, "03", 50060, false, stage_1_again},
+        {"continue", 2, 2, 2, -1, "00", 53102, false, continue_taps},
+        {"game over", 2, 3, 0, -1, "00", 53345, false, no_presses},
+        {"second name entry", 2, 4, 0, -1, "00", 53731, false, name_entry_again},
         // The attract, at its ranking pages (game step and phase are the
         // part's steps there).
-        {"ranking pages", 1, 0, 0, -1, "00", 51434, false, no_presses},
+        {"ranking pages", 1, 0, 0, -1, "00", 54162, false, no_presses},
     };
     return table;
 }
