@@ -126,36 +126,50 @@ inline std::string stage_4(int f, int)
         [f](int p, const std::string& n) { return march(n, f + 300, f + 2160) + made_up_runs::blows(p, f + 2160, f + 2700); });
 }
 
-// Stages 5 and 6 from f: the story scene unpressed; from f + 300 both
-// march through the stage (stage 5's goons, break-through and bear, stage
-// 6's drifting origin, wave and chained boss) and hold on through its
-// closing scene to the next leg.
+// Stage 5 from f: the story scene unpressed; from f + 300 both march
+// through the stage (the goons, the break-through and the bear) and hold
+// on through its closing scene to the next leg.
 inline std::string march_on(int f, int next)
 {
     return for_each_player([f, next](int, const std::string& n) { return march(n, f + 300, next); });
 }
 
-// Stage 7 from f: the story scene unpressed; from f + 200 both march
-// through the wave to the arena (camera x 2192, reached near f + 4000),
-// then strike, turning by turns of 48 frames, until the boss falls (near
-// f + 4710); the cutscene with its chain and the closing scene run
-// unpressed.
-inline std::string stage_7(int f, int)
+// Stage 6 from f: the story scene unpressed; from f + 300 both march
+// through the stage (the drifting origin, the flier, the wave with the
+// gorilla, the bringer and its saxophone, the lumberjack, then the chained
+// boss), turning about now and then for one strike at what comes from
+// behind, and hold on through its closing scene to the next leg.
+inline std::string stage_6(int f, int next)
 {
-    return for_each_player(
-        [f](int p, const std::string& n) { return march(n, f + 200, f + 4000) + made_up_runs::blows(p, f + 4000, f + 4720); });
+    return for_each_player([f, next](int p, const std::string&) { return made_up_runs::march_turning(p, f + 300, next, p == 2); });
 }
 
-// Stage 8 from f: its cutscene unpressed; from f + 140 both march through
-// the wave to the arena, where Pellow comes in; from f + 2290 player 1
-// walks to and fro and player 2 strikes where he stands, until Pellow falls
-// (near f + 3225) and then the robot (near f + 4755). The objects that end
-// the fight and the closing scene with its line-up run unpressed.
+// Stage 7 from f: the story scene unpressed; from f + 200 both march
+// through the engine kinds, the wave and the door's enemies to the arena
+// (camera x 2192, reached near f + 4400), player 2 turning about for every
+// other strike; then both walk to and fro striking, as the boss keeps 64
+// pixels off, until he falls (near f + 5000), and on through the cutscene
+// with its chain and the closing scene, where the presses do nothing, up to
+// f + 6000 or the next leg.
+inline std::string stage_7(int f, int next)
+{
+    return for_each_player([f, next](int p, const std::string&) {
+        return made_up_runs::march_turning(p, f + 200, f + 4450, p == 2) +
+               made_up_runs::walking_fight(p, f + 4450, std::min(f + 6000, next));
+    });
+}
+
+// Stage 8 from f: its cutscene unpressed; from f + 140 both march, turning
+// about now and then, through the wave and the engine kinds to the arena,
+// where Pellow comes in; from f + 2500 player 1 walks to and fro, a row
+// up the floor and back, and player 2 strikes where he stands, until
+// Pellow falls (near f + 3400) and then the robot (near f + 5000). The objects that end the fight and the
+// closing scene with its line-up run unpressed.
 inline std::string stage_8(int f, int)
 {
-    return for_each_player([f](int p, const std::string& n) {
-        return march(n, f + 140, f + 2290) +
-               (p == 1 ? made_up_runs::robot_presses(p, f + 2290, f + 4790) : made_up_runs::blows(p, f + 2290, f + 4790));
+    return for_each_player([f](int p, const std::string&) {
+        return made_up_runs::march_turning(p, f + 140, f + 2500, p == 2) +
+               (p == 1 ? made_up_runs::robot_presses_across_rows(p, f + 2500, f + 5200) : made_up_runs::blows(p, f + 2500, f + 5200));
     });
 }
 
@@ -244,20 +258,20 @@ inline const std::vector<Leg>& legs()
         {"stage 4", 2, 1, 8, 0, "03", 14690, true, stage_4},
         {"stage 5", 2, 1, 9, 0, "03", 17290, true, march_on},
         // Game step 10 passes in the frame before stage 6's first.
-        {"stage 6", 2, 1, 11, 0, "03", 21052, true, march_on},
-        {"bonus stage 2", 2, 1, 12, 0, "03", 25461, true, bonus_taps},
-        {"stage 7", 2, 1, 13, 0, "03", 26925, true, stage_7},
+        {"stage 6", 2, 1, 11, 0, "03", 21052, true, stage_6},
+        {"bonus stage 2", 2, 1, 12, 0, "03", 25893, true, bonus_taps},
+        {"stage 7", 2, 1, 13, 0, "03", 27357, true, stage_7},
         // Game step 14 passes in the frame before stage 8's first.
-        {"stage 8", 2, 1, 15, 0, "03", 32802, true, stage_8},
-        {"ending", 2, 1, 16, 0, "03", 39358, false, no_presses},
-        {"name entry", 2, 4, 0, -1, "03", 42710, false, name_entry},
-        {"second game", 2, 1, 2, 0, "03", 43481, false, stage_1_again},
-        {"continue", 2, 2, 2, -1, "00", 46423, false, continue_taps},
-        {"game over", 2, 3, 0, -1, "00", 46666, false, no_presses},
-        {"second name entry", 2, 4, 0, -1, "00", 47052, false, name_entry_again},
+        {"stage 8", 2, 1, 15, 0, "03", 32953, true, stage_8},
+        {"ending", 2, 1, 16, 0, "03", 39729, false, no_presses},
+        {"name entry", 2, 4, 0, -1, "03", 43081, false, name_entry},
+        {"second game", 2, 1, 2, 0, "03", 43852, false, stage_1_again},
+        {"continue", 2, 2, 2, -1, "00", 47031, false, continue_taps},
+        {"game over", 2, 3, 0, -1, "00", 47274, false, no_presses},
+        {"second name entry", 2, 4, 0, -1, "00", 47660, false, name_entry_again},
         // The attract, at its ranking pages (game step and phase are the
         // part's steps there).
-        {"ranking pages", 1, 0, 0, -1, "00", 47483, false, no_presses},
+        {"ranking pages", 1, 0, 0, -1, "00", 48091, false, no_presses},
     };
     return table;
 }
