@@ -49,45 +49,25 @@ inline std::string sweep(int p, int from, int to, int half, int every)
 }
 
 // Player p marches from `from` to `to`: he holds right and attacks every
-// 24 frames; with `turning`, every other attack is turned about for a
-// strike at what comes from behind, and he holds right again 6 frames
-// later. He lets go at `to`.
-inline std::string march_turning(int p, int from, int to, bool turning)
+// 24 frames; with a turning phase of 0 or 1, every other attack (the
+// second, fourth... with phase 1, the first, third... with 0) is turned
+// about for a strike at what comes from behind, and he holds right again 6
+// frames later (with -1 he never turns). He lets go at `to`.
+constexpr int never_turning = -1;
+inline std::string march_turning(int p, int from, int to, int turning_phase)
 {
     std::string script;
     const std::string n = std::to_string(p);
     script += std::to_string(from) + " hold right" + n + "\n";
     for (int frame = from + 4, k = 0; frame < to; frame += 24, ++k) {
         const std::string at = std::to_string(frame);
-        if (turning && k % 2 == 1 && frame + 6 < to)
+        if (turning_phase >= 0 && k % 2 == turning_phase && frame + 6 < to)
             script += at + " release right" + n + "\n" + at + " press left" + n + " 2\n" + at + " press attack" + n + " 1\n" +
                       std::to_string(frame + 6) + " hold right" + n + "\n";
         else
             script += at + " press attack" + n + " 2\n";
     }
     return script + std::to_string(to) + " release right" + n + "\n";
-}
-
-// Player p before the stage 7 boss, who keeps 64 pixels off while he
-// strikes: from `from` to `to` he walks by turns of 64 frames, two turns
-// left and one right (player 2 a turn behind player 1), and attacks every
-// 16 frames; he lets go at `to`.
-inline std::string walking_fight(int p, int from, int to)
-{
-    std::string script;
-    const std::string n = std::to_string(p);
-    const char* side = nullptr;
-    for (int frame = from, turn = 0; frame < to; frame += 16) {
-        if ((frame - from) % 64 == 0) {
-            const char* next = (turn + p) % 3 != 0 ? "left" : "right";
-            if (side) script += std::to_string(frame) + " release " + side + n + "\n";
-            script += std::to_string(frame) + " hold " + next + n + "\n";
-            side = next;
-            ++turn;
-        }
-        script += std::to_string(frame + 8) + " press attack" + n + " 2\n";
-    }
-    return script + std::to_string(to) + " release " + (side ? side : "left") + n + "\n";
 }
 
 // Player p before the stage 8 robot, which keeps 64 pixels beside its

@@ -141,21 +141,26 @@ inline std::string march_on(int f, int next)
 // behind, and hold on through its closing scene to the next leg.
 inline std::string stage_6(int f, int next)
 {
-    return for_each_player([f, next](int p, const std::string&) { return made_up_runs::march_turning(p, f + 300, next, p == 2); });
+    return for_each_player([f, next](int p, const std::string&) { return made_up_runs::march_turning(p, f + 300, next, p == 2 ? 1 : made_up_runs::never_turning); });
 }
 
 // Stage 7 from f: the story scene unpressed; from f + 200 both march
-// through the engine kinds, the wave and the door's enemies to the arena
-// (camera x 2192, reached near f + 4400), player 2 turning about for every
-// other strike; then both walk to and fro striking, as the boss keeps 64
-// pixels off, until he falls (near f + 5000), and on through the cutscene
-// with its chain and the closing scene, where the presses do nothing, up to
-// f + 6000 or the next leg.
+// through the engine kinds, the wave, the door's enemies and the boss's
+// arena (camera x 2192) to the next leg, each turning about for every other
+// strike (player 1 on the first, player 2 on the second), so that one of
+// them strikes at what comes from behind; the boss, who keeps 64 pixels
+// off, comes to them and falls to their strikes (near f + 4900). The
+// march never stops short of the arena, however long the fights on the way
+// hold the camera. Only while the wave holds the camera (at x 432, from
+// near f + 1000) do both sweep to and fro instead, from f + 950 to
+// f + 1718, so that the goons that stand beyond the screen's right edge
+// (out of a pinned player's reach) come within it.
 inline std::string stage_7(int f, int next)
 {
     return for_each_player([f, next](int p, const std::string&) {
-        return made_up_runs::march_turning(p, f + 200, f + 4450, p == 2) +
-               made_up_runs::walking_fight(p, f + 4450, std::min(f + 6000, next));
+        const int turning_phase = p == 2 ? 1 : 0;
+        return made_up_runs::march_turning(p, f + 200, f + 950, turning_phase) + made_up_runs::sweep(p, f + 950, f + 1718, 48, 12) +
+               made_up_runs::march_turning(p, f + 1718, next, turning_phase);
     });
 }
 
@@ -168,7 +173,7 @@ inline std::string stage_7(int f, int next)
 inline std::string stage_8(int f, int)
 {
     return for_each_player([f](int p, const std::string&) {
-        return made_up_runs::march_turning(p, f + 140, f + 2500, p == 2) +
+        return made_up_runs::march_turning(p, f + 140, f + 2500, p == 2 ? 1 : made_up_runs::never_turning) +
                (p == 1 ? made_up_runs::robot_presses_across_rows(p, f + 2500, f + 5200) : made_up_runs::blows(p, f + 2500, f + 5200));
     });
 }
@@ -262,16 +267,16 @@ inline const std::vector<Leg>& legs()
         {"bonus stage 2", 2, 1, 12, 0, "03", 25893, true, bonus_taps},
         {"stage 7", 2, 1, 13, 0, "03", 27357, true, stage_7},
         // Game step 14 passes in the frame before stage 8's first.
-        {"stage 8", 2, 1, 15, 0, "03", 32953, true, stage_8},
-        {"ending", 2, 1, 16, 0, "03", 39729, false, no_presses},
-        {"name entry", 2, 4, 0, -1, "03", 43081, false, name_entry},
-        {"second game", 2, 1, 2, 0, "03", 43852, false, stage_1_again},
-        {"continue", 2, 2, 2, -1, "00", 47031, false, continue_taps},
-        {"game over", 2, 3, 0, -1, "00", 47274, false, no_presses},
-        {"second name entry", 2, 4, 0, -1, "00", 47660, false, name_entry_again},
+        {"stage 8", 2, 1, 15, 0, "03", 32945, true, stage_8},
+        {"ending", 2, 1, 16, 0, "03", 39532, false, no_presses},
+        {"name entry", 2, 4, 0, -1, "03", 42884, false, name_entry},
+        {"second game", 2, 1, 2, 0, "03", 43655, false, stage_1_again},
+        {"continue", 2, 2, 2, -1, "00", 46782, false, continue_taps},
+        {"game over", 2, 3, 0, -1, "00", 47025, false, no_presses},
+        {"second name entry", 2, 4, 0, -1, "00", 47411, false, name_entry_again},
         // The attract, at its ranking pages (game step and phase are the
         // part's steps there).
-        {"ranking pages", 1, 0, 0, -1, "00", 48091, false, no_presses},
+        {"ranking pages", 1, 0, 0, -1, "00", 47842, false, no_presses},
     };
     return table;
 }

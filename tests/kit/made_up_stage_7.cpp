@@ -67,25 +67,29 @@ void add_camera(std::vector<DataRecord>& records)
 // that turns to it; a kind 0x91 walker coming in as kind 0x97; the
 // dangling creature high over the place where the players stop for the
 // wave (stage event type 1, wave 7) at 0x300; the throwable flyer; two
-// foods; the Channel 6
-// door, which lets out kind 0xA1 enemies as it comes into view; a kind
-// 0x91 walker that shouts and leaves, and the descending prop with its
-// hanging pieces; the grabber rising out of the floor; the knight jumping
-// in; a kind 0x91 walker that shouts and fights; two foods; kind 0xA1
-// enemies falling, running and dropping in, a creature that falls as soon
-// as it is on the screen's left part and the knight leaping in; a food and
-// the newsreader at the arena, where the players stand for the fight; the
-// boss once the camera stops at the arena (row 24: y 208, from where its
-// entrance walks it up to 200) and the kind 0xA1 enemy of type 0x32 that
-// keeps beside him until he falls; then the end. (The boss fights keep the
-// list without the engine kinds: made_up_boss_fights.cpp.)
+// foods; the Channel 6 door, which lets out kind 0xA1 enemies as it comes
+// into view; a kind 0x91 walker that shouts and leaves, and the descending
+// prop with its hanging pieces; the grabber rising out of the floor; the
+// knight jumping in; a kind 0x91 walker that shouts and fights; two foods;
+// kind 0xA1 enemies falling, running and dropping in, one after another,
+// so that no more than one knight or creature is about at a time; a food
+// (a second with two players) and the newsreader at the arena, where the
+// players stand for the fight; the boss once the camera stops at the arena (row
+// 24: y 208, from where its entrance walks it up to 200) and the kind 0xA1
+// enemy of type 0x32 that keeps beside him until he falls; then the end.
+// (The boss fights keep the list without the engine kinds:
+// made_up_boss_fights.cpp.)
 void add_spawn_list(std::vector<DataRecord>& records)
 {
     using namespace made_up_engine_kinds;
     const uint16_t boss_trigger = static_cast<uint16_t>(arena_camera_x + 336);
-    // A food and the newsreader come in before the camera stops at the
+    // The enemies that come only with two players or more (a difficulty
+    // level of 2): the whole game's, not the one-player code game's.
+    constexpr uint8_t two_players = 2;
+    // Two foods and the newsreader come in before the camera stops at the
     // arena: there they lie and stand where the players stop (screen x
-    // 64 + 336 - 80 = 320 and 344, their row 27: y 184).
+    // 64 + 336 - 80 = 320 and 344; the foods on rows 27 and 29, y 184 and
+    // 168, the newsreader on row 27).
     const uint16_t arena_food_trigger = static_cast<uint16_t>(boss_trigger - 80);
     const uint16_t newsreader_trigger = static_cast<uint16_t>(boss_trigger - 56);
     records.push_back({"stage_7_spawn_place", at_fixed(lists_at + 0x60), {pointer_to("stage_7_spawn_list")}});
@@ -93,27 +97,26 @@ void add_spawn_list(std::vector<DataRecord>& records)
                        {spawn_list_entry(0x0180, {28, 0, 0x04, 0, 0, 0x27}),
                         spawn_list_entry(0x01C0, {26, 0, 0x88, partner_script, 0, 0x0C}),
                         spawn_list_entry(0x0200, {30, 0, 0x04, appearance_long, 0, 0x18}),
-                        spawn_list_entry(0x0240, {24, 0, 0x00, walker_walks_in, 0, 0x10}),
-                        spawn_list_entry(0x02B0, {24, 120, 0x00, creature_hangs, 0, 0x11}),
+                        spawn_list_entry(0x0240, {24, 0, 0x00, walker_walks_in, two_players, 0x10}),
+                        spawn_list_entry(0x02B0, {24, 120, 0x00, creature_hangs, two_players, 0x11}),
                         spawn_list_entry(0x0300, {0, 0, 0x0C, wave, 0, 0x01}),
-                        spawn_list_entry(0x03C0, {26, 0, 0x04, 0, 0, 0x7B}),
+                        spawn_list_entry(0x03C0, {26, 0, 0x04, 0, two_players, 0x7B}),
                         spawn_list_entry(0x0460, {26, 0, 0x04, 0, 0, 0x27}),
                         spawn_list_entry(0x0460, {28, 0, 0x04, 0, 0, 0x27}),
-                        spawn_list_entry(0x04C0, {30, 0, 0x04, 0, 0, 0x38}),
-                        spawn_list_entry(0x05C0, {22, 0, 0x00, walker_shouts_and_leaves, 0, 0x10}),
+                        spawn_list_entry(0x04C0, {30, 0, 0x04, 0, two_players, 0x38}),
+                        spawn_list_entry(0x05C0, {22, 0, 0x00, walker_shouts_and_leaves, two_players, 0x10}),
                         spawn_list_entry(0x05C0, {30, 200, 0x04, 0, 0, 0x39}),
-                        spawn_list_entry(0x0660, {24, 0, 0x00, grabber_rises, 0, 0x14}),
-                        spawn_list_entry(0x06E0, {26, 0, 0x00, knight_jumps_in, 0, 0x75}),
-                        spawn_list_entry(0x0760, {26, 0, 0x00, walker_shouts_and_fights, 0, 0x10}),
+                        spawn_list_entry(0x0660, {24, 0, 0x00, grabber_rises, two_players, 0x14}),
+                        spawn_list_entry(0x06E0, {26, 0, 0x00, knight_jumps_in, two_players, 0x75}),
+                        spawn_list_entry(0x0760, {26, 0, 0x00, walker_shouts_and_fights, two_players, 0x10}),
                         spawn_list_entry(0x07A0, {26, 0, 0x04, 0, 0, 0x27}),
                         spawn_list_entry(0x07A0, {28, 0, 0x04, 0, 0, 0x27}),
-                        spawn_list_entry(0x0800, {24, 0, 0x00, a1_falls_in, 0, 0x3D}),
-                        spawn_list_entry(0x0860, {22, 100, 0x00, creature_falls, 0, 0x11}),
-                        spawn_list_entry(0x0860, {26, 0, 0x00, knight_leaps_far, 0, 0x75}),
-                        spawn_list_entry(0x08C0, {26, 0, 0x00, a1_runs_in, 0, 0x33}),
-                        spawn_list_entry(0x0900, {22, 0, 0x00, a1_drops_in, 0, 0x3D}),
+                        spawn_list_entry(0x0800, {24, 0, 0x00, a1_falls_in, two_players, 0x3D}),
+                        spawn_list_entry(0x08C0, {26, 0, 0x00, a1_runs_in, two_players, 0x33}),
+                        spawn_list_entry(0x0900, {22, 0, 0x00, a1_drops_in, two_players, 0x3D}),
                         spawn_list_entry(arena_food_trigger, {27, 0, 0x04, 0, 0, 0x27}),
-                        spawn_list_entry(newsreader_trigger, {27, 0, 0x04, 0, 0, 0x32}),
+                        spawn_list_entry(arena_food_trigger, {29, 0, 0x04, 0, two_players, 0x27}),
+                        spawn_list_entry(newsreader_trigger, {27, 0, 0x04, 0, two_players, 0x32}),
                         spawn_list_entry(boss_trigger, {24, 0, 0x00, 0, 0, 0x37}),
                         spawn_list_entry(boss_trigger, {20, 0, 0x00, a1_walks_in, 0, 0x32}), bytes_piece(DataBytes(8, 0xFF))}});
 }
