@@ -17,12 +17,14 @@ namespace made_up_engine_kinds {
 
 // The kinds the animation sets of bank 0x29 serve, each drawn in a colour
 // block of its own (sprite code 1 in that block). The kinds 0x91, 0x97,
-// 0xA1, 0xB7 and 0xC7 are the ones the kinds' code or their stories
-// name; the others are the set-ups' own.
+// 0xB7 and 0xC7 are the ones the kinds' code or their stories name; the
+// others are the set-ups' own. The kind 0xA1 enemies take kind 0xC5:
+// kind 0xA1's animation entry is also kind 0x36's, which bonus stage 1's
+// figures draw with the shared animation.
 constexpr uint8_t animation_bank = 0x29;
 constexpr uint8_t kind_91 = 0x91;        // the kind 0x91 walker, creature and appearance point
 constexpr uint8_t kind_97 = 0x97;        // the grabber, and the kind 0x91 walker's walk-in
-constexpr uint8_t kind_a1 = 0xA1;
+constexpr uint8_t kind_a1 = 0xC5;        // the kind 0xA1 enemies, their shot and the hit spark
 constexpr uint8_t kind_b7 = 0xB7;
 constexpr uint8_t kind_c7 = 0xC7;
 constexpr uint8_t gorilla_kind = 0xC8;
