@@ -165,7 +165,7 @@ std::vector<ExpectedCoverage> expected_in_stage_6()
 // appearance point with its script partner (child type 12), the grabber,
 // the knight with his armour (a robot piece, object list 1 type 0x33), the
 // kind 0xA1 enemies and their shot, the descending prop with its hanging
-// pieces, the throwable flyer and the newsreader.
+// pieces and the throwable flyer.
 std::vector<ExpectedCoverage> expected_in_stage_7()
 {
     return {
@@ -195,7 +195,6 @@ std::vector<ExpectedCoverage> expected_in_stage_7()
         {list_1, 0x39, 5, -1, "descending prop, state 5"},
         {list_1, 0x3A, -1, -1, "its hanging pieces"},
         {list_1, 0x7B, 0xFF, -1, "throwable flyer, state 0xFF"},
-        {list_1, 0x32, 4, -1, "newsreader, state 4"},
     };
 }
 

@@ -82,8 +82,7 @@ const std::string code_road =
 // screen, the wave, the boss with his helpers and his gauge, the cutscene
 // with the chain stopped, the closing scene, stage 8's first frames. The
 // walk to the arena (camera x 2192, past the descending prop with its
-// hanging pieces, the kind 0x91 appearance point and, at the arena, the
-// newsreader) ends by 5160, the fight near 6200; the run ends at frame
+// hanging pieces and the kind 0x91 appearance point) ends by 5160, the fight near 6200; the run ends at frame
 // 7405.
 constexpr int story = 960, first_screen = 1010, wave = 2100, boss = 5800, cutscene = 6680, closing = 6800, stage_8 = 7400;
 

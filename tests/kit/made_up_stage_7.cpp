@@ -73,8 +73,8 @@ void add_camera(std::vector<DataRecord>& records)
 // knight jumping in; a kind 0x91 walker that shouts and fights; two foods;
 // kind 0xA1 enemies falling, running and dropping in, one after another,
 // so that no more than one knight or creature is about at a time; a food
-// (a second with two players) and the newsreader at the arena, where the
-// players stand for the fight; the boss once the camera stops at the arena (row
+// (a second with two players) at the arena, where the players stand for
+// the fight; the boss once the camera stops at the arena (row
 // 24: y 208, from where its entrance walks it up to 200) and the kind 0xA1
 // enemy of type 0x32 that keeps beside him until he falls; then the end.
 // (The boss fights keep the list without the engine kinds:
@@ -86,12 +86,10 @@ void add_spawn_list(std::vector<DataRecord>& records)
     // The enemies that come only with two players or more (a difficulty
     // level of 2): the whole game's, not the one-player code game's.
     constexpr uint8_t two_players = 2;
-    // Two foods and the newsreader come in before the camera stops at the
-    // arena: there they lie and stand where the players stop (screen x
-    // 64 + 336 - 80 = 320 and 344; the foods on rows 27 and 29, y 184 and
-    // 168, the newsreader on row 27).
+    // Two foods come in before the camera stops at the arena: there they
+    // lie where the players stop (screen x 64 + 336 - 80 = 320, rows 27 and
+    // 29: y 184 and 168).
     const uint16_t arena_food_trigger = static_cast<uint16_t>(boss_trigger - 80);
-    const uint16_t newsreader_trigger = static_cast<uint16_t>(boss_trigger - 56);
     records.push_back({"stage_7_spawn_place", at_fixed(lists_at + 0x60), {pointer_to("stage_7_spawn_list")}});
     records.push_back({"stage_7_spawn_list", at_fixed(spawn_list_at),
                        {spawn_list_entry(0x0180, {28, 0, 0x04, 0, 0, 0x27}),
@@ -116,7 +114,6 @@ void add_spawn_list(std::vector<DataRecord>& records)
                         spawn_list_entry(0x0900, {22, 0, 0x00, a1_drops_in, two_players, 0x3D}),
                         spawn_list_entry(arena_food_trigger, {27, 0, 0x04, 0, 0, 0x27}),
                         spawn_list_entry(arena_food_trigger, {29, 0, 0x04, 0, two_players, 0x27}),
-                        spawn_list_entry(newsreader_trigger, {27, 0, 0x04, 0, two_players, 0x32}),
                         spawn_list_entry(boss_trigger, {24, 0, 0x00, 0, 0, 0x37}),
                         spawn_list_entry(boss_trigger, {20, 0, 0x00, a1_walks_in, 0, 0x32}), bytes_piece(DataBytes(8, 0xFF))}});
 }
@@ -153,20 +150,6 @@ void add_channel_6_door(std::vector<DataRecord>& records)
                         spawn_record_piece(16, 8, 0, 0, a1_rises_behind, 0x33), bytes_piece({1}),
                         spawn_record_piece(0, -8, 0, 0, a1_jumps_in, 0x33), bytes_piece({0x7F})}});
     records.push_back(bank_entry_record("stage_7", "object_list_1_banks", 0x38, doors));
-}
-
-// The newsreader (object list 1 type 0x32): his set-up lies in the free
-// bank 0x0C, which his bank entry names. Six blows put him down for good;
-// after each of the first five he stands unhittable for 96 frames. (His
-// poses after a blow, `vantner_damage_animations`, are bank 0x17's table,
-// which the park's stage owns: the made-up game leaves it to that stage.)
-void add_newsreader(std::vector<DataRecord>& records)
-{
-    constexpr uint8_t bank = 0x0C;
-    records.push_back({"newsreader_box", at_banked(bank, 0x7CA8), {bytes_piece({0, 0, 14, 8, 28, 0, 0, 28})}});
-    records.push_back(object_setup_record("newsreader_setup", at_banked(bank, 0x7C99), made_up_engine_kinds::kind_91, 0x80,
-                                          word_piece(0x7CA8), 0, 0));
-    records.push_back(bank_entry_record("stage_7", "object_list_1_banks", 0x32, bank));
 }
 
 // Wave 7 sends stage 3's list (the wave reads its list in bank 0x15): two
@@ -319,6 +302,5 @@ void add_stage_7_records(std::vector<DataRecord>& records)
     add_descending_prop(records);
     add_kind_97_grabber(records);
     add_throwable_flyer(records);
-    add_newsreader(records);
     add_knight(records);
 }
