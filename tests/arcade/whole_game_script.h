@@ -149,7 +149,7 @@ inline std::string stage_6(int f, int next)
 // arena (camera x 2192) to the next leg, each turning about for every other
 // strike (player 1 on the first, player 2 on the second), so that one of
 // them strikes at what comes from behind; the boss, who keeps 64 pixels
-// off, comes to them and falls to their strikes (near f + 4900). The
+// off, comes to them and falls to their strikes (near f + 5000). The
 // march never stops short of the arena, however long the fights on the way
 // hold the camera. Only while the wave holds the camera (at x 432, from
 // near f + 1000) do both sweep to and fro instead, from f + 950 to
