@@ -402,7 +402,9 @@ std::vector<ExpectedCoverage> expected_in_stage_5()
 
 // Stage 6: the boss (placed as 0xF8) with its follower, one-shot effects,
 // homing object and chain: the head, the links it makes in all three lists
-// and the tail.
+// and the tail; the engine kinds on the way: the kind 0xC7 flier and its
+// shot, the gorilla, the bringer and the flying saxophone it brings, with
+// its shots, and the lumberjack.
 std::vector<ExpectedCoverage> expected_in_stage_6()
 {
     return {
@@ -415,21 +417,68 @@ std::vector<ExpectedCoverage> expected_in_stage_6()
         {list_1, 0xFF, -1, -1, "stage 6 chain's links"},
         {children, 0xFF, -1, -1, "stage 6 chain's links"},
         {children, 0xFE, -1, -1, "stage 6 chain's tail"},
+        // The engine kinds (made_up_engine_kinds.cpp, placed by stage 6's
+        // spawn list).
+        {enemies, 0x72, -1, -1, "kind 0xC7 flier"},
+        {enemies, 0x72, 3, -1, "kind 0xC7 flier, state 3"},
+        {enemies, 0x72, 0xFE, -1, "kind 0xC7 flier, state 0xFE"},
+        {children, 0x28, -1, -1, "kind 0xC7 flier's shot"},
+        {enemies, 0x31, 1, -1, "gorilla's entrance"},
+        {enemies, 0x31, 3, 0x26, "gorilla's action 0x26"},
+        {enemies, 0x31, 3, 0x2C, "gorilla's action 0x2C"},
+        {enemies, 0x31, 4, -1, "gorilla hurt"},
+        {enemies, 0x77, 2, -1, "bringer, state 2"},
+        {enemies, 0x7C, 2, -1, "flying saxophone, state 2"},
+        {enemies, 0x7C, 0xFE, -1, "flying saxophone, state 0xFE"},
+        {list_1, 0x73, -1, -1, "flying saxophone's shots"},
+        {enemies, 0x2F, 1, -1, "lumberjack's entrance"},
+        {enemies, 0x2F, 4, 0x03, "lumberjack hurt"},
     };
 }
 
-// Stage 7: the boss and its helpers.
+// Stage 7: the boss and its helpers; the engine kinds of its spawn list
+// and of the Channel 6 door's list (made_up_engine_kinds.cpp and
+// made_up_stage_7.cpp): the kind 0x91 walkers and dangling creature, the
+// appearance point with its script partner (child type 12), the grabber,
+// the knight with his armour (a robot piece, object list 1 type 0x33), the
+// kind 0xA1 enemies and their shot, the descending prop with its hanging
+// pieces and the throwable flyer.
 std::vector<ExpectedCoverage> expected_in_stage_7()
 {
     return {
         {enemies, 0x37, -1, -1, "stage 7 boss"},
         {list_1, 0x37, -1, -1, "stage 7 boss's helpers"},
+        {enemies, 0x10, 1, 0x04, "kind 0x91 walker's entrance"},
+        {enemies, 0x10, 2, 0x02, "kind 0x91 walker's approach move 2"},
+        {enemies, 0x10, 4, 0x03, "kind 0x91 walker hurt"},
+        {enemies, 0x11, 3, -1, "dangling creature, state 3"},
+        {enemies, 0x11, 5, -1, "dangling creature, state 5"},
+        {list_1, 0x18, 9, -1, "kind 0x91 appearance point, state 9"},
+        {children, 0x0C, -1, -1, "the appearance point's script partner"},
+        {enemies, 0x14, 1, -1, "grabber's entrance"},
+        {enemies, 0x14, 4, -1, "grabber hurt"},
+        {enemies, 0x75, 1, -1, "knight's entrance"},
+        {enemies, 0x75, 4, -1, "knight hurt"},
+        {enemies, 0x75, 0xFF, -1, "knight, state 0xFF"},
+        {list_1, 0x33, -1, -1, "knight's armour"},
+        {enemies, 0x3D, 1, -1, "kind 0xA1 type 0x3D's entrance"},
+        {enemies, 0x3D, 3, 0x2D, "kind 0xA1 type 0x3D's action 0x2D"},
+        {enemies, 0x33, 1, -1, "kind 0xA1 type 0x33's entrance"},
+        {enemies, 0x33, 3, -1, "kind 0xA1 type 0x33's actions"},
+        {enemies, 0x33, 4, -1, "kind 0xA1 type 0x33 hurt"},
+        {enemies, 0x32, 6, -1, "kind 0xA1 type 0x32, state 6"},
+        {children, 0x19, -1, -1, "kind 0xA1 shot"},
+        {list_1, 0x38, 6, -1, "Channel 6 door, state 6"},
+        {list_1, 0x39, 5, -1, "descending prop, state 5"},
+        {list_1, 0x3A, -1, -1, "its hanging pieces"},
+        {list_1, 0x7B, 0xFF, -1, "throwable flyer, state 0xFF"},
     };
 }
 
 // Stage 8: Pellow and his bombs (object list 1 and children); the robot,
 // its launched piece, bouncing pieces, the target that ends its fight and
-// that target's partner (0x67 with bit 7), and its follower.
+// that target's partner (0x67 with bit 7), and its follower; the robot
+// enemy and kind 0xB7 on the way to the arena.
 std::vector<ExpectedCoverage> expected_in_stage_8()
 {
     return {
@@ -442,6 +491,24 @@ std::vector<ExpectedCoverage> expected_in_stage_8()
         {list_1, 0x62, -1, -1, "robot fight's target"},
         {list_1, 0xE7, -1, -1, "robot fight's final object"},
         {children, 0x29, -1, -1, "robot's follower"},
+        // The robot fight's part kinds that made_up_stage_8.cpp's part
+        // records add: the bouncing pieces of type 0x66, the held part and
+        // the blanking object that waits for the end of the carry.
+        {list_1, 0x66, 3, -1, "robot's pieces of type 0x66, state 3"},
+        {children, 0x22, -1, -1, "robot's held part"},
+        {children, 0x21, 2, -1, "robot fight's blanking object, state 2"},
+        // The engine kinds of stage 8's spawn list (made_up_engine_kinds.cpp):
+        // the robot enemy with its launched part and its pieces (the first
+        // becoming an obstacle, 0x75 with bit 7), kind 0xB7 and its thrown
+        // object.
+        {enemies, 0x30, 3, 0x2A, "robot enemy's action 0x2A"},
+        {enemies, 0x30, 4, -1, "robot enemy hurt"},
+        {children, 0x17, 2, -1, "robot enemy's launched part, state 2"},
+        {list_1, 0xF5, -1, -1, "robot enemy's piece left as an obstacle"},
+        {enemies, 0x7D, 1, -1, "kind 0xB7's entrance"},
+        {enemies, 0x7D, 3, 0x3B, "kind 0xB7's action 0x3B"},
+        {enemies, 0x7D, 4, 0x03, "kind 0xB7 hurt"},
+        {list_1, 0x5E, 1, -1, "kind 0xB7's thrown object, state 1"},
     };
 }
 

@@ -242,34 +242,46 @@ inline std::string stage_5(int f, int next)
 }
 
 // Stage 6 from f: the story scene unpressed; from f + 300 both march
-// through the drifting origin, the wave and the chained boss, and hold on
-// through its closing scene to the next leg.
-inline std::string march_on(int f, int next)
+// through the stage (the drifting origin, the flier, the wave with the
+// gorilla, the bringer and its saxophone, the lumberjack, then the chained
+// boss), turning about now and then for one strike at what comes from
+// behind, and hold on through its closing scene to the next leg.
+inline std::string stage_6(int f, int next)
 {
-    return for_each_player([f, next](int, const std::string& n) { return march(n, f + 300, next); });
+    return for_each_player([f, next](int p, const std::string&) { return made_up_runs::march_turning(p, f + 300, next, p == 2 ? 1 : made_up_runs::never_turning); });
 }
 
 // Stage 7 from f: the story scene unpressed; from f + 200 both march
-// through the wave to the arena (camera x 2192, reached near f + 4000, or
-// later when the players' rank makes the wave's goons last longer), then
-// strike, turning by turns of 48 frames, until the boss falls; the
-// cutscene with its chain and the closing scene run unpressed.
-inline std::string stage_7(int f, int)
+// through the engine kinds, the wave, the door's enemies and the boss's
+// arena (camera x 2192) to the next leg, each turning about for every other
+// strike (player 1 on the first, player 2 on the second), so that one of
+// them strikes at what comes from behind; the boss, who keeps 64 pixels
+// off, comes to them and falls to their strikes (near f + 5000). The
+// march never stops short of the arena, however long the fights on the way
+// hold the camera. Only while the wave holds the camera (at x 432, from
+// near f + 1000) do both sweep to and fro instead, from f + 950 to
+// f + 1718, so that the goons that stand beyond the screen's right edge
+// (out of a pinned player's reach) come within it.
+inline std::string stage_7(int f, int next)
 {
-    return for_each_player(
-        [f](int p, const std::string& n) { return march(n, f + 200, f + 4200) + made_up_runs::blows(p, f + 4200, f + 4920); });
+    return for_each_player([f, next](int p, const std::string&) {
+        const int turning_phase = p == 2 ? 1 : 0;
+        return made_up_runs::march_turning(p, f + 200, f + 950, turning_phase) + made_up_runs::sweep(p, f + 950, f + 1718, 48, 12) +
+               made_up_runs::march_turning(p, f + 1718, next, turning_phase);
+    });
 }
 
-// Stage 8 from f: its cutscene unpressed; from f + 140 both march through
-// the wave to the arena, where Pellow comes in; from f + 2290 player 1
-// walks to and fro and player 2 strikes where he stands, until Pellow falls
-// (near f + 3225) and then the robot (near f + 4755). The objects that end
-// the fight and the closing scene with its line-up run unpressed.
+// Stage 8 from f: its cutscene unpressed; from f + 140 both march, turning
+// about now and then, through the wave and the engine kinds to the arena,
+// where Pellow comes in; from f + 2500 player 1 walks to and fro, a row
+// up the floor and back, and player 2 strikes where he stands, until
+// Pellow falls (near f + 3400) and then the robot (near f + 5000). The objects that end the fight and the
+// closing scene with its line-up run unpressed.
 inline std::string stage_8(int f, int)
 {
-    return for_each_player([f](int p, const std::string& n) {
-        return march(n, f + 140, f + 2290) +
-               (p == 1 ? made_up_runs::robot_presses(p, f + 2290, f + 4790) : made_up_runs::blows(p, f + 2290, f + 4790));
+    return for_each_player([f](int p, const std::string&) {
+        return made_up_runs::march_turning(p, f + 140, f + 2500, p == 2 ? 1 : made_up_runs::never_turning) +
+               (p == 1 ? made_up_runs::robot_presses_across_rows(p, f + 2500, f + 5200) : made_up_runs::blows(p, f + 2500, f + 5200));
     });
 }
 
@@ -358,7 +370,7 @@ inline const std::vector<Leg>& legs()
         {"stage 4", 2, 1, 8, 0, "03", 17119, true, stage_4},
         {"stage 5", 2, 1, 9, 0, "03", 21085, true, stage_5},
         // Game step 10 passes in the frame before stage 6's first.
-        {"stage 6", 2, 1, 11, 0, "03", 27323, true, march_on},
+        {"stage 6", 2, 1, 11, 0, "03", 27323, true, stage_6},
         {"bonus stage 2", 2, 1, 12, 0, "03", 31732, true, bonus_taps},
         {"stage 7", 2, 1, 13, 0, "03", 33196, true, stage_7},
         // Game step 14 passes in the frame before stage 8's first.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/kit/made_up_game.h"
+#include "tests/kit/made_up_stage.h"
 #include "tests/kit/made_up_stage_2.h"
 #include "tests/kit/made_up_stage_3.h"
 #include "tests/kit/made_up_stage_5.h"
@@ -29,6 +30,13 @@ struct Fights {
         std::abort();
     }
     void replace(const std::string& name, std::vector<DataPiece> pieces) { record(name).pieces = std::move(pieces); }
+    // Replaces a record's pieces and puts it where the fights were made
+    // with it (a spawn list's address is kept in the work RAM).
+    void replace_at(const std::string& name, DataPlace place, std::vector<DataPiece> pieces)
+    {
+        record(name).place = place;
+        replace(name, std::move(pieces));
+    }
     // Changes bytes of a record of plain bytes (its pieces joined).
     void patch(const std::string& name, const std::function<void(DataBytes&)>& change)
     {
@@ -155,6 +163,13 @@ void add_bear(Fights& fights)
 // rows: phase 0's, then the one of phases 1-4, each a byte by players.
 void add_stage_6_boss(Fights& fights)
 {
+    // The stage's list as its fight was made with, where it was: a food,
+    // the goons and the boss, without the engine kinds the whole game meets
+    // there.
+    fights.replace_at("stage_6_spawn_list", at_fixed(0xA602),
+                   {spawn_list_entry(0x0180, {27, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x01E0, {22, 0, 0x00, 0, 0, 0x01}),
+                    spawn_list_entry(0x01E0, {25, 0, 0x80, 0, 0, 0x01}), spawn_list_entry(0x0260, {23, 0, 0x00, 0, 0, 0x0A}),
+                    spawn_list_entry(0x0300 + 336, {26, 0, 0x00, 0, 0, 0xF8}), bytes_piece(DataBytes(8, 0xFF))});
     fights.patch("stage_6_boss_thresholds", [](DataBytes& bytes) { by_players(bytes, 5, 215); });
     fights.patch("stage_6_boss_boxes", [](DataBytes& boxes) {
         boxes.at(8) = 2;
@@ -168,6 +183,12 @@ void add_stage_6_boss(Fights& fights)
 // in two; its helpers send an attacker in every 200 frames.
 void add_stage_7_boss(Fights& fights)
 {
+    // The stage's list as its fight was made with, where it was: the food,
+    // the wave and the boss, without the engine kinds the whole game meets
+    // there.
+    fights.replace_at("stage_7_spawn_list", at_fixed(0xCA62),
+                   {spawn_list_entry(0x0180, {28, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x0300, {0, 0, 0x0C, 7, 0, 0x01}),
+                    spawn_list_entry(2192 + 336, {24, 0, 0x00, 0, 0, 0x37}), bytes_piece(DataBytes(8, 0xFF))});
     fights.replace("stage_7_boss_beaten_health_by_players", {bytes_piece(DataBytes(4, 150))});
     fights.replace("stage_7_boss_gauge_piece_health_by_players", {bytes_piece(DataBytes(4, 14))});
     fights.replace("stage_7_boss_dash_thresholds", {words_piece({240, 240, 240, 240})});
@@ -187,6 +208,12 @@ void add_stage_7_boss(Fights& fights)
 // state starts are a timer and an animation by state.
 void add_pellow(Fights& fights)
 {
+    // The stage's list as its fights were made with, where it was: the
+    // robot, the wave and Pellow, without the engine kinds the whole game
+    // meets there.
+    fights.replace_at("stage_8_spawn_list", at_fixed(0xD042),
+                   {spawn_list_entry(0x0100, {0, 0, 0x00, 0, 0, 0xEC}), spawn_list_entry(0x0200, {0, 0, 0x0C, 8, 0, 0x01}),
+                    spawn_list_entry(828 + 336, {26, 0, 0x00, 0, 0, 0xF6}), bytes_piece(DataBytes(8, 0xFF))});
     fights.patch("stage_8_boss_tables", [](DataBytes& bytes) {
         const auto table = [](uint16_t address) { return size_t(address - 0x7AA5); };
         by_players(bytes, table(0x7AAD), 1);      // run speeds, whole pixels
@@ -238,6 +265,10 @@ void add_robot(Fights& fights)
             }
     });
     fights.patch("object_1d_parts", [](DataBytes& parts) {
+        // The parts the fight was made with: the form 1 pieces bounce as
+        // type 0x65 and part 6 is the blanking part's type 0x21.
+        parts.at(8 * 1 + 3) = 0x65;
+        parts.at(8 * 6 + 3) = 0x21;
         for (size_t part = 9; part <= 13; ++part) parts.at(8 * part + 3) = 0x26;
     });
 }
