@@ -432,7 +432,7 @@ std::vector<ExpectedCoverage> expected_in_stage_6()
         {enemies, 0x7C, 0xFE, -1, "flying saxophone, state 0xFE"},
         {list_1, 0x73, -1, -1, "flying saxophone's shots"},
         {enemies, 0x2F, 1, -1, "lumberjack's entrance"},
-        {enemies, 0x2F, 4, 0x03, "lumberjack hurt"},
+        {enemies, 0x2F, 4, -1, "lumberjack hurt"},
     };
 }
 

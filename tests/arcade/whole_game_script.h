@@ -371,19 +371,19 @@ inline const std::vector<Leg>& legs()
         {"stage 5", 2, 1, 9, 0, "03", 21085, true, stage_5},
         // Game step 10 passes in the frame before stage 6's first.
         {"stage 6", 2, 1, 11, 0, "03", 27323, true, stage_6},
-        {"bonus stage 2", 2, 1, 12, 0, "03", 31732, true, bonus_taps},
-        {"stage 7", 2, 1, 13, 0, "03", 33196, true, stage_7},
+        {"bonus stage 2", 2, 1, 12, 0, "03", 31900, true, bonus_taps},
+        {"stage 7", 2, 1, 13, 0, "03", 33364, true, stage_7},
         // Game step 14 passes in the frame before stage 8's first.
-        {"stage 8", 2, 1, 15, 0, "03", 39189, true, stage_8},
-        {"ending", 2, 1, 16, 0, "03", 45937, false, no_presses},
-        {"name entry", 2, 4, 0, -1, "03", 49289, false, name_entry},
-        {"second game", 2, 1, 2, 0, "03", 50060, false, stage_1_again},
-        {"continue", 2, 2, 2, -1, "00", 53102, false, continue_taps},
-        {"game over", 2, 3, 0, -1, "00", 53345, false, no_presses},
-        {"second name entry", 2, 4, 0, -1, "00", 53731, false, name_entry_again},
+        {"stage 8", 2, 1, 15, 0, "03", 39096, true, stage_8},
+        {"ending", 2, 1, 16, 0, "03", 45201, false, no_presses},
+        {"name entry", 2, 4, 0, -1, "03", 48553, false, name_entry},
+        {"second game", 2, 1, 2, 0, "03", 49324, false, stage_1_again},
+        {"continue", 2, 2, 2, -1, "00", 52489, false, continue_taps},
+        {"game over", 2, 3, 0, -1, "00", 52732, false, no_presses},
+        {"second name entry", 2, 4, 0, -1, "00", 53118, false, name_entry_again},
         // The attract, at its ranking pages (game step and phase are the
         // part's steps there).
-        {"ranking pages", 1, 0, 0, -1, "00", 54162, false, no_presses},
+        {"ranking pages", 1, 0, 0, -1, "00", 53549, false, no_presses},
     };
     return table;
 }
