@@ -193,7 +193,7 @@ inline std::string stage_4(int f, int next)
 // near the top of the floor (an enemy that keeps to a row off his own
 // meets his blows, the food there is his) whatever row the fights have
 // left him in.
-inline std::string march_turning(const std::string& n, int from, int to)
+inline std::string march_sweeping_rows(const std::string& n, int from, int to)
 {
     std::string lines;
     for (int frame = from; frame < to; frame += 96) {
@@ -237,7 +237,7 @@ inline std::string stage_3_part_2(int f, int next)
 inline std::string stage_5(int f, int next)
 {
     return for_each_player([f, next](int, const std::string& n) {
-        return std::to_string(f + 560) + " hold right" + n + "\n" + march_turning(n, f + 1360, next);
+        return std::to_string(f + 560) + " hold right" + n + "\n" + march_sweeping_rows(n, f + 1360, next);
     });
 }
 

@@ -55,7 +55,7 @@ constexpr int story = 900, first_screen = 1010, goons = 1600, shaking = 6800, br
 
 TEST_F(Stage5MadeUpRun, ACodeGameFromTheButteToStage6)
 {
-    const std::string script = travix_code_road(5) + whole_game::march_turning("1", 1000, 6600) + fight_presses(6600, 7600) + "7600 release right1\n8282 end\n";
+    const std::string script = travix_code_road(5) + whole_game::march_sweeping_rows("1", 1000, 6600) + fight_presses(6600, 7600) + "7600 release right1\n8282 end\n";
     const std::vector<int> dumps = {story, first_screen, goons, shaking, broken_through, fight, figure, line_up, wave, stage_6};
     const std::string settings = "--settings code.ini";
     const StageRun run = run_quorbles(temp, program, "1", script, dumps, fight, settings);
