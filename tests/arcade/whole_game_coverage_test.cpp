@@ -497,6 +497,12 @@ std::vector<ExpectedCoverage> expected_in_stage_8()
         {list_1, 0x66, 3, -1, "robot's pieces of type 0x66, state 3"},
         {children, 0x22, -1, -1, "robot's held part"},
         {children, 0x21, 2, -1, "robot fight's blanking object, state 2"},
+        // The robot's aimed shot of its second phase (part 10, a bomb that
+        // falls, waits and flashes) and the part it holds out in form 2
+        // (part 14), which the 80-frame shot time and the 16-frame
+        // held-part time of made_up_stage_8.cpp bring within its phases.
+        {children, 0x26, 2, -1, "robot's bomb (part 10), state 2"},
+        {enemies, 0x6A, -1, -1, "robot's held part (part 14)"},
         // The engine kinds of stage 8's spawn list (made_up_engine_kinds.cpp):
         // the robot enemy with its launched part and its pieces (the first
         // becoming an obstacle, 0x75 with bit 7), kind 0xB7 and its thrown
@@ -505,6 +511,12 @@ std::vector<ExpectedCoverage> expected_in_stage_8()
         {enemies, 0x30, 4, -1, "robot enemy hurt"},
         {children, 0x17, 2, -1, "robot enemy's launched part, state 2"},
         {list_1, 0xF5, -1, -1, "robot enemy's piece left as an obstacle"},
+        // Its 24 vitality lasts to a third hit: after the second it
+        // charges (0x39) and throws the sparks of its poses (0x23, 0x24),
+        // a hit spark at each cue.
+        {enemies, 0x30, 3, 0x39, "robot enemy's charge after its second hit"},
+        {enemies, 0x30, 3, 0x23, "robot enemy's sparks of pose 0x92"},
+        {list_1, 0x76, 1, -1, "robot enemy's hit spark, state 1"},
         {enemies, 0x7D, 1, -1, "kind 0xB7's entrance"},
         {enemies, 0x7D, 3, 0x3B, "kind 0xB7's action 0x3B"},
         {enemies, 0x7D, 4, 0x03, "kind 0xB7 hurt"},

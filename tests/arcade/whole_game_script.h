@@ -375,15 +375,15 @@ inline const std::vector<Leg>& legs()
         {"stage 7", 2, 1, 13, 0, "03", 33364, true, stage_7},
         // Game step 14 passes in the frame before stage 8's first.
         {"stage 8", 2, 1, 15, 0, "03", 39096, true, stage_8},
-        {"ending", 2, 1, 16, 0, "03", 45201, false, no_presses},
-        {"name entry", 2, 4, 0, -1, "03", 48553, false, name_entry},
-        {"second game", 2, 1, 2, 0, "03", 49324, false, stage_1_again},
-        {"continue", 2, 2, 2, -1, "00", 52489, false, continue_taps},
-        {"game over", 2, 3, 0, -1, "00", 52732, false, no_presses},
-        {"second name entry", 2, 4, 0, -1, "00", 53118, false, name_entry_again},
+        {"ending", 2, 1, 16, 0, "03", 45479, false, no_presses},
+        {"name entry", 2, 4, 0, -1, "03", 48831, false, name_entry},
+        {"second game", 2, 1, 2, 0, "03", 49602, false, stage_1_again},
+        {"continue", 2, 2, 2, -1, "00", 52750, false, continue_taps},
+        {"game over", 2, 3, 0, -1, "00", 52993, false, no_presses},
+        {"second name entry", 2, 4, 0, -1, "00", 53379, false, name_entry_again},
         // The attract, at its ranking pages (game step and phase are the
         // part's steps there).
-        {"ranking pages", 1, 0, 0, -1, "00", 53549, false, no_presses},
+        {"ranking pages", 1, 0, 0, -1, "00", 53810, false, no_presses},
     };
     return table;
 }

@@ -415,7 +415,7 @@ void add_robot_enemy(std::vector<DataRecord>& records)
     records.push_back(enemy_behaviour_record("robot_enemy_behaviour", at_19(0x7B70), chase_and_line_up(),
                                              {attack_zone(16, 48, 120, far_chance, {0x39, 0x2A, 0x28}),
                                               attack_zone(8, 0, 44, close_chance, {0x25, 0x23, 0x24})}));
-    records.push_back(object_setup_record("robot_enemy_setup", at_19(0x7BE2), robot_enemy_kind, 0x81, word_piece(0x7B38), 16, 3));
+    records.push_back(object_setup_record("robot_enemy_setup", at_19(0x7BE2), robot_enemy_kind, 0x81, word_piece(0x7B38), 24, 3));
     records.push_back({"robot_enemy_spark_spawn", at_19(0x7028), {spawn_record_piece(24, 0, 24, 1, 0, 0x76)}});
     // A spark on every cue of the three spark poses, whatever the frame.
     for (const auto& [name, words] : {std::pair<const char*, int>{"robot_sparks_by_frame_9d", 19}, {"robot_sparks_by_frame_92", 29},

@@ -167,13 +167,16 @@ void add_pellow(std::vector<DataRecord>& records)
 }
 
 // The robot (bank 0x1D): 40 vitality in every phase and beaten at any hit
-// (each hit ends a phase), slow walks, no shots and no held part (their
-// times are never reached), attacks after a 32-frame wind-up, one shot a
-// volley. Its boxes deal nothing. Every animation is of its own kind. The
-// parts: 0, 1 and 2-4 bouncing pieces (list-1 type 0x65), 5 and 9-13 shots
-// (child type 0x25), 6 the layer piece, 7 the target that ends the fight
-// (list-1 type 0x62), 8 the entrance's piece (list-1 type 0x64), 14 the
-// held part (enemy type 0x6A).
+// (each hit ends a phase), slow walks, an aimed shot after 80 frames of
+// its shot counter (so that even its short second phase fires one, part
+// 10's bomb) and a held part after 16 of its own (which form 2 holds out
+// once no player is in its reach), attacks after a 32-frame wind-up, one
+// shot a volley. Its boxes deal nothing. Every animation is of its own
+// kind. The parts: 0-4 bouncing pieces (list-1 type 0x65, part 1 0x66), 5
+// and 9-13 shots (child type 0x25; 10 and 12, of the second and fourth
+// phases, bombs of child type 0x26), 6 the layer piece, 7 the target that
+// ends the fight (list-1 type 0x62), 8 the entrance's piece (list-1 type
+// 0x64), 14 the held part (enemy type 0x6A).
 void add_robot(std::vector<DataRecord>& records)
 {
     records.push_back({"grist_robot_volleys_by_players", at_table("grist_robot_volleys_by_players"), {bytes_piece({1, 1, 1, 1})}});
@@ -196,7 +199,7 @@ void add_robot(std::vector<DataRecord>& records)
     records.push_back({"grist_robot_second_attack_chances_by_players", at_table("grist_robot_second_attack_chances_by_players"),
                        {bytes_piece({0, 0, 0, 0})}});
     DataRecord times{"grist_robot_times", at_table("grist_robot_shot_times"), {}};
-    for (int n = 0; n < 16; ++n) times.pieces.push_back(word_piece(120));  // shots, by (phase + rank) / 2
+    for (int n = 0; n < 16; ++n) times.pieces.push_back(word_piece(80));   // shots, by (phase + rank) / 2
     for (int n = 0; n < 16; ++n) times.pieces.push_back(word_piece(16));   // held parts, by (stage x 4 + rank) / 2
     records.push_back(times);
     DataRecord animations{"grist_robot_animations", at_table("grist_robot_animations"), {}};
