@@ -126,9 +126,11 @@ std::vector<ExpectedCoverage> expected_in_stage_2()
     };
 }
 
-// Stage 3: the cemetery obstacles and the rising barrier, the script runner
-// that ends the first part and the closing figures its scripts send (child
-// type 7); in the second part the rise's scene object and its companion,
+// Stage 3: the cemetery obstacles, the stamped obstacles (their records in
+// bank 0x00, made_up_stage_3.cpp: the marching players lift and throw the
+// liftable one and push the fixed one away) and the rising barrier, the
+// script runner that ends the first part and the closing figures its
+// scripts send (child type 7); in the second part the rise's scene object and its companion,
 // the gangsters and the effect object over the leader (which the goons'
 // throws and releases send too). The rise brings the goons' wave
 // (stage_3_goon_wave, wave 2) and its own goons and fat goons
@@ -143,6 +145,11 @@ std::vector<ExpectedCoverage> expected_in_stage_3()
     return {
         {list_1, 0x5F, -1, -1, "cemetery obstacle"},
         {list_1, 0x21, -1, -1, "rising barrier"},
+        {list_1, 0x61, 3, -1, "liftable stamped obstacle lifted"},
+        {list_1, 0x61, 4, -1, "liftable stamped obstacle thrown"},
+        {list_1, 0x61, 5, -1, "liftable stamped obstacle flies"},
+        {list_1, 0x60, 1, -1, "fixed stamped obstacle stands stamped"},
+        {list_1, 0x60, 0xFF, 0x01, "fixed stamped obstacle pushed away flies"},
         {stage_event, 0x03, -1, -1, "script runner"},
         {children, 0x07, -1, -1, "scripts' figures"},
         {list_1, 0xED, -1, -1, "stage 3 rise's scene object"},

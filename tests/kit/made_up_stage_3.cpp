@@ -1,6 +1,7 @@
 #include "tests/kit/made_up_stage_3.h"
 
 #include <string>
+#include <utility>
 
 #include "tests/kit/made_up_goons.h"
 #include "tests/kit/made_up_shared_records.h"
@@ -118,15 +119,20 @@ std::vector<DataPiece> stage_3_part_2_spawn_list(bool goons)
 namespace {
 
 // The spawn lists. Scene 3, by camera x + 336: a cemetery obstacle, a food,
-// the wave (stage event type 1, wave 1), a second obstacle, the rising
-// barrier, and last the stage event of type 3 that runs script 32. Scene
-// 4's (stage_3_part_2_spawn_list) by the rise.
+// the wave (stage event type 1, wave 1), a second obstacle, the liftable
+// and the fixed stamped obstacles (list-1 types 0x61 and 0x60, on the
+// rows the marching players take: they lift and throw the first and push
+// the second away), the rising barrier, and last the stage event of type
+// 3 that runs script 32. (On the rise, whose floor is all wall, the fixed
+// one could not stamp itself into the floor.) Scene 4's
+// (stage_3_part_2_spawn_list) by the rise.
 void add_spawn_lists(std::vector<DataRecord>& records)
 {
     records.push_back({"stage_3_spawn_place", at_fixed(lists_at), {pointer_to("stage_3_spawn_list")}});
     records.push_back({"stage_3_spawn_list", at_fixed(lists_at + 2),
                        {spawn_list_entry(0x0180, {29, 0, 0x04, 0, 0, 0x5F}), spawn_list_entry(0x01A0, {27, 0, 0x04, 0, 0, 0x27}),
                         spawn_list_entry(0x01E0, {0, 0, 0x0C, 1, 0, 0x01}), spawn_list_entry(0x0260, {26, 0, 0x04, 1, 0, 0x5F}),
+                        spawn_list_entry(0x0290, {27, 0, 0x04, 0, 0, 0x61}), spawn_list_entry(0x02B0, {28, 0, 0x04, 0, 0, 0x60}),
                         spawn_list_entry(0x0300, {30, 0, 0x04, 1, 0, 0x21}), spawn_list_entry(0x0400, {0, 0, 0x0C, 0, 0, 0x03}),
                         bytes_piece(DataBytes(8, 0xFF))}});
     records.push_back({"stage_3_part_2_spawn_place", at_fixed(lists_at + 0x80), {pointer_to("stage_3_part_2_spawn_list")}});
@@ -245,6 +251,31 @@ void add_obstacles(std::vector<DataRecord>& records)
     records.push_back(setup("effect_object_setup", at_fixed(0xF290), debris_kind));
 }
 
+// The stamped obstacles (list-1 types 0x60 and 0x61). Their code reads
+// the records that bank 0x16 holds for other stages' kinds, so their
+// entries put them in the free bank 0x00 with their records at the same
+// addresses: the boxes, and the set-ups of the fixed one (0x7DCD) and the
+// liftable one (0x7CB9), both of the carried look (kind 4, which the
+// players' carry code throws) with the standing box, which a standing
+// player lifts (hit kind 0xFF; the fixed one clears it at its start). 8
+// vitality: a grab pushes a standing one away rather than crashing it.
+// The boxes of a pushed, thrown, knocked or tumbling obstacle deal 8 of
+// hit kind 20 to the enemies they fly into; the broken one nothing.
+void add_stamped_obstacles(std::vector<DataRecord>& records)
+{
+    constexpr uint8_t bank = 0x00;
+    constexpr uint8_t carried_kind = 4;
+    for (uint8_t type : {0x60, 0x61}) records.push_back(bank_entry_record("stage_3", "object_list_1_banks", type, bank));
+    const auto box = [](uint8_t damage, uint8_t hit_kind) { return bytes_piece({damage, hit_kind, 12, 6, 16, 0, 0, 16}); };
+    records.push_back({"stamped_obstacle_standing_box", at_banked(bank, 0x7A98), {box(0, 0xFF)}});
+    records.push_back({"stamped_obstacle_pushed_box", at_banked(bank, 0x7AA0), {box(8, 20)}});
+    records.push_back({"stamped_obstacle_flying_boxes", at_banked(bank, 0x7AB8), {box(8, 20), box(8, 20)}});
+    records.push_back({"stamped_obstacle_tumbling_boxes", at_banked(bank, 0x7AD0), {box(8, 20), box(0, 0)}});
+    for (const auto& [name, at] : {std::pair{"fixed_stamped_obstacle_setup", 0x7DCD}, std::pair{"liftable_stamped_obstacle_setup", 0x7CB9}})
+        records.push_back(object_setup_record(name, at_banked(bank, static_cast<uint16_t>(at)), carried_kind, 0x80,
+                                              pointer_to("stamped_obstacle_standing_box"), 8, 0));
+}
+
 // The boss pair (bank 0x1E): the partner (variant 1) 48 pixels right of
 // the leader, an effect object above the leader when its entrance ends, the
 // hit boxes, always the slow wind-up, a follow-up at one chance in four,
@@ -317,5 +348,6 @@ void add_stage_3_records(std::vector<DataRecord>& records)
     add_scripts(records);
     add_tile_picture(records);
     add_obstacles(records);
+    add_stamped_obstacles(records);
     add_boss_pair(records);
 }

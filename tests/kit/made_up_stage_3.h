@@ -1,7 +1,8 @@
 // The made-up game's stage 3: the records that both parts of stage 3 read
 // (game steps 6 and 7): the two scenes and their camera paths, the
-// cemetery's wave, obstacles, barrier and food, the scripts that end the
-// first part and close both, the rise's layer offsets and the boss pair.
+// cemetery's wave, obstacles (the stamped ones' records in bank 0x00),
+// barrier and food, the scripts that end the first part and close both,
+// the rise's layer offsets and the boss pair.
 // The stage's own lists, scripts and animations lie in free room of the
 // fixed ROM, 0x8000-0xBFFF (banks 0x3C and 0x3D), which the translated
 // program reaches with no data read of its own.
