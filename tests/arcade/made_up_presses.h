@@ -48,6 +48,28 @@ inline std::string sweep(int p, int from, int to, int half, int every)
     return script;
 }
 
+// Player p marches from `from` to `to`: he holds right and attacks every
+// 24 frames; with a turning phase of 0 or 1, every other attack (the
+// second, fourth... with phase 1, the first, third... with 0) is turned
+// about for a strike at what comes from behind, and he holds right again 6
+// frames later (with -1 he never turns). He lets go at `to`.
+constexpr int never_turning = -1;
+inline std::string march_turning(int p, int from, int to, int turning_phase)
+{
+    std::string script;
+    const std::string n = std::to_string(p);
+    script += std::to_string(from) + " hold right" + n + "\n";
+    for (int frame = from + 4, k = 0; frame < to; frame += 24, ++k) {
+        const std::string at = std::to_string(frame);
+        if (turning_phase >= 0 && k % 2 == turning_phase && frame + 6 < to)
+            script += at + " release right" + n + "\n" + at + " press left" + n + " 2\n" + at + " press attack" + n + " 1\n" +
+                      std::to_string(frame + 6) + " hold right" + n + "\n";
+        else
+            script += at + " press attack" + n + " 2\n";
+    }
+    return script + std::to_string(to) + " release right" + n + "\n";
+}
+
 // Player p before the stage 8 robot, which keeps 64 pixels beside its
 // target and stands still only while it winds up a strike: he walks left
 // and right by turns of 96 frames from `from` and attacks every 12 frames
@@ -63,6 +85,19 @@ inline std::string robot_presses(int p, int from, int to)
     }
     for (int frame = from + 4; frame < to; frame += 12) script += std::to_string(frame) + " press attack" + n + " 2\n";
     return script + std::to_string(to) + " release left" + n + "\n" + std::to_string(to) + " release right" + n + "\n";
+}
+
+// Player p walks and strikes as `robot_presses` has him, and in each leg of
+// 96 frames also walks 20 pixels up the floor and back down, so that he
+// meets the robot a row or two off his own.
+inline std::string robot_presses_across_rows(int p, int from, int to)
+{
+    std::string script = robot_presses(p, from, to);
+    const std::string n = std::to_string(p);
+    for (int frame = from; frame + 68 < to; frame += 96)
+        script += std::to_string(frame) + " hold up" + n + "\n" + std::to_string(frame + 20) + " release up" + n + "\n" +
+                  std::to_string(frame + 48) + " hold down" + n + "\n" + std::to_string(frame + 68) + " release down" + n + "\n";
+    return script;
 }
 
 }  // namespace made_up_runs

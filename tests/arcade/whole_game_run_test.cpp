@@ -162,14 +162,14 @@ TEST_F(WholeGameRun, TwoPlayersPlayFromACoinToTheRankingPagesOnBothProgramsAlike
         keep_dump(temp / ("dumps/frame_" + std::to_string(leg.first_frame) + ".bmp"), kept);
     }
 
-    // The ranking pages: the first game's initials (player 2's "BCA" with
-    // the higher score, player 1's "CAB") head the first page, the table's
-    // own entries moved down two places; the second game's "BAD" is 10th
-    // (shown "1" and the empty '0'), above the lowest of the table's own
-    // entries left, which drops out. Each row: place, initials, then the
-    // score.
-    const std::vector<std::vector<std::string>> pages = {{"1BCA", "2CAB", "3ABC", "4DEF", "5GHI"},
-                                                         {"6JKL", "7MNO", "8PQR", "9STU", "1BAD"}};
+    // The ranking pages: the first game's initials (player 1's "CAB" with
+    // the higher score, player 2's "BCA") head the first page, the table's
+    // own entries moved down two places; the second game's "BAD" is 8th,
+    // above the table's "PQR" and "STU" (10th: shown "1" and the empty
+    // '0'); the lowest of the table's own entries left drops out. Each row:
+    // place, initials, then the score.
+    const std::vector<std::vector<std::string>> pages = {{"1CAB", "2BCA", "3ABC", "4DEF", "5GHI"},
+                                                         {"6JKL", "7MNO", "8BAD", "9PQR", "1STU"}};
     for (size_t page = 0; page < 2; ++page) {
         const int frame = legs.back().first_frame + whole_game::ranking_page_shown[page];
         const std::string dump = temp / ("dumps/frame_" + std::to_string(frame) + ".bmp");
@@ -179,7 +179,7 @@ TEST_F(WholeGameRun, TwoPlayersPlayFromACoinToTheRankingPagesOnBothProgramsAlike
         for (size_t row = 0; row < rows.size(); ++row)
             EXPECT_EQ(rows[row].substr(0, 4), pages[page][row]) << "page " << page + 1 << ", row " << row + 1 << ": " << rows[row];
     }
-    EXPECT_NE(edition_run.state.back().find("table BCA1 CAB0 ABC0 DEF1 GHI2"), std::string::npos) << edition_run.state.back();
+    EXPECT_NE(edition_run.state.back().find("table CAB0 BCA1 ABC0 DEF1 GHI2"), std::string::npos) << edition_run.state.back();
 
     // The edition's option mirror found the EEPROM as the made-up data has
     // it: bytes 0x6C-0x6F are the default settings' difficulty 1, lives 2 - 1,

@@ -37,6 +37,14 @@ inline std::string attack_taps(int from, int to, int every)
     return script;
 }
 
+// Player n taps attack every `every` frames from `from` up to `to`.
+inline std::string attack_taps_of(const std::string& n, int from, int to, int every)
+{
+    std::string script;
+    for (int frame = from; frame < to; frame += every) script += std::to_string(frame) + " press attack" + n + " 1\n";
+    return script;
+}
+
 // Each player puts 4 coins into his own slot (the factory settings: 2 coins
 // a credit, a slot a player): the second coin starts the game from the
 // attract and the credits become lives at the start press (204, 208), 4
@@ -79,32 +87,52 @@ inline std::string bonus_taps(int f, int)
     return attack_taps(f + 487, f + 687, 2);
 }
 
+// Player p's presses in the park after its first two groups, from `from`
+// to `last`: he walks right for 200 frames, strikes where he stands every
+// 6 frames for 620 (the close sequence's first jab comes from any press
+// that finds an enemy within reach, so that whatever comes at him is
+// caught), then pushes on in rounds of 64 frames: right for 32, then
+// strikes every 6 frames, turning left first in every other round, which
+// keeps striking while an object holds the camera and walks on once it
+// lets go.
+inline std::string park_push(int p, int from, int last)
+{
+    const std::string n = std::to_string(p);
+    const auto at = [](int frame) { return std::to_string(frame); };
+    const int strike_from = std::min(from + 200, last), push_from = std::min(strike_from + 620, last);
+    std::string lines = at(from) + " hold right" + n + "\n" + at(strike_from) + " release right" + n + "\n";
+    for (int frame = strike_from; frame < push_from; frame += 6) lines += at(frame) + " press attack" + n + " 1\n";
+    for (int frame = push_from; frame < last; frame += 64) {
+        const int walked = std::min(frame + 32, last);
+        lines += at(frame) + " hold right" + n + "\n" + at(walked) + " release right" + n + "\n";
+        if ((frame - push_from) / 64 % 2 == 1 && walked < last) lines += at(walked) + " press left" + n + " 2\n";
+        for (int tap = walked + 2; tap < std::min(frame + 64, last); tap += 6) lines += at(tap) + " press attack" + n + " 1\n";
+    }
+    return lines;
+}
+
 // Stage 2 from f: the story scene unpressed; from f + 224 both walk right
 // to the first park walkers and strike them, walk on over the food to the
-// second group, strike it, walk on to the arena and strike the balloon
-// until its fall; the cutscene runs unpressed.
-inline std::string stage_2(int f, int)
+// second group and strike it. Then (made_up_stage_2.cpp,
+// made_up_park_kinds.h) they walk on to the crowd held near camera x 980
+// (the clown, the hidden thrower stepping in, the caged gorilla behind)
+// and strike it; walk on past the startled runner, the girl with food,
+// the flyers, the item dropper, the lying item and the releaser's walkers,
+// striking what comes, to where the orbit spawner holds the camera (x
+// 1633), strike through the police car's stop, its doors' enemies and the
+// orbiters' charges, push on past the item carrier to the arena, where
+// the second police car drives in, and strike the balloon until its fall,
+// and on through the cutscene until the next leg.
+inline std::string stage_2(int f, int next)
 {
     const int d = f + 200;
-    return for_each_player([d](int p, const std::string& n) {
+    return for_each_player([d, next](int p, const std::string& n) {
         const auto walk = [&n](int from, int to) {
             return std::to_string(from) + " hold right" + n + "\n" + std::to_string(to) + " release right" + n + "\n";
         };
         return walk(d + 24, d + 274) + made_up_runs::blows(p, d + 284, d + 564) + walk(d + 564, d + 924) +
-               made_up_runs::blows(p, d + 924, d + 1424) + walk(d + 1424, d + 2324) + made_up_runs::blows(p, d + 2324, d + 3324);
-    });
-}
-
-// Stage 3 from f: the story scene unpressed; from f + 228 both hold right
-// and attack every 24 frames through the wave, the obstacles, the barrier,
-// the rise and the boss pair of the second part, whose presses these are
-// too.
-inline std::string stage_3(int f, int)
-{
-    return for_each_player([f](int, const std::string& n) {
-        std::string lines = std::to_string(f + 228) + " hold right" + n + "\n";
-        for (int frame = f + 232; frame < f + 228 + 5670; frame += 24) lines += std::to_string(frame) + " press attack" + n + " 2\n";
-        return lines;
+               made_up_runs::blows(p, d + 924, d + 1424) +
+               park_push(p, d + 1424, next - 1);
     });
 }
 
@@ -117,45 +145,143 @@ inline std::string march(const std::string& n, int from, int to)
     return lines + std::to_string(to) + " release right" + n + "\n";
 }
 
-// Stage 4 from f: the story scene unpressed; from f + 300 both march
-// through the wave to the arena, then turn about and strike until the boss
-// falls; the closing script runs unpressed.
-inline std::string stage_4(int f, int)
+// Player n walks the street from `from` to `to`: he holds right and
+// attacks every 24 frames, and every fourth time lets go, turns left with
+// his attack (striking what follows him) and walks on 6 frames later.
+inline std::string street_march(const std::string& n, int from, int to)
 {
-    return for_each_player(
-        [f](int p, const std::string& n) { return march(n, f + 300, f + 2160) + made_up_runs::blows(p, f + 2160, f + 2700); });
+    std::string lines = std::to_string(from) + " hold right" + n + "\n";
+    int k = 0;
+    for (int frame = from + 4; frame < to; frame += 24, ++k) {
+        const std::string at = std::to_string(frame);
+        if (k % 4 == 3)
+            lines += at + " release right" + n + "\n" + at + " press left" + n + " 2\n" + at + " press attack" + n + " 1\n" +
+                     std::to_string(frame + 6) + " hold right" + n + "\n";
+        else
+            lines += at + " press attack" + n + " 2\n";
+    }
+    return lines + std::to_string(to) + " release right" + n + "\n";
 }
 
-// Stages 5 and 6 from f: the story scene unpressed; from f + 300 both
-// march through the stage (stage 5's goons, break-through and bear, stage
-// 6's drifting origin, wave and chained boss) and hold on through its
-// closing scene to the next leg.
-inline std::string march_on(int f, int next)
+// Stage 4 from f: both hold right from f + 9 and attack every 24 frames,
+// which cuts the story scene short near f + 90 whatever the leg before
+// left pressed (stage 3's presses, in the same frames, reach into this
+// leg today); from f + 300 both walk the
+// street (lifting and throwing the obstacles on their row, striking what
+// comes, turning now and then on what follows them) and through the wave
+// to the arena; there they stop by the heavy prop and press attack every
+// 8 frames, so that they hold on to it and lift and throw it together;
+// then they turn about and strike until the boss falls and on through the
+// closing script into stage 5's first 100 frames, whose story scene the
+// attack presses cut short (so that the players stand long enough at
+// stage 5's start to bring its idle object).
+inline std::string stage_4(int f, int next)
 {
-    return for_each_player([f, next](int, const std::string& n) { return march(n, f + 300, next); });
+    return for_each_player([f, next](int p, const std::string& n) {
+        std::string lines = std::to_string(f + 9) + " hold right" + n + "\n";
+        for (int frame = f + 9; frame < f + 300; frame += 24) lines += std::to_string(frame) + " press attack" + n + " 2\n";
+        return lines + street_march(n, f + 300, f + 3500) + attack_taps_of(n, f + 3505, f + 3585, 8) +
+               made_up_runs::blows(p, f + 3590, next + 100);
+    });
+}
+
+// Player n walks on from `from` to `to` striking ahead and behind, over a
+// band of rows: he attacks every 12 frames; in every 96 frames he holds
+// right for 72 frames and left for 24 (so that he strikes what comes from
+// behind too, and walks on 48 pixels' worth); and in every 192 frames he
+// walks up for 112 frames and down for 80, so that he sweeps the rows
+// near the top of the floor (an enemy that keeps to a row off his own
+// meets his blows, the food there is his) whatever row the fights have
+// left him in.
+inline std::string march_sweeping_rows(const std::string& n, int from, int to)
+{
+    std::string lines;
+    for (int frame = from; frame < to; frame += 96) {
+        lines += std::to_string(frame) + " release left" + n + "\n" + std::to_string(frame) + " hold right" + n + "\n";
+        if (frame + 72 < to)
+            lines += std::to_string(frame + 72) + " release right" + n + "\n" + std::to_string(frame + 72) + " hold left" + n + "\n";
+    }
+    for (int frame = from + 4; frame < to; frame += 12) lines += std::to_string(frame) + " press attack" + n + " 2\n";
+    for (int frame = from; frame < to; frame += 192) {
+        lines += std::to_string(frame) + " release down" + n + "\n" + std::to_string(frame) + " hold up" + n + "\n";
+        if (frame + 112 < to)
+            lines += std::to_string(frame + 112) + " release up" + n + "\n" + std::to_string(frame + 112) + " hold down" + n + "\n";
+    }
+    return lines + std::to_string(to) + " release left" + n + "\n" + std::to_string(to) + " release right" + n + "\n" +
+           std::to_string(to) + " release up" + n + "\n" + std::to_string(to) + " release down" + n + "\n";
+}
+
+// Stage 3 from f: the story scene unpressed; from f + 228 both hold right
+// and attack every 24 frames through the wave, the obstacles and the
+// barrier, up to the second part's first frame.
+inline std::string stage_3(int f, int next)
+{
+    return for_each_player([f, next](int, const std::string& n) { return march(n, f + 228, next); });
+}
+
+// Stage 3's second part from f: both zigzag through the rise, the goons'
+// wave fought on it and the rise's own goons, and the boss pair.
+inline std::string stage_3_part_2(int f, int next)
+{
+    return for_each_player([f, next](int p, const std::string&) { return made_up_runs::fight(p, f + 4, next); });
+}
+
+// Stage 5 from f: the story scene unpressed; from f + 300 both hold right
+// without a blow into the first goons (there from the play's start, near
+// f + 256), held at the screen's right edge side by side, until each has
+// lost a life to them (near f + 900; the next would go near f + 1500);
+// from f + 1200 they walk on striking, turning and sweeping the rows
+// through those goons, the goons that come in their own ways, the fat
+// goons' wave, the break-through and the bear, and on through the
+// closing scene to the next leg.
+inline std::string stage_5(int f, int next)
+{
+    return for_each_player([f, next](int, const std::string& n) {
+        return std::to_string(f + 560) + " hold right" + n + "\n" + march_sweeping_rows(n, f + 1360, next);
+    });
+}
+
+// Stage 6 from f: the story scene unpressed; from f + 300 both march
+// through the stage (the drifting origin, the flier, the wave with the
+// gorilla, the bringer and its saxophone, the lumberjack, then the chained
+// boss), turning about now and then for one strike at what comes from
+// behind, and hold on through its closing scene to the next leg.
+inline std::string stage_6(int f, int next)
+{
+    return for_each_player([f, next](int p, const std::string&) { return made_up_runs::march_turning(p, f + 300, next, p == 2 ? 1 : made_up_runs::never_turning); });
 }
 
 // Stage 7 from f: the story scene unpressed; from f + 200 both march
-// through the wave to the arena (camera x 2192, reached near f + 4000),
-// then strike, turning by turns of 48 frames, until the boss falls (near
-// f + 4710); the cutscene with its chain and the closing scene run
-// unpressed.
-inline std::string stage_7(int f, int)
+// through the engine kinds, the wave, the door's enemies and the boss's
+// arena (camera x 2192) to the next leg, each turning about for every other
+// strike (player 1 on the first, player 2 on the second), so that one of
+// them strikes at what comes from behind; the boss, who keeps 64 pixels
+// off, comes to them and falls to their strikes (near f + 5000). The
+// march never stops short of the arena, however long the fights on the way
+// hold the camera. Only while the wave holds the camera (at x 432, from
+// near f + 1000) do both sweep to and fro instead, from f + 950 to
+// f + 1718, so that the goons that stand beyond the screen's right edge
+// (out of a pinned player's reach) come within it.
+inline std::string stage_7(int f, int next)
 {
-    return for_each_player(
-        [f](int p, const std::string& n) { return march(n, f + 200, f + 4000) + made_up_runs::blows(p, f + 4000, f + 4720); });
+    return for_each_player([f, next](int p, const std::string&) {
+        const int turning_phase = p == 2 ? 1 : 0;
+        return made_up_runs::march_turning(p, f + 200, f + 950, turning_phase) + made_up_runs::sweep(p, f + 950, f + 1718, 48, 12) +
+               made_up_runs::march_turning(p, f + 1718, next, turning_phase);
+    });
 }
 
-// Stage 8 from f: its cutscene unpressed; from f + 140 both march through
-// the wave to the arena, where Pellow comes in; from f + 2290 player 1
-// walks to and fro and player 2 strikes where he stands, until Pellow falls
-// (near f + 3225) and then the robot (near f + 4755). The objects that end
-// the fight and the closing scene with its line-up run unpressed.
+// Stage 8 from f: its cutscene unpressed; from f + 140 both march, turning
+// about now and then, through the wave and the engine kinds to the arena,
+// where Pellow comes in; from f + 2500 player 1 walks to and fro, a row
+// up the floor and back, and player 2 strikes where he stands, until
+// Pellow falls (near f + 3400) and then the robot (near f + 5000). The objects that end the fight and the
+// closing scene with its line-up run unpressed.
 inline std::string stage_8(int f, int)
 {
-    return for_each_player([f](int p, const std::string& n) {
-        return march(n, f + 140, f + 2290) +
-               (p == 1 ? made_up_runs::robot_presses(p, f + 2290, f + 4790) : made_up_runs::blows(p, f + 2290, f + 4790));
+    return for_each_player([f](int p, const std::string&) {
+        return made_up_runs::march_turning(p, f + 140, f + 2500, p == 2 ? 1 : made_up_runs::never_turning) +
+               (p == 1 ? made_up_runs::robot_presses_across_rows(p, f + 2500, f + 5200) : made_up_runs::blows(p, f + 2500, f + 5200));
     });
 }
 
@@ -239,25 +365,25 @@ inline const std::vector<Leg>& legs()
         {"bonus stage 1", 2, 1, 3, 0, "03", 4461, true, bonus_taps},
         {"stage 2", 2, 1, 4, 0, "03", 5785, true, stage_2},
         // Game step 5 passes in the frame before stage 3's first.
-        {"stage 3", 2, 1, 6, 0, "03", 9091, true, stage_3},
-        {"stage 3 part 2", 2, 1, 7, 0, "03", 11354, true, no_presses},
-        {"stage 4", 2, 1, 8, 0, "03", 14690, true, stage_4},
-        {"stage 5", 2, 1, 9, 0, "03", 17290, true, march_on},
+        {"stage 3", 2, 1, 6, 0, "03", 11465, true, stage_3},
+        {"stage 3 part 2", 2, 1, 7, 0, "03", 13848, true, stage_3_part_2},
+        {"stage 4", 2, 1, 8, 0, "03", 17119, true, stage_4},
+        {"stage 5", 2, 1, 9, 0, "03", 21085, true, stage_5},
         // Game step 10 passes in the frame before stage 6's first.
-        {"stage 6", 2, 1, 11, 0, "03", 21052, true, march_on},
-        {"bonus stage 2", 2, 1, 12, 0, "03", 25461, true, bonus_taps},
-        {"stage 7", 2, 1, 13, 0, "03", 26925, true, stage_7},
+        {"stage 6", 2, 1, 11, 0, "03", 27323, true, stage_6},
+        {"bonus stage 2", 2, 1, 12, 0, "03", 31900, true, bonus_taps},
+        {"stage 7", 2, 1, 13, 0, "03", 33364, true, stage_7},
         // Game step 14 passes in the frame before stage 8's first.
-        {"stage 8", 2, 1, 15, 0, "03", 32802, true, stage_8},
-        {"ending", 2, 1, 16, 0, "03", 39358, false, no_presses},
-        {"name entry", 2, 4, 0, -1, "03", 42710, false, name_entry},
-        {"second game", 2, 1, 2, 0, "03", 43481, false, stage_1_again},
-        {"continue", 2, 2, 2, -1, "00", 46423, false, continue_taps},
-        {"game over", 2, 3, 0, -1, "00", 46666, false, no_presses},
-        {"second name entry", 2, 4, 0, -1, "00", 47052, false, name_entry_again},
+        {"stage 8", 2, 1, 15, 0, "03", 39096, true, stage_8},
+        {"ending", 2, 1, 16, 0, "03", 45479, false, no_presses},
+        {"name entry", 2, 4, 0, -1, "03", 48831, false, name_entry},
+        {"second game", 2, 1, 2, 0, "03", 49602, false, stage_1_again},
+        {"continue", 2, 2, 2, -1, "00", 52750, false, continue_taps},
+        {"game over", 2, 3, 0, -1, "00", 52993, false, no_presses},
+        {"second name entry", 2, 4, 0, -1, "00", 53379, false, name_entry_again},
         // The attract, at its ranking pages (game step and phase are the
         // part's steps there).
-        {"ranking pages", 1, 0, 0, -1, "00", 47483, false, no_presses},
+        {"ranking pages", 1, 0, 0, -1, "00", 53810, false, no_presses},
     };
     return table;
 }

@@ -108,32 +108,33 @@ struct Stage2Run : testing::Test {
     }
 };
 
-// The code game (stage 2 from frame 976): player 1 walks right until the
-// camera passes 0x200 - 336 = 0xB0, where the first two walkers come, and
-// fights them; walks on over the food (0x280 - 336) to the second group
-// (0x400 - 336 = 0x2B0) and fights it; walks on to the arena, where the
-// camera stops at 0x730 and the balloon comes; fights it: a blow wobbles
-// it, the next sends it forward to throw, and once it has swooped back a
-// blow within its beaten health sends it off; its fall ends the fight
-// (frame 4347). Then the stage's steps after the fight and its cutscene run
-// unpressed, and stage 3 begins in frame 4916.
+// The code game (stage 2 from frame 976, one player: the park's kinds that
+// come in games of two players or more stay out): player 1 walks right
+// until the camera passes 0x200 - 336 = 0xB0, where the first two walkers
+// come, and fights them; walks on over the food (0x280 - 336) to the second
+// group (0x400 - 336 = 0x2B0) and fights it; walks on to the arena, where
+// the camera stops at 0x730 and the balloon comes; fights it: a blow
+// wobbles it, the next sends it forward to throw, and once it has swooped
+// back a blow within its beaten health sends it off; its fall ends the
+// fight (frame 4479). Then the stage's steps after the fight and its
+// cutscene run unpressed, and stage 3 begins in frame 5048.
 std::string code_game_script()
 {
     return to_zibboland_by_the_code_line + "1000 hold right1\n1250 release right1\n" + blows(1, 1260, 1540) +
            "1540 hold right1\n1900 release right1\n" + blows(1, 1900, 2400) + "2400 hold right1\n3300 release right1\n" +
-           blows(1, 3300, 4300) + "4920 end\n";
+           blows(1, 3300, 4400) + "5052 end\n";
 }
 
 TEST_F(Stage2Run, ACodeGamePlaysStage2ThroughItsCutsceneToStage3)
 {
     const NamedFrames named = {
         {900, "stage_2_story_scene_frame_900.bmp"},     {1001, "stage_2_first_screen_frame_1001.bmp"},
-        {1350, "stage_2_walkers_frame_1350.bmp"},       {3800, "stage_2_balloon_frame_3800.bmp"},
-        {3920, "stage_2_balloon_throws_frame_3920.bmp"}, {4420, "stage_2_cutscene_frame_4420.bmp"},
-        {4600, "stage_2_cutscene_sway_frame_4600.bmp"},  {4916, "stage_2_then_stage_3_frame_4916.bmp"},
+        {1350, "stage_2_walkers_frame_1350.bmp"},       {3900, "stage_2_balloon_frame_3900.bmp"},
+        {4100, "stage_2_balloon_throws_frame_4100.bmp"}, {4552, "stage_2_cutscene_frame_4552.bmp"},
+        {4732, "stage_2_cutscene_sway_frame_4732.bmp"},  {5048, "stage_2_then_stage_3_frame_5048.bmp"},
     };
     const std::string script = code_game_script();
-    const Run first = run(script, named, "1", "--state fight.state --state-save 3800");
+    const Run first = run(script, named, "1", "--state fight.state --state-save 3900");
     ASSERT_EQ(first.result.code, 0) << first.result.log;
     ASSERT_EQ(first.state.size(), named.size()) << first.result.out;
     // The run ends in stage 3; a run that stalls names the step it sat in.
@@ -161,15 +162,15 @@ TEST_F(Stage2Run, ACodeGamePlaysStage2ThroughItsCutsceneToStage3)
     EXPECT_EQ(state_field(first.state[3], "camera"), "0730");
     EXPECT_TRUE(colours_of(first.pictures[3]).count(balloon_colour));
     EXPECT_FALSE(colours_of(first.pictures[3]).count(walker_colour));
-    // Its gauge: started at its set-up's 160 with pieces of 2 (A); blows
-    // have left it 152, so t = 152 - (160 - 5 x 2) = 2 and one piece shows
-    // (1 x 2 >= 2), run by a palette slot.
+    // Its gauge: started at its set-up's 160 with pieces of 2 (A); a blow
+    // has left it 156, so t = 156 - (160 - 5 x 2) = 6 and three pieces show
+    // (3 x 2 >= 6), run by a palette slot.
     const std::vector<uint8_t> fight = read_file(temp / "fight.state");
     ASSERT_GT(fight.size(), 28u + 8192u);
     EXPECT_EQ(saved_ram_byte(fight, enemy_records + 0x01), 0x05);
     EXPECT_EQ(saved_ram_byte(fight, enemy_records + gauge_start_vitality), 160);
-    EXPECT_EQ(saved_ram_byte(fight, enemy_records + 0x1B), 152);
-    EXPECT_EQ(saved_ram_byte(fight, enemy_records + gauge_pieces), 1);
+    EXPECT_EQ(saved_ram_byte(fight, enemy_records + 0x1B), 156);
+    EXPECT_EQ(saved_ram_byte(fight, enemy_records + gauge_pieces), 3);
     EXPECT_NE(saved_ram_word(fight, enemy_records + gauge_slot), 0);
     // Come forward, it throws: its projectiles in the picture.
     EXPECT_TRUE(colours_of(first.pictures[4]).count(projectile_colour));
@@ -186,7 +187,7 @@ TEST_F(Stage2Run, ACodeGamePlaysStage2ThroughItsCutsceneToStage3)
     // A second run gives the same lines and pictures; its state, saved in
     // the frame after the fall's (step 5, the second background), shows
     // scene_map 0x8400 changed to 0x8401 and the scene script's step next.
-    const Run again = run(script, named, "2", "--state after.state --state-save 4348");
+    const Run again = run(script, named, "2", "--state after.state --state-save 4480");
     ASSERT_EQ(again.result.code, 0) << again.result.log;
     expect_same(first, again);
     const std::vector<uint8_t> after = read_file(temp / "after.state");

@@ -37,19 +37,33 @@ const uint32_t closing_colour = sprite_colour(12, 5);
 using Stage3MadeUpRun = StageMadeUpRun;
 
 // The code game on row 3, "3 DISCOUNT CEMETERY" (travix_code_road); from
-// frame 1000 on the player walks right and strikes.
+// frame 1000 on the player walks right and strikes; from the rise's start
+// (3131) on he strikes where he stands, turned left and right by turns of
+// 48 frames, through the goons' wave that the rise brings (which come from
+// both sides) and the boss pair.
 const std::string code_road = travix_code_road(3);
+
+std::string turning_blows(int from, int to)
+{
+    std::string script = std::to_string(from) + " release right1\n";
+    for (int frame = from; frame < to; frame += 12)
+        script += std::to_string(frame) + ((frame - from) / 48 % 2 ? " press right1 2\n" : " press left1 2\n") + std::to_string(frame) +
+                  " press attack1 1\n";
+    return script;
+}
 
 // The frames: stage 3's first screen, its wave, the barrier risen after the
 // fight, the closing (the picture and the closing figure), the rise's
-// start and middle, the boss pair after the rise, the second part's
-// closing, and stage 4's first frames. The run ends at frame 6670.
+// start and middle, the boss pair after the rise (from near 7780, when
+// the rise's last step has come and the goons' wave that it brings, fought
+// by one player, is over), the second part's closing (from 9026), and
+// stage 4's first frames (from 9144). The run ends at frame 9165.
 constexpr int first_screen = 1010, wave = 1500, barrier_risen = 2960, closing = 3040, rise_start = 3132,
-              rise_middle = 4400, boss_pair = 5700, part_2_closing = 6600, stage_4 = 6665;
+              rise_middle = 4400, boss_pair = 7850, part_2_closing = 9080, stage_4 = 9160;
 
 TEST_F(Stage3MadeUpRun, ACodeGameFromTheCemeteryToStage4)
 {
-    const std::string script = code_road + fight_presses(1000, 6670) + "6670 end\n";
+    const std::string script = code_road + fight_presses(1000, 3250) + turning_blows(3250, 9165) + "9165 end\n";
     const std::vector<int> dumps = {first_screen, wave,       barrier_risen,  closing, rise_start,
                                     rise_middle,  boss_pair, part_2_closing, stage_4};
     const std::string settings = "--settings code.ini";

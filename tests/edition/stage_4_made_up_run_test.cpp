@@ -1,7 +1,8 @@
 // quorbles runs headless through the made-up stage 4: a TRAVIX CODE game
-// from "4 LUDD'S TAVERN" through its story scene, the wave, the arena where
-// the street scenery sinks and lets the football player out, his fight and
-// the closing script to stage 5's first frame; and a BOSS RUSH from the
+// from "4 LUDD'S TAVERN" through its story scene, the street with its
+// objects and the wave, the arena where the street scenery sinks and lets
+// the football player out, his fight and the closing script to stage 5's
+// first frame; and a BOSS RUSH from the
 // fourth boss (QUORBLES_BOSS_RUSH_FROM=4) whose crossing ends on the
 // football player, whose fight the scripted presses win and after which the
 // next crossing begins. Each run is made twice: the board, video and sound
@@ -45,8 +46,9 @@ using Stage4MadeUpRun = StageMadeUpRun;
 // option lines (110-140) leave HEALTH on INFINITE, the last down (150)
 // reaches START and attack (160) starts the code game on the choice page;
 // a coin (210) and attack (220) lock OLWEN. From frame 1000 the player
-// walks right and strikes, through the wave to the arena (the camera stops
-// there before frame 2840); from 2860 he turns about and strikes.
+// walks right and strikes, along the street and through the wave to the
+// arena (the camera stops there near frame 4430); from 4460 he sweeps the
+// arena, walking left and right by turns of 48 frames and striking.
 const std::string code_road =
     "10 press attack1 4\n40 press up1 4\n50 press up1 4\n60 press attack1 4\n"
     "70 press right1 4\n80 press right1 4\n90 press right1 4\n100 press right1 4\n"
@@ -55,12 +57,12 @@ const std::string code_road =
 
 // The frames: the story scene, the first screen, the wave, the arena with
 // the scenery sinking (the boss hidden), the fight, the closing and stage
-// 5's first frame. The run ends at frame 3380.
-constexpr int story = 900, first_screen = 1000, wave = 1600, sinking = 2840, fight = 2950, closing = 3300, stage_5 = 3372;
+// 5's first frame. The run ends at frame 5042.
+constexpr int story = 900, first_screen = 1000, wave = 1600, sinking = 4470, fight = 4580, closing = 4980, stage_5 = 5034;
 
 TEST_F(Stage4MadeUpRun, ACodeGameFromLuddsTavernToStage5)
 {
-    const std::string script = code_road + fight_presses(1000, 2860) + "2860 release right1\n" + blows(1, 2860, 3380) + "3380 end\n";
+    const std::string script = code_road + fight_presses(1000, 4460) + "4460 release right1\n" + sweep(1, 4460, 5042, 48, 12) + "5042 end\n";
     const std::vector<int> dumps = {story, first_screen, wave, sinking, fight, closing, stage_5};
     const std::string settings = "--settings code.ini";
     const StageRun run = run_quorbles(temp, program, "1", script, dumps, fight, settings);
@@ -83,7 +85,7 @@ TEST_F(Stage4MadeUpRun, ACodeGameFromLuddsTavernToStage5)
     EXPECT_TRUE(colours_of(run.dumps.at(first_screen)).count(player_colour));
     EXPECT_FALSE(colours_of(run.dumps.at(first_screen)).count(goon_colour));
     EXPECT_TRUE(colours_of(run.dumps.at(wave)).count(goon_colour));
-    EXPECT_EQ(state_field(run.state[3], "camera"), "0300");
+    EXPECT_EQ(state_field(run.state[3], "camera"), "0700");
 
     // At the arena the scenery and the figure the boss's entrance placed
     // show, the boss not yet; then the boss shows with his gauge's whole
@@ -117,7 +119,7 @@ TEST_F(Stage4MadeUpRun, ACodeGameFromLuddsTavernToStage5)
     EXPECT_EQ(saved_ram_byte(saved, uint16_t(sceneries[0] + 4)), stage::scenery_kind);
     EXPECT_EQ(saved_ram_word(saved, uint16_t(sceneries[0] + 0x16)), 0xFFE0);
     // Its floor edge: placed at x 264 + 16 and y 176 with the camera at
-    // 0x300, it stands on column (280 - 64 + 768) / 8 % 64 = 59 of row
+    // 0x700, it stands on column (280 - 64 + 1792) / 8 % 64 = 59 of row
     // (112 - 176) / 8 = 24; the block's 32 columns run from 54 round to 21
     // over rows 24-29: column 54 (flag 32) and 6-21 (flags 16-1) raised
     // (0x10), 55-63 and 0-5 plain (0).
@@ -162,14 +164,15 @@ TEST_F(Stage4MadeUpRun, ACodeGameFromLuddsTavernToStage5)
 // VEXTON MODE's BOSS RUSH from the menu: attack (10), down (50), attack
 // (60), down (70), attack (80), a coin (110) and attack (120) lock OLWEN;
 // from the fourth boss on (the environment). The crossing runs stage 4 to
-// the arena, where it ends once the football player is in; from frame 1500
-// the player strikes; the boss's fall ends the fight and the crossing to
-// the fifth boss begins.
+// the arena along the street, where it ends once the football player is in
+// (near frame 2400); from frame 1500 the player sweeps the arena, walking
+// left and right by turns of 48 frames and striking; the boss's fall ends
+// the fight and the crossing to the fifth boss begins.
 const std::string boss_rush_road = "10 press attack1 4\n50 press down1 4\n60 press attack1 4\n70 press down1 4\n80 press attack1 4\n"
                                    "110 poke 481C 01\n120 press attack1 4\n";
 
 // The crossing under its black title, the fight, the next crossing.
-constexpr int crossing = 1000, boss_fight = 1600, next_crossing = 2410;
+constexpr int crossing = 1000, boss_fight = 2520, next_crossing = 3300;
 
 // The pixels of a colour in rows [top, bottom] and their columns' span.
 struct Lit {
@@ -191,7 +194,7 @@ Lit lit_in_rows(const std::vector<uint8_t>& bmp, int top, int bottom, uint32_t c
 
 TEST_F(Stage4MadeUpRun, ABossRushFromTheFootballPlayerWinsTheFightAndCrossesOn)
 {
-    const std::string script = boss_rush_road + blows(1, 1500, 2420) + "2420 end\n";
+    const std::string script = boss_rush_road + sweep(1, 1500, 3310, 48, 12) + "3310 end\n";
     const std::vector<int> dumps = {crossing, boss_fight, next_crossing};
     setenv("QUORBLES_BOSS_RUSH_FROM", "4", 1);
     const StageRun run = run_quorbles(temp, program, "1", script, dumps, boss_fight, "");
@@ -216,7 +219,7 @@ TEST_F(Stage4MadeUpRun, ABossRushFromTheFootballPlayerWinsTheFightAndCrossesOn)
     // screen.
     EXPECT_NE(run.state[1].find("mode boss rush, boss 3,"), std::string::npos) << run.state[1];
     EXPECT_EQ(step_of(run.state[1]), "8/4") << run.state[1];
-    EXPECT_EQ(state_field(run.state[1], "camera"), "0300") << run.state[1];
+    EXPECT_EQ(state_field(run.state[1], "camera"), "0700") << run.state[1];
     EXPECT_EQ(records_of_type(run.saved, enemy_records, 8, stage::boss_type).size(), 1u);
     EXPECT_TRUE(colours_of(run.dumps.at(boss_fight)).count(boss_colour));
     // The presses won the fight: the next crossing, to the fifth boss, runs

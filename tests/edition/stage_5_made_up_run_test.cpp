@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/arcade/whole_game_script.h"
 #include "tests/edition/stage_made_up_runs.h"
 #include "tests/kit/made_up_stage_5.h"
 
@@ -42,15 +43,19 @@ using Stage5MadeUpRun = StageMadeUpRun;
 // the goons, the pieces shaking before the break-through, the pieces gone
 // and the bear out, the fight (rocks dropped, the gauge down), the end of
 // the scene script, the cutscene with the bear's figure, its line-up and
-// its wave, and stage 6's first frame. The player walks right and strikes
-// from frame 1000 until the bear is beaten (3500); after that nothing is
-// pressed, so that the cutscene plays to its end.
-constexpr int story = 900, first_screen = 1010, goons = 1600, shaking = 2660, broken_through = 2750, fight = 3050,
-              way_on = 3860, figure = 3950, line_up = 4230, wave = 4400, stage_6 = 4481;
+// its wave, and stage 6's first frame. From frame 1000 the player walks
+// on striking ahead and behind over a band of rows, as in the whole
+// game's stage 5, through the goons, those that come in their
+// own ways and the fat goons' wave; from 6600, before the bear breaks
+// through, he walks right and strikes ahead until it is beaten (near
+// 7506); from 7600 nothing is pressed, so that the cutscene plays to its
+// end.
+constexpr int story = 900, first_screen = 1010, goons = 1600, shaking = 6800, broken_through = 6970, fight = 7058,
+              way_on = 7660, figure = 7750, line_up = 8030, wave = 8200, stage_6 = 8281;
 
 TEST_F(Stage5MadeUpRun, ACodeGameFromTheButteToStage6)
 {
-    const std::string script = travix_code_road(5) + fight_presses(1000, 3500) + "3500 release right1\n4482 end\n";
+    const std::string script = travix_code_road(5) + whole_game::march_sweeping_rows("1", 1000, 6600) + fight_presses(6600, 7600) + "7600 release right1\n8282 end\n";
     const std::vector<int> dumps = {story, first_screen, goons, shaking, broken_through, fight, figure, line_up, wave, stage_6};
     const std::string settings = "--settings code.ini";
     const StageRun run = run_quorbles(temp, program, "1", script, dumps, fight, settings);
@@ -121,9 +126,10 @@ TEST_F(Stage5MadeUpRun, ACodeGameFromTheButteToStage6)
 }
 
 // BOSS RUSH from the fifth boss: the crossing runs stage 5 blindly until
-// the bear is in the enemy list; from frame 1300 the player walks right and
-// strikes until it is beaten, and the next crossing begins.
-constexpr int crossing = 1000, bear_fight = 1700, next_crossing = 2700;
+// the bear is in the enemy list (after the goons and the fat goons' wave,
+// near frame 1800); from frame 1300 the player walks right and strikes
+// until it is beaten, and the next crossing begins.
+constexpr int crossing = 1000, bear_fight = 1900, next_crossing = 2700;
 
 TEST_F(Stage5MadeUpRun, ABossRushFromTheBearWinsTheFightAndCrossesOn)
 {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/edition/stage_made_up_runs.h"
+#include "tests/kit/made_up_engine_kinds.h"
 #include "tests/kit/made_up_stage_6.h"
 
 using namespace made_up_runs;
@@ -26,6 +27,10 @@ const uint32_t goon_colour = sprite_colour(1, 5);
 const uint32_t player_square_colour = sprite_colour(0, 5);
 const uint32_t boss_square_colour = sprite_colour(made_up_stage_6::boss_colour, 5);
 const uint32_t chain_square_colour = sprite_colour(made_up_stage_6::chain_colour, 5);
+// The engine kinds: the fliers in block 7, the gorilla and the lumberjack
+// in block 8.
+const uint32_t flier_colour = sprite_colour(made_up_engine_kinds::flier_colour, 5);
+const uint32_t walker_colour = sprite_colour(made_up_engine_kinds::walker_colour, 5);
 
 // The records of a type among the 24 from 0x4D40: the children, then the
 // enemies (0x4F80) and object list 1 (0x5280).
@@ -43,10 +48,10 @@ const std::string code_road = travix_code_road(6);
 
 // The frames: the story scene, stage 6's first screen, its goons, the boss
 // grown to full size, its fourth phase with the chain, the cutscene after
-// the fight, the closing scene's line-up and bonus stage 2's first frame,
-// where the run ends.
-constexpr int story = 950, first_screen = 1040, wave = 1900, boss = 2600, chain = 4000, cutscene = 4900, closing = 5300,
-              bonus_2 = 5410;
+// the fight, the closing scene's line-up and bonus stage 2's start (its
+// first frame near 5725), where the run ends.
+constexpr int story = 950, first_screen = 1040, wave = 1900, boss = 3000, chain = 4400, cutscene = 4900, closing = 5620,
+              bonus_2 = 5740;
 
 TEST_F(Stage6MadeUpRun, ACodeGameFromDreamlandToBonus2)
 {
@@ -71,6 +76,11 @@ TEST_F(Stage6MadeUpRun, ACodeGameFromDreamlandToBonus2)
     // boss in its own; the chain in its own in the fourth phase.
     EXPECT_FALSE(colours_of(run.dumps.at(first_screen)).count(goon_colour));
     EXPECT_TRUE(colours_of(run.dumps.at(wave)).count(goon_colour));
+    // The flier and the gorilla among the goons, not on the first screen.
+    for (uint32_t colour : {flier_colour, walker_colour}) {
+        EXPECT_FALSE(colours_of(run.dumps.at(first_screen)).count(colour)) << std::hex << colour;
+        EXPECT_TRUE(colours_of(run.dumps.at(wave)).count(colour)) << std::hex << colour;
+    }
     EXPECT_TRUE(colours_of(run.dumps.at(boss)).count(boss_square_colour));
     EXPECT_FALSE(colours_of(run.dumps.at(boss)).count(chain_square_colour));
     EXPECT_TRUE(colours_of(run.dumps.at(chain)).count(chain_square_colour));
@@ -82,10 +92,12 @@ TEST_F(Stage6MadeUpRun, ACodeGameFromDreamlandToBonus2)
     // The chain as the boss's fourth phase builds it from the record
     // 0x78BC: the head (type 0x7F, not shown: flags 4) in object list 1
     // names the boss (+0x38), which names it (+0x40); the tail (type 0xFE,
-    // number 1) took the first child record, and the 21 links (type 0xFF)
-    // every other record of the 24 from 0x4D40, numbered 22 down to 2 in
-    // address order, each hanging from the one before (+0x2E) and naming
-    // the next (+0x2C): the first from the head, the last over the tail.
+    // number 1) took the first child record, and the 20 links (type 0xFF)
+    // every other record of the 24 from 0x4D40 but the bringer's (enemy
+    // type 0x77, which stays where it stopped for good), numbered 22 down
+    // to 3 in address order (no record was left for number 2), each
+    // hanging from the one before (+0x2E) and naming the next (+0x2C): the
+    // first from the head, the last over the tail.
     const std::vector<uint8_t>& saved = run.saved;
     ASSERT_FALSE(saved.empty());
     const std::vector<uint16_t> bosses = records_of_type(saved, made_up_stage_6::boss_type);
@@ -95,7 +107,8 @@ TEST_F(Stage6MadeUpRun, ACodeGameFromDreamlandToBonus2)
     ASSERT_EQ(bosses.size(), 1u);
     ASSERT_EQ(heads.size(), 1u);
     ASSERT_EQ(tails.size(), 1u);
-    ASSERT_EQ(links.size(), 21u);
+    ASSERT_EQ(links.size(), 20u);
+    EXPECT_EQ(records_of_type(saved, 0x77).size(), 1u);
     const uint16_t the_boss = bosses[0], head = heads[0], tail = tails[0];
     EXPECT_EQ(saved_ram_byte(saved, uint16_t(the_boss + 0x31)), 4);   // phase four
     EXPECT_GE(head, 0x5280);

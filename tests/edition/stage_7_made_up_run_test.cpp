@@ -81,13 +81,14 @@ const std::string code_road =
 // The frames: the story scene (its attack skip comes at 1004), the first
 // screen, the wave, the boss with his helpers and his gauge, the cutscene
 // with the chain stopped, the closing scene, stage 8's first frames. The
-// walk to the arena (camera x 2192) ends by 4880, the fight by 7900; the
-// run ends at frame 9060.
-constexpr int story = 960, first_screen = 1010, wave = 2100, boss = 7000, cutscene = 8310, closing = 8475, stage_8 = 9055;
+// walk to the arena (camera x 2192, past the descending prop with its
+// hanging pieces and the kind 0x91 appearance point) ends by 5160, the fight near 6200; the run ends at frame
+// 7405.
+constexpr int story = 960, first_screen = 1010, wave = 2100, boss = 5800, cutscene = 6680, closing = 6800, stage_8 = 7400;
 
 TEST_F(Stage7MadeUpRun, ACodeGameFromChannel6ToStage8)
 {
-    const std::string script = code_road + walk_presses(1000, 4880) + turning_fight_presses(4880, 7600) + "9060 end\n";
+    const std::string script = code_road + walk_presses(1000, 4880) + turning_fight_presses(4880, 6400) + "7405 end\n";
     const std::vector<int> dumps = {story, first_screen, wave, boss, cutscene, closing, stage_8};
     const std::string settings = "--settings code.ini";
     const StageRun run = run_quorbles(temp, program, "1", script, dumps, boss, settings);
@@ -198,13 +199,16 @@ TEST_F(Stage7MadeUpRun, ACodeGameFromChannel6ToStage8)
 }
 
 // A BOSS RUSH from the seventh boss on: the crossing runs stage 7 blindly
-// to the boss; from frame 2688 the player fights. The dumps: the crossing
-// in stage 7, the fight, the next crossing in stage 8.
+// to the boss and leaves the player some 20 pixels down the floor from the
+// boss's row (y 200), where the boss, out of reach, only walks; from frame
+// 2680 the player walks up for 16 frames, and from 2688 he fights. The
+// dumps: the crossing in stage 7, the fight, the next crossing in stage 8.
 constexpr int crossing = 1500, rush_fight = 3000, next_crossing = 4350;
 
 TEST_F(Stage7MadeUpRun, ABossRushFromTheSeventhBossWinsTheFightAndCrossesOn)
 {
-    const std::string script = boss_rush_road + turning_fight_presses(2688, 3700) + "4360 end\n";
+    const std::string script =
+        boss_rush_road + "2680 hold up1\n2696 release up1\n" + turning_fight_presses(2688, 3700) + "4360 end\n";
     const std::vector<int> dumps = {crossing, rush_fight, next_crossing};
     const BossRushRuns runs = run_boss_rush_twice(temp, program, 7, script, dumps, rush_fight);
     const StageRun& run = runs.run;

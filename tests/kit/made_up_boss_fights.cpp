@@ -6,6 +6,10 @@
 #include <string>
 
 #include "tests/kit/made_up_game.h"
+#include "tests/kit/made_up_stage.h"
+#include "tests/kit/made_up_stage_2.h"
+#include "tests/kit/made_up_stage_3.h"
+#include "tests/kit/made_up_stage_5.h"
 
 namespace {
 
@@ -26,6 +30,13 @@ struct Fights {
         std::abort();
     }
     void replace(const std::string& name, std::vector<DataPiece> pieces) { record(name).pieces = std::move(pieces); }
+    // Replaces a record's pieces and puts it where the fights were made
+    // with it (a spawn list's address is kept in the work RAM).
+    void replace_at(const std::string& name, DataPlace place, std::vector<DataPiece> pieces)
+    {
+        record(name).place = place;
+        replace(name, std::move(pieces));
+    }
     // Changes bytes of a record of plain bytes (its pieces joined).
     void patch(const std::string& name, const std::function<void(DataBytes&)>& change)
     {
@@ -71,13 +82,16 @@ void add_wrestler(Fights& fights)
 // The balloon (bank 0x13): sent off to be beaten by a blow that leaves it
 // 60 vitality or less (160 at its set-up); its first two blows in a row
 // only wobble it, the third sends it to throw its projectiles or to fly
-// off at one chance in two each; its gauge in pieces of 16.
+// off at one chance in two each; its gauge in pieces of 16. Its stage is
+// the park as it was before the park's kinds came in
+// (made_up_stage_2_fight_records).
 void add_balloon(Fights& fights)
 {
     fights.replace("zibbo_balloon_beaten_health_by_players", {bytes_piece(DataBytes(4, 60))});
     fights.replace("zibbo_balloon_gauge_piece_health_by_players", {bytes_piece(DataBytes(4, 16))});
     fights.replace("zibbo_balloon_hit_limits_by_players", {bytes_piece(DataBytes(4, 3))});
     fights.replace("zibbo_balloon_fly_off_chances_by_rank", {bytes_piece(DataBytes(16, 0x80))});
+    for (DataRecord& plain : made_up_stage_2_fight_records()) fights.record(plain.name) = std::move(plain);
 }
 
 // The gangsters (bank 0x1E): beaten at 90 vitality or less (the leader
@@ -89,9 +103,30 @@ void add_balloon(Fights& fights)
 void add_gangsters(Fights& fights)
 {
     fights.patch("stage_3_boss_chances", [](DataBytes& bytes) { by_players(bytes, 7, 90); });
+    // The stage's goons stay out of the fight's runs.
+    fights.replace("stage_3_part_2_spawn_list", stage_3_part_2_spawn_list(false));
     DataBytes classes(64, 0);
     classes[2] = classes[3] = classes[13] = 1;
     fights.add({"boss_fight_player_state_classes", at_table("player_state_classes"), {bytes_piece(classes)}});
+}
+
+// Stage 4 as the fight plays it, without the street's kinds, where its
+// records lay before (the game keeps their addresses): its camera path
+// (fixed ROM 0x9080) of two segments up to x 0x140 and 0x240 and the arena
+// at x 0x300, and its spawn list (0x9002) of the wave (stage event type 1,
+// wave 4) once the camera reaches x 0xB0, the food at 0x140, the boss at
+// the arena and the street scenery at screen x 264 (rows 0 and 28).
+void add_stage_4_without_its_street(Fights& fights)
+{
+    fights.record("stage_4_camera_path").place = at_fixed(0x9080);
+    fights.record("stage_4_spawn_list").place = at_fixed(0x9002);
+    fights.replace("stage_4_camera_path", {word_piece(0x0140), pointer_to("camera_record"), word_piece(0x0240),
+                                           pointer_to("camera_record"), word_piece(0xFFFF), pointer_to("stage_4_arena_record")});
+    fights.replace("stage_4_arena_record", {bytes_piece({0}), word_piece(0x0300), bytes_piece({1}), word_piece(0), bytes_piece({2}),
+                                            word_piece(0), bytes_piece({2}), word_piece(0), bytes_piece({0, 0xFE, 1, 1, 1, 0, 0})});
+    fights.replace("stage_4_spawn_list", {bytes_piece({0x02, 0x00, 0, 0, 0x0C, 4, 0, 0x01}), bytes_piece({0x02, 0x90, 28, 0, 0x04, 0, 0, 0x27}),
+                                          bytes_piece({0x04, 0x50, 28, 0, 0x00, 0, 0, 0x19}), bytes_piece({0x03, 0xC8, 28, 0, 0x04, 0, 0, 0x1F}),
+                                          bytes_piece(DataBytes(8, 0xFF))});
 }
 
 // The football player (bank 0x1E): beaten at 80 vitality or less (160 at
@@ -104,6 +139,7 @@ void add_football_player(Fights& fights)
         by_players(bytes, 15, 80);
         by_players(bytes, 19, 14);
     });
+    add_stage_4_without_its_street(fights);
 }
 
 // The bear (bank 0x1E): beaten at 150 vitality or less (224 at its start),
@@ -115,6 +151,10 @@ void add_bear(Fights& fights)
         by_players(bytes, 3, 150);
         by_players(bytes, 7, 14);
     });
+    // The stage's goons and fat goons stay out of the fight's runs, whose
+    // list lies where it lay before them.
+    fights.replace("stage_5_spawn_list", stage_5_spawn_list(false));
+    fights.record("stage_5_spawn_list").place = at_fixed(stage_5_plain_list_at);
 }
 
 // The stage 6 boss (bank 0x1A): each of its four phases (each starting with
@@ -123,6 +163,13 @@ void add_bear(Fights& fights)
 // rows: phase 0's, then the one of phases 1-4, each a byte by players.
 void add_stage_6_boss(Fights& fights)
 {
+    // The stage's list as its fight was made with, where it was: a food,
+    // the goons and the boss, without the engine kinds the whole game meets
+    // there.
+    fights.replace_at("stage_6_spawn_list", at_fixed(0xA602),
+                   {spawn_list_entry(0x0180, {27, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x01E0, {22, 0, 0x00, 0, 0, 0x01}),
+                    spawn_list_entry(0x01E0, {25, 0, 0x80, 0, 0, 0x01}), spawn_list_entry(0x0260, {23, 0, 0x00, 0, 0, 0x0A}),
+                    spawn_list_entry(0x0300 + 336, {26, 0, 0x00, 0, 0, 0xF8}), bytes_piece(DataBytes(8, 0xFF))});
     fights.patch("stage_6_boss_thresholds", [](DataBytes& bytes) { by_players(bytes, 5, 215); });
     fights.patch("stage_6_boss_boxes", [](DataBytes& boxes) {
         boxes.at(8) = 2;
@@ -136,6 +183,12 @@ void add_stage_6_boss(Fights& fights)
 // in two; its helpers send an attacker in every 200 frames.
 void add_stage_7_boss(Fights& fights)
 {
+    // The stage's list as its fight was made with, where it was: the food,
+    // the wave and the boss, without the engine kinds the whole game meets
+    // there.
+    fights.replace_at("stage_7_spawn_list", at_fixed(0xCA62),
+                   {spawn_list_entry(0x0180, {28, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x0300, {0, 0, 0x0C, 7, 0, 0x01}),
+                    spawn_list_entry(2192 + 336, {24, 0, 0x00, 0, 0, 0x37}), bytes_piece(DataBytes(8, 0xFF))});
     fights.replace("stage_7_boss_beaten_health_by_players", {bytes_piece(DataBytes(4, 150))});
     fights.replace("stage_7_boss_gauge_piece_health_by_players", {bytes_piece(DataBytes(4, 14))});
     fights.replace("stage_7_boss_dash_thresholds", {words_piece({240, 240, 240, 240})});
@@ -155,6 +208,12 @@ void add_stage_7_boss(Fights& fights)
 // state starts are a timer and an animation by state.
 void add_pellow(Fights& fights)
 {
+    // The stage's list as its fights were made with, where it was: the
+    // robot, the wave and Pellow, without the engine kinds the whole game
+    // meets there.
+    fights.replace_at("stage_8_spawn_list", at_fixed(0xD042),
+                   {spawn_list_entry(0x0100, {0, 0, 0x00, 0, 0, 0xEC}), spawn_list_entry(0x0200, {0, 0, 0x0C, 8, 0, 0x01}),
+                    spawn_list_entry(828 + 336, {26, 0, 0x00, 0, 0, 0xF6}), bytes_piece(DataBytes(8, 0xFF))});
     fights.patch("stage_8_boss_tables", [](DataBytes& bytes) {
         const auto table = [](uint16_t address) { return size_t(address - 0x7AA5); };
         by_players(bytes, table(0x7AAD), 1);      // run speeds, whole pixels
@@ -206,6 +265,10 @@ void add_robot(Fights& fights)
             }
     });
     fights.patch("object_1d_parts", [](DataBytes& parts) {
+        // The parts the fight was made with: the form 1 pieces bounce as
+        // type 0x65 and part 6 is the blanking part's type 0x21.
+        parts.at(8 * 1 + 3) = 0x65;
+        parts.at(8 * 6 + 3) = 0x21;
         for (size_t part = 9; part <= 13; ++part) parts.at(8 * part + 3) = 0x26;
     });
 }

@@ -16,6 +16,7 @@
 #include "tests/kit/made_up_stage.h"
 #include "tests/kit/made_up_stage_1_scenes.h"
 #include "tests/kit/made_up_stage_2.h"
+#include "tests/kit/made_up_goons.h"
 #include "tests/kit/made_up_stage_3.h"
 #include "tests/kit/made_up_stage_4.h"
 #include "tests/kit/made_up_stage_5.h"
@@ -60,6 +61,8 @@ const OwnStage own_stages[] = {
     {made_up_stage_6_animations, made_up_stage_6_spawn_place, made_up_stage_6_script, made_up_stage_6_camera_path},
     {made_up_stage_7_animations, made_up_stage_7_spawn_place, made_up_stage_7_script, made_up_stage_7_camera_path},
     {made_up_stage_8_animations, made_up_stage_8_spawn_place, made_up_stage_8_script, made_up_stage_8_camera_path},
+    // The goons and fat goons that stages 3 and 5 place.
+    {made_up_goon_animations, nullptr, nullptr, nullptr},
 };
 
 // The own stages' entry `at` of a shared table, or the fallback where no
@@ -671,6 +674,7 @@ std::vector<DataRecord> make_records()
     add_made_up_bonus_1(records);
     add_made_up_team_moves(records);
     add_stage_2_records(records);
+    add_made_up_goon_records(records);
     add_stage_3_records(records);
     add_stage_4_records(records);
     add_stage_5_records(records);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "tests/kit/made_up_park_kinds.h"
+#include "tests/kit/made_up_shared_records.h"
 #include "tests/kit/made_up_stage.h"
 
 using namespace made_up_stage_2;
@@ -29,38 +31,76 @@ void add_scene(std::vector<DataRecord>& records)
 }
 
 // The camera path of stage slot 1: two segments that the players' push
-// moves right (stage 1's record) up to x 0x300 and 0x600, then the arena's,
-// which stops the camera at x 0x730. There the screen's x 64-383 is world x
-// 1904-2223, inside the balloon's bounds (1904-2271).
+// moves right up to x 0x300 and 0x600, then the arena's, which stops the
+// camera at x 0x730. There the screen's x 64-383 is world x 1904-2223,
+// inside the balloon's bounds (1904-2271). The walking segments are of
+// kind 1 (stage 1's shared record is of kind 0, an arena's), so that the
+// game counts the frames in which nothing moves on: 256 of them bring the
+// idle object, as the players' wait at the stage's start does.
 void add_camera_path(std::vector<DataRecord>& records)
 {
     records.push_back({"stage_2_camera_path", at_banked(camera_bank, camera_room),
-                       {word_piece(0x0300), pointer_to("camera_record"), word_piece(0x0600), pointer_to("camera_record"),
+                       {word_piece(0x0300), pointer_to("stage_2_walk_record"), word_piece(0x0600), pointer_to("stage_2_walk_record"),
                         word_piece(0xFFFF), pointer_to("stage_2_arena_record")}});
     records.push_back({"stage_2_arena_record", at_banked(camera_bank, camera_room + 0x10),
                        {bytes_piece({0}), word_piece(arena_camera_x), bytes_piece({1}), word_piece(0), bytes_piece({2}),
                         word_piece(0), bytes_piece({2}), word_piece(0), bytes_piece({0, 0xFE, 1, 1, 1, 0, 0})}});
+    records.push_back({"stage_2_walk_record", at_banked(camera_bank, camera_room + 0x40),
+                       {bytes_piece({2}), word_piece(0), bytes_piece({1}), word_piece(0), bytes_piece({2}), word_piece(0),
+                        bytes_piece({2}), word_piece(0), bytes_piece({0, 0xFE, 1, 1, 1, 0, 1})}});
 }
 
-// Scene 1's spawn list (camera x + 336 reaches the trigger): two park
-// walkers once the camera reaches x 0xB0, one from each side; the food on
-// the floor ahead at 0x130; the thrown prop at 0x1B0; two more walkers at
-// 0x2B0, the second with its entrance (variant 1: it rests 96 frames
-// before it comes); the balloon once the camera stops at the arena; then
-// the end.
+// Scene 1's spawn list (camera x + 336 reaches the trigger; it lies in
+// the fixed ROM, its place in bank 0x1B): two park walkers once the camera
+// reaches x 0xB0, one from each side; the food on the floor ahead at
+// 0x130; the thrown prop at 0x1B0; two more walkers at 0x2B0, the second
+// with its entrance (variant 1: it rests 96 frames before it comes). Then,
+// in games of two players or more, the park's kinds (made_up_park_kinds.h):
+// the looping props and a clown
+// that waits off the screen's right edge; the caged gorilla, the hidden
+// thrower (it steps in at camera x 976), a walker from the left and a
+// generic enemy of object list 1 from the right, fought with the clown
+// near camera x 1000; the startled runner (camera x 1056) and the girl
+// with food; the sitting flyer, the chasing flyer, the item dropper, the
+// landing flyer, the lying item and the releaser (camera x 1248), whose
+// walkers are fought there; food before the orbit spawner, which holds the camera
+// near x 1630, the street bystanders and the newsreader, the police car
+// (first, so that a full object list 1 cannot leave it out: the spawner
+// waits for its stop) and its two doors, and food; the second police car,
+// which stops before the players on their way to the arena; the balloon
+// once the camera stops at the arena; then the end.
 void add_spawn_list(std::vector<DataRecord>& records)
 {
+    using namespace made_up_park;
     records.push_back({"stage_2_spawn_place", at_banked(spawn_bank, spawn_room), {pointer_to("stage_2_spawn_list")}});
     const uint16_t boss_trigger = static_cast<uint16_t>(arena_camera_x + 336);
-    records.push_back({"stage_2_spawn_list", at_banked(spawn_bank, spawn_room + 2),
-                       {word_piece(0x0200), bytes_piece({22, 0, 0x00, 0, 0, 0x07}),
-                        word_piece(0x0200), bytes_piece({25, 0, 0x80, 0, 0, 0x07}),
-                        word_piece(0x0280), bytes_piece({28, 0, 0x04, 0, 0, 0x27}),
-                        word_piece(0x0300), bytes_piece({26, 0, 0x08, 1, 0, 0x09}),
-                        word_piece(0x0400), bytes_piece({24, 0, 0x00, 0, 0, 0x07}),
-                        word_piece(0x0400), bytes_piece({20, 0, 0x00, 1, 0, 0x07}),
-                        word_piece(boss_trigger), bytes_piece({0, 0, 0x00, 0, 0, 0x05}),
-                        bytes_piece(DataBytes(8, 0xFF))}});
+    records.push_back({"stage_2_spawn_list", at_fixed(fixed_room),
+                       {spawn_list_entry(0x0200, {22, 0, 0x00, 0, 0, 0x07}), spawn_list_entry(0x0200, {25, 0, 0x80, 0, 0, 0x07}),
+                        spawn_list_entry(0x0280, {28, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x0300, {26, 0, 0x08, 1, 0, 0x09}),
+                        spawn_list_entry(0x0340, {27, 0, 0x04, 0, new_kinds, 0x3C}),
+                        spawn_list_entry(0x0400, {24, 0, 0x00, 0, 0, 0x07}), spawn_list_entry(0x0400, {20, 0, 0x00, 1, 0, 0x07}),
+                        spawn_list_entry(0x0420, {18, 0, 0x04, prop_fast_right, new_kinds, 0x25}),
+                        spawn_list_entry(0x0440, {24, 0, 0x00, clown_waiting, new_kinds, 0x09}),
+                        spawn_list_entry(0x0460, {25, 24, 0x00, 0, new_kinds, 0x02}),
+                        spawn_list_entry(0x04DF, {27, 0, 0x04, 2, new_kinds, 0x27}), spawn_list_entry(0x04E6, {26, 0, 0x04, 2, new_kinds, 0x27}),
+                        spawn_list_entry(0x0524, {0, 0, 0x0C, 0, new_kinds, 0x00}),
+                        spawn_list_entry(0x0540, {30, 0, 0x04, 0, new_kinds, 0x3F}), spawn_list_entry(0x0540, {26, 0, 0x04, 0, new_kinds, 0x30}),
+                        spawn_list_entry(0x0580, {28, 0, 0x04, flyer_sitting, new_kinds, 0x1C}),
+                        spawn_list_entry(0x0580, {24, 48, 0x08, 0, new_kinds, 0x18}),
+                        spawn_list_entry(0x05C0, {26, 0, 0x04, 0, new_kinds, 0x7A}),
+                        spawn_list_entry(0x05C0, {27, 0, 0x04, flyer_landing, new_kinds, 0x1C}),
+                        spawn_list_entry(0x05F0, {27, 0, 0x04, 0, new_kinds, 0x7C}), spawn_list_entry(0x05F0, {24, 0, 0x04, 0, new_kinds, 0x7D}),
+                        spawn_list_entry(0x0640, {26, 0, 0x04, 0, new_kinds, 0x3B}),
+                        spawn_list_entry(0x06A0, {25, 0, 0x04, 2, new_kinds, 0x27}),
+                        spawn_list_entry(0x06C0, {0xF4, 0, 0x04, 0, new_kinds, 0x0F}),
+                        spawn_list_entry(0x06F0, {29, 0, 0x04, 0, new_kinds, 0x29}),
+                        spawn_list_entry(0x0761, {27, 0, 0x04, 0, new_kinds, 0x32}),
+                        spawn_list_entry(0x0770, {26, 0, 0x04, car_parked, new_kinds, 0x6C}),
+                        spawn_list_entry(0x0770, {24, 0, 0x04, door_near, new_kinds, 0x1A}),
+                        spawn_list_entry(0x0770, {28, 0, 0x04, door_far, new_kinds, 0x1A}), spawn_list_entry(0x0770, {27, 0, 0x04, 2, new_kinds, 0x27}),
+                        spawn_list_entry(0x07C2, {30, 0, 0x04, prop_slow_left, new_kinds, 0x68}), spawn_list_entry(0x07D0, {26, 0, 0x04, 0, new_kinds, 0x79}),
+                        spawn_list_entry(0x0878, {27, 0, 0x04, car_passing, new_kinds, 0x6C}),
+                        spawn_list_entry(boss_trigger, {0, 0, 0x00, 0, 0, 0x05}), bytes_piece(DataBytes(8, 0xFF))}});
 }
 
 // The animation sets of bank 0x3A, laid out as the played stage's: set 0
@@ -76,13 +116,17 @@ void add_animations(std::vector<DataRecord>& records)
 // body box, its strike (4 damage of the players' ordinary hit kind 1, 16
 // before it) and its behaviour: free or with its target down it waits and
 // chases (approach move 0), engaged it lines up with the target's row
-// (move 1); within 40 pixels across and 8 along it strikes (action 0x10) at
-// one chance in four a frame.
+// (move 1); within 16 rows and 100-200 pixels across it walks forward
+// (action 0x36) at one chance in 64 a frame, within 8 rows and 28 pixels
+// it strikes (action 0x10) at one in four: close enough for the players'
+// blows to reach it.
 void add_walkers(std::vector<DataRecord>& records)
 {
     records.push_back({"park_walker_body_box", at_banked(park_bank, 0x7CA6), {bytes_piece({0, 0, 12, 6, 24, 0, 0, 24})}});
     records.push_back({"park_walker_strike_box", at_banked(park_bank, 0x7CB6), {bytes_piece({4, 1, 16, 8, 16, 16, 0, 24})}});
-    records.push_back(made_up_enemy_behaviour("park_walker_behaviour", at_banked(park_bank, 0x7CE6), 0x10));
+    records.push_back(enemy_behaviour_record("park_walker_behaviour", at_banked(park_bank, 0x7CE6),
+                                             {approach_row({0}), approach_row({1}), approach_row({1}), approach_row({0})},
+                                             {attack_zone(16, 100, 200, 0x04, {0x36}), attack_zone(8, 0, 28, 0x40, {0x10})}));
     records.push_back({"park_walker_setup", at_banked(park_bank, 0x7E27),
                        {bytes_piece({walker_kind, 0x00}), word_piece(0x7CA6), bytes_piece({8, 0x00})}});
 }
@@ -166,8 +210,26 @@ void add_cutscene(std::vector<DataRecord>& records)
 
 }  // namespace
 
+std::vector<DataRecord> made_up_stage_2_fight_records()
+{
+    const uint16_t boss_trigger = static_cast<uint16_t>(arena_camera_x + 336);
+    return {
+        {"stage_2_camera_path", at_banked(camera_bank, camera_room),
+         {word_piece(0x0300), pointer_to("camera_record"), word_piece(0x0600), pointer_to("camera_record"), word_piece(0xFFFF),
+          pointer_to("stage_2_arena_record")}},
+        {"stage_2_spawn_list", at_banked(spawn_bank, spawn_room + 2),
+         {spawn_list_entry(0x0200, {22, 0, 0x00, 0, 0, 0x07}), spawn_list_entry(0x0200, {25, 0, 0x80, 0, 0, 0x07}),
+          spawn_list_entry(0x0280, {28, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x0300, {26, 0, 0x08, 1, 0, 0x09}),
+          spawn_list_entry(0x0400, {24, 0, 0x00, 0, 0, 0x07}), spawn_list_entry(0x0400, {20, 0, 0x00, 1, 0, 0x07}),
+          spawn_list_entry(boss_trigger, {0, 0, 0x00, 0, 0, 0x05}), bytes_piece(DataBytes(8, 0xFF))}},
+        made_up_enemy_behaviour("park_walker_behaviour", at_banked(park_bank, 0x7CE6), 0x10),
+    };
+}
+
 int made_up_stage_2_animations(int at)
 {
+    const int park = made_up_park_animations(at);
+    if (park >= 0) return park;
     if (at == walker_kind - 0x80 + 0x15) return own_bank << 8 | 0;
     if (at == balloon_kind - 0x80 + 0x15) return own_bank << 8 | 2;
     if (at == prop_kind - 0x80 + 0x15) return own_bank << 8 | 4;
@@ -185,4 +247,5 @@ void add_stage_2_records(std::vector<DataRecord>& records)
     add_prop(records);
     add_balloon(records);
     add_cutscene(records);
+    add_park_kinds_records(records);
 }

@@ -2,7 +2,8 @@
 // the arena at camera x 0x730, two groups of park walkers (enemy type
 // 0x07), food, a thrown prop (child type 0x09), the balloon boss (enemy
 // type 0x05) with its gauge row, and the cutscene's placements after the
-// fight.
+// fight; in games of two players or more also the park's kinds of
+// made_up_park_kinds.h.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,13 @@ constexpr uint8_t balloon_colour = 8;
 constexpr uint8_t prop_colour = 9;
 constexpr uint8_t projectile_colour = 10;
 }  // namespace made_up_stage_2
+
+// The records that the bosses' fights (made_up_boss_fights.cpp) put in
+// place of stage 2's, the park as it was before its park kinds: the camera
+// path of plain segments, the spawn list of the walkers, the food, the
+// prop and the balloon (in bank 0x1B), and the walkers' behaviour that
+// only strikes, so that the balloon's fight plays as it always has.
+std::vector<DataRecord> made_up_stage_2_fight_records();
 
 // The kind animation reference (bank, 2 x set) of entry `at` of the kinds'
 // animation references (0xE591 + 2 x at) when stage 2 gives it, else -1:

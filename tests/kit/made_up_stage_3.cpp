@@ -1,7 +1,9 @@
 #include "tests/kit/made_up_stage_3.h"
 
 #include <string>
+#include <utility>
 
+#include "tests/kit/made_up_goons.h"
 #include "tests/kit/made_up_shared_records.h"
 #include "tests/kit/made_up_stage.h"
 
@@ -89,23 +91,52 @@ void add_camera(std::vector<DataRecord>& records)
                        {words_piece({0x0200, 0x0000, 0x0400, 0x0000, 0x7FFF, 0x0000})}});
 }
 
+}  // namespace
+
+// Scene 4's list, by the height of the rise (an entry's x is its trigger +
+// 48, from the left side trigger - 304): as the rise gets going, the
+// goons' wave (wave 2) that it rises through and a pair of goons that
+// ride the rise in (0x71 from below, 0x73 jumping in) while the wave's
+// first group leaves room for them; the timed picture (child type 0x1C)
+// and the rider (list-1 type 0x70); a goon and a fat goon jumping in
+// (0x6E, 0x6F; the wave brings them too, should the enemy list be full
+// here); a food and a barrier of variant 0; a fat goon from below (0x70).
+std::vector<DataPiece> stage_3_part_2_spawn_list(bool goons)
+{
+    std::vector<DataPiece> list;
+    if (goons)
+        list = {spawn_list_entry(0x0020, {0, 0, 0x0C, 2, 0, 0x01}), spawn_list_entry(0x0030, {24, 0, 0x00, 0, 0, 0x71}),
+                spawn_list_entry(0x0030, {26, 0, 0x00, 1, 0, 0x73}), spawn_list_entry(0x00F0, {0, 0, 0x08, 0, 0, 0x1C}),
+                spawn_list_entry(0x00F0, {0, 0, 0x04, 0, 0, 0x70}), spawn_list_entry(0x01C0, {23, 0, 0x00, 0, 0, 0x6E}),
+                spawn_list_entry(0x01C0, {25, 0, 0x00, 1, 0, 0x6F})};
+    list.insert(list.end(), {spawn_list_entry(0x01E0, {27, 0, 0x84, 0, 0, 0x27}), spawn_list_entry(0x0230, {30, 0, 0x84, 0, 0, 0x21})});
+    if (goons)
+        list.insert(list.end(), {spawn_list_entry(0x0280, {24, 0, 0x00, 0, 0, 0x70})});
+    list.push_back(bytes_piece(DataBytes(8, 0xFF)));
+    return list;
+}
+
+namespace {
+
 // The spawn lists. Scene 3, by camera x + 336: a cemetery obstacle, a food,
-// the wave (stage event type 1, wave 1), a second obstacle, the rising
-// barrier, and last the stage event of type 3 that runs script 32. Scene 4,
-// by the height of the rise, from the left side (x = trigger - 304): a food
-// and a barrier of variant 0.
+// the wave (stage event type 1, wave 1), a second obstacle, the liftable
+// and the fixed stamped obstacles (list-1 types 0x61 and 0x60, on the
+// rows the marching players take: they lift and throw the first and push
+// the second away), the rising barrier, and last the stage event of type
+// 3 that runs script 32. (On the rise, whose floor is all wall, the fixed
+// one could not stamp itself into the floor.) Scene 4's
+// (stage_3_part_2_spawn_list) by the rise.
 void add_spawn_lists(std::vector<DataRecord>& records)
 {
     records.push_back({"stage_3_spawn_place", at_fixed(lists_at), {pointer_to("stage_3_spawn_list")}});
     records.push_back({"stage_3_spawn_list", at_fixed(lists_at + 2),
                        {spawn_list_entry(0x0180, {29, 0, 0x04, 0, 0, 0x5F}), spawn_list_entry(0x01A0, {27, 0, 0x04, 0, 0, 0x27}),
                         spawn_list_entry(0x01E0, {0, 0, 0x0C, 1, 0, 0x01}), spawn_list_entry(0x0260, {26, 0, 0x04, 1, 0, 0x5F}),
+                        spawn_list_entry(0x0290, {27, 0, 0x04, 0, 0, 0x61}), spawn_list_entry(0x02B0, {28, 0, 0x04, 0, 0, 0x60}),
                         spawn_list_entry(0x0300, {30, 0, 0x04, 1, 0, 0x21}), spawn_list_entry(0x0400, {0, 0, 0x0C, 0, 0, 0x03}),
                         bytes_piece(DataBytes(8, 0xFF))}});
     records.push_back({"stage_3_part_2_spawn_place", at_fixed(lists_at + 0x80), {pointer_to("stage_3_part_2_spawn_list")}});
-    records.push_back({"stage_3_part_2_spawn_list", at_fixed(lists_at + 0x82),
-                       {spawn_list_entry(0x01E0, {27, 0, 0x84, 0, 0, 0x27}), spawn_list_entry(0x0230, {30, 0, 0x84, 0, 0, 0x21}),
-                        bytes_piece(DataBytes(8, 0xFF))}});
+    records.push_back({"stage_3_part_2_spawn_list", at_fixed(lists_at + 0x82), stage_3_part_2_spawn_list(true)});
 }
 
 // Wave 1 (the wave tables' entries 1; its list in bank 0x15, where the
@@ -119,6 +150,36 @@ void add_wave(std::vector<DataRecord>& records)
                        {bytes_piece({0, 44, 21, 0, 0, 0x00, 0, 0x01}), bytes_piece({0, 4, 23, 0, 0, 0x00, 0, 0x01}),
                         bytes_piece({1, 44, 23, 0, 0, 0x00, 0, 0x0A}), bytes_piece({1, 40, 21, 0, 1, 0x00, 0, 0x0A}),
                         bytes_piece({0xFF, 0, 0, 0, 0, 0, 0, 0})}});
+}
+
+// Wave 2 (the wave tables' entries 2; its list in bank 0x15), fought on
+// the rise: the goons of every kind, in groups of four, each coming when
+// the fight is down to two: first the goons that fight as soon as they
+// are placed (their behaviour records hold the goon actions: several of
+// each record, so that each action runs several times over), then those
+// that charge, walk in from the back, pass by, come out of doorways, in
+// from a side or after a wait, from above (jumping in, dropping, floating
+// down under an umbrella, descending with a prop), the cemetery's
+// umbrella goons, and the fighters again. It ends when no enemy is left.
+// (Row r puts a goon at y 8 r below the camera's top, column c at screen
+// x 8 c: 64 is the screen's left edge; the players ride the rise near x
+// 330.) On the rise any number of the wave's goons may be up at once
+// (the rise's list stops no entry for them).
+void add_goon_wave(std::vector<DataRecord>& records)
+{
+    add_enemy_wave_entries(records, "stage_3_goon_wave", 2, "stage_3_goon_wave", 0, {3, 3, 3, 3});
+    records.push_back({"cemetery_enemy_limits_by_players", at_table("cemetery_enemy_limits_by_players"), {bytes_piece(DataBytes(5, 7))}});
+    const auto goon = wave_enemy;
+    const auto food = wave_food;
+    records.push_back({"stage_3_goon_wave", at_banked(0x15, made_up_goons::rise_wave_at),
+                       {goon(0, 46, 22, 0, 0, 0x03), goon(0, 8, 24, 0, 0, 0x67), goon(0, 45, 25, 0, 0, 0x3B), goon(0, 9, 21, 0, 0, 0x6B),
+                        food(1, 18, 24), goon(1, 46, 23, 0, 0, 0x0C), goon(1, 8, 22, 0, 0, 0x0D), goon(1, 45, 25, 0, 0, 0x67), goon(1, 9, 24, 0, 0, 0x3B),
+                        food(2, 22, 23), goon(2, 45, 24, 0, 0, 0x6B), goon(2, 46, 21, 0, 0, 0x03), goon(2, 9, 24, 0, 40, 0x29), goon(2, 8, 25, 0, 40, 0x34),
+                        food(3, 21, 24), goon(3, 30, 27, 0, 1, 0x1B), goon(3, 6, 24, 0, 0, 0x74), goon(3, 0, 22, 96, 0x81, 0x6D), goon(3, 46, 23, 0, 0, 0x67),
+                        food(4, 26, 24), goon(4, 46, 22, 0, 0, 0x3B), goon(4, 8, 23, 0, 0, 0x6B), goon(4, 45, 25, 0, 1, 0x6E), goon(4, 9, 21, 0, 0, 0x6F),
+                        food(5, 18, 24), goon(5, 46, 22, 0, 0, 0x66), goon(5, 8, 24, 0, 0, 0x0F), goon(5, 45, 25, 0, 0, 0x7B), goon(5, 9, 23, 0, 0, 0x0E),
+                        food(6, 16, 24), food(6, 20, 25),
+                        wave_end()}});
 }
 
 // The scripts (in free room; `story_scripts` names them):
@@ -190,6 +251,31 @@ void add_obstacles(std::vector<DataRecord>& records)
     records.push_back(setup("effect_object_setup", at_fixed(0xF290), debris_kind));
 }
 
+// The stamped obstacles (list-1 types 0x60 and 0x61). Their code reads
+// the records that bank 0x16 holds for other stages' kinds, so their
+// entries put them in the free bank 0x00 with their records at the same
+// addresses: the boxes, and the set-ups of the fixed one (0x7DCD) and the
+// liftable one (0x7CB9), both of the carried look (kind 4, which the
+// players' carry code throws) with the standing box, which a standing
+// player lifts (hit kind 0xFF; the fixed one clears it at its start). 8
+// vitality: a grab pushes a standing one away rather than crashing it.
+// The boxes of a pushed, thrown, knocked or tumbling obstacle deal 8 of
+// hit kind 20 to the enemies they fly into; the broken one nothing.
+void add_stamped_obstacles(std::vector<DataRecord>& records)
+{
+    constexpr uint8_t bank = 0x00;
+    constexpr uint8_t carried_kind = 4;
+    for (uint8_t type : {0x60, 0x61}) records.push_back(bank_entry_record("stage_3", "object_list_1_banks", type, bank));
+    const auto box = [](uint8_t damage, uint8_t hit_kind) { return bytes_piece({damage, hit_kind, 12, 6, 16, 0, 0, 16}); };
+    records.push_back({"stamped_obstacle_standing_box", at_banked(bank, 0x7A98), {box(0, 0xFF)}});
+    records.push_back({"stamped_obstacle_pushed_box", at_banked(bank, 0x7AA0), {box(8, 20)}});
+    records.push_back({"stamped_obstacle_flying_boxes", at_banked(bank, 0x7AB8), {box(8, 20), box(8, 20)}});
+    records.push_back({"stamped_obstacle_tumbling_boxes", at_banked(bank, 0x7AD0), {box(8, 20), box(0, 0)}});
+    for (const auto& [name, at] : {std::pair{"fixed_stamped_obstacle_setup", 0x7DCD}, std::pair{"liftable_stamped_obstacle_setup", 0x7CB9}})
+        records.push_back(object_setup_record(name, at_banked(bank, static_cast<uint16_t>(at)), carried_kind, 0x80,
+                                              pointer_to("stamped_obstacle_standing_box"), 8, 0));
+}
+
 // The boss pair (bank 0x1E): the partner (variant 1) 48 pixels right of
 // the leader, an effect object above the leader when its entrance ends, the
 // hit boxes, always the slow wind-up, a follow-up at one chance in four,
@@ -258,8 +344,10 @@ void add_stage_3_records(std::vector<DataRecord>& records)
     add_camera(records);
     add_spawn_lists(records);
     add_wave(records);
+    add_goon_wave(records);
     add_scripts(records);
     add_tile_picture(records);
     add_obstacles(records);
+    add_stamped_obstacles(records);
     add_boss_pair(records);
 }

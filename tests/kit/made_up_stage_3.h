@@ -1,7 +1,8 @@
 // The made-up game's stage 3: the records that both parts of stage 3 read
 // (game steps 6 and 7): the two scenes and their camera paths, the
-// cemetery's wave, obstacles, barrier and food, the scripts that end the
-// first part and close both, the rise's layer offsets and the boss pair.
+// cemetery's wave, obstacles (the stamped ones' records in bank 0x00),
+// barrier and food, the scripts that end the first part and close both,
+// the rise's layer offsets and the boss pair.
 // The stage's own lists, scripts and animations lie in free room of the
 // fixed ROM, 0x8000-0xBFFF (banks 0x3C and 0x3D), which the translated
 // program reaches with no data read of its own.
@@ -14,6 +15,11 @@
 
 // Adds stage 3's records to the made-up game's.
 void add_stage_3_records(std::vector<DataRecord>& records);
+
+// The spawn list of the rise (scene 4); with `goons` false, without the
+// goons' wave and the rise's goons and objects (the list the boss fights'
+// set keeps).
+std::vector<DataPiece> stage_3_part_2_spawn_list(bool goons);
 
 // Stage 3's entries of shared tables, for the records that hold them
 // (nullptr or -1: not stage 3's).

@@ -4,6 +4,7 @@
 
 #include "tests/kit/made_up_shared_records.h"
 #include "tests/kit/made_up_stage.h"
+#include "tests/kit/made_up_stage_4_street.h"
 
 using namespace made_up_stage_4;
 
@@ -12,6 +13,7 @@ namespace {
 // Free room: fixed ROM 0x9000-0x95FF (lists, scripts, boxes), readable
 // whatever bank is selected, and bank 0x23 (animations).
 constexpr uint16_t lists_at = 0x9000;
+constexpr uint16_t street_list_at = 0xB100;
 constexpr uint8_t animation_bank = 0x23;
 // Animation sets of bank 0x23, by kind.
 enum AnimationSet { boss_set, scenery_set, figure_set, closing_set, set_count };
@@ -19,9 +21,10 @@ enum AnimationSet { boss_set, scenery_set, figure_set, closing_set, set_count };
 constexpr uint8_t obstacle_bank = 0x16;
 constexpr uint8_t boss_bank = 0x1E;
 
-DataPiece spawn_list_entry(uint16_t trigger, uint8_t row, uint8_t list_bits, uint8_t variant, uint8_t type)
+DataPiece spawn_list_entry(const StreetSpawn& entry)
 {
-    return bytes_piece({static_cast<uint8_t>(trigger >> 8), static_cast<uint8_t>(trigger), row, 0, list_bits, variant, 0, type});
+    return bytes_piece({static_cast<uint8_t>(entry.trigger >> 8), static_cast<uint8_t>(entry.trigger), entry.row, entry.height,
+                        entry.list_bits, entry.variant, entry.least_difficulty, entry.type});
 }
 
 // Game step 8 plays scene 5 (its set-up script, 48, ends at once); the
@@ -32,34 +35,50 @@ void add_scene(std::vector<DataRecord>& records)
     records.push_back({"stage_4_parameters", at_banked(0x1F, static_cast<uint16_t>(0x7EDC + 8 * scene)), {bytes_piece(DataBytes(8, 0))}});
 }
 
-// The camera path of stage slot 5: two segments that the players' push
-// moves right (stage 1's record) up to x 0x140 and 0x240, then the arena's,
-// which stops the camera at x 0x300.
+// The camera path of stage slot 5: seven segments that the players' push
+// moves right (stage 1's record) up to x 0x140, 0x240, ... 0x640 and 0x6E0,
+// then the arena's, which stops the camera at x 0x700 (the floor map's
+// columns there are those of x 0x300: its 64 columns wrap every 512
+// pixels, and the scenery's floor edge stays in the same columns).
 void add_camera(std::vector<DataRecord>& records)
 {
-    records.push_back({"stage_4_camera_path", at_fixed(lists_at + 0x80),
+    records.push_back({"stage_4_camera_path", at_fixed(lists_at + 0xB0),
                        {word_piece(0x0140), pointer_to("camera_record"), word_piece(0x0240), pointer_to("camera_record"),
-                        word_piece(0xFFFF), pointer_to("stage_4_arena_record")}});
+                        word_piece(0x0340), pointer_to("camera_record"), word_piece(0x0440), pointer_to("camera_record"),
+                        word_piece(0x0540), pointer_to("camera_record"), word_piece(0x0640), pointer_to("camera_record"),
+                        word_piece(0x06E0), pointer_to("camera_record"), word_piece(0xFFFF), pointer_to("stage_4_arena_record")}});
     records.push_back({"stage_4_arena_record", at_fixed(lists_at + 0x90),
                        {bytes_piece({0}), word_piece(arena_x), bytes_piece({1}), word_piece(0), bytes_piece({2}), word_piece(0),
                         bytes_piece({2}), word_piece(0), bytes_piece({0, 0xFE, 1, 1, 1, 0, 0})}});
 }
 
-// Scene 5's spawn list (camera x + 336 reaches the trigger): the wave
-// (stage event type 1, wave 4) once the camera reaches x 0xB0; the food on
-// the floor ahead at 0x140; at the arena the boss (off the screen's right
-// edge, hidden until the scenery has settled) and, in the same frame (its
-// trigger already passed), the street scenery of variant 0 at screen x 264.
-// The food, the boss and the scenery stand on row 28 (y 176).
+// Scene 5's spawn list (camera x + 336 reaches the trigger): the street's
+// objects (made_up_stage_4_street.h) in the order of their triggers, and
+// among them the wave (stage event type 1, wave 4) once the camera reaches
+// x 0xB0; the food on the floor ahead at 0x140; at the arena the boss (off
+// the screen's right edge, hidden until the scenery has settled) and, in
+// the same frame (its trigger already passed), the street scenery of
+// variant 0 at screen x 264. The food, the boss and the scenery stand on
+// row 28 (y 176). The list lies in fixed ROM from 0xB100 (the street's
+// room), its place word in the stage's room.
 void add_spawn_list(std::vector<DataRecord>& records)
 {
     const uint16_t arena_trigger = static_cast<uint16_t>(arena_x + 336);
+    std::vector<StreetSpawn> entries = stage_4_street_spawns();
+    const auto before = [&entries](uint16_t trigger) {
+        size_t at = 0;
+        while (at < entries.size() && entries[at].trigger <= trigger) ++at;
+        return entries.begin() + long(at);
+    };
+    entries.insert(before(0x0200), {0x0200, 0, 0, 0x0C, wave, 0x01});
+    entries.insert(before(0x0290), {0x0290, scenery_row, 0, 0x04, 0, 0x27});
     records.push_back({"stage_4_spawn_place", at_fixed(lists_at), {pointer_to("stage_4_spawn_list")}});
-    records.push_back({"stage_4_spawn_list", at_fixed(lists_at + 2),
-                       {spawn_list_entry(0x0200, 0, 0x0C, wave, 0x01), spawn_list_entry(0x0290, scenery_row, 0x04, 0, 0x27),
-                        spawn_list_entry(arena_trigger, scenery_row, 0x00, 0, boss_type),
-                        spawn_list_entry(static_cast<uint16_t>(arena_x + 200), scenery_row, 0x04, 0, scenery_type),
-                        bytes_piece(DataBytes(8, 0xFF))}});
+    DataRecord list{"stage_4_spawn_list", at_fixed(street_list_at), {}};
+    for (const StreetSpawn& entry : entries) list.pieces.push_back(spawn_list_entry(entry));
+    list.pieces.push_back(spawn_list_entry({arena_trigger, scenery_row, 0, 0x00, 0, boss_type}));
+    list.pieces.push_back(spawn_list_entry({static_cast<uint16_t>(arena_x + 200), scenery_row, 0, 0x04, 0, scenery_type}));
+    list.pieces.push_back(bytes_piece(DataBytes(8, 0xFF)));
+    records.push_back(list);
 }
 
 // Wave 4 (its list in bank 0x15, where the wave reads it, after stage 1's
@@ -180,7 +199,7 @@ int made_up_stage_4_animations(int at)
     const uint8_t kinds[set_count] = {boss_kind, scenery_kind, figure_kind, closing_kind};
     for (int set = 0; set < set_count; ++set)
         if (at == kinds[set] - 0x80 + 0x15) return animation_bank << 8 | 2 * set;
-    return -1;
+    return made_up_stage_4_street_animations(at);
 }
 
 void add_stage_4_records(std::vector<DataRecord>& records)
@@ -193,4 +212,5 @@ void add_stage_4_records(std::vector<DataRecord>& records)
     add_scenery(records);
     add_boss(records);
     add_animations(records);
+    add_stage_4_street_records(records);
 }

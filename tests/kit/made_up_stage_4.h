@@ -46,7 +46,7 @@ constexpr uint8_t scenery_colour = 13;
 constexpr uint8_t figure_colour = 14;
 constexpr uint8_t closing_colour = 5;
 // The camera stops at the arena; the boss and the scenery come then.
-constexpr uint16_t arena_x = 0x0300;
+constexpr uint16_t arena_x = 0x0700;
 // The boss is beaten at 156 vitality or less (from 160: his first counted
 // hit beats him); a gauge piece is
 // 4 vitality.

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "tests/kit/made_up_goons.h"
+#include "tests/kit/made_up_shared_records.h"
 #include "tests/kit/made_up_stage.h"
 #include "tests/kit/made_up_stage_1_scenes.h"
 #include "tests/kit/made_up_sound.h"
@@ -65,22 +67,87 @@ void add_camera(std::vector<DataRecord>& records)
     records.push_back(cues);
 }
 
+}  // namespace
+
 // Scene 6's spawn list (camera x + 336 reaches the trigger): food on the
-// floor ahead at once; once the camera reaches x 208 a group of goons, two
-// of type 0x01 (one from each side) and one of type 0x0A from the right,
-// held by a camera hold (stage event type 0, to no enemy left) that comes
-// 16 pixels later, when the goons are counted; and the bear once the
-// camera reaches x 634: it comes in at world x 1034 (screen x 330 with the
-// camera at the arena, 64 more than the spawn's x) and y 192. (A wave's
-// list would need room in bank 0x15, where its reader keeps it.)
+// floor ahead at once; a group of goons, two of type 0x01 (one from each
+// side) and one of type 0x0A from the right, held by a camera hold (stage
+// event type 0, to no enemy left) that comes 16 pixels later, when the
+// goons are counted; and the bear once the camera reaches x 634: it comes
+// in at world x 1034 (screen x 330 with the camera at the arena, 64 more
+// than the spawn's x) and y 192. In the whole game (`fat_goons` true) the
+// group comes once the camera has moved 16 pixels (the players, who wait
+// at the start until the idle object comes, walk into it and are beaten
+// there once); after it, two by two from camera x 128 on, the goons that
+// come in their own ways (out of doorways, from the back, passing by, from
+// a side, running in, after a wait, walking in, jumping in, dropping,
+// under an umbrella, descending with a prop, the generic goon, the thrower
+// and the charges); then a food, the fat goons' wave (wave 3), two foods
+// for the fight after it and six on the way to the bear, in the rows the
+// players sweep. Without the fat goons the list is the boss fights' set's
+// (the goons' group at camera x 208).
+std::vector<DataPiece> stage_5_spawn_list(bool fat_goons)
+{
+    const std::vector<DataPiece> plain_goons = {spawn_list_entry(0x0220, {27, 0, 0x00, 0, 0, 0x01}),
+                                                spawn_list_entry(0x0220, {24, 0, 0x80, 0, 0, 0x01}),
+                                                spawn_list_entry(0x0220, {25, 0, 0x00, 0, 0, 0x0A}),
+                                                spawn_list_entry(0x0230, {0, 0, 0x0C, 0, 0, 0x00})};
+    std::vector<DataPiece> list = {spawn_list_entry(0x0100, {28, 0, 0x04, 0, 0, 0x27})};
+    if (!fat_goons) {
+        list.insert(list.end(), plain_goons.begin(), plain_goons.end());
+    } else {
+        list.insert(list.end(), {spawn_list_entry(0x0160, {27, 0, 0x00, 0, 0, 0x01}), spawn_list_entry(0x0160, {24, 0, 0x80, 0, 0, 0x01}),
+                                 spawn_list_entry(0x0160, {25, 0, 0x00, 0, 0, 0x0A}), spawn_list_entry(0x0170, {0, 0, 0x0C, 0, 0, 0x00}),
+                                 spawn_list_entry(0x01D0, {27, 0, 0x00, 0x80, 0, 0x16}), spawn_list_entry(0x01D0, {27, 0, 0x00, 1, 0, 0x3C}),
+                                 spawn_list_entry(0x01F0, {27, 0, 0x00, 0, 0, 0x39}), spawn_list_entry(0x01F0, {24, 0, 0x00, 0, 0, 0x26}),
+                                 spawn_list_entry(0x0210, {24, 0, 0x00, 0, 0, 0x27}), spawn_list_entry(0x0210, {22, 0, 0x80, 0x80, 0, 0x3F}),
+                                 spawn_list_entry(0x0230, {23, 0, 0x00, 0, 0, 0x17}), spawn_list_entry(0x0230, {25, 0, 0x00, 0, 0, 0x1D}),
+                                 spawn_list_entry(0x0250, {21, 0, 0x00, 0, 0, 0x15}), spawn_list_entry(0x0250, {24, 0, 0x00, 0, 0, 0x06}),
+                                 spawn_list_entry(0x0270, {28, 0, 0x00, 0, 0, 0x18}), spawn_list_entry(0x0270, {22, 80, 0x00, 0, 0, 0x1E}),
+                                 spawn_list_entry(0x0280, {24, 96, 0x00, 0, 0, 0x08}), spawn_list_entry(0x0280, {23, 120, 0x00, 0, 0, 0x2B}),
+                                 spawn_list_entry(0x0288, {25, 0, 0x00, 0, 0, 0x1C}), spawn_list_entry(0x0288, {21, 0, 0x00, 0, 0, 0x2E}),
+                                 spawn_list_entry(0x0298, {22, 0, 0x80, 40, 0, 0x25}), spawn_list_entry(0x0298, {26, 0, 0x00, 40, 0, 0x2A}),
+                                 spawn_list_entry(0x0280, {26, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x02C0, {0, 0, 0x0C, 3, 0, 0x01}),
+                                 spawn_list_entry(0x02C8, {29, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x02C8, {27, 0, 0x84, 0, 0, 0x27}),
+                                 spawn_list_entry(0x0300, {30, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x0300, {27, 0, 0x04, 0, 0, 0x27}),
+                                 spawn_list_entry(0x0340, {29, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x0340, {31, 0, 0x04, 0, 0, 0x27}),
+                                 spawn_list_entry(0x0380, {30, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x0380, {28, 0, 0x04, 0, 0, 0x27})});
+    }
+    list.insert(list.end(), {spawn_list_entry(0x03CA, {26, 0, 0x00, 0, 0, 0x20}), bytes_piece(DataBytes(8, 0xFF))});
+    return list;
+}
+
+namespace {
+
 void add_spawn_list(std::vector<DataRecord>& records)
 {
     records.push_back({"stage_5_spawn_place", at_fixed(lists_at), {pointer_to("stage_5_spawn_list")}});
-    records.push_back({"stage_5_spawn_list", at_fixed(lists_at + 2),
-                       {spawn_list_entry(0x0100, {28, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x0220, {27, 0, 0x00, 0, 0, 0x01}),
-                        spawn_list_entry(0x0220, {24, 0, 0x80, 0, 0, 0x01}), spawn_list_entry(0x0220, {25, 0, 0x00, 0, 0, 0x0A}),
-                        spawn_list_entry(0x0230, {0, 0, 0x0C, 0, 0, 0x00}),
-                        spawn_list_entry(0x03CA, {26, 0, 0x00, 0, 0, 0x20}), bytes_piece(DataBytes(8, 0xFF))}});
+    // (The list, longer than the room before the camera records, lies in
+    // the goons' room of the fixed ROM.)
+    records.push_back({"stage_5_spawn_list", at_fixed(made_up_goons::stage_5_list_at), stage_5_spawn_list(true)});
+}
+
+// Wave 3 (the wave tables' entries 3; its list in bank 0x15 after stage
+// 3's goons): the fat goons of every kind and the goons that come in
+// their own ways (from doorways, the back, a side, above, after a wait or
+// a charge), in groups of four, each coming when the fight is down to
+// two: first the fat goons that fight as soon as they are placed (their
+// behaviour records hold the fat goon actions), then the fat goons' own
+// entrances (walking in, waiting until the players are near, the carrier
+// of an object, the descent, the jump out from behind a prop, the
+// doorways, from the back, the charge), the goons', and the fighting fat
+// goons again. Most come from the right, ahead of the players. It ends
+// when no enemy is left.
+void add_fat_goon_wave(std::vector<DataRecord>& records)
+{
+    add_enemy_wave_entries(records, "stage_5_fat_goon_wave", 3, "stage_5_fat_goon_wave", 0, {2, 2, 2, 2});
+    const auto goon = wave_enemy;
+    records.push_back({"stage_5_fat_goon_wave", at_banked(0x15, made_up_goons::fat_goon_wave_at),
+                       {goon(0, 46, 22, 0, 0, 0x0E), goon(0, 44, 24, 0, 0, 0x0F), goon(0, 45, 25, 0, 0, 0x66), goon(0, 8, 21, 0, 0, 0x7A),
+                        wave_food(1, 40, 21), goon(1, 46, 23, 0, 0, 0x7B), goon(1, 44, 22, 0, 0, 0x2C), goon(1, 28, 24, 0, 0, 0x3A), goon(1, 46, 25, 0, 0, 0x12),
+                        wave_food(2, 40, 22), goon(2, 40, 22, 96, 0, 0x13), goon(2, 0, 24, 0, 0, 0x35), goon(2, 40, 27, 0, 0x80, 0x36), goon(2, 30, 27, 0, 1, 0x38),
+                        wave_food(3, 40, 21), goon(3, 0, 0, 0, 0, 0x2D), goon(3, 8, 23, 0, 40, 0x28), goon(3, 46, 24, 0, 0, 0x2C), goon(3, 44, 22, 0, 0, 0x12),
+                        wave_end()}});
 }
 
 // Script 36, the stage event's part after the fight (the stage event
@@ -106,7 +173,7 @@ void add_scripts(std::vector<DataRecord>& records)
 // type 0x35); while it grows it throws up the crash effect (type 0x36).
 // Boxes: standing 20 wide, 8 deep, 40 high; charging 28 wide. It walks at
 // 1 pixel a frame, waits 12 frames before a swipe, charges at 2 pixels a
-// frame; beaten at 192 vitality or less, its gauge has pieces of 8.
+// frame; beaten at 208 vitality or less, its gauge has pieces of 8.
 void add_bear(std::vector<DataRecord>& records)
 {
     constexpr uint8_t bank = 0x1E;
@@ -226,6 +293,7 @@ void add_stage_5_records(std::vector<DataRecord>& records)
     add_scene(records);
     add_camera(records);
     add_spawn_list(records);
+    add_fat_goon_wave(records);
     add_scripts(records);
     add_bear(records);
     add_gauge(records);

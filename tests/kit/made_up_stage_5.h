@@ -16,6 +16,15 @@
 // Adds stage 5's records to the made-up game's.
 void add_stage_5_records(std::vector<DataRecord>& records);
 
+// Scene 6's spawn list; with `fat_goons` false, without the fat goons'
+// wave and its foods (the list the boss fights' set keeps).
+std::vector<DataPiece> stage_5_spawn_list(bool fat_goons);
+// Where the list without the fat goons lies in the boss fights' set: right
+// after the list's place word, where the made-up game's list lay before
+// the goons' entries made it longer (so that the fight's runs keep their
+// lines).
+constexpr uint16_t stage_5_plain_list_at = 0x9602;
+
 // Stage 5's entries of shared tables (nullptr or -1: not stage 5's).
 // The record a `story_scripts` entry names.
 const char* made_up_stage_5_script(int number);
@@ -44,9 +53,10 @@ constexpr uint8_t effect_colour = 10;
 // after the fight stops it.
 constexpr uint16_t arena_x = 0x0300;
 constexpr uint16_t way_on_x = 0x0380;
-// The bear's limits: 224 vitality, beaten at 192 or less (every player
-// count), gauge pieces of 8.
-constexpr uint8_t bear_beaten = 192;
+// The bear's limits: 224 vitality, beaten at 208 or less (every player
+// count: two blows, so that the whole game's players, worn by the goons and
+// fat goons before it, come through its fight), gauge pieces of 8.
+constexpr uint8_t bear_beaten = 208;
 constexpr uint8_t gauge_piece = 8;
 // The palette programs of the bear's gauge row (row 3): word n is program
 // first_gauge_program + n, which holds the bear's ring (pen 9 of sprite

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/kit/made_up_engine_kinds.h"
 #include "tests/kit/made_up_stage.h"
 
 using namespace made_up_stage_6;
@@ -13,6 +14,8 @@ namespace {
 // Free room: the fixed ROM's 0xA600-0xAFFF for the lists, bank 0x27 for
 // the animations.
 constexpr uint16_t lists_at = 0xA600;
+// The spawn list, in the engine kinds' room of the fixed ROM (0xA6E8 on).
+constexpr uint16_t spawn_list_at = 0xA700;
 constexpr uint8_t animation_bank = 0x27;
 // The boss's bank.
 constexpr uint8_t boss_bank = 0x1A;
@@ -78,18 +81,26 @@ void add_camera(std::vector<DataRecord>& records)
 }
 
 // Scene 8's spawn list, by camera x + 336: a food on the floor ahead; the
-// wave, two goons of type 0x01 from both sides (the second 352 pixels
-// further left: from the left edge), then one of type 0x0A; the boss once
-// the camera stops at the arena (on the players' rows: y 192); then the
-// end.
+// kind 0xC7 flier; the wave, two goons of type 0x01 from both sides (the
+// second 352 pixels further left: from the left edge), then the gorilla
+// from the left edge and one goon of type 0x0A; the bringer, which brings
+// the flying saxophone in, and the lumberjack walking in; a second food;
+// the boss once the camera stops at the arena (on the players' rows: y
+// 192); then the end. (The boss fights keep the list without the engine
+// kinds: made_up_boss_fights.cpp.)
 void add_spawn_list(std::vector<DataRecord>& records)
 {
     records.push_back({"stage_6_spawn_place", at_fixed(lists_at), {pointer_to("stage_6_spawn_list")}});
     const uint16_t boss_trigger = static_cast<uint16_t>(arena_camera_x + 336);
-    records.push_back({"stage_6_spawn_list", at_fixed(lists_at + 2),
-                       {spawn_list_entry(0x0180, {27, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x01E0, {22, 0, 0x00, 0, 0, 0x01}),
-                        spawn_list_entry(0x01E0, {25, 0, 0x80, 0, 0, 0x01}), spawn_list_entry(0x0260, {23, 0, 0x00, 0, 0, 0x0A}),
-                        spawn_list_entry(boss_trigger, {26, 0, 0x00, 0, 0, boss_type}), bytes_piece(DataBytes(8, 0xFF))}});
+    using namespace made_up_engine_kinds;
+    records.push_back({"stage_6_spawn_list", at_fixed(spawn_list_at),
+                       {spawn_list_entry(0x0180, {27, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x01C0, {24, 0, 0x00, 0, 0, 0x72}),
+                        spawn_list_entry(0x01E0, {22, 0, 0x00, 0, 0, 0x01}), spawn_list_entry(0x01E0, {25, 0, 0x80, 0, 0, 0x01}),
+                        spawn_list_entry(0x0240, {24, 0, 0x80, gorilla_from_the_left, 0, 0x31}),
+                        spawn_list_entry(0x0260, {23, 0, 0x00, 0, 0, 0x0A}), spawn_list_entry(0x0300, {30, 0, 0x00, 0, 0, 0x77}),
+                        spawn_list_entry(0x0340, {24, 0, 0x00, lumberjack_walking_in, 0, 0x2F}),
+                        spawn_list_entry(0x03C0, {27, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(boss_trigger, {26, 0, 0x00, 0, 0, boss_type}),
+                        bytes_piece(DataBytes(8, 0xFF))}});
 }
 
 // Script 76, scene 8's set-up: a short wait.
@@ -213,7 +224,9 @@ int made_up_stage_6_animations(int at)
 {
     for (const KindSet& kind : kind_sets)
         if (at == kind.kind - 0x80 + 0x15) return animation_bank << 8 | 2 * kind.set;
-    return -1;
+    // The engine kinds of stages 6-8 animate from one bank, laid out with
+    // stage 6's records.
+    return engine_kind_animation(at);
 }
 
 void add_stage_6_records(std::vector<DataRecord>& records)
@@ -226,6 +239,14 @@ void add_stage_6_records(std::vector<DataRecord>& records)
     add_banks(records);
     add_boss(records);
     add_companions(records);
+    // The engine kinds it brings in, and the animation sets of all the
+    // engine kinds of stages 6-8.
+    add_engine_kind_animations(records);
+    add_kind_c7_flier(records);
+    add_gorilla(records);
+    add_bringer(records);
+    add_flying_saxophone(records);
+    add_lumberjack(records);
     // The closing line-up (placements 9-12), its wave table and the blank
     // of an absent player's panel are the ones stage 5's closing gives.
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/kit/made_up_engine_kinds.h"
 #include "tests/kit/made_up_shared_records.h"
 #include "tests/kit/made_up_stage.h"
 
@@ -11,6 +12,12 @@ namespace {
 
 // Free room: the fixed ROM's 0xCA00-0xCFFF for the lists and the script.
 constexpr uint16_t lists_at = 0xCA00;
+// The spawn list and the partner's script, in the engine kinds' room of
+// the fixed ROM (0xCB29 on).
+constexpr uint16_t spawn_list_at = 0xCB40;
+constexpr uint16_t partner_script_at = 0xCD00;
+// The script the kind 0x91 appearance point's partner runs.
+constexpr uint8_t partner_script = 111;
 // The boss's and its helpers' tables (bank 0x11) and the cutscenes' actor
 // placements (bank 0x12) lie where the game reads them.
 constexpr uint8_t boss_bank = 0x11;
@@ -55,16 +62,94 @@ void add_camera(std::vector<DataRecord>& records)
 }
 
 // Scene 9's spawn list (camera x + 336 reaches the trigger): the food on
-// the floor ahead at 0x180, the wave (stage event type 1, wave 7) at
-// 0x300, the boss once the camera stops at the arena (row 24: y 208, from
-// where its entrance walks it up to 200), then the end.
+// the floor ahead at 0x180; the script's partner (a child of type 12 from
+// the left edge, running script 111) and the kind 0x91 appearance point
+// that turns to it; a kind 0x91 walker coming in as kind 0x97; the
+// dangling creature high over the place where the players stop for the
+// wave (stage event type 1, wave 7) at 0x300; the throwable flyer; two
+// foods; the Channel 6 door, which lets out kind 0xA1 enemies as it comes
+// into view; a kind 0x91 walker that shouts and leaves, and the descending
+// prop with its hanging pieces; the grabber rising out of the floor; the
+// knight jumping in; a kind 0x91 walker that shouts and fights; two foods;
+// kind 0xA1 enemies falling, running and dropping in, one after another,
+// so that no more than one knight or creature is about at a time; a food
+// (a second with two players) at the arena, where the players stand for
+// the fight; the boss once the camera stops at the arena (row
+// 24: y 208, from where its entrance walks it up to 200) and the kind 0xA1
+// enemy of type 0x32 that keeps beside him until he falls; then the end.
+// (The boss fights keep the list without the engine kinds:
+// made_up_boss_fights.cpp.)
 void add_spawn_list(std::vector<DataRecord>& records)
 {
+    using namespace made_up_engine_kinds;
+    const uint16_t boss_trigger = static_cast<uint16_t>(arena_camera_x + 336);
+    // The enemies that come only with two players or more (a difficulty
+    // level of 2): the whole game's, not the one-player code game's.
+    constexpr uint8_t two_players = 2;
+    // Two foods come in before the camera stops at the arena: there they
+    // lie where the players stop (screen x 64 + 336 - 80 = 320, rows 27 and
+    // 29: y 184 and 168).
+    const uint16_t arena_food_trigger = static_cast<uint16_t>(boss_trigger - 80);
     records.push_back({"stage_7_spawn_place", at_fixed(lists_at + 0x60), {pointer_to("stage_7_spawn_list")}});
-    records.push_back({"stage_7_spawn_list", at_fixed(lists_at + 0x62),
-                       {spawn_list_entry(0x0180, {28, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x0300, {0, 0, 0x0C, wave, 0, 0x01}),
-                        spawn_list_entry(static_cast<uint16_t>(arena_camera_x + 336), {24, 0, 0x00, 0, 0, 0x37}),
-                        bytes_piece(DataBytes(8, 0xFF))}});
+    records.push_back({"stage_7_spawn_list", at_fixed(spawn_list_at),
+                       {spawn_list_entry(0x0180, {28, 0, 0x04, 0, 0, 0x27}),
+                        spawn_list_entry(0x01C0, {26, 0, 0x88, partner_script, 0, 0x0C}),
+                        spawn_list_entry(0x0200, {30, 0, 0x04, appearance_long, 0, 0x18}),
+                        spawn_list_entry(0x0240, {24, 0, 0x00, walker_walks_in, two_players, 0x10}),
+                        spawn_list_entry(0x02B0, {24, 120, 0x00, creature_hangs, two_players, 0x11}),
+                        spawn_list_entry(0x0300, {0, 0, 0x0C, wave, 0, 0x01}),
+                        spawn_list_entry(0x03C0, {26, 0, 0x04, 0, two_players, 0x7B}),
+                        spawn_list_entry(0x0460, {26, 0, 0x04, 0, 0, 0x27}),
+                        spawn_list_entry(0x0460, {28, 0, 0x04, 0, 0, 0x27}),
+                        spawn_list_entry(0x04C0, {30, 0, 0x04, 0, two_players, 0x38}),
+                        spawn_list_entry(0x05C0, {22, 0, 0x00, walker_shouts_and_leaves, two_players, 0x10}),
+                        spawn_list_entry(0x05C0, {30, 200, 0x04, 0, 0, 0x39}),
+                        spawn_list_entry(0x0660, {24, 0, 0x00, grabber_rises, two_players, 0x14}),
+                        spawn_list_entry(0x06E0, {26, 0, 0x00, knight_jumps_in, two_players, 0x75}),
+                        spawn_list_entry(0x0760, {26, 0, 0x00, walker_shouts_and_fights, two_players, 0x10}),
+                        spawn_list_entry(0x07A0, {26, 0, 0x04, 0, 0, 0x27}),
+                        spawn_list_entry(0x07A0, {28, 0, 0x04, 0, 0, 0x27}),
+                        spawn_list_entry(0x0800, {24, 0, 0x00, a1_falls_in, two_players, 0x3D}),
+                        spawn_list_entry(0x08C0, {26, 0, 0x00, a1_runs_in, two_players, 0x33}),
+                        spawn_list_entry(0x0900, {22, 0, 0x00, a1_drops_in, two_players, 0x3D}),
+                        spawn_list_entry(arena_food_trigger, {27, 0, 0x04, 0, 0, 0x27}),
+                        spawn_list_entry(arena_food_trigger, {29, 0, 0x04, 0, two_players, 0x27}),
+                        spawn_list_entry(boss_trigger, {24, 0, 0x00, 0, 0, 0x37}),
+                        spawn_list_entry(boss_trigger, {20, 0, 0x00, a1_walks_in, 0, 0x32}), bytes_piece(DataBytes(8, 0xFF))}});
+}
+
+// Script 111, the partner that the kind 0x91 appearance point turns to: a
+// child of type 12, which names itself the scripts' partner
+// (`script_partner_object`) every frame; it shows as kind 0x91 and walks
+// right at half a pixel a frame for 400 frames (the camera, faster, leaves
+// it behind: its script ends once it is off the screen).
+void add_partner_script(std::vector<DataRecord>& records)
+{
+    records.push_back({"stage_7_script_111", at_fixed(partner_script_at),
+                       {bytes_piece({0x00, made_up_engine_kinds::kind_91, 0x81, 0x03}), words_piece({0x0080, 0, 0}),
+                        bytes_piece({0x07, 200, 0x07, 200, 0xFF})}});
+    records.push_back(bank_entry_record("stage_7", "child_object_banks", 0x0C, 0x1F));
+}
+
+// The Channel 6 door (object list 1 type 0x38, bank 0x1B): variant 0 opens
+// once it is left of screen x 336 and lets out list 0: a kind 0xA1 enemy
+// of type 0x3D walking out 16 pixels before it, one of type 0x33 coming
+// up 16 behind it, and, with two players or more, one of type 0x33
+// jumping out. Its body deals nothing.
+void add_channel_6_door(std::vector<DataRecord>& records)
+{
+    using namespace made_up_engine_kinds;
+    constexpr uint8_t doors = 0x1B;
+    records.push_back({"channel_6_door_box", at_banked(doors, 0x7000), {bytes_piece({0, 0, 16, 8, 32, 0, 0, 32})}});
+    records.push_back(object_setup_record("channel_6_door_setup", at_banked(doors, 0x6482), made_up_engine_kinds::kind_97, 0x80,
+                                          word_piece(0x7000), 0, 0));
+    records.push_back({"channel_6_door_openings", at_table("channel_6_scenery_door_openings"), {words_piece({336}), bytes_piece({0, 0})}});
+    records.push_back({"channel_6_door_lists", at_banked(doors, 0x6498), {pointer_to("channel_6_door_list_0")}});
+    records.push_back({"channel_6_door_list_0", at_banked(doors, 0x7010),
+                       {bytes_piece({0}), spawn_record_piece(-16, 0, 0, 0, a1_walks_in, 0x3D), bytes_piece({0}),
+                        spawn_record_piece(16, 8, 0, 0, a1_rises_behind, 0x33), bytes_piece({1}),
+                        spawn_record_piece(0, -8, 0, 0, a1_jumps_in, 0x33), bytes_piece({0x7F})}});
+    records.push_back(bank_entry_record("stage_7", "object_list_1_banks", 0x38, doors));
 }
 
 // Wave 7 sends stage 3's list (the wave reads its list in bank 0x15): two
@@ -177,6 +262,7 @@ void add_script(std::vector<DataRecord>& records)
 
 const char* made_up_stage_7_script(int number)
 {
+    if (number == partner_script) return "stage_7_script_111";
     return number == 52 ? "stage_7_script_52" : nullptr;
 }
 
@@ -208,4 +294,13 @@ void add_stage_7_records(std::vector<DataRecord>& records)
     add_boss(records);
     add_cutscene_placements(records);
     add_script(records);
+    // The engine kinds it brings in.
+    add_partner_script(records);
+    add_kind_91_family(records);
+    add_channel_6_door(records);
+    add_kind_a1(records);
+    add_descending_prop(records);
+    add_kind_97_grabber(records);
+    add_throwable_flyer(records);
+    add_knight(records);
 }

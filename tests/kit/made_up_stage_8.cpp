@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "tests/kit/made_up_engine_kinds.h"
 #include "tests/kit/made_up_shared_records.h"
 #include "tests/kit/made_up_stage.h"
 
@@ -15,6 +16,8 @@ namespace {
 // robot's boxes and small tables from 0xD100, the staff roll's texts from
 // 0xD200 up to 0xD6FF.
 constexpr uint16_t lists_at = 0xD000;
+// The spawn list, in the engine kinds' room of the fixed ROM (0xD5CC on).
+constexpr uint16_t spawn_list_at = 0xD5D0;
 constexpr uint16_t robot_at = 0xD100;
 constexpr uint16_t texts_at = 0xD200;
 constexpr uint16_t texts_end = 0xD700;
@@ -48,14 +51,30 @@ void add_camera(std::vector<DataRecord>& records)
 // The spawn list of scene 11: the robot (enemy type 0xEC) at the scene's
 // first frame, which places itself at x 1056 of the scene and waits in its
 // entrance until the carry has set `scene_over`; the wave (stage event type
-// 1, wave 8) once the camera reaches x 0x100; Pellow (type 0xF6) on the
-// players' row (y 192) once the camera reaches the arena (x 828 + 336).
+// 1, wave 8) once the camera reaches x 0x100; then, on the way to the
+// arena, the robot enemy, kind 0xB7 leaping in from the background, two
+// foods, kind 0xB7 walking in and two foods more; Pellow (type 0xF6) on the players'
+// row (y 192) once the camera reaches the arena (x 828 + 336), and the
+// robot fight's blanking object (child type 0x21), which waits there for
+// the end of the carry. (The boss fights keep the list without the engine
+// kinds: made_up_boss_fights.cpp.)
 void add_spawn_list(std::vector<DataRecord>& records)
 {
+    using namespace made_up_engine_kinds;
+    // The engine kinds and their foods come only with two players or more
+    // (a difficulty level of 2): the whole game's, not the one-player code
+    // game's.
+    constexpr uint8_t two_players = 2;
     records.push_back({"stage_8_spawn_place", at_fixed(lists_at + 0x40), {pointer_to("stage_8_spawn_list")}});
-    records.push_back({"stage_8_spawn_list", at_fixed(lists_at + 0x42),
+    records.push_back({"stage_8_spawn_list", at_fixed(spawn_list_at),
                        {spawn_list_entry(0x0100, {0, 0, 0x00, 0, 0, 0xEC}), spawn_list_entry(0x0200, {0, 0, 0x0C, wave, 0, 0x01}),
-                        spawn_list_entry(walk_end_x + 336, {26, 0, 0x00, 0, 0, 0xF6}), bytes_piece(DataBytes(8, 0xFF))}});
+                        spawn_list_entry(0x0280, {24, 0, 0x00, 0, two_players, 0x30}),
+                        spawn_list_entry(0x0300, {24, 0, 0x00, b7_leaps_in, two_players, 0x7D}),
+                        spawn_list_entry(0x0380, {26, 0, 0x04, 0, two_players, 0x27}), spawn_list_entry(0x0380, {28, 0, 0x04, 0, two_players, 0x27}),
+                        spawn_list_entry(0x0400, {22, 0, 0x00, b7_walks_in, two_players, 0x7D}),
+                        spawn_list_entry(0x0460, {26, 0, 0x04, 0, two_players, 0x27}), spawn_list_entry(0x0460, {28, 0, 0x04, 0, two_players, 0x27}),
+                        spawn_list_entry(walk_end_x + 336, {26, 0, 0x00, 0, 0, 0xF6}),
+                        spawn_list_entry(walk_end_x + 336, {28, 0, 0x08, 0, 0, 0x21}), bytes_piece(DataBytes(8, 0xFF))}});
 }
 
 // Wave 8 sends stage 3's list, as wave 7 does (the wave reads its list in
@@ -92,7 +111,7 @@ void add_banks(std::vector<DataRecord>& records)
     records.push_back({"stage_8_pellow_bank", at_table_entry("enemy_banks", -10, 1), {bytes_piece({boss_bank})}});
     records.push_back({"stage_8_robot_bank", at_table_entry("enemy_banks", -20, 1), {bytes_piece({boss_bank})}});
     records.push_back({"stage_8_final_object_bank", at_table_entry("object_list_1_banks", -25, 1), {bytes_piece({boss_bank})}});
-    for (int type : {0x1D, 0x25, 0x26, 0x29})
+    for (int type : {0x1D, 0x21, 0x22, 0x25, 0x26, 0x29})
         records.push_back({"stage_8_child_bank_" + std::to_string(type), at_table_entry("child_object_banks", type, 1),
                            {bytes_piece({boss_bank})}});
 }
@@ -148,13 +167,16 @@ void add_pellow(std::vector<DataRecord>& records)
 }
 
 // The robot (bank 0x1D): 40 vitality in every phase and beaten at any hit
-// (each hit ends a phase), slow walks, no shots and no held part (their
-// times are never reached), attacks after a 32-frame wind-up, one shot a
-// volley. Its boxes deal nothing. Every animation is of its own kind. The
-// parts: 0, 1 and 2-4 bouncing pieces (list-1 type 0x65), 5 and 9-13 shots
-// (child type 0x25), 6 the layer piece, 7 the target that ends the fight
-// (list-1 type 0x62), 8 the entrance's piece (list-1 type 0x64), 14 the
-// held part (enemy type 0x6A).
+// (each hit ends a phase), slow walks, an aimed shot after 80 frames of
+// its shot counter (so that even its short second phase fires one, part
+// 10's bomb) and a held part after 16 of its own (which form 2 holds out
+// once no player is in its reach), attacks after a 32-frame wind-up, one
+// shot a volley. Its boxes deal nothing. Every animation is of its own
+// kind. The parts: 0-4 bouncing pieces (list-1 type 0x65, part 1 0x66), 5
+// and 9-13 shots (child type 0x25; 10 and 12, of the second and fourth
+// phases, bombs of child type 0x26), 6 the layer piece, 7 the target that
+// ends the fight (list-1 type 0x62), 8 the entrance's piece (list-1 type
+// 0x64), 14 the held part (enemy type 0x6A).
 void add_robot(std::vector<DataRecord>& records)
 {
     records.push_back({"grist_robot_volleys_by_players", at_table("grist_robot_volleys_by_players"), {bytes_piece({1, 1, 1, 1})}});
@@ -177,7 +199,8 @@ void add_robot(std::vector<DataRecord>& records)
     records.push_back({"grist_robot_second_attack_chances_by_players", at_table("grist_robot_second_attack_chances_by_players"),
                        {bytes_piece({0, 0, 0, 0})}});
     DataRecord times{"grist_robot_times", at_table("grist_robot_shot_times"), {}};
-    for (int n = 0; n < 32; ++n) times.pieces.push_back(word_piece(0x7FFF));
+    for (int n = 0; n < 16; ++n) times.pieces.push_back(word_piece(80));   // shots, by (phase + rank) / 2
+    for (int n = 0; n < 16; ++n) times.pieces.push_back(word_piece(16));   // held parts, by (stage x 4 + rank) / 2
     records.push_back(times);
     DataRecord animations{"grist_robot_animations", at_table("grist_robot_animations"), {}};
     for (uint8_t n = 0; n < 0x36; ++n) animations.pieces.push_back(bytes_piece({robot_kind, n}));
@@ -196,11 +219,11 @@ void add_robot(std::vector<DataRecord>& records)
         uint8_t type, kind, animation;
     };
     const Part parts[15] = {
-        {16, 0, 32, 0x65, 0x13, 0x81},  {16, 0, 32, 0x65, 0x13, 0x81}, {16, 0, 32, 0x65, 0x13, 0x81},
+        {16, 0, 32, 0x65, 0x13, 0x81},  {16, 0, 32, 0x66, 0x13, 0x81}, {16, 0, 32, 0x65, 0x13, 0x81},
         {16, 0, 32, 0x65, 0x13, 0x81},  {16, 0, 32, 0x65, 0x13, 0x81}, {24, 0, 24, 0x25, 0x13, 0x81},
-        {0, -16, 0, 0x21, 0x13, 0x89},  {48, 0, 0, 0x62, 0xCC, 0x81},  {24, 0, 32, 0x64, 0x13, 0x81},
-        {24, 0, 24, 0x25, 0x13, 0x81},  {24, 0, 24, 0x25, 0x13, 0x81}, {24, 0, 24, 0x25, 0x13, 0x81},
-        {24, 0, 24, 0x25, 0x13, 0x81},  {24, 0, 24, 0x25, 0x13, 0x81}, {48, 0, 0, 0x6A, 0x13, 0x81},
+        {0, -16, 0, 0x22, 0x13, 0x89},  {48, 0, 0, 0x62, 0xCC, 0x81},  {24, 0, 32, 0x64, 0x13, 0x81},
+        {24, 0, 24, 0x25, 0x13, 0x81},  {24, 0, 24, 0x26, 0x13, 0x81}, {24, 0, 24, 0x25, 0x13, 0x81},
+        {24, 0, 24, 0x26, 0x13, 0x81},  {24, 0, 24, 0x25, 0x13, 0x81}, {48, 0, 0, 0x6A, 0x13, 0x81},
     };
     DataRecord part_records{"object_1d_parts", at_table("object_1d_parts"), {}};
     for (const Part& p : parts)
@@ -336,4 +359,7 @@ void add_stage_8_records(std::vector<DataRecord>& records)
     add_robot(records);
     add_placements(records);
     add_ending(records);
+    // The engine kinds it brings in.
+    add_robot_enemy(records);
+    add_kind_b7(records);
 }

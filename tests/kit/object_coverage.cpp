@@ -113,10 +113,11 @@ std::vector<std::string> missing_coverage(const ObjectCoverage& coverage, const 
     for (const ExpectedCoverage& want : expected) {
         bool found = false;
         if (want.list >= 0 && want.list < coverage_lists) {
-            const auto type = coverage.seen[want.list].find(want.type);
-            if (type != coverage.seen[want.list].end()) {
+            for (const auto& [type, states] : coverage.seen[want.list]) {
+                if (found) break;
+                if (want.type != any_type && type != want.type) continue;
                 found = want.state < 0;
-                for (const auto& [state, actions] : type->second) {
+                for (const auto& [state, actions] : states) {
                     if (found) break;
                     if ((state & 0x7F) != (want.state & 0x7F)) continue;
                     if (want.action < 0) found = true;
@@ -125,7 +126,7 @@ std::vector<std::string> missing_coverage(const ObjectCoverage& coverage, const 
             }
         }
         if (found) continue;
-        std::string line = std::string(coverage_list_name(want.list)) + " type " + hex_byte(want.type);
+        std::string line = std::string(coverage_list_name(want.list)) + (want.type == any_type ? " any type" : " type " + hex_byte(want.type));
         if (want.state >= 0) line += " in state " + hex_byte(want.state);
         if (want.action >= 0) line += " with action " + hex_byte(want.action);
         missing.push_back(line + " (" + want.what + ")");

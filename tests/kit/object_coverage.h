@@ -43,14 +43,16 @@ void watch_object_walks(ObjectCoverage* coverage);
 // bytes in a row as first-last).
 std::string coverage_listing(const ObjectCoverage& coverage);
 
-// A kind a run must give: a type byte of a list; with `state` not -1, also
-// a record of it in that state with the action byte `action` (-1: any),
-// both with their bit 7 ignored, as the type entries and the enemy engine
-// read them. Several runs noted into one coverage give what all of them
-// gave.
+// A kind a run must give: a type byte of a list (any_type: a record of any
+// type of the list); with `state` not -1, also a record of it in that
+// state with the action byte `action` (-1: any), both with their bit 7
+// ignored, as the type entries and the enemy engine read them. Several
+// runs noted into one coverage give what all of them gave.
+constexpr int any_type = -1;
+
 struct ExpectedCoverage {
     int list;
-    uint8_t type;
+    int type;
     int state = -1;
     int action = -1;
     const char* what = "";
