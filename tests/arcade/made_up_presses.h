@@ -49,19 +49,19 @@ inline std::string sweep(int p, int from, int to, int half, int every)
 }
 
 // Player p marches from `from` to `to`: he holds right and attacks every
-// 24 frames; with a turning phase of 0 or 1, every other attack (the
-// second, fourth... with phase 1, the first, third... with 0) is turned
-// about for a strike at what comes from behind, and he holds right again 6
-// frames later (with -1 he never turns). He lets go at `to`.
+// 24 frames; with a turning phase from 0 to turn_every - 1, one attack in
+// every `turn_every` (the one whose count, from 0, leaves that phase) is
+// turned about for a strike at what comes from behind, and he holds right
+// again 6 frames later (with -1 he never turns). He lets go at `to`.
 constexpr int never_turning = -1;
-inline std::string march_turning(int p, int from, int to, int turning_phase)
+inline std::string march_turning(int p, int from, int to, int turning_phase, int turn_every = 2)
 {
     std::string script;
     const std::string n = std::to_string(p);
     script += std::to_string(from) + " hold right" + n + "\n";
     for (int frame = from + 4, k = 0; frame < to; frame += 24, ++k) {
         const std::string at = std::to_string(frame);
-        if (turning_phase >= 0 && k % 2 == turning_phase && frame + 6 < to)
+        if (turning_phase >= 0 && k % turn_every == turning_phase && frame + 6 < to)
             script += at + " release right" + n + "\n" + at + " press left" + n + " 2\n" + at + " press attack" + n + " 1\n" +
                       std::to_string(frame + 6) + " hold right" + n + "\n";
         else

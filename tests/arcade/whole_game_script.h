@@ -145,24 +145,6 @@ inline std::string march(const std::string& n, int from, int to)
     return lines + std::to_string(to) + " release right" + n + "\n";
 }
 
-// Player n walks the street from `from` to `to`: he holds right and
-// attacks every 24 frames, and every fourth time lets go, turns left with
-// his attack (striking what follows him) and walks on 6 frames later.
-inline std::string street_march(const std::string& n, int from, int to)
-{
-    std::string lines = std::to_string(from) + " hold right" + n + "\n";
-    int k = 0;
-    for (int frame = from + 4; frame < to; frame += 24, ++k) {
-        const std::string at = std::to_string(frame);
-        if (k % 4 == 3)
-            lines += at + " release right" + n + "\n" + at + " press left" + n + " 2\n" + at + " press attack" + n + " 1\n" +
-                     std::to_string(frame + 6) + " hold right" + n + "\n";
-        else
-            lines += at + " press attack" + n + " 2\n";
-    }
-    return lines + std::to_string(to) + " release right" + n + "\n";
-}
-
 // Stage 4 from f: both hold right from f + 9 and attack every 24 frames,
 // which cuts the story scene short near f + 90 whatever the leg before
 // left pressed (stage 3's presses, in the same frames, reach into this
@@ -180,7 +162,7 @@ inline std::string stage_4(int f, int next)
     return for_each_player([f, next](int p, const std::string& n) {
         std::string lines = std::to_string(f + 9) + " hold right" + n + "\n";
         for (int frame = f + 9; frame < f + 300; frame += 24) lines += std::to_string(frame) + " press attack" + n + " 2\n";
-        return lines + street_march(n, f + 300, f + 3500) + attack_taps_of(n, f + 3505, f + 3585, 8) +
+        return lines + made_up_runs::march_turning(p, f + 300, f + 3500, 3, 4) + attack_taps_of(n, f + 3505, f + 3585, 8) +
                made_up_runs::blows(p, f + 3590, next + 100);
     });
 }
