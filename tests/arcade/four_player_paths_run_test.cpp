@@ -112,14 +112,19 @@ std::vector<uint16_t> records_of(uint16_t first, int count)
     return records;
 }
 
-// The live records of a list of `type` whose parent is `parent`.
-int children_of(uint16_t first, int count, uint8_t type, uint16_t parent)
+// The records of a list of `type` whose parent is `parent`: the live ones,
+// or with `just_made` those made in this frame (still as allocated, not
+// yet run by their walker).
+std::vector<uint16_t> made_by(uint16_t parent, uint16_t first, int count, uint8_t type, bool just_made)
 {
-    int found = 0;
-    for (uint16_t record : records_of(first, count))
-        if (byte_of(record, object::flags) != 0 && byte_of(record, object::type) == type && word_of(record, object::parent) == parent)
-            ++found;
-    return found;
+    std::vector<uint16_t> made;
+    for (uint16_t record : records_of(first, count)) {
+        const uint8_t flags = byte_of(record, object::flags);
+        if ((just_made ? flags == object_flag::allocated : flags != 0) && byte_of(record, object::type) == type &&
+            word_of(record, object::parent) == parent)
+            made.push_back(record);
+    }
+    return made;
 }
 
 // A record as the end of a frame left it.
@@ -186,10 +191,7 @@ void Watcher::locked_fight(int frame)
         seen.fight_first = frame;
         seen.fight_level = ram_byte(ram::difficulty_level);
         seen.fight_camera = camera;
-        for (uint16_t record : records_of(object_slots::enemy_objects, object_slots::enemy_count))
-            if (byte_of(record, object::flags) == object_flag::allocated && byte_of(record, object::type) == fight_goon_type &&
-                word_of(record, object::parent) == event)
-                ++seen.fight_goons;
+        seen.fight_goons = int(made_by(event, object_slots::enemy_objects, object_slots::enemy_count, fight_goon_type, true).size());
     }
     if (fight) {
         seen.camera_moved_in_fight = seen.camera_moved_in_fight || camera != seen.fight_camera;
@@ -199,10 +201,8 @@ void Watcher::locked_fight(int frame)
         seen.fight_last = frame;
         seen.music_part_at_end = ram_byte(ram::scene_music_part);
         seen.camera_at_fight_end = camera;
-        for (uint16_t record : records_of(object_slots::object_list_1, object_slots::list_1_count))
-            if (byte_of(record, object::flags) == object_flag::allocated && byte_of(record, object::type) == released_type &&
-                word_of(record, object::parent) == event)
-                seen.released_xs.insert(int16_t(word_of(record, object::x)));
+        for (uint16_t food : made_by(event, object_slots::object_list_1, object_slots::list_1_count, released_type, true))
+            seen.released_xs.insert(int16_t(word_of(food, object::x)));
     }
     if (seen.fight_last && frame == seen.fight_last + 100) seen.camera_after_fight = camera;
     event_before = now;
@@ -244,7 +244,7 @@ void Watcher::throws_made()
         const Snapshot now = snapshot_of(records[k]), before = children_before[k];
         const uint16_t parent = word_of(records[k], object::parent);
         if (now.flags != 0 && now.type == 0x0A && (before.flags == 0 || before.type != 0x0A) &&
-            parent >= object_slots::enemy_objects && byte_of(parent, object::type) == 0x02)
+            parent >= object_slots::enemy_objects && parent < object_slots::object_list_1 && byte_of(parent, object::type) == 0x02)
             ++seen.throws_made;
         children_before[k] = now;
     }
@@ -263,8 +263,11 @@ void Watcher::police_car(int frame)
         }
         if (now.flags != 0 && now.type == 0x1A && now.state == 3 && before.state == 2) {
             seen.door_opened = frame;
-            seen.door_walkers = children_of(object_slots::enemy_objects, object_slots::enemy_count, door_walker_type, record);
-            seen.door_generics = children_of(object_slots::object_list_1, object_slots::list_1_count, 0x3B, record);
+            const auto released = [record](uint16_t first, int count, uint8_t type) {
+                return int(made_by(record, first, count, type, false).size());
+            };
+            seen.door_walkers = released(object_slots::enemy_objects, object_slots::enemy_count, door_walker_type);
+            seen.door_generics = released(object_slots::object_list_1, object_slots::list_1_count, 0x3B);
         }
         list_1_before[k] = now;
     }
