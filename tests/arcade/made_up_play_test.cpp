@@ -43,20 +43,6 @@ constexpr uint16_t player_z = 0x16;
 constexpr uint16_t player_link_state = 0x39;
 constexpr uint16_t player_team_move = 0x35;
 
-std::string coins_and_starts(int players)
-{
-    std::string script;
-    for (int p = 1; p <= players; ++p)
-        script += "100 press coin" + std::to_string(p) + "\n130 press coin" + std::to_string(p) + "\n" +
-                  std::to_string(200 + 4 * p) + " press start" + std::to_string(p) + "\n";
-    // Attack presses skip the opening; with more players they also keep
-    // everyone busy, so that no two stand side by side long enough to
-    // offer each other a team move.
-    for (int frame = 220; frame < 1100; frame += 16)
-        for (int p = 1; p <= players; ++p) script += std::to_string(frame) + " press attack" + std::to_string(p) + " 1\n";
-    return script;
-}
-
 // Run 1: player 1 walks right with a jump on the way until the camera
 // reaches the wave's trigger (camera x 0x1E0 - 336 = 0x90), fights both
 // groups, then walks right again: the food lies ahead once the camera
@@ -64,7 +50,7 @@ std::string coins_and_starts(int players)
 // first two segments.
 std::string one_player_script()
 {
-    return coins_and_starts(1) + "1100 hold right1\n1150 press jump1 1\n1400 release right1\n" + fight(1, 1410, 2100) +
+    return players_from_a_coin(1) + "1100 hold right1\n1150 press jump1 1\n1400 release right1\n" + fight(1, 1410, 2100) +
            "2110 hold right1\n2600 release right1\n2799 end\n";
 }
 
@@ -82,7 +68,7 @@ std::string one_player_script()
 // set-up and its play.
 std::string boss_script()
 {
-    std::string script = coins_and_starts(1) + "1100 hold right1\n1150 press jump1 1\n1400 release right1\n" +
+    std::string script = players_from_a_coin(1) + "1100 hold right1\n1150 press jump1 1\n1400 release right1\n" +
                          fight(1, 1410, 2100) + "2110 hold right1\n2950 release right1\n3300 poke 4F9B 28\n" +
                          fight(1, 3300, 4400);
     for (int frame = 4960; frame < 5130; frame += 2) script += std::to_string(frame) + " press attack1 1\n";
@@ -103,7 +89,7 @@ std::string boss_script()
 // along the floor and stands after his third stop.
 std::string four_players_script()
 {
-    std::string script = coins_and_starts(4);
+    std::string script = players_from_a_coin(4);
     for (int p = 1; p <= 4; ++p)
         script += "1100 hold right" + std::to_string(p) + "\n1280 release right" + std::to_string(p) + "\n";
     script += "1284 hold left4\n1390 release left4\n1500 poke 49E9 01\n1500 poke 4C9B 00\n1500 poke 4CB0 15\n";

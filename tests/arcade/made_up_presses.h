@@ -6,6 +6,22 @@
 
 namespace made_up_runs {
 
+// The players 1 to `players` each put two coins into their own slot
+// (frames 100 and 130) and press start (frames 204, 208...). Attack
+// presses skip the opening; with more players they also keep everyone
+// busy, so that no two stand side by side long enough to offer each other
+// a team move.
+inline std::string players_from_a_coin(int players)
+{
+    std::string script;
+    for (int p = 1; p <= players; ++p)
+        script += "100 press coin" + std::to_string(p) + "\n130 press coin" + std::to_string(p) + "\n" +
+                  std::to_string(200 + 4 * p) + " press start" + std::to_string(p) + "\n";
+    for (int frame = 220; frame < 1100; frame += 16)
+        for (int p = 1; p <= players; ++p) script += std::to_string(frame) + " press attack" + std::to_string(p) + " 1\n";
+    return script;
+}
+
 // Player p attacks every 12 frames from `from` to `to`, turning left and
 // right by turns of 48 frames (the player's number shifts his turns).
 inline std::string fight(int p, int from, int to)
