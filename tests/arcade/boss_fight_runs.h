@@ -48,15 +48,7 @@ using namespace made_up_runs;
 inline const std::string& fight_pack()
 {
     static TempFolder folder;
-    static std::string pack;
-    if (pack.empty()) {
-        const DataBytes& bytes = made_up_boss_fight_pack();
-        const std::string path = folder / "quorbles.assets";
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        if (file && std::fclose(file) == 0 && written) pack = path;
-        else ADD_FAILURE() << "the boss fights' pack cannot be written";
-    }
+    static const std::string pack = write_pack(folder, made_up_boss_fight_pack(), "the boss fights' pack");
     return pack;
 }
 

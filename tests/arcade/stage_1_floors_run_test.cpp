@@ -40,15 +40,7 @@ constexpr int last_frame = 3100;
 const std::string& floor_pack()
 {
     static TempFolder folder;
-    static std::string pack;
-    if (pack.empty()) {
-        const DataBytes& bytes = made_up_floor_pack();
-        const std::string path = folder / "quorbles.assets";
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        if (file && std::fclose(file) == 0 && written) pack = path;
-        else ADD_FAILURE() << "the floors' pack cannot be written";
-    }
+    static const std::string pack = write_pack(folder, made_up_floor_pack(), "the floors' pack");
     return pack;
 }
 

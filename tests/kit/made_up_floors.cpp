@@ -157,14 +157,6 @@ const std::vector<DataRecord>& made_up_floor_records()
 
 const DataBytes& made_up_floor_pack()
 {
-    static const DataBytes pack = [] {
-        const char* error = nullptr;
-        DataBytes bytes = assets_pack_of_records(made_up_floor_records(), &error);
-        if (bytes.empty()) {
-            std::fprintf(stderr, "The made-up floors' pack cannot be made: %s\n", error);
-            std::abort();
-        }
-        return bytes;
-    }();
+    static const DataBytes pack = assets_pack_of_set(made_up_floor_records(), "floors'");
     return pack;
 }
