@@ -15,6 +15,7 @@
 // finished.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -149,7 +150,7 @@ struct Watch {
     std::map<uint16_t, size_t> in_move;   // record -> its move in `moves`
     Reaction drop, fly;
     uint16_t drop_record = 0, fly_record = 0;
-    int launch_y = -1;
+    bool launch_noted = false;
 
     void frame(int now)
     {
@@ -177,8 +178,8 @@ struct Watch {
                     fly.seen = now;
                     fly_record = record;
                 }
-                if (step == 1 && launch_y < 0) {
-                    launch_y = 1;
+                if (step == 1 && !launch_noted) {
+                    launch_noted = true;
                     fly.launched_low = ((word_at(record, object::y) - ram_word(ram::camera_y)) & 0xFFFF) < 160;
                 }
                 if (step == 2 && fly.vanish < 0) {
