@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -94,19 +92,6 @@ inline const std::string& made_up_pack()
             pack = path;
     }
     return pack;
-}
-
-// The pack of another made-up set (its bytes made once by the caller),
-// written into `folder` as quorbles.assets: its path, or "" with a failure
-// added that names `what`.
-inline std::string written_pack(const TempFolder& folder, const std::vector<uint8_t>& bytes, const std::string& what)
-{
-    const std::string path = folder / "quorbles.assets";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (file && std::fclose(file) == 0 && written) return path;
-    ADD_FAILURE() << what << " cannot be written";
-    return "";
 }
 
 // A program folder with a copy of quorbles-arcade.

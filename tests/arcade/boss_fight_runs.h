@@ -48,8 +48,7 @@ using namespace made_up_runs;
 inline const std::string& fight_pack()
 {
     static TempFolder folder;
-    static std::string pack;
-    if (pack.empty()) pack = written_pack(folder, made_up_boss_fight_pack(), "the boss fights' pack");
+    static const std::string pack = write_pack(folder, made_up_boss_fight_pack(), "the boss fights' pack");
     return pack;
 }
 

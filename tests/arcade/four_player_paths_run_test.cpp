@@ -44,8 +44,7 @@ namespace {
 const std::string& four_player_pack()
 {
     static TempFolder folder;
-    static std::string pack;
-    if (pack.empty()) pack = written_pack(folder, made_up_four_player_pack(), "the four players' pack");
+    static const std::string pack = write_pack(folder, made_up_four_player_pack(), "the four players' pack");
     return pack;
 }
 

@@ -71,6 +71,18 @@ inline Lines run_scripted(const TempFolder& temp, bool edition_program, const st
     return lines;
 }
 
+// A pack written into `folder` as its quorbles.assets: the path, or "" with
+// a failure naming `what`.
+inline std::string write_pack(const TempFolder& folder, const std::vector<uint8_t>& bytes, const std::string& what)
+{
+    const std::string path = folder / "quorbles.assets";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (file && std::fclose(file) == 0 && written) return path;
+    ADD_FAILURE() << what << " cannot be written";
+    return "";
+}
+
 // A test's folder with copies of both programs and the made-up game's pack.
 struct MadeUpRunTest : testing::Test {
     TempFolder temp;

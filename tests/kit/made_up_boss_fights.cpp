@@ -306,14 +306,6 @@ const std::vector<DataRecord>& made_up_boss_fight_records()
 
 const DataBytes& made_up_boss_fight_pack()
 {
-    static const DataBytes pack = [] {
-        const char* error = nullptr;
-        DataBytes bytes = assets_pack_of_records(made_up_boss_fight_records(), &error);
-        if (bytes.empty()) {
-            std::fprintf(stderr, "The made-up boss fights' pack cannot be made: %s\n", error);
-            std::abort();
-        }
-        return bytes;
-    }();
+    static const DataBytes pack = assets_pack_of_set(made_up_boss_fight_records(), "boss fights'");
     return pack;
 }

@@ -93,14 +93,6 @@ const std::vector<DataRecord>& made_up_four_player_records()
 
 const DataBytes& made_up_four_player_pack()
 {
-    static const DataBytes pack = [] {
-        const char* error = nullptr;
-        DataBytes bytes = assets_pack_of_records(made_up_four_player_records(), &error);
-        if (bytes.empty()) {
-            std::fprintf(stderr, "The made-up four players' pack cannot be made: %s\n", error);
-            std::abort();
-        }
-        return bytes;
-    }();
+    static const DataBytes pack = assets_pack_of_set(made_up_four_player_records(), "four players'");
     return pack;
 }

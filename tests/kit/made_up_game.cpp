@@ -725,6 +725,17 @@ DataBytes assets_pack_of_records(const std::vector<DataRecord>& records, const c
     return assets_pack_of_image(image, error);
 }
 
+DataBytes assets_pack_of_set(const std::vector<DataRecord>& records, const char* what)
+{
+    const char* error = nullptr;
+    DataBytes bytes = assets_pack_of_records(records, &error);
+    if (bytes.empty()) {
+        std::fprintf(stderr, "The made-up %s pack cannot be made: %s\n", what, error);
+        std::abort();
+    }
+    return bytes;
+}
+
 const std::vector<DataRecord>& made_up_game_records()
 {
     static const std::vector<DataRecord> records = make_records();

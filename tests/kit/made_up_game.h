@@ -35,6 +35,11 @@ const DataBytes& made_up_eeprom_settings();
 // made.
 DataBytes assets_pack_of_records(const std::vector<DataRecord>& records, const char** error);
 
+// The same for a set of its own that a test kit makes once (the boss
+// fights', the floors'): a set that cannot be made stops the program with
+// "The made-up <what> pack cannot be made: ..." on the standard error.
+DataBytes assets_pack_of_set(const std::vector<DataRecord>& records, const char* what);
+
 // Writes the fourteen files into folder (which must exist) under made-up
 // names ("part_00.bin" ...); none (nullptr) or a message.
 const char* write_made_up_rom_set(const std::string& folder);
