@@ -3,7 +3,8 @@
 // set, and the enemy engine's paths that the made-up game's flat floors
 // never take run:
 // - floor moves (state 5): goons climb onto the terrace and jump down from
-//   it, each move a step of the terrace's two cells;
+//   it, all eight moves (climbs and jumps back, front, left and right),
+//   each a step of the terrace's two cells;
 // - drop dead (reaction class 12): the goon 0x6D that falls into the pit
 //   is struck there, and sinks through the floor;
 // - the fly-off's vanish (reaction classes 10 and 11, step 2): the goon
@@ -11,8 +12,8 @@
 // The run is made in this process on quorbles as the arcade game, watched
 // (object_coverage.h) and read each frame; quorbles-arcade then plays the
 // same script to the same board, picture and sound lines on every frame.
-// The run ends once the goon 0x1C has vanished; the wave's fight is not
-// finished.
+// The run ends once group 3's goons have jumped off the terrace; the
+// wave's fight is not finished.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,7 +36,10 @@ using namespace made_up_runs;
 
 namespace {
 
-constexpr int last_frame = 3100;
+constexpr int last_frame = 3300;
+// The players' places for group 3 are taken from here on (the goon 0x1C
+// already flying off).
+constexpr int group_3_moves = 3000;
 
 // The floors' pack, written once into its own folder.
 const std::string& floor_pack()
@@ -73,18 +77,27 @@ std::string strikes(const std::string& n, int from, int to, bool right_first)
 // back up onto the terrace; at 2000 he walks right along it and off its
 // end; from 2060 he walks back left and down into the front strip beside
 // the pit, where group 2's goon 0x6D comes out of it, and strikes there,
-// turned right first, to the end, which comes after frame 3099.
+// turned right first, to frame 3000. Then, with the goon 0x1C flying
+// off, player 1 walks up to the back wall (y 160) and player 2 left along
+// the front strip past the terrace's start and up into its rows (world x
+// 192, y 200); both strike from 3130 to the end, which comes after frame
+// 3299, while group 3 runs.
 std::string floors_script()
 {
     std::string s = whole_game::coins_and_starts(whole_game::legs().front().first_frame);
     s += line(1100, "hold right1") + line(1100, "hold right2") + line(1250, "release right1") + line(1310, "release right2");
-    s += strikes("1", 1264, last_frame, false);
+    s += strikes("1", 1264, group_3_moves, false);
     s += line(1310, "hold left2") + line(1316, "release left2") + line(1318, "hold down2") + line(1318, "press jump2 1") +
          line(1336, "release down2") + strikes("2", 1340, 1700, true);
     s += line(1700, "hold down2") + line(1720, "release down2") + strikes("2", 1722, 1850, true);
     s += line(1850, "hold up2") + line(1850, "press jump2 1") + line(1870, "release up2") + strikes("2", 1872, 2000, true);
     s += line(2000, "hold right2") + line(2060, "release right2") + line(2060, "hold left2") + line(2087, "release left2");
-    s += line(2088, "hold down2") + line(2108, "release down2") + line(2109, "press right2 1") + strikes("2", 2110, last_frame, true);
+    s += line(2088, "hold down2") + line(2108, "release down2") + line(2109, "press right2 1") + strikes("2", 2110, group_3_moves, true);
+    s += line(group_3_moves, "hold up1") + line(group_3_moves + 30, "release up1");
+    s += line(group_3_moves, "hold left2") + line(group_3_moves + 100, "release left2") + line(group_3_moves + 100, "hold up2") +
+         line(group_3_moves + 124, "release up2");
+    for (int frame = group_3_moves + 130; frame < last_frame - 20; frame += 12)
+        s += line(frame, "press attack1 1") + line(frame + 1, "press attack2 1");
     return s + line(last_frame - 1, "end");
 }
 
@@ -97,7 +110,9 @@ std::vector<ExpectedCoverage> expected_coverage()
         {enemies, 0x01, 5, 1, "goon 0x01 climbs onto the terrace from the back strip (climb front)"},
         {enemies, 0x01, 5, 2, "goon 0x01 from the right climbs onto the terrace's end (climb left)"},
         {enemies, 0x01, 5, 3, "goon 0x01 from the left climbs onto the terrace's start (climb right)"},
+        {enemies, 0x01, 5, 6, "group 3's goon 0x01 jumps off the terrace's start after player 2 left of it (jump left)"},
         {enemies, 0x01, 5, 7, "goon 0x01 jumps off the terrace's end after player 2 (jump right)"},
+        {enemies, 0x0A, 5, 4, "group 3's goon 0x0A jumps off the terrace's back after player 1 at the back wall (jump back)"},
         {enemies, 0x0A, 5, 0, "goon 0x0A climbs onto the terrace from the front strip (climb back)"},
         {enemies, 0x0A, 5, 5, "goon 0x0A jumps from the terrace into the front strip (jump front)"},
         {enemies, 0x1C, 5, 5, "goon 0x1C jumps from the terrace into the front strip (jump front)"},
@@ -229,6 +244,12 @@ TEST_F(Stage1Floors, GoonsClimbJumpDropDeadAndVanishOnBothProgramsAlike)
         EXPECT_EQ(move.ground_before, move.move < 4 ? 0 : step);
         EXPECT_EQ(move.ground_after, move.move < 4 ? step : 0);
     }
+    // The jumps back and left, which only group 3 takes, ran to their
+    // landing (so the checks above saw their grounds).
+    for (int jump : {4, 6})
+        EXPECT_TRUE(std::any_of(watch.moves.begin(), watch.moves.end(),
+                                [&](const FloorMove& move) { return move.move == jump && move.ground_after >= 0; }))
+            << "no finished floor move " << jump;
 
     // Drop dead: the goon 0x6D took class 12 over a wall cell (the pit),
     // sank through the floor (no landing test) and was freed after its

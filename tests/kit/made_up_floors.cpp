@@ -115,7 +115,9 @@ void add_floors(std::vector<DataRecord>& records)
 //   its height), and with two players a third in the back strip (272, 168);
 // - group 2: goon 0x1C (the generic enemy's set-up) on the terrace (160,
 //   200), and goon 0x6D, which falls from z 64 at its table's x of variant
-//   1 (screen 330, world 410) into the pit (y 216).
+//   1 (screen 330, world 410) into the pit (y 216);
+// - group 3, on the terrace: goon 0x01 near its start (160, 200), goon
+//   0x0A near its end (320, 192), for the jumps off its start and back.
 void add_wave(std::vector<DataRecord>& records)
 {
     DataRecord& wave = record_named(records, "wave_0");
@@ -123,7 +125,8 @@ void add_wave(std::vector<DataRecord>& records)
     wave.pieces = {bytes_piece({0, 47, 23, 0, 0, 0x00, 0, 0x01}),  bytes_piece({0, 6, 22, 0, 0, 0x00, 0, 0x01}),
                    bytes_piece({1, 37, 22, 16, 0, 0x00, 0, 0x0A}), bytes_piece({1, 25, 23, 16, 0, 0x00, 0, 0x0A}),
                    bytes_piece({1, 34, 19, 0, 1, 0x00, 0, 0x0A}),  bytes_piece({2, 20, 23, 16, 0, 0x00, 0, 0x1C}),
-                   bytes_piece({2, 0, 25, 64, 0, 0x00, 1, 0x6D}),  bytes_piece({0xFF, 0, 0, 0, 0, 0, 0, 0})};
+                   bytes_piece({2, 0, 25, 64, 0, 0x00, 1, 0x6D}),  bytes_piece({3, 20, 23, 16, 0, 0x00, 0, 0x01}),
+                   bytes_piece({3, 40, 22, 16, 0, 0x00, 0, 0x0A}), bytes_piece({0xFF, 0, 0, 0, 0, 0, 0, 0})};
 }
 
 std::vector<DataRecord> make_records()
@@ -132,7 +135,7 @@ std::vector<DataRecord> make_records()
     abort_if_used(image, at_fixed(uint16_t(blocks_base + 18 * first_block)), 18 * (last_block + 1 - first_block), "map blocks");
     abort_if_used(image, at_fixed(uint16_t(floor_patterns + 16)), 16 * last_kind, "floor patterns");
     abort_if_used(image, at_banked(map_bank, pages_at), 0x200 * floored_sections, "map pages");
-    abort_if_used(image, at_banked(wave_bank, wave_at), 8 * 8, "wave list");
+    abort_if_used(image, at_banked(wave_bank, wave_at), 8 * 10, "wave list");
     std::vector<DataRecord> records = made_up_game_records();
     add_floors(records);
     add_wave(records);

@@ -4,7 +4,8 @@
 // in its long runs; this set is the same game with the floor map of the
 // scenes of stage 1's kind (their map sets have bit 7) given heights and
 // walls, and the wave sent in new places, with a third group of a goon
-// that flies off when beaten and a goon that drops dead in a hole.
+// that flies off when beaten and a goon that drops dead in a hole, and a
+// fourth of two goons on the terrace.
 //
 // The floor as the wave's fight sees it (the camera held at x 0x90 and y
 // 0x10: world x = screen x + 80; floor row = ((128 - y) & 255) / 8):
