@@ -28,6 +28,7 @@
 
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
+#include "game/enemies/hidden_thrower.h"
 #include "game/objects/game_object.h"
 #include "runtime/board/board.h"
 #include "tests/arcade/made_up_run_support.h"
@@ -93,16 +94,6 @@ std::string four_players_script()
            std::to_string(last_frame - 1) + " end\n";
 }
 
-uint8_t byte_of(uint16_t record, uint16_t offset)
-{
-    return ram_byte(static_cast<uint16_t>(record + offset));
-}
-
-uint16_t word_of(uint16_t record, uint16_t offset)
-{
-    return ram_word(static_cast<uint16_t>(record + offset));
-}
-
 // The records of a list: `count` from `first`.
 std::vector<uint16_t> records_of(uint16_t first, int count)
 {
@@ -118,9 +109,9 @@ std::vector<uint16_t> made_by(uint16_t parent, uint16_t first, int count, uint8_
 {
     std::vector<uint16_t> made;
     for (uint16_t record : records_of(first, count)) {
-        const uint8_t flags = byte_of(record, object::flags);
-        if ((just_made ? flags == object_flag::allocated : flags != 0) && byte_of(record, object::type) == type &&
-            word_of(record, object::parent) == parent)
+        const uint8_t flags = field_byte(record, object::flags);
+        if ((just_made ? flags == object_flag::allocated : flags != 0) && field_byte(record, object::type) == type &&
+            field_word(record, object::parent) == parent)
             made.push_back(record);
     }
     return made;
@@ -133,8 +124,8 @@ struct Snapshot {
 
 Snapshot snapshot_of(uint16_t record)
 {
-    return {byte_of(record, object::flags), byte_of(record, object::type), byte_of(record, object::state),
-            byte_of(record, object::action), byte_of(record, object::step)};
+    return {field_byte(record, object::flags), field_byte(record, object::type), field_byte(record, object::state),
+            field_byte(record, object::action), field_byte(record, object::step)};
 }
 
 // What the run showed, read at the end of every frame.
@@ -201,7 +192,7 @@ void Watcher::locked_fight(int frame)
         seen.music_part_at_end = ram_byte(ram::scene_music_part);
         seen.camera_at_fight_end = camera;
         for (uint16_t food : made_by(event, object_slots::object_list_1, object_slots::list_1_count, released_type, true))
-            seen.released_xs.insert(int16_t(word_of(food, object::x)));
+            seen.released_xs.insert(int16_t(field_word(food, object::x)));
     }
     if (seen.fight_last && frame == seen.fight_last + 100) seen.camera_after_fight = camera;
     event_before = now;
@@ -219,10 +210,10 @@ void Watcher::goons_and_thrower()
             else ++seen.keep_away_held;
         }
         if (same && now.type == fight_goon_type && before.state == 3 && before.action == 0x18 && now.state == 2 &&
-            byte_of(record, object::timer) == 0)
+            field_byte(record, object::timer) == 0)
             ++seen.keep_away_refused;
         if (now.flags != 0 && now.type == 0x02) {
-            if (now.state >= 1) seen.throw_counters.insert(byte_of(record, 0x3C));
+            if (now.state >= 1) seen.throw_counters.insert(field_byte(record, hidden_thrower::throw_counter));
             if (same && before.state == 3 && before.action == 0x08 && before.step == 1) {
                 if (now.state == 3 && now.step == 2)
                     ++seen.throws;
@@ -241,9 +232,9 @@ void Watcher::throws_made()
     const std::vector<uint16_t> records = records_of(object_slots::child_objects, object_slots::child_count);
     for (size_t k = 0; k < records.size(); ++k) {
         const Snapshot now = snapshot_of(records[k]), before = children_before[k];
-        const uint16_t parent = word_of(records[k], object::parent);
+        const uint16_t parent = field_word(records[k], object::parent);
         if (now.flags != 0 && now.type == 0x0A && (before.flags == 0 || before.type != 0x0A) &&
-            parent >= object_slots::enemy_objects && parent < object_slots::object_list_1 && byte_of(parent, object::type) == 0x02)
+            parent >= object_slots::enemy_objects && parent < object_slots::object_list_1 && field_byte(parent, object::type) == 0x02)
             ++seen.throws_made;
         children_before[k] = now;
     }
@@ -363,13 +354,8 @@ TEST(FourPlayerPathsRun, FourPlayersMeetTheLockedFightTheRefusedDistanceTheDoorF
 
     // quorbles-arcade plays the script to the same lines.
     TempFolder temp;
-    const Lines arcade = run_scripted(temp, false, arcade_program_folder(temp), four_player_pack(), "four_players.txt", script, {});
-    ASSERT_EQ(arcade.code, 0) << arcade.log;
-    EXPECT_EQ(arcade.log.find("stopped"), std::string::npos) << arcade.log;
-    expect_same_lines("quorbles-arcade against quorbles, board", text_lines(run.hashes), text_lines(arcade.board));
-    expect_same_lines("quorbles-arcade against quorbles, video", text_lines(run.video_hashes), text_lines(arcade.video));
-    expect_same_lines("quorbles-arcade against quorbles, sound", text_lines(run.sound_hashes), text_lines(arcade.sound));
-    EXPECT_EQ(text_lines(arcade.board).size(), size_t(last_frame));
+    expect_arcade_run_alike(temp, arcade_program_folder(temp), four_player_pack(), script, run);
+    EXPECT_EQ(text_lines(run.hashes).size(), size_t(last_frame));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "runtime/board/fnv.h"
 #include "tests/arcade/arcade_run_support.h"
 #include "tests/arcade/made_up_presses.h"
+#include "tests/kit/made_up_edition_run.h"
 #include "tests/kit/sanitizer_build.h"
 
 namespace made_up_runs {
@@ -204,6 +205,21 @@ inline void expect_same_lines(const std::string& what, const std::vector<std::st
             return;
         }
     EXPECT_EQ(got.size(), expected.size()) << what;
+}
+
+// quorbles-arcade, from `arcade_folder`, plays `script` on `pack` to the
+// lines of `run`, the same script's run made in this process (quorbles as
+// the arcade game): exit 0, no stop, and the same board, picture and sound
+// lines on every frame.
+inline void expect_arcade_run_alike(const TempFolder& temp, const std::string& arcade_folder, const std::string& pack,
+                                    const std::string& script, const MadeUpEditionRun& run)
+{
+    const Lines arcade = run_scripted(temp, false, arcade_folder, pack, "arcade_script.txt", script, {});
+    ASSERT_EQ(arcade.code, 0) << arcade.log;
+    EXPECT_EQ(arcade.log.find("stopped"), std::string::npos) << arcade.log;
+    expect_same_lines("quorbles-arcade against quorbles, board", text_lines(run.hashes), text_lines(arcade.board));
+    expect_same_lines("quorbles-arcade against quorbles, video", text_lines(run.video_hashes), text_lines(arcade.video));
+    expect_same_lines("quorbles-arcade against quorbles, sound", text_lines(run.sound_hashes), text_lines(arcade.sound));
 }
 
 // The sound hash lines' stream hashes of silent frames: FNV-1a 64 over a

@@ -121,22 +121,12 @@ std::vector<ExpectedCoverage> expected_coverage()
     };
 }
 
-uint8_t byte_at(uint16_t record, uint16_t offset)
-{
-    return ram_byte(static_cast<uint16_t>(record + offset));
-}
-
-uint16_t word_at(uint16_t record, uint16_t offset)
-{
-    return ram_word(static_cast<uint16_t>(record + offset));
-}
-
 // The floor-map cell under an object: column ((x - 64 + camera x) / 8) mod
 // 64, row ((camera y - y + 112) mod 256) / 8, from the RAM alone.
 uint8_t cell_under(uint16_t record)
 {
-    const int column = ((word_at(record, object::x) - 64 + ram_word(ram::camera_x)) & 0xFFFF) / 8 % 64;
-    const int row = ((byte_at(ram::camera_y, 1) - byte_at(record, object::y + 1) + 112) & 0xFF) / 8;
+    const int column = ((field_word(record, object::x) - 64 + ram_word(ram::camera_x)) & 0xFFFF) / 8 % 64;
+    const int row = ((ram_byte(static_cast<uint16_t>(ram::camera_y + 1)) - field_byte(record, object::y + 1) + 112) & 0xFF) / 8;
     return ram_byte(static_cast<uint16_t>(ram::floor_map + 64 * row + column));
 }
 
@@ -171,10 +161,10 @@ struct Watch {
     {
         for (uint16_t k = 0; k < object_slots::enemy_count; ++k) {
             const uint16_t record = static_cast<uint16_t>(object_slots::enemy_objects + object::size * k);
-            const uint8_t flags = byte_at(record, object::flags), type = byte_at(record, object::type);
-            const uint8_t state = byte_at(record, object::state) & 0x7F, action = byte_at(record, object::action) & 0x7F;
-            const uint8_t step = byte_at(record, object::step);
-            const int ground = word_at(record, object::ground), z = int16_t(word_at(record, object::z));
+            const uint8_t flags = field_byte(record, object::flags), type = field_byte(record, object::type);
+            const uint8_t state = field_byte(record, object::state) & 0x7F, action = field_byte(record, object::action) & 0x7F;
+            const uint8_t step = field_byte(record, object::step);
+            const int ground = field_word(record, object::ground), z = int16_t(field_word(record, object::z));
             const auto moving = in_move.find(record);
             if (flags > 1 && state == 5 && moving == in_move.end()) {
                 in_move[record] = moves.size();
@@ -195,19 +185,19 @@ struct Watch {
                 }
                 if (step == 1 && !launch_noted) {
                     launch_noted = true;
-                    fly.launched_low = ((word_at(record, object::y) - ram_word(ram::camera_y)) & 0xFFFF) < 160;
+                    fly.launched_low = ((field_word(record, object::y) - ram_word(ram::camera_y)) & 0xFFFF) < 160;
                 }
                 if (step == 2 && fly.vanish < 0) {
                     fly.vanish = now;
                     fly.vanish_cell = cell_under(record);
-                    fly.timer_at_vanish = byte_at(record, object::timer);
+                    fly.timer_at_vanish = field_byte(record, object::timer);
                 }
             }
             if (record == fly_record && flags > 1 && type == 0x1C && state == 4 && action == 5) fly.landed = true;
             if (record == drop_record && flags > 1 && drop.freed < 0) drop.lowest_z = std::min(drop.lowest_z, z);
         }
-        if (drop_record && drop.freed < 0 && byte_at(drop_record, object::flags) == 0) drop.freed = now;
-        if (fly_record && fly.freed < 0 && byte_at(fly_record, object::flags) == 0) fly.freed = now;
+        if (drop_record && drop.freed < 0 && field_byte(drop_record, object::flags) == 0) drop.freed = now;
+        if (fly_record && fly.freed < 0 && field_byte(fly_record, object::flags) == 0) fly.freed = now;
     }
 };
 
@@ -273,12 +263,7 @@ TEST_F(Stage1Floors, GoonsClimbJumpDropDeadAndVanishOnBothProgramsAlike)
     EXPECT_EQ(watch.fly.freed - watch.fly.vanish, count);
 
     // quorbles-arcade plays the script to the same lines on every frame.
-    const Lines arcade_run = run_scripted(temp, false, arcade, floor_pack(), "floors.txt", script, {});
-    ASSERT_EQ(arcade_run.code, 0) << arcade_run.log;
-    EXPECT_EQ(arcade_run.log.find("stopped"), std::string::npos) << arcade_run.log;
-    expect_same_lines("quorbles-arcade against quorbles, board", text_lines(run.hashes), text_lines(arcade_run.board));
-    expect_same_lines("quorbles-arcade against quorbles, video", text_lines(run.video_hashes), text_lines(arcade_run.video));
-    expect_same_lines("quorbles-arcade against quorbles, sound", text_lines(run.sound_hashes), text_lines(arcade_run.sound));
+    expect_arcade_run_alike(temp, arcade, floor_pack(), script, run);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "tests/kit/made_up_boss_fights.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -22,13 +21,7 @@ constexpr uint16_t room_end = 0xE000;
 struct Fights {
     std::vector<DataRecord> records = made_up_game_records();
 
-    DataRecord& record(const std::string& name)
-    {
-        for (DataRecord& record : records)
-            if (record.name == name) return record;
-        std::fprintf(stderr, "made-up boss fights: the made-up game has no record %s\n", name.c_str());
-        std::abort();
-    }
+    DataRecord& record(const std::string& name) { return record_of_set(records, name, "boss fights"); }
     void replace(const std::string& name, std::vector<DataPiece> pieces) { record(name).pieces = std::move(pieces); }
     // Replaces a record's pieces and puts it where the fights were made
     // with it (a spawn list's address is kept in the work RAM).
@@ -276,13 +269,7 @@ void add_robot(Fights& fights)
 std::vector<DataRecord> make_records()
 {
     // The room the added records may take lies free in the made-up game.
-    const DataImage& image = made_up_game_image();
-    const DataPlace first = at_fixed(room);
-    for (uint32_t at = first.offset; at < first.offset + (room_end - room); ++at)
-        if (image.claimed[region_program][at]) {
-            std::fprintf(stderr, "made-up boss fights: the made-up game uses the room at %04X\n", unsigned(at - first.offset + room));
-            std::abort();
-        }
+    check_free_room(at_fixed(room), room_end - room, "boss fights", "fights' added records");
     Fights fights;
     add_wrestler(fights);
     add_balloon(fights);

@@ -37,23 +37,6 @@ constexpr uint16_t wave_at = 0x6000;
 
 constexpr uint8_t wall = 0x80;
 
-void abort_if_used(const DataImage& image, DataPlace place, int bytes, const char* what)
-{
-    for (int k = 0; k < bytes; ++k)
-        if (image.claimed[place.region][place.offset + uint32_t(k)]) {
-            std::fprintf(stderr, "made-up floors: the made-up game uses the room of the %s\n", what);
-            std::abort();
-        }
-}
-
-DataRecord& record_named(std::vector<DataRecord>& records, const std::string& name)
-{
-    for (DataRecord& record : records)
-        if (record.name == name) return record;
-    std::fprintf(stderr, "made-up floors: the made-up game has no record %s\n", name.c_str());
-    std::abort();
-}
-
 // The tiles of a block of the made-up map (block 1's pattern, block 2's
 // mark in its first column) with a floor kind of its own.
 DataBytes floored_block(int tiles_of, int kind)
@@ -103,7 +86,7 @@ void add_floors(std::vector<DataRecord>& records)
     for (int section = 0; section < 16; ++section)
         list.push_back(pointer_to(section < floored_sections ? "floor_page_" + std::to_string(section) : "wide_map_page"));
     list.push_back(word_piece(0));
-    record_named(records, "wide_page_list").pieces = list;
+    record_of_set(records, "wide_page_list", "floors").pieces = list;
 }
 
 // Wave 0 (EnemyWaveSpawn records: group, x / 8, (y - camera y) / 8, z,
@@ -120,7 +103,7 @@ void add_floors(std::vector<DataRecord>& records)
 //   0x0A near its end (320, 192), for the jumps off its start and back.
 void add_wave(std::vector<DataRecord>& records)
 {
-    DataRecord& wave = record_named(records, "wave_0");
+    DataRecord& wave = record_of_set(records, "wave_0", "floors");
     wave.place = at_banked(wave_bank, wave_at);
     wave.pieces = {bytes_piece({0, 47, 23, 0, 0, 0x00, 0, 0x01}),  bytes_piece({0, 6, 22, 0, 0, 0x00, 0, 0x01}),
                    bytes_piece({1, 37, 22, 16, 0, 0x00, 0, 0x0A}), bytes_piece({1, 25, 23, 16, 0, 0x00, 0, 0x0A}),
@@ -131,11 +114,10 @@ void add_wave(std::vector<DataRecord>& records)
 
 std::vector<DataRecord> make_records()
 {
-    const DataImage& image = made_up_game_image();
-    abort_if_used(image, at_fixed(uint16_t(blocks_base + 18 * first_block)), 18 * (last_block + 1 - first_block), "map blocks");
-    abort_if_used(image, at_fixed(uint16_t(floor_patterns + 16)), 16 * last_kind, "floor patterns");
-    abort_if_used(image, at_banked(map_bank, pages_at), 0x200 * floored_sections, "map pages");
-    abort_if_used(image, at_banked(wave_bank, wave_at), 8 * 10, "wave list");
+    check_free_room(at_fixed(uint16_t(blocks_base + 18 * first_block)), 18 * (last_block + 1 - first_block), "floors", "map blocks");
+    check_free_room(at_fixed(uint16_t(floor_patterns + 16)), 16 * last_kind, "floors", "floor patterns");
+    check_free_room(at_banked(map_bank, pages_at), 0x200 * floored_sections, "floors", "map pages");
+    check_free_room(at_banked(wave_bank, wave_at), 8 * 10, "floors", "wave list");
     std::vector<DataRecord> records = made_up_game_records();
     add_floors(records);
     add_wave(records);

@@ -1,9 +1,5 @@
 #include "tests/kit/made_up_four_players.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
 #include "tests/kit/made_up_game.h"
 #include "tests/kit/made_up_park_kinds.h"
 #include "tests/kit/made_up_shared_records.h"
@@ -17,27 +13,6 @@ namespace {
 constexpr uint8_t fight_bank = 0x15;
 constexpr uint16_t fight_records = 0x79C5;
 constexpr uint16_t fight_records_end = 0x79E5;
-
-DataRecord& record_named(std::vector<DataRecord>& records, const std::string& name)
-{
-    for (DataRecord& record : records)
-        if (record.name == name) return record;
-    std::fprintf(stderr, "made-up four players: the made-up game has no record %s\n", name.c_str());
-    std::abort();
-}
-
-// The room the fight's records take lies free in the made-up game.
-void check_fight_room()
-{
-    const DataImage& image = made_up_game_image();
-    const uint32_t first = at_banked(fight_bank, fight_records).offset;
-    for (uint32_t at = first; at < first + (fight_records_end - fight_records); ++at)
-        if (image.claimed[region_program][at]) {
-            std::fprintf(stderr, "made-up four players: the made-up game uses bank %02X at %04X\n", fight_bank,
-                         unsigned(at - first + fight_records));
-            std::abort();
-        }
-}
 
 // The locked fight (stage event type 4, run in bank 0x15 with the other
 // stage events): its two goons and the two foods it releases.
@@ -56,15 +31,14 @@ void add_locked_fight(std::vector<DataRecord>& records)
 // 0x01) and, in the same frame, the locked fight, which counts the enemies
 // that the enemy walker ran before it (so without the goon, its own two,
 // made after that walk, would leave the count at 0 and end it at once);
-// the police car
-// (parked: it drives in from the right and stops) with its near door,
-// whose list releases the generic enemy of object list 1 for any number of
-// players and a park walker for three or more; the hidden thrower; then
-// the end.
+// the police car (parked: it drives in from the right and stops) with its
+// near door, whose list releases the generic enemy of object list 1 for
+// any number of players and a park walker for three or more; the hidden
+// thrower; then the end.
 void replace_spawn_list(std::vector<DataRecord>& records)
 {
     using namespace made_up_park;
-    record_named(records, "stage_1_spawn_list").pieces = {
+    record_of_set(records, "stage_1_spawn_list", "four players").pieces = {
         spawn_list_entry(fight_trigger, {fight_row, 0, 0x00, 0, 0, 0x01}),
         spawn_list_entry(fight_trigger, {fight_row, 0, 0x0C, 0, 0, 0x04}),
         spawn_list_entry(car_trigger, {26, 0, 0x04, car_parked, 0, 0x6C}),
@@ -76,7 +50,8 @@ void replace_spawn_list(std::vector<DataRecord>& records)
 
 std::vector<DataRecord> make_records()
 {
-    check_fight_room();
+    // The room the fight's records take lies free in the made-up game.
+    check_free_room(at_banked(fight_bank, fight_records), fight_records_end - fight_records, "four players", "locked fight's records");
     std::vector<DataRecord> records = made_up_game_records();
     add_locked_fight(records);
     replace_spawn_list(records);

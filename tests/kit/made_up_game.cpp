@@ -736,6 +736,24 @@ DataBytes assets_pack_of_set(const std::vector<DataRecord>& records, const char*
     return bytes;
 }
 
+DataRecord& record_of_set(std::vector<DataRecord>& records, const std::string& name, const char* set)
+{
+    for (DataRecord& record : records)
+        if (record.name == name) return record;
+    std::fprintf(stderr, "made-up %s: the made-up game has no record %s\n", set, name.c_str());
+    std::abort();
+}
+
+void check_free_room(DataPlace place, uint32_t bytes, const char* set, const char* what)
+{
+    const std::vector<uint8_t>& claimed = made_up_game_image().claimed[place.region];
+    for (uint32_t k = 0; k < bytes; ++k)
+        if (claimed[place.offset + k]) {
+            std::fprintf(stderr, "made-up %s: the made-up game uses the room of the %s\n", set, what);
+            std::abort();
+        }
+}
+
 const std::vector<DataRecord>& made_up_game_records()
 {
     static const std::vector<DataRecord> records = make_records();

@@ -40,6 +40,14 @@ DataBytes assets_pack_of_records(const std::vector<DataRecord>& records, const c
 // "The made-up <what> pack cannot be made: ..." on the standard error.
 DataBytes assets_pack_of_set(const std::vector<DataRecord>& records, const char* what);
 
+// For the sets of their own that change the made-up game's records: the
+// record of `records` named `name`, and a check that `bytes` bytes from
+// `place` lie in room the made-up game leaves free. Either failing stops
+// the program with "made-up <set>: ..." on the standard error, naming the
+// record or `what` the room was for.
+DataRecord& record_of_set(std::vector<DataRecord>& records, const std::string& name, const char* set);
+void check_free_room(DataPlace place, uint32_t bytes, const char* set, const char* what);
+
 // Writes the fourteen files into folder (which must exist) under made-up
 // names ("part_00.bin" ...); none (nullptr) or a message.
 const char* write_made_up_rom_set(const std::string& folder);
