@@ -75,3 +75,25 @@ std::string file_failure_text(const FileFailure& failure)
     if (failure.unread) text = "It could not be read and is kept as it was: " + text;
     return text;
 }
+
+namespace {
+
+std::string file_cannot_be(const std::string& path, const char* step, const FileFailure& failure)
+{
+    std::string text = path + " cannot be " + step;
+    const std::string reason = file_failure_text(failure);
+    if (!reason.empty()) text += ": " + reason;
+    return text;
+}
+
+}  // namespace
+
+std::string file_cannot_be_read(const std::string& path, const FileFailure& failure)
+{
+    return file_cannot_be(path, "read", failure);
+}
+
+std::string file_cannot_be_written(const std::string& path, const FileFailure& failure)
+{
+    return file_cannot_be(path, "written", failure);
+}

@@ -51,3 +51,10 @@ FileFailure system_file_failure(const std::error_code& error);
 // for its error numbers); a write refused for an unread file says so before
 // the reason. Empty for file_failure_none.
 std::string file_failure_text(const FileFailure& failure);
+
+// The one shape of a message that names a file a step failed on:
+// "PATH cannot be read: REASON" and "PATH cannot be written: REASON", the
+// reason from file_failure_text. A caller that says what the file is puts
+// its own words before it ("High scores: ").
+std::string file_cannot_be_read(const std::string& path, const FileFailure& failure);
+std::string file_cannot_be_written(const std::string& path, const FileFailure& failure);

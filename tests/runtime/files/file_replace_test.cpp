@@ -188,6 +188,28 @@ TEST(FileReplace, FailuresLeaveNoTemporaryFileAndSayWhy)
     EXPECT_FALSE(write_file_replacing(nullptr, "abc", 3));
 }
 
+// Every message that names a failed file has one shape: the path, the step,
+// then the reason (none when there is no failure to say).
+TEST(FileFailureWords, AMessageNamesThePathTheStepAndTheReason)
+{
+    FileFailure unread = errno_file_failure(EACCES);
+    unread.unread = true;
+    struct Case {
+        std::string message;
+        const char* expected;
+    } cases[] = {
+        {file_cannot_be_written("dir/quorbles.scores", errno_file_failure(EACCES)),
+         "dir/quorbles.scores cannot be written: Permission denied"},
+        {file_cannot_be_read("a b/keep.txt", errno_file_failure(ENOENT)),
+         "a b/keep.txt cannot be read: No such file or directory"},
+        {file_cannot_be_written("x", errno_file_failure(ENOSPC)), "x cannot be written: No space left on device"},
+        {file_cannot_be_written("x", unread),
+         "x cannot be written: It could not be read and is kept as it was: Permission denied"},
+        {file_cannot_be_read("x", FileFailure{}), "x cannot be read"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.message, c.expected);
+}
+
 TEST(FileReplace, WritesWholeFilesOfAnyLength)
 {
     TempFolder temp;
