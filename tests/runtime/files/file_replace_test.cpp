@@ -15,11 +15,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -263,14 +265,30 @@ TEST(FileReplace, TwoWritersAtOnceEachLeaveAWholeFile)
 
 // --- Temporary files that writers left behind ----------------------------
 
-// Opened for reading: a read-only temporary is looked at as well.
+// Looked up in the kernel's list of locks (/proc/locks), so that the look
+// takes no lock of its own: a look that took the file's lock for a moment
+// would make a writer that is taking the name at that moment leave it for a
+// remover's and go on to another name, which no remover then takes away.
 bool held_by_someone(const std::string& path)
 {
-    const int file = open(path.c_str(), O_RDONLY | O_NOFOLLOW);
-    if (file < 0) return false;
-    const bool held = flock(file, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    close(file);
-    return held;
+    struct stat named;
+    if (lstat(path.c_str(), &named) != 0) return false;
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        // "1: FLOCK  ADVISORY  WRITE 2359 fd:01:5678 0 EOF"; a waiter's line
+        // has "->" after its number, and holds nothing.
+        std::istringstream words(line);
+        std::string number, kind, advisory, access, pid, place;
+        if (!(words >> number >> kind) || kind != "FLOCK") continue;
+        if (!(words >> advisory >> access >> pid >> place)) continue;
+        unsigned device_major = 0, device_minor = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(place.c_str(), "%x:%x:%llu", &device_major, &device_minor, &inode) != 3) continue;
+        if (inode == named.st_ino && device_major == major(named.st_dev) && device_minor == minor(named.st_dev))
+            return true;
+    }
+    return false;
 }
 
 std::vector<std::string> temporaries_in(const fs::path& folder)
