@@ -76,8 +76,7 @@ void add_wrestler(Fights& fights)
 // 60 vitality or less (160 at its set-up); its first two blows in a row
 // only wobble it, the third sends it to throw its projectiles or to fly
 // off at one chance in two each; its gauge in pieces of 16. Its stage is
-// the park as it was before the park's kinds came in
-// (made_up_stage_2_fight_records).
+// the park without the park's kinds (made_up_stage_2_fight_records).
 void add_balloon(Fights& fights)
 {
     fights.replace("zibbo_balloon_beaten_health_by_players", {bytes_piece(DataBytes(4, 60))});

@@ -22,8 +22,8 @@
 void add_made_up_shared_records(std::vector<DataRecord>& records);
 
 // The generic enemy as its set-up gives it: the plain goons' look (kind
-// 0x81, cued, so that its strike lands), 16 vitality (the players' close
-// sequence of two jabs and a blow beats it), 100 points (code 0); free it
+// 0x81, cued, so that its strike lands), the vitality that the players'
+// close sequence of two jabs and a blow beats, 100 points (code 0); free it
 // waits and chases, engaged it lines up, close by it strikes with the
 // goons' action 0x00.
 namespace made_up_generic_enemy {

@@ -63,7 +63,7 @@ void add_camera_path(std::vector<DataRecord>& records)
 // near camera x 1000; the startled runner (camera x 1056) and the girl
 // with food; the sitting flyer, the chasing flyer, the item dropper, the
 // landing flyer, the lying item and the releaser (camera x 1248), whose
-// walkers are fought there; food before the orbit spawner, which holds the camera
+// clowns are fought there; food before the orbit spawner, which holds the camera
 // near x 1630, the street bystanders and the newsreader, the police car
 // (first, so that a full object list 1 cannot leave it out: the spawner
 // waits for its stop) and its two doors, and food; the second police car,
@@ -77,29 +77,29 @@ void add_spawn_list(std::vector<DataRecord>& records)
     records.push_back({"stage_2_spawn_list", at_fixed(fixed_room),
                        {spawn_list_entry(0x0200, {22, 0, 0x00, 0, 0, 0x07}), spawn_list_entry(0x0200, {25, 0, 0x80, 0, 0, 0x07}),
                         spawn_list_entry(0x0280, {28, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x0300, {26, 0, 0x08, 1, 0, 0x09}),
-                        spawn_list_entry(0x0340, {27, 0, 0x04, 0, new_kinds, 0x3C}),
+                        spawn_list_entry(0x0340, {27, 0, 0x04, 0, park_kinds_level, 0x3C}),
                         spawn_list_entry(0x0400, {24, 0, 0x00, 0, 0, 0x07}), spawn_list_entry(0x0400, {20, 0, 0x00, 1, 0, 0x07}),
-                        spawn_list_entry(0x0420, {18, 0, 0x04, prop_fast_right, new_kinds, 0x25}),
-                        spawn_list_entry(0x0440, {24, 0, 0x00, clown_waiting, new_kinds, 0x09}),
-                        spawn_list_entry(0x0460, {25, 24, 0x00, 0, new_kinds, 0x02}),
-                        spawn_list_entry(0x04DF, {27, 0, 0x04, 2, new_kinds, 0x27}), spawn_list_entry(0x04E6, {26, 0, 0x04, 2, new_kinds, 0x27}),
-                        spawn_list_entry(0x0524, {0, 0, 0x0C, 0, new_kinds, 0x00}),
-                        spawn_list_entry(0x0540, {30, 0, 0x04, 0, new_kinds, 0x3F}), spawn_list_entry(0x0540, {26, 0, 0x04, 0, new_kinds, 0x30}),
-                        spawn_list_entry(0x0580, {28, 0, 0x04, flyer_sitting, new_kinds, 0x1C}),
-                        spawn_list_entry(0x0580, {24, 48, 0x08, 0, new_kinds, 0x18}),
-                        spawn_list_entry(0x05C0, {26, 0, 0x04, 0, new_kinds, 0x7A}),
-                        spawn_list_entry(0x05C0, {27, 0, 0x04, flyer_landing, new_kinds, 0x1C}),
-                        spawn_list_entry(0x05F0, {27, 0, 0x04, 0, new_kinds, 0x7C}), spawn_list_entry(0x05F0, {24, 0, 0x04, 0, new_kinds, 0x7D}),
-                        spawn_list_entry(0x0640, {26, 0, 0x04, 0, new_kinds, 0x3B}),
-                        spawn_list_entry(0x06A0, {25, 0, 0x04, 2, new_kinds, 0x27}),
-                        spawn_list_entry(0x06C0, {0xF4, 0, 0x04, 0, new_kinds, 0x0F}),
-                        spawn_list_entry(0x06F0, {29, 0, 0x04, 0, new_kinds, 0x29}),
-                        spawn_list_entry(0x0761, {27, 0, 0x04, 0, new_kinds, 0x32}),
-                        spawn_list_entry(0x0770, {26, 0, 0x04, car_parked, new_kinds, 0x6C}),
-                        spawn_list_entry(0x0770, {24, 0, 0x04, door_near, new_kinds, 0x1A}),
-                        spawn_list_entry(0x0770, {28, 0, 0x04, door_far, new_kinds, 0x1A}), spawn_list_entry(0x0770, {27, 0, 0x04, 2, new_kinds, 0x27}),
-                        spawn_list_entry(0x07C2, {30, 0, 0x04, prop_slow_left, new_kinds, 0x68}), spawn_list_entry(0x07D0, {26, 0, 0x04, 0, new_kinds, 0x79}),
-                        spawn_list_entry(0x0878, {27, 0, 0x04, car_passing, new_kinds, 0x6C}),
+                        spawn_list_entry(0x0420, {18, 0, 0x04, prop_fast_right, park_kinds_level, 0x25}),
+                        spawn_list_entry(0x0440, {24, 0, 0x00, clown_waiting, park_kinds_level, 0x09}),
+                        spawn_list_entry(0x0460, {25, 24, 0x00, 0, park_kinds_level, 0x02}),
+                        spawn_list_entry(0x04DF, {27, 0, 0x04, 2, park_kinds_level, 0x27}), spawn_list_entry(0x04E6, {26, 0, 0x04, 2, park_kinds_level, 0x27}),
+                        spawn_list_entry(0x0524, {0, 0, 0x0C, 0, park_kinds_level, 0x00}),
+                        spawn_list_entry(0x0540, {30, 0, 0x04, 0, park_kinds_level, 0x3F}), spawn_list_entry(0x0540, {26, 0, 0x04, 0, park_kinds_level, 0x30}),
+                        spawn_list_entry(0x0580, {28, 0, 0x04, flyer_sitting, park_kinds_level, 0x1C}),
+                        spawn_list_entry(0x0580, {24, 48, 0x08, 0, park_kinds_level, 0x18}),
+                        spawn_list_entry(0x05C0, {26, 0, 0x04, 0, park_kinds_level, 0x7A}),
+                        spawn_list_entry(0x05C0, {27, 0, 0x04, flyer_landing, park_kinds_level, 0x1C}),
+                        spawn_list_entry(0x05F0, {27, 0, 0x04, 0, park_kinds_level, 0x7C}), spawn_list_entry(0x05F0, {24, 0, 0x04, 0, park_kinds_level, 0x7D}),
+                        spawn_list_entry(0x0640, {26, 0, 0x04, 0, park_kinds_level, 0x3B}),
+                        spawn_list_entry(0x06A0, {25, 0, 0x04, 2, park_kinds_level, 0x27}),
+                        spawn_list_entry(0x06C0, {0xF4, 0, 0x04, 0, park_kinds_level, 0x0F}),
+                        spawn_list_entry(0x06F0, {29, 0, 0x04, 0, park_kinds_level, 0x29}),
+                        spawn_list_entry(0x0761, {27, 0, 0x04, 0, park_kinds_level, 0x32}),
+                        spawn_list_entry(0x0770, {26, 0, 0x04, car_parked, park_kinds_level, 0x6C}),
+                        spawn_list_entry(0x0770, {24, 0, 0x04, door_near, park_kinds_level, 0x1A}),
+                        spawn_list_entry(0x0770, {28, 0, 0x04, door_far, park_kinds_level, 0x1A}), spawn_list_entry(0x0770, {27, 0, 0x04, 2, park_kinds_level, 0x27}),
+                        spawn_list_entry(0x07C2, {30, 0, 0x04, prop_slow_left, park_kinds_level, 0x68}), spawn_list_entry(0x07D0, {26, 0, 0x04, 0, park_kinds_level, 0x79}),
+                        spawn_list_entry(0x0878, {27, 0, 0x04, car_passing, park_kinds_level, 0x6C}),
                         spawn_list_entry(boss_trigger, {0, 0, 0x00, 0, 0, 0x05}), bytes_piece(DataBytes(8, 0xFF))}});
 }
 
