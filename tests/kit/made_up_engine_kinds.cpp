@@ -23,14 +23,6 @@ DataPlace at_19(uint16_t address)
     return at_banked(bank_19, address);
 }
 
-// A hit box (8 bytes): the damage and hit kind it deals, its half width,
-// half depth and half height, and its centre's x (mirrored by the facing),
-// y and z offsets.
-DataPiece hit_box(uint8_t damage, uint8_t kind, uint8_t width, uint8_t depth, uint8_t height, uint8_t x, uint8_t y, uint8_t z)
-{
-    return bytes_piece({damage, kind, width, depth, height, x, y, z});
-}
-
 // A body that deals nothing: the goons' size (12 across, 6 along, 24 up,
 // centred 24 above the feet).
 DataPiece body_box()

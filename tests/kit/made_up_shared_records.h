@@ -40,6 +40,11 @@ constexpr uint8_t strike = 0x00;
 DataRecord object_setup_record(const std::string& name, DataPlace place, uint8_t kind, uint8_t animation, DataPiece box,
                                uint8_t vitality, uint8_t points);
 
+// A hit box (8 bytes, set_hit_box_from_record): the damage and hit kind
+// it deals, its half width, half depth and half height, and its centre's
+// x (mirrored by the facing), y and z from the object's place.
+DataPiece hit_box(uint8_t damage, uint8_t kind, uint8_t width, uint8_t depth, uint8_t height, uint8_t x, uint8_t y, uint8_t z);
+
 // A spawn record (8 bytes, spawn_object): the new object's x and y from
 // the spawner's (x mirrored when the spawner faces left), its z above the
 // spawner's, the list it is made in (0 enemies, 1 object list 1, 2 the
