@@ -26,7 +26,7 @@ struct QUORBLES_HUGE_PAGE_ALIGNED RegionBuffers {
 static RegionBuffers region_block;
 
 // Before anything touches the block (a hint only: without huge pages the
-// block is taken a page at a time as before).
+// block is taken a page at a time, as any static block is).
 [[maybe_unused]] static const bool region_block_advised = advise_huge_pages(&region_block, sizeof region_block);
 
 uint8_t* tiles_region = region_block.tiles;

@@ -116,14 +116,6 @@ TEST(KeptReferences, TheKeptFramesAreEveryStepthAndTheLast)
     EXPECT_EQ(fewer.frames.at(192).lines[hash_board], fixture_lines_digest(hash_board, 129, 192));
 }
 
-TEST(KeptReferences, TheDigestIsFnv1a64)
-{
-    // The published FNV-1a 64 values.
-    EXPECT_EQ(kept_digest(""), 0xcbf29ce484222325ull);
-    EXPECT_EQ(kept_digest("a"), 0xaf63dc4c8601ec8cull);
-    EXPECT_EQ(kept_digest("foobar"), 0x85944171f73967e8ull);
-}
-
 // A run against the reference: what the message must say, each piece a
 // part of it ("" in `says`: the run matches).
 struct KeptDifferenceCase {

@@ -53,7 +53,7 @@ const Bytes game_table = join({entry("GAA", 0x0900, 0, 1), entry("GAB", 0x0800, 
                                entry("GAG", 0x0300, 2, 7), entry("GAH", 0x0200, 3, 8), entry("GAI", 0x0100, 0, 9),
                                entry("GAJ", 0x0050, 1, 10)});
 
-// The table a file keeps: today's scores among them.
+// The table a file keeps: the latest scores among them.
 Bytes kept_entry(int i)
 {
     static const char* names[10] = {"KAA", "KAB", "KAC", "KAD", "KAE", "KAF", "KAG", "KAH", "KAI", "KAJ"};
@@ -331,7 +331,7 @@ TEST_F(HighScoreFile, TheEditionsResetForALanGameSuspendsTheFile)
 }
 
 // A state saved at an older time is loaded; the table it brings lacks
-// today's scores (9000 and 6000) and has two low ones. The sections: the
+// the latest scores (9000 and 6000) and has two low ones. The sections: the
 // RAM table, the edition's "console" (which asks for the merge while
 // reading) and a last byte that refuses the load when it is nonzero.
 uint8_t refusing_byte;

@@ -93,7 +93,8 @@ TEST_F(WideStory, WithNoSideTheGamesInterpreterRuns)
 TEST_F(WideStory, AnActorEndsOnlyPastTheMarginAndASide)
 {
     // M 16, L 48, R 88: x -64..503 stays, beyond it the script ends (the
-    // game ends it outside 0..399); z outside -511..639 ends it as before.
+    // game ends it outside 0..399); z outside -511..639 ends it, as in the
+    // game.
     struct Case {
         uint16_t x, z;
         bool ends;

@@ -76,8 +76,7 @@ void add_wrestler(Fights& fights)
 // 60 vitality or less (160 at its set-up); its first two blows in a row
 // only wobble it, the third sends it to throw its projectiles or to fly
 // off at one chance in two each; its gauge in pieces of 16. Its stage is
-// the park as it was before the park's kinds came in
-// (made_up_stage_2_fight_records).
+// the park without the park's kinds (made_up_stage_2_fight_records).
 void add_balloon(Fights& fights)
 {
     fights.replace("zibbo_balloon_beaten_health_by_players", {bytes_piece(DataBytes(4, 60))});
@@ -117,8 +116,8 @@ void add_stage_4_without_its_street(Fights& fights)
                                            pointer_to("camera_record"), word_piece(0xFFFF), pointer_to("stage_4_arena_record")});
     fights.replace("stage_4_arena_record", {bytes_piece({0}), word_piece(0x0300), bytes_piece({1}), word_piece(0), bytes_piece({2}),
                                             word_piece(0), bytes_piece({2}), word_piece(0), bytes_piece({0, 0xFE, 1, 1, 1, 0, 0})});
-    fights.replace("stage_4_spawn_list", {bytes_piece({0x02, 0x00, 0, 0, 0x0C, 4, 0, 0x01}), bytes_piece({0x02, 0x90, 28, 0, 0x04, 0, 0, 0x27}),
-                                          bytes_piece({0x04, 0x50, 28, 0, 0x00, 0, 0, 0x19}), bytes_piece({0x03, 0xC8, 28, 0, 0x04, 0, 0, 0x1F}),
+    fights.replace("stage_4_spawn_list", {spawn_list_entry({0x0200, 0, 0, 0x0C, 4, 0x01}), spawn_list_entry({0x0290, 28, 0, 0x04, 0, 0x27}),
+                                          spawn_list_entry({0x0450, 28, 0, 0x00, 0, 0x19}), spawn_list_entry({0x03C8, 28, 0, 0x04, 0, 0x1F}),
                                           bytes_piece(DataBytes(8, 0xFF))});
 }
 
@@ -160,9 +159,9 @@ void add_stage_6_boss(Fights& fights)
     // the goons and the boss, without the engine kinds the whole game meets
     // there.
     fights.replace_at("stage_6_spawn_list", at_fixed(0xA602),
-                   {spawn_list_entry(0x0180, {27, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x01E0, {22, 0, 0x00, 0, 0, 0x01}),
-                    spawn_list_entry(0x01E0, {25, 0, 0x80, 0, 0, 0x01}), spawn_list_entry(0x0260, {23, 0, 0x00, 0, 0, 0x0A}),
-                    spawn_list_entry(0x0300 + 336, {26, 0, 0x00, 0, 0, 0xF8}), bytes_piece(DataBytes(8, 0xFF))});
+                   {spawn_list_entry({0x0180, 27, 0, 0x04, 0, 0x27}), spawn_list_entry({0x01E0, 22, 0, 0x00, 0, 0x01}),
+                    spawn_list_entry({0x01E0, 25, 0, 0x80, 0, 0x01}), spawn_list_entry({0x0260, 23, 0, 0x00, 0, 0x0A}),
+                    spawn_list_entry({0x0300 + 336, 26, 0, 0x00, 0, 0xF8}), bytes_piece(DataBytes(8, 0xFF))});
     fights.patch("stage_6_boss_thresholds", [](DataBytes& bytes) { by_players(bytes, 5, 215); });
     fights.patch("stage_6_boss_boxes", [](DataBytes& boxes) {
         boxes.at(8) = 2;
@@ -180,8 +179,8 @@ void add_stage_7_boss(Fights& fights)
     // the wave and the boss, without the engine kinds the whole game meets
     // there.
     fights.replace_at("stage_7_spawn_list", at_fixed(0xCA62),
-                   {spawn_list_entry(0x0180, {28, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x0300, {0, 0, 0x0C, 7, 0, 0x01}),
-                    spawn_list_entry(2192 + 336, {24, 0, 0x00, 0, 0, 0x37}), bytes_piece(DataBytes(8, 0xFF))});
+                   {spawn_list_entry({0x0180, 28, 0, 0x04, 0, 0x27}), spawn_list_entry({0x0300, 0, 0, 0x0C, 7, 0x01}),
+                    spawn_list_entry({2192 + 336, 24, 0, 0x00, 0, 0x37}), bytes_piece(DataBytes(8, 0xFF))});
     fights.replace("stage_7_boss_beaten_health_by_players", {bytes_piece(DataBytes(4, 150))});
     fights.replace("stage_7_boss_gauge_piece_health_by_players", {bytes_piece(DataBytes(4, 14))});
     fights.replace("stage_7_boss_dash_thresholds", {words_piece({240, 240, 240, 240})});
@@ -205,8 +204,8 @@ void add_pellow(Fights& fights)
     // robot, the wave and Pellow, without the engine kinds the whole game
     // meets there.
     fights.replace_at("stage_8_spawn_list", at_fixed(0xD042),
-                   {spawn_list_entry(0x0100, {0, 0, 0x00, 0, 0, 0xEC}), spawn_list_entry(0x0200, {0, 0, 0x0C, 8, 0, 0x01}),
-                    spawn_list_entry(828 + 336, {26, 0, 0x00, 0, 0, 0xF6}), bytes_piece(DataBytes(8, 0xFF))});
+                   {spawn_list_entry({0x0100, 0, 0, 0x00, 0, 0xEC}), spawn_list_entry({0x0200, 0, 0, 0x0C, 8, 0x01}),
+                    spawn_list_entry({828 + 336, 26, 0, 0x00, 0, 0xF6}), bytes_piece(DataBytes(8, 0xFF))});
     fights.patch("stage_8_boss_tables", [](DataBytes& bytes) {
         const auto table = [](uint16_t address) { return size_t(address - 0x7AA5); };
         by_players(bytes, table(0x7AAD), 1);      // run speeds, whole pixels

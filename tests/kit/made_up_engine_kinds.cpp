@@ -23,14 +23,6 @@ DataPlace at_19(uint16_t address)
     return at_banked(bank_19, address);
 }
 
-// A hit box (8 bytes): the damage and hit kind it deals, its half width,
-// half depth and half height, and its centre's x (mirrored by the facing),
-// y and z offsets.
-DataPiece hit_box(uint8_t damage, uint8_t kind, uint8_t width, uint8_t depth, uint8_t height, uint8_t x, uint8_t y, uint8_t z)
-{
-    return bytes_piece({damage, kind, width, depth, height, x, y, z});
-}
-
 // A body that deals nothing: the goons' size (12 across, 6 along, 24 up,
 // centred 24 above the feet).
 DataPiece body_box()
@@ -61,9 +53,9 @@ DataPiece flier_box()
 }
 
 // The chances of an attack a frame, in 256, of an enemy close to its
-// target (within 8 rows and 36-48 pixels across) and farther off (within
-// 16-32 rows and 40-128 across): rare enough that the players, marching
-// on, keep ahead of the blows of the kinds they meet.
+// target and of one farther off (the zones of its behaviour record): rare
+// enough that the players, marching on, keep ahead of the blows of the
+// kinds they meet.
 constexpr uint8_t close_chance = 0x10;
 constexpr uint8_t far_chance = 0x0C;
 
@@ -127,13 +119,13 @@ int engine_kind_animation(int at)
     return cued_kind_animation(at, animation_bank, engine_kinds());
 }
 
-// The bringer (bank 0x1A): a still figure of 1 vitality whose body deals
-// nothing; 128 frames after it comes it brings in the flying saxophone
-// (variant 0) 80 pixels above itself.
+// The bringer (bank 0x1A): a still figure whose body deals nothing; 128
+// frames after it comes it brings in the flying saxophone (variant 0) high
+// above itself.
 void add_bringer(std::vector<DataRecord>& records)
 {
     records.push_back({"bringer_body_box", at_banked(bank_1a, 0x7958), {body_box()}});
-    records.push_back(object_setup_record("bringer_setup", at_banked(bank_1a, 0x796E), bringer_kind, 0x80, word_piece(0x7958), 1, 0));
+    records.push_back(object_setup_record("bringer_setup", at_banked(bank_1a, 0x796E), bringer_kind, 0x80, word_piece(0x7958), bringer_vitality, 0));
     records.push_back({"bringer_brought", at_banked(bank_1a, 0x7966), {spawn_record_piece(0, 0, 80, 0, 0, 0x7C)}});
     records.push_back(bank_entry_record("stage_6", "enemy_banks", 0x77, bank_1a));
 }
@@ -145,14 +137,13 @@ void add_bringer(std::vector<DataRecord>& records)
 // floor, its heading turning by an eighth of a sector a frame. Between
 // sweeps of 60-100 frames it fires three shots at once or one after
 // another (the first attack single shots, the later ones volleys: its body
-// box lies at 0x7D52, whose high byte starts the attack counter). 8
-// vitality: a jab and a blow beat it. Its shots (object list 1 type 0x73)
-// arc from 16 pixels before it and hurt (1 of kind 1) only where they
-// land.
+// box lies at 0x7D52, whose high byte starts the attack counter). Its
+// shots (object list 1 type 0x73) arc from before it and hurt only where
+// they land.
 void add_flying_saxophone(std::vector<DataRecord>& records)
 {
     records.push_back({"saxophone_body_box", at_19(0x7D52), {flier_box()}});
-    records.push_back(object_setup_record("saxophone_setup", at_19(0x7EB7), saxophone_kind, 0x80, word_piece(0x7D52), 16, 2));
+    records.push_back(object_setup_record("saxophone_setup", at_19(0x7EB7), saxophone_kind, 0x80, word_piece(0x7D52), saxophone_vitality, 2));
     const auto table = [&](const char* name, std::vector<DataPiece> pieces) { records.push_back({name, at_table(name), pieces}); };
     table("flying_saxophone_sweep_ways", {bytes_piece({0})});
     table("flying_saxophone_headings", {bytes_piece({0})});
@@ -182,12 +173,12 @@ void add_flying_saxophone(std::vector<DataRecord>& records)
 // along +x at 1.25 pixels a frame (its heading turning by an eighth of a
 // sector a frame), bobbing 24 pixels above the floor; every 90-150 frames
 // it hovers 64 frames and drops its shot, a one-shot effect (child type
-// 0x28, bank 0x19) that deals 1 of kind 1 where it falls; after 600
-// sweeping frames it rises away. 8 vitality.
+// 0x28, bank 0x19) that hurts where it falls; after 600 sweeping frames it
+// rises away.
 void add_kind_c7_flier(std::vector<DataRecord>& records)
 {
     records.push_back({"kind_c7_body_box", at_18(0x7DC8), {flier_box()}});
-    records.push_back(object_setup_record("kind_c7_setup", at_18(0x7DC2), kind_c7, 0x81, word_piece(0x7DC8), 16, 1));
+    records.push_back(object_setup_record("kind_c7_setup", at_18(0x7DC2), kind_c7, 0x81, word_piece(0x7DC8), kind_c7_vitality, 1));
     const auto table = [&](const char* name, std::vector<DataPiece> pieces) { records.push_back({name, at_table(name), pieces}); };
     table("kind_c7_sweep_ways", {bytes_piece({0})});
     table("kind_c7_headings", {bytes_piece({0})});
@@ -208,17 +199,16 @@ void add_kind_c7_flier(std::vector<DataRecord>& records)
     records.push_back(bank_entry_record("stage_6", "child_object_banks", 0x28, bank_19));
 }
 
-// The gorilla (bank 0x18): 16 vitality. Variant 1 comes hidden from the
-// left edge, shows as it walks in right for 64 frames, then steps up onto
-// the floor and fights. Within 8 rows and 36 pixels across it punches
-// (action 0x26, 1 of kind 1 at the punch's cue); 40-100 pixels across and
-// within 16 rows it leaps at the player (action 0x2C), the leap's box
-// dealing 1 on the way down; the leap's lift grows with the difficulty.
+// The gorilla (bank 0x18). Variant 1 comes hidden from the left edge,
+// shows as it walks in right for 64 frames, then steps up onto the floor
+// and fights. Close by it punches (action 0x26, a blow at the punch's
+// cue); farther off it leaps at the player (action 0x2C), the leap's box
+// hurting on the way down; the leap's lift grows with the difficulty.
 void add_gorilla(std::vector<DataRecord>& records)
 {
     records.push_back({"gorilla_boxes", at_18(0x7B1E),
                        {hit_box(0, 0, 14, 8, 28, 0, 0, 28), blow_box(18), hit_box(1, 1, 16, 10, 20, 0, 0, 16)}});
-    records.push_back(object_setup_record("gorilla_setup", at_18(0x7C1D), gorilla_kind, 0x81, word_piece(0x7B1E), 12, 1));
+    records.push_back(object_setup_record("gorilla_setup", at_18(0x7C1D), gorilla_kind, 0x81, word_piece(0x7B1E), gorilla_vitality, 1));
     records.push_back(enemy_behaviour_record("gorilla_behaviour", at_18(0x7B8E), chase_and_line_up(),
                                              {attack_zone(16, 40, 100, far_chance, {0x2C}), attack_zone(8, 0, 36, close_chance, {0x26})}));
     // Variant 0: no entrance; variant 1: facing right, its mark x 512
@@ -231,14 +221,14 @@ void add_gorilla(std::vector<DataRecord>& records)
     for (uint8_t action : {0x26, 0x2C}) records.push_back(bank_entry_record("stage_6", "action_banks", action, bank_18));
 }
 
-// The lumberjack (bank 0x18): 16 vitality. Variant 1 walks in along its
-// heading for 96 frames and hops onto the floor. Within 8 rows and 40
-// pixels across it chops (action 0x22, 1 of kind 1 at the cue); every
-// other chop it pauses, its pause pose played twice whatever the players.
+// The lumberjack (bank 0x18). Variant 1 walks in along its heading for 96
+// frames and hops onto the floor. Close by it chops (action 0x22, a blow
+// at the cue); every other chop it pauses, its pause pose played twice
+// whatever the players.
 void add_lumberjack(std::vector<DataRecord>& records)
 {
     records.push_back({"lumberjack_boxes", at_18(0x7B0E), {hit_box(0, 0, 12, 8, 26, 0, 0, 26), blow_box(20)}});
-    records.push_back(object_setup_record("lumberjack_setup", at_18(0x7BF2), lumberjack_kind, 0x81, word_piece(0x7B0E), 12, 1));
+    records.push_back(object_setup_record("lumberjack_setup", at_18(0x7BF2), lumberjack_kind, 0x81, word_piece(0x7B0E), lumberjack_vitality, 1));
     records.push_back(enemy_behaviour_record("lumberjack_behaviour", at_18(0x7B36), chase_and_line_up(),
                                              {attack_zone(8, 0, 40, close_chance, {0x22})}));
     records.push_back({"lumberjack_pause_loops_by_players", at_table("lumberjack_pause_loops_by_players"), {bytes_piece(DataBytes(5, 2))}});
@@ -247,19 +237,19 @@ void add_lumberjack(std::vector<DataRecord>& records)
 }
 
 // The kind 0x91 family (bank 0x18).
-// - The walker (enemy type 0x10): 16 vitality, and the stay-down mark its
-//   set-up gives; its variant records send it in as kind 0x97 from the
-//   screen's side it is on (8 vitality for record 0), or let it shout
-//   where it stands and then leave (record 2) or pose and fight (record 3).
-//   Within 8 rows and 36 pixels across it swings and backs off (action
-//   0x1A, 1 of kind 1 at the swing's cue) or steps back (0x35); 40-100
-//   pixels across and within 16 rows it jumps at the player (0x21, 2 of
-//   kind 1 on the way down) or hides and comes up beside him (0x1D).
-// - The creature (enemy type 0x11): 4 vitality, hung at its placement's
-//   height; within 64 pixels of a player it drops 32 pixels to one side of
-//   its place (the other side the next time), waits at the bottom, where
-//   its box deals 1 of kind 1, and climbs back. Placement 1 falls once it
-//   is left of x 256. Struck or fallen, it lands as a generic enemy.
+// - The walker (enemy type 0x10), with the stay-down mark its set-up
+//   gives; its variant records send it in as kind 0x97 from the screen's
+//   side it is on (weaker for record 0: the code sets its vitality), or
+//   let it shout where it stands and then leave (record 2) or pose and
+//   fight (record 3). Close by it swings and backs off (action 0x1A, a
+//   blow at the swing's cue) or steps back (0x35); farther off it jumps at
+//   the player (0x21, hurting on the way down) or hides and comes up beside
+//   him (0x1D).
+// - The creature (enemy type 0x11), hung at its placement's height; near a
+//   player it drops to one side of its place (the other side the next
+//   time), waits at the bottom, where its box hurts, and climbs back.
+//   Placement 1 falls once it is on the screen's left part. Struck or
+//   fallen, it lands as a generic enemy.
 // - The appearance point (object list 1 type 0x18): record 0 shows itself
 //   after 32 frames and plays its long show from state 1 (it turns to the
 //   script's partner and drifts toward it), record 1 its short one from
@@ -271,11 +261,11 @@ void add_kind_91_family(std::vector<DataRecord>& records)
                         hit_box(1, 1, 12, 8, 20, 0, 0, 20)}});
     records.push_back(enemy_behaviour_record("kind_91_behaviour", at_18(0x78C0), chase_and_line_up(),
                                              {attack_zone(16, 40, 100, 0x18, {0x21, 0x1D}), attack_zone(8, 0, 36, 0x20, {0x1A, 0x35})}));
-    records.push_back(object_setup_record("kind_91_walker_setup", at_18(0x79D4), kind_91, 0x81, word_piece(0x7890), 12, 1));
+    records.push_back(object_setup_record("kind_91_walker_setup", at_18(0x79D4), kind_91, 0x81, word_piece(0x7890), kind_91_walker_vitality, 1));
     records.push_back({"kind_91_walker_variants", at_table("object_18_behaviours"),
                        {bytes_piece({0x83, 0x00}), word_piece(0x78C0), bytes_piece({0x80, 0x40}), word_piece(0x78C0),
                         bytes_piece({0x00, 0x40}), word_piece(0x78C0), bytes_piece({0x01, 0x40}), word_piece(0x78C0)}});
-    records.push_back(object_setup_record("kind_91_creature_setup", at_18(0x7A2A), kind_91, 0x80, word_piece(0x78A8), 4, 1));
+    records.push_back(object_setup_record("kind_91_creature_setup", at_18(0x7A2A), kind_91, 0x80, word_piece(0x78A8), creature_vitality, 1));
     records.push_back({"kind_91_creature_placements", at_table("ghost_on_rope_drop_starts"),
                        {word_piece(32), bytes_piece({0, 0}), word_piece(16), bytes_piece({0, 1})}});
     records.push_back({"kind_91_appearances", at_table("kind_91_appearances"), {bytes_piece({32, 0x00, 1, 0, 32, 0x40, 10, 0})}});
@@ -285,18 +275,18 @@ void add_kind_91_family(std::vector<DataRecord>& records)
     for (uint8_t action : {0x1A, 0x1D, 0x21, 0x35}) records.push_back(bank_entry_record("stage_7", "action_banks", action, bank_18));
 }
 
-// The grabber (bank 0x18): kind 0x97, 12 vitality, its body dealing
-// nothing (a hit while it holds a player lets him go). Entrance 1 keeps it
-// hidden 32 frames at x 320, then it rises and fights. Within 8 rows and 48
-// pixels across it chases its target for up to 64 frames and seizes him
-// from beside (action 0x31), holding him in pose 0x92 until he breaks
-// free, when it is knocked down with 3 vitality less.
+// The grabber (bank 0x18): kind 0x97, its body dealing nothing (a hit
+// while it holds a player lets him go). Entrance 1 keeps it hidden a while
+// at x 320, then it rises and fights. Close by it chases its target for up
+// to 64 frames and seizes him from beside (action 0x31), holding him in
+// pose 0x92 until he breaks free, when it is knocked down with 3 vitality
+// less.
 void add_kind_97_grabber(std::vector<DataRecord>& records)
 {
     records.push_back({"kind_97_body_box", at_18(0x7AE0), {body_box()}});
     records.push_back(enemy_behaviour_record("kind_97_behaviour", at_18(0x7A88), chase_and_line_up(),
                                              {attack_zone(8, 0, 48, 0x30, {0x31})}));
-    records.push_back(object_setup_record("kind_97_setup", at_18(0x7AEC), kind_97, 0x81, word_piece(0x7AE0), 8, 1));
+    records.push_back(object_setup_record("kind_97_setup", at_18(0x7AEC), kind_97, 0x81, word_piece(0x7AE0), grabber_vitality, 1));
     records.push_back({"kind_97_entrances", at_table("kind_97_entrances"), {bytes_piece({0, 0, 32, 20})}});
     // By the held player's number (his shadow byte's bits 4-6).
     records.push_back({"kind_97_hold_animations", at_table("kind_97_hold_animations"), {bytes_piece({0x92, 0x92, 0x92, 0x92})}});
@@ -304,22 +294,20 @@ void add_kind_97_grabber(std::vector<DataRecord>& records)
     records.push_back(bank_entry_record("stage_7", "action_banks", 0x31, bank_18));
 }
 
-// The kind 0xA1 enemies (bank 0x19): 16 vitality, 1 of kind 1 in every
-// strike and leap. Their behaviours:
-// - type 0x3D (0x79B0): close by (8 rows, 36 across) the quick strike
-//   (0x2B) or the strike after its wait of 40 frames (0x37); 48-120 across
-//   the shot (0x2D: a child of type 0x19 at 4 pixels a frame);
+// The kind 0xA1 enemies (bank 0x19), hurting with every strike and leap.
+// Their behaviours:
+// - type 0x3D (0x79B0): close by the quick strike (0x2B) or the strike
+//   after its wait (0x37); farther off the shot (0x2D: a child of type
+//   0x19 at 4 pixels a frame);
 // - type 0x33 (0x7900): close by the recoil strike (0x30) or the quick
-//   strike; 48-120 across the leap attack (0x2E) or the running leap
-//   (0x2F);
+//   strike; farther off the leap attack (0x2E) or the running leap (0x2F);
 // - type 0x32 (0x7958), which stays beside the stage 7 boss until he
-//   falls: it keeps its distance band (approach move 2), 80-112 pixels
-//   off, and, 48-120 across, throws its shot or vanishes and comes up
-//   again (0x32).
+//   falls: it keeps its distance band (approach move 2) and, farther off,
+//   throws its shot or vanishes and comes up again (0x32).
 // Their entrances by variant (kind_a1_entrance_steps) are the named ones
 // of made_up_engine_kinds.h; the one that brings a second object brings a
-// hit spark (object list 1 type 0x76), which lives 16 frames and deals 2
-// of kind 1.
+// hit spark (object list 1 type 0x76), which lives a few frames and
+// hurts.
 void add_kind_a1(std::vector<DataRecord>& records)
 {
     records.push_back({"kind_a1_boxes", at_19(0x78D8),
@@ -331,7 +319,7 @@ void add_kind_a1(std::vector<DataRecord>& records)
                                              {attack_zone(32, 48, 120, 0x10, {0x2D, 0x32})}));
     records.push_back(enemy_behaviour_record("kind_a1_behaviour_3d", at_19(0x79B0), chase_and_line_up(),
                                              {attack_zone(16, 48, 120, far_chance, {0x2D}), attack_zone(8, 0, 36, close_chance, {0x2B, 0x37})}));
-    records.push_back(object_setup_record("kind_a1_setup", at_19(0x7A32), kind_a1, 0x81, word_piece(0x78D8), 8, 1));
+    records.push_back(object_setup_record("kind_a1_setup", at_19(0x7A32), kind_a1, 0x81, word_piece(0x78D8), kind_a1_vitality, 1));
     records.push_back({"kind_a1_entrance_steps", at_table("kind_a1_entrance_steps"), {bytes_piece({0, 1, 3, 5, 8, 12, 17, 21, 22, 25, 27})}});
     records.push_back({"kind_a1_second_object", at_19(0x7A7D), {spawn_record_piece(0, 0, 16, 1, 0, 0x76)}});
     records.push_back({"kind_a1_shot_spawn", at_19(0x7A93), {spawn_record_piece(16, 0, 24, 0x19, 0, 0)}});
@@ -384,10 +372,9 @@ void add_throwable_flyer(std::vector<DataRecord>& records)
     records.push_back(bank_entry_record("stage_7", "object_list_1_banks", 0x7B, bank_19));
 }
 
-// The robot enemy (bank 0x19): 24 vitality (two players keep its set-up's
-// count), the stay-down mark its start gives. Close by (8 rows, 44
-// across) it strikes twice (0x25, 1 of kind 1 at each cue) or throws the
-// sparks of pose 0x92 or 0x91 (0x23, 0x24); 48-120 across it charges with
+// The robot enemy (bank 0x19), with the stay-down mark its start gives.
+// Close by it strikes twice (0x25, a blow at each cue) or throws the
+// sparks of pose 0x92 or 0x91 (0x23, 0x24); farther off it charges with
 // sparks (0x39), launches its part (0x2A: child type 0x17, which flies off
 // zooming) or plays its jolts and sparks (0x28). Every cue of a spark pose
 // makes a hit spark 24 pixels before it. After a hit it strikes back with
@@ -415,7 +402,7 @@ void add_robot_enemy(std::vector<DataRecord>& records)
     records.push_back(enemy_behaviour_record("robot_enemy_behaviour", at_19(0x7B70), chase_and_line_up(),
                                              {attack_zone(16, 48, 120, far_chance, {0x39, 0x2A, 0x28}),
                                               attack_zone(8, 0, 44, close_chance, {0x25, 0x23, 0x24})}));
-    records.push_back(object_setup_record("robot_enemy_setup", at_19(0x7BE2), robot_enemy_kind, 0x81, word_piece(0x7B38), 24, 3));
+    records.push_back(object_setup_record("robot_enemy_setup", at_19(0x7BE2), robot_enemy_kind, 0x81, word_piece(0x7B38), robot_enemy_vitality, 3));
     records.push_back({"robot_enemy_spark_spawn", at_19(0x7028), {spawn_record_piece(24, 0, 24, 1, 0, 0x76)}});
     // A spark on every cue of the three spark poses, whatever the frame.
     for (const auto& [name, words] : {std::pair<const char*, int>{"robot_sparks_by_frame_9d", 19}, {"robot_sparks_by_frame_92", 29},
@@ -439,19 +426,17 @@ void add_robot_enemy(std::vector<DataRecord>& records)
     for (uint8_t type : {0x33, 0xF5}) records.push_back(bank_entry_record("stage_8", "object_list_1_banks", type, bank_19));
 }
 
-// The kind 0xB7 enemy (bank 0x19): 16 vitality. Entrance 0x81 shows it
-// small far behind at x 224 after 16 frames, dashing and shrinking, then
-// it drops in from height 192 at x 384 leaping to the middle; entrance 0x82
-// walks it in from x 384 after 16 frames. Close by (8 rows, 40 across) it
-// dashes (0x3A, its dash box dealing 1 of kind 1) or throws (0x3B); 48-128
-// across it throws: an object of list 1 type 0x5E flying at 4 pixels a
-// frame, dealing 1 of kind 1.
+// The kind 0xB7 enemy (bank 0x19). Entrance 0x81 shows it small far
+// behind, dashing and shrinking, then it drops in from high up leaping to
+// the middle; entrance 0x82 walks it in from the right. Close by it dashes
+// (0x3A, its dash box hurting) or throws (0x3B); farther off it throws: an
+// object of list 1 type 0x5E flying at 4 pixels a frame, which hurts.
 void add_kind_b7(std::vector<DataRecord>& records)
 {
     records.push_back({"kind_b7_boxes", at_19(0x7D9E), {body_box(), hit_box(1, 1, 16, 8, 16, 12, 0, 24)}});
     records.push_back(enemy_behaviour_record("kind_b7_behaviour", at_19(0x7DB6), chase_and_line_up(),
                                              {attack_zone(16, 48, 128, far_chance, {0x3B}), attack_zone(8, 0, 40, close_chance, {0x3A, 0x3B})}));
-    records.push_back(object_setup_record("kind_b7_setup", at_19(0x7E1A), kind_b7, 0x81, word_piece(0x7D9E), 8, 2));
+    records.push_back(object_setup_record("kind_b7_setup", at_19(0x7E1A), kind_b7, 0x81, word_piece(0x7D9E), kind_b7_vitality, 2));
     records.push_back({"kind_b7_entrances", at_table("kind_b7_entrances"), {bytes_piece({0, 0, 16, 1, 16, 7})}});
     records.push_back({"kind_b7_thrown_spawn", at_19(0x7E56), {spawn_record_piece(16, 0, 24, 1, 0, 0x5E)}});
     records.push_back(object_setup_record("kind_b7_thrown_setup", at_19(0x7E62), kind_b7, 0x82, word_piece(0x7030), 0, 0));
@@ -461,20 +446,19 @@ void add_kind_b7(std::vector<DataRecord>& records)
     records.push_back(bank_entry_record("stage_8", "object_list_1_banks", 0x5E, bank_19));
 }
 
-// The knight (bank 0x18): 12 vitality and one armour. Entrance 0x81 (kind
-// of his own, 24 frames after he comes, x 320) jumps in from the
-// foreground, shrinking as he falls; entrance 0x82 (48 frames, x 352) leaps
-// far and glides down. Close by (8 rows, 40 across) he swings (0x3C, 2 of
-// kind 1 at the cue). The first time his vitality runs out he throws off
-// his armour (a robot piece of variant 1) and fights on, unarmoured and
-// drawn as his bare kind, with 1 vitality.
+// The knight (bank 0x18), with one armour. Entrance 0x81 (kind of his
+// own) jumps in from the foreground, shrinking as he falls; entrance 0x82
+// leaps far and glides down, later. Close by he swings (0x3C, a blow at
+// the cue). The first time his vitality runs out he throws off his armour
+// (a robot piece of variant 1) and fights on, unarmoured and drawn as his
+// bare kind, with 1 vitality (the code's).
 void add_knight(std::vector<DataRecord>& records)
 {
     records.push_back({"knight_boxes", at_18(0x7C6F), {body_box(), blow_box(20)}});
     records.push_back(enemy_behaviour_record("knight_behaviour", at_18(0x7C7F), chase_and_line_up(),
                                              {attack_zone(8, 0, 40, 0x20, {0x3C})}));
     records.push_back({"knight_armour_spawn", at_18(0x7CE9), {spawn_record_piece(0, 0, 24, 1, 1, 0x33)}});
-    records.push_back(object_setup_record("knight_setup", at_18(0x7CF1), knight_kind, 0x81, word_piece(0x7C6F), 4, 2));
+    records.push_back(object_setup_record("knight_setup", at_18(0x7CF1), knight_kind, 0x81, word_piece(0x7C6F), knight_vitality, 2));
     records.push_back({"knight_entrances", at_table("knight_entrances"),
                        {bytes_piece({0, knight_kind, bare_knight_kind, 20}), bytes_piece({24, knight_kind, bare_knight_kind, 20}),
                         bytes_piece({48, knight_kind, bare_knight_kind, 22})}});

@@ -44,6 +44,27 @@ constexpr uint8_t knight_colour = 10;    // the knight, kind 0xB7, the robot ene
 constexpr uint8_t a1_colour = 12;        // kind 0xA1
 constexpr uint8_t bare_colour = 15;      // the knight without his armour
 
+// What the kinds take before they are beaten, against the players' close
+// sequence of two jabs (4 each) and a blow (8): a blow beats the bringer;
+// two jabs the grabber, the kind 0xA1 enemies and kind 0xB7; a jab the
+// knight's armour and the dangling creature; the gorilla, the lumberjack
+// and the kind 0x91 walker stand the two jabs and fall to the blow; the
+// fliers take the whole sequence, and the robot enemy more than one, so
+// that it strikes back after its first hits. Little enough that the
+// fights of stages 6-8, with several kinds at once, stay short.
+constexpr uint8_t bringer_vitality = 1;
+constexpr uint8_t saxophone_vitality = 16;
+constexpr uint8_t kind_c7_vitality = 16;
+constexpr uint8_t gorilla_vitality = 12;
+constexpr uint8_t lumberjack_vitality = 12;
+constexpr uint8_t kind_91_walker_vitality = 12;
+constexpr uint8_t creature_vitality = 4;
+constexpr uint8_t grabber_vitality = 8;
+constexpr uint8_t kind_a1_vitality = 8;
+constexpr uint8_t robot_enemy_vitality = 24;
+constexpr uint8_t kind_b7_vitality = 8;
+constexpr uint8_t knight_vitality = 4;
+
 }  // namespace made_up_engine_kinds
 
 // The animation sets of the kinds above (bank 0x29), once for all three

@@ -39,11 +39,11 @@ void replace_spawn_list(std::vector<DataRecord>& records)
 {
     using namespace made_up_park;
     record_of_set(records, "stage_1_spawn_list", "four players").pieces = {
-        spawn_list_entry(fight_trigger, {fight_row, 0, 0x00, 0, 0, 0x01}),
-        spawn_list_entry(fight_trigger, {fight_row, 0, 0x0C, 0, 0, 0x04}),
-        spawn_list_entry(car_trigger, {26, 0, 0x04, car_parked, 0, 0x6C}),
-        spawn_list_entry(car_trigger, {24, 0, 0x04, door_near, 0, 0x1A}),
-        spawn_list_entry(thrower_trigger, {25, 24, 0x00, 0, 0, 0x02}),
+        spawn_list_entry({fight_trigger, fight_row, 0, 0x00, 0, 0x01}),
+        spawn_list_entry({fight_trigger, fight_row, 0, 0x0C, 0, 0x04}),
+        spawn_list_entry({car_trigger, 26, 0, 0x04, car_parked, 0x6C}),
+        spawn_list_entry({car_trigger, 24, 0, 0x04, door_near, 0x1A}),
+        spawn_list_entry({thrower_trigger, 25, 24, 0x00, 0, 0x02}),
         bytes_piece(DataBytes(8, 0xFF)),
     };
 }

@@ -94,12 +94,12 @@ DataRecord behaviour(const std::string& name, uint8_t bank, uint16_t at, std::in
 // and no time, whatever the random state.
 DataPiece swing_box()
 {
-    return bytes_piece({0, 0, 16, 8, 16, 16, 0, 24});
+    return hit_box(0, 0, 16, 8, 16, 16, 0, 24);
 }
 
 DataPiece rush_box()
 {
-    return bytes_piece({0, 1, 16, 8, 16, 16, 0, 24});
+    return hit_box(0, 1, 16, 8, 16, 16, 0, 24);
 }
 
 // The body box that the goons' set-ups and every strike's end give: it
@@ -107,7 +107,7 @@ DataPiece rush_box()
 // up).
 DataPiece rest_box()
 {
-    return bytes_piece({0, 0, 12, 6, 24, 0, 0, 24});
+    return hit_box(0, 0, 12, 6, 24, 0, 0, 24);
 }
 
 // The goons (bank 0x14).
@@ -191,7 +191,7 @@ void add_goons(std::vector<DataRecord>& records)
 void add_goon_entrances(std::vector<DataRecord>& records)
 {
     const uint8_t bank = goon_bank;
-    records.push_back({"goon_wide_box", at_banked(bank, 0x79BE), {rest_box(), bytes_piece({0, 0, 20, 6, 24, 0, 0, 24})}});
+    records.push_back({"goon_wide_box", at_banked(bank, 0x79BE), {rest_box(), hit_box(0, 0, 20, 6, 24, 0, 0, 24)}});
     records.push_back(object_setup_record("goon_prop_setup", at_banked(bank, 0x79D6), prop_kind, 0x00, word_piece(0x79B6), 1, 0));
     records.push_back({"goon_prop_spawn", at_banked(bank, 0x79EC), {spawn_record_piece(0, 0, 0, 1, 0, 0x0D)}});
     records.push_back({"goon_descent_starts", at_table("goon_descent_starts"), {words_piece({300, 0xFF80, 140, 0x0080})}});
@@ -243,7 +243,7 @@ void add_fat_goons(std::vector<DataRecord>& records)
     records.push_back(behaviour("fat_goon_0f_behaviour", bank, 0x7762, {{0x0D, 255}}, {{0x09, 255}}, 0x09));
     records.push_back(object_setup_record("fat_goon_plain_setup", at_banked(bank, 0x77C6), fat_goon_kind, 0x01, word_piece(0x7904), fat_goon_vitality, 1));
     records.push_back({"fat_goon_boxes", at_banked(bank, 0x7904),
-                       {bytes_piece({0, 0, 16, 8, 32, 0, 0, 32}), rush_box(), rush_box(), rush_box(), swing_box(), swing_box(), swing_box()}});
+                       {hit_box(0, 0, 16, 8, 32, 0, 0, 32), rush_box(), rush_box(), rush_box(), swing_box(), swing_box(), swing_box()}});
     records.push_back({"fat_goon_strike_waits_by_players", at_table("fat_goon_strike_waits_by_players"), {bytes_piece(DataBytes(5, 24))}});
     records.push_back({"fat_goon_hold_animations", at_table("fat_goon_hold_animations"), {bytes_piece(DataBytes(8, 12))}});
 }

@@ -54,8 +54,9 @@ constexpr uint16_t rise_wave_at = 0x7C30;
 constexpr uint16_t fat_goon_wave_at = 0x7D30;
 // Stage 5's spawn list, in the goons' room of the fixed ROM.
 constexpr uint16_t stage_5_list_at = 0x8A00;
-// Vitality: the goons and fat goons of these set-ups take 16 (a few blows,
-// so that each lives through a few of its actions).
+// Vitality: the goons and fat goons of these set-ups take the players'
+// whole close sequence (two jabs and a blow), so that each lives through a
+// few of its actions.
 constexpr uint8_t goon_vitality = 16;
 constexpr uint8_t fat_goon_vitality = 16;
 }  // namespace made_up_goons

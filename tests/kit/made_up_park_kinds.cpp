@@ -23,13 +23,6 @@ constexpr uint16_t park_room = 0x6000;
 constexpr uint16_t moved_room = 0x6000;
 constexpr uint16_t lists_room = fixed_room + 0x200;
 
-// A hit box (8 bytes): damage, hit kind, half width, half depth, half
-// height, then the centre's x, y and z from the object's place.
-DataPiece box(uint8_t damage, uint8_t kind, uint8_t width, uint8_t depth, uint8_t height, uint8_t z)
-{
-    return bytes_piece({damage, kind, width, depth, height, 0, 0, z});
-}
-
 // A box of the park's room (bank 0x17 from 0x6000, 8 bytes each, by its
 // number there).
 DataRecord park_box(const std::string& name, int n, DataPiece piece)
@@ -69,65 +62,62 @@ const std::vector<CuedKind>& park_kinds()
     return kinds;
 }
 
-// The clown on a ball (enemy type 0x09, bank 0x17): kind 0x8C, 16
-// vitality (the players' jab, jab and blow beat it), its plain box deals
-// nothing and its box of the cued frames strikes (2 of the players'
+// The clown on a ball (enemy type 0x09, bank 0x17): kind 0x8C, its plain
+// box deals nothing and its box of the cued frames strikes (the players'
 // ordinary hit kind 1). Placed with variant 0x80 it holds its placement's
 // pose 0x80 on layer 1 off the count of live enemies until it is on the
-// screen (x below 224). Free it waits and chases, engaged it lines up
-// (it never keeps its distance, which would hold it beyond the players'
-// reach at the screen's right edge while the camera waits); within 16 rows and 48-160 pixels across it rolls at
-// the players (action 0x1F) or jumps at them (0x1E), within 8 rows and 44
-// pixels it poses (0x1C), pauses (0x20, 40 frames at ranks 0-15) or leaps
-// back and bounces (0x34).
+// screen (x below 224). Free it waits and chases, engaged it lines up (it
+// never keeps its distance, which would hold it beyond the players' reach
+// at the screen's right edge while the camera waits); short of its far
+// reach it rolls at the players (action 0x1F) or jumps at them (0x1E),
+// close by it poses (0x1C), pauses (0x20, its wait by rank) or leaps back
+// and bounces (0x34).
 void add_clown(std::vector<DataRecord>& records)
 {
-    records.push_back({"clown_box", at_banked(park_bank, 0x7CBE), {box(0, 0, 12, 6, 24, 24)}});
-    records.push_back({"clown_strike_box", at_banked(park_bank, 0x7CC6), {box(2, 1, 18, 8, 24, 24)}});
-    records.push_back(object_setup_record("clown_setup", at_banked(park_bank, 0x7E65), clown_kind, 0x01, word_piece(0x7CBE), 12, 0x00));
+    records.push_back({"clown_box", at_banked(park_bank, 0x7CBE), {hit_box(0, 0, 12, 6, 24, 0, 0, 24)}});
+    records.push_back({"clown_strike_box", at_banked(park_bank, 0x7CC6), {hit_box(2, 1, 18, 8, 24, 0, 0, 24)}});
+    records.push_back(object_setup_record("clown_setup", at_banked(park_bank, 0x7E65), clown_kind, 0x01, word_piece(0x7CBE), clown_vitality, 0x00));
     records.push_back({"clown_placements", at_banked(park_bank, 0x7E6B), {bytes_piece({0x80, 0x10})}});
     records.push_back(enemy_behaviour_record("clown_behaviour", at_banked(park_bank, 0x7D3E),
                                              {approach_row({0}), approach_row({1}), approach_row({0}), approach_row({0})},
-                                             {attack_zone(16, 48, 96, 0x10, {0x1F, 0x1E}),
+                                             {attack_zone(16, 48, clown_far_reach, 0x10, {0x1F, 0x1E}),
                                               attack_zone(8, 0, 44, 0x30, {0x1C, 0x20, 0x34})}));
     records.push_back({"clown_on_ball_pause_waits_by_rank", at_table("clown_on_ball_pause_waits_by_rank"), {bytes_piece({40, 40, 32, 24})}});
 }
 
 // The hidden thrower (enemy type 0x02, moved to bank 0x04 with its throw,
-// child type 0x0A, and its action 0x08): kind 0x8D, 16 vitality. Placed
-// with variant 0 it waits unseen until the camera reaches x 976, then
-// steps in to the right for 24 frames and lands; it keeps a throw counter
-// of 4 (on the whole game's difficulty every fourth try fails). Within 8
-// rows and 48 pixels across it throws (action 0x08) at one chance in five
-// a frame, otherwise it waits and chases or lines up. Its throw stands 16
-// pixels before it and strikes while its animation is cued (2 of hit kind
-// 1), then goes at its animation's end.
+// child type 0x0A, and its action 0x08): kind 0x8D. Placed with variant 0
+// it waits unseen until the camera reaches x 976, then steps in to the
+// right after its variant's wait and lands; it keeps a throw counter.
+// Within its band across its target it throws (action 0x08), otherwise it
+// waits and chases or lines up. Its throw stands before it and strikes
+// while its animation is cued (hit kind 1), then goes at its animation's
+// end.
 void add_hidden_thrower(std::vector<DataRecord>& records)
 {
-    records.push_back({"thrower_body_box", at_banked(moved_bank, moved_room), {box(0, 0, 12, 6, 24, 24)}});
-    records.push_back({"thrower_throw_box", at_banked(moved_bank, moved_room + 8), {bytes_piece({1, 1, 14, 8, 16, 8, 0, 16})}});
+    records.push_back({"thrower_body_box", at_banked(moved_bank, moved_room), {hit_box(0, 0, 12, 6, 24, 0, 0, 24)}});
+    records.push_back({"thrower_throw_box", at_banked(moved_bank, moved_room + 8), {hit_box(1, 1, 14, 8, 16, 8, 0, 16)}});
     records.push_back(enemy_behaviour_record("thrower_behaviour", at_banked(moved_bank, 0x7BEF),
                                              {approach_row({0}), approach_row({1}), approach_row({0}), approach_row({0})},
-                                             {attack_zone(8, 40, 60, 0x40, {0x08})}));
-    records.push_back(object_setup_record("hidden_thrower_setup", at_banked(moved_bank, 0x7C53), thrower_kind, 0x01, pointer_to("thrower_body_box"), 12, 0x00));
-    records.push_back({"thrower_variants", at_banked(moved_bank, 0x7C59), {word_piece(0), bytes_piece({24, 4})}});
-    records.push_back({"thrower_throw_spawn", at_banked(moved_bank, 0x7C73), {words_piece({24, 0}), bytes_piece({0, 0x0A})}});
+                                             {attack_zone(8, thrower_least_reach, thrower_reach, thrower_chance, {0x08})}));
+    records.push_back(object_setup_record("hidden_thrower_setup", at_banked(moved_bank, 0x7C53), thrower_kind, 0x01, pointer_to("thrower_body_box"), thrower_vitality, 0x00));
+    records.push_back({"thrower_variants", at_banked(moved_bank, 0x7C59), {word_piece(0), bytes_piece({24, thrower_tries})}});
+    records.push_back({"thrower_throw_spawn", at_banked(moved_bank, 0x7C73), {words_piece({thrower_throw_ahead, 0}), bytes_piece({0, 0x0A})}});
     records.push_back(object_setup_record("thrower_throw_setup", at_banked(moved_bank, 0x7C81), throw_kind, 0x00, pointer_to("thrower_throw_box"), 0, 0x00));
 }
 
 // The orbit group (bank 0x17). The spawner (object list 1 type 0x0F) and
 // its ring children (child type 0x1E, floating 40 pixels up) show kind
 // 0x8E and take no hits; each ring child makes two orbiters (enemy type
-// 0x1A, variant 0) at its place, which take 1 vitality (any blow pops
-// them) and strike on contact (2 of hit kind 1; 3 of hit kind 2, a
-// knock-up, while they fly off the ring and in every eighth frame of a
-// charge). Up to three orbiters may be off the ring at once with two
-// players (two with one). A popped orbiter leaves debris (child type 0x0B)
-// and the standard effect; when the group is done the spawner sends the
-// item carrier (object list 1 type 0x79) in from 96 pixels to its right.
+// 0x1A, variant 0) at its place, which take no vitality (any blow pops
+// them) and strike (the players' ordinary hit kind 1) only while they fly
+// off the ring and in every eighth frame of a charge. Up to three orbiters
+// may be off the ring at once with two players (two with one). A popped
+// orbiter leaves debris (child type 0x0B) and the standard effect; when
+// the group is done the spawner sends a park walker in from its right.
 void add_orbit_group(std::vector<DataRecord>& records)
 {
-    records.push_back(park_box("orbit_quiet_box", 0, box(0, 0, 8, 8, 8, 8)));
+    records.push_back(park_box("orbit_quiet_box", 0, hit_box(0, 0, 8, 8, 8, 0, 0, 8)));
     records.push_back(object_setup_record("orbit_ring_setup", at_banked(park_bank, 0x7DBF), orbit_kind, 0x00, pointer_to("orbit_quiet_box"), 0, 0x00));
     records.push_back(object_setup_record("orbiter_setup", at_banked(park_bank, 0x7E01), orbit_kind, 0x01, word_piece(0x7CCE), 0, 0x00));
     records.push_back(object_setup_record("orbit_debris_setup", at_banked(park_bank, 0x7DD3), orbit_kind, 0x02, pointer_to("orbit_quiet_box"), 0, 0x00));
@@ -136,8 +126,8 @@ void add_orbit_group(std::vector<DataRecord>& records)
     records.push_back({"orbiter_spawn", at_banked(park_bank, 0x7DC5), {spawn_record_piece(0, 0, 0, 0, 0, 0x1A)}});
     records.push_back({"orbit_debris_spawn", at_banked(park_bank, 0x7DF3), {words_piece({0, 0}), bytes_piece({0, 0x0B})}});
     records.push_back({"orbiter_colours", at_banked(park_bank, 0x7DFF), {bytes_piece({0x00, 0x00})}});
-    records.push_back({"orbiter_box", at_banked(park_bank, 0x7CCE), {box(0, 0, 40, 20, 16, 16)}});
-    records.push_back({"orbiter_flying_box", at_banked(park_bank, 0x7CD6), {box(1, 1, 12, 8, 16, 48)}});
+    records.push_back({"orbiter_box", at_banked(park_bank, 0x7CCE), {hit_box(0, 0, 40, 20, 16, 0, 0, 16)}});
+    records.push_back({"orbiter_flying_box", at_banked(park_bank, 0x7CD6), {hit_box(1, 1, 12, 8, 16, 0, 0, 48)}});
     records.push_back({"zibboland_child_limits_by_players", at_table("zibboland_child_limits_by_players"), {bytes_piece({1, 2, 3, 3, 3})}});
     // A quarter wave of cosines, 255 at angle 0.
     DataBytes cosines;
@@ -148,17 +138,16 @@ void add_orbit_group(std::vector<DataRecord>& records)
 // The police car (object list 1 type 0x6C, bank 0x16) and its doors (type
 // 0x1A). The car shows kind 0x8F (bit 7: a player who strikes it is
 // credited with it) and a body that deals nothing. Variant 0 drives in
-// from the right at a pixel a frame for 96 frames and stops; variant 1
-// for 64. The doors (kind 0x93) wait for its stop: door 0 (any number of
-// players) opens 16 frames after it and releases a park walker and, with
-// two players or more, a generic enemy of object list 1; door 1 (two
-// players or more) opens after 40 frames and releases a clown on a ball
-// (variant 0: at once on the screen) and, with three players or more, a
-// second walker. Their lists lie in the fixed ROM.
+// from the right at a pixel a frame and stops; variant 1 drives on
+// farther. The doors (kind 0x93) wait for its stop: door 0 opens soon
+// after it and releases a generic enemy of object list 1 and, with three
+// players or more, a park walker; door 1 opens later and releases a clown
+// on a ball (variant 0: at once on the screen) and, with two players or
+// more, a lying food. Their lists lie in the fixed ROM.
 void add_police_car(std::vector<DataRecord>& records)
 {
-    records.push_back({"police_car_box", at_fixed(lists_room), {box(0, 0, 24, 10, 24, 24)}});
-    records.push_back({"police_car_door_box", at_fixed(lists_room + 8), {box(0, 0, 8, 8, 24, 24)}});
+    records.push_back({"police_car_box", at_fixed(lists_room), {hit_box(0, 0, 24, 10, 24, 0, 0, 24)}});
+    records.push_back({"police_car_door_box", at_fixed(lists_room + 8), {hit_box(0, 0, 8, 8, 24, 0, 0, 24)}});
     records.push_back(object_setup_record("police_car_setup", at_banked(car_bank, 0x7F63), car_kind, 0x00, pointer_to("police_car_box"), 0, 0x00));
     records.push_back({"police_car_starts", at_banked(car_bank, 0x7F69),
                        {word_piece(0xFF00), bytes_piece({96, car_kind}), word_piece(0xFF00), bytes_piece({240, car_kind})}});
@@ -185,7 +174,7 @@ void add_police_car(std::vector<DataRecord>& records)
 // x 1056.
 void add_bystanders(std::vector<DataRecord>& records)
 {
-    records.push_back(park_box("bystander_box", 1, box(0, 0, 10, 6, 24, 24)));
+    records.push_back(park_box("bystander_box", 1, hit_box(0, 0, 10, 6, 24, 0, 0, 24)));
     records.push_back({"bystander_animations", at_banked(park_bank, park_room + 0x80), {bytes_piece({0x80, 0x81, 0x82})}});
     records.push_back(object_setup_record("street_bystander_setup", at_banked(park_bank, 0x7BD9), bystander_kind, 0x00, pointer_to("bystander_box"), 0, 0x00));
     records.push_back({"bystanders", at_table("bystanders"),
@@ -193,8 +182,8 @@ void add_bystanders(std::vector<DataRecord>& records)
                         pointer_to("bystander_animations")}});
     records.push_back(object_setup_record("newsreader_setup", at_banked(park_bank, 0x7C99), newsreader_kind, 0x00, pointer_to("bystander_box"), 0, 0x00));
     records.push_back({"vantner_damage_animations", at_table("vantner_damage_animations"), {bytes_piece({0x83, 0x84, 0x85, 0x86, 0x87, 0x88})}});
-    records.push_back({"caged_gorilla_rest_box", at_banked(park_bank, 0x7ED7), {box(0, 0, 14, 8, 32, 32)}});
-    records.push_back({"caged_gorilla_strike_box", at_banked(park_bank, 0x7EDF), {box(2, 1, 20, 10, 32, 32)}});
+    records.push_back({"caged_gorilla_rest_box", at_banked(park_bank, 0x7ED7), {hit_box(0, 0, 14, 8, 32, 0, 0, 32)}});
+    records.push_back({"caged_gorilla_strike_box", at_banked(park_bank, 0x7EDF), {hit_box(2, 1, 20, 10, 32, 0, 0, 32)}});
     records.push_back(object_setup_record("caged_gorilla_setup", at_banked(park_bank, 0x7F35), gorilla_kind, 0x00, word_piece(0x7ED7), 0, 0x00));
     records.push_back({"caged_gorilla_idle_animations", at_table("caged_gorilla_idle_animations"), {bytes_piece({0x82, 0x83})}});
     records.push_back(object_setup_record("startled_runner_setup", at_banked(park_bank, 0x7F23), newsreader_kind, 0x00, pointer_to("bystander_box"), 0, 0x00));
@@ -210,8 +199,8 @@ void add_bystanders(std::vector<DataRecord>& records)
 // off left.
 void add_flyers(std::vector<DataRecord>& records)
 {
-    records.push_back(park_box("flyer_box", 2, box(0, 0, 10, 8, 16, 16)));
-    records.push_back(park_box("chasing_flyer_box", 3, box(1, 1, 10, 8, 16, 16)));
+    records.push_back(park_box("flyer_box", 2, hit_box(0, 0, 10, 8, 16, 0, 0, 16)));
+    records.push_back(park_box("chasing_flyer_box", 3, hit_box(1, 1, 10, 8, 16, 0, 0, 16)));
     records.push_back(object_setup_record("landing_flyer_setup", at_banked(park_bank, 0x7F65), flyer_kind, 0x00, pointer_to("flyer_box"), 0, 0x00));
     records.push_back({"landing_flyer_entries", at_banked(park_bank, 0x7F6B), {words_piece({0x0080, 0xFF00, 384}), bytes_piece({48, 0})}});
     records.push_back(object_setup_record("chasing_flyer_setup", at_banked(park_bank, 0x7F49), flyer_kind, 0x01, pointer_to("chasing_flyer_box"), 0, 0x00));
@@ -228,14 +217,14 @@ void add_looping_props(std::vector<DataRecord>& records)
 }
 
 // The releaser (object list 1 type 0x7D, the thrower's kind 0x8D, moved to bank 0x04):
-// once the camera reaches x 1248 it releases a park walker 24 pixels to
-// its left 32 frames on, then the entries of its list: another after 64
-// frames, one more (two players or more) after another 64, none for the
-// entry of three players or more, and ends.
+// once the camera reaches x 1248 it waits its placement's time and
+// releases a clown on a ball beside it for each entry of its list, a while
+// apart: two for any number of players, one more with two players or
+// more, one more again with three or more; then it ends.
 void add_releaser(std::vector<DataRecord>& records)
 {
     records.push_back(object_setup_record("releaser_setup", at_banked(moved_bank, 0x7DBC), releaser_kind, 0x00, pointer_to("releaser_box"), 0, 0x00));
-    records.push_back({"releaser_box", at_banked(moved_bank, moved_room + 0x10), {box(0, 0, 8, 8, 16, 16)}});
+    records.push_back({"releaser_box", at_banked(moved_bank, moved_room + 0x10), {hit_box(0, 0, 8, 8, 16, 0, 0, 16)}});
     records.push_back({"releaser_placements", at_banked(moved_bank, 0x7DC2), {bytes_piece({32, 0}), pointer_to("releaser_list")}});
     records.push_back({"releaser_spawn", at_banked(moved_bank, moved_room + 0x20), {spawn_record_piece(-24, 0, 0, 0, 0, 0x09)}});
     records.push_back({"releaser_list_record", at_banked(moved_bank, moved_room + 0x28), {pointer_to("releaser_spawn")}});
@@ -254,10 +243,10 @@ void add_releaser(std::vector<DataRecord>& records)
 // (type 0x7C) lies until a player takes it with a press (hit kind 0xF4).
 void add_food_and_items(std::vector<DataRecord>& records)
 {
-    records.push_back(park_box("girl_box", 4, box(0, 0, 12, 8, 24, 24)));
-    records.push_back(park_box("carrier_box", 5, box(0, 0xFA, 12, 8, 24, 24)));
-    records.push_back(park_box("dropper_box", 6, box(0, 0xF9, 12, 8, 24, 24)));
-    records.push_back(park_box("lying_item_box", 7, box(0, 0xF4, 10, 8, 12, 12)));
+    records.push_back(park_box("girl_box", 4, hit_box(0, 0, 12, 8, 24, 0, 0, 24)));
+    records.push_back(park_box("carrier_box", 5, hit_box(0, 0xFA, 12, 8, 24, 0, 0, 24)));
+    records.push_back(park_box("dropper_box", 6, hit_box(0, 0xF9, 12, 8, 24, 0, 0, 24)));
+    records.push_back(park_box("lying_item_box", 7, hit_box(0, 0xF4, 10, 8, 12, 0, 0, 12)));
     records.push_back(object_setup_record("girl_setup", at_banked(park_bank, 0x7AFA), carrier_kind, 0x00, pointer_to("girl_box"), 0, 0x00));
     records.push_back({"girl_food_drop", at_banked(park_bank, park_room + 0x40), {spawn_record_piece(8, 4, 16, 2, 3, 0x0E)}});
     records.push_back({"food_hit_kinds_2", at_table_entry("food_hit_kinds", 1, 1), {bytes_piece({0xFA})}});

@@ -36,15 +36,16 @@ constexpr uint16_t fixed_room_end = 0xA000;
 // player) at which the spawn list brings the park's kinds in: the
 // two-player games meet them, the one-player runs (code games, the boss
 // rush's crossing, whose presses only strike and could not clear the orbit
-// group that holds the camera) play the park as before.
-constexpr uint8_t new_kinds = 2;
+// group that holds the camera) meet only the walkers, the food, the prop
+// and the balloon.
+constexpr uint8_t park_kinds_level = 2;
 
 // The variants that the spawn list places.
 constexpr uint8_t clown_waiting = 0x80;      // waits off the right edge (its placement record 0)
 constexpr uint8_t car_parked = 0;            // drives in from the right and stops
 constexpr uint8_t car_passing = 1;           // drives in from the right, stops beside the players
-constexpr uint8_t door_near = 0;             // opens first, for any number of players
-constexpr uint8_t door_far = 1;              // opens later, with two players or more
+constexpr uint8_t door_near = 0;             // opens first
+constexpr uint8_t door_far = 1;              // opens later
 constexpr uint8_t flyer_landing = 0;         // flies in from the right and lands
 constexpr uint8_t flyer_sitting = 0x80;      // sits on the floor until it is near the left
 constexpr uint8_t prop_slow_left = 0;        // looping props: the records of looping_prop_records
@@ -74,6 +75,25 @@ constexpr uint8_t orbit_colour = 13;
 constexpr uint8_t bystander_colour = 14;
 constexpr uint8_t item_colour = 6;
 constexpr uint8_t other_colour = 5;
+
+// The clown on a ball: what it takes (the players' close sequence of two
+// jabs and a blow beats it), and the farthest across its target that it
+// rolls or jumps at him from (beyond it, it comes nearer first).
+constexpr uint8_t clown_vitality = 12;
+constexpr uint8_t clown_far_reach = 96;
+
+// The hidden thrower: what it takes (beaten as the clown is); the band
+// across its target from which it throws and its chance in 256 a frame
+// there, often enough that the players, who meet it on their way, see its
+// throws; how far before it its throw stands, its box reaching on from
+// there into the band; its throw counter, whose every fourth try fails
+// below the hard levels.
+constexpr uint8_t thrower_vitality = 12;
+constexpr uint8_t thrower_least_reach = 40;
+constexpr uint8_t thrower_reach = 60;
+constexpr uint8_t thrower_chance = 0x40;
+constexpr int16_t thrower_throw_ahead = 24;
+constexpr uint8_t thrower_tries = 4;
 
 }  // namespace made_up_park
 

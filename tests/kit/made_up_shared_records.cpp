@@ -34,7 +34,7 @@ constexpr uint16_t own_room = 0xD1B0;
 void add_generic_enemy(std::vector<DataRecord>& records)
 {
     namespace generic = made_up_generic_enemy;
-    records.push_back({"generic_enemy_body_box", at_fixed(own_room), {bytes_piece({0, 0, 12, 6, 24, 0, 0, 24})}});
+    records.push_back({"generic_enemy_body_box", at_fixed(own_room), {hit_box(0, 0, 12, 6, 24, 0, 0, 24)}});
     records.push_back(object_setup_record("generic_enemy_setup", at_fixed(generic::setup), generic::kind, 0x01,
                                           pointer_to("generic_enemy_body_box"), generic::vitality, 0x00));
     records.push_back(made_up_enemy_behaviour("generic_enemy_behaviour", at_fixed(generic::behaviour), generic::strike));
@@ -78,6 +78,11 @@ DataRecord object_setup_record(const std::string& name, DataPlace place, uint8_t
                                uint8_t vitality, uint8_t points)
 {
     return {name, place, {bytes_piece({kind, animation}), std::move(box), bytes_piece({vitality, points})}};
+}
+
+DataPiece hit_box(uint8_t damage, uint8_t kind, uint8_t width, uint8_t depth, uint8_t height, uint8_t x, uint8_t y, uint8_t z)
+{
+    return bytes_piece({damage, kind, width, depth, height, x, y, z});
 }
 
 DataPiece spawn_record_piece(int16_t x, int16_t y, uint8_t z, uint8_t list, uint8_t variant, uint8_t type)

@@ -22,8 +22,8 @@
 void add_made_up_shared_records(std::vector<DataRecord>& records);
 
 // The generic enemy as its set-up gives it: the plain goons' look (kind
-// 0x81, cued, so that its strike lands), 16 vitality (the players' close
-// sequence of two jabs and a blow beats it), 100 points (code 0); free it
+// 0x81, cued, so that its strike lands), the vitality that the players'
+// close sequence of two jabs and a blow beats, 100 points (code 0); free it
 // waits and chases, engaged it lines up, close by it strikes with the
 // goons' action 0x00.
 namespace made_up_generic_enemy {
@@ -39,6 +39,11 @@ constexpr uint8_t strike = 0x00;
 // CPU address), vitality and points code.
 DataRecord object_setup_record(const std::string& name, DataPlace place, uint8_t kind, uint8_t animation, DataPiece box,
                                uint8_t vitality, uint8_t points);
+
+// A hit box (8 bytes, set_hit_box_from_record): the damage and hit kind
+// it deals, its half width, half depth and half height, and its centre's
+// x (mirrored by the facing), y and z from the object's place.
+DataPiece hit_box(uint8_t damage, uint8_t kind, uint8_t width, uint8_t depth, uint8_t height, uint8_t x, uint8_t y, uint8_t z);
 
 // A spawn record (8 bytes, spawn_object): the new object's x and y from
 // the spawner's (x mirrored when the spawner faces left), its z above the

@@ -154,7 +154,7 @@ void add_played_animations(std::vector<DataRecord>& records)
 void add_goons(std::vector<DataRecord>& records)
 {
     constexpr uint8_t bank = 0x14;
-    records.push_back({"goon_body_box", at_banked(bank, 0x79B6), {bytes_piece({0, 0, 12, 6, 24, 0, 0, 24})}});
+    records.push_back({"goon_body_box", at_banked(bank, 0x79B6), {hit_box(0, 0, 12, 6, 24, 0, 0, 24)}});
     records.push_back(
         object_setup_record("goon_setup_b", at_banked(bank, 0x7E5D), made_up_kind::goon_a, 0x81, word_piece(0x79B6), 12, 0x00));
     records.push_back(
@@ -164,7 +164,7 @@ void add_goons(std::vector<DataRecord>& records)
     // The strike: 4 damage of hit kind 1 (the players' ordinary hit) in a
     // box 16 before the goon; the rest box after it.
     records.push_back({"goon_strike_box", at_banked(bank, 0x7BEE),
-                       {bytes_piece({4, 1, 16, 8, 16, 16, 0, 24}), bytes_piece({0, 0, 12, 6, 24, 0, 0, 24})}});
+                       {hit_box(4, 1, 16, 8, 16, 16, 0, 24), hit_box(0, 0, 12, 6, 24, 0, 0, 24)}});
     records.push_back({"goon_strike_waits_by_players", at_table("goon_strike_waits_by_players"), {bytes_piece(DataBytes(5, 24))}});
 }
 
@@ -187,7 +187,7 @@ void add_wave(std::vector<DataRecord>& records)
 void add_food(std::vector<DataRecord>& records)
 {
     records.push_back({"hurt_poses", at_fixed(0xF2AC), {bytes_piece({0x8A, 0x8A, 0x8B, 0x8B, 0x8C, 0x8D, 0x8B, 0x8B, 0x8B, 0x8A, 0x8B, 0x8B, 0x8D})}});
-    records.push_back({"food_box", at_banked(0x17, 0x7A00), {bytes_piece({0, 0, 8, 8, 8, 0, 0, 8})}});
+    records.push_back({"food_box", at_banked(0x17, 0x7A00), {hit_box(0, 0, 8, 8, 8, 0, 0, 8)}});
     records.push_back(object_setup_record("food_setup", at_banked(0x17, 0x7ADE), made_up_kind::food, 0x80, pointer_to("food_box"), 1, 0));
     records.push_back({"food_hit_kinds", at_banked(0x17, 0x7ACE), {bytes_piece({0xF9})}});
     records.push_back({"pickup_vitality", at_table("pickup_vitality"), {bytes_piece({10, 20, 30, 40})}});
@@ -211,8 +211,8 @@ void add_boss(std::vector<DataRecord>& records)
     for (uint8_t n = 0; n < 16; ++n) animations.pieces.push_back(bytes_piece({made_up_kind::boss, n}));
     records.push_back(animations);
     records.push_back({"wrestler_hit_boxes", at_table("wrestler_hit_boxes"),
-                       {bytes_piece({0, 0, 16, 8, 32, 0, 0, 32}), bytes_piece({6, 1, 24, 8, 24, 20, 0, 32}),
-                        bytes_piece({4, 1, 24, 8, 24, 20, 0, 32}), bytes_piece({8, 7, 32, 12, 24, 0, 0, 16})}});
+                       {hit_box(0, 0, 16, 8, 32, 0, 0, 32), hit_box(6, 1, 24, 8, 24, 20, 0, 32),
+                        hit_box(4, 1, 24, 8, 24, 20, 0, 32), hit_box(8, 7, 32, 12, 24, 0, 0, 16)}});
     records.push_back({"wrestler_jump_chances_by_rank", at_table("wrestler_jump_chances_by_rank"), {bytes_piece(DataBytes(16, 0x20))}});
     records.push_back({"wrestler_quick_attack_chances_by_players", at_table("wrestler_quick_attack_chances_by_players"),
                        {bytes_piece(DataBytes(4, 0x40))}});
@@ -231,10 +231,8 @@ void add_spawn_list(std::vector<DataRecord>& records)
 {
     records.push_back({"stage_1_spawn_place", at_fixed(free_fixed), {pointer_to("stage_1_spawn_list")}});
     records.push_back({"stage_1_spawn_list", at_fixed(free_fixed + 2),
-                       {word_piece(0x01E0), bytes_piece({0, 0, 0x0C, 0, 0, 0x01}),
-                        word_piece(0x0260), bytes_piece({28, 0, 0x04, 0, 0, 0x27}),
-                        word_piece(0x0650), bytes_piece({0, 0, 0x00, 0, 0, 0x1F}),
-                        bytes_piece(DataBytes(8, 0xFF))}});
+                       {spawn_list_entry({0x01E0, 0, 0, 0x0C, 0, 0x01}), spawn_list_entry({0x0260, 28, 0, 0x04, 0, 0x27}),
+                        spawn_list_entry({0x0650, 0, 0, 0x00, 0, 0x1F}), bytes_piece(DataBytes(8, 0xFF))}});
 }
 
 }  // namespace
@@ -245,10 +243,11 @@ DataRecord made_up_enemy_behaviour(const std::string& name, DataPlace place, uin
     return enemy_behaviour_record(name, place, {chase, line_up, line_up, chase}, {attack_zone(8, 0, 40, 0x40, {strike})});
 }
 
-DataPiece spawn_list_entry(uint16_t trigger, DataBytes rest)
+DataPiece spawn_list_entry(const SpawnEntry& entry)
 {
-    DataPiece piece = word_piece(trigger);
-    piece.bytes.insert(piece.bytes.end(), rest.begin(), rest.end());
+    DataPiece piece = word_piece(entry.trigger);
+    piece.bytes.insert(piece.bytes.end(),
+                       {entry.row, entry.height, entry.list_bits, entry.variant, entry.least_difficulty, entry.type});
     return piece;
 }
 

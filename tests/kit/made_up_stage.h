@@ -28,9 +28,25 @@ constexpr uint8_t food = 0x20;
 // `strike` at one chance in four a frame.
 DataRecord made_up_enemy_behaviour(const std::string& name, DataPlace place, uint8_t strike);
 
-// A scene's spawn-list entry: the trigger word, then the row, height,
-// list bits, variant, minimum difficulty and type bytes.
-DataPiece spawn_list_entry(uint16_t trigger, DataBytes rest);
+// One entry of a scene spawn list: camera x + 336 reaches the trigger, the
+// object comes at row `row` (y = camera y + 400 - 8 row) and height
+// `height`, in the list of `list_bits` (0x00 enemies, 0x04 object list 1,
+// 0x08 the children, 0x0C the stage event), with its variant and type,
+// when the difficulty level (the players less one, plus the difficulty
+// setting) is at least `least_difficulty`.
+struct SpawnEntry {
+    uint16_t trigger;
+    uint8_t row;
+    uint8_t height;
+    uint8_t list_bits;
+    uint8_t variant;
+    uint8_t type;
+    uint8_t least_difficulty = 0;
+};
+
+// The entry's 8 bytes: the trigger word, then the row, height, list bits,
+// variant, least difficulty and type bytes.
+DataPiece spawn_list_entry(const SpawnEntry& entry);
 
 // Animation sets with a cue, laid out in `bank`: the word at 0x6000 + 2 x
 // set names set n's table (at animations + 0x100 n), whose every animation

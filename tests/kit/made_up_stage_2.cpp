@@ -63,7 +63,7 @@ void add_camera_path(std::vector<DataRecord>& records)
 // near camera x 1000; the startled runner (camera x 1056) and the girl
 // with food; the sitting flyer, the chasing flyer, the item dropper, the
 // landing flyer, the lying item and the releaser (camera x 1248), whose
-// walkers are fought there; food before the orbit spawner, which holds the camera
+// clowns are fought there; food before the orbit spawner, which holds the camera
 // near x 1630, the street bystanders and the newsreader, the police car
 // (first, so that a full object list 1 cannot leave it out: the spawner
 // waits for its stop) and its two doors, and food; the second police car,
@@ -75,32 +75,32 @@ void add_spawn_list(std::vector<DataRecord>& records)
     records.push_back({"stage_2_spawn_place", at_banked(spawn_bank, spawn_room), {pointer_to("stage_2_spawn_list")}});
     const uint16_t boss_trigger = static_cast<uint16_t>(arena_camera_x + 336);
     records.push_back({"stage_2_spawn_list", at_fixed(fixed_room),
-                       {spawn_list_entry(0x0200, {22, 0, 0x00, 0, 0, 0x07}), spawn_list_entry(0x0200, {25, 0, 0x80, 0, 0, 0x07}),
-                        spawn_list_entry(0x0280, {28, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x0300, {26, 0, 0x08, 1, 0, 0x09}),
-                        spawn_list_entry(0x0340, {27, 0, 0x04, 0, new_kinds, 0x3C}),
-                        spawn_list_entry(0x0400, {24, 0, 0x00, 0, 0, 0x07}), spawn_list_entry(0x0400, {20, 0, 0x00, 1, 0, 0x07}),
-                        spawn_list_entry(0x0420, {18, 0, 0x04, prop_fast_right, new_kinds, 0x25}),
-                        spawn_list_entry(0x0440, {24, 0, 0x00, clown_waiting, new_kinds, 0x09}),
-                        spawn_list_entry(0x0460, {25, 24, 0x00, 0, new_kinds, 0x02}),
-                        spawn_list_entry(0x04DF, {27, 0, 0x04, 2, new_kinds, 0x27}), spawn_list_entry(0x04E6, {26, 0, 0x04, 2, new_kinds, 0x27}),
-                        spawn_list_entry(0x0524, {0, 0, 0x0C, 0, new_kinds, 0x00}),
-                        spawn_list_entry(0x0540, {30, 0, 0x04, 0, new_kinds, 0x3F}), spawn_list_entry(0x0540, {26, 0, 0x04, 0, new_kinds, 0x30}),
-                        spawn_list_entry(0x0580, {28, 0, 0x04, flyer_sitting, new_kinds, 0x1C}),
-                        spawn_list_entry(0x0580, {24, 48, 0x08, 0, new_kinds, 0x18}),
-                        spawn_list_entry(0x05C0, {26, 0, 0x04, 0, new_kinds, 0x7A}),
-                        spawn_list_entry(0x05C0, {27, 0, 0x04, flyer_landing, new_kinds, 0x1C}),
-                        spawn_list_entry(0x05F0, {27, 0, 0x04, 0, new_kinds, 0x7C}), spawn_list_entry(0x05F0, {24, 0, 0x04, 0, new_kinds, 0x7D}),
-                        spawn_list_entry(0x0640, {26, 0, 0x04, 0, new_kinds, 0x3B}),
-                        spawn_list_entry(0x06A0, {25, 0, 0x04, 2, new_kinds, 0x27}),
-                        spawn_list_entry(0x06C0, {0xF4, 0, 0x04, 0, new_kinds, 0x0F}),
-                        spawn_list_entry(0x06F0, {29, 0, 0x04, 0, new_kinds, 0x29}),
-                        spawn_list_entry(0x0761, {27, 0, 0x04, 0, new_kinds, 0x32}),
-                        spawn_list_entry(0x0770, {26, 0, 0x04, car_parked, new_kinds, 0x6C}),
-                        spawn_list_entry(0x0770, {24, 0, 0x04, door_near, new_kinds, 0x1A}),
-                        spawn_list_entry(0x0770, {28, 0, 0x04, door_far, new_kinds, 0x1A}), spawn_list_entry(0x0770, {27, 0, 0x04, 2, new_kinds, 0x27}),
-                        spawn_list_entry(0x07C2, {30, 0, 0x04, prop_slow_left, new_kinds, 0x68}), spawn_list_entry(0x07D0, {26, 0, 0x04, 0, new_kinds, 0x79}),
-                        spawn_list_entry(0x0878, {27, 0, 0x04, car_passing, new_kinds, 0x6C}),
-                        spawn_list_entry(boss_trigger, {0, 0, 0x00, 0, 0, 0x05}), bytes_piece(DataBytes(8, 0xFF))}});
+                       {spawn_list_entry({0x0200, 22, 0, 0x00, 0, 0x07}), spawn_list_entry({0x0200, 25, 0, 0x80, 0, 0x07}),
+                        spawn_list_entry({0x0280, 28, 0, 0x04, 0, 0x27}), spawn_list_entry({0x0300, 26, 0, 0x08, 1, 0x09}),
+                        spawn_list_entry({0x0340, 27, 0, 0x04, 0, 0x3C, park_kinds_level}),
+                        spawn_list_entry({0x0400, 24, 0, 0x00, 0, 0x07}), spawn_list_entry({0x0400, 20, 0, 0x00, 1, 0x07}),
+                        spawn_list_entry({0x0420, 18, 0, 0x04, prop_fast_right, 0x25, park_kinds_level}),
+                        spawn_list_entry({0x0440, 24, 0, 0x00, clown_waiting, 0x09, park_kinds_level}),
+                        spawn_list_entry({0x0460, 25, 24, 0x00, 0, 0x02, park_kinds_level}),
+                        spawn_list_entry({0x04DF, 27, 0, 0x04, 2, 0x27, park_kinds_level}), spawn_list_entry({0x04E6, 26, 0, 0x04, 2, 0x27, park_kinds_level}),
+                        spawn_list_entry({0x0524, 0, 0, 0x0C, 0, 0x00, park_kinds_level}),
+                        spawn_list_entry({0x0540, 30, 0, 0x04, 0, 0x3F, park_kinds_level}), spawn_list_entry({0x0540, 26, 0, 0x04, 0, 0x30, park_kinds_level}),
+                        spawn_list_entry({0x0580, 28, 0, 0x04, flyer_sitting, 0x1C, park_kinds_level}),
+                        spawn_list_entry({0x0580, 24, 48, 0x08, 0, 0x18, park_kinds_level}),
+                        spawn_list_entry({0x05C0, 26, 0, 0x04, 0, 0x7A, park_kinds_level}),
+                        spawn_list_entry({0x05C0, 27, 0, 0x04, flyer_landing, 0x1C, park_kinds_level}),
+                        spawn_list_entry({0x05F0, 27, 0, 0x04, 0, 0x7C, park_kinds_level}), spawn_list_entry({0x05F0, 24, 0, 0x04, 0, 0x7D, park_kinds_level}),
+                        spawn_list_entry({0x0640, 26, 0, 0x04, 0, 0x3B, park_kinds_level}),
+                        spawn_list_entry({0x06A0, 25, 0, 0x04, 2, 0x27, park_kinds_level}),
+                        spawn_list_entry({0x06C0, 0xF4, 0, 0x04, 0, 0x0F, park_kinds_level}),
+                        spawn_list_entry({0x06F0, 29, 0, 0x04, 0, 0x29, park_kinds_level}),
+                        spawn_list_entry({0x0761, 27, 0, 0x04, 0, 0x32, park_kinds_level}),
+                        spawn_list_entry({0x0770, 26, 0, 0x04, car_parked, 0x6C, park_kinds_level}),
+                        spawn_list_entry({0x0770, 24, 0, 0x04, door_near, 0x1A, park_kinds_level}),
+                        spawn_list_entry({0x0770, 28, 0, 0x04, door_far, 0x1A, park_kinds_level}), spawn_list_entry({0x0770, 27, 0, 0x04, 2, 0x27, park_kinds_level}),
+                        spawn_list_entry({0x07C2, 30, 0, 0x04, prop_slow_left, 0x68, park_kinds_level}), spawn_list_entry({0x07D0, 26, 0, 0x04, 0, 0x79, park_kinds_level}),
+                        spawn_list_entry({0x0878, 27, 0, 0x04, car_passing, 0x6C, park_kinds_level}),
+                        spawn_list_entry({boss_trigger, 0, 0, 0x00, 0, 0x05}), bytes_piece(DataBytes(8, 0xFF))}});
 }
 
 // The animation sets of bank 0x3A, laid out as the played stage's: set 0
@@ -122,8 +122,8 @@ void add_animations(std::vector<DataRecord>& records)
 // blows to reach it.
 void add_walkers(std::vector<DataRecord>& records)
 {
-    records.push_back({"park_walker_body_box", at_banked(park_bank, 0x7CA6), {bytes_piece({0, 0, 12, 6, 24, 0, 0, 24})}});
-    records.push_back({"park_walker_strike_box", at_banked(park_bank, 0x7CB6), {bytes_piece({4, 1, 16, 8, 16, 16, 0, 24})}});
+    records.push_back({"park_walker_body_box", at_banked(park_bank, 0x7CA6), {hit_box(0, 0, 12, 6, 24, 0, 0, 24)}});
+    records.push_back({"park_walker_strike_box", at_banked(park_bank, 0x7CB6), {hit_box(4, 1, 16, 8, 16, 16, 0, 24)}});
     records.push_back(enemy_behaviour_record("park_walker_behaviour", at_banked(park_bank, 0x7CE6),
                                              {approach_row({0}), approach_row({1}), approach_row({1}), approach_row({0})},
                                              {attack_zone(16, 100, 200, 0x04, {0x36}), attack_zone(8, 0, 28, 0x40, {0x10})}));
@@ -166,9 +166,9 @@ void add_balloon(std::vector<DataRecord>& records)
     // meets the balloon beside him in its close attack (16-64 away), and
     // every box reaches 64 up, to meet it at its height of 32.
     records.push_back({"zibbo_balloon_hit_boxes", at_table("zibbo_balloon_hit_boxes"),
-                       {bytes_piece({0, 0, 40, 12, 64, 0, 0, 0}), bytes_piece({0, 0, 40, 12, 64, 0, 0, 0}),
-                        bytes_piece({2, 1, 6, 6, 8, 0, 0, 0}), bytes_piece({2, 1, 6, 6, 8, 0, 0, 0}),
-                        bytes_piece({4, 1, 24, 12, 64, 16, 0, 0}), bytes_piece({6, 1, 16, 12, 64, 0, 0, 0})}});
+                       {hit_box(0, 0, 40, 12, 64, 0, 0, 0), hit_box(0, 0, 40, 12, 64, 0, 0, 0),
+                        hit_box(2, 1, 6, 6, 8, 0, 0, 0), hit_box(2, 1, 6, 6, 8, 0, 0, 0),
+                        hit_box(4, 1, 24, 12, 64, 16, 0, 0), hit_box(6, 1, 16, 12, 64, 0, 0, 0)}});
     records.push_back({"zibbo_balloon_hit_limits_by_players", at_table("zibbo_balloon_hit_limits_by_players"),
                        {bytes_piece(DataBytes(4, 2))}});
     records.push_back({"zibbo_balloon_quick_attack_chances_by_players", at_table("zibbo_balloon_quick_attack_chances_by_players"),
@@ -218,10 +218,10 @@ std::vector<DataRecord> made_up_stage_2_fight_records()
          {word_piece(0x0300), pointer_to("camera_record"), word_piece(0x0600), pointer_to("camera_record"), word_piece(0xFFFF),
           pointer_to("stage_2_arena_record")}},
         {"stage_2_spawn_list", at_banked(spawn_bank, spawn_room + 2),
-         {spawn_list_entry(0x0200, {22, 0, 0x00, 0, 0, 0x07}), spawn_list_entry(0x0200, {25, 0, 0x80, 0, 0, 0x07}),
-          spawn_list_entry(0x0280, {28, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x0300, {26, 0, 0x08, 1, 0, 0x09}),
-          spawn_list_entry(0x0400, {24, 0, 0x00, 0, 0, 0x07}), spawn_list_entry(0x0400, {20, 0, 0x00, 1, 0, 0x07}),
-          spawn_list_entry(boss_trigger, {0, 0, 0x00, 0, 0, 0x05}), bytes_piece(DataBytes(8, 0xFF))}},
+         {spawn_list_entry({0x0200, 22, 0, 0x00, 0, 0x07}), spawn_list_entry({0x0200, 25, 0, 0x80, 0, 0x07}),
+          spawn_list_entry({0x0280, 28, 0, 0x04, 0, 0x27}), spawn_list_entry({0x0300, 26, 0, 0x08, 1, 0x09}),
+          spawn_list_entry({0x0400, 24, 0, 0x00, 0, 0x07}), spawn_list_entry({0x0400, 20, 0, 0x00, 1, 0x07}),
+          spawn_list_entry({boss_trigger, 0, 0, 0x00, 0, 0x05}), bytes_piece(DataBytes(8, 0xFF))}},
         made_up_enemy_behaviour("park_walker_behaviour", at_banked(park_bank, 0x7CE6), 0x10),
     };
 }

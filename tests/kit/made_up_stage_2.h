@@ -31,10 +31,10 @@ constexpr uint8_t projectile_colour = 10;
 }  // namespace made_up_stage_2
 
 // The records that the bosses' fights (made_up_boss_fights.cpp) put in
-// place of stage 2's, the park as it was before its park kinds: the camera
-// path of plain segments, the spawn list of the walkers, the food, the
-// prop and the balloon (in bank 0x1B), and the walkers' behaviour that
-// only strikes, so that the balloon's fight plays as it always has.
+// place of stage 2's, the park without its park kinds: the camera path of
+// plain segments, the spawn list of the walkers, the food, the prop and
+// the balloon (in bank 0x1B), and the walkers' behaviour that only
+// strikes, so that the balloon's fight meets nothing but the balloon.
 std::vector<DataRecord> made_up_stage_2_fight_records();
 
 // The kind animation reference (bank, 2 x set) of entry `at` of the kinds'

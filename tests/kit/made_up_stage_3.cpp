@@ -105,13 +105,13 @@ std::vector<DataPiece> stage_3_part_2_spawn_list(bool goons)
 {
     std::vector<DataPiece> list;
     if (goons)
-        list = {spawn_list_entry(0x0020, {0, 0, 0x0C, 2, 0, 0x01}), spawn_list_entry(0x0030, {24, 0, 0x00, 0, 0, 0x71}),
-                spawn_list_entry(0x0030, {26, 0, 0x00, 1, 0, 0x73}), spawn_list_entry(0x00F0, {0, 0, 0x08, 0, 0, 0x1C}),
-                spawn_list_entry(0x00F0, {0, 0, 0x04, 0, 0, 0x70}), spawn_list_entry(0x01C0, {23, 0, 0x00, 0, 0, 0x6E}),
-                spawn_list_entry(0x01C0, {25, 0, 0x00, 1, 0, 0x6F})};
-    list.insert(list.end(), {spawn_list_entry(0x01E0, {27, 0, 0x84, 0, 0, 0x27}), spawn_list_entry(0x0230, {30, 0, 0x84, 0, 0, 0x21})});
+        list = {spawn_list_entry({0x0020, 0, 0, 0x0C, 2, 0x01}), spawn_list_entry({0x0030, 24, 0, 0x00, 0, 0x71}),
+                spawn_list_entry({0x0030, 26, 0, 0x00, 1, 0x73}), spawn_list_entry({0x00F0, 0, 0, 0x08, 0, 0x1C}),
+                spawn_list_entry({0x00F0, 0, 0, 0x04, 0, 0x70}), spawn_list_entry({0x01C0, 23, 0, 0x00, 0, 0x6E}),
+                spawn_list_entry({0x01C0, 25, 0, 0x00, 1, 0x6F})};
+    list.insert(list.end(), {spawn_list_entry({0x01E0, 27, 0, 0x84, 0, 0x27}), spawn_list_entry({0x0230, 30, 0, 0x84, 0, 0x21})});
     if (goons)
-        list.insert(list.end(), {spawn_list_entry(0x0280, {24, 0, 0x00, 0, 0, 0x70})});
+        list.insert(list.end(), {spawn_list_entry({0x0280, 24, 0, 0x00, 0, 0x70})});
     list.push_back(bytes_piece(DataBytes(8, 0xFF)));
     return list;
 }
@@ -130,10 +130,10 @@ void add_spawn_lists(std::vector<DataRecord>& records)
 {
     records.push_back({"stage_3_spawn_place", at_fixed(lists_at), {pointer_to("stage_3_spawn_list")}});
     records.push_back({"stage_3_spawn_list", at_fixed(lists_at + 2),
-                       {spawn_list_entry(0x0180, {29, 0, 0x04, 0, 0, 0x5F}), spawn_list_entry(0x01A0, {27, 0, 0x04, 0, 0, 0x27}),
-                        spawn_list_entry(0x01E0, {0, 0, 0x0C, 1, 0, 0x01}), spawn_list_entry(0x0260, {26, 0, 0x04, 1, 0, 0x5F}),
-                        spawn_list_entry(0x0290, {27, 0, 0x04, 0, 0, 0x61}), spawn_list_entry(0x02B0, {28, 0, 0x04, 0, 0, 0x60}),
-                        spawn_list_entry(0x0300, {30, 0, 0x04, 1, 0, 0x21}), spawn_list_entry(0x0400, {0, 0, 0x0C, 0, 0, 0x03}),
+                       {spawn_list_entry({0x0180, 29, 0, 0x04, 0, 0x5F}), spawn_list_entry({0x01A0, 27, 0, 0x04, 0, 0x27}),
+                        spawn_list_entry({0x01E0, 0, 0, 0x0C, 1, 0x01}), spawn_list_entry({0x0260, 26, 0, 0x04, 1, 0x5F}),
+                        spawn_list_entry({0x0290, 27, 0, 0x04, 0, 0x61}), spawn_list_entry({0x02B0, 28, 0, 0x04, 0, 0x60}),
+                        spawn_list_entry({0x0300, 30, 0, 0x04, 1, 0x21}), spawn_list_entry({0x0400, 0, 0, 0x0C, 0, 0x03}),
                         bytes_piece(DataBytes(8, 0xFF))}});
     records.push_back({"stage_3_part_2_spawn_place", at_fixed(lists_at + 0x80), {pointer_to("stage_3_part_2_spawn_list")}});
     records.push_back({"stage_3_part_2_spawn_list", at_fixed(lists_at + 0x82), stage_3_part_2_spawn_list(true)});
@@ -237,7 +237,7 @@ void add_tile_picture(std::vector<DataRecord>& records)
 void add_obstacles(std::vector<DataRecord>& records)
 {
     constexpr uint8_t bank = 0x16;
-    records.push_back({"stage_3_obstacle_box", at_fixed(lists_at + 0x480), {bytes_piece({0, 0, 12, 6, 24, 0, 0, 24})}});
+    records.push_back({"stage_3_obstacle_box", at_fixed(lists_at + 0x480), {hit_box(0, 0, 12, 6, 24, 0, 0, 24)}});
     records.push_back({"cemetery_obstacle_debris", at_banked(bank, 0x7B52), {bytes_piece({0, 0, 0, 0, 0, 0x13})}});
     records.push_back({"cemetery_obstacle_xs", at_banked(bank, 0x7B58), {words_piece({200, 250, 150, 100, 220, 180, 240, 120})}});
     DataRecord food{"cemetery_obstacle_food", at_banked(bank, 0x7B68), {}};
@@ -266,7 +266,7 @@ void add_stamped_obstacles(std::vector<DataRecord>& records)
     constexpr uint8_t bank = 0x00;
     constexpr uint8_t carried_kind = 4;
     for (uint8_t type : {0x60, 0x61}) records.push_back(bank_entry_record("stage_3", "object_list_1_banks", type, bank));
-    const auto box = [](uint8_t damage, uint8_t hit_kind) { return bytes_piece({damage, hit_kind, 12, 6, 16, 0, 0, 16}); };
+    const auto box = [](uint8_t damage, uint8_t hit_kind) { return hit_box(damage, hit_kind, 12, 6, 16, 0, 0, 16); };
     records.push_back({"stamped_obstacle_standing_box", at_banked(bank, 0x7A98), {box(0, 0xFF)}});
     records.push_back({"stamped_obstacle_pushed_box", at_banked(bank, 0x7AA0), {box(8, 20)}});
     records.push_back({"stamped_obstacle_flying_boxes", at_banked(bank, 0x7AB8), {box(8, 20), box(8, 20)}});

@@ -21,12 +21,6 @@ enum AnimationSet { boss_set, scenery_set, figure_set, closing_set, set_count };
 constexpr uint8_t obstacle_bank = 0x16;
 constexpr uint8_t boss_bank = 0x1E;
 
-DataPiece spawn_list_entry(const StreetSpawn& entry)
-{
-    return bytes_piece({static_cast<uint8_t>(entry.trigger >> 8), static_cast<uint8_t>(entry.trigger), entry.row, entry.height,
-                        entry.list_bits, entry.variant, entry.least_difficulty, entry.type});
-}
-
 // Game step 8 plays scene 5 (its set-up script, 48, ends at once); the
 // scene's stage parameters hold every push line and block at y 0.
 void add_scene(std::vector<DataRecord>& records)
@@ -64,7 +58,7 @@ void add_camera(std::vector<DataRecord>& records)
 void add_spawn_list(std::vector<DataRecord>& records)
 {
     const uint16_t arena_trigger = static_cast<uint16_t>(arena_x + 336);
-    std::vector<StreetSpawn> entries = stage_4_street_spawns();
+    std::vector<SpawnEntry> entries = stage_4_street_spawns();
     const auto before = [&entries](uint16_t trigger) {
         size_t at = 0;
         while (at < entries.size() && entries[at].trigger <= trigger) ++at;
@@ -74,7 +68,7 @@ void add_spawn_list(std::vector<DataRecord>& records)
     entries.insert(before(0x0290), {0x0290, scenery_row, 0, 0x04, 0, 0x27});
     records.push_back({"stage_4_spawn_place", at_fixed(lists_at), {pointer_to("stage_4_spawn_list")}});
     DataRecord list{"stage_4_spawn_list", at_fixed(street_list_at), {}};
-    for (const StreetSpawn& entry : entries) list.pieces.push_back(spawn_list_entry(entry));
+    for (const SpawnEntry& entry : entries) list.pieces.push_back(spawn_list_entry(entry));
     list.pieces.push_back(spawn_list_entry({arena_trigger, scenery_row, 0, 0x00, 0, boss_type}));
     list.pieces.push_back(spawn_list_entry({static_cast<uint16_t>(arena_x + 200), scenery_row, 0, 0x04, 0, scenery_type}));
     list.pieces.push_back(bytes_piece(DataBytes(8, 0xFF)));
@@ -124,7 +118,7 @@ void add_scripts(std::vector<DataRecord>& records)
 // one, six cells of 0 (the made-up floor's own).
 void add_scenery(std::vector<DataRecord>& records)
 {
-    records.push_back({"stage_4_scenery_box", at_fixed(lists_at + 0x200), {bytes_piece({0, 0, 16, 8, 32, 0, 0, 32})}});
+    records.push_back({"stage_4_scenery_box", at_fixed(lists_at + 0x200), {hit_box(0, 0, 16, 8, 32, 0, 0, 32)}});
     records.push_back({"street_scenery_setup", at_banked(obstacle_bank, 0x7BEC),
                        {bytes_piece({scenery_kind, 0x81}), pointer_to("stage_4_scenery_box"), bytes_piece({1, 0})}});
     DataBytes flags(32, 0);   // elements 0-31; element 32 is the raised pattern's first byte

@@ -42,13 +42,6 @@ constexpr uint8_t scripted_kind = 0x3F;
 
 const std::vector<CuedKind> cued_kinds = {{thrower_kind, thrower_colour}, {enemy_79_kind, enemy_79_colour}};
 
-// A hit box (8 bytes): the damage and hit kind it deals, its half width,
-// depth and height, and its centre's x, y and z offsets.
-DataPiece box_piece(uint8_t damage, uint8_t hit_kind, uint8_t width, uint8_t depth, uint8_t height)
-{
-    return bytes_piece({damage, hit_kind, width, depth, height, 0, 0, height});
-}
-
 // A child's spawn record (6 bytes, spawn_child_object): x and y from the
 // spawner's, z above it, the child type.
 DataPiece child_spawn_piece(int16_t x, int16_t y, uint8_t z, uint8_t type)
@@ -69,9 +62,9 @@ DataRecord setup(const std::string& name, DataPlace place, uint8_t kind, const c
 // (0xFE, the heavy prop).
 void add_shared_boxes(std::vector<DataRecord>& records)
 {
-    records.push_back({"street_body_box", at_fixed(own_room), {box_piece(0, 0, 12, 6, 20)}});
-    records.push_back({"street_lifted_box", at_fixed(own_room + 8), {box_piece(0, 0xFF, 12, 6, 16)}});
-    records.push_back({"street_held_box", at_fixed(own_room + 16), {box_piece(0, 0xFE, 20, 8, 16)}});
+    records.push_back({"street_body_box", at_fixed(own_room), {hit_box(0, 0, 12, 6, 20, 0, 0, 20)}});
+    records.push_back({"street_lifted_box", at_fixed(own_room + 8), {hit_box(0, 0xFF, 12, 6, 16, 0, 0, 16)}});
+    records.push_back({"street_held_box", at_fixed(own_room + 16), {hit_box(0, 0xFE, 20, 8, 16, 0, 0, 16)}});
 }
 
 void claim_banks(std::vector<DataRecord>& records)
@@ -112,14 +105,14 @@ void claim_banks(std::vector<DataRecord>& records)
 // enemies they fly into; the broken one nothing.
 void add_obstacles(std::vector<DataRecord>& records)
 {
-    records.push_back({"obstacle_standing_box", at_banked(obstacle_bank, 0x7A98), {box_piece(0, 0xFF, 12, 6, 16)}});
-    records.push_back({"obstacle_pushed_box", at_banked(obstacle_bank, 0x7AA0), {box_piece(8, 20, 12, 6, 16)}});
-    records.push_back({"attached_obstacle_thrown_box", at_banked(obstacle_bank, 0x7AA8), {box_piece(8, 20, 12, 6, 16)}});
-    records.push_back({"obstacle_thrown_box", at_banked(obstacle_bank, 0x7AB8), {box_piece(8, 20, 12, 6, 16)}});
-    records.push_back({"obstacle_knocked_up_box", at_banked(obstacle_bank, 0x7AC0), {box_piece(8, 20, 12, 6, 16)}});
-    records.push_back({"obstacle_tumbling_box", at_banked(obstacle_bank, 0x7AD0), {box_piece(8, 20, 12, 6, 16)}});
-    records.push_back({"obstacle_broken_box", at_banked(obstacle_bank, 0x7AD8), {box_piece(0, 0, 12, 6, 16)}});
-    records.push_back({"list_1_2d_thrown_box", at_banked(obstacle_bank, 0x7B30), {box_piece(8, 20, 10, 6, 12)}});
+    records.push_back({"obstacle_standing_box", at_banked(obstacle_bank, 0x7A98), {hit_box(0, 0xFF, 12, 6, 16, 0, 0, 16)}});
+    records.push_back({"obstacle_pushed_box", at_banked(obstacle_bank, 0x7AA0), {hit_box(8, 20, 12, 6, 16, 0, 0, 16)}});
+    records.push_back({"attached_obstacle_thrown_box", at_banked(obstacle_bank, 0x7AA8), {hit_box(8, 20, 12, 6, 16, 0, 0, 16)}});
+    records.push_back({"obstacle_thrown_box", at_banked(obstacle_bank, 0x7AB8), {hit_box(8, 20, 12, 6, 16, 0, 0, 16)}});
+    records.push_back({"obstacle_knocked_up_box", at_banked(obstacle_bank, 0x7AC0), {hit_box(8, 20, 12, 6, 16, 0, 0, 16)}});
+    records.push_back({"obstacle_tumbling_box", at_banked(obstacle_bank, 0x7AD0), {hit_box(8, 20, 12, 6, 16, 0, 0, 16)}});
+    records.push_back({"obstacle_broken_box", at_banked(obstacle_bank, 0x7AD8), {hit_box(0, 0, 12, 6, 16, 0, 0, 16)}});
+    records.push_back({"list_1_2d_thrown_box", at_banked(obstacle_bank, 0x7B30), {hit_box(8, 20, 10, 6, 12, 0, 0, 12)}});
     // Kind 4 (the carried pose): a player carrying one throws it with his
     // next attack. 8 vitality: a player's blow pushes a standing obstacle
     // away (state 0xFF) rather than crashing it.
@@ -163,7 +156,7 @@ void add_floor_props(std::vector<DataRecord>& records)
     // Where it lands it breaks into a debris piece and a shrinking piece.
     records.push_back({"heavy_prop_children", at_banked(obstacle_bank, 0x7D23),
                        {child_spawn_piece(0, 0, 8, 0x0D), child_spawn_piece(8, 0, 16, 0x27)}});
-    records.push_back({"heavy_prop_flight_box", at_banked(obstacle_bank, 0x7B10), {box_piece(12, 20, 20, 8, 16)}});
+    records.push_back({"heavy_prop_flight_box", at_banked(obstacle_bank, 0x7B10), {hit_box(12, 20, 20, 8, 16, 0, 0, 16)}});
     records.push_back(setup("debris_setup", at_banked(obstacle_bank, 0x7D37), small_kind, "obstacle_broken_box", 0));
 }
 
@@ -175,10 +168,10 @@ void add_floor_props(std::vector<DataRecord>& records)
 // breakable prop 0x2B; the rising puff 0x34 (bank 0x15).
 void add_stage_props(std::vector<DataRecord>& records)
 {
-    records.push_back({"flying_piece_box", at_fixed(own_room + 64), {box_piece(2, 1, 8, 6, 8)}});
+    records.push_back({"flying_piece_box", at_fixed(own_room + 64), {hit_box(2, 1, 8, 6, 8, 0, 0, 8)}});
     records.push_back(setup("flying_piece_setup", at_banked(street_bank, 0x7EF4), small_kind, "flying_piece_box", 1));
     // As an obstacle of type 0x01 it keeps this box: the players lift it.
-    records.push_back({"rising_obstacle_box", at_banked(moved_bank, 0x7F70), {box_piece(0, 0xFF, 12, 6, 16)}});
+    records.push_back({"rising_obstacle_box", at_banked(moved_bank, 0x7F70), {hit_box(0, 0xFF, 12, 6, 16, 0, 0, 16)}});
     records.push_back(setup("rising_obstacle_setup", at_banked(moved_bank, 0x7F7D), heavy_kind, "rising_obstacle_box", 8));
     records.push_back(setup("bouncing_prop_setup", at_banked(obstacle_bank, 0x7DEF), prop_kind, "street_body_box", 0));
     // Variant 0: a bouncer (bounce variant 1) that drops from 16 frames
@@ -217,9 +210,9 @@ void add_throwables(std::vector<DataRecord>& records)
     records.push_back({"running_animal_starts", at_banked(obstacle_bank, 0x7EF9), {bytes_piece({figure_kind, 0x80, 0x00, 0})}});
     // Its throw keeps the players' speed; each stop lasts 96 frames.
     records.push_back({"running_animal_timings", at_table("running_animal_timings"), {bytes_piece({1, 96})}});
-    records.push_back({"running_animal_thrown_box", at_banked(obstacle_bank, 0x7B20), {box_piece(8, 20, 12, 6, 12)}});
+    records.push_back({"running_animal_thrown_box", at_banked(obstacle_bank, 0x7B20), {hit_box(8, 20, 12, 6, 12, 0, 0, 12)}});
     records.push_back(setup("throwable_prop_setup", at_banked(obstacle_bank, 0x7B00), carried_kind, "obstacle_standing_box", 8));
-    records.push_back({"throwable_prop_thrown_box", at_banked(obstacle_bank, 0x7AE0), {box_piece(8, 20, 12, 6, 12)}});
+    records.push_back({"throwable_prop_thrown_box", at_banked(obstacle_bank, 0x7AE0), {hit_box(8, 20, 12, 6, 12, 0, 0, 12)}});
 }
 
 // The dispenser 0x06 (bank 0x16), variant 0x82: it makes one companion
@@ -229,7 +222,7 @@ void add_throwables(std::vector<DataRecord>& records)
 // all; a jolt throws up a small bit.
 void add_dispenser(std::vector<DataRecord>& records)
 {
-    records.push_back({"dispenser_box", at_fixed(own_room + 24), {box_piece(0, 0, 16, 8, 24)}});
+    records.push_back({"dispenser_box", at_fixed(own_room + 24), {hit_box(0, 0, 16, 8, 24, 0, 0, 24)}});
     // 120 vitality: the players' blows never take it all before its fifth
     // release sets it to 0.
     records.push_back(setup("dispenser_setup", at_banked(obstacle_bank, 0x7EAD), small_kind, "dispenser_box", 120));
@@ -283,7 +276,7 @@ void add_small_kinds(std::vector<DataRecord>& records)
     records.push_back({"marked_3d_placements", at_banked(small_bank, 0x7E23), {bytes_piece({small_kind, 0x80, 0x00, 128 / 16})}});
     records.push_back(setup("shrinking_piece_setup", at_banked(small_bank, 0x7E83), small_kind, "street_body_box", 0));
     records.push_back({"shrinking_piece_speeds", at_banked(small_bank, 0x7E89), {words_piece({0xFF00, 0x0200})}});
-    records.push_back({"falling_piece_box", at_banked(small_bank, 0x7F3D), {box_piece(0, 0, 8, 6, 8)}});
+    records.push_back({"falling_piece_box", at_banked(small_bank, 0x7F3D), {hit_box(0, 0, 8, 6, 8, 0, 0, 8)}});
     records.push_back(setup("falling_piece_setup", at_banked(small_bank, 0x7F55), carried_kind, "falling_piece_box", 8));
 }
 
@@ -301,7 +294,7 @@ void add_street_props(std::vector<DataRecord>& records)
     records.push_back(setup("street_prop_1d_setup", at_banked(street_bank, 0x7F2A), figure_kind, "street_body_box", 8));
     records.push_back(setup("wanderer_setup", at_banked(street_bank, 0x7FD9), figure_kind, "street_body_box", 8));
     records.push_back({"wanderer_partner", at_banked(street_bank, 0x7FD1), {spawn_record_piece(-48, 0, 0, 1, 0, 0x26)}});
-    records.push_back({"partner_26_boxes", at_banked(street_bank, 0x7F83), {box_piece(0, 0, 12, 6, 20), box_piece(0, 0, 14, 6, 20)}});
+    records.push_back({"partner_26_boxes", at_banked(street_bank, 0x7F83), {hit_box(0, 0, 12, 6, 20, 0, 0, 20), hit_box(0, 0, 14, 6, 20, 0, 0, 20)}});
     records.push_back(setup("partner_26_setup", at_banked(street_bank, 0x7FBB), figure_kind, "partner_26_boxes", 8));
 }
 
@@ -316,7 +309,7 @@ void add_street_enemies(std::vector<DataRecord>& records)
 {
     records.push_back(setup("carrier_setup", at_banked(enemy_bank, 0x7F92), carrier_kind, "street_body_box", 8));
     records.push_back({"carrier_rider", at_banked(enemy_bank, 0x7F98), {spawn_record_piece(0, 0, 64, 1, 0, 0x77)}});
-    records.push_back({"rolling_hazard_box", at_banked(enemy_bank, 0x7A58), {box_piece(4, 1, 10, 6, 10)}});
+    records.push_back({"rolling_hazard_box", at_banked(enemy_bank, 0x7A58), {hit_box(4, 1, 10, 6, 10, 0, 0, 10)}});
     records.push_back(setup("rolling_hazard_setup", at_banked(enemy_bank, 0x7A50), small_kind, "rolling_hazard_box", 1));
     records.push_back(setup("passer_by_setup", at_banked(street_bank, 0x7982), figure_kind, "street_body_box", 8));
     // Variant 0: shows after 32 frames, walks for 80 frames along
@@ -347,7 +340,7 @@ void add_enemy_79(std::vector<DataRecord>& records)
     DataRecord records_79{"enemy_79_states", at_banked(scripted_bank, 0x7F7C), {}};
     for (const auto& state : states) records_79.pieces.push_back(bytes_piece({state[0], state[1]}));
     records.push_back(records_79);
-    records.push_back({"enemy_79_boxes", at_banked(scripted_bank, 0x7F9A), {bytes_piece({12, 0, 24, 0, 28, 0, 24, 16})}});
+    records.push_back({"enemy_79_boxes", at_banked(scripted_bank, 0x7F9A), {hit_box(12, 0, 24, 0, 28, 0, 24, 16)}});
     records.push_back({"enemy_79_beaten_limits", at_banked(scripted_bank, 0x7FA2), {bytes_piece(DataBytes(4, enemy_79_beaten_limit))}});
 }
 
@@ -383,7 +376,7 @@ void add_scripted_objects(std::vector<DataRecord>& records)
 // piece. The walker 0x2A steps out at the same camera mark.
 void add_doors(std::vector<DataRecord>& records)
 {
-    records.push_back({"door_box", at_fixed(own_room + 48), {box_piece(0, 0, 16, 6, 32)}});
+    records.push_back({"door_box", at_fixed(own_room + 48), {hit_box(0, 0, 16, 6, 32, 0, 0, 32)}});
     records.push_back(setup("door_walker_setup", at_banked(door_bank, 0x6430), figure_kind, "street_body_box", 0));
     records.push_back(setup("door_spawner_setup", at_banked(door_bank, 0x644E), door_kind, "door_box", 0));
     records.push_back({"door_spawn_lists", at_table("door_spawn_lists"), {pointer_to("door_spawner_list")}});
@@ -435,7 +428,7 @@ int made_up_stage_4_street_animations(int at)
     return cued_kind_animation(at, animation_bank, cued_kinds);
 }
 
-std::vector<StreetSpawn> stage_4_street_spawns()
+std::vector<SpawnEntry> stage_4_street_spawns()
 {
     // By the camera x that brings each in (its trigger less 336): the
     // players walk row 27 (y 184) at screen x 320, so that what stands in
@@ -443,7 +436,7 @@ std::vector<StreetSpawn> stage_4_street_spawns()
     // the street only passes by.
     struct At {
         uint16_t camera;
-        StreetSpawn spawn;
+        SpawnEntry spawn;
     };
     constexpr uint8_t enemies = 0x00, list_1 = 0x04, children = 0x08;
     const At street[] = {
@@ -511,9 +504,9 @@ std::vector<StreetSpawn> stage_4_street_spawns()
         // presses by the boss would hold on to it.
         {made_up_stage_4_street::heavy_prop_camera, {0, 27, 0, list_1, 0, 0x05, 2}},
     };
-    std::vector<StreetSpawn> spawns;
+    std::vector<SpawnEntry> spawns;
     for (const At& at : street) {
-        StreetSpawn spawn = at.spawn;
+        SpawnEntry spawn = at.spawn;
         spawn.trigger = static_cast<uint16_t>(at.camera + 336);
         spawns.push_back(spawn);
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/kit/data_layout.h"
+#include "tests/kit/made_up_stage.h"
 
 // Adds the street's records to the made-up game's.
 void add_stage_4_street_records(std::vector<DataRecord>& records);
@@ -24,24 +25,8 @@ void add_stage_4_street_records(std::vector<DataRecord>& records);
 // sets of their own, or -1.
 int made_up_stage_4_street_animations(int at);
 
-// One entry of a scene spawn list: camera x + 336 reaches the trigger, the
-// object comes at row `row` (y = camera y + 400 - 8 row) and height
-// `height`, in the list of `list_bits` (0x00 enemies, 0x04 object list 1,
-// 0x08 the children), with its variant and type, when the difficulty level
-// (the players less one, plus the difficulty setting) is at least
-// `least_difficulty`.
-struct StreetSpawn {
-    uint16_t trigger;
-    uint8_t row;
-    uint8_t height;
-    uint8_t list_bits;
-    uint8_t variant;
-    uint8_t type;
-    uint8_t least_difficulty = 0;
-};
-
 // The street's entries of stage 4's spawn list, by rising trigger.
-std::vector<StreetSpawn> stage_4_street_spawns();
+std::vector<SpawnEntry> stage_4_street_spawns();
 
 namespace made_up_stage_4_street {
 // Kinds with cued animation sets (bank 0x28): the thrower (its throw waits

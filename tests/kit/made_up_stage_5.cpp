@@ -88,32 +88,32 @@ void add_camera(std::vector<DataRecord>& records)
 // (the goons' group at camera x 208).
 std::vector<DataPiece> stage_5_spawn_list(bool fat_goons)
 {
-    const std::vector<DataPiece> plain_goons = {spawn_list_entry(0x0220, {27, 0, 0x00, 0, 0, 0x01}),
-                                                spawn_list_entry(0x0220, {24, 0, 0x80, 0, 0, 0x01}),
-                                                spawn_list_entry(0x0220, {25, 0, 0x00, 0, 0, 0x0A}),
-                                                spawn_list_entry(0x0230, {0, 0, 0x0C, 0, 0, 0x00})};
-    std::vector<DataPiece> list = {spawn_list_entry(0x0100, {28, 0, 0x04, 0, 0, 0x27})};
+    const std::vector<DataPiece> plain_goons = {spawn_list_entry({0x0220, 27, 0, 0x00, 0, 0x01}),
+                                                spawn_list_entry({0x0220, 24, 0, 0x80, 0, 0x01}),
+                                                spawn_list_entry({0x0220, 25, 0, 0x00, 0, 0x0A}),
+                                                spawn_list_entry({0x0230, 0, 0, 0x0C, 0, 0x00})};
+    std::vector<DataPiece> list = {spawn_list_entry({0x0100, 28, 0, 0x04, 0, 0x27})};
     if (!fat_goons) {
         list.insert(list.end(), plain_goons.begin(), plain_goons.end());
     } else {
-        list.insert(list.end(), {spawn_list_entry(0x0160, {27, 0, 0x00, 0, 0, 0x01}), spawn_list_entry(0x0160, {24, 0, 0x80, 0, 0, 0x01}),
-                                 spawn_list_entry(0x0160, {25, 0, 0x00, 0, 0, 0x0A}), spawn_list_entry(0x0170, {0, 0, 0x0C, 0, 0, 0x00}),
-                                 spawn_list_entry(0x01D0, {27, 0, 0x00, 0x80, 0, 0x16}), spawn_list_entry(0x01D0, {27, 0, 0x00, 1, 0, 0x3C}),
-                                 spawn_list_entry(0x01F0, {27, 0, 0x00, 0, 0, 0x39}), spawn_list_entry(0x01F0, {24, 0, 0x00, 0, 0, 0x26}),
-                                 spawn_list_entry(0x0210, {24, 0, 0x00, 0, 0, 0x27}), spawn_list_entry(0x0210, {22, 0, 0x80, 0x80, 0, 0x3F}),
-                                 spawn_list_entry(0x0230, {23, 0, 0x00, 0, 0, 0x17}), spawn_list_entry(0x0230, {25, 0, 0x00, 0, 0, 0x1D}),
-                                 spawn_list_entry(0x0250, {21, 0, 0x00, 0, 0, 0x15}), spawn_list_entry(0x0250, {24, 0, 0x00, 0, 0, 0x06}),
-                                 spawn_list_entry(0x0270, {28, 0, 0x00, 0, 0, 0x18}), spawn_list_entry(0x0270, {22, 80, 0x00, 0, 0, 0x1E}),
-                                 spawn_list_entry(0x0280, {24, 96, 0x00, 0, 0, 0x08}), spawn_list_entry(0x0280, {23, 120, 0x00, 0, 0, 0x2B}),
-                                 spawn_list_entry(0x0288, {25, 0, 0x00, 0, 0, 0x1C}), spawn_list_entry(0x0288, {21, 0, 0x00, 0, 0, 0x2E}),
-                                 spawn_list_entry(0x0298, {22, 0, 0x80, 40, 0, 0x25}), spawn_list_entry(0x0298, {26, 0, 0x00, 40, 0, 0x2A}),
-                                 spawn_list_entry(0x0280, {26, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x02C0, {0, 0, 0x0C, 3, 0, 0x01}),
-                                 spawn_list_entry(0x02C8, {29, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x02C8, {27, 0, 0x84, 0, 0, 0x27}),
-                                 spawn_list_entry(0x0300, {30, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x0300, {27, 0, 0x04, 0, 0, 0x27}),
-                                 spawn_list_entry(0x0340, {29, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x0340, {31, 0, 0x04, 0, 0, 0x27}),
-                                 spawn_list_entry(0x0380, {30, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x0380, {28, 0, 0x04, 0, 0, 0x27})});
+        list.insert(list.end(), {spawn_list_entry({0x0160, 27, 0, 0x00, 0, 0x01}), spawn_list_entry({0x0160, 24, 0, 0x80, 0, 0x01}),
+                                 spawn_list_entry({0x0160, 25, 0, 0x00, 0, 0x0A}), spawn_list_entry({0x0170, 0, 0, 0x0C, 0, 0x00}),
+                                 spawn_list_entry({0x01D0, 27, 0, 0x00, 0x80, 0x16}), spawn_list_entry({0x01D0, 27, 0, 0x00, 1, 0x3C}),
+                                 spawn_list_entry({0x01F0, 27, 0, 0x00, 0, 0x39}), spawn_list_entry({0x01F0, 24, 0, 0x00, 0, 0x26}),
+                                 spawn_list_entry({0x0210, 24, 0, 0x00, 0, 0x27}), spawn_list_entry({0x0210, 22, 0, 0x80, 0x80, 0x3F}),
+                                 spawn_list_entry({0x0230, 23, 0, 0x00, 0, 0x17}), spawn_list_entry({0x0230, 25, 0, 0x00, 0, 0x1D}),
+                                 spawn_list_entry({0x0250, 21, 0, 0x00, 0, 0x15}), spawn_list_entry({0x0250, 24, 0, 0x00, 0, 0x06}),
+                                 spawn_list_entry({0x0270, 28, 0, 0x00, 0, 0x18}), spawn_list_entry({0x0270, 22, 80, 0x00, 0, 0x1E}),
+                                 spawn_list_entry({0x0280, 24, 96, 0x00, 0, 0x08}), spawn_list_entry({0x0280, 23, 120, 0x00, 0, 0x2B}),
+                                 spawn_list_entry({0x0288, 25, 0, 0x00, 0, 0x1C}), spawn_list_entry({0x0288, 21, 0, 0x00, 0, 0x2E}),
+                                 spawn_list_entry({0x0298, 22, 0, 0x80, 40, 0x25}), spawn_list_entry({0x0298, 26, 0, 0x00, 40, 0x2A}),
+                                 spawn_list_entry({0x0280, 26, 0, 0x04, 0, 0x27}), spawn_list_entry({0x02C0, 0, 0, 0x0C, 3, 0x01}),
+                                 spawn_list_entry({0x02C8, 29, 0, 0x04, 0, 0x27}), spawn_list_entry({0x02C8, 27, 0, 0x84, 0, 0x27}),
+                                 spawn_list_entry({0x0300, 30, 0, 0x04, 0, 0x27}), spawn_list_entry({0x0300, 27, 0, 0x04, 0, 0x27}),
+                                 spawn_list_entry({0x0340, 29, 0, 0x04, 0, 0x27}), spawn_list_entry({0x0340, 31, 0, 0x04, 0, 0x27}),
+                                 spawn_list_entry({0x0380, 30, 0, 0x04, 0, 0x27}), spawn_list_entry({0x0380, 28, 0, 0x04, 0, 0x27})});
     }
-    list.insert(list.end(), {spawn_list_entry(0x03CA, {26, 0, 0x00, 0, 0, 0x20}), bytes_piece(DataBytes(8, 0xFF))});
+    list.insert(list.end(), {spawn_list_entry({0x03CA, 26, 0, 0x00, 0, 0x20}), bytes_piece(DataBytes(8, 0xFF))});
     return list;
 }
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <iterator>
-#include <string>
 
 #include "tests/kit/made_up_engine_kinds.h"
+#include "tests/kit/made_up_shared_records.h"
 #include "tests/kit/made_up_stage.h"
 
 using namespace made_up_stage_6;
@@ -19,25 +19,12 @@ constexpr uint16_t spawn_list_at = 0xA700;
 constexpr uint8_t animation_bank = 0x27;
 // The boss's bank.
 constexpr uint8_t boss_bank = 0x1A;
-
-// A SpawnRecord: x and y offsets, z offset, then the list (or, for a child
-// spawn, the type), the variant and the type.
-DataPiece spawn_record(uint16_t x, uint16_t y, uint8_t z, uint8_t list, uint8_t variant, uint8_t type)
-{
-    DataPiece piece = words_piece({x, y});
-    piece.bytes.insert(piece.bytes.end(), {z, list, variant, type});
-    return piece;
-}
-
-// An ObjectSetup: kind, animation, hit box, vitality, points code.
-DataPiece setup(uint8_t kind, uint16_t box, uint8_t vitality)
-{
-    DataPiece piece = bytes_piece({kind, 0x00});
-    const DataPiece rest = word_piece(box);
-    piece.bytes.insert(piece.bytes.end(), rest.bytes.begin(), rest.bytes.end());
-    piece.bytes.insert(piece.bytes.end(), {vitality, 0});
-    return piece;
-}
+// The chain's tail and links (their bank bytes lie before each walker's
+// table: they are made in whichever list has room) and the homing object
+// (a child).
+constexpr uint8_t tail_type = 0xFE;
+constexpr uint8_t link_type = 0xFF;
+constexpr uint8_t homing_type = 0x20;
 
 // The animation sets (bank 0x27), laid out as the played stage's: set 0
 // the boss's (its own kind and the shapes 0xBA, 0xD0 and 0xD1 it takes;
@@ -94,12 +81,12 @@ void add_spawn_list(std::vector<DataRecord>& records)
     const uint16_t boss_trigger = static_cast<uint16_t>(arena_camera_x + 336);
     using namespace made_up_engine_kinds;
     records.push_back({"stage_6_spawn_list", at_fixed(spawn_list_at),
-                       {spawn_list_entry(0x0180, {27, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(0x01C0, {24, 0, 0x00, 0, 0, 0x72}),
-                        spawn_list_entry(0x01E0, {22, 0, 0x00, 0, 0, 0x01}), spawn_list_entry(0x01E0, {25, 0, 0x80, 0, 0, 0x01}),
-                        spawn_list_entry(0x0240, {24, 0, 0x80, gorilla_from_the_left, 0, 0x31}),
-                        spawn_list_entry(0x0260, {23, 0, 0x00, 0, 0, 0x0A}), spawn_list_entry(0x0300, {30, 0, 0x00, 0, 0, 0x77}),
-                        spawn_list_entry(0x0340, {24, 0, 0x00, lumberjack_walking_in, 0, 0x2F}),
-                        spawn_list_entry(0x03C0, {27, 0, 0x04, 0, 0, 0x27}), spawn_list_entry(boss_trigger, {26, 0, 0x00, 0, 0, boss_type}),
+                       {spawn_list_entry({0x0180, 27, 0, 0x04, 0, 0x27}), spawn_list_entry({0x01C0, 24, 0, 0x00, 0, 0x72}),
+                        spawn_list_entry({0x01E0, 22, 0, 0x00, 0, 0x01}), spawn_list_entry({0x01E0, 25, 0, 0x80, 0, 0x01}),
+                        spawn_list_entry({0x0240, 24, 0, 0x80, gorilla_from_the_left, 0x31}),
+                        spawn_list_entry({0x0260, 23, 0, 0x00, 0, 0x0A}), spawn_list_entry({0x0300, 30, 0, 0x00, 0, 0x77}),
+                        spawn_list_entry({0x0340, 24, 0, 0x00, lumberjack_walking_in, 0x2F}),
+                        spawn_list_entry({0x03C0, 27, 0, 0x04, 0, 0x27}), spawn_list_entry({boss_trigger, 26, 0, 0x00, 0, boss_type}),
                         bytes_piece(DataBytes(8, 0xFF))}});
 }
 
@@ -116,10 +103,10 @@ void add_scripts(std::vector<DataRecord>& records)
 // one-shot effect (0x6A) of object list 1 are in that table's own record.
 void add_banks(std::vector<DataRecord>& records)
 {
-    records.push_back({"stage_6_boss_bank", at_table_entry("enemy_banks", -8, 1), {bytes_piece({boss_bank})}});
+    records.push_back(bank_entry_record("stage_6", "enemy_banks", boss_type, boss_bank));
     for (const char* table : {"enemy_banks", "object_list_1_banks", "child_object_banks"})
-        records.push_back({std::string("stage_6_chain_banks_") + table, at_table_entry(table, -2, 1), {bytes_piece({boss_bank, boss_bank})}});
-    records.push_back({"stage_6_homing_bank", at_table_entry("child_object_banks", 0x20, 1), {bytes_piece({boss_bank})}});
+        for (uint8_t type : {tail_type, link_type}) records.push_back(bank_entry_record("stage_6", table, type, boss_bank));
+    records.push_back(bank_entry_record("stage_6", "child_object_banks", homing_type, boss_bank));
 }
 
 // The boss (bank 0x1A). Its phases follow one another on their first
@@ -134,9 +121,9 @@ void add_boss(std::vector<DataRecord>& records)
 {
     const auto at = [](uint16_t address) { return at_banked(boss_bank, address); };
     records.push_back({"stage_6_boss_boxes", at(0x7768),
-                       {bytes_piece({0, 0, 16, 8, 32, 0, 0, 32}), bytes_piece({0, 0, 20, 8, 32, 0, 0, 32}),
-                        bytes_piece({0, 0, 16, 8, 16, 0, 0, 16})}});
-    records.push_back({"stage_6_burst_box", at(0x7788), {bytes_piece({0, 0, 8, 8, 8, 0, 0, 8})}});
+                       {hit_box(0, 0, 16, 8, 32, 0, 0, 32), hit_box(0, 0, 20, 8, 32, 0, 0, 32),
+                        hit_box(0, 0, 16, 8, 16, 0, 0, 16)}});
+    records.push_back({"stage_6_burst_box", at(0x7788), {hit_box(0, 0, 8, 8, 8, 0, 0, 8)}});
     records.push_back({"stage_6_boss_next_states", at_table("object_1a_next_states"), {bytes_piece({2, 6, 10, 14, 19})}});
     records.push_back({"stage_6_boss_states_after", at_table("object_1a_states_after"), {bytes_piece({2, 5, 9, 13, 18})}});
     records.push_back({"stage_6_boss_level_rows", at_table("object_1a_level_rows"),
@@ -144,10 +131,10 @@ void add_boss(std::vector<DataRecord>& records)
                         pointer_to("stage_6_boss_thresholds", 5), pointer_to("stage_6_boss_thresholds", 5),
                         pointer_to("stage_6_boss_thresholds", 5)}});
     records.push_back({"stage_6_boss_thresholds", at_fixed(lists_at + 0xD0), {bytes_piece({0, 0, 0, 0, 0, 254, 254, 254, 254, 254})}});
-    records.push_back({"stage_6_boss_setup", at(0x77D0), {setup(boss_kind, 0x7768, 255)}});
+    records.push_back(object_setup_record("stage_6_boss_setup", at(0x77D0), boss_kind, 0x00, word_piece(0x7768), 255, 0));
     // Chase legs of 20 frames (by the leg count 7 to 1).
     records.push_back({"stage_6_boss_chase_legs", at_table("object_1a_chase_leg_times"), {bytes_piece(DataBytes(8, 20))}});
-    records.push_back({"stage_6_boss_change_spawn", at(0x7812), {spawn_record(0, 0, 0, 1, 0, 0x63)}});
+    records.push_back({"stage_6_boss_change_spawn", at(0x7812), {spawn_record_piece(0, 0, 0, 1, 0, 0x63)}});
     records.push_back({"stage_6_boss_bounces", at_table("object_1a_bounce_animations"), {bytes_piece({0x85, 0x85, 0x85, 0x85})}});
     // Poses of 40 frames; the fifth (cycle count 3) ends the poses.
     records.push_back({"stage_6_boss_pose_times", at_table("object_1a_pose_times"), {bytes_piece({40, 40, 40, 0x80, 40, 40, 40, 40})}});
@@ -155,14 +142,14 @@ void add_boss(std::vector<DataRecord>& records)
                        {bytes_piece({0x82, 0x83, 0x82, 0x83, 0x82, 0x83, 0x82, 0x83})}});
     records.push_back({"stage_6_boss_leap_speeds", at_table("object_1a_leap_speeds"), {bytes_piece(DataBytes(16, 0x20))}});
     records.push_back({"stage_6_boss_leap_heights", at_table("object_1a_leap_heights"), {bytes_piece(DataBytes(16, 4))}});
-    records.push_back({"stage_6_boss_throw_spawn", at(0x788C), {spawn_record(16, 0, 32, 0x20, 0, 0)}});
+    records.push_back({"stage_6_boss_throw_spawn", at(0x788C), {spawn_record_piece(16, 0, 32, 0x20, 0, 0)}});
     records.push_back({"stage_6_boss_repeats", at_table("object_1a_repeat_animations"), {bytes_piece({0x84, 0x84, 0x84, 0x84})}});
-    records.push_back({"stage_6_boss_chain_spawn", at(0x78BC), {spawn_record(0, 0, 48, 1, 0, 0x7F)}});
+    records.push_back({"stage_6_boss_chain_spawn", at(0x78BC), {spawn_record_piece(0, 0, 48, 1, 0, 0x7F)}});
     records.push_back({"stage_6_boss_approach_times", at_table("object_1a_approach_times"), {bytes_piece(DataBytes(16, 60))}});
     records.push_back({"stage_6_boss_released", at_table("object_1a_released_objects"),
                        {pointer_to("stage_6_released_object"), pointer_to("stage_6_released_object"), pointer_to("stage_6_released_object"),
                         pointer_to("stage_6_released_object")}});
-    records.push_back({"stage_6_released_object", at_fixed(lists_at + 0xE0), {spawn_record(0, 0, 16, 1, 0, 0x6A)}});
+    records.push_back({"stage_6_released_object", at_fixed(lists_at + 0xE0), {spawn_record_piece(0, 0, 16, 1, 0, 0x6A)}});
 }
 
 // The companions (bank 0x1A): the homing object thrown at 2 pixels a frame
@@ -175,13 +162,15 @@ void add_companions(std::vector<DataRecord>& records)
 {
     const auto at = [](uint16_t address) { return at_banked(boss_bank, address); };
     records.push_back({"stage_6_launches", at_table("object_1a_launches"), {bytes_piece({2, 20, 2, 20, 2, 20, 2, 20})}});
-    records.push_back({"stage_6_homing_setup", at(0x792E), {setup(homing_kind, 0x7788, 1)}});
-    records.push_back({"stage_6_trail_spawn", at(0x793C), {spawn_record(0, 0, 0, 1, 0, 0x6A)}});
-    records.push_back({"stage_6_effect_setup", at(0x7948), {setup(effect_kind, 0x7788, 0)}});
-    records.push_back({"stage_6_follower_setup", at(0x7952), {setup(follower_kind, 0x7788, 0)}});
-    records.push_back({"stage_6_chain_setup", at(0x7988), {setup(link_kind, 0x7788, 1), bytes_piece(DataBytes(24, 0))}});
+    records.push_back(object_setup_record("stage_6_homing_setup", at(0x792E), homing_kind, 0x00, word_piece(0x7788), 1, 0));
+    records.push_back({"stage_6_trail_spawn", at(0x793C), {spawn_record_piece(0, 0, 0, 1, 0, 0x6A)}});
+    records.push_back(object_setup_record("stage_6_effect_setup", at(0x7948), effect_kind, 0x00, word_piece(0x7788), 0, 0));
+    records.push_back(object_setup_record("stage_6_follower_setup", at(0x7952), follower_kind, 0x00, word_piece(0x7788), 0, 0));
+    DataRecord chain = object_setup_record("stage_6_chain_setup", at(0x7988), link_kind, 0x00, word_piece(0x7788), 1, 0);
+    chain.pieces.push_back(bytes_piece(DataBytes(24, 0)));
+    records.push_back(chain);
     records.push_back({"stage_6_chain_links", at_table("object_1a_chain_links"), {bytes_piece({16, 0x80})}});
-    records.push_back({"stage_6_tail_setup", at(0x79D6), {setup(tail_kind, 0x7788, 1)}});
+    records.push_back(object_setup_record("stage_6_tail_setup", at(0x79D6), tail_kind, 0x00, word_piece(0x7788), 1, 0));
     records.push_back({"stage_6_path_choices", at_table("object_1a_path_choices"), {bytes_piece(DataBytes(8, 0))}});
     DataRecord starts{"stage_6_path_starts", at_table("object_1a_path_starts"), {}};
     for (int n = 0; n < 3; ++n) {

@@ -92,30 +92,30 @@ void add_spawn_list(std::vector<DataRecord>& records)
     const uint16_t arena_food_trigger = static_cast<uint16_t>(boss_trigger - 80);
     records.push_back({"stage_7_spawn_place", at_fixed(lists_at + 0x60), {pointer_to("stage_7_spawn_list")}});
     records.push_back({"stage_7_spawn_list", at_fixed(spawn_list_at),
-                       {spawn_list_entry(0x0180, {28, 0, 0x04, 0, 0, 0x27}),
-                        spawn_list_entry(0x01C0, {26, 0, 0x88, partner_script, 0, 0x0C}),
-                        spawn_list_entry(0x0200, {30, 0, 0x04, appearance_long, 0, 0x18}),
-                        spawn_list_entry(0x0240, {24, 0, 0x00, walker_walks_in, two_players, 0x10}),
-                        spawn_list_entry(0x02B0, {24, 120, 0x00, creature_hangs, two_players, 0x11}),
-                        spawn_list_entry(0x0300, {0, 0, 0x0C, wave, 0, 0x01}),
-                        spawn_list_entry(0x03C0, {26, 0, 0x04, 0, two_players, 0x7B}),
-                        spawn_list_entry(0x0460, {26, 0, 0x04, 0, 0, 0x27}),
-                        spawn_list_entry(0x0460, {28, 0, 0x04, 0, 0, 0x27}),
-                        spawn_list_entry(0x04C0, {30, 0, 0x04, 0, two_players, 0x38}),
-                        spawn_list_entry(0x05C0, {22, 0, 0x00, walker_shouts_and_leaves, two_players, 0x10}),
-                        spawn_list_entry(0x05C0, {30, 200, 0x04, 0, 0, 0x39}),
-                        spawn_list_entry(0x0660, {24, 0, 0x00, grabber_rises, two_players, 0x14}),
-                        spawn_list_entry(0x06E0, {26, 0, 0x00, knight_jumps_in, two_players, 0x75}),
-                        spawn_list_entry(0x0760, {26, 0, 0x00, walker_shouts_and_fights, two_players, 0x10}),
-                        spawn_list_entry(0x07A0, {26, 0, 0x04, 0, 0, 0x27}),
-                        spawn_list_entry(0x07A0, {28, 0, 0x04, 0, 0, 0x27}),
-                        spawn_list_entry(0x0800, {24, 0, 0x00, a1_falls_in, two_players, 0x3D}),
-                        spawn_list_entry(0x08C0, {26, 0, 0x00, a1_runs_in, two_players, 0x33}),
-                        spawn_list_entry(0x0900, {22, 0, 0x00, a1_drops_in, two_players, 0x3D}),
-                        spawn_list_entry(arena_food_trigger, {27, 0, 0x04, 0, 0, 0x27}),
-                        spawn_list_entry(arena_food_trigger, {29, 0, 0x04, 0, two_players, 0x27}),
-                        spawn_list_entry(boss_trigger, {24, 0, 0x00, 0, 0, 0x37}),
-                        spawn_list_entry(boss_trigger, {20, 0, 0x00, a1_walks_in, 0, 0x32}), bytes_piece(DataBytes(8, 0xFF))}});
+                       {spawn_list_entry({0x0180, 28, 0, 0x04, 0, 0x27}),
+                        spawn_list_entry({0x01C0, 26, 0, 0x88, partner_script, 0x0C}),
+                        spawn_list_entry({0x0200, 30, 0, 0x04, appearance_long, 0x18}),
+                        spawn_list_entry({0x0240, 24, 0, 0x00, walker_walks_in, 0x10, two_players}),
+                        spawn_list_entry({0x02B0, 24, 120, 0x00, creature_hangs, 0x11, two_players}),
+                        spawn_list_entry({0x0300, 0, 0, 0x0C, wave, 0x01}),
+                        spawn_list_entry({0x03C0, 26, 0, 0x04, 0, 0x7B, two_players}),
+                        spawn_list_entry({0x0460, 26, 0, 0x04, 0, 0x27}),
+                        spawn_list_entry({0x0460, 28, 0, 0x04, 0, 0x27}),
+                        spawn_list_entry({0x04C0, 30, 0, 0x04, 0, 0x38, two_players}),
+                        spawn_list_entry({0x05C0, 22, 0, 0x00, walker_shouts_and_leaves, 0x10, two_players}),
+                        spawn_list_entry({0x05C0, 30, 200, 0x04, 0, 0x39}),
+                        spawn_list_entry({0x0660, 24, 0, 0x00, grabber_rises, 0x14, two_players}),
+                        spawn_list_entry({0x06E0, 26, 0, 0x00, knight_jumps_in, 0x75, two_players}),
+                        spawn_list_entry({0x0760, 26, 0, 0x00, walker_shouts_and_fights, 0x10, two_players}),
+                        spawn_list_entry({0x07A0, 26, 0, 0x04, 0, 0x27}),
+                        spawn_list_entry({0x07A0, 28, 0, 0x04, 0, 0x27}),
+                        spawn_list_entry({0x0800, 24, 0, 0x00, a1_falls_in, 0x3D, two_players}),
+                        spawn_list_entry({0x08C0, 26, 0, 0x00, a1_runs_in, 0x33, two_players}),
+                        spawn_list_entry({0x0900, 22, 0, 0x00, a1_drops_in, 0x3D, two_players}),
+                        spawn_list_entry({arena_food_trigger, 27, 0, 0x04, 0, 0x27}),
+                        spawn_list_entry({arena_food_trigger, 29, 0, 0x04, 0, 0x27, two_players}),
+                        spawn_list_entry({boss_trigger, 24, 0, 0x00, 0, 0x37}),
+                        spawn_list_entry({boss_trigger, 20, 0, 0x00, a1_walks_in, 0x32}), bytes_piece(DataBytes(8, 0xFF))}});
 }
 
 // Script 111, the partner that the kind 0x91 appearance point turns to: a
@@ -140,7 +140,7 @@ void add_channel_6_door(std::vector<DataRecord>& records)
 {
     using namespace made_up_engine_kinds;
     constexpr uint8_t doors = 0x1B;
-    records.push_back({"channel_6_door_box", at_banked(doors, 0x7000), {bytes_piece({0, 0, 16, 8, 32, 0, 0, 32})}});
+    records.push_back({"channel_6_door_box", at_banked(doors, 0x7000), {hit_box(0, 0, 16, 8, 32, 0, 0, 32)}});
     records.push_back(object_setup_record("channel_6_door_setup", at_banked(doors, 0x6482), made_up_engine_kinds::kind_97, 0x80,
                                           word_piece(0x7000), 0, 0));
     records.push_back({"channel_6_door_openings", at_table("channel_6_scenery_door_openings"), {words_piece({336}), bytes_piece({0, 0})}});
@@ -186,8 +186,8 @@ void add_boss(std::vector<DataRecord>& records)
     DataRecord animations{"stage_7_boss_animations", at_table("stage_7_boss_animations"), {}};
     for (uint8_t n = 0; n < 14; ++n) animations.pieces.push_back(bytes_piece({boss_kind, n}));
     records.push_back(animations);
-    table("stage_7_boss_hit_boxes", {bytes_piece({0, 0, 16, 8, 32, 0, 0, 32}), bytes_piece({6, 1, 24, 8, 24, 20, 0, 32}),
-                                     bytes_piece({4, 1, 20, 8, 32, 0, 0, 32})});
+    table("stage_7_boss_hit_boxes", {hit_box(0, 0, 16, 8, 32, 0, 0, 32), hit_box(6, 1, 24, 8, 24, 20, 0, 32),
+                                     hit_box(4, 1, 20, 8, 32, 0, 0, 32)});
     records.push_back({"stage_7_boss_dash_thresholds", at_banked(boss_bank, 0x7A99), {words_piece({768, 768, 768, 768})}});
     table("stage_7_boss_quick_attack_chances_by_players", {bytes_piece(DataBytes(4, 0x40))});
     table("stage_7_boss_jump_away_chances_by_players", {bytes_piece(DataBytes(4, 0x20))});

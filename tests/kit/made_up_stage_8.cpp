@@ -67,14 +67,14 @@ void add_spawn_list(std::vector<DataRecord>& records)
     constexpr uint8_t two_players = 2;
     records.push_back({"stage_8_spawn_place", at_fixed(lists_at + 0x40), {pointer_to("stage_8_spawn_list")}});
     records.push_back({"stage_8_spawn_list", at_fixed(spawn_list_at),
-                       {spawn_list_entry(0x0100, {0, 0, 0x00, 0, 0, 0xEC}), spawn_list_entry(0x0200, {0, 0, 0x0C, wave, 0, 0x01}),
-                        spawn_list_entry(0x0280, {24, 0, 0x00, 0, two_players, 0x30}),
-                        spawn_list_entry(0x0300, {24, 0, 0x00, b7_leaps_in, two_players, 0x7D}),
-                        spawn_list_entry(0x0380, {26, 0, 0x04, 0, two_players, 0x27}), spawn_list_entry(0x0380, {28, 0, 0x04, 0, two_players, 0x27}),
-                        spawn_list_entry(0x0400, {22, 0, 0x00, b7_walks_in, two_players, 0x7D}),
-                        spawn_list_entry(0x0460, {26, 0, 0x04, 0, two_players, 0x27}), spawn_list_entry(0x0460, {28, 0, 0x04, 0, two_players, 0x27}),
-                        spawn_list_entry(walk_end_x + 336, {26, 0, 0x00, 0, 0, 0xF6}),
-                        spawn_list_entry(walk_end_x + 336, {28, 0, 0x08, 0, 0, 0x21}), bytes_piece(DataBytes(8, 0xFF))}});
+                       {spawn_list_entry({0x0100, 0, 0, 0x00, 0, 0xEC}), spawn_list_entry({0x0200, 0, 0, 0x0C, wave, 0x01}),
+                        spawn_list_entry({0x0280, 24, 0, 0x00, 0, 0x30, two_players}),
+                        spawn_list_entry({0x0300, 24, 0, 0x00, b7_leaps_in, 0x7D, two_players}),
+                        spawn_list_entry({0x0380, 26, 0, 0x04, 0, 0x27, two_players}), spawn_list_entry({0x0380, 28, 0, 0x04, 0, 0x27, two_players}),
+                        spawn_list_entry({0x0400, 22, 0, 0x00, b7_walks_in, 0x7D, two_players}),
+                        spawn_list_entry({0x0460, 26, 0, 0x04, 0, 0x27, two_players}), spawn_list_entry({0x0460, 28, 0, 0x04, 0, 0x27, two_players}),
+                        spawn_list_entry({walk_end_x + 336, 26, 0, 0x00, 0, 0xF6}),
+                        spawn_list_entry({walk_end_x + 336, 28, 0, 0x08, 0, 0x21}), bytes_piece(DataBytes(8, 0xFF))}});
 }
 
 // Wave 8 sends stage 3's list, as wave 7 does (the wave reads its list in
@@ -209,7 +209,7 @@ void add_robot(std::vector<DataRecord>& records)
     DataRecord box_records{"stage_8_robot_boxes", at_fixed(robot_at), {}};
     for (int n = 0; n < 17; ++n) {
         boxes.pieces.push_back(pointer_to("stage_8_robot_boxes", 8 * n));
-        box_records.pieces.push_back(bytes_piece({0, 0, 16, 8, 48, 0, 0, 0}));
+        box_records.pieces.push_back(hit_box(0, 0, 16, 8, 48, 0, 0, 0));
     }
     records.push_back(boxes);
     records.push_back(box_records);

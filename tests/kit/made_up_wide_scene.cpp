@@ -23,8 +23,8 @@ void add_made_up_wide_scene(std::vector<DataRecord>& records)
     DataRecord list = repeated_record("wide_page_list", at_banked(map_bank, 0x6202), sections, {pointer_to("wide_map_page")});
     list.pieces.push_back(word_piece(0));
     records.push_back(list);
-    // The section: the pattern band in every fourth block row as before,
-    // the mark block everywhere else.
+    // The section: the pattern band in every fourth block row, as the
+    // made-up game's own map has it, the mark block everywhere else.
     DataRecord page{"wide_map_page", at_banked(map_bank, 0x6000), {}};
     for (int row = 0; row < 32; ++row)
         for (int column = 0; column < 8; ++column) page.pieces.push_back(word_piece(row % 4 == 3 ? 1 : 2));

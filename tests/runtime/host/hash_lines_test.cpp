@@ -27,11 +27,21 @@ uint64_t reference_fnv(const std::vector<uint8_t>& bytes)
     return hash;
 }
 
-TEST(HashLines, ReferenceHashMatchesThePublishedVectors)
+// The published FNV-1a 64 values, given by the hash every hash line and
+// kept reference uses and by the one written out above.
+TEST(HashLines, TheHashAndItsReferenceMatchThePublishedVectors)
 {
-    EXPECT_EQ(reference_fnv({}), 0xcbf29ce484222325ull);
-    EXPECT_EQ(reference_fnv({'a'}), 0xaf63dc4c8601ec8cull);
-    EXPECT_EQ(reference_fnv({'f', 'o', 'o', 'b', 'a', 'r'}), 0x85944171f73967e8ull);
+    struct Case {
+        std::vector<uint8_t> bytes;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {{}, 0xcbf29ce484222325ull}, {{'a'}, 0xaf63dc4c8601ec8cull}, {{'f', 'o', 'o', 'b', 'a', 'r'}, 0x85944171f73967e8ull}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.bytes.begin(), c.bytes.end()));
+        EXPECT_EQ(fnv64_add(fnv64_basis, c.bytes.data(), c.bytes.size()), c.hash);
+        EXPECT_EQ(reference_fnv(c.bytes), c.hash);
+    }
 }
 
 TEST(HashLines, Formats)

@@ -1,9 +1,9 @@
 // The makers that the made-up game's stage files share
-// (made_up_shared_records.h): behaviour records in the engine's order, with
-// the moves and actions at the shares their weights give; set-up and spawn
-// records field by field; cued animation sets for more kinds than the
-// stage files' own layout holds, each kind's animation reference naming
-// its own set.
+// (made_up_shared_records.h, made_up_stage.h): behaviour records in the
+// engine's order, with the moves and actions at the shares their weights
+// give; hit boxes, set-ups, spawn records and spawn list entries field by
+// field; cued animation sets for more kinds than the stage files' own
+// layout holds, each kind's animation reference naming its own set.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +11,7 @@
 
 #include "tests/kit/data_layout.h"
 #include "tests/kit/made_up_shared_records.h"
+#include "tests/kit/made_up_stage.h"
 
 namespace {
 
@@ -56,23 +57,31 @@ TEST(MadeUpMakers, BehaviourRecordsHoldRowsThenZonesAtTheirShares)
     EXPECT_EQ(image.claimed[region_program][at_fixed(0xC000).offset + 88], 0);
 }
 
-// A set-up: kind, animation, the box's CPU address, vitality, points. A
-// spawn record: x and y words (a negative x as its two's complement), z,
-// list, variant, type.
-TEST(MadeUpMakers, SetUpsAndSpawnRecordsHoldTheirFieldsInOrder)
+// A hit box: damage, hit kind, half width, depth and height, the centre's
+// x, y and z. A set-up: kind, animation, the box's CPU address, vitality,
+// points. A spawn record: x and y words (a negative x as its two's
+// complement), z, list, variant, type. A spawn list's entry: the trigger
+// word, row, height, list bits, variant, then the least difficulty (0 when
+// not given) before the type.
+TEST(MadeUpMakers, HitBoxesSetUpsAndSpawnRecordsHoldTheirFieldsInOrder)
 {
     const std::vector<DataRecord> records = {
-        {"box", at_banked(0x14, 0x7A00), {bytes_piece(DataBytes(8, 1))}},
+        {"box", at_banked(0x14, 0x7A00), {hit_box(4, 1, 16, 8, 24, 12, 2, 20)}},
         object_setup_record("setup", at_banked(0x14, 0x7A10), 0x91, 0x02, pointer_to("box"), 24, 0x03),
         object_setup_record("other_setup", at_banked(0x14, 0x7A16), 0x92, 0x01, word_piece(0x79B6), 8, 0x00),
         {"spawn", at_banked(0x14, 0x7A20), {spawn_record_piece(-16, 8, 4, 2, 1, 0x13)}},
+        {"spawn_list", at_banked(0x14, 0x7A30),
+         {spawn_list_entry({0x0460, 25, 24, 0x00, 5, 0x02, 3}), spawn_list_entry({0x01E0, 0, 0, 0x0C, 7, 0x01})}},
     };
     DataImage image;
     const char* error = lay_out_records(records, &image);
     ASSERT_EQ(error, nullptr) << error;
+    EXPECT_EQ(laid_out_at(image, at_banked(0x14, 0x7A00), 8), (DataBytes{4, 1, 16, 8, 24, 12, 2, 20}));
     EXPECT_EQ(laid_out_at(image, at_banked(0x14, 0x7A10), 12),
               (DataBytes{0x91, 0x02, 0x7A, 0x00, 24, 0x03, 0x92, 0x01, 0x79, 0xB6, 8, 0x00}));
     EXPECT_EQ(laid_out_at(image, at_banked(0x14, 0x7A20), 8), (DataBytes{0xFF, 0xF0, 0x00, 0x08, 4, 2, 1, 0x13}));
+    EXPECT_EQ(laid_out_at(image, at_banked(0x14, 0x7A30), 16),
+              (DataBytes{0x04, 0x60, 25, 24, 0x00, 5, 3, 0x02, 0x01, 0xE0, 0, 0, 0x0C, 7, 0, 0x01}));
 }
 
 // Ten kinds (more than the 8 sets the stage files' layout holds before
