@@ -5,7 +5,7 @@
 
 #include "runtime/host/hash_lines.h"
 #include "runtime/host/named_files.h"
-#include "runtime/host/host_startup_common.h"
+#include "runtime/host/host_startup_without_sdl.h"
 #include "runtime/board/program_exit.h"
 
 const char arcade_title[] = "The Quorbles Arcade Game";

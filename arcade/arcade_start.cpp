@@ -19,8 +19,8 @@
 #include "runtime/host/host_input.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/host_romset_window.h"
-#include "runtime/host/host_startup_common.h"
-#include "runtime/host/host_startup_steps.h"
+#include "runtime/host/host_startup_without_sdl.h"
+#include "runtime/host/host_startup_sdl.h"
 #include "runtime/host/host_window.h"
 #include "runtime/host/input_script.h"
 #include "runtime/board/program_exit.h"
@@ -82,11 +82,11 @@ static void take_options()
 
 static int start_arcade(int argc, char** argv)
 {
-    // 1. A closed pipe never ends the run; the log, in the program's
+    // A closed pipe never ends the run; the log, in the program's
     // folder when there is no console.
     begin_start_up("quorbles-arcade", program_folder, sizeof program_folder);
 
-    // 2-4. The command line; --prepare ends here.
+    // The command line; --prepare ends here.
     const ArcadeParseResult parsed = parse_arcade_options(argc, argv, &options);
     if (parsed == arcade_options_file_failed) {
         close_arcade_hash_files(&options);
@@ -97,12 +97,12 @@ static int start_arcade(int argc, char** argv)
     take_options();
     if (options.prepare) return prepare_assets_pack(options.game, program_folder);
 
-    // 5-7. Hints, controller mappings, SDL.
+    // Hints, controller mappings, SDL.
     if (const char* error = start_sdl(program_folder)) arcade_fatal_error("%s", error);
     install_host_services();
     apply_window_settings_hook = nullptr;
 
-    // 8-10. Controls, the EEPROM image file's path.
+    // Controls, the EEPROM image file's path.
     {
         static char path[arcade_path_size];
         path[0] = 0;
@@ -120,7 +120,7 @@ static int start_arcade(int argc, char** argv)
         set_eeprom_path(path);
     }
 
-    // 11. The assets.
+    // The assets.
     char found[assets_path_max] = "";
     const char* assets_error = nullptr;
     if (options.assets_path) {
@@ -138,7 +138,7 @@ static int start_arcade(int argc, char** argv)
         arcade_fatal_error("The game's assets in %s cannot be read: %s",
                            options.assets_path ? options.assets_path : found, assets_error);
 
-    // 12. The script.
+    // The script.
     if (options.script_path) {
         char error[script_error_size] = "";
         host_options.active_script = script_load(options.script_path, error, sizeof error);
@@ -146,7 +146,7 @@ static int start_arcade(int argc, char** argv)
         host_options.script_end_frame = script_end_frame(host_options.active_script);
     }
 
-    // 13-17. Window, renderer, texture, full screen, raise.
+    // Window, renderer, texture, full screen, raise.
     open_window();
     if (!options.scripted_run) {
         const char* mode = SDL_getenv("OMBRELLE_MODE");
@@ -155,7 +155,7 @@ static int start_arcade(int argc, char** argv)
     }
     SDL_RaiseWindow(host_window);
 
-    // 18-19. The board, then the EEPROM image file over its factory image.
+    // The board, then the EEPROM image file over its factory image.
     program_entries = game_program;
     if (const char* error = start_program(options.service != 0, true))
         arcade_fatal_error("The game does not start: %s", error);
@@ -164,7 +164,7 @@ static int start_arcade(int argc, char** argv)
         eeprom_write_hook = eeprom_written_hook;
     }
 
-    // 20-25. Vsync, service switch, audio, the script's frame 0, the hook,
+    // Vsync, service switch, audio, the script's frame 0, the hook,
     // the program.
     apply_vsync();
     service_held = options.service;

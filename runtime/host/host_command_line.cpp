@@ -4,7 +4,7 @@
 #include <string>
 
 #include "runtime/host/frame_dump.h"
-#include "runtime/host/host_startup_common.h"
+#include "runtime/host/host_startup_without_sdl.h"
 
 const char* const quorbles_usage_text =
     "Usage: \"The Quorbles Vexton Edition\" [--game ROMSET] [--prepare] [--assets FOLDER|PACK] [--script FILE] "

@@ -21,8 +21,8 @@
 #include "runtime/host/host_input.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/host_romset_window.h"
-#include "runtime/host/host_startup_common.h"
-#include "runtime/host/host_startup_steps.h"
+#include "runtime/host/host_startup_without_sdl.h"
+#include "runtime/host/host_startup_sdl.h"
 #include "runtime/host/host_window.h"
 #include "runtime/host/input_script.h"
 #include "runtime/host/pacing.h"
@@ -74,8 +74,8 @@ const char* open_host_window(const char* title)
     return nullptr;
 }
 
-// Step 2: two options naming one file end the start before any file is
-// touched; then the files named by options, in the order they stood, then
+// The command line's files: two options naming one file end the start
+// before any file is touched; then the files named by options, in the order they stood, then
 // the error that stopped the reading.
 static void apply_option_files()
 {
@@ -120,8 +120,8 @@ static void take_command_line_state()
     video_dir = video_dir_text;
 }
 
-// Steps 9-12: controls, settings, the score and state files, and the
-// settings that options give.
+// The player's own files: controls, settings, the score and state files,
+// and the settings that options give.
 static void read_user_files()
 {
     const bool scripted = host_options.scripted_run != 0;
@@ -165,7 +165,8 @@ static void read_user_files()
     set_stereo_output(settings.sound == 1);
 }
 
-// Step 13; false when the search was given up (its exit code in *code).
+// The assets, from --assets or found; false when the search was given up
+// (its exit code in *code).
 static bool load_the_assets(int* code)
 {
     char found[assets_path_max] = "";
@@ -184,7 +185,7 @@ static bool load_the_assets(int* code)
     return true;
 }
 
-// Step 20.
+// The controls' pictures, input_prompts.bmp beside the program.
 static void load_prompt_icons()
 {
     char path[host_path_size];
@@ -231,22 +232,22 @@ void run_program_with_restarts()
 
 static int start_quorbles(int argc, char** argv)
 {
-    // 1. A closed pipe never ends the run; the log.
+    // A closed pipe never ends the run; the log.
     begin_start_up("quorbles", program_folder, sizeof program_folder);
 
-    // 2-4. Options; --prepare ends here.
+    // The options; --prepare ends here.
     read_quorbles_command_line(argc, argv, &command_line);
     apply_option_files();
     take_command_line_state();
     if (command_line.prepare) return prepare_assets_pack(command_line.game, program_folder);
 
-    // 5-8. Hints, controller mappings, SDL.
+    // Hints, controller mappings, SDL.
     if (const char* error = start_sdl(program_folder)) quorbles_fatal_error(error);
 
-    // 9-12. Controls, settings, options into the settings.
+    // Controls, settings, options into the settings.
     read_user_files();
 
-    // 13-14. Assets and script.
+    // Assets and script.
     int give_up_code = 0;
     if (!load_the_assets(&give_up_code)) return give_up_code;
     if (command_line.script_path) {
@@ -256,15 +257,15 @@ static int start_quorbles(int argc, char** argv)
         host_options.script_end_frame = script_end_frame(host_options.active_script);
     }
 
-    // 15-17. Window, renderer, texture.
+    // Window, renderer, texture.
     if (const char* error = open_host_window(program_title)) quorbles_fatal_error(error);
 
-    // 18. The board, running the game program.
+    // The board, running the game program.
     program_entries = game_program;
     if (const char* error = start_program(command_line.service != 0, true))
         fatal_format("The game does not start: %s", error);
 
-    // 19-21. The edition (its hooks, the option mirror and the overlay
+    // The edition (its hooks, the option mirror and the overlay
     // font), the high-score file, --arcade-start, the prompt icons, the
     // window settings.
     if (!init_edition(program_folder)) log_printf("%sfont.bmp cannot be read\n", program_folder);
@@ -273,7 +274,7 @@ static int start_quorbles(int argc, char** argv)
     load_prompt_icons();
     apply_window_settings();
 
-    // 22-24. Audio, the host's services, the script's frame 0.
+    // Audio, the host's services, the script's frame 0, the end signals.
     open_audio_device();
     install_host_services();
     install_lan_services();
@@ -282,6 +283,7 @@ static int start_quorbles(int argc, char** argv)
     host_frame_hook = host_frame;
     catch_end_signals();
 
+    // The program, entered again at every restart.
     run_program_with_restarts();
 }
 

@@ -23,7 +23,7 @@
 #include "runtime/host/actions_file.h"
 #include "runtime/host/controls.h"
 #include "runtime/host/font_bmp.h"
-#include "runtime/host/host_startup_common.h"
+#include "runtime/host/host_startup_without_sdl.h"
 #include "runtime/host/input_script.h"
 #include "runtime/host/settings.h"
 #include "tests/kit/assets_set_support.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "runtime/host/host_command_line.h"
-#include "runtime/host/host_startup_common.h"
+#include "runtime/host/host_startup_without_sdl.h"
 
 namespace fs = std::filesystem;
 

@@ -1,8 +1,9 @@
 // Pieces of a program's start-up that both programs use with their own
 // texts: reading option values, the log file and its rotation when the
 // program has no console, paths that must fit their buffers, and the lines
-// of gamecontrollerdb.txt. No SDL here: the caller gives the program's
-// folder and the platform's name.
+// of gamecontrollerdb.txt. No SDL here (the steps that start it are in
+// host_startup_sdl.h): the caller gives the program's folder and the
+// platform's name.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "runtime/host/host_startup_common.h"
+#include "runtime/host/host_startup_without_sdl.h"
 
 #include <cstdio>
 #include <cstring>
