@@ -268,7 +268,7 @@ static int start_quorbles(int argc, char** argv)
     // The edition (its hooks, the option mirror and the overlay
     // font), the high-score file, --arcade-start, the prompt icons, the
     // window settings.
-    if (!init_edition(program_folder)) log_printf("%sfont.bmp cannot be read\n", program_folder);
+    init_edition(program_folder);
     read_high_scores_file(host_options.scores_path);
     if (command_line.arcade_start) start_as_arcade();
     load_prompt_icons();

@@ -139,7 +139,8 @@ std::vector<Reader> readers()
          [](const std::string& folder, const std::string&) {
              return logged([&] { load_font_bmp((folder + "/").c_str()); });
          },
-         ": cannot be read: It is not a regular file", ": cannot be read: It is too large", nullptr, false},
+         "font.bmp cannot be read: It is not a regular file", "font.bmp cannot be read: It is too large", nullptr,
+         false},
     };
 }
 

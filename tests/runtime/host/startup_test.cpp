@@ -485,6 +485,32 @@ TEST_F(StartupTest, FailuresEndTheRunWithTheirMessages)
     EXPECT_EQ(first.log.find("Usage"), std::string::npos) << first.log;
 }
 
+// font.bmp that cannot be read is said once, with why.
+TEST_F(StartupTest, AFontThatCannotBeReadIsSaidOnceWithWhy)
+{
+    const std::string script = write("end.script", "3 end\n");
+    // The shared folder's font, put back however the test ends.
+    struct KeptFont {
+        fs::path font, kept;
+        bool there;
+        ~KeptFont()
+        {
+            std::error_code ignored;
+            if (there) fs::rename(kept, font, ignored);
+        }
+    } keep{fs::path(program->folder) / "font.bmp", temp.path / "kept_font.bmp",
+           fs::exists(fs::path(program->folder) / "font.bmp")};
+    if (keep.there) fs::rename(keep.font, keep.kept);
+    const ProgramRun result = run("--script " + shell_quoted(script) + " --fast --assets " + shell_quoted(pack()));
+    ASSERT_EQ(result.code, 0) << result.log;
+    const std::string line = program->folder + "/font.bmp cannot be read: No such file or directory\n";
+    EXPECT_NE(result.log.find(line), std::string::npos) << result.log;
+    size_t named = 0;
+    for (size_t at = result.log.find("font.bmp"); at != std::string::npos; at = result.log.find("font.bmp", at + 1))
+        ++named;
+    EXPECT_EQ(named, 1u) << result.log;
+}
+
 }  // namespace
 
 // --- The restart point, in this process ---------------------------------
