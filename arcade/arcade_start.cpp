@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "arcade/arcade_eeprom.h"
 #include "arcade/arcade_host.h"
@@ -19,6 +20,7 @@
 #include "runtime/host/host_input.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/host_romset_window.h"
+#include "runtime/host/named_files.h"
 #include "runtime/host/host_startup_without_sdl.h"
 #include "runtime/host/host_startup_sdl.h"
 #include "runtime/host/host_window.h"
@@ -72,9 +74,6 @@ static void take_options()
     host_options.slow_ms = options.slow_ms;
     host_options.no_vsync = options.no_vsync;
     host_options.scripted_run = options.scripted_run;
-    host_options.hashes_file = options.hashes_file;
-    host_options.video_hashes_file = options.video_hashes_file;
-    host_options.sound_hashes_file = options.sound_hashes_file;
     video_dump_count = options.video_dump_count;
     for (int i = 0; i < options.video_dump_count; ++i) video_dump_frames[i] = options.video_dump_frames[i];
     video_dir = options.video_dir;
@@ -86,14 +85,22 @@ static int start_arcade(int argc, char** argv)
     // folder when there is no console.
     begin_start_up("quorbles-arcade", program_folder, sizeof program_folder);
 
-    // The command line; --prepare ends here.
-    const ArcadeParseResult parsed = parse_arcade_options(argc, argv, &options);
-    if (parsed == arcade_options_file_failed) {
-        close_arcade_hash_files(&options);
+    // The whole command line, read and checked before any file is opened;
+    // --help and --prepare end here. A hash file that cannot be opened
+    // ends the start with its line on the log.
+    const ArcadeParseResult parsed = parse_arcade_options(argc, argv, program_folder, &options);
+    if (parsed == arcade_options_help) {
+        std::printf("%s\n", arcade_usage_text);
+        return 0;
+    }
+    if (parsed != arcade_options_ok) arcade_fatal_error("%s", options.error.c_str());
+    keep_run_files(options.named_files);
+    std::string failed;
+    int32_t failed_kind = 0;
+    if (!open_hash_files(options.files, &failed, &failed_kind)) {
+        log_printf("%s\n", failed.c_str());
         leave_program(program_leave_exit, 1);
     }
-    if (parsed == arcade_options_same_file) arcade_fatal_error("%s", options.same_file.c_str());
-    if (parsed != arcade_options_ok) arcade_fatal_error("%s", arcade_usage_text);
     take_options();
     if (options.prepare) return prepare_assets_pack(options.game, program_folder);
 

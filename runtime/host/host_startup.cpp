@@ -74,34 +74,22 @@ const char* open_host_window(const char* title)
     return nullptr;
 }
 
-// The command line's files: two options naming one file end the start
-// before any file is touched; then the files named by options, in the order they stood, then
-// the error that stopped the reading.
-static void apply_option_files()
+// The files the command line names, once the whole line passed its checks
+// (host_command_line.h): the actions read, then the hash files opened in
+// the order they stood. A hash file that cannot be opened ends the start
+// with its line on the log (the LAN hashes' in a message box too).
+static void open_option_files()
 {
-    const std::string same_file = same_file_message(command_line_named_files(command_line));
-    if (!same_file.empty()) quorbles_fatal_error(same_file.c_str());
-    for (const OptionFile& file : command_line.files) {
-        if (file.kind == option_file_actions) {
+    keep_run_files(command_line.named_files);
+    for (const OptionFile& file : command_line.files)
+        if (file.kind == option_file_actions)
             if (const char* error = read_actions_file(file.path, &actions)) quorbles_fatal_error(error);
-            continue;
-        }
-        std::FILE* opened = std::fopen(file.path, "w");
-        if (!opened) {
-            if (file.kind == option_file_lan_hashes) quorbles_fatal_error("The LAN hashes' file cannot be written.");
-            log_printf("%s: cannot be written\n", file.path);
-            leave_program(program_leave_exit, 1);
-        }
-        std::FILE** slot = file.kind == option_file_hashes         ? &host_options.hashes_file
-                           : file.kind == option_file_video_hashes ? &host_options.video_hashes_file
-                           : file.kind == option_file_sound_hashes ? &host_options.sound_hashes_file
-                                                                   : &host_options.lan_hashes_file;
-        // A file named twice: the later one is written.
-        if (*slot) std::fclose(*slot);
-        *slot = opened;
-        name_hash_file(opened, file.path);
-    }
-    if (command_line.error) quorbles_fatal_error(command_line.error);
+    std::string message;
+    int32_t failed_kind = 0;
+    if (open_hash_files(command_line.files, &message, &failed_kind)) return;
+    if (failed_kind == option_file_lan_hashes) quorbles_fatal_error(("LAN hashes: " + message).c_str());
+    log_printf("%s\n", message.c_str());
+    leave_program(program_leave_exit, 1);
 }
 
 static void take_command_line_state()
@@ -235,9 +223,15 @@ static int start_quorbles(int argc, char** argv)
     // A closed pipe never ends the run; the log.
     begin_start_up("quorbles", program_folder, sizeof program_folder);
 
-    // The options; --prepare ends here.
-    read_quorbles_command_line(argc, argv, &command_line);
-    apply_option_files();
+    // The whole command line, read and checked before any file is opened;
+    // --help and --prepare end here.
+    read_quorbles_command_line(argc, argv, program_folder, &command_line);
+    if (command_line.help) {
+        std::printf("%s\n", quorbles_usage_text);
+        return 0;
+    }
+    if (!command_line.error.empty()) quorbles_fatal_error(command_line.error.c_str());
+    open_option_files();
     take_command_line_state();
     if (command_line.prepare) return prepare_assets_pack(command_line.game, program_folder);
 
