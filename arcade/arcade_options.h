@@ -1,21 +1,23 @@
-// The arcade program's command line: its options, the usage text, and the
-// hash files that it opens while reading them. No SDL here.
+// The arcade program's command line: its options and the usage text, read
+// and checked whole with the pieces and in the order of
+// runtime/host/host_command_line.h before any file is opened. No SDL here.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "runtime/host/frame_dump.h"
+#include "runtime/host/host_command_line.h"
+#include "runtime/host/named_files.h"
 
 // The buffers of the program's own paths (the log, controls.ini and the
 // EEPROM image file): at most 1099 characters and the closing zero.
 constexpr size_t arcade_path_size = 1100;
 
 extern const char arcade_title[];        // "The Quorbles Arcade Game"
-extern const char arcade_usage_text[];   // the one line shown for a wrong command line
+extern const char arcade_usage_text[];   // the one line shown for a wrong command line and --help
 
 struct ArcadeOptions {
     const char* script_path;   // --script, null none
@@ -28,30 +30,25 @@ struct ArcadeOptions {
     uint8_t fast_mode;         // --fast
     uint8_t no_vsync;          // --no-vsync
     int32_t slow_ms;           // --slow MS
-    std::FILE* hashes_file;        // --hashes
-    std::FILE* video_hashes_file;  // --video-hashes
-    std::FILE* sound_hashes_file;  // --sound-hashes
+    std::vector<OptionFile> files;   // the hash files, in argument order
     uint64_t video_dump_frames[video_dump_capacity];
     int video_dump_count;
     uint8_t scripted_run;      // a script, a hash file or a dump frame
-    std::string same_file;     // for arcade_options_same_file: the message naming both options
+    std::vector<NamedFile> named_files;   // every file of the run, once the reading had no fault
+    std::string error;         // the message that ends the start (arcade_options_fault)
 };
 
 enum ArcadeParseResult : int {
     arcade_options_ok = 0,
-    arcade_options_usage = 1,         // the usage text, exit code 1
-    arcade_options_file_failed = 2,   // a hash file cannot be written, exit code 1
-    arcade_options_same_file = 3,     // two options name one file, exit code 1
+    arcade_options_fault = 1,   // the message in error, exit code 1
+    arcade_options_help = 2,    // --help or -h: the usage on the standard output, exit code 0
 };
 
-// Reads the arguments after the program's name, up to the first that is
-// wrong, then opens the hash files in the order they stood, then gives the
-// usage when an argument was wrong. Before any file is opened, two options
-// that name one file (same_file_message: --eeprom, the hash files, the dump
-// frames' pictures, the script and the assets) give
-// arcade_options_same_file with its message in same_file, nothing opened.
-// On a hash file that cannot be opened the log gets "<path>: cannot be
-// written"; the files opened before stay open in options (close them with
-// close_arcade_hash_files).
-ArcadeParseResult parse_arcade_options(int argc, char** argv, ArcadeOptions* options);
-void close_arcade_hash_files(ArcadeOptions* options);
+// Reads the arguments after the program's name and checks the whole line:
+// a reading's fault gives its message and the usage; then two options that
+// name one file, or an option that names a file the run writes of its own
+// in the program's folder (`program_folder`, with its separator, or empty):
+// --eeprom, the hash files, the dump frames' pictures, the ROM set, the
+// script and the assets; controls.ini, quorbles.nv, the assets pack and
+// the log (same_file_message). Nothing is opened.
+ArcadeParseResult parse_arcade_options(int argc, char** argv, const char* program_folder, ArcadeOptions* options);

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "arcade/arcade_eeprom.h"
 #include "arcade/arcade_host.h"
@@ -19,8 +20,9 @@
 #include "runtime/host/host_input.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/host_romset_window.h"
-#include "runtime/host/host_startup_common.h"
-#include "runtime/host/host_startup_steps.h"
+#include "runtime/host/named_files.h"
+#include "runtime/host/host_startup_without_sdl.h"
+#include "runtime/host/host_startup_sdl.h"
 #include "runtime/host/host_window.h"
 #include "runtime/host/input_script.h"
 #include "runtime/board/program_exit.h"
@@ -72,9 +74,6 @@ static void take_options()
     host_options.slow_ms = options.slow_ms;
     host_options.no_vsync = options.no_vsync;
     host_options.scripted_run = options.scripted_run;
-    host_options.hashes_file = options.hashes_file;
-    host_options.video_hashes_file = options.video_hashes_file;
-    host_options.sound_hashes_file = options.sound_hashes_file;
     video_dump_count = options.video_dump_count;
     for (int i = 0; i < options.video_dump_count; ++i) video_dump_frames[i] = options.video_dump_frames[i];
     video_dir = options.video_dir;
@@ -82,27 +81,35 @@ static void take_options()
 
 static int start_arcade(int argc, char** argv)
 {
-    // 1. A closed pipe never ends the run; the log, in the program's
+    // A closed pipe never ends the run; the log, in the program's
     // folder when there is no console.
     begin_start_up("quorbles-arcade", program_folder, sizeof program_folder);
 
-    // 2-4. The command line; --prepare ends here.
-    const ArcadeParseResult parsed = parse_arcade_options(argc, argv, &options);
-    if (parsed == arcade_options_file_failed) {
-        close_arcade_hash_files(&options);
+    // The whole command line, read and checked before any file is opened;
+    // --help and --prepare end here. A hash file that cannot be opened
+    // ends the start with its line on the log.
+    const ArcadeParseResult parsed = parse_arcade_options(argc, argv, program_folder, &options);
+    if (parsed == arcade_options_help) {
+        std::printf("%s\n", arcade_usage_text);
+        return 0;
+    }
+    if (parsed != arcade_options_ok) arcade_fatal_error("%s", options.error.c_str());
+    keep_run_files(options.named_files);
+    std::string failed;
+    int32_t failed_kind = 0;
+    if (!open_hash_files(options.files, &failed, &failed_kind)) {
+        log_printf("%s\n", failed.c_str());
         leave_program(program_leave_exit, 1);
     }
-    if (parsed == arcade_options_same_file) arcade_fatal_error("%s", options.same_file.c_str());
-    if (parsed != arcade_options_ok) arcade_fatal_error("%s", arcade_usage_text);
     take_options();
     if (options.prepare) return prepare_assets_pack(options.game, program_folder);
 
-    // 5-7. Hints, controller mappings, SDL.
+    // Hints, controller mappings, SDL.
     if (const char* error = start_sdl(program_folder)) arcade_fatal_error("%s", error);
     install_host_services();
     apply_window_settings_hook = nullptr;
 
-    // 8-10. Controls, the EEPROM image file's path.
+    // Controls, the EEPROM image file's path.
     {
         static char path[arcade_path_size];
         path[0] = 0;
@@ -120,7 +127,7 @@ static int start_arcade(int argc, char** argv)
         set_eeprom_path(path);
     }
 
-    // 11. The assets.
+    // The assets.
     char found[assets_path_max] = "";
     const char* assets_error = nullptr;
     if (options.assets_path) {
@@ -138,7 +145,7 @@ static int start_arcade(int argc, char** argv)
         arcade_fatal_error("The game's assets in %s cannot be read: %s",
                            options.assets_path ? options.assets_path : found, assets_error);
 
-    // 12. The script.
+    // The script.
     if (options.script_path) {
         char error[script_error_size] = "";
         host_options.active_script = script_load(options.script_path, error, sizeof error);
@@ -146,7 +153,7 @@ static int start_arcade(int argc, char** argv)
         host_options.script_end_frame = script_end_frame(host_options.active_script);
     }
 
-    // 13-17. Window, renderer, texture, full screen, raise.
+    // Window, renderer, texture, full screen, raise.
     open_window();
     if (!options.scripted_run) {
         const char* mode = SDL_getenv("OMBRELLE_MODE");
@@ -155,7 +162,7 @@ static int start_arcade(int argc, char** argv)
     }
     SDL_RaiseWindow(host_window);
 
-    // 18-19. The board, then the EEPROM image file over its factory image.
+    // The board, then the EEPROM image file over its factory image.
     program_entries = game_program;
     if (const char* error = start_program(options.service != 0, true))
         arcade_fatal_error("The game does not start: %s", error);
@@ -164,7 +171,7 @@ static int start_arcade(int argc, char** argv)
         eeprom_write_hook = eeprom_written_hook;
     }
 
-    // 20-25. Vsync, service switch, audio, the script's frame 0, the hook,
+    // Vsync, service switch, audio, the script's frame 0, the hook,
     // the program.
     apply_vsync();
     service_held = options.service;

@@ -10,3 +10,8 @@ add_custom_command(
   VERBATIM)
 add_custom_target(quorbles_pictures ALL DEPENDS ${quorbles_pictures})
 install(FILES ${quorbles_pictures} DESTINATION bin)
+# Either program, built alone (its target only, as `tools/dev.sh run`
+# does), finds its pictures beside it: the ROM-set window and the
+# edition's pages are drawn in font.bmp's letters.
+add_dependencies(quorbles quorbles_pictures)
+add_dependencies(quorbles-arcade quorbles_pictures)

@@ -231,7 +231,7 @@ bool find_assets(const AssetsSearch* search, char* path, size_t path_size, const
     const RomSetAnswer answer = search->ask(search->title, folder.c_str(), pack.c_str(),
                                             last_error[0] ? last_error : nullptr, search->game);
     if (answer != rom_set_built) {
-        *give_up_code = answer == rom_set_not_asked ? 2 : 0;
+        *give_up_code = answer == rom_set_not_asked ? 2 : answer == rom_set_not_shown ? 1 : 0;
         return false;
     }
     *error = load_assets_from_path(pack.c_str());

@@ -41,8 +41,9 @@ int prepare_assets_pack(const char* game, const char* program_folder);
 // What the window that asks for a ROM set gave.
 enum RomSetAnswer : int {
     rom_set_built = 0,       // a set was found or dropped and the pack built
-    rom_set_closed = 1,      // the user closed the window (or it cannot open)
+    rom_set_closed = 1,      // the user closed the window (or the box saying it cannot open)
     rom_set_not_asked = 2,   // no display to ask on (SDL's dummy or offscreen video)
+    rom_set_not_shown = 3,   // neither the window nor a message box could be shown
 };
 
 typedef RomSetAnswer (*RomSetAsker)(const char* title, const char* program_folder, const char* pack_path,
@@ -58,8 +59,8 @@ struct AssetsSearch {
 // The search at start-up. Returns true when assets were loaded, or when the
 // last load tried failed (then *error is its text and path names what it
 // tried); false when the search was given up, with the process's exit code
-// in *give_up_code (0 when the user closed the window, 2 when nobody could
-// be asked).
+// in *give_up_code (0 when the user closed the window, 1 when neither the
+// window nor a message box could be shown, 2 when nobody could be asked).
 bool find_assets(const AssetsSearch* search, char* path, size_t path_size, const char** error, int* give_up_code);
 
 // The parent of a folder path: one trailing separator ('/' or '\') dropped,

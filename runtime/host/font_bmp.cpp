@@ -96,11 +96,12 @@ const char* read_font_bmp(const uint8_t* data, size_t size, FontBlock* block)
     return nullptr;
 }
 
+// None (empty), or the log's line: "PATH cannot be read: REASON".
 static std::string read_font_file(const std::string& path, FontBlock* block)
 {
     FileFailure failure;
     std::FILE* file = open_outside_file(path.c_str(), picture_file_max, nullptr, nullptr, &failure);
-    if (!file) return "cannot be read: " + file_failure_text(failure);
+    if (!file) return file_cannot_be_read(path, failure);
     uint8_t header[font_bmp_header_size];
     size_t got = std::fread(header, 1, sizeof header, file);
     FontBmpLayout layout;
@@ -115,7 +116,7 @@ static std::string read_font_file(const std::string& path, FontBlock* block)
             error = "the picture's rows are cut short";
     }
     std::fclose(file);
-    if (error) return error;
+    if (error) return file_cannot_be_read(path, FileFailure{}) + ": " + error;
     font_block_from_rows(layout, rows.data(), block);
     return "";
 }
@@ -125,7 +126,7 @@ bool load_font_bmp(const char* folder)
     std::string path = std::string(folder ? folder : "") + "font.bmp";
     const std::string error = read_font_file(path, &font_block);
     if (!error.empty()) {
-        log_printf("%s: %s\n", path.c_str(), error.c_str());
+        log_printf("%s\n", error.c_str());
         return false;
     }
     return true;

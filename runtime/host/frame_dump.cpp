@@ -5,6 +5,7 @@
 
 #include "runtime/files/file_replace.h"
 #include "runtime/board/program_exit.h"
+#include "runtime/host/named_files.h"
 #include "runtime/host/state_line.h"
 
 uint64_t video_dump_frames[video_dump_capacity];
@@ -110,5 +111,13 @@ void dump_video_frame_bmp(uint64_t frame)
 
 void dump_pause_frame_bmp(const char* name)
 {
+    const std::string path = dump_file_path(video_dir, name);
+    if (const NamedFile* taken = kept_run_file_at(path)) {
+        if (first_refusal_of_kept_files())
+            log_printf("The pause picture %s is not written: it is %s (no pause picture is written over a file of "
+                       "the run)\n",
+                       path.c_str(), run_file_words(*taken).c_str());
+        return;
+    }
     dump_frame_bmp(host_picture, video_dir, name);
 }

@@ -41,5 +41,7 @@ bool dump_frame_bmp(const HostFrame& frame, const char* dir, const char* name);
 // "PATH: cannot be written".
 void dump_video_frame_bmp(uint64_t frame);
 // Dumps host_picture under a given name (the pause menu's dumps); one that
-// cannot be written is only said on the log.
+// cannot be written is only said on the log. A picture whose file is one of
+// the run's (kept_run_file_at: a file an option names, or one the run
+// writes of its own) is not written, and the first such is said on the log.
 void dump_pause_frame_bmp(const char* name);

@@ -13,9 +13,18 @@
 #include "runtime/assets/assets_build.h"
 #include "runtime/host/font_bmp.h"
 #include "runtime/board/program_exit.h"
+#include "runtime/files/file_read.h"
 #include "runtime/assets/romset.h"
 
 void (*rom_set_window_drawn)(SDL_Renderer* renderer, bool building) = nullptr;
+
+namespace {
+
+int show_message_box(const char* title, const char* text);
+
+}  // namespace
+
+int (*rom_set_message_box)(const char* title, const char* text) = show_message_box;
 
 namespace {
 
@@ -37,6 +46,28 @@ void present(SDL_Renderer* renderer, bool building)
 {
     if (rom_set_window_drawn) rom_set_window_drawn(renderer, building);
     SDL_RenderPresent(renderer);
+}
+
+int show_message_box(const char* title, const char* text)
+{
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, text, nullptr);
+}
+
+// The window cannot be shown (`why`): what it would have asked for goes to
+// the log and into a message box. The player who reads the box closes it
+// as the window (rom_set_closed); when no box can be shown either, nobody
+// was told on the screen, and the start ends as a failure.
+RomSetAnswer window_not_shown(const char* title, const std::string& why, const char* message)
+{
+    std::string text = "The game takes its graphics and sounds from the arcade ROM set (quorbles.zip or .7z: the "
+                       "standard set, 4 Players World), and there is none beside it; the window that asks for one "
+                       "does not open: " +
+                       why + ".";
+    if (message[0]) text += std::string("\n\n") + message;
+    log_printf("%s\n", text.c_str());
+    if (rom_set_message_box(title, text.c_str()) == 0) return rom_set_closed;
+    log_printf("No message box either: %s\n", SDL_GetError());
+    return rom_set_not_shown;
 }
 
 }  // namespace
@@ -82,23 +113,28 @@ int wrap_window_message(const uint8_t widths[95], const char* text, size_t start
     return lines;
 }
 
-bool load_window_font(SDL_Renderer* renderer, const char* folder, WindowFont* font)
+std::string load_window_font(SDL_Renderer* renderer, const char* folder, WindowFont* font)
 {
     font->texture = nullptr;
     const std::string path = std::string(folder) + "font.bmp";
     size_t length = 0;
-    uint8_t* bytes = read_file_bytes(path.c_str(), &length, size_t(16) << 20);
-    if (!bytes) return false;
+    OutsideFileProblem problem = outside_file_ok;
+    FileFailure failure;
+    uint8_t* bytes = read_file_bytes(path.c_str(), &length, picture_file_max, &problem, &failure);
+    if (!bytes)
+        return failure.kind != file_failure_none ? file_cannot_be_read(path, failure)
+                                                 : file_cannot_be_read(path, failure) + ": the file is empty";
     static FontBlock block;
     const char* error = read_font_bmp(bytes, length, &block);
     SDL_Surface* surface = error ? nullptr : SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes, int(length)), 1);
     std::free(bytes);
-    if (!surface) return false;
+    if (!surface) return file_cannot_be_read(path, FileFailure{}) + ": " + (error ? error : SDL_GetError());
     for (int code = 32; code <= 126; ++code) font->widths[code - 32] = uint8_t(font_char_width(block, code));
     SDL_SetColorKey(surface, SDL_TRUE, SDL_MapRGB(surface->format, 0, 0, 0));
     font->texture = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);
-    return font->texture != nullptr;
+    if (!font->texture) return std::string("The window's font cannot be made: ") + SDL_GetError();
+    return std::string();
 }
 
 void draw_window_text(SDL_Renderer* renderer, const WindowFont* font, const char* text, size_t length, int y,
@@ -164,7 +200,7 @@ RomSetAnswer ask_for_rom_set(const char* title, const char* program_folder, cons
                message[0] ? ". " : "", message);
 
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        return rom_set_closed;
+        return window_not_shown(title, std::string("The window cannot be opened: ") + SDL_GetError(), message);
     if (video_has_no_display()) return rom_set_not_asked;
 
     SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -173,20 +209,18 @@ RomSetAnswer ask_for_rom_set(const char* title, const char* program_folder, cons
     if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     WindowFont font = {};
+    std::string why_not;
     if (renderer) {
         SDL_RenderSetLogicalSize(renderer, rom_set_window_width, rom_set_window_height);
         SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+        why_not = load_window_font(renderer, program_folder, &font);
+    } else {
+        why_not = std::string("The window cannot be opened: ") + SDL_GetError();
     }
-    if (!renderer || !load_window_font(renderer, program_folder, &font)) {
+    if (!why_not.empty()) {
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
-        std::string text =
-            "The game takes its graphics and sounds from the arcade ROM set (quorbles.zip or .7z: the standard set, "
-            "4 Players World), and there is none beside it; the window that asks for one does not open (no font.bmp "
-            "beside the game, or no window).";
-        if (message[0]) text += std::string("\n\n") + message;
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, text.c_str(), nullptr);
-        return rom_set_closed;
+        return window_not_shown(title, why_not, message);
     }
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     draw_rom_set_window(renderer, &font, title, false, message);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "runtime/assets/assets_find.h"
 
@@ -18,7 +19,11 @@ constexpr size_t rom_set_window_line_max = 254;
 
 // The search's asker (assets_find.h): the candidates first, then the
 // window, until a set dropped on it builds the pack or the window is closed.
-// With SDL's "dummy" or "offscreen" video the window is not waited on.
+// With SDL's "dummy" or "offscreen" video the window is not waited on. When
+// the window cannot be shown (no window, renderer or font), what it would
+// ask for goes to the log and into a message box (rom_set_message_box):
+// rom_set_closed once the box is closed, rom_set_not_shown when no box can
+// be shown either.
 RomSetAnswer ask_for_rom_set(const char* title, const char* program_folder, const char* pack_path,
                              const char* last_error, const char* game);
 
@@ -29,8 +34,9 @@ struct WindowFont {
 };
 
 // Loads FOLDER + "font.bmp" into a texture (black transparent) and the
-// widths; false when it cannot be read.
-bool load_window_font(SDL_Renderer* renderer, const char* folder, WindowFont* font);
+// widths; none (empty), or why not: "PATH cannot be read: REASON", or the
+// texture's failure.
+std::string load_window_font(SDL_Renderer* renderer, const char* folder, WindowFont* font);
 
 // The width of a text at a scale: the sum of scale x (character width + 2)
 // over its characters 32-126, less 2 x scale; 0 when not positive. Only the
@@ -49,6 +55,11 @@ void draw_wrapped_message(SDL_Renderer* renderer, const WindowFont* font, const 
 // Draws the whole window (without presenting it).
 void draw_rom_set_window(SDL_Renderer* renderer, const WindowFont* font, const char* title, bool building,
                          const char* message);
+
+// Shows a message box with no parent window: 0 when it was shown (and
+// closed), negative when it could not be. SDL's simple message box; a test
+// may put its own in place.
+extern int (*rom_set_message_box)(const char* title, const char* text);
 
 // Test hook: when set, called after each drawing of the window, before it
 // is presented (building: the "Taking ..." picture).

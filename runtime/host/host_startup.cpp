@@ -21,8 +21,8 @@
 #include "runtime/host/host_input.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/host_romset_window.h"
-#include "runtime/host/host_startup_common.h"
-#include "runtime/host/host_startup_steps.h"
+#include "runtime/host/host_startup_without_sdl.h"
+#include "runtime/host/host_startup_sdl.h"
 #include "runtime/host/host_window.h"
 #include "runtime/host/input_script.h"
 #include "runtime/host/pacing.h"
@@ -74,34 +74,22 @@ const char* open_host_window(const char* title)
     return nullptr;
 }
 
-// Step 2: two options naming one file end the start before any file is
-// touched; then the files named by options, in the order they stood, then
-// the error that stopped the reading.
-static void apply_option_files()
+// The files the command line names, once the whole line passed its checks
+// (host_command_line.h): the actions read, then the hash files opened in
+// the order they stood. A hash file that cannot be opened ends the start
+// with its line on the log (the LAN hashes' in a message box too).
+static void open_option_files()
 {
-    const std::string same_file = same_file_message(command_line_named_files(command_line));
-    if (!same_file.empty()) quorbles_fatal_error(same_file.c_str());
-    for (const OptionFile& file : command_line.files) {
-        if (file.kind == option_file_actions) {
+    keep_run_files(command_line.named_files);
+    for (const OptionFile& file : command_line.files)
+        if (file.kind == option_file_actions)
             if (const char* error = read_actions_file(file.path, &actions)) quorbles_fatal_error(error);
-            continue;
-        }
-        std::FILE* opened = std::fopen(file.path, "w");
-        if (!opened) {
-            if (file.kind == option_file_lan_hashes) quorbles_fatal_error("The LAN hashes' file cannot be written.");
-            log_printf("%s: cannot be written\n", file.path);
-            leave_program(program_leave_exit, 1);
-        }
-        std::FILE** slot = file.kind == option_file_hashes         ? &host_options.hashes_file
-                           : file.kind == option_file_video_hashes ? &host_options.video_hashes_file
-                           : file.kind == option_file_sound_hashes ? &host_options.sound_hashes_file
-                                                                   : &host_options.lan_hashes_file;
-        // A file named twice: the later one is written.
-        if (*slot) std::fclose(*slot);
-        *slot = opened;
-        name_hash_file(opened, file.path);
-    }
-    if (command_line.error) quorbles_fatal_error(command_line.error);
+    std::string message;
+    int32_t failed_kind = 0;
+    if (open_hash_files(command_line.files, &message, &failed_kind)) return;
+    if (failed_kind == option_file_lan_hashes) quorbles_fatal_error(("LAN hashes: " + message).c_str());
+    log_printf("%s\n", message.c_str());
+    leave_program(program_leave_exit, 1);
 }
 
 static void take_command_line_state()
@@ -120,8 +108,8 @@ static void take_command_line_state()
     video_dir = video_dir_text;
 }
 
-// Steps 9-12: controls, settings, the score and state files, and the
-// settings that options give.
+// The player's own files: controls, settings, the score and state files,
+// and the settings that options give.
 static void read_user_files()
 {
     const bool scripted = host_options.scripted_run != 0;
@@ -165,7 +153,8 @@ static void read_user_files()
     set_stereo_output(settings.sound == 1);
 }
 
-// Step 13; false when the search was given up (its exit code in *code).
+// The assets, from --assets or found; false when the search was given up
+// (its exit code in *code).
 static bool load_the_assets(int* code)
 {
     char found[assets_path_max] = "";
@@ -184,7 +173,7 @@ static bool load_the_assets(int* code)
     return true;
 }
 
-// Step 20.
+// The controls' pictures, input_prompts.bmp beside the program.
 static void load_prompt_icons()
 {
     char path[host_path_size];
@@ -231,22 +220,28 @@ void run_program_with_restarts()
 
 static int start_quorbles(int argc, char** argv)
 {
-    // 1. A closed pipe never ends the run; the log.
+    // A closed pipe never ends the run; the log.
     begin_start_up("quorbles", program_folder, sizeof program_folder);
 
-    // 2-4. Options; --prepare ends here.
-    read_quorbles_command_line(argc, argv, &command_line);
-    apply_option_files();
+    // The whole command line, read and checked before any file is opened;
+    // --help and --prepare end here.
+    read_quorbles_command_line(argc, argv, program_folder, &command_line);
+    if (command_line.help) {
+        std::printf("%s\n", quorbles_usage_text);
+        return 0;
+    }
+    if (!command_line.error.empty()) quorbles_fatal_error(command_line.error.c_str());
+    open_option_files();
     take_command_line_state();
     if (command_line.prepare) return prepare_assets_pack(command_line.game, program_folder);
 
-    // 5-8. Hints, controller mappings, SDL.
+    // Hints, controller mappings, SDL.
     if (const char* error = start_sdl(program_folder)) quorbles_fatal_error(error);
 
-    // 9-12. Controls, settings, options into the settings.
+    // Controls, settings, options into the settings.
     read_user_files();
 
-    // 13-14. Assets and script.
+    // Assets and script.
     int give_up_code = 0;
     if (!load_the_assets(&give_up_code)) return give_up_code;
     if (command_line.script_path) {
@@ -256,24 +251,24 @@ static int start_quorbles(int argc, char** argv)
         host_options.script_end_frame = script_end_frame(host_options.active_script);
     }
 
-    // 15-17. Window, renderer, texture.
+    // Window, renderer, texture.
     if (const char* error = open_host_window(program_title)) quorbles_fatal_error(error);
 
-    // 18. The board, running the game program.
+    // The board, running the game program.
     program_entries = game_program;
     if (const char* error = start_program(command_line.service != 0, true))
         fatal_format("The game does not start: %s", error);
 
-    // 19-21. The edition (its hooks, the option mirror and the overlay
+    // The edition (its hooks, the option mirror and the overlay
     // font), the high-score file, --arcade-start, the prompt icons, the
     // window settings.
-    if (!init_edition(program_folder)) log_printf("%sfont.bmp cannot be read\n", program_folder);
+    init_edition(program_folder);
     read_high_scores_file(host_options.scores_path);
     if (command_line.arcade_start) start_as_arcade();
     load_prompt_icons();
     apply_window_settings();
 
-    // 22-24. Audio, the host's services, the script's frame 0.
+    // Audio, the host's services, the script's frame 0, the end signals.
     open_audio_device();
     install_host_services();
     install_lan_services();
@@ -282,6 +277,7 @@ static int start_quorbles(int argc, char** argv)
     host_frame_hook = host_frame;
     catch_end_signals();
 
+    // The program, entered again at every restart.
     run_program_with_restarts();
 }
 

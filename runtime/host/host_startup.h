@@ -1,9 +1,9 @@
 // The start-up of quorbles: the log, the command line, SDL (hints,
-// controller mappings, video, events, controllers; host_startup_steps.h),
-// the controls and settings files, the assets, the window, renderer and
-// texture, the board, the program's pictures, the audio device and the
-// host's services, the end signals, then the translated program, entered
-// again from the restart point whenever a LAN game starts. There is no host
+// controller mappings, video, events, controllers; host_startup_sdl.h
+// starts it), the controls and settings files, the assets, the window,
+// renderer and texture, the board, the program's pictures, the audio device
+// and the host's services, the end signals, then the translated program,
+// entered again from the restart point whenever a LAN game starts. There is no host
 // main loop: the host's work happens in the host frame, which the runtime
 // calls once per board frame.
 #pragma once
@@ -17,7 +17,7 @@ int run_quorbles(int argc, char** argv);
 // with exit code 1.
 [[noreturn]] void quorbles_fatal_error(const char* message);
 
-// Steps 25-26 of the start-up, once the board has started: the translated
+// The start-up's last step, once the board has started: the translated
 // program is entered; whenever it is left for a restart (a LAN game
 // starts) the board is started again (service switch off, first frame
 // drawn), LAN play applies its settings, the audio queue is emptied, the

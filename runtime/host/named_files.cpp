@@ -49,6 +49,11 @@ bool paths_name_one_file(const std::string& a, const std::string& b)
     return place_of_new_file(a) == place_of_new_file(b);
 }
 
+void add_own_file(std::vector<NamedFile>* files, const char* what, const char* folder, const char* name)
+{
+    files->push_back({what, std::string(folder ? folder : "") + name, true, true});
+}
+
 std::string same_file_message(const std::vector<NamedFile>& files)
 {
     for (size_t i = 0; i < files.size(); ++i)
@@ -56,9 +61,45 @@ std::string same_file_message(const std::vector<NamedFile>& files)
             const NamedFile& first = files[i];
             const NamedFile& second = files[j];
             if (std::strcmp(first.option, second.option) == 0 || (!first.written && !second.written)) continue;
+            if (first.own && second.own) continue;
             if (!paths_name_one_file(first.path, second.path)) continue;
-            return std::string(first.option) + " " + first.path + " and " + second.option + " " + second.path +
-                   " name one file; give each its own.";
+            // The files of the run's own come after the options'.
+            const std::string both = std::string(first.option) + " " + first.path + " and " + second.option + " " +
+                                     second.path + " name one file; ";
+            if (second.own) return both + "give " + first.option + " a file of its own.";
+            return both + "give each its own.";
         }
     return std::string();
+}
+
+namespace {
+
+std::vector<NamedFile> kept_files;
+bool kept_refusal_said = false;
+
+}  // namespace
+
+void keep_run_files(const std::vector<NamedFile>& files)
+{
+    kept_files = files;
+    kept_refusal_said = false;
+}
+
+bool first_refusal_of_kept_files()
+{
+    const bool first = !kept_refusal_said;
+    kept_refusal_said = true;
+    return first;
+}
+
+const NamedFile* kept_run_file_at(const std::string& path)
+{
+    for (const NamedFile& file : kept_files)
+        if (paths_name_one_file(file.path, path)) return &file;
+    return nullptr;
+}
+
+std::string run_file_words(const NamedFile& file)
+{
+    return file.own ? std::string(file.option) : std::string("the file that ") + file.option + " names";
 }

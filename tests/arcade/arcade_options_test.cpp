@@ -1,5 +1,9 @@
-// The arcade program's command line: every option, the usage text with exit
-// code 1, valued options standing last, the 64 dump frames, --game=.
+// The arcade program's command line, read and checked whole before any file
+// is opened: every option, the usage text and --help, the faults named
+// before the usage, the 64 dump frames, --game=, and the files that no two
+// options, and no option and a file of the run's own, may share; the
+// program itself ends a wrong command line with exit code 1 and every file
+// as it was.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,21 +17,31 @@ using namespace arcade_support;
 
 namespace {
 
+const std::string usage =
+    "Usage: \"The Quorbles Arcade Game\" [--help|-h] [--game ROMSET] [--prepare] [--script FILE] [--fast] "
+    "[--hashes FILE] [--video-hashes FILE] [--sound-hashes FILE] [--service] [--assets FOLDER|PACK] "
+    "[--video-dump FRAME ...] [--video-dir DIR] [--eeprom FILE] [--slow MS] [--no-vsync]";
+
 struct Parsed {
     ArcadeParseResult result;
     ArcadeOptions options;
 };
 
-Parsed parse(std::vector<std::string> arguments)
+// A program folder that the reading tests' files never clash with.
+const char* const no_folder = "/no-such-program-folder/";
+
+// The options' texts point into the arguments, which are kept until the
+// next parse.
+Parsed parse(std::vector<std::string> arguments, const char* folder = no_folder)
 {
-    arguments.insert(arguments.begin(), "quorbles-arcade");
+    static std::vector<std::string> kept;
+    kept = arguments;
+    kept.insert(kept.begin(), "quorbles-arcade");
     std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
+    for (std::string& a : kept) argv.push_back(a.data());
     argv.push_back(nullptr);
     Parsed p;
-    p.result = parse_arcade_options(static_cast<int>(arguments.size()), argv.data(), &p.options);
-    // The texts point into the arguments, which go now: the callers look
-    // at the numbers only.
+    p.result = parse_arcade_options(static_cast<int>(kept.size()), argv.data(), folder, &p.options);
     return p;
 }
 
@@ -46,35 +60,33 @@ TEST(ArcadeOptions, NothingGivenIsAPlainRun)
     EXPECT_EQ(p.options.slow_ms, 0);
     EXPECT_EQ(p.options.script_path, nullptr);
     EXPECT_EQ(p.options.eeprom, nullptr);
+    EXPECT_TRUE(p.options.files.empty());
 }
 
-// Each option alone: its effect, and whether it makes the run scripted.
+// Each option alone: its effect, whether it makes the run scripted, and
+// that the usage lists it.
 TEST(ArcadeOptions, EveryOption)
 {
-    TempFolder temp;
     struct Case {
         std::vector<std::string> arguments;
         const char* field;      // which value to look at
         std::string expected;
         bool scripted;
     };
-    const std::string h = temp / "h.txt";
     const std::vector<Case> cases = {
         {{"--script", "s.txt"}, "script", "s.txt", true},
         {{"--fast"}, "fast", "1", false},
-        {{"--hashes", h}, "hashes", "open", true},
-        {{"--video-hashes", h}, "video-hashes", "open", true},
-        {{"--sound-hashes", h}, "sound-hashes", "open", true},
+        {{"--hashes", "h.txt"}, "files", "0 h.txt", true},
+        {{"--video-hashes", "h.txt"}, "files", "1 h.txt", true},
+        {{"--sound-hashes", "h.txt"}, "files", "2 h.txt", true},
         {{"--service"}, "service", "1", false},
         {{"--slow", "25"}, "slow", "25", false},
         {{"--slow", "0"}, "slow", "0", false},
-        {{"--slow", "fast"}, "slow", "0", false},
         {{"--slow", "-3"}, "slow", "-3", false},
         {{"--no-vsync"}, "no-vsync", "1", false},
         {{"--assets", "pack.assets"}, "assets", "pack.assets", false},
         {{"--video-dir", "dumps"}, "video-dir", "dumps", false},
         {{"--video-dump", "100", "200"}, "dumps", "100 200", true},
-        {{"--video-dump", "--fast"}, "dumps", "", false},   // followed by an argument: no frames
         {{"--video-dump", "18446744073709551615"}, "dumps", "18446744073709551615", true},
         {{"--game", "set.zip"}, "game", "set.zip", false},
         {{"--game=set.zip"}, "game", "set.zip", false},
@@ -82,20 +94,16 @@ TEST(ArcadeOptions, EveryOption)
         {{"--eeprom", "my.nv"}, "eeprom", "my.nv", false},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> arguments = c.arguments;
-        arguments.insert(arguments.begin(), "quorbles-arcade");
-        std::vector<char*> argv;
-        for (std::string& a : arguments) argv.push_back(a.data());
-        ArcadeOptions o;
-        ASSERT_EQ(parse_arcade_options(static_cast<int>(argv.size()), argv.data(), &o), arcade_options_ok)
-            << c.arguments[0];
+        SCOPED_TRACE(c.arguments[0]);
+        Parsed p = parse(c.arguments);
+        ASSERT_EQ(p.result, arcade_options_ok) << p.options.error;
+        const ArcadeOptions& o = p.options;
         const std::string field = c.field;
         std::string got;
         if (field == "script") got = text(o.script_path);
         if (field == "fast") got = std::to_string(o.fast_mode);
-        if (field == "hashes") got = o.hashes_file ? "open" : "closed";
-        if (field == "video-hashes") got = o.video_hashes_file ? "open" : "closed";
-        if (field == "sound-hashes") got = o.sound_hashes_file ? "open" : "closed";
+        if (field == "files")
+            for (const OptionFile& file : o.files) got += std::to_string(file.kind) + " " + file.path;
         if (field == "service") got = std::to_string(o.service);
         if (field == "slow") got = std::to_string(o.slow_ms);
         if (field == "no-vsync") got = std::to_string(o.no_vsync);
@@ -107,36 +115,55 @@ TEST(ArcadeOptions, EveryOption)
         if (field == "dumps")
             for (int i = 0; i < o.video_dump_count; ++i)
                 got += (i ? " " : "") + std::to_string(o.video_dump_frames[i]);
-        EXPECT_EQ(got, c.expected) << c.arguments[0];
-        EXPECT_EQ(o.scripted_run, c.scripted ? 1 : 0) << c.arguments[0];
-        close_arcade_hash_files(&o);
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(o.scripted_run, c.scripted ? 1 : 0);
+        const std::string option = c.arguments[0].rfind("--game=", 0) == 0 ? "--game" : c.arguments[0];
+        EXPECT_NE(std::string(arcade_usage_text)
+                      .find("[" + option + (c.arguments.size() > 1 || option == "--game" ? " " : "]")),
+                  std::string::npos);
     }
+    EXPECT_STREQ(arcade_usage_text, usage.c_str());
+    for (const char* help : {"--help", "-h"}) EXPECT_EQ(parse({"--fast", help, "--bogus"}).result, arcade_options_help);
 }
 
-TEST(ArcadeOptions, WrongCommandLinesEndInTheUsageText)
+// A wrong command line names the argument at fault and why, then gives the
+// usage.
+TEST(ArcadeOptions, AFaultIsNamedBeforeTheUsage)
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"},
-        {"--fast", "extra"},
-        {"--settings", "quorbles.ini"},   // the other program's options are none here
-        {"--wide", "off"},
-        {"--game="},                       // an empty set
-        {"--game"},                        // valued options standing last
-        {"--script"},
-        {"--hashes"},
-        {"--video-hashes"},
-        {"--sound-hashes"},
-        {"--slow"},
-        {"--assets"},
-        {"--video-dir"},
-        {"--eeprom"},
-        {"--video-dump"},
-        {"--no-vsync", "--eeprom"},
-        {"--video-dump", "7", "--video-dump"},
-        {"-"},
-        {""},
+    const std::string frame_range = "FRAME is a whole decimal number from 0 to 18446744073709551615.";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string fault;
+    } cases[] = {
+        {{"--bogus"}, "\"--bogus\" is not one of the program's options."},
+        {{"--fast", "extra"}, "\"extra\" is not one of the program's options."},
+        {{"--settings", "quorbles.ini"}, "\"--settings\" is not one of the program's options."},
+        {{"--wide", "off"}, "\"--wide\" is not one of the program's options."},
+        {{"--game="}, "\"--game=\" is not one of the program's options."},
+        {{"-"}, "\"-\" is not one of the program's options."},
+        {{""}, "\"\" is not one of the program's options."},
+        {{"--game"}, "--game needs its ROMSET after it."},
+        {{"--script"}, "--script needs its FILE after it."},
+        {{"--hashes"}, "--hashes needs its FILE after it."},
+        {{"--video-hashes"}, "--video-hashes needs its FILE after it."},
+        {{"--sound-hashes"}, "--sound-hashes needs its FILE after it."},
+        {{"--slow"}, "--slow needs its MS after it."},
+        {{"--assets"}, "--assets needs its FOLDER|PACK after it."},
+        {{"--video-dir"}, "--video-dir needs its DIR after it."},
+        {{"--no-vsync", "--eeprom"}, "--eeprom needs its FILE after it."},
+        {{"--video-dump"}, "--video-dump needs its FRAME after it."},
+        {{"--video-dump", "--fast"}, "--video-dump needs its FRAME after it."},
+        {{"--video-dump", "7", "--video-dump"}, "--video-dump needs its FRAME after it."},
+        {{"--video-dump", "abc"}, "--video-dump \"abc\": " + frame_range},
+        {{"--video-dump", "12x"}, "--video-dump \"12x\": " + frame_range},
+        {{"--slow", "fast"}, "--slow \"fast\": MS is a whole decimal number from -2147483648 to 2147483647."},
     };
-    for (const auto& c : cases) EXPECT_EQ(parse(c).result, arcade_options_usage) << c[0];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
+        Parsed p = parse(c.arguments);
+        EXPECT_EQ(p.result, arcade_options_fault);
+        EXPECT_EQ(p.options.error, c.fault + "\n" + usage);
+    }
 }
 
 TEST(ArcadeOptions, SixtyFourDumpFramesAndNoMore)
@@ -148,14 +175,15 @@ TEST(ArcadeOptions, SixtyFourDumpFramesAndNoMore)
     ASSERT_EQ(p.options.video_dump_count, 64);
     EXPECT_EQ(p.options.video_dump_frames[0], 10u);
     EXPECT_EQ(p.options.video_dump_frames[63], 640u);
-    arguments.push_back("650");   // the 65th is read as an option
-    EXPECT_EQ(parse(arguments).result, arcade_options_usage);
+    arguments.push_back("650");
+    const std::string too_many = "--video-dump \"650\": a run dumps at most 64 frames.\n" + usage;
+    EXPECT_EQ(parse(arguments).options.error, too_many);
     // Two lists of 32 fill the same 64 places.
     std::vector<std::string> two = {"--video-dump"};
     for (int i = 0; i < 32; ++i) two.push_back(std::to_string(i));
     two.push_back("--video-dump");
     for (int i = 0; i < 33; ++i) two.push_back(std::to_string(100 + i));
-    EXPECT_EQ(parse(two).result, arcade_options_usage);
+    EXPECT_EQ(parse(two).options.error, "--video-dump \"132\": a run dumps at most 64 frames.\n" + usage);
 }
 
 TEST(ArcadeOptions, DumpFramesStopAtTheNextOption)
@@ -169,27 +197,11 @@ TEST(ArcadeOptions, DumpFramesStopAtTheNextOption)
     EXPECT_EQ(p.options.video_dump_frames[2], 10u);
 }
 
-TEST(ArcadeOptions, AHashFileThatCannotBeOpenedStopsTheReading)
-{
-    TempFolder temp;
-    const std::string good = temp / "good.txt";
-    const std::string bad = temp / "missing-folder/h.txt";
-    std::vector<std::string> arguments = {"quorbles-arcade", "--hashes", good, "--sound-hashes", bad, "--bogus"};
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    ArcadeOptions o;
-    EXPECT_EQ(parse_arcade_options(static_cast<int>(argv.size()), argv.data(), &o), arcade_options_file_failed);
-    EXPECT_NE(o.hashes_file, nullptr);
-    EXPECT_EQ(o.sound_hashes_file, nullptr);
-    close_arcade_hash_files(&o);
-    EXPECT_EQ(o.hashes_file, nullptr);
-}
-
 // Two options that name one file (directly, through a link, or through
-// another spelling of its path) are refused before any file is opened: the
-// file keeps its bytes, nothing is open, and the message names both. The
-// check comes before the usage of a wrong argument after them.
-TEST(ArcadeOptions, TwoOptionsOnOneFileOpenNothing)
+// another spelling of its path), or an option and a file the run writes of
+// its own, are refused: the message names both. The check comes after the
+// reading, whose fault comes first.
+TEST(ArcadeOptions, TwoOptionsOnOneFileAreRefused)
 {
     TempFolder temp;
     const std::string f = temp / "F";
@@ -197,52 +209,104 @@ TEST(ArcadeOptions, TwoOptionsOnOneFileOpenNothing)
     fs::create_symlink(f, temp / "link");
     const std::string link = temp / "link";
     const std::string dotted = temp / "./F";
+    const std::string p = temp.path.string() + "/";
     struct Case {
         std::vector<std::string> arguments;
         std::string message;
     };
     const std::vector<Case> cases = {
-        {{"--hashes", f, "--eeprom", f}, "--eeprom " + f + " and --hashes " + f},
-        {{"--sound-hashes", link, "--eeprom", dotted}, "--eeprom " + dotted + " and --sound-hashes " + link},
-        {{"--hashes", f, "--video-hashes", link, "--bogus"}, "--hashes " + f + " and --video-hashes " + link},
-        {{"--script", f, "--hashes", f}, "--script " + f + " and --hashes " + f},
+        {{"--hashes", f, "--eeprom", f}, "--eeprom " + f + " and --hashes " + f + " name one file; give each its own."},
+        {{"--sound-hashes", link, "--eeprom", dotted},
+         "--eeprom " + dotted + " and --sound-hashes " + link + " name one file; give each its own."},
+        {{"--script", f, "--hashes", f}, "--script " + f + " and --hashes " + f + " name one file; give each its own."},
+        {{"--game", f, "--hashes", link}, "--game " + f + " and --hashes " + link + " name one file; give each its own."},
         {{"--video-dump", "3", "--video-dir", temp.path.string(), "--eeprom", temp / "frame_3.bmp"},
-         "--eeprom " + (temp / "frame_3.bmp") + " and --video-dump " + temp.path.string() + "/frame_3.bmp"},
+         "--eeprom " + (temp / "frame_3.bmp") + " and --video-dump " + temp.path.string() +
+             "/frame_3.bmp name one file; give each its own."},
+        // The files the run writes of its own in the program's folder.
+        {{"--eeprom", p + "controls.ini"},
+         "--eeprom " + p + "controls.ini and the controls file " + p + "controls.ini name one file; give --eeprom a "
+         "file of its own."},
+        {{"--hashes", p + "quorbles.assets"},
+         "--hashes " + p + "quorbles.assets and the assets pack " + p + "quorbles.assets name one file; give --hashes "
+         "a file of its own."},
+        {{"--game", p + "quorbles.assets", "--service"},
+         "--game " + p + "quorbles.assets and the assets pack " + p + "quorbles.assets name one file; give --game a "
+         "file of its own."},
+        {{"--game", p + "quorbles.nv"},
+         "--game " + p + "quorbles.nv and the EEPROM image file " + p + "quorbles.nv name one file; give --game a "
+         "file of its own."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        Parsed p = parse(c.arguments);
-        EXPECT_EQ(p.result, arcade_options_same_file);
-        EXPECT_EQ(p.options.same_file, c.message + " name one file; give each its own.");
-        EXPECT_EQ(p.options.hashes_file, nullptr);
-        EXPECT_EQ(p.options.video_hashes_file, nullptr);
-        EXPECT_EQ(p.options.sound_hashes_file, nullptr);
+        Parsed parsed = parse(c.arguments, p.c_str());
+        EXPECT_EQ(parsed.result, arcade_options_fault);
+        EXPECT_EQ(parsed.options.error, c.message);
         EXPECT_EQ(read_text(f), "kept");
     }
-    // The program: exit code 1 with the message, the file kept.
-    const std::string program = arcade_program_folder(temp);
-    const ArcadeRun run = run_arcade(temp, program, "--eeprom F --hashes link");
-    EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.log, "--eeprom F and --hashes link name one file; give each its own.\n");
-    EXPECT_EQ(read_text(f), "kept");
+    // What the run does not write of its own is free: --eeprom replaces
+    // quorbles.nv, --assets the pack, and a scripted run has no controls.
+    EXPECT_EQ(parse({"--eeprom", p + "quorbles.nv"}, p.c_str()).result, arcade_options_ok);
+    EXPECT_EQ(parse({"--assets", "A", "--eeprom", p + "quorbles.assets"}, p.c_str()).result, arcade_options_ok);
+    EXPECT_EQ(parse({"--hashes", p + "controls.ini"}, p.c_str()).result, arcade_options_ok);
+    // A reading's fault comes first.
+    EXPECT_EQ(parse({"--hashes", f, "--video-hashes", link, "--bogus"}).options.error,
+              "\"--bogus\" is not one of the program's options.\n" + usage);
 }
 
-// The program itself: the usage line on the log and exit code 1; a hash
-// file that cannot be written: its line and exit code 1, no usage.
-TEST(ArcadeOptions, TheProgramEndsWithExitCodeOne)
+// The program itself: a wrong command line ends with its message on the
+// log and exit code 1, every file as it was; --help prints the usage on
+// the standard output and ends with 0; a hash file that cannot be written
+// ends with its line and exit code 1.
+TEST(ArcadeOptions, TheProgramChecksItsWholeCommandLineFirst)
 {
     TempFolder temp;
     const std::string program = arcade_program_folder(temp);
-    const std::string usage = arcade_usage_text;
-    ASSERT_EQ(usage.substr(0, 33), "Usage: \"The Quorbles Arcade Game\"");
-    for (const char* arguments : {"--bogus", "--game=", "--eeprom", "--fast --slow", "--fast --video-dump"}) {
-        const ArcadeRun run = run_arcade(temp, program, arguments);
-        EXPECT_EQ(run.code, 1) << arguments;
-        EXPECT_EQ(run.log, usage + "\n") << arguments;
+    const std::string kept = "a run's hash lines, say\n";
+    const struct {
+        const char* arguments;
+        std::string log;
+    } cases[] = {
+        {"--hashes keep.txt --bogus", "\"--bogus\" is not one of the program's options.\n" + usage + "\n"},
+        {"--video-hashes keep.txt --sound-hashes other.txt --fast --slow", "--slow needs its MS after it.\n" + usage + "\n"},
+        {"--hashes keep.txt --video-dump 12x", "--video-dump \"12x\": FRAME is a whole decimal number from 0 to "
+                                               "18446744073709551615.\n" + usage + "\n"},
+        {"--game keep.txt --hashes keep.txt",
+         "--game keep.txt and --hashes keep.txt name one file; give each its own.\n"},
+        {"--eeprom F --hashes link", "--eeprom F and --hashes link name one file; give each its own.\n"},
+    };
+    ASSERT_TRUE(write_text(temp / "keep.txt", kept));
+    ASSERT_TRUE(write_text(temp / "F", kept));
+    fs::create_symlink("F", temp / "link");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ArcadeRun run = run_arcade(temp, program, c.arguments);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.log, c.log);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(read_text(temp / "keep.txt"), kept);
+        EXPECT_EQ(read_text(temp / "F"), kept);
+        EXPECT_FALSE(fs::exists(temp / "other.txt"));
     }
-    const ArcadeRun run = run_arcade(temp, program, "--hashes no/such/folder/h.txt --bogus");
-    EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.log, "no/such/folder/h.txt: cannot be written\n");
+    for (const char* help : {"--help", "-h", "--hashes keep.txt -h --bogus"}) {
+        SCOPED_TRACE(help);
+        const ArcadeRun run = run_arcade(temp, program, help);
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.out, usage + "\n");
+        EXPECT_EQ(run.log, "");
+        EXPECT_EQ(read_text(temp / "keep.txt"), kept);
+    }
+    // The pack beside the program is the run's own: no hash file replaces it.
+    ASSERT_TRUE(write_text(program + "/quorbles.assets", kept));
+    const ArcadeRun pack = run_arcade(temp, program, "--hashes " + shell_quoted(program + "/quorbles.assets"));
+    EXPECT_EQ(pack.code, 1);
+    EXPECT_NE(pack.log.find("and the assets pack " + program + "/quorbles.assets name one file"), std::string::npos)
+        << pack.log;
+    EXPECT_EQ(read_text(program + "/quorbles.assets"), kept);
+
+    const ArcadeRun unwritable = run_arcade(temp, program, "--hashes no/such/folder/h.txt");
+    EXPECT_EQ(unwritable.code, 1);
+    EXPECT_EQ(unwritable.log, "no/such/folder/h.txt cannot be written: No such file or directory\n");
 }
 
 }  // namespace

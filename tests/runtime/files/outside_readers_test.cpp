@@ -23,7 +23,7 @@
 #include "runtime/host/actions_file.h"
 #include "runtime/host/controls.h"
 #include "runtime/host/font_bmp.h"
-#include "runtime/host/host_startup_common.h"
+#include "runtime/host/host_startup_without_sdl.h"
 #include "runtime/host/input_script.h"
 #include "runtime/host/settings.h"
 #include "tests/kit/assets_set_support.h"
@@ -139,7 +139,8 @@ std::vector<Reader> readers()
          [](const std::string& folder, const std::string&) {
              return logged([&] { load_font_bmp((folder + "/").c_str()); });
          },
-         ": cannot be read: It is not a regular file", ": cannot be read: It is too large", nullptr, false},
+         "font.bmp cannot be read: It is not a regular file", "font.bmp cannot be read: It is too large", nullptr,
+         false},
     };
 }
 

@@ -183,9 +183,11 @@ TEST_F(FontFolderTest, MissingOrDamagedFileIsRefusedWithALogLine)
     EXPECT_FALSE(load_font_bmp(prefix().c_str()));
     std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(font_block.loaded, 0);
-    EXPECT_NE(log.find("font.bmp: cannot be read: No such file or directory"), std::string::npos) << log;
-    EXPECT_NE(log.find("font.bmp: the picture's rows are cut short"), std::string::npos) << log;
-    EXPECT_NE(log.find("font.bmp: the picture is neither 24 nor 32 bits a pixel"), std::string::npos) << log;
+    // Each in the one shape of a file that cannot be read, the path first.
+    const std::string path = prefix() + "font.bmp";
+    EXPECT_EQ(log, path + " cannot be read: No such file or directory\n" + path +
+                       " cannot be read: the picture's rows are cut short\n" + path +
+                       " cannot be read: the picture is neither 24 nor 32 bits a pixel\n");
 }
 
 // The build makes font.bmp beside the programs: every character from "!"

@@ -4,6 +4,9 @@
 // yet pointing at a file); other files, devices and pipes are no match.
 // The message names the first two options that clash, one of them
 // writing; options that only read, or one option given twice, never clash.
+// A file the run writes of its own is named by what it is, and the option
+// is the one to change. The pause menu's pictures are never written over a
+// file of the run, and the first such picture is said on the log.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/host/frame_dump.h"
 #include "runtime/host/named_files.h"
 #include "tests/kit/assets_set_support.h"
 
@@ -105,11 +109,53 @@ TEST(NamedFiles, TheMessageNamesTheFirstTwoOptionsThatClash)
         {"one option twice", {{"--hashes", f, true}, {"--hashes", f, true}}, ""},
         {"the first clash", {{"--hashes", g, true}, {"--state", f, true}, {"--scores", f, true}, {"--settings", g, true}},
          "--hashes " + g + " and --settings " + g + " name one file; give each its own."},
+        {"an option on a file of the run's own",
+         {{"--scores", dotted, true}, {"the state file", f, true, true}},
+         "--scores " + dotted + " and the state file " + f + " name one file; give --scores a file of its own."},
+        {"an input on a file of the run's own",
+         {{"--game", f, false}, {"the assets pack", f, true, true}},
+         "--game " + f + " and the assets pack " + f + " name one file; give --game a file of its own."},
+        {"two files of the run's own", {{"the settings file", f, true, true}, {"the state file", f, true, true}}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(same_file_message(c.files), c.message);
     }
+}
+
+// The pause menu's pictures (VIDEO_DIR/pause_FRAME_N.bmp) that another
+// option names, or a file of the run's own, are not written; the log says
+// so once, and the other pictures are written as ever.
+TEST(NamedFiles, APausePictureIsNeverWrittenOverAFileOfTheRun)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    const std::string dir = temp.path.string();
+    const std::string scores = temp / "pause_98_1.bmp";
+    std::ofstream(scores, std::ios::binary) << "a high-score table";
+    fs::create_symlink("pause_98_1.bmp", temp / "link.bmp");
+    const char* const kept_video_dir = video_dir;
+    video_dir = dir.c_str();
+    keep_run_files({{"--scores", scores, true}, {"the state file", temp / "pause_98_3.bmp", true, true}});
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    dump_pause_frame_bmp("pause_98_1");
+    dump_pause_frame_bmp("link");
+    dump_pause_frame_bmp("pause_98_2");
+    dump_pause_frame_bmp("pause_98_3");
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    keep_run_files({});
+    video_dir = kept_video_dir;
+    EXPECT_EQ(log, "The pause picture " + dir + "/pause_98_1.bmp is not written: it is the file that --scores names "
+                   "(no pause picture is written over a file of the run)\n");
+    EXPECT_EQ(assets_support::read_text(scores), "a high-score table");
+    EXPECT_TRUE(fs::is_symlink(temp / "link.bmp"));
+    EXPECT_FALSE(fs::exists(temp / "pause_98_3.bmp"));
+    // The picture no file of the run has is written and announced.
+    EXPECT_TRUE(fs::exists(temp / "pause_98_2.bmp"));
+    EXPECT_EQ(out.rfind("pause_98_2: ", 0), 0u) << out;
+    EXPECT_EQ(out.find("pause_98_1"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// The command line of quorbles, read without side effects: every option,
-// the usage text, the WIDE kinds, options whose value is missing, the
-// --video-dump frame list and the scripted run; and the start-up pieces
-// both programs share: numbers, paths, the log's rotation and opening, and
-// the lines of gamecontrollerdb.txt.
+// The command line of quorbles, read and checked whole without side
+// effects: every option, the usage text and --help, the faults that end the
+// reading (each named with its argument), the WIDE kinds, whole decimal
+// numbers, the --video-dump frame list, the scripted run, the state rule,
+// and the files of the run with those it writes of its own; and the
+// start-up pieces both programs share: paths, the log's rotation and
+// opening, and the lines of gamecontrollerdb.txt.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -16,19 +18,23 @@
 #include <vector>
 
 #include "runtime/host/host_command_line.h"
-#include "runtime/host/host_startup_common.h"
+#include "runtime/host/host_startup_without_sdl.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const char* const usage =
-    "Usage: \"The Quorbles Vexton Edition\" [--game ROMSET] [--prepare] [--assets FOLDER|PACK] [--script FILE] "
-    "[--fast] [--actions FILE] [--video-dump FRAME ... --video-dir DIR] [--wide KIND] [--wide-check] "
-    "[--arcade-start] [--stereo] [--scores FILE] [--state FILE [--state-save FRAME] [--state-load]] "
-    "[--lan-name NAME] [--lan-hashes FILE] [--settings FILE] [--slow MS] [--no-vsync]";
+    "Usage: \"The Quorbles Vexton Edition\" [--help|-h] [--game ROMSET] [--prepare] [--assets FOLDER|PACK] "
+    "[--script FILE] [--fast] [--actions FILE] [--hashes FILE] [--video-hashes FILE] [--sound-hashes FILE] "
+    "[--video-dump FRAME ...] [--video-dir DIR] [--wide KIND] [--wide-check] [--arcade-start] [--stereo] "
+    "[--service] [--scores FILE] [--state FILE [--state-save FRAME] [--state-load]] [--lan-name NAME] "
+    "[--lan-hashes FILE] [--settings FILE] [--slow MS] [--no-vsync]";
 
-QuorblesCommandLine read(std::vector<std::string> arguments)
+// A program folder that the reading tests' files never clash with.
+const char* const no_folder = "/no-such-program-folder/";
+
+QuorblesCommandLine read(std::vector<std::string> arguments, const char* folder = no_folder)
 {
     static std::vector<std::string> kept;
     kept = arguments;
@@ -37,20 +43,52 @@ QuorblesCommandLine read(std::vector<std::string> arguments)
     for (std::string& a : kept) argv.push_back(a.data());
     argv.push_back(nullptr);
     QuorblesCommandLine line;
-    read_quorbles_command_line(static_cast<int>(kept.size()), argv.data(), &line);
+    read_quorbles_command_line(static_cast<int>(kept.size()), argv.data(), folder, &line);
     return line;
+}
+
+// The message of a reading's fault: the fault, then the usage.
+std::string fault(const std::string& sentence)
+{
+    return sentence + "\n" + usage;
 }
 
 TEST(CommandLine, UsageAndWideTextsAreTheProgramsOwn)
 {
     EXPECT_STREQ(quorbles_usage_text, usage);
-    EXPECT_STREQ(wide_option_message, "WIDE is one of off, 16:10, 16:9, 20:9, auto (or 0-4).");
+    // The kinds in the order of their numbers: --wide 1 is 16:9.
+    EXPECT_STREQ(wide_option_message, "WIDE is one of off, 16:9, 20:9, 16:10, auto (or 0-4).");
+}
+
+// Every option the program takes, with a value where it needs one: it is
+// read without a fault, and the usage lists it.
+TEST(CommandLine, TheUsageListsEveryOptionTheProgramTakes)
+{
+    const std::vector<std::vector<std::string>> options = {
+        {"--game", "set.zip"}, {"--prepare"}, {"--assets", "pack"}, {"--script", "s"}, {"--fast"},
+        {"--actions", "a"}, {"--hashes", "h"}, {"--video-hashes", "v"}, {"--sound-hashes", "s2"},
+        {"--video-dump", "5"}, {"--video-dir", "d"}, {"--wide", "off"}, {"--wide-check"}, {"--arcade-start"},
+        {"--stereo"}, {"--service"}, {"--scores", "sc"}, {"--state", "st"}, {"--state-save", "5"},
+        {"--state-load"}, {"--lan-name", "n"}, {"--lan-hashes", "l"}, {"--settings", "se"}, {"--slow", "5"},
+        {"--no-vsync"}, {"--help"}, {"-h"},
+    };
+    const std::string text = quorbles_usage_text;
+    for (const auto& option : options) {
+        SCOPED_TRACE(option[0]);
+        EXPECT_EQ(read(option).error, "");
+        const std::string listed = option[0] == "-h" ? "|-h]" : "[" + option[0];
+        const size_t at = text.find(listed);
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_TRUE(text[at + listed.size()] == ' ' || text[at + listed.size()] == ']' ||
+                    text[at + listed.size()] == '|');
+    }
 }
 
 TEST(CommandLine, NothingGivenIsAllAtRest)
 {
     const QuorblesCommandLine line = read({});
-    EXPECT_EQ(line.error, nullptr);
+    EXPECT_EQ(line.error, "");
+    EXPECT_FALSE(line.help);
     EXPECT_EQ(line.wide, -1);
     EXPECT_EQ(line.video_dump_count, 0);
     EXPECT_EQ(line.video_dir, nullptr);
@@ -66,7 +104,7 @@ TEST(CommandLine, EveryOptionSetsItsField)
               "7", "--game", "set.zip", "--prepare", "--actions", "a.txt", "--wide", "16:10", "--wide-check",
               "--arcade-start", "--stereo", "--lan-name", "Zed", "--lan-hashes", "lh", "--scores", "sc", "--settings",
               "st.ini", "--state", "state", "--state-save", "18446744073709551615", "--state-load"});
-    ASSERT_EQ(line.error, nullptr);
+    ASSERT_EQ(line.error, "");
     EXPECT_STREQ(line.script_path, "s.txt");
     EXPECT_EQ(line.fast_mode, 1);
     EXPECT_EQ(line.service, 1);
@@ -103,39 +141,123 @@ TEST(CommandLine, GameEqualsFormNeedsText)
 {
     EXPECT_STREQ(read({"--game=the set"}).game, "the set");
     EXPECT_STREQ(read({"--game=="}).game, "=");
-    EXPECT_STREQ(read({"--game="}).error, usage);
+    EXPECT_EQ(read({"--game="}).error, fault("\"--game=\" is not one of the program's options."));
     EXPECT_STREQ(read({"--game=x", "--game", "y"}).game, "y");  // the last one given
 }
 
-TEST(CommandLine, UnknownArgumentsGiveTheUsage)
+// Each fault ends the reading with a sentence that names the argument at
+// fault and why, then the usage.
+TEST(CommandLine, AFaultIsNamedBeforeTheUsage)
 {
-    for (const char* argument : {"--nothing", "fast", "-fast", "--FAST", "--fast=1", "--game-", "", "--"}) {
-        const QuorblesCommandLine line = read({"--fast", argument});
-        EXPECT_STREQ(line.error, usage) << argument;
+    const std::string frame_range = "FRAME is a whole decimal number from 0 to 18446744073709551615.";
+    const std::string ms_range = "MS is a whole decimal number from -2147483648 to 2147483647.";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string fault;
+    } cases[] = {
+        {{"--nothing"}, "\"--nothing\" is not one of the program's options."},
+        {{"--fast", "fast"}, "\"fast\" is not one of the program's options."},
+        {{"--fast", "-fast"}, "\"-fast\" is not one of the program's options."},
+        {{"--FAST"}, "\"--FAST\" is not one of the program's options."},
+        {{"--fast=1"}, "\"--fast=1\" is not one of the program's options."},
+        {{"--game-"}, "\"--game-\" is not one of the program's options."},
+        {{""}, "\"\" is not one of the program's options."},
+        {{"--"}, "\"--\" is not one of the program's options."},
+        {{"--fast", "--script"}, "--script needs its FILE after it."},
+        {{"--hashes"}, "--hashes needs its FILE after it."},
+        {{"--video-hashes"}, "--video-hashes needs its FILE after it."},
+        {{"--sound-hashes"}, "--sound-hashes needs its FILE after it."},
+        {{"--lan-hashes"}, "--lan-hashes needs its FILE after it."},
+        {{"--actions"}, "--actions needs its FILE after it."},
+        {{"--scores"}, "--scores needs its FILE after it."},
+        {{"--settings"}, "--settings needs its FILE after it."},
+        {{"--state"}, "--state needs its FILE after it."},
+        {{"--assets"}, "--assets needs its FOLDER|PACK after it."},
+        {{"--video-dir"}, "--video-dir needs its DIR after it."},
+        {{"--game"}, "--game needs its ROMSET after it."},
+        {{"--lan-name"}, "--lan-name needs its NAME after it."},
+        {{"--wide"}, "--wide needs its KIND after it."},
+        {{"--slow"}, "--slow needs its MS after it."},
+        {{"--state-save"}, "--state-save needs its FRAME after it."},
+        {{"--video-dump"}, "--video-dump needs its FRAME after it."},
+        {{"--video-dump", "--fast"}, "--video-dump needs its FRAME after it."},
+        // Numbers that are no numbers, or not wholly, or out of range.
+        {{"--video-dump", "abc"}, "--video-dump \"abc\": " + frame_range},
+        {{"--video-dump", "3", "12x"}, "--video-dump \"12x\": " + frame_range},
+        {{"--video-dump", "18446744073709551616"}, "--video-dump \"18446744073709551616\": " + frame_range},
+        {{"--state-save", "xyz"}, "--state-save \"xyz\": " + frame_range},
+        {{"--state-save", "-5"}, "--state-save \"-5\": " + frame_range},
+        {{"--state-save", "0x10"}, "--state-save \"0x10\": " + frame_range},
+        {{"--state-save", ""}, "--state-save \"\": " + frame_range},
+        {{"--slow", "abc"}, "--slow \"abc\": " + ms_range},
+        {{"--slow", "7ms"}, "--slow \"7ms\": " + ms_range},
+        {{"--slow", " 40"}, "--slow \" 40\": " + ms_range},
+        {{"--slow", "-"}, "--slow \"-\": " + ms_range},
+        {{"--slow", "2147483648"}, "--slow \"2147483648\": " + ms_range},
+        {{"--slow", "-2147483649"}, "--slow \"-2147483649\": " + ms_range},
+        {{"--wide", "9"}, "--wide \"9\": WIDE is one of off, 16:9, 20:9, 16:10, auto (or 0-4)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
+        const QuorblesCommandLine line = read(c.arguments);
+        EXPECT_EQ(line.error, fault(c.fault));
+        EXPECT_FALSE(line.help);
     }
 }
 
-TEST(CommandLine, OptionsWithAValueStandingLastAreNotRecognised)
+// Numbers that are wholly numbers of their range read as they always did.
+TEST(CommandLine, NumbersReadAsTheyAre)
 {
-    for (const char* option : {"--script", "--hashes", "--video-hashes", "--sound-hashes", "--slow", "--assets",
-                               "--video-dir", "--video-dump", "--game", "--actions", "--wide", "--lan-name",
-                               "--lan-hashes", "--scores", "--settings", "--state", "--state-save"}) {
-        const QuorblesCommandLine line = read({"--fast", option});
-        EXPECT_STREQ(line.error, usage) << option;
-        EXPECT_TRUE(line.files.empty()) << option;
+    const struct {
+        const char* text;
+        int32_t ms;
+    } slow[] = {{"40", 40}, {"-3", -3}, {"+12", 12}, {"0", 0}, {"007", 7},
+                {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}};
+    for (const auto& c : slow) {
+        const QuorblesCommandLine line = read({"--slow", c.text});
+        EXPECT_EQ(line.error, "") << c.text;
+        EXPECT_EQ(line.slow_ms, c.ms) << c.text;
+    }
+    const struct {
+        const char* text;
+        uint64_t frame;
+    } frames[] = {{"0", 0}, {"+5", 5}, {"120", 120}, {"18446744073709551615", 18446744073709551615ull}};
+    for (const auto& c : frames) {
+        QuorblesCommandLine line = read({"--state-save", c.text});
+        EXPECT_EQ(line.error, "") << c.text;
+        EXPECT_EQ(line.state_save_frame, c.frame) << c.text;
+        line = read({"--video-dump", c.text});
+        ASSERT_EQ(line.video_dump_count, 1) << c.text;
+        EXPECT_EQ(line.video_dump_frames[0], c.frame) << c.text;
     }
 }
 
-TEST(CommandLine, ReadingStopsAtTheFirstError)
+// --help and -h end the reading: the usage is asked for, not a fault; a
+// fault before them still is one, and an option's value is no --help.
+TEST(CommandLine, HelpEndsTheReading)
 {
-    // The file before the error is kept for the start-up to open; the one
-    // after it never is.
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, {"-h"}, {"--fast", "--help", "--bogus"}, {"-h", "--slow", "x"}}) {
+        const QuorblesCommandLine line = read(arguments);
+        EXPECT_TRUE(line.help) << arguments[0];
+        EXPECT_EQ(line.error, "") << arguments[0];
+    }
+    const QuorblesCommandLine late = read({"--bogus", "--help"});
+    EXPECT_FALSE(late.help);
+    EXPECT_EQ(late.error, fault("\"--bogus\" is not one of the program's options."));
+    const QuorblesCommandLine value = read({"--script", "--help"});
+    EXPECT_FALSE(value.help);
+    EXPECT_STREQ(value.script_path, "--help");
+}
+
+TEST(CommandLine, ReadingStopsAtTheFirstFault)
+{
     const QuorblesCommandLine line = read({"--hashes", "a", "--bogus", "--hashes", "b", "--wide", "9"});
-    EXPECT_STREQ(line.error, usage);
-    ASSERT_EQ(line.files.size(), 1u);
-    EXPECT_STREQ(line.files[0].path, "a");
+    EXPECT_EQ(line.error, fault("\"--bogus\" is not one of the program's options."));
     const QuorblesCommandLine wide = read({"--wide", "9", "--bogus"});
-    EXPECT_STREQ(wide.error, wide_option_message);
+    EXPECT_EQ(wide.error, fault("--wide \"9\": WIDE is one of off, 16:9, 20:9, 16:10, auto (or 0-4)."));
+    // A fault lists no file of the run: nothing is to be opened.
+    EXPECT_TRUE(line.named_files.empty());
 }
 
 TEST(CommandLine, WideKinds)
@@ -152,10 +274,10 @@ TEST(CommandLine, WideKinds)
         EXPECT_EQ(wide_kind_of_argument(c.text), c.kind) << c.text;
         const QuorblesCommandLine line = read({"--wide", c.text});
         if (c.kind >= 0) {
-            EXPECT_EQ(line.error, nullptr) << c.text;
+            EXPECT_EQ(line.error, "") << c.text;
             EXPECT_EQ(line.wide, c.kind) << c.text;
         } else {
-            EXPECT_STREQ(line.error, wide_option_message) << c.text;
+            EXPECT_EQ(line.error, fault("--wide \"" + std::string(c.text) + "\": " + wide_option_message)) << c.text;
         }
     }
     // --wide 3 and --wide 16:10 are the same kind.
@@ -165,17 +287,11 @@ TEST(CommandLine, WideKinds)
 TEST(CommandLine, VideoDumpTakesFramesUntilAnOption)
 {
     QuorblesCommandLine line = read({"--video-dump", "10", "20", "--fast"});
-    ASSERT_EQ(line.error, nullptr);
+    ASSERT_EQ(line.error, "");
     ASSERT_EQ(line.video_dump_count, 2);
     EXPECT_EQ(line.video_dump_frames[0], 10u);
     EXPECT_EQ(line.video_dump_frames[1], 20u);
     EXPECT_EQ(line.fast_mode, 1);
-    // Text that is no number reads as 0; a frame list of none is refused.
-    line = read({"--video-dump", "x", "12y"});
-    ASSERT_EQ(line.video_dump_count, 2);
-    EXPECT_EQ(line.video_dump_frames[0], 0u);
-    EXPECT_EQ(line.video_dump_frames[1], 12u);
-    EXPECT_STREQ(read({"--video-dump", "--fast"}).error, usage);
     // Two lists add up.
     line = read({"--video-dump", "1", "--video-dump", "2"});
     EXPECT_EQ(line.video_dump_count, 2);
@@ -186,23 +302,17 @@ TEST(CommandLine, VideoDumpHoldsSixtyFourFrames)
     std::vector<std::string> arguments = {"--video-dump"};
     for (int i = 1; i <= 64; ++i) arguments.push_back(std::to_string(i));
     QuorblesCommandLine line = read(arguments);
-    ASSERT_EQ(line.error, nullptr);
+    ASSERT_EQ(line.error, "");
     EXPECT_EQ(line.video_dump_count, 64);
     EXPECT_EQ(line.video_dump_frames[63], 64u);
-    // A 65th number is taken as an option, which it is not.
+    // A 65th is one too many, in one list or in two.
     arguments.push_back("65");
-    line = read(arguments);
-    EXPECT_STREQ(line.error, usage);
-    EXPECT_EQ(line.video_dump_count, 64);
-}
-
-TEST(CommandLine, SlowIsA32BitNumber)
-{
-    const struct {
-        const char* text;
-        int32_t ms;
-    } cases[] = {{"40", 40}, {"-3", -3}, {"abc", 0}, {"7ms", 7}, {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1}};
-    for (const auto& c : cases) EXPECT_EQ(read({"--slow", c.text}).slow_ms, c.ms) << c.text;
+    EXPECT_EQ(read(arguments).error, fault("--video-dump \"65\": a run dumps at most 64 frames."));
+    std::vector<std::string> two = {"--video-dump"};
+    for (int i = 0; i < 32; ++i) two.push_back(std::to_string(i));
+    two.push_back("--video-dump");
+    for (int i = 0; i < 33; ++i) two.push_back(std::to_string(100 + i));
+    EXPECT_EQ(read(two).error, fault("--video-dump \"132\": a run dumps at most 64 frames."));
 }
 
 TEST(CommandLine, ScriptedRuns)
@@ -223,32 +333,121 @@ TEST(CommandLine, ScriptedRuns)
     for (const auto& c : cases) EXPECT_EQ(command_line_is_scripted(read(c.arguments)), c.scripted) << c.arguments[0];
 }
 
+// --state-save and --state-load need a state file: a scripted run has none
+// of its own, a run that is not scripted has quorbles.state.
+TEST(CommandLine, AStateNeedsItsFile)
+{
+    const std::string message = "--state-save and --state-load need --state FILE.";
+    EXPECT_EQ(read({"--hashes", "h", "--state-save", "5"}).error, message);
+    EXPECT_EQ(read({"--script", "s", "--state-load"}).error, message);
+    EXPECT_EQ(read({"--state-save", "5"}).error, "");
+    EXPECT_EQ(read({"--state-load", "--lan-hashes", "l"}).error, "");
+    EXPECT_EQ(read({"--hashes", "h", "--state", "st", "--state-load"}).error, "");
+}
+
+// The files of the run: the options' (written or read), then those it
+// writes of its own in the program's folder, by the kind of run.
+TEST(CommandLine, TheFilesOfTheRunAndThoseItWritesOfItsOwn)
+{
+    const std::string f = "/p/";
+    struct Expected {
+        std::string option;
+        std::string path;
+        bool written;
+        bool own;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::vector<Expected> files;
+    } cases[] = {
+        {"a player's run",
+         {},
+         {{"the assets pack", f + "quorbles.assets", true, true},
+          {"the controls file", f + "controls.ini", true, true},
+          {"the settings file", f + "quorbles.ini", true, true},
+          {"the high-score file", f + "quorbles.scores", true, true},
+          {"the state file", f + "quorbles.state", true, true}}},
+        {"a player's run with its own files and assets; --settings is not read",
+         {"--assets", "A", "--scores", "S", "--state", "T", "--settings", "I", "--game", "G", "--lan-hashes", "L"},
+         {{"--scores", "S", true, false},
+          {"--state", "T", true, false},
+          {"--game", "G", false, false},
+          {"--assets", "A", false, false},
+          {"--lan-hashes", "L", true, false},
+          {"the controls file", f + "controls.ini", true, true},
+          {"the settings file", f + "quorbles.ini", true, true}}},
+        {"a scripted run",
+         {"--script", "s", "--settings", "I", "--actions", "a", "--video-dump", "4", "--video-dir", "d"},
+         {{"--settings", "I", true, false},
+          {"--script", "s", false, false},
+          {"--actions", "a", false, false},
+          {"--video-dump", "d/frame_4.bmp", true, false},
+          {"the assets pack", f + "quorbles.assets", true, true}}},
+        {"--prepare",
+         {"--prepare", "--assets", "A"},
+         {{"--assets", "A", false, false}, {"the assets pack", f + "quorbles.assets", true, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QuorblesCommandLine line = read(c.arguments, f.c_str());
+        ASSERT_EQ(line.error, "");
+        ASSERT_EQ(line.named_files.size(), c.files.size());
+        for (size_t i = 0; i < c.files.size(); ++i) {
+            EXPECT_EQ(line.named_files[i].option, c.files[i].option) << i;
+            EXPECT_EQ(line.named_files[i].path, c.files[i].path) << i;
+            EXPECT_EQ(line.named_files[i].written, c.files[i].written) << i;
+            EXPECT_EQ(line.named_files[i].own, c.files[i].own) << i;
+        }
+    }
+}
+
+// An output on the ROM set, or on a file the run writes of its own, is
+// refused as two options on one file are: nothing is to be opened.
+TEST(CommandLine, NoOutputNamesTheSetOrAFileOfTheRunsOwn)
+{
+    const std::string f = "/p/";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--game", "set.zip", "--hashes", "set.zip"},
+         "--game set.zip and --hashes set.zip name one file; give each its own."},
+        {{"--game=set.zip", "--lan-hashes", "./set.zip"},
+         "--game set.zip and --lan-hashes ./set.zip name one file; give each its own."},
+        {{"--state", f + "quorbles.scores", "--state-save", "120"},
+         "--state /p/quorbles.scores and the high-score file /p/quorbles.scores name one file; give --state a file "
+         "of its own."},
+        {{"--lan-hashes", f + "quorbles.scores"},
+         "--lan-hashes /p/quorbles.scores and the high-score file /p/quorbles.scores name one file; give "
+         "--lan-hashes a file of its own."},
+        {{"--scores", f + "controls.ini"},
+         "--scores /p/controls.ini and the controls file /p/controls.ini name one file; give --scores a file of its "
+         "own."},
+        {{"--lan-hashes", f + "sub/../quorbles.ini"},
+         "--lan-hashes /p/sub/../quorbles.ini and the settings file /p/quorbles.ini name one file; give --lan-hashes "
+         "a file of its own."},
+        {{"--scores", f + "quorbles.state"},
+         "--scores /p/quorbles.state and the state file /p/quorbles.state name one file; give --scores a file of its "
+         "own."},
+        {{"--hashes", f + "quorbles.assets"},
+         "--hashes /p/quorbles.assets and the assets pack /p/quorbles.assets name one file; give --hashes a file of "
+         "its own."},
+        {{"--game", f + "quorbles.assets", "--fast"},
+         "--game /p/quorbles.assets and the assets pack /p/quorbles.assets name one file; give --game a file of its "
+         "own."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(read(c.arguments, f.c_str()).error, c.message);
+    }
+    // What the run does not write of its own is free: the pack with
+    // --assets, a scripted run's settings, scores and state.
+    EXPECT_EQ(read({"--assets", "A", "--lan-hashes", f + "quorbles.assets"}, f.c_str()).error, "");
+    EXPECT_EQ(read({"--hashes", f + "quorbles.ini", "--scores", f + "controls.ini"}, f.c_str()).error, "");
+}
+
 // --- Pieces both start-ups share ----------------------------------------
-
-TEST(StartupCommon, TakeOptionValue)
-{
-    char a0[] = "p", a1[] = "--x", a2[] = "v";
-    char* argv[] = {a0, a1, a2, nullptr};
-    int i = 1;
-    EXPECT_STREQ(take_option_value(3, argv, &i), "v");
-    EXPECT_EQ(i, 2);
-    EXPECT_EQ(take_option_value(3, argv, &i), nullptr);
-    EXPECT_EQ(i, 2);
-}
-
-TEST(StartupCommon, DecimalNumbers)
-{
-    EXPECT_EQ(read_decimal_u64("18446744073709551615"), 18446744073709551615ull);
-    EXPECT_EQ(read_decimal_u64("18446744073709551616"), 18446744073709551615ull);
-    EXPECT_EQ(read_decimal_u64("  42 "), 42u);
-    EXPECT_EQ(read_decimal_u64("+5"), 5u);
-    EXPECT_EQ(read_decimal_u64("-5"), 0u);
-    EXPECT_EQ(read_decimal_u64("0x10"), 0u);
-    EXPECT_EQ(read_decimal_u64(""), 0u);
-    EXPECT_EQ(read_decimal_i32("2147483647"), 2147483647);
-    EXPECT_EQ(read_decimal_i32("-2147483648"), -2147483647 - 1);
-    EXPECT_EQ(read_decimal_i32("+12"), 12);
-}
 
 TEST(StartupCommon, JoinPathChecksTheLength)
 {

@@ -3,7 +3,10 @@
 // message shows at most four lines. In a real X server (Xvfb, skipped when
 // none can be started): its picture, read back and saved as a BMP, shows the
 // guidance lines; a dropped set builds the pack and the start goes on;
-// closing it ends the start with 0.
+// closing it ends the start with 0. A window that cannot be shown (no
+// font.bmp) puts what it would ask for on the log and in a message box: a
+// box the player closes ends the start with 0, and a box that cannot be
+// shown either with 1.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -197,7 +200,7 @@ protected:
         ASSERT_NE(surface, nullptr);
         renderer = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(renderer, nullptr);
-        ASSERT_TRUE(load_window_font(renderer, folder.c_str(), &window_font));
+        ASSERT_EQ(load_window_font(renderer, folder.c_str(), &window_font), "");
     }
     void TearDown() override
     {
@@ -252,7 +255,7 @@ TEST_F(WindowDrawingTest, BuildingShowsOnlyTheTitleAndOneLine)
 // --- The X server's window ---------------------------------------------
 
 class RomSetWindowTest : public ::testing::Test {
-protected:
+public:
     XServer x;
     TempFolder temp;
     std::string program;
@@ -326,6 +329,64 @@ TEST_F(RomSetWindowTest, ClosingTheWindowEndsTheStartWith0)
     EXPECT_EQ(script.guidance_drawings >= 1, true);
     EXPECT_EQ(script.building_drawings, 0);
     EXPECT_FALSE(fs::exists(program + "quorbles.assets"));
+}
+
+// The box as a test answers it: its texts kept, shown or not.
+struct BoxSeen {
+    int shows = 0;
+    std::string title;
+    std::string text;
+    int answer = 0;
+} box;
+
+int answer_box(const char* title, const char* text)
+{
+    ++box.shows;
+    box.title = title;
+    box.text = text;
+    return box.answer;
+}
+
+// A start without font.bmp, its box answered with `answer`: the start's
+// exit code, what the box and the log were given.
+void expect_start_without_the_font(RomSetWindowTest* test, int answer, int expected_code)
+{
+    fs::remove(test->program + "font.bmp");
+    const std::string text =
+        "The game takes its graphics and sounds from the arcade ROM set (quorbles.zip or .7z: the standard set, 4 "
+        "Players World), and there is none beside it; the window that asks for one does not open: " +
+        test->program + "font.bmp cannot be read: No such file or directory.";
+    struct KeptBox {
+        int (*kept)(const char*, const char*) = rom_set_message_box;
+        ~KeptBox() { rom_set_message_box = kept; }
+    } kept_box;
+    rom_set_message_box = answer_box;
+    box = BoxSeen();
+    box.answer = answer;
+    ::testing::internal::CaptureStderr();
+    const int code = test->run_start();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, expected_code);
+    EXPECT_EQ(box.shows, 1);
+    EXPECT_EQ(box.title, "The Quorbles Vexton Edition");
+    EXPECT_EQ(box.text, text);
+    EXPECT_NE(log.find(text + "\n"), std::string::npos) << log;
+    // font.bmp is named once.
+    EXPECT_EQ(log.find("font.bmp"), log.rfind("font.bmp")) << log;
+    EXPECT_EQ(script.guidance_drawings, 0);
+    EXPECT_FALSE(fs::exists(test->program + "quorbles.assets"));
+}
+
+// Nobody saw why the game cannot start: a failure.
+TEST_F(RomSetWindowTest, WithoutItsFontTheWindowsTextGoesToTheLogAndTheStartEndsWith1WhenNoBoxShows)
+{
+    expect_start_without_the_font(this, -1, 1);
+}
+
+// The player read why and closed the box, as the window.
+TEST_F(RomSetWindowTest, WithoutItsFontTheWindowsTextGoesToTheLogAndABoxThePlayerClosesEndsWith0)
+{
+    expect_start_without_the_font(this, 0, 0);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/host/host_startup_steps.h"
+#include "runtime/host/host_startup_sdl.h"
 #include "tests/kit/kept_signals.h"
 
 namespace {

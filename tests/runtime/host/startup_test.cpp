@@ -27,6 +27,13 @@ using namespace assets_support;
 
 namespace {
 
+const std::string quorbles_usage =
+    "Usage: \"The Quorbles Vexton Edition\" [--help|-h] [--game ROMSET] [--prepare] [--assets FOLDER|PACK] "
+    "[--script FILE] [--fast] [--actions FILE] [--hashes FILE] [--video-hashes FILE] [--sound-hashes FILE] "
+    "[--video-dump FRAME ...] [--video-dir DIR] [--wide KIND] [--wide-check] [--arcade-start] [--stereo] "
+    "[--service] [--scores FILE] [--state FILE [--state-save FRAME] [--state-load]] [--lan-name NAME] "
+    "[--lan-hashes FILE] [--settings FILE] [--slow MS] [--no-vsync]";
+
 // The program folder with the pack, shared by the tests of this program
 // (the pack takes a moment to build).
 struct Program {
@@ -424,25 +431,30 @@ TEST_F(StartupTest, WithoutAConsoleTheLogGoesBesideTheProgramAndRotates)
                                 " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
                                 shell_quoted(program->folder + "/quorbles") + " --nothing 2>&-";
     EXPECT_EQ(run_shell(command), 1);
-    EXPECT_EQ(read_text(program->folder + "/quorbles.log").rfind("Usage: ", 0), 0u);
-    EXPECT_EQ(run_shell(command + " --wide 7"), 1);  // the usage again: --nothing comes first
+    const std::string nothing = "\"--nothing\" is not one of the program's options.\n" + quorbles_usage + "\n";
+    EXPECT_EQ(read_text(program->folder + "/quorbles.log"), nothing);
+    EXPECT_EQ(run_shell(command + " --wide 7"), 1);  // the same again: --nothing comes first
     std::ofstream(program->folder + "/quorbles.log", std::ios::binary | std::ios::app) << "marked";
     EXPECT_EQ(run_shell("cd " + shell_quoted(temp.path.string()) + " && SDL_VIDEODRIVER=dummy " +
                         shell_quoted(program->folder + "/quorbles") + " --wide 7 2>&-"),
               1);
-    EXPECT_EQ(read_text(program->folder + "/quorbles.log"), "WIDE is one of off, 16:10, 16:9, 20:9, auto (or 0-4).\n");
+    EXPECT_EQ(read_text(program->folder + "/quorbles.log"),
+              "--wide \"7\": WIDE is one of off, 16:9, 20:9, 16:10, auto (or 0-4).\n" + quorbles_usage + "\n");
     EXPECT_NE(read_text(program->folder + "/quorbles.1.log").find("marked"), std::string::npos);
-    EXPECT_EQ(read_text(program->folder + "/quorbles.2.log").rfind("Usage: ", 0), 0u);
+    EXPECT_EQ(read_text(program->folder + "/quorbles.2.log"), nothing);
+    // The log is a file the run writes of its own: no output replaces it.
+    const std::string log = program->folder + "/quorbles.log";
+    EXPECT_EQ(run_shell("cd " + shell_quoted(temp.path.string()) + " && SDL_VIDEODRIVER=dummy " +
+                        shell_quoted(program->folder + "/quorbles") + " --hashes " + shell_quoted(log) + " 2>&-"),
+              1);
+    EXPECT_EQ(read_text(log),
+              "--hashes " + log + " and the log " + log + " name one file; give --hashes a file of its own.\n");
     for (const char* name : {"quorbles.log", "quorbles.1.log", "quorbles.2.log"}) fs::remove(program->folder + "/" + name);
 }
 
 TEST_F(StartupTest, FailuresEndTheRunWithTheirMessages)
 {
-    const std::string usage =
-        "Usage: \"The Quorbles Vexton Edition\" [--game ROMSET] [--prepare] [--assets FOLDER|PACK] [--script FILE] "
-        "[--fast] [--actions FILE] [--video-dump FRAME ... --video-dir DIR] [--wide KIND] [--wide-check] "
-        "[--arcade-start] [--stereo] [--scores FILE] [--state FILE [--state-save FRAME] [--state-load]] "
-        "[--lan-name NAME] [--lan-hashes FILE] [--settings FILE] [--slow MS] [--no-vsync]\n";
+    const std::string usage = quorbles_usage + "\n";
     const std::string nowhere = shell_quoted(temp / "no/such/folder/file");
     const std::string bad_actions = write("bad.actions", "5 jump 1\n");
     const std::string bad_script = write("bad.script", "10 wiggle\n");
@@ -452,16 +464,19 @@ TEST_F(StartupTest, FailuresEndTheRunWithTheirMessages)
         std::string arguments;
         std::string message;
     } cases[] = {
-        {"--nothing", usage},
-        {"--fast --script", usage},
-        {"--video-dump --fast", usage},
-        {"--fast --video-dump", usage},
-        {"--game=", usage},
-        {"--wide 5", "WIDE is one of off, 16:10, 16:9, 20:9, auto (or 0-4).\n"},
-        {"--hashes " + nowhere, (temp / "no/such/folder/file") + ": cannot be written\n"},
-        {"--video-hashes " + nowhere, (temp / "no/such/folder/file") + ": cannot be written\n"},
-        {"--sound-hashes " + nowhere, (temp / "no/such/folder/file") + ": cannot be written\n"},
-        {"--lan-hashes " + nowhere, "The LAN hashes' file cannot be written.\n"},
+        {"--nothing", "\"--nothing\" is not one of the program's options.\n" + usage},
+        {"--fast --script", "--script needs its FILE after it.\n" + usage},
+        {"--video-dump --fast", "--video-dump needs its FRAME after it.\n" + usage},
+        {"--fast --video-dump", "--video-dump needs its FRAME after it.\n" + usage},
+        {"--game=", "\"--game=\" is not one of the program's options.\n" + usage},
+        {"--wide 5", "--wide \"5\": WIDE is one of off, 16:9, 20:9, 16:10, auto (or 0-4).\n" + usage},
+        {"--hashes " + nowhere, (temp / "no/such/folder/file") + " cannot be written: No such file or directory\n"},
+        {"--video-hashes " + nowhere,
+         (temp / "no/such/folder/file") + " cannot be written: No such file or directory\n"},
+        {"--sound-hashes " + nowhere,
+         (temp / "no/such/folder/file") + " cannot be written: No such file or directory\n"},
+        {"--lan-hashes " + nowhere,
+         "LAN hashes: " + (temp / "no/such/folder/file") + " cannot be written: No such file or directory\n"},
         {"--actions " + nowhere,
          "The actions file " + (temp / "no/such/folder/file") + " cannot be read: No such file or directory.\n"},
         {"--actions " + shell_quoted(bad_actions),
@@ -479,10 +494,92 @@ TEST_F(StartupTest, FailuresEndTheRunWithTheirMessages)
         EXPECT_EQ(result.code, 1) << c.arguments << "\n" << result.log;
         EXPECT_NE(result.log.find(c.message), std::string::npos) << c.arguments << "\n" << result.log;
     }
-    // The first of two errors is the one reported.
+    // The command line is checked whole before a file is opened: its fault
+    // is the one reported.
     const ProgramRun first = run("--hashes " + nowhere + " --nothing");
     EXPECT_EQ(first.code, 1);
-    EXPECT_EQ(first.log.find("Usage"), std::string::npos) << first.log;
+    EXPECT_EQ(first.log, "\"--nothing\" is not one of the program's options.\n" + usage) << first.log;
+}
+
+// A wrong command line loses nothing: it ends with its fault named and exit
+// code 1 before any file is opened or truncated, an output on a file the
+// run writes of its own is refused as two options on one file are, and
+// --help prints the usage on the standard output with exit code 0.
+TEST_F(StartupTest, AWrongCommandLineLosesNothing)
+{
+    const std::string kept = "a run's hash lines, say\n";
+    write("keep.txt", kept);
+    const std::string scores = program->folder + "/quorbles.scores";
+    std::ofstream(scores, std::ios::binary) << kept;
+    const std::string frame_range = "FRAME is a whole decimal number from 0 to 18446744073709551615.";
+    const struct {
+        std::string arguments;
+        std::string log;
+    } cases[] = {
+        {"--hashes keep.txt --bogus", "\"--bogus\" is not one of the program's options."},
+        {"--lan-hashes keep.txt --sound-hashes other.txt --wide 7", "--wide \"7\": WIDE is one of off, 16:9, 20:9, "
+                                                                    "16:10, auto (or 0-4)."},
+        {"--hashes keep.txt --video-dump abc", "--video-dump \"abc\": " + frame_range},
+        {"--video-hashes keep.txt --video-dump 12x", "--video-dump \"12x\": " + frame_range},
+        {"--hashes keep.txt --state keep.state --state-save xyz", "--state-save \"xyz\": " + frame_range},
+        {"--hashes keep.txt --slow abc",
+         "--slow \"abc\": MS is a whole decimal number from -2147483648 to 2147483647."},
+        {"--hashes keep.txt --actions", "--actions needs its FILE after it."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ProgramRun result = run(c.arguments);
+        EXPECT_EQ(result.code, 1);
+        EXPECT_EQ(result.log, c.log + "\n" + quorbles_usage + "\n");
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(read_text(temp / "keep.txt"), kept);
+        EXPECT_FALSE(fs::exists(temp / "other.txt"));
+    }
+    // The program's own high-score file: not a state, not LAN hashes.
+    const std::string own = "and the high-score file " + scores + " name one file; give ";
+    for (const std::string& arguments :
+         {"--state " + shell_quoted(scores) + " --state-save 120", "--lan-hashes " + shell_quoted(scores)}) {
+        SCOPED_TRACE(arguments);
+        const ProgramRun result = run(arguments);
+        EXPECT_EQ(result.code, 1);
+        EXPECT_NE(result.log.find(own), std::string::npos) << result.log;
+        EXPECT_EQ(read_text(scores), kept);
+    }
+    fs::remove(scores);
+    for (const char* arguments : {"--help", "-h", "--hashes keep.txt --help --bogus"}) {
+        SCOPED_TRACE(arguments);
+        const ProgramRun result = run(arguments);
+        EXPECT_EQ(result.code, 0);
+        EXPECT_EQ(result.out, quorbles_usage + "\n");
+        EXPECT_EQ(result.log, "");
+        EXPECT_EQ(read_text(temp / "keep.txt"), kept);
+    }
+}
+
+// font.bmp that cannot be read is said once, with why.
+TEST_F(StartupTest, AFontThatCannotBeReadIsSaidOnceWithWhy)
+{
+    const std::string script = write("end.script", "3 end\n");
+    // The shared folder's font, put back however the test ends.
+    struct KeptFont {
+        fs::path font, kept;
+        bool there;
+        ~KeptFont()
+        {
+            std::error_code ignored;
+            if (there) fs::rename(kept, font, ignored);
+        }
+    } keep{fs::path(program->folder) / "font.bmp", temp.path / "kept_font.bmp",
+           fs::exists(fs::path(program->folder) / "font.bmp")};
+    if (keep.there) fs::rename(keep.font, keep.kept);
+    const ProgramRun result = run("--script " + shell_quoted(script) + " --fast --assets " + shell_quoted(pack()));
+    ASSERT_EQ(result.code, 0) << result.log;
+    const std::string line = program->folder + "/font.bmp cannot be read: No such file or directory\n";
+    EXPECT_NE(result.log.find(line), std::string::npos) << result.log;
+    size_t named = 0;
+    for (size_t at = result.log.find("font.bmp"); at != std::string::npos; at = result.log.find("font.bmp", at + 1))
+        ++named;
+    EXPECT_EQ(named, 1u) << result.log;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "runtime/host/host_startup_common.h"
+#include "runtime/host/host_startup_without_sdl.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,48 +17,6 @@
 
 #include <cerrno>
 #endif
-
-const char* take_option_value(int argc, char* const* argv, int* index)
-{
-    if (*index + 1 >= argc) return nullptr;
-    *index += 1;
-    return argv[*index];
-}
-
-static const char* skip_blanks(const char* text)
-{
-    while (*text == ' ' || (*text >= 0x09 && *text <= 0x0D)) ++text;
-    return text;
-}
-
-uint64_t read_decimal_u64(const char* text)
-{
-    if (!text) return 0;
-    text = skip_blanks(text);
-    if (*text == '+') ++text;
-    uint64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        const uint64_t digit = static_cast<uint64_t>(*text - '0');
-        if (value > (UINT64_MAX - digit) / 10) return UINT64_MAX;
-        value = value * 10 + digit;
-    }
-    return value;
-}
-
-int32_t read_decimal_i32(const char* text)
-{
-    if (!text) return 0;
-    text = skip_blanks(text);
-    bool negative = false;
-    if (*text == '+' || *text == '-') negative = *text++ == '-';
-    int64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        value = value * 10 + (*text - '0');
-        if (value > INT32_MAX) value = static_cast<int64_t>(INT32_MAX) + 1;
-    }
-    if (negative) return value > INT32_MAX ? INT32_MIN : static_cast<int32_t>(-value);
-    return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
-}
 
 bool join_path(char* out, size_t size, const char* folder, const char* name)
 {
@@ -143,15 +101,23 @@ bool reopen_standard_error_on(const char* path)
 }
 #endif
 
+static char log_path[1100];
+
 bool start_log_file(const char* folder, const char* stem)
 {
     if (standard_error_has_descriptor()) return false;
     rotate_log_files(folder, stem);
-    char path[1100];
+    char path[sizeof log_path];
     if (!log_name(path, sizeof path, folder, stem, 0)) return false;
     if (!reopen_standard_error_on(path)) return false;
     std::setvbuf(stderr, nullptr, _IONBF, 0);
+    std::memcpy(log_path, path, sizeof log_path);
     return true;
+}
+
+const char* log_file_path()
+{
+    return log_path[0] ? log_path : nullptr;
 }
 
 bool mapping_line_is_taken(const char* line, const char* platform)

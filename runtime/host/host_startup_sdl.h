@@ -1,6 +1,7 @@
-// The steps that both programs' start-ups share, in their order: closed
-// pipes ignored, the program's folder and its log; after the command line,
-// SDL's hints and SDL itself with the controller mappings. The end signals
+// The start-up steps that both programs share and that start SDL, in their
+// order: closed pipes ignored, the program's folder and its log; after the
+// command line, SDL's hints and SDL itself with the controller mappings.
+// (The pieces without SDL are in host_startup_without_sdl.h.) The end signals
 // are caught last, by each start-up as the final step before the
 // translated program (catch_end_signals, runtime/board/end_signal.h).
 #pragma once
@@ -8,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-// Step 1: SIGPIPE ignored (a write to a pipe whose reader has gone fails
+// The first step: SIGPIPE ignored (a write to a pipe whose reader has gone fails
 // as a write), the program's folder into `folder` (ending in its
 // separator; empty when SDL cannot tell it or it does not fit in
 // folder_size bytes), and the log: "<folder><stem>.log" when the standard

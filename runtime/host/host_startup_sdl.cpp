@@ -1,4 +1,4 @@
-#include "runtime/host/host_startup_steps.h"
+#include "runtime/host/host_startup_sdl.h"
 
 #include <SDL.h>
 
@@ -8,7 +8,7 @@
 #include "runtime/board/end_signal.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/host/host_options.h"
-#include "runtime/host/host_startup_common.h"
+#include "runtime/host/host_startup_without_sdl.h"
 #include "runtime/host/sdl_memory.h"
 
 void begin_start_up(const char* stem, char* folder, size_t folder_size)

@@ -1,24 +1,14 @@
 // Pieces of a program's start-up that both programs use with their own
-// texts: reading option values, the log file and its rotation when the
-// program has no console, paths that must fit their buffers, and the lines
-// of gamecontrollerdb.txt. No SDL here: the caller gives the program's
-// folder and the platform's name.
+// texts: the log file and its rotation when the program has no console,
+// paths that must fit their buffers, and the lines of gamecontrollerdb.txt
+// (the command line's pieces are in host_command_line.h). No SDL here (the steps that start it are in
+// host_startup_sdl.h): the caller gives the program's folder and the
+// platform's name.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-// The value of the option at argv[*index]: the next argument, with *index
-// moved onto it; null (and *index unchanged) when the option stands last.
-const char* take_option_value(int argc, char* const* argv, int* index);
-
-// Decimal numbers as the options read them: leading blanks, an optional
-// sign (the signed form only), then digits up to the first other
-// character; text that is no number reads as 0. Values past the type's
-// range are held at its limit.
-uint64_t read_decimal_u64(const char* text);
-int32_t read_decimal_i32(const char* text);
 
 // folder + name into out; false, with out empty, when it does not fit in
 // size bytes (the terminating zero included).
@@ -39,6 +29,9 @@ void rotate_log_files(const char* folder, const char* stem);
 // through a link or anything else standing at the name), unbuffered when
 // that succeeds. True when the stream was reopened.
 bool start_log_file(const char* folder, const char* stem);
+// The path of the log that start_log_file made, or null when the log is
+// the stream the program was started with.
+const char* log_file_path();
 
 // Whether a line of gamecontrollerdb.txt is taken on a platform: a line
 // with "platform:" only when the text right after it is the platform's
