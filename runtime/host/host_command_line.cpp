@@ -1,5 +1,7 @@
 #include "runtime/host/host_command_line.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -235,8 +237,14 @@ void add_own_files_of_both_programs(std::vector<NamedFile>* files, const char* p
 
 bool open_hash_files(const std::vector<OptionFile>& files, std::string* message, int32_t* failed_kind)
 {
-    for (const OptionFile& file : files) {
+    for (size_t i = 0; i < files.size(); ++i) {
+        const OptionFile& file = files[i];
         if (file.kind == option_file_actions) continue;
+        // A kind named twice writes its later file: the earlier is never
+        // opened, so that nothing of it is lost.
+        if (std::any_of(files.begin() + static_cast<std::ptrdiff_t>(i) + 1, files.end(),
+                        [&](const OptionFile& later) { return later.kind == file.kind; }))
+            continue;
         std::FILE* opened = std::fopen(file.path, "w");
         if (!opened) {
             *message = file_cannot_be_written(file.path, errno_file_failure());
@@ -247,8 +255,6 @@ bool open_hash_files(const std::vector<OptionFile>& files, std::string* message,
                            : file.kind == option_file_video_hashes ? &host_options.video_hashes_file
                            : file.kind == option_file_sound_hashes ? &host_options.sound_hashes_file
                                                                    : &host_options.lan_hashes_file;
-        // A file named twice: the later one is written.
-        if (*slot) std::fclose(*slot);
         *slot = opened;
         name_hash_file(opened, file.path);
     }

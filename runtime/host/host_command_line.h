@@ -144,7 +144,7 @@ void add_own_files_of_both_programs(std::vector<NamedFile>* files, const char* p
 
 // Opens the hash files among `files` for writing into host_options, in the
 // order they stood (one kind named twice: the later file; the earlier is
-// opened too, and closed). True, or false at the first that cannot be
+// not opened). True, or false at the first that cannot be
 // opened, with its message ("PATH cannot be written: REASON") and its kind;
 // those opened before stay open in host_options.
 bool open_hash_files(const std::vector<OptionFile>& files, std::string* message, int32_t* failed_kind);

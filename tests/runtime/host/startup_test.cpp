@@ -556,6 +556,19 @@ TEST_F(StartupTest, AWrongCommandLineLosesNothing)
     }
 }
 
+// An option given twice writes its later file; the earlier is left as it
+// was, not emptied.
+TEST_F(StartupTest, AnOptionGivenTwiceLeavesItsEarlierFileAsItWas)
+{
+    const std::string kept = "a run's hash lines, say\n";
+    write("keep.txt", kept);
+    const std::string script = write("end.script", "3 end\n");
+    const ProgramRun result = run("--script " + shell_quoted(script) + " --fast --hashes keep.txt --hashes later.txt");
+    EXPECT_EQ(result.code, 0) << result.log;
+    EXPECT_EQ(read_text(temp / "keep.txt"), kept);
+    EXPECT_FALSE(read_text(temp / "later.txt").empty());
+}
+
 // font.bmp that cannot be read is said once, with why.
 TEST_F(StartupTest, AFontThatCannotBeReadIsSaidOnceWithWhy)
 {
