@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "runtime/board/program_exit.h"
 #include "runtime/files/file_replace.h"
+#include "runtime/log/log.h"
 
 #if defined(_WIN32)
 #include <io.h>
