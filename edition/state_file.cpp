@@ -92,18 +92,11 @@ FileRead read_state_bytes(const char* path, std::vector<uint8_t>* bytes, FileFai
     return result;
 }
 
-// Where a caller gave none.
-FileFailure* failure_or_ignored(FileFailure* failure)
-{
-    static thread_local FileFailure ignored;
-    return failure ? failure : &ignored;
-}
-
 }  // namespace
 
-int write_state_file(const char* path, uint32_t game_id, StateSections sections, FileFailure* failure)
+int write_state_file(const char* path, uint32_t game_id, StateSections sections, FileFailure* failure_out)
 {
-    failure = failure_or_ignored(failure);
+    OptionalOut<FileFailure> failure(failure_out);
     *failure = FileFailure{};
     if (!path || !path[0]) return state_not_written;
     StateSerializer writer = write_sections(sections);
@@ -170,9 +163,9 @@ int read_state_image(const uint8_t* bytes, uint64_t size, uint32_t game_id, Stat
     return result;
 }
 
-int read_state_file(const char* path, uint32_t game_id, StateSections sections, FileFailure* failure)
+int read_state_file(const char* path, uint32_t game_id, StateSections sections, FileFailure* failure_out)
 {
-    failure = failure_or_ignored(failure);
+    OptionalOut<FileFailure> failure(failure_out);
     *failure = FileFailure{};
     if (!path || !path[0]) return state_missing;
     std::vector<uint8_t> bytes;

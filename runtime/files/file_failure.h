@@ -58,3 +58,22 @@ std::string file_failure_text(const FileFailure& failure);
 // its own words before it ("High scores: ").
 std::string file_cannot_be_read(const std::string& path, const FileFailure& failure);
 std::string file_cannot_be_written(const std::string& path, const FileFailure& failure);
+
+// An out-parameter that a caller may leave null (the FileFailure* or the
+// OutsideFileProblem* of the file layer's steps): the step writes through
+// it to the caller's, or to one of its own when the caller gave none.
+//     bool step(..., FileFailure* failure_out) { OptionalOut<FileFailure> failure(failure_out); *failure = ...; }
+template <typename T>
+class OptionalOut {
+public:
+    explicit OptionalOut(T* given) : at_(given ? given : &own_) {}
+    OptionalOut(const OptionalOut&) = delete;
+    OptionalOut& operator=(const OptionalOut&) = delete;
+    T& operator*() const { return *at_; }
+    T* operator->() const { return at_; }
+    operator T*() const { return at_; }
+
+private:
+    T own_{};
+    T* at_;
+};

@@ -75,10 +75,9 @@ bool may_replace(const char* path, FileFailure* failure)
 }  // namespace
 
 char* read_own_file(OwnFile* file, const char* path, uint64_t max_bytes, const OwnFileWords* words, size_t* length,
-                    OwnFileRead* read, FileFailure* failure)
+                    OwnFileRead* read, FileFailure* failure_out)
 {
-    FileFailure ignored;
-    if (!failure) failure = &ignored;
+    OptionalOut<FileFailure> failure(failure_out);
     // A reading starts the record anew: what it finds is what the run
     // knows of the file from now on.
     forget_own_file(file);
@@ -104,10 +103,9 @@ char* read_own_file(OwnFile* file, const char* path, uint64_t max_bytes, const O
 }
 
 bool write_own_file(OwnFile* file, const char* path, const void* bytes, size_t length, const OwnFileWords* words,
-                    FileFailure* failure)
+                    FileFailure* failure_out)
 {
-    FileFailure ignored;
-    if (!failure) failure = &ignored;
+    OptionalOut<FileFailure> failure(failure_out);
     *failure = FileFailure{};
     take_path(file, path);
     bool written = false;
