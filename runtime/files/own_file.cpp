@@ -97,8 +97,7 @@ char* read_own_file(OwnFile* file, const char* path, uint64_t max_bytes, const O
     case outside_file_no_memory: *read = own_file_refused; break;
     }
     if (words)
-        log_printf("%s%s cannot be read: %s%s\n", words->name, path ? path : "", file_failure_text(*failure).c_str(),
-                   words->instead);
+        log_printf("%s%s%s\n", words->name, file_cannot_be_read(path ? path : "", *failure).c_str(), words->instead);
     return nullptr;
 }
 
@@ -122,7 +121,7 @@ bool write_own_file(OwnFile* file, const char* path, const void* bytes, size_t l
     // Said once for each cause: a retry at every frame or every change
     // would otherwise fill the log.
     if (words && !same_file_failure(file->said, *failure))
-        log_printf("%s%s cannot be written: %s\n", words->name, path ? path : "", file_failure_text(*failure).c_str());
+        log_printf("%s%s\n", words->name, file_cannot_be_written(path ? path : "", *failure).c_str());
     file->said = *failure;
     return false;
 }

@@ -31,7 +31,8 @@ struct OwnFile {
 };
 
 // How a file's log lines name it: "<name><path> cannot be read: <reason>
-// <instead>" and "<name><path> cannot be written: <reason>".
+// <instead>" and "<name><path> cannot be written: <reason>", in the shape
+// of file_cannot_be_read and file_cannot_be_written.
 struct OwnFileWords {
     const char* name;     // "High scores: ", "EEPROM: ", "The settings file "
     const char* instead;  // what the run takes instead of an unread file: "; the game's own taken"

@@ -1,12 +1,14 @@
 #include "runtime/host/hash_lines.h"
 
 #include <cstring>
+#include <string>
 
 #include "runtime/board/board.h"
 #include "runtime/board/program_exit.h"
-#include "runtime/host/host_options.h"
 #include "runtime/board/runtime.h"
 #include "runtime/board/video.h"
+#include "runtime/files/file_failure.h"
+#include "runtime/host/host_options.h"
 #include "sound/sound_board.h"
 
 int format_hash_line(char* buffer, size_t size, uint64_t frame, uint64_t hash)
@@ -64,10 +66,12 @@ bool failure_said_before(std::FILE* file)
     return said;
 }
 
+// The failure of the step that has just failed on the file.
 [[noreturn]] void stop_unwritten(std::FILE* file)
 {
+    const FileFailure failure = errno_file_failure();
     failure_said_before(file);
-    stop_run(1, "%s: cannot be written\n", hash_file_name(file));
+    stop_run(1, "%s\n", file_cannot_be_written(hash_file_name(file), failure).c_str());
 }
 
 void write_checked(std::FILE* file, const char* line, int length)
@@ -80,9 +84,15 @@ void write_checked(std::FILE* file, const char* line, int length)
 bool close_checked(std::FILE** file)
 {
     if (!*file) return true;
+    FileFailure failure;
     bool written = std::fflush(*file) == 0 && !std::ferror(*file);
-    written = std::fclose(*file) == 0 && written;
-    if (!written && !failure_said_before(*file)) log_printf("%s: cannot be written\n", hash_file_name(*file));
+    if (!written) failure = errno_file_failure();
+    if (std::fclose(*file) != 0 && written) {
+        failure = errno_file_failure();
+        written = false;
+    }
+    if (!written && !failure_said_before(*file))
+        log_printf("%s\n", file_cannot_be_written(hash_file_name(*file), failure).c_str());
     *file = nullptr;
     return written;
 }

@@ -72,14 +72,6 @@ struct HostStateServices {
     HostStateServices& operator=(const HostStateServices&) = delete;
 };
 
-// The host's log line of a state not loaded from or not saved in path at
-// the frame the tests run the system to (20).
-std::string state_line(bool load, const std::string& path, const std::string& why)
-{
-    return std::string("State: ") + (load ? "not loaded from " : "not saved in ") + path + " at frame 20: " + why +
-           "\n";
-}
-
 // One of the player's files, and how a run of the game meets it.
 struct OwnFileKind {
     const char* name;
@@ -95,9 +87,10 @@ struct OwnFileKind {
     // What the run puts on the log for a file that cannot be read for the
     // reason given, the system's words.
     std::function<std::string(const std::string& path, const std::string& reason)> read_line;
-    // The line said when a write fails for the reason given: once for the
-    // two writes, but for the state, whose saves each say theirs.
-    std::function<std::string(const std::string& path, const std::string& reason)> write_line;
+    // The words before the path in the line said when a write fails: once
+    // for the two writes, but for the state, whose saves each say theirs
+    // (the host's line, at the frame the tests run the system to: 20).
+    const char* write_words;
     bool said_once = true;
 };
 
@@ -107,7 +100,7 @@ std::string kept(const std::string& reason) { return "It could not be read and i
 // The log's lines of the two writes that failed for the reason given.
 std::string not_written(const OwnFileKind& kind, const std::string& path, const std::string& reason)
 {
-    const std::string line = kind.write_line(path, reason);
+    const std::string line = kind.write_words + path + " cannot be written: " + reason + "\n";
     return kind.said_once ? line : line + line;
 }
 
@@ -133,9 +126,7 @@ std::vector<OwnFileKind> own_file_kinds()
          [](const std::string& path, const std::string& reason) {
              return "The settings file " + path + " cannot be read: " + reason + "\n";
          },
-         [](const std::string& path, const std::string& reason) {
-             return "The settings file " + path + " cannot be written: " + reason + "\n";
-         }},
+         "The settings file "},
         {"controls.ini", bytes_of("[player 1]\njump =\n"),
          [](const std::string& path) {
              read_controls_file_named(path.c_str(), no_control_names);
@@ -150,9 +141,7 @@ std::vector<OwnFileKind> own_file_kinds()
          [](const std::string& path, const std::string& reason) {
              return "The controls file " + path + " cannot be read: " + reason + "; the default controls are used\n";
          },
-         [](const std::string& path, const std::string& reason) {
-             return "The controls file " + path + " cannot be written: " + reason + "\n";
-         }},
+         "The controls file "},
         {"quorbles.scores", bytes_of("the player's scores"),
          [](const std::string& path) {
              read_high_scores_file(path.c_str());
@@ -172,9 +161,7 @@ std::vector<OwnFileKind> own_file_kinds()
          [](const std::string& path, const std::string& reason) {
              return "High scores: " + path + " cannot be read: " + reason + "; the game's own taken\n";
          },
-         [](const std::string& path, const std::string& reason) {
-             return "High scores: " + path + " cannot be written: " + reason + "\n";
-         }},
+         "High scores: "},
         {"quorbles.state", bytes_of("a saved state of the player's"),
          [](const std::string& path) {
              // LOAD STATE through the host, which says what it met.
@@ -190,12 +177,9 @@ std::vector<OwnFileKind> own_file_kinds()
              return results;
          },
          [](const std::string& path, const std::string& reason) {
-             return state_line(true, path, "the state file cannot be read: " + reason);
+             return "State: not loaded at frame 20: " + path + " cannot be read: " + reason + "\n";
          },
-         [](const std::string& path, const std::string& reason) {
-             return state_line(false, path, "the saved state could not be written: " + reason);
-         },
-         false},
+         "State: not saved at frame 20: ", false},
         {"quorbles.nv", Bytes(128, 0x5A),
          [](const std::string& path) {
              const Bytes factory = factory_eeprom();
@@ -216,9 +200,7 @@ std::vector<OwnFileKind> own_file_kinds()
          [](const std::string& path, const std::string& reason) {
              return "EEPROM: " + path + " cannot be read: " + reason + ", the factory's taken\n";
          },
-         [](const std::string& path, const std::string& reason) {
-             return "EEPROM: " + path + " cannot be written: " + reason + "\n";
-         }},
+         "EEPROM: "},
     };
 }
 
@@ -230,8 +212,7 @@ std::string write_lines(const std::string& log)
     while (start < log.size()) {
         const size_t end = log.find('\n', start);
         const std::string line = log.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
-        if (line.find("cannot be written") != std::string::npos || line.find("could not be written") != std::string::npos)
-            lines += line;
+        if (line.find("cannot be written") != std::string::npos) lines += line;
         if (end == std::string::npos) break;
         start = end + 1;
     }
