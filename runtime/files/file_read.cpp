@@ -211,6 +211,18 @@ char* read_outside_file(const char* path, uint64_t max_bytes, size_t* length, Ou
     return bytes;
 }
 
+bool open_file_is_regular(std::FILE* file)
+{
+    if (!file) return false;
+#if defined(_WIN32)
+    struct _stat64 status;
+    return _fstat64(_fileno(file), &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG;
+#else
+    struct stat status;
+    return fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+#endif
+}
+
 bool read_file_at(std::FILE* file, uint64_t position, void* out, size_t count)
 {
 #if defined(_WIN32)

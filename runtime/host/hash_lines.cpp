@@ -8,6 +8,7 @@
 #include "runtime/board/runtime.h"
 #include "runtime/board/video.h"
 #include "runtime/files/file_failure.h"
+#include "runtime/files/file_read.h"
 #include "runtime/host/host_options.h"
 #include "sound/sound_board.h"
 
@@ -31,12 +32,17 @@ int format_lan_hash_line(char* buffer, size_t size, uint32_t lan_frame, uint64_t
 
 namespace {
 
-// The paths the hash files were opened with, the latest last, and whether
-// a failure to write one was said.
+// The paths the hash files were opened with, the latest last, whether a
+// failure to write one was said, and whether each line goes to it whole.
 struct NamedHashFile {
     std::FILE* file;
     char path[host_path_size];
     bool failure_said;
+    // A pipe, a FIFO or a device (/dev/stdout) may be shared with other
+    // outputs and read while the run goes on: each line reaches it in one
+    // write of its own, which no other output's line can cut. A regular
+    // file takes the lines in blocks.
+    bool whole_lines;
 };
 constexpr int named_hash_file_capacity = 16;
 NamedHashFile named_hash_files[named_hash_file_capacity];
@@ -78,6 +84,8 @@ void write_checked(std::FILE* file, const char* line, int length)
 {
     if (std::fwrite(line, 1, static_cast<size_t>(length), file) != static_cast<size_t>(length) || std::ferror(file))
         stop_unwritten(file);
+    const NamedHashFile* named = named_hash_file(file);
+    if (named && named->whole_lines && std::fflush(file) != 0) stop_unwritten(file);
 }
 
 // Flushes and closes the file: false when any of its lines did not reach it.
@@ -110,6 +118,7 @@ void name_hash_file(std::FILE* file, const char* path)
     named.file = file;
     std::snprintf(named.path, sizeof named.path, "%s", path);
     named.failure_said = false;
+    named.whole_lines = !open_file_is_regular(file);
 }
 
 int close_hash_files(int exit_code)
