@@ -23,6 +23,9 @@ enum FileFailureKind : int {
     file_failure_too_large = 5,
     // Every temporary name beside the file is taken.
     file_failure_no_temporary_name = 6,
+    // The file has no write bit: whoever runs the program (root too), a
+    // mode the player set is read as "do not write", and the file is kept.
+    file_failure_read_only = 7,
 };
 
 struct FileFailure {
@@ -54,8 +57,9 @@ std::string file_failure_text(const FileFailure& failure);
 
 // The one shape of a message that names a file a step failed on:
 // "PATH cannot be read: REASON" and "PATH cannot be written: REASON", the
-// reason from file_failure_text. A caller that says what the file is puts
-// its own words before it ("High scores: ").
+// reason from file_failure_text; a write refused for a read-only file is
+// "PATH is read-only and kept as it is". A caller that says what the file
+// is puts its own words before it ("High scores: ").
 std::string file_cannot_be_read(const std::string& path, const FileFailure& failure);
 std::string file_cannot_be_written(const std::string& path, const FileFailure& failure);
 

@@ -1,6 +1,8 @@
 #include "runtime/files/own_file.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include "runtime/files/file_replace.h"
 #include "runtime/log/log.h"
@@ -40,11 +42,30 @@ void take_path(OwnFile* file, const char* path)
     file->path = name;
 }
 
+// Whether the file that stands at path (through its links) has no write
+// bit at all: the player marked it read-only, and it is kept whoever runs
+// the program (root's own access check passes over the mode).
+bool read_only_file(const char* path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error || !fs::is_regular_file(status)) return false;
+    const fs::perms write_bits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    return (status.permissions() & write_bits) == fs::perms::none;
+}
+
 // Whether this user may write the file that stands at path (through its
-// links), in the system's own judgement: its mode and access lists, a
-// read-only mount, a file marked unchangeable. Nothing there may be made.
+// links): not when it has no write bit, nor when the system's own judgement
+// refuses it (its mode and access lists, a read-only mount, a file marked
+// unchangeable). Nothing there may be made.
 bool may_write_file(const char* path, FileFailure* failure)
 {
+    if (read_only_file(path)) {
+        *failure = FileFailure{};
+        failure->kind = file_failure_read_only;
+        return false;
+    }
 #if defined(_WIN32)
     if (_access(path, 2) == 0 || errno == ENOENT) return true;
 #else

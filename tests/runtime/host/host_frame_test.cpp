@@ -509,6 +509,8 @@ TEST_F(HostFrameTest, StateSaveThatFailsEndsTheProgram)
 TEST_F(HostFrameTest, AStateFilesFailureIsTheServicesOwn)
 {
     std::snprintf(host_options.state_path, sizeof host_options.state_path, "game.state");
+    FileFailure read_only;
+    read_only.kind = file_failure_read_only;
     struct Case {
         bool load;
         int result;   // 6: not written, 8: unreadable, 5: damaged
@@ -521,6 +523,8 @@ TEST_F(HostFrameTest, AStateFilesFailureIsTheServicesOwn)
          "No space left on device"},
         {true, 8, errno_file_failure(EACCES), "State: not loaded at frame 40: game.state cannot be read: Permission denied\n",
          "Permission denied"},
+        {false, 6, read_only, "State: not saved at frame 40: game.state is read-only and kept as it is\n",
+         "It is read-only and kept as it is"},
         {false, 6, FileFailure{}, "State: not saved in game.state at frame 40: the saved state could not be written\n", ""},
         {true, 5, FileFailure{}, "State: not loaded from game.state at frame 40: the saved state is damaged\n", ""},
     };
