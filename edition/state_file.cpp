@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "edition/high_scores.h"
 #include "runtime/assets/assets_pack.h"
@@ -13,7 +12,6 @@
 #include "runtime/board/runtime.h"
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/video.h"
-#include "runtime/files/file_read.h"
 #include "runtime/files/own_file.h"
 #include "sound/sound_board.h"
 
@@ -63,47 +61,11 @@ StateSerializer write_sections(StateSections sections, uint8_t* buffer = nullptr
     return writer;
 }
 
-enum class FileRead { done, missing, unreadable, not_a_state };
-
-// The whole of a regular file of state_header_size to state_file_limit
-// bytes. Nothing there: missing; there but not read (no permission, an
-// input/output error): unreadable, with the reason in *failure; anything
-// else amiss (not a regular file, a size out of bounds): not_a_state.
-FileRead read_state_bytes(const char* path, std::vector<uint8_t>* bytes, FileFailure* failure)
-{
-    OwnFileRead read = own_file_read;
-    size_t length = 0;
-    FileFailure why;
-    char* text = read_own_file(&state_own_file, path, state_file_limit, nullptr, &length, &read, &why);
-    if (!text) {
-        if (read == own_file_missing) return FileRead::missing;
-        if (read == own_file_unreadable) {
-            *failure = why;
-            return FileRead::unreadable;
-        }
-        return FileRead::not_a_state;
-    }
-    FileRead result = FileRead::not_a_state;
-    if (length >= state_header_size) {
-        bytes->assign(reinterpret_cast<const uint8_t*>(text), reinterpret_cast<const uint8_t*>(text) + length);
-        result = FileRead::done;
-    }
-    std::free(text);
-    return result;
-}
-
-// Where a caller gave none.
-FileFailure* failure_or_ignored(FileFailure* failure)
-{
-    static thread_local FileFailure ignored;
-    return failure ? failure : &ignored;
-}
-
 }  // namespace
 
-int write_state_file(const char* path, uint32_t game_id, StateSections sections, FileFailure* failure)
+int write_state_file(const char* path, uint32_t game_id, StateSections sections, FileFailure* failure_out)
 {
-    failure = failure_or_ignored(failure);
+    OptionalOut<FileFailure> failure(failure_out);
     *failure = FileFailure{};
     if (!path || !path[0]) return state_not_written;
     StateSerializer writer = write_sections(sections);
@@ -170,19 +132,28 @@ int read_state_image(const uint8_t* bytes, uint64_t size, uint32_t game_id, Stat
     return result;
 }
 
-int read_state_file(const char* path, uint32_t game_id, StateSections sections, FileFailure* failure)
+int read_state_file(const char* path, uint32_t game_id, StateSections sections, FileFailure* failure_out)
 {
-    failure = failure_or_ignored(failure);
+    OptionalOut<FileFailure> failure(failure_out);
     *failure = FileFailure{};
     if (!path || !path[0]) return state_missing;
-    std::vector<uint8_t> bytes;
-    switch (read_state_bytes(path, &bytes, failure)) {
-    case FileRead::missing: return state_missing;
-    case FileRead::unreadable: return state_unreadable;
-    case FileRead::not_a_state: return state_not_a_state;
-    case FileRead::done: break;
+    // The whole of a regular file of at most state_file_limit bytes. A file
+    // there that could not be read (no permission, an input/output error)
+    // says why; nothing there, or anything else amiss (not a regular file,
+    // too large), has no reason to give.
+    OwnFileRead read = own_file_read;
+    size_t length = 0;
+    char* bytes = read_own_file(&state_own_file, path, state_file_limit, nullptr, &length, &read, failure);
+    if (read != own_file_unreadable) *failure = FileFailure{};
+    switch (read) {
+    case own_file_read: break;
+    case own_file_missing: return state_missing;
+    case own_file_unreadable: return state_unreadable;
+    case own_file_refused: return state_not_a_state;
     }
-    return read_state_image(bytes.data(), bytes.size(), game_id, sections);
+    const int result = read_state_image(reinterpret_cast<const uint8_t*>(bytes), length, game_id, sections);
+    std::free(bytes);
+    return result;
 }
 
 uint32_t state_file_check(const uint8_t* bytes, uint64_t size)

@@ -52,7 +52,7 @@ int main(int argc, char** argv)
                              assets_region_name(region));
         }
         if (const char* error = write_assets_layout_source(output)) {
-            std::fprintf(stderr, "make_assets_layout: %s: %s\n", output, error);
+            std::fprintf(stderr, "make_assets_layout: %s\n", error);
             status = 1;
         } else {
             std::printf("wrote %s\n", output);

@@ -32,7 +32,6 @@ namespace {
 const ArchiveLibrary* archive_calls = nullptr;
 
 const char* const cannot_open = "the 7z archive cannot be opened";
-const char* const cannot_write = "the 7z archive's files cannot be written";
 const char* const too_many = "the 7z archive has too many files for a ROM set";
 
 constexpr size_t look_ahead_size = 0x40000;
@@ -131,37 +130,61 @@ std::string folder_without_separator(const char* folder)
     return path;
 }
 
+// The files of an extraction that cannot be written: "BASE cannot be
+// written: REASON", the base folder that the player knows (the unique part
+// of the extraction's own folder is the program's), and why in *unwritten.
+const char* files_not_written(const char* base, const FileFailure& failure, FileFailure* unwritten)
+{
+    *unwritten = failure;
+    static std::string message;
+    message = file_cannot_be_written(folder_without_separator(base), failure);
+    return message.c_str();
+}
+
 // Makes the temporary folder of one extraction: base (without its trailing
 // separators) followed by "." and a unique part, made new and held for as
 // long as the extraction's files are in use, so that two builds at once
 // never share one. Folders that builds which are gone left behind (killed
 // during a build) are removed first, and so is the one shared folder of
 // that base that builds once used. Its path, with a trailing '/', goes to
-// the list.
-bool make_temporary_folder(const char* base, ExtractedFiles* list)
+// the list; when it cannot be made, why goes to *failure.
+bool make_temporary_folder(const char* base, ExtractedFiles* list, FileFailure* failure)
 {
     const std::string stem = folder_without_separator(base);
-    if (stem.empty()) return false;
+    if (stem.empty()) {
+        *failure = errno_file_failure(ENOENT);
+        return false;
+    }
     for_each_name_with_unique_part(stem, "", [](const std::string& left) { remove_folder_left_behind(left.c_str()); });
     remove_folder_left_behind(stem.c_str());
     for (int attempt = 0; attempt < replace_file_name_tries; ++attempt) {
         const std::string folder = name_with_unique_part(stem, replace_file_unique_number(), "");
-        if (folder.size() + 1 >= sizeof list->folder) return false;
+        if (folder.size() + 1 >= sizeof list->folder) {
+            *failure = errno_file_failure(ENAMETOOLONG);
+            return false;
+        }
         const MadeName made = make_held_folder(folder.c_str(), &list->folder_hold);
-        if (made == name_failed) return false;
+        if (made == name_failed) {
+            *failure = held_name_failure();
+            return false;
+        }
         if (made == name_made) {
             copy_text(list->folder, sizeof list->folder, (folder + "/").c_str());
             return true;
         }
     }
+    *failure = FileFailure{};
+    failure->kind = file_failure_no_temporary_name;
     return false;
 }
 
 // Writes the current member's data to path: true when it was written whole.
 // The data is taken whole first (a member is at most a ROM file's size) and
 // then written through a temporary name, so that nothing already at path,
-// a link least of all, is written through.
-bool write_member(struct archive* archive, const char* path, const char** error)
+// a link least of all, is written through. A write that fails says so as
+// files_not_written does, of the base folder.
+bool write_member(struct archive* archive, const char* path, const char* base, const char** error,
+                  FileFailure* unwritten)
 {
     std::vector<uint8_t> data;
     static char buffer[1 << 16];
@@ -184,8 +207,9 @@ bool write_member(struct archive* archive, const char* path, const char** error)
             return false;
         }
     }
-    if (!write_file_replacing(path, data.data(), data.size())) {
-        *error = cannot_write;
+    FileFailure failure;
+    if (!write_file_replacing(path, data.data(), data.size(), &failure)) {
+        *error = files_not_written(base, failure, unwritten);
         return false;
     }
     return true;
@@ -256,12 +280,16 @@ void remove_extracted_files(ExtractedFiles* list)
     list->folder[0] = 0;
 }
 
-const char* extract_7z_rom_set(const char* archive_path, const char* folder, ExtractedFiles* list)
+const char* extract_7z_rom_set(const char* archive_path, const char* folder, ExtractedFiles* list,
+                               FileFailure* unwritten_out)
 {
+    OptionalOut<FileFailure> unwritten(unwritten_out);
+    *unwritten = FileFailure{};
     list->count = 0;
     list->folder[0] = 0;
     list->folder_hold = no_hold;
-    if (std::strlen(folder) >= sizeof list->folder) return cannot_write;
+    if (std::strlen(folder) >= sizeof list->folder)
+        return files_not_written(folder, errno_file_failure(ENAMETOOLONG), unwritten);
 
     FileFailure failure;
     std::FILE* file = open_outside_file(archive_path, rom_set_file_max, nullptr, nullptr, &failure);
@@ -300,9 +328,10 @@ const char* extract_7z_rom_set(const char* archive_path, const char* folder, Ext
         archive_calls->read_free(archive);
         return error;
     }
-    if (!make_temporary_folder(folder, list)) {
+    FileFailure not_made;
+    if (!make_temporary_folder(folder, list, &not_made)) {
         archive_calls->read_free(archive);
-        return cannot_write;
+        return files_not_written(folder, not_made, unwritten);
     }
 
     const char* error = nullptr;
@@ -331,7 +360,7 @@ const char* extract_7z_rom_set(const char* archive_path, const char* folder, Ext
         copy_text(list->names[list->count], sizeof list->names[0], name);
         ++list->count;
         const std::string target = std::string(list->folder) + name;
-        if (!write_member(archive, target.c_str(), &error)) break;
+        if (!write_member(archive, target.c_str(), folder, &error, unwritten)) break;
     }
     archive_calls->read_free(archive);
     if (error) {
@@ -353,16 +382,27 @@ void format_not_the_set_message(const char* error, const char* path, char* messa
     log_printf("%s\n", message);
 }
 
+void format_not_kept_message(const char* what, const char* unwritten, char* message, size_t message_size)
+{
+    if (message_size == 0) return;
+    std::snprintf(message, message_size, "%s%s. %s", what, unwritten, not_kept_advice);
+    log_printf("%s\n", message);
+}
+
 bool build_assets_from_rom_set(const char* rom_set_path, const char* pack_path, char* message, size_t message_size)
 {
     log_printf("The assets out of the ROM set %s into %s\n", rom_set_path, pack_path);
     const char* error = nullptr;
+    FileFailure unwritten;
     if (is_7z_path(rom_set_path)) {
         char folder[extracted_folder_max];
         seven_zip_folder_of(pack_path, folder, sizeof folder);
         static ExtractedFiles list;
-        if (const char* extract_error = extract_7z_rom_set(rom_set_path, folder, &list)) {
-            format_not_the_set_message(extract_error, rom_set_path, message, message_size);
+        if (const char* extract_error = extract_7z_rom_set(rom_set_path, folder, &list, &unwritten)) {
+            if (unwritten.kind != file_failure_none)
+                format_not_kept_message("The 7z archive's files in ", extract_error, message, message_size);
+            else
+                format_not_the_set_message(extract_error, rom_set_path, message, message_size);
             return false;
         }
         const std::string set_folder = folder_without_separator(list.folder);
@@ -375,8 +415,11 @@ bool build_assets_from_rom_set(const char* rom_set_path, const char* pack_path, 
         format_not_the_set_message(error, nullptr, message, message_size);
         return false;
     }
-    if (const char* write_error = write_assets_pack(pack_path)) {
-        format_not_the_set_message(write_error, pack_path, message, message_size);
+    if (const char* write_error = write_assets_pack(pack_path, &unwritten)) {
+        if (unwritten.kind != file_failure_none)
+            format_not_kept_message("The assets pack ", write_error, message, message_size);
+        else
+            format_not_the_set_message(write_error, pack_path, message, message_size);
         return false;
     }
     log_printf("The assets pack written (version %08X)\n", assets_layout_hash());

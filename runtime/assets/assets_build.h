@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "runtime/files/file_failure.h"
 #include "runtime/files/held_names.h"
 
 // Result codes of the 7z reading, with the numbers the 7z format's own
@@ -36,8 +37,21 @@ struct ExtractedFiles {
 
 // Builds the pack at pack_path from the ROM set at rom_set_path. True when
 // the pack was written; else false with the message (also logged) in the
-// caller's buffer. No temporary folder outlives the call.
+// caller's buffer. No temporary folder outlives the call. A pack, or a 7z
+// archive's files, that cannot be written beside the pack give
+// format_not_kept_message's message, the others format_not_the_set_message's.
 bool build_assets_from_rom_set(const char* rom_set_path, const char* pack_path, char* message, size_t message_size);
+
+// What a player is told to do when the game cannot keep what it takes from
+// the ROM set where it stands (a folder the player may not write, a full
+// disk).
+constexpr const char* not_kept_advice =
+    "Put the game in a folder it can write to, or start it with --assets and a pack made elsewhere.";
+
+// What (its words, "The assets pack "), then the failure ("PATH cannot be
+// written: REASON"), ". " and not_kept_advice. The message is logged and
+// left in the buffer.
+void format_not_kept_message(const char* what, const char* unwritten, char* message, size_t message_size);
 
 // "Not the set: " when error begins with "no ", then the error, then ": "
 // and path when one is given; a lowercase first letter is made uppercase.
@@ -67,8 +81,12 @@ void seven_zip_folder_of(const char* pack_path, char* folder, size_t folder_size
 // the archive's database is walked with bounds (check_7z_file): counts and
 // sizes it could not hold are refused with their message. None (nullptr) or an error
 // text; on an error every file written and the folder are removed, on
-// success they stay.
-const char* extract_7z_rom_set(const char* archive_path, const char* folder, ExtractedFiles* list);
+// success they stay. When the folder or a member's file cannot be written
+// the text is "BASE cannot be written: REASON" (BASE: the base folder
+// without its trailing separators) and *unwritten (when not null) says
+// why; it is of kind none after every other outcome.
+const char* extract_7z_rom_set(const char* archive_path, const char* folder, ExtractedFiles* list,
+                               FileFailure* unwritten = nullptr);
 
 // Removes every listed file, lets go of the folder and removes it; the list
 // is left empty.

@@ -189,7 +189,7 @@ static char* read_assets_text(const char* folder, const char* relative)
         return text;
     }
     if (problem == outside_file_not_regular || problem == outside_file_too_large || problem == outside_file_no_memory)
-        assets_error("%s cannot be read: %s", relative, file_failure_text(failure).c_str());
+        assets_error("%s", file_cannot_be_read(relative, failure).c_str());
     else
         assets_error("no %s in the assets", relative);
     return nullptr;

@@ -2,6 +2,7 @@
 #include "runtime/assets/assets_layout_source.h"
 
 #include <cstdio>
+#include <string>
 
 #include "runtime/board/assets_regions.h"
 #include "runtime/files/file_replace.h"
@@ -97,6 +98,9 @@ const char* write_assets_layout_source(const char* path)
 {
     if (!assets_loaded) return "no assets are loaded to take the layout from";
     const std::string text = assets_layout_source();
-    if (!write_file_replacing(path, text.data(), text.size())) return "the layout's source file cannot be written";
-    return nullptr;
+    FileFailure failure;
+    if (write_file_replacing(path, text.data(), text.size(), &failure)) return nullptr;
+    static std::string unwritten;
+    unwritten = file_cannot_be_written(path, failure);
+    return unwritten.c_str();
 }

@@ -529,8 +529,10 @@ static bool loaded_region_matches_layout(int region)
     return true;
 }
 
-const char* write_assets_pack(const char* path)
+const char* write_assets_pack(const char* path, FileFailure* failure_out)
 {
+    OptionalOut<FileFailure> failure(failure_out);
+    *failure = FileFailure{};
     // Only a finished load counts: the lists of a load that failed half way
     // are not assets.
     bool any = false;
@@ -549,9 +551,12 @@ const char* write_assets_pack(const char* path)
     const char* error = nullptr;
     uint8_t* pack = build_assets_pack(loaded_piece_bytes, &length, &error);
     if (!pack) return error;
-    const bool written = write_file_replacing(path, pack, length);
+    const bool written = write_file_replacing(path, pack, length, failure);
     std::free(pack);
-    return written ? nullptr : "the assets pack cannot be written";
+    if (written) return nullptr;
+    static std::string unwritten;
+    unwritten = file_cannot_be_written(path, *failure);
+    return unwritten.c_str();
 }
 
 const char* load_assets_pack_from_rom_set(const char* path, const AssetsTarget* target)

@@ -19,6 +19,7 @@
 #include "runtime/assets/assets_layout.h"
 #include "runtime/board/assets_regions.h"
 #include "runtime/board/program_tables.h"
+#include "runtime/files/file_failure.h"
 
 constexpr uint32_t assets_pack_format = 1;
 constexpr size_t assets_pack_header_size = 12;
@@ -42,8 +43,10 @@ const char* load_assets_pack_bytes(const uint8_t* bytes, size_t length, const As
 
 // Writes the assets loaded last to path as a pack, through a temporary file
 // in the same folder that is renamed into place; a failed write leaves the
-// previous file (if any) untouched. None or an error text.
-const char* write_assets_pack(const char* path);
+// previous file (if any) untouched. None or an error text: for a write that
+// failed "PATH cannot be written: REASON", with why in *failure (when not
+// null; of kind none after the other errors, and after none).
+const char* write_assets_pack(const char* path, FileFailure* failure = nullptr);
 
 // Gives the bytes of one layout piece (region 0-5, its index in the layout,
 // the piece), or null when it has none.

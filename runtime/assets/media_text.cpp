@@ -37,10 +37,10 @@ size_t media_nul_line(const std::vector<uint8_t>& text)
     return assets_line_of(start, static_cast<const char*>(nul));
 }
 
-std::string media_refusal(OutsideFileProblem problem, const FileFailure& failure)
+std::string media_refusal(const std::string& name, OutsideFileProblem problem, const FileFailure& failure)
 {
     if (problem == outside_file_ok || problem == outside_file_missing || problem == outside_file_unreadable) return "";
-    return "cannot be read: " + file_failure_text(failure);
+    return file_cannot_be_read(name, failure);
 }
 
 std::vector<std::string> media_lines(const std::string& text) {

@@ -794,9 +794,9 @@ const char* music_convert_files(const std::string& music_folder, MusicConverter*
     OutsideFileProblem problem = outside_file_ok;
     FileFailure why;
     if (!media_read_file(music_folder + "/music.txt", &list, &problem, &why)) {
-        const std::string refusal = media_refusal(problem, why);
+        const std::string refusal = media_refusal("music.txt", problem, why);
         if (!refusal.empty()) {
-            music_fail(c, "music.txt %s", refusal.c_str());
+            music_fail(c, "%s", refusal.c_str());
             return c->message;
         }
         return "there is no music.txt";
@@ -820,9 +820,9 @@ const char* music_convert_files(const std::string& music_folder, MusicConverter*
         std::string file = name + ".mid";
         std::vector<uint8_t> data;
         if (!media_read_file(music_folder + "/" + file, &data, &problem, &why)) {
-            const std::string refusal = media_refusal(problem, why);
+            const std::string refusal = media_refusal(file, problem, why);
             if (!refusal.empty())
-                music_fail(c, "music.txt names %s, and %s %s", name.c_str(), file.c_str(), refusal.c_str());
+                music_fail(c, "music.txt names %s, and %s", name.c_str(), refusal.c_str());
             else
                 music_fail(c, "music.txt names %s, and there is no %s", name.c_str(), file.c_str());
             return c->message;

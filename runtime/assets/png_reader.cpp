@@ -190,8 +190,8 @@ int assets_load_pictures(const char* folder, const char* kind, int region, uint3
         OutsideFileProblem problem = outside_file_ok;
         FileFailure why;
         if (!media_read_file(base + kind + ".txt", &list, &problem, &why)) {
-            const std::string refusal = media_refusal(problem, why);
-            if (!refusal.empty()) return assets_error("%s/%s.txt %s", kind, kind, refusal.c_str());
+            const std::string refusal = media_refusal(std::string(kind) + "/" + kind + ".txt", problem, why);
+            if (!refusal.empty()) return assets_error("%s", refusal.c_str());
             return assets_error("no %s/%s.txt in the assets", kind, kind);
         }
         if (size_t line = media_nul_line(list))
@@ -208,8 +208,7 @@ int assets_load_pictures(const char* folder, const char* kind, int region, uint3
             std::vector<uint8_t> file;
             Picture picture{0, 0, nullptr};
             if (!media_read_file(base + name + ".png", &file, &problem, &why))
-                return assets_error("%s/%s.png cannot be read: %s", kind, name.c_str(),
-                                    file_failure_text(why).c_str());
+                return assets_error("%s", file_cannot_be_read(std::string(kind) + "/" + name + ".png", why).c_str());
             if (const char* failure = png_decode_indexed(file.data(), file.size(), &picture, max_pixels))
                 return assets_error("%s/%s.png %s", kind, name.c_str(), failure);
             for (size_t k = 1; k < tokens.size(); k++) {

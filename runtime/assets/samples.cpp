@@ -78,8 +78,8 @@ int wav_read(const char* folder, const char* name, WavSamples* out) {
         OutsideFileProblem problem = outside_file_ok;
         FileFailure why;
         if (!media_read_file(std::string(folder) + "/sounds/" + name + ".wav", &bytes, &problem, &why)) {
-            const std::string refusal = media_refusal(problem, why);
-            if (!refusal.empty()) return assets_error("sounds/%s.wav %s", name, refusal.c_str());
+            const std::string refusal = media_refusal(std::string("sounds/") + name + ".wav", problem, why);
+            if (!refusal.empty()) return assets_error("%s", refusal.c_str());
             return assets_error("no sounds/%s.wav in the assets", name);
         }
     } catch (const std::bad_alloc&) {
@@ -200,8 +200,8 @@ int assets_load_samples(const char* folder, const AssetsTarget* target) {
         OutsideFileProblem problem = outside_file_ok;
         FileFailure why;
         if (!media_read_file(std::string(folder) + "/sounds/samples.txt", &list, &problem, &why)) {
-            const std::string refusal = media_refusal(problem, why);
-            if (!refusal.empty()) return assets_error("sounds/samples.txt %s", refusal.c_str());
+            const std::string refusal = media_refusal("sounds/samples.txt", problem, why);
+            if (!refusal.empty()) return assets_error("%s", refusal.c_str());
             return assets_error("no %s in the assets", "sounds/samples.txt");
         }
         if (size_t line = media_nul_line(list))

@@ -1,24 +1,12 @@
 #include "runtime/board/program_exit.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 void leave_program(int kind, int exit_code)
 {
     std::fflush(stderr);
     throw ProgramLeave{kind, exit_code};
-}
-
-void log_vprintf(const char* format, va_list args)
-{
-    std::vfprintf(stderr, format, args);
-}
-
-void log_printf(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    log_vprintf(format, args);
-    va_end(args);
 }
 
 static char stop_text[512];

@@ -7,7 +7,8 @@
 // across C++ frames.
 #pragma once
 
-#include <cstdarg>
+// Every stop is said on the log.
+#include "runtime/log/log.h"
 
 enum ProgramLeaveKind : int {
     program_leave_exit = 0,     // end the process with exit_code
@@ -35,11 +36,3 @@ struct ProgramLeave {
 // The message of the last stop_run (cut to 511 characters), for a harness
 // that catches the leave and goes on; empty before any.
 const char* last_stop_text();
-
-// The log is the standard error stream.
-void log_printf(const char* format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
-void log_vprintf(const char* format, va_list args);

@@ -62,6 +62,7 @@ std::string reason_text(const FileFailure& failure)
     case file_failure_not_regular: return "It is not a regular file";
     case file_failure_too_large: return "It is too large";
     case file_failure_no_temporary_name: return "Every temporary name beside it is taken";
+    case file_failure_read_only: return "It is read-only and kept as it is";
     default: return "The reason is unknown";
     }
 }
@@ -95,5 +96,6 @@ std::string file_cannot_be_read(const std::string& path, const FileFailure& fail
 
 std::string file_cannot_be_written(const std::string& path, const FileFailure& failure)
 {
+    if (failure.kind == file_failure_read_only) return path + " is read-only and kept as it is";
     return file_cannot_be(path, "written", failure);
 }

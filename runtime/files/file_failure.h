@@ -23,6 +23,9 @@ enum FileFailureKind : int {
     file_failure_too_large = 5,
     // Every temporary name beside the file is taken.
     file_failure_no_temporary_name = 6,
+    // The file has no write bit: whoever runs the program (root too), a
+    // mode the player set is read as "do not write", and the file is kept.
+    file_failure_read_only = 7,
 };
 
 struct FileFailure {
@@ -54,7 +57,27 @@ std::string file_failure_text(const FileFailure& failure);
 
 // The one shape of a message that names a file a step failed on:
 // "PATH cannot be read: REASON" and "PATH cannot be written: REASON", the
-// reason from file_failure_text. A caller that says what the file is puts
-// its own words before it ("High scores: ").
+// reason from file_failure_text; a write refused for a read-only file is
+// "PATH is read-only and kept as it is". A caller that says what the file
+// is puts its own words before it ("High scores: ").
 std::string file_cannot_be_read(const std::string& path, const FileFailure& failure);
 std::string file_cannot_be_written(const std::string& path, const FileFailure& failure);
+
+// An out-parameter that a caller may leave null (the FileFailure* or the
+// OutsideFileProblem* of the file layer's steps): the step writes through
+// it to the caller's, or to one of its own when the caller gave none.
+//     bool step(..., FileFailure* failure_out) { OptionalOut<FileFailure> failure(failure_out); *failure = ...; }
+template <typename T>
+class OptionalOut {
+public:
+    explicit OptionalOut(T* given) : at_(given ? given : &own_) {}
+    OptionalOut(const OptionalOut&) = delete;
+    OptionalOut& operator=(const OptionalOut&) = delete;
+    T& operator*() const { return *at_; }
+    T* operator->() const { return at_; }
+    operator T*() const { return at_; }
+
+private:
+    T own_{};
+    T* at_;
+};

@@ -131,13 +131,11 @@ FileFailure failure_of_problem(OutsideFileProblem problem)
 
 }  // namespace
 
-std::FILE* open_outside_file(const char* path, uint64_t max_bytes, OutsideFileProblem* problem, uint64_t* size,
-                             FileFailure* failure)
+std::FILE* open_outside_file(const char* path, uint64_t max_bytes, OutsideFileProblem* problem_out, uint64_t* size,
+                             FileFailure* failure_out)
 {
-    OutsideFileProblem ignored;
-    if (!problem) problem = &ignored;
-    FileFailure ignored_failure;
-    if (!failure) failure = &ignored_failure;
+    OptionalOut<OutsideFileProblem> problem(problem_out);
+    OptionalOut<FileFailure> failure(failure_out);
     *problem = outside_file_ok;
     *failure = FileFailure{};
     uint64_t found = 0;
@@ -160,13 +158,11 @@ std::FILE* open_outside_file(const char* path, uint64_t max_bytes, OutsideFilePr
     return file;
 }
 
-char* read_outside_file(const char* path, uint64_t max_bytes, size_t* length, OutsideFileProblem* problem,
-                        FileFailure* failure)
+char* read_outside_file(const char* path, uint64_t max_bytes, size_t* length, OutsideFileProblem* problem_out,
+                        FileFailure* failure_out)
 {
-    OutsideFileProblem ignored;
-    if (!problem) problem = &ignored;
-    FileFailure ignored_failure;
-    if (!failure) failure = &ignored_failure;
+    OptionalOut<OutsideFileProblem> problem(problem_out);
+    OptionalOut<FileFailure> failure(failure_out);
     *length = 0;
     uint64_t size = 0;
     std::FILE* file = open_outside_file(path, max_bytes, problem, &size, failure);
@@ -213,6 +209,18 @@ char* read_outside_file(const char* path, uint64_t max_bytes, size_t* length, Ou
     bytes[used] = 0;
     *length = used;
     return bytes;
+}
+
+bool open_file_is_regular(std::FILE* file)
+{
+    if (!file) return false;
+#if defined(_WIN32)
+    struct _stat64 status;
+    return _fstat64(_fileno(file), &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG;
+#else
+    struct stat status;
+    return fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+#endif
 }
 
 bool read_file_at(std::FILE* file, uint64_t position, void* out, size_t count)

@@ -49,6 +49,10 @@ std::FILE* open_outside_file(const char* path, uint64_t max_bytes, OutsideFilePr
 char* read_outside_file(const char* path, uint64_t max_bytes, size_t* length, OutsideFileProblem* problem,
                         FileFailure* failure = nullptr);
 
+// Whether an open file is a regular one: false for a pipe, a FIFO, a
+// device or a socket, and when the system cannot tell.
+bool open_file_is_regular(std::FILE* file);
+
 // Reads exactly `count` bytes at `position` of an open file into `out`:
 // false when the file cannot give them all (it ends before, or a read or
 // seek fails).

@@ -220,10 +220,9 @@ std::string replace_file_temporary_name(const char* path, uint64_t unique)
     return name_with_unique_part(path, unique, replace_file_suffix);
 }
 
-bool replace_file_written_path(const char* path, std::string* written, FileFailure* failure)
+bool replace_file_written_path(const char* path, std::string* written, FileFailure* failure_out)
 {
-    FileFailure ignored;
-    if (!failure) failure = &ignored;
+    OptionalOut<FileFailure> failure(failure_out);
     *failure = FileFailure{};
     if (!path || !path[0]) {
         *failure = errno_file_failure(ENOENT);
@@ -258,10 +257,9 @@ bool replace_file_written_path(const char* path, std::string* written, FileFailu
     }
 }
 
-bool write_file_replacing(const char* path, const void* bytes, size_t length, FileFailure* failure)
+bool write_file_replacing(const char* path, const void* bytes, size_t length, FileFailure* failure_out)
 {
-    FileFailure ignored;
-    if (!failure) failure = &ignored;
+    OptionalOut<FileFailure> failure(failure_out);
     *failure = FileFailure{};
     std::string target;
     TargetFile old;

@@ -1,9 +1,11 @@
 #include "runtime/files/own_file.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
-#include "runtime/board/program_exit.h"
 #include "runtime/files/file_replace.h"
+#include "runtime/log/log.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -40,11 +42,30 @@ void take_path(OwnFile* file, const char* path)
     file->path = name;
 }
 
+// Whether the file that stands at path (through its links) has no write
+// bit at all: the player marked it read-only, and it is kept whoever runs
+// the program (root's own access check passes over the mode).
+bool read_only_file(const char* path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error || !fs::is_regular_file(status)) return false;
+    const fs::perms write_bits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    return (status.permissions() & write_bits) == fs::perms::none;
+}
+
 // Whether this user may write the file that stands at path (through its
-// links), in the system's own judgement: its mode and access lists, a
-// read-only mount, a file marked unchangeable. Nothing there may be made.
+// links): not when it has no write bit, nor when the system's own judgement
+// refuses it (its mode and access lists, a read-only mount, a file marked
+// unchangeable). Nothing there may be made.
 bool may_write_file(const char* path, FileFailure* failure)
 {
+    if (read_only_file(path)) {
+        *failure = FileFailure{};
+        failure->kind = file_failure_read_only;
+        return false;
+    }
 #if defined(_WIN32)
     if (_access(path, 2) == 0 || errno == ENOENT) return true;
 #else
@@ -75,10 +96,9 @@ bool may_replace(const char* path, FileFailure* failure)
 }  // namespace
 
 char* read_own_file(OwnFile* file, const char* path, uint64_t max_bytes, const OwnFileWords* words, size_t* length,
-                    OwnFileRead* read, FileFailure* failure)
+                    OwnFileRead* read, FileFailure* failure_out)
 {
-    FileFailure ignored;
-    if (!failure) failure = &ignored;
+    OptionalOut<FileFailure> failure(failure_out);
     // A reading starts the record anew: what it finds is what the run
     // knows of the file from now on.
     forget_own_file(file);
@@ -98,16 +118,14 @@ char* read_own_file(OwnFile* file, const char* path, uint64_t max_bytes, const O
     case outside_file_no_memory: *read = own_file_refused; break;
     }
     if (words)
-        log_printf("%s%s cannot be read: %s%s\n", words->name, path ? path : "", file_failure_text(*failure).c_str(),
-                   words->instead);
+        log_printf("%s%s%s\n", words->name, file_cannot_be_read(path ? path : "", *failure).c_str(), words->instead);
     return nullptr;
 }
 
 bool write_own_file(OwnFile* file, const char* path, const void* bytes, size_t length, const OwnFileWords* words,
-                    FileFailure* failure)
+                    FileFailure* failure_out)
 {
-    FileFailure ignored;
-    if (!failure) failure = &ignored;
+    OptionalOut<FileFailure> failure(failure_out);
     *failure = FileFailure{};
     take_path(file, path);
     bool written = false;
@@ -124,7 +142,7 @@ bool write_own_file(OwnFile* file, const char* path, const void* bytes, size_t l
     // Said once for each cause: a retry at every frame or every change
     // would otherwise fill the log.
     if (words && !same_file_failure(file->said, *failure))
-        log_printf("%s%s cannot be written: %s\n", words->name, path ? path : "", file_failure_text(*failure).c_str());
+        log_printf("%s%s\n", words->name, file_cannot_be_written(path ? path : "", *failure).c_str());
     file->said = *failure;
     return false;
 }

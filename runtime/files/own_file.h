@@ -7,7 +7,9 @@
 //   all the player has, and a write would replace it with the defaults;
 // - at every write, a file that stands at the name then (through its
 //   links) and cannot be read, or that this user may not write (its mode,
-//   a read-only mount), is kept as it is: a rename would go around both;
+//   a read-only mount), is kept as it is: a rename would go around both.
+//   A file with no write bit is read-only for everyone, root too, whose
+//   own access check passes over the mode: the player marked it so;
 // - each failure of a file is said once, not at every retry (a setting
 //   changed every frame, a table written at every change).
 #pragma once
@@ -31,7 +33,9 @@ struct OwnFile {
 };
 
 // How a file's log lines name it: "<name><path> cannot be read: <reason>
-// <instead>" and "<name><path> cannot be written: <reason>".
+// <instead>" and "<name><path> cannot be written: <reason>" (or
+// "<name><path> is read-only and kept as it is"), in the shape of
+// file_cannot_be_read and file_cannot_be_written.
 struct OwnFileWords {
     const char* name;     // "High scores: ", "EEPROM: ", "The settings file "
     const char* instead;  // what the run takes instead of an unread file: "; the game's own taken"
@@ -58,8 +62,9 @@ char* read_own_file(OwnFile* file, const char* path, uint64_t max_bytes, const O
 
 // Writes the file through write_file_replacing, unless a reading of this
 // run could not read it, or a file stands at the name now that cannot be
-// read (then *failure is the reason marked unread) or that this user may
-// not write: then nothing is written. A failure is said on the log when
+// read (then *failure is the reason marked unread), that has no write bit
+// (file_failure_read_only) or that this user may not write: then nothing
+// is written. A failure is said on the log when
 // words are given, once for each cause. *failure (when not null) says why.
 bool write_own_file(OwnFile* file, const char* path, const void* bytes, size_t length, const OwnFileWords* words,
                     FileFailure* failure = nullptr);

@@ -71,7 +71,11 @@ const char* write_frame_bmp(const HostFrame& frame, const char* path)
 {
     std::vector<uint8_t> bytes;
     encode_frame_bmp(frame, &bytes);
-    return write_file_replacing(path, bytes.data(), bytes.size()) ? nullptr : "cannot be written";
+    FileFailure failure;
+    if (write_file_replacing(path, bytes.data(), bytes.size(), &failure)) return nullptr;
+    static std::string message;
+    message = file_cannot_be_written(path, failure);
+    return message.c_str();
 }
 
 std::string dump_file_path(const char* dir, const char* name)
@@ -88,7 +92,7 @@ bool dump_frame_bmp(const HostFrame& frame, const char* dir, const char* name)
 {
     const std::string path = dump_file_path(dir, name);
     if (const char* error = write_frame_bmp(frame, path.c_str())) {
-        log_printf("%s: %s\n", path.c_str(), error);
+        log_printf("%s\n", error);
         return false;
     }
     char line[1024];

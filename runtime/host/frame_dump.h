@@ -23,7 +23,8 @@ uint32_t frame_bmp_width(const HostFrame& frame);
 uint32_t frame_bmp_row_size(uint32_t width);
 void encode_frame_bmp(const HostFrame& frame, std::vector<uint8_t>* out);
 // Writes the BMP to a path (through a temporary file beside it); none
-// (nullptr) or the reason it failed.
+// (nullptr) or the message that it failed, "PATH cannot be written:
+// REASON" (kept until the next call).
 const char* write_frame_bmp(const HostFrame& frame, const char* path);
 
 // "<dir>/<name>.bmp" (dir "." when none): where the dump of that name goes;
@@ -38,7 +39,7 @@ bool dump_frame_bmp(const HostFrame& frame, const char* dir, const char* name);
 
 // Dumps host_picture as "frame_<F>" once for every listed frame equal to F;
 // one that cannot be written ends the run with exit code 1 after the log's
-// "PATH: cannot be written".
+// "PATH cannot be written: REASON".
 void dump_video_frame_bmp(uint64_t frame);
 // Dumps host_picture under a given name (the pause menu's dumps); one that
 // cannot be written is only said on the log. A picture whose file is one of

@@ -1,12 +1,15 @@
 #include "runtime/host/hash_lines.h"
 
 #include <cstring>
+#include <string>
 
 #include "runtime/board/board.h"
 #include "runtime/board/program_exit.h"
-#include "runtime/host/host_options.h"
 #include "runtime/board/runtime.h"
 #include "runtime/board/video.h"
+#include "runtime/files/file_failure.h"
+#include "runtime/files/file_read.h"
+#include "runtime/host/host_options.h"
 #include "sound/sound_board.h"
 
 int format_hash_line(char* buffer, size_t size, uint64_t frame, uint64_t hash)
@@ -29,12 +32,17 @@ int format_lan_hash_line(char* buffer, size_t size, uint32_t lan_frame, uint64_t
 
 namespace {
 
-// The paths the hash files were opened with, the latest last, and whether
-// a failure to write one was said.
+// The paths the hash files were opened with, the latest last, whether a
+// failure to write one was said, and whether each line goes to it whole.
 struct NamedHashFile {
     std::FILE* file;
     char path[host_path_size];
     bool failure_said;
+    // A pipe, a FIFO or a device (/dev/stdout) may be shared with other
+    // outputs and read while the run goes on: each line reaches it in one
+    // write of its own, which no other output's line can cut. A regular
+    // file takes the lines in blocks.
+    bool whole_lines;
 };
 constexpr int named_hash_file_capacity = 16;
 NamedHashFile named_hash_files[named_hash_file_capacity];
@@ -64,25 +72,35 @@ bool failure_said_before(std::FILE* file)
     return said;
 }
 
+// The failure of the step that has just failed on the file.
 [[noreturn]] void stop_unwritten(std::FILE* file)
 {
+    const FileFailure failure = errno_file_failure();
     failure_said_before(file);
-    stop_run(1, "%s: cannot be written\n", hash_file_name(file));
+    stop_run(1, "%s\n", file_cannot_be_written(hash_file_name(file), failure).c_str());
 }
 
 void write_checked(std::FILE* file, const char* line, int length)
 {
     if (std::fwrite(line, 1, static_cast<size_t>(length), file) != static_cast<size_t>(length) || std::ferror(file))
         stop_unwritten(file);
+    const NamedHashFile* named = named_hash_file(file);
+    if (named && named->whole_lines && std::fflush(file) != 0) stop_unwritten(file);
 }
 
 // Flushes and closes the file: false when any of its lines did not reach it.
 bool close_checked(std::FILE** file)
 {
     if (!*file) return true;
+    FileFailure failure;
     bool written = std::fflush(*file) == 0 && !std::ferror(*file);
-    written = std::fclose(*file) == 0 && written;
-    if (!written && !failure_said_before(*file)) log_printf("%s: cannot be written\n", hash_file_name(*file));
+    if (!written) failure = errno_file_failure();
+    if (std::fclose(*file) != 0 && written) {
+        failure = errno_file_failure();
+        written = false;
+    }
+    if (!written && !failure_said_before(*file))
+        log_printf("%s\n", file_cannot_be_written(hash_file_name(*file), failure).c_str());
     *file = nullptr;
     return written;
 }
@@ -100,6 +118,7 @@ void name_hash_file(std::FILE* file, const char* path)
     named.file = file;
     std::snprintf(named.path, sizeof named.path, "%s", path);
     named.failure_said = false;
+    named.whole_lines = !open_file_is_regular(file);
 }
 
 int close_hash_files(int exit_code)

@@ -15,18 +15,21 @@ int format_sound_hash_line(char* buffer, size_t size, uint64_t frame, uint64_t s
 int format_lan_hash_line(char* buffer, size_t size, uint32_t lan_frame, uint64_t hash);
 
 // Remembers the path a hash file was opened with, to name it when writing
-// it fails.
+// it fails, and what the file is: each line goes whole, in a write of its
+// own, to a pipe, FIFO or device (two outputs may share one, and no reader
+// sees a line cut by another's), and in blocks to a regular file.
 void name_hash_file(std::FILE* file, const char* path);
 // Flushes and closes every hash file of host_options. A file that could not
-// be written whole is said on the log ("PATH: cannot be written", unless a
-// failed line said it already) and turns an exit code of 0 into 1; the
-// exit code to end with is returned.
+// be written whole is said on the log ("PATH cannot be written: REASON",
+// unless a failed line said it already) and turns an exit code of 0 into 1;
+// the exit code to end with is returned.
 int close_hash_files(int exit_code);
 
 // The frame's lines into each file that is open (null: none), in the order
 // --hashes, --video-hashes, --sound-hashes; frame is board_frame plus the
-// frames of earlier runs. The lines are not flushed. A line that cannot be
-// written ends the run with exit code 1 and "PATH: cannot be written".
+// frames of earlier runs. Lines to a regular file are not flushed. A line
+// that cannot be written ends the run with exit code 1 and "PATH cannot be
+// written: REASON".
 void write_hash_lines(std::FILE* hashes, std::FILE* video_hashes, std::FILE* sound_hashes, uint64_t frame);
 // The LAN line with the LAN layer's hash frame (multiplayer_hash_frame) and
 // the board-state hash, flushed; a failure ends the run as above.

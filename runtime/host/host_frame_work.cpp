@@ -179,13 +179,15 @@ int save_or_load_state_file(bool load, std::string* reason)
     FileFailure failure;
     const int result = load ? s.load_game_state(path, serialize_host_sections, &failure)
                             : s.save_game_state(path, serialize_host_sections, &failure);
-    // Why the file could not be written or read, in the system's words.
-    const std::string why = result == state_not_written || result == state_unreadable ? file_failure_text(failure)
-                                                                                      : std::string();
-    if (reason) *reason = why;
-    if (result != state_done) {
-        log_printf("State: %s %s at frame %llu: %s%s%s\n", load ? "not loaded from" : "not saved in", path, frame,
-                   s.state_result_text(result), why.empty() ? "" : ": ", why.c_str());
+    // Why the file could not be written or read, in the system's words
+    // (none when the file was not the trouble).
+    if (reason) *reason = file_failure_text(failure);
+    if (failure.kind != file_failure_none) {
+        log_printf("State: not %s at frame %llu: %s\n", load ? "loaded" : "saved", frame,
+                   (load ? file_cannot_be_read(path, failure) : file_cannot_be_written(path, failure)).c_str());
+    } else if (result != state_done) {
+        log_printf("State: %s %s at frame %llu: %s\n", load ? "not loaded from" : "not saved in", path, frame,
+                   s.state_result_text(result));
     } else if (load) {
         log_printf("State: loaded from %s at frame %llu: the game at its frame %llu\n", path, frame,
                    static_cast<unsigned long long>(board.board_frame));

@@ -94,9 +94,12 @@ bool frame_in_video_dumps(uint64_t frame);
 
 // Saves (load false) or loads the state file of --state through the
 // services' save_game_state or load_game_state with the host's sections,
-// and logs the outcome; a load that succeeded drops the queued audio and
-// restarts the pacing. The StateResult; in *reason (when not null) why the
-// file could not be written or read (empty for other results).
+// and logs the outcome: "State: not saved at frame N: PATH cannot be
+// written: REASON" (or not loaded, cannot be read) when the file could not
+// be written or read, else the result's text; a load that succeeded drops
+// the queued audio and restarts the pacing. The StateResult; in *reason
+// (when not null) why the file could not be written or read (empty when
+// the services gave no failure).
 int save_or_load_state_file(bool load, std::string* reason = nullptr);
 
 // One host frame; returns the new present_next_frame.

@@ -135,7 +135,7 @@ TEST_F(ArcadeRunTest, ComposeTimesForTheBenchmarks)
 }
 
 // A dump asked for that cannot be written ends the run at once with exit
-// code 1, the file named on the log.
+// code 1, the file named on the log with the reason.
 TEST_F(ArcadeRunTest, ADumpThatCannotBeWrittenEndsTheRunWithExitCode1)
 {
     fs::create_directories(temp / "taken/frame_2.bmp");
@@ -144,10 +144,11 @@ TEST_F(ArcadeRunTest, ADumpThatCannotBeWrittenEndsTheRunWithExitCode1)
         const char* name;
         const char* folder;
         bool ready;
+        const char* reason;
     } cases[] = {
-        {"a missing folder", "missing", true},
-        {"a folder at the dump's name", "taken", true},
-        {"a full folder", "full", full.ready},
+        {"a missing folder", "missing", true, "No such file or directory"},
+        {"a folder at the dump's name", "taken", true, "Is a directory"},
+        {"a full folder", "full", full.ready, "No space left on device"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,7 +159,7 @@ TEST_F(ArcadeRunTest, ADumpThatCannotBeWrittenEndsTheRunWithExitCode1)
         const ArcadeRun r =
             run("--script script.txt --fast --hashes h.txt --video-dir " + std::string(c.folder) + " --video-dump 2 2 4");
         EXPECT_EQ(r.code, 1) << r.log;
-        const std::string line2 = std::string(c.folder) + "/frame_2.bmp: cannot be written\n";
+        const std::string line2 = std::string(c.folder) + "/frame_2.bmp cannot be written: " + c.reason + "\n";
         const size_t at = r.log.find(line2);
         EXPECT_NE(at, std::string::npos) << r.log;
         EXPECT_EQ(r.log.find(line2, at + 1), std::string::npos) << "the run ended at the first: " << r.log;

@@ -310,7 +310,7 @@ TEST_F(RunEnd, AReaderThatIsGoneEndsNoRun)
             // "200 end": the run quits after the host frame of frame 201.
             expect_whole_hash_files(run, 201);
         } else {
-            const std::string said = "/dev/stdout: cannot be written\n";
+            const std::string said = "/dev/stdout cannot be written: Broken pipe\n";
             const size_t at = run.log.find(said);
             EXPECT_NE(at, std::string::npos) << run.log;
             EXPECT_EQ(run.log.find(said, at + 1), std::string::npos) << "said twice\n" << run.log;

@@ -8,6 +8,7 @@
 // unbroken run's later lines.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -93,9 +94,16 @@ Bytes sealed(Bytes file)
     return file;
 }
 
+// Reads the file into the running system: the result. Only a file there
+// that could not be read says why (and the host says the reason it is
+// given): a file read, missing, or refused for what it is or holds gives
+// no reason, whatever the caller's failure held before.
 int read_into_system(const std::string& path)
 {
-    return read_state_file(path.c_str(), assets_layout_hash(), all_state_sections);
+    FileFailure failure = errno_file_failure(EIO);
+    const int result = read_state_file(path.c_str(), assets_layout_hash(), all_state_sections, &failure);
+    EXPECT_EQ(failure.kind, file_failure_none) << file_failure_text(failure);
+    return result;
 }
 
 // The blank assets, but for one byte of 1 at a region's offset (inside one

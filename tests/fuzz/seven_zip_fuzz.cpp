@@ -37,7 +37,6 @@ bool known_error(const char* error)
 {
     static const char* const texts[] = {
         "the 7z archive cannot be opened",
-        "the 7z archive's files cannot be written",
         "the 7z archive has too many files for a ROM set",
         "the 7z archive is damaged (a file in it is larger than any ROM set file)",
     };
@@ -46,6 +45,8 @@ bool known_error(const char* error)
     // The archive's file refused, with why.
     static const char refused[] = "the 7z archive cannot be read: ";
     if (std::strncmp(error, refused, sizeof refused - 1) == 0) return true;
+    // Its files that cannot be written in their folder, with why.
+    if (std::strstr(error, " cannot be written: ")) return true;
     for (int code = 0; code <= 17; ++code)
         if (code != seven_zip_ok && std::strcmp(error, seven_zip_error_text(code)) == 0) return true;
     return false;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "runtime/board/assets_regions.h"
 #include "runtime/assets/crc32.h"
 #include "tests/kit/assets_set_support.h"
+#include "tests/kit/unprivileged_run.h"
 
 using namespace assets_support;
 
@@ -137,7 +139,7 @@ struct DamagedCase {
     // Makes the set at temp (returns its path) and says where the pack goes.
     std::string (*make)(const TempFolder& temp, std::string* pack_folder);
     // The expected message; "%s" stands for the set's path, "%p" for the
-    // pack's path.
+    // pack's path and "%d" for its folder.
     const char* message;
 };
 
@@ -289,7 +291,8 @@ const DamagedCase damaged_cases[] = {
          *pack_folder = t / "no/such/folder";
          return set_7z(t, set_members(), "copy");
      },
-     "The 7z archive's files cannot be written: %s"},
+     "The 7z archive's files in %d/quorbles-7z cannot be written: No such file or directory. Put the game in a "
+     "folder it can write to, or start it with --assets and a pack made elsewhere."},
     {"ZipNotTheSet",
      [](const TempFolder& t, std::string*) {
          const std::string folder = t / "loose";
@@ -313,7 +316,8 @@ const DamagedCase damaged_cases[] = {
          write_set_files(folder);
          return folder;
      },
-     "The assets pack cannot be written: %p"},
+     "The assets pack %p cannot be written: No such file or directory. Put the game in a folder it can write to, or "
+     "start it with --assets and a pack made elsewhere."},
 };
 
 class DamagedSetTest : public ::testing::TestWithParam<DamagedCase> {};
@@ -337,7 +341,8 @@ TEST_P(DamagedSetTest, GivesItsMessageAndLeavesNothing)
     char message[rom_set_message_max];
     std::strcpy(message, "untouched");
     EXPECT_FALSE(build_assets_from_rom_set(set.c_str(), pack.c_str(), message, sizeof message));
-    const std::string expected = replace_all(replace_all(c.message, "%s", set), "%p", pack);
+    const std::string expected =
+        replace_all(replace_all(replace_all(c.message, "%s", set), "%p", pack), "%d", pack_folder);
     EXPECT_EQ(std::string(message), expected);
     EXPECT_FALSE(fs::exists(pack));
     expect_no_leftovers(temp, pack_folder);
@@ -547,6 +552,45 @@ TEST(SevenZipPath, TemporaryFolderBesideThePack)
     }
 }
 
+// A game installed where the player may not write (its folder 0555, and
+// not his when the test runs as root) with the ROM set beside it: the build
+// cannot keep what it takes, and the log's line and the text the ROM-set
+// window shows give the reason and what the player can do. A set of loose
+// files stops at the pack, a 7z set at the folder its files go to first.
+TEST(FolderNotWritable, TheLogAndTheWindowSayWhyAndWhatToDo)
+{
+    const std::string advice =
+        ". Put the game in a folder it can write to, or start it with --assets and a pack made elsewhere.";
+    for (const bool seven_zip : {false, true}) {
+        SCOPED_TRACE(seven_zip ? "quorbles.7z" : "the folder rom");
+        TempFolder temp;
+        const std::string program = temp / "program/";
+        fs::create_directories(program);
+        if (seven_zip)
+            write_7z(program + "quorbles.7z", set_members(), "copy");
+        else
+            write_set_files(program + "rom");
+        const std::string pack = program + "quorbles.assets";
+        ASSERT_EQ(chmod(temp.path.c_str(), 0755), 0);
+        ASSERT_EQ(chmod(program.c_str(), 0555), 0);
+        const UnprivilegedRun run = run_unprivileged(temp / "run.log", [&] {
+            char message[rom_set_message_max] = "";
+            const bool built = find_rom_set(nullptr, program.c_str(), pack.c_str(), message, sizeof message);
+            std::fprintf(stderr, "window: %s\n", message);
+            return built ? 1 : 0;
+        });
+        ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+        EXPECT_EQ(run.exit_code, 0) << run.log;
+        const std::string said = seven_zip ? "The 7z archive's files in " + program +
+                                                 "quorbles-7z cannot be written: Permission denied" + advice
+                                           : "The assets pack " + pack + " cannot be written: Permission denied" + advice;
+        EXPECT_NE(run.log.find("\n" + said + "\n"), std::string::npos) << run.log;
+        EXPECT_NE(run.log.find("window: " + said + "\n"), std::string::npos) << run.log;
+        EXPECT_FALSE(fs::exists(pack));
+        expect_no_leftovers(temp, program);
+    }
+}
+
 TEST(NotTheSetMessage, PrefixAndCapital)
 {
     struct Case {
@@ -558,8 +602,7 @@ TEST(NotTheSetMessage, PrefixAndCapital)
          "Not the set: no sound program ROM (or not this version of it)"},
         {"no memory for the 7z archive", "/x/set.7z", "Not the set: no memory for the 7z archive: /x/set.7z"},
         {"not a .zip", nullptr, "Not a .zip"},
-        {"the assets pack cannot be written", "/p/quorbles.assets",
-         "The assets pack cannot be written: /p/quorbles.assets"},
+        {"the 7z archive cannot be opened", "/p/set.7z", "The 7z archive cannot be opened: /p/set.7z"},
         {"Already capital", nullptr, "Already capital"},
     };
     for (const Case& c : cases) {

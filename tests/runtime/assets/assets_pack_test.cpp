@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -508,8 +509,17 @@ TEST_F(PackTest, WriteRefusals)
 TEST_F(PackTest, FailedWriteKeepsTheOldPackAndLeavesNoTemporaryFile)
 {
     load_layout_pieces(target);
-    const char* cannot = "the assets pack cannot be written";
-    EXPECT_STREQ(write_assets_pack(path("no_such_folder/quorbles.assets").c_str()), cannot);
+    // Each failure names the pack with the reason, and hands the reason on.
+    auto expect_unwritten = [](const std::string& pack, int error_number, const std::string& reason) {
+        FileFailure failure;
+        const char* error = write_assets_pack(pack.c_str(), &failure);
+        EXPECT_EQ(std::string(error ? error : "(none)"), pack + " cannot be written: " + reason);
+        EXPECT_EQ(file_failure_text(failure), reason);
+        if (error_number) {
+            EXPECT_EQ(failure.code, error_number);
+        }
+    };
+    expect_unwritten(path("no_such_folder/quorbles.assets"), ENOENT, "No such file or directory");
     EXPECT_FALSE(fs::exists(folder / "no_such_folder"));
 
     // An old pack stays whole when the temporary file cannot be made.
@@ -517,13 +527,13 @@ TEST_F(PackTest, FailedWriteKeepsTheOldPackAndLeavesNoTemporaryFile)
     write_file(folder / "quorbles.assets", old);
     {
         const TakenTemporaryNames taken(path("quorbles.assets"));
-        EXPECT_STREQ(write_assets_pack(path("quorbles.assets").c_str()), cannot);
+        expect_unwritten(path("quorbles.assets"), 0, "Every temporary name beside it is taken");
         EXPECT_EQ(read_pack_file(folder / "quorbles.assets"), old);
     }
 
     // A folder in the pack's place cannot be replaced; the temporary file goes.
     fs::create_directories(folder / "taken.assets");
-    EXPECT_STREQ(write_assets_pack(path("taken.assets").c_str()), cannot);
+    expect_unwritten(path("taken.assets"), EISDIR, "Is a directory");
     EXPECT_TRUE(fs::is_directory(folder / "taken.assets"));
 
     // A good write replaces the old pack whole.

@@ -191,11 +191,14 @@ TEST(FileReplace, FailuresLeaveNoTemporaryFileAndSayWhy)
 }
 
 // Every message that names a failed file has one shape: the path, the step,
-// then the reason (none when there is no failure to say).
+// then the reason (none when there is no failure to say); a file kept for
+// having no write bit says so in place of a step and a reason.
 TEST(FileFailureWords, AMessageNamesThePathTheStepAndTheReason)
 {
     FileFailure unread = errno_file_failure(EACCES);
     unread.unread = true;
+    FileFailure read_only;
+    read_only.kind = file_failure_read_only;
     struct Case {
         std::string message;
         const char* expected;
@@ -208,6 +211,8 @@ TEST(FileFailureWords, AMessageNamesThePathTheStepAndTheReason)
         {file_cannot_be_written("x", unread),
          "x cannot be written: It could not be read and is kept as it was: Permission denied"},
         {file_cannot_be_read("x", FileFailure{}), "x cannot be read"},
+        {file_cannot_be_written("dir/quorbles.ini", read_only), "dir/quorbles.ini is read-only and kept as it is"},
+        {file_failure_text(read_only), "It is read-only and kept as it is"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.message, c.expected);
 }

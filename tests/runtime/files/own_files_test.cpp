@@ -72,14 +72,6 @@ struct HostStateServices {
     HostStateServices& operator=(const HostStateServices&) = delete;
 };
 
-// The host's log line of a state not loaded from or not saved in path at
-// the frame the tests run the system to (20).
-std::string state_line(bool load, const std::string& path, const std::string& why)
-{
-    return std::string("State: ") + (load ? "not loaded from " : "not saved in ") + path + " at frame 20: " + why +
-           "\n";
-}
-
 // One of the player's files, and how a run of the game meets it.
 struct OwnFileKind {
     const char* name;
@@ -95,9 +87,10 @@ struct OwnFileKind {
     // What the run puts on the log for a file that cannot be read for the
     // reason given, the system's words.
     std::function<std::string(const std::string& path, const std::string& reason)> read_line;
-    // The line said when a write fails for the reason given: once for the
-    // two writes, but for the state, whose saves each say theirs.
-    std::function<std::string(const std::string& path, const std::string& reason)> write_line;
+    // The words before the path in the line said when a write fails: once
+    // for the two writes, but for the state, whose saves each say theirs
+    // (the host's line, at the frame the tests run the system to: 20).
+    const char* write_words;
     bool said_once = true;
 };
 
@@ -107,7 +100,14 @@ std::string kept(const std::string& reason) { return "It could not be read and i
 // The log's lines of the two writes that failed for the reason given.
 std::string not_written(const OwnFileKind& kind, const std::string& path, const std::string& reason)
 {
-    const std::string line = kind.write_line(path, reason);
+    const std::string line = kind.write_words + path + " cannot be written: " + reason + "\n";
+    return kind.said_once ? line : line + line;
+}
+
+// The log's lines of the two writes refused for a file with no write bit.
+std::string kept_read_only(const OwnFileKind& kind, const std::string& path)
+{
+    const std::string line = kind.write_words + path + " is read-only and kept as it is\n";
     return kind.said_once ? line : line + line;
 }
 
@@ -133,9 +133,7 @@ std::vector<OwnFileKind> own_file_kinds()
          [](const std::string& path, const std::string& reason) {
              return "The settings file " + path + " cannot be read: " + reason + "\n";
          },
-         [](const std::string& path, const std::string& reason) {
-             return "The settings file " + path + " cannot be written: " + reason + "\n";
-         }},
+         "The settings file "},
         {"controls.ini", bytes_of("[player 1]\njump =\n"),
          [](const std::string& path) {
              read_controls_file_named(path.c_str(), no_control_names);
@@ -150,9 +148,7 @@ std::vector<OwnFileKind> own_file_kinds()
          [](const std::string& path, const std::string& reason) {
              return "The controls file " + path + " cannot be read: " + reason + "; the default controls are used\n";
          },
-         [](const std::string& path, const std::string& reason) {
-             return "The controls file " + path + " cannot be written: " + reason + "\n";
-         }},
+         "The controls file "},
         {"quorbles.scores", bytes_of("the player's scores"),
          [](const std::string& path) {
              read_high_scores_file(path.c_str());
@@ -172,9 +168,7 @@ std::vector<OwnFileKind> own_file_kinds()
          [](const std::string& path, const std::string& reason) {
              return "High scores: " + path + " cannot be read: " + reason + "; the game's own taken\n";
          },
-         [](const std::string& path, const std::string& reason) {
-             return "High scores: " + path + " cannot be written: " + reason + "\n";
-         }},
+         "High scores: "},
         {"quorbles.state", bytes_of("a saved state of the player's"),
          [](const std::string& path) {
              // LOAD STATE through the host, which says what it met.
@@ -190,12 +184,9 @@ std::vector<OwnFileKind> own_file_kinds()
              return results;
          },
          [](const std::string& path, const std::string& reason) {
-             return state_line(true, path, "the state file cannot be read: " + reason);
+             return "State: not loaded at frame 20: " + path + " cannot be read: " + reason + "\n";
          },
-         [](const std::string& path, const std::string& reason) {
-             return state_line(false, path, "the saved state could not be written: " + reason);
-         },
-         false},
+         "State: not saved at frame 20: ", false},
         {"quorbles.nv", Bytes(128, 0x5A),
          [](const std::string& path) {
              const Bytes factory = factory_eeprom();
@@ -216,13 +207,11 @@ std::vector<OwnFileKind> own_file_kinds()
          [](const std::string& path, const std::string& reason) {
              return "EEPROM: " + path + " cannot be read: " + reason + ", the factory's taken\n";
          },
-         [](const std::string& path, const std::string& reason) {
-             return "EEPROM: " + path + " cannot be written: " + reason + "\n";
-         }},
+         "EEPROM: "},
     };
 }
 
-// The lines of a log that say a write failed.
+// The lines of a log that say a write failed or was refused.
 std::string write_lines(const std::string& log)
 {
     std::string lines;
@@ -230,7 +219,7 @@ std::string write_lines(const std::string& log)
     while (start < log.size()) {
         const size_t end = log.find('\n', start);
         const std::string line = log.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
-        if (line.find("cannot be written") != std::string::npos || line.find("could not be written") != std::string::npos)
+        if (line.find("cannot be written") != std::string::npos || line.find("kept as it is") != std::string::npos)
             lines += line;
         if (end == std::string::npos) break;
         start = end + 1;
@@ -417,36 +406,81 @@ TEST(OwnFiles, APrivateFileStaysPrivateWhenTheGameWritesItAgain)
     }
 }
 
-// A file of the player's that he may read and not write (mode 0444: root's
-// in his own folder, when the test may give the folder away) is kept as
-// it is, owner and all, and each cause is said once: the rename of a new
-// file over it would go around its mode.
+// A file of the player's that he may read and not write is kept as it is,
+// owner and all, and each cause is said once: the rename of a new file over
+// it would go around its mode. Mode 0444 (the player's own when the test
+// runs as him, root's in his own folder when the test may give the folder
+// away) is read-only; root's file of mode 0644 in his folder is one he may
+// not write.
 TEST(OwnFiles, AFileThisUserMayNotWriteIsKeptWithItsOwner)
 {
     ASSERT_TRUE(run_system_to_frame(20));
     const HostStateServices state_services;
     for (const OwnFileKind& kind : own_file_kinds()) {
-        SCOPED_TRACE(kind.name);
-        TempFolder temp;
-        const fs::path player = make_unprivileged_folder(temp.path, "player");
-        ASSERT_FALSE(player.empty());
-        const std::string path = (player / kind.name).string();
-        ASSERT_TRUE(write_whole_file(path, kind.old));
-        ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-        const FileLook before = look_at(path);
+        for (const mode_t mode : {mode_t(0444), mode_t(0644)}) {
+            SCOPED_TRACE(std::string(kind.name) + (mode == 0444 ? ", mode 0444" : ", root's, mode 0644"));
+            if (mode == 0644 && geteuid() != 0) continue;
+            TempFolder temp;
+            const fs::path player = make_unprivileged_folder(temp.path, "player");
+            ASSERT_FALSE(player.empty());
+            const std::string path = (player / kind.name).string();
+            ASSERT_TRUE(write_whole_file(path, kind.old));
+            ASSERT_EQ(chmod(path.c_str(), mode), 0);
+            const FileLook before = look_at(path);
 
-        const UnprivilegedRun run = run_unprivileged(temp / "run.log", [&] {
+            const UnprivilegedRun run = run_unprivileged(temp / "run.log", [&] {
+                kind.read(path);
+                return kind.write_twice(path);
+            });
+            EXPECT_EQ(run.exit_code, 0) << "a write said it succeeded";
+            const FileLook after = look_at(path);
+            EXPECT_EQ(after.bytes, kind.old);
+            EXPECT_EQ(after.mode, mode);
+            EXPECT_EQ(after.owner, before.owner);
+            EXPECT_EQ(after.group, before.group);
+            EXPECT_EQ(names_in(player), std::vector<std::string>{kind.name});
+            EXPECT_EQ(write_lines(run.log),
+                      mode == 0444 ? kept_read_only(kind, path) : not_written(kind, path, "Permission denied"))
+                << run.log;
+        }
+    }
+}
+
+// A file with no write bit is the player's "do not write", whoever runs the
+// game: root, whose own access check passes over the mode, keeps it as it
+// is too and says so once; a file with any write bit is written.
+TEST(OwnFiles, AFileWithNoWriteBitIsKeptForRootToo)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "root's rights are needed (the test above keeps it for the user)";
+    ASSERT_TRUE(run_system_to_frame(20));
+    const HostStateServices state_services;
+    const KeptFileSettings kept_settings;
+    for (const OwnFileKind& kind : own_file_kinds()) {
+        for (const mode_t mode : {mode_t(0444), mode_t(0400), mode_t(0000), mode_t(0464), mode_t(0644)}) {
+            const bool read_only = (mode & 0222) == 0;
+            SCOPED_TRACE(std::string(kind.name) + ", mode 0" + std::to_string(mode >> 6) +
+                         std::to_string((mode >> 3) & 7) + std::to_string(mode & 7));
+            TempFolder temp;
+            const std::string path = temp / kind.name;
+            ASSERT_TRUE(write_whole_file(path, kind.old));
+            ASSERT_EQ(chmod(path.c_str(), mode), 0);
+
+            testing::internal::CaptureStderr();
             kind.read(path);
-            return kind.write_twice(path);
-        });
-        EXPECT_EQ(run.exit_code, 0) << "a write said it succeeded";
-        const FileLook after = look_at(path);
-        EXPECT_EQ(after.bytes, kind.old);
-        EXPECT_EQ(after.mode, 0444u);
-        EXPECT_EQ(after.owner, before.owner);
-        EXPECT_EQ(after.group, before.group);
-        EXPECT_EQ(names_in(player), std::vector<std::string>{kind.name});
-        EXPECT_EQ(write_lines(run.log), not_written(kind, path, "Permission denied")) << run.log;
+            kind.write_twice(path);
+            const std::string log = testing::internal::GetCapturedStderr();
+
+            const FileLook after = look_at(path);
+            EXPECT_EQ(after.mode, mode);
+            EXPECT_EQ(names_in(temp.path), std::vector<std::string>{kind.name});
+            if (read_only) {
+                EXPECT_EQ(after.bytes, kind.old);
+                EXPECT_EQ(write_lines(log), kept_read_only(kind, path)) << log;
+            } else {
+                EXPECT_NE(after.bytes, kind.old) << "the file was not written";
+                EXPECT_EQ(write_lines(log), "") << log;
+            }
+        }
     }
 }
 

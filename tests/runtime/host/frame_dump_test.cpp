@@ -210,12 +210,13 @@ TEST_F(FrameDumpTest, AnUnwritableDumpIsLoggedNothingIsPrintedAndTheRunEndsWithE
     std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(exit_code, 1);
     EXPECT_EQ(out, "");
-    EXPECT_EQ(err, missing + "/frame_9.bmp: cannot be written\n");
+    EXPECT_EQ(err, missing + "/frame_9.bmp cannot be written: No such file or directory\n");
 
     // A pause dump is the player's: said on the log, and the game goes on.
     ::testing::internal::CaptureStderr();
     dump_pause_frame_bmp("pause_1_2");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), missing + "/pause_1_2.bmp: cannot be written\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              missing + "/pause_1_2.bmp cannot be written: No such file or directory\n");
 }
 
 TEST_F(FrameDumpTest, AnExistingDumpIsReplaced)

@@ -2,14 +2,19 @@
 // (red, green, blue a pixel), and the lines going into their own files.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "runtime/board/board.h"
 #include "runtime/board/fnv.h"
+#include "runtime/board/program_exit.h"
 #include "runtime/host/hash_lines.h"
+#include "runtime/host/host_options.h"
 #include "runtime/board/runtime.h"
 #include "runtime/board/video.h"
 #include "sound/sound_board.h"
@@ -228,6 +233,71 @@ TEST(HashLines, EachLineGoesToItsOwnFile)
     EXPECT_EQ(file_text(lan), expected);
     for (std::FILE* f : {hashes, video, sound, lan}) std::fclose(f);
     std::copy(frame_before.begin(), frame_before.end(), frame);
+}
+
+// Two hash outputs on one pipe, as --hashes /dev/stdout --video-hashes
+// /dev/stdout give when the run's output goes into a pipe: each output has
+// a stream of its own, and 400 frames' lines fill several 4 KiB blocks of
+// each (blocks that end inside a line). The reader gets every line whole,
+// each frame's two lines in the order they were written.
+TEST(HashLines, TwoOutputsOnOnePipeGiveOnlyWholeLines)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::FILE* board_lines = fdopen(dup(ends[1]), "w");
+    std::FILE* video_lines = fdopen(dup(ends[1]), "w");
+    close(ends[1]);
+    ASSERT_TRUE(board_lines && video_lines);
+    name_hash_file(board_lines, "/dev/stdout");
+    name_hash_file(video_lines, "/dev/stdout");
+    // About 16.5 KiB in all, well within what a pipe holds unread.
+    for (uint64_t frame = 1; frame <= 400; ++frame) write_hash_lines(board_lines, video_lines, nullptr, frame);
+    host_options.hashes_file = board_lines;
+    host_options.video_hashes_file = video_lines;
+    EXPECT_EQ(close_hash_files(0), 0);
+
+    std::string text;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(ends[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
+    close(ends[0]);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    const std::regex whole_line("([0-9]+) [0-9a-f]{16}");
+    size_t start = 0;
+    int lines = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        const std::string line = text.substr(start, end - start);
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match, whole_line)) << "line " << lines + 1 << ": " << line;
+        // Frame 1 twice, then frame 2 twice, ...
+        EXPECT_EQ(match[1].str(), std::to_string(lines / 2 + 1)) << line;
+        ++lines;
+        start = end + 1;
+    }
+    EXPECT_EQ(lines, 800);
+}
+
+// A line that cannot be written ends the run with exit code 1, the file
+// named with the reason; the close at the run's end says it no more. On a
+// device (/dev/full), the line meets its failure at once.
+TEST(HashLines, ALineThatCannotBeWrittenEndsTheRunWithTheReason)
+{
+    std::FILE* full = std::fopen("/dev/full", "w");
+    if (!full) GTEST_SKIP() << "no /dev/full here";
+    name_hash_file(full, "/dev/full");
+    testing::internal::CaptureStderr();
+    int exit_code = 0;
+    try {
+        write_hash_lines(full, nullptr, nullptr, 1);
+    } catch (const ProgramLeave& leave) {
+        exit_code = leave.exit_code;
+    }
+    host_options.hashes_file = full;
+    EXPECT_EQ(close_hash_files(0), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "/dev/full cannot be written: No space left on device\n");
+    EXPECT_EQ(exit_code, 1) << "the run went on";
 }
 
 }  // namespace

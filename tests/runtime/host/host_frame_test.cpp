@@ -503,32 +503,42 @@ TEST_F(HostFrameTest, StateSaveThatFailsEndsTheProgram)
 }
 
 // The reason of a save or load that could not write or read the file is
-// the one the services hand back with the result, whichever file they use.
+// the one the services hand back with the result, whichever file they use,
+// and the line names the file as every file failure does; a result that
+// comes with no failure is said in its own words alone.
 TEST_F(HostFrameTest, AStateFilesFailureIsTheServicesOwn)
 {
     std::snprintf(host_options.state_path, sizeof host_options.state_path, "game.state");
+    FileFailure read_only;
+    read_only.kind = file_failure_read_only;
     struct Case {
         bool load;
-        int result;   // 6: not written, 8: unreadable
-        int error;
+        int result;   // 6: not written, 8: unreadable, 5: damaged
+        FileFailure failure;
         const char* line;
+        const char* reason;
     } cases[] = {
-        {false, 6, ENOSPC,
-         "State: not saved in game.state at frame 40: the saved state could not be written: No space left on device\n"},
-        {true, 8, EACCES,
-         "State: not loaded from game.state at frame 40: the state file cannot be read: Permission denied\n"},
+        {false, 6, errno_file_failure(ENOSPC),
+         "State: not saved at frame 40: game.state cannot be written: No space left on device\n",
+         "No space left on device"},
+        {true, 8, errno_file_failure(EACCES), "State: not loaded at frame 40: game.state cannot be read: Permission denied\n",
+         "Permission denied"},
+        {false, 6, read_only, "State: not saved at frame 40: game.state is read-only and kept as it is\n",
+         "It is read-only and kept as it is"},
+        {false, 6, FileFailure{}, "State: not saved in game.state at frame 40: the saved state could not be written\n", ""},
+        {true, 5, FileFailure{}, "State: not loaded from game.state at frame 40: the saved state is damaged\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         answers.save_result = c.result;
         answers.load_result = c.result;
-        answers.state_failure = errno_file_failure(c.error);
+        answers.state_failure = c.failure;
         host_services.state_result_text = state_result_text;
-        std::string reason;
+        std::string reason = "left";
         testing::internal::CaptureStderr();
         EXPECT_EQ(save_or_load_state_file(c.load, &reason), c.result);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
-        EXPECT_EQ(reason, file_failure_text(answers.state_failure));
+        EXPECT_EQ(reason, c.reason);
     }
 }
 

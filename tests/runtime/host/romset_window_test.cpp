@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -25,6 +26,7 @@
 #include <unistd.h>
 #endif
 
+#include "runtime/assets/assets_build.h"
 #include "runtime/assets/assets_pack.h"
 #include "runtime/board/assets_regions.h"
 #include "runtime/host/font_bmp.h"
@@ -240,6 +242,24 @@ TEST_F(WindowDrawingTest, LongMessageShowsFourLines)
     for (int line = 0; line < 4; ++line)
         EXPECT_TRUE(has_colour_in_rows(p, 308 + 20 * line, 324 + 20 * line, message_red)) << line;
     EXPECT_FALSE(has_colour_in_rows(p, 388, 448, message_red));
+}
+
+// What the window says when the game cannot keep its pack where it is
+// installed (a path as long as a download's) fits its four lines whole:
+// what the player can do, at the message's end, shows.
+TEST_F(WindowDrawingTest, APackThatCannotBeWrittenShowsWhatToDoWhole)
+{
+    const std::string pack = "/home/player/Downloads/quorbles-linux-x64/quorbles.assets";
+    char message[rom_set_message_max];
+    testing::internal::CaptureStderr();
+    format_not_kept_message("The assets pack ", file_cannot_be_written(pack, errno_file_failure(EACCES)).c_str(),
+                            message, sizeof message);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(message) + "\n");
+    size_t starts[4];
+    size_t lengths[4];
+    const int lines = wrap_window_message(window_font.widths, message, starts, lengths);
+    ASSERT_GE(lines, 1);
+    EXPECT_EQ(starts[lines - 1] + lengths[lines - 1], std::strlen(message)) << "cut after " << lines << " lines";
 }
 
 TEST_F(WindowDrawingTest, BuildingShowsOnlyTheTitleAndOneLine)

@@ -317,9 +317,9 @@ TEST_F(StartupTest, VideoDumpWritesPicturesWithTheirStateLines)
 }
 
 // Requested outputs that cannot be written end the run with exit code 1 and
-// the file's name: a dump in a folder that is full or where a folder has the
-// dump's name, and hash lines in a full folder (found when the lines are
-// flushed at the run's end).
+// the file's name with the reason: a dump in a folder that is full or where
+// a folder has the dump's name, and hash lines in a full folder (found when
+// the lines are flushed at the run's end).
 TEST_F(StartupTest, OutputsThatCannotBeWrittenEndTheRunWithExitCode1)
 {
     const std::string script = write("dump.script", "3 end\n");
@@ -331,13 +331,14 @@ TEST_F(StartupTest, OutputsThatCannotBeWrittenEndTheRunWithExitCode1)
         std::string arguments;
         std::string file;
         bool ready;
+        const char* reason;
     } cases[] = {
         {"a dump where a folder has its name", "--video-dump 2 --video-dir " + shell_quoted(temp / "taken"),
-         temp / "taken/frame_2.bmp", true},
+         temp / "taken/frame_2.bmp", true, "Is a directory"},
         {"a dump into a full folder", "--video-dump 2 --video-dir " + shell_quoted(temp / "full"),
-         temp / "full/frame_2.bmp", full.ready},
+         temp / "full/frame_2.bmp", full.ready, "No space left on device"},
         {"hash lines into a full folder", "--hashes " + shell_quoted(temp / "full/h.txt"), temp / "full/h.txt",
-         full.ready},
+         full.ready, "No space left on device"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -347,7 +348,7 @@ TEST_F(StartupTest, OutputsThatCannotBeWrittenEndTheRunWithExitCode1)
         }
         const ProgramRun result = run(c.arguments + run_script);
         EXPECT_EQ(result.code, 1) << result.log;
-        EXPECT_NE(result.log.find(c.file + ": cannot be written\n"), std::string::npos) << result.log;
+        EXPECT_NE(result.log.find(c.file + " cannot be written: " + c.reason + "\n"), std::string::npos) << result.log;
         EXPECT_EQ(result.out.find("frame_2: "), std::string::npos) << "no state line for a dump not written";
     }
 }
