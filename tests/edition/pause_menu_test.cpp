@@ -507,8 +507,7 @@ TEST_F(PauseStates, ASaveThatFailsShowsWhyOnThePage)
         log = testing::internal::GetCapturedStderr();
     };
     EXPECT_EQ(run_fake_program(program), 0);
-    EXPECT_EQ(log, "State: not saved in " + path +
-                       " at frame 35: the saved state could not be written: Too many levels of symbolic links\n");
+    EXPECT_EQ(log, "State: not saved at frame 35: " + path + " cannot be written: Too many levels of symbolic links\n");
     // Every letter a full block, nothing else white under the grey veil:
     // "THE STATE CANNOT BE WRITTEN", 23 letters; "TOO MANY LEVELS OF
     // SYMBOLIC LINKS", 28.
