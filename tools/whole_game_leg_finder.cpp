@@ -86,14 +86,9 @@ bool take_over_script(const std::string& text, uint64_t frame)
         std::fprintf(stderr, "whole_game_leg_finder: the script does not load: %s\n", error);
         return false;
     }
-    Script* running = host_options.active_script;
-    while (next->next < next->count && next->events[next->next].frame < frame) ++next->next;
-    if (running) {
-        std::memcpy(next->release_at, running->release_at, sizeof next->release_at);
-        std::memcpy(next->player_image, running->player_image, sizeof next->player_image);
-    }
+    script_take_over(next, host_options.active_script, frame);
+    script_free(host_options.active_script);
     host_options.active_script = next;
-    script_free(running);
     return true;
 }
 
