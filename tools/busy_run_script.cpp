@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tests/arcade/whole_game_script.h"
+#include "tests/kit/whole_game_script.h"
 
 static bool asks_for_help(const char* argument)
 {

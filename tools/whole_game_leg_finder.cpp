@@ -28,9 +28,9 @@
 #include "runtime/files/file_replace.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/input_script.h"
-#include "tests/arcade/whole_game_script.h"
 #include "tests/kit/kept_references.h"
 #include "tests/kit/made_up_edition_run.h"
+#include "tests/kit/whole_game_script.h"
 
 namespace {
 
@@ -224,7 +224,7 @@ int usage(bool help)
                  "Plays the made-up game's two-player whole-game script in this process and finds each leg's\n"
                  "first frame in order, placing the leg's presses from it; prints the table, checks it on a\n"
                  "second run and, with --write, rewrites the first-frame column of FILE\n"
-                 "(tests/arcade/whole_game_script.h). A leg not reached within N frames of the one before\n"
+                 "(tests/kit/whole_game_script.h). A leg not reached within N frames of the one before\n"
                  "(default %d) stops the search.\n",
                  default_most_frames);
     return help ? 0 : 2;

@@ -21,10 +21,10 @@
 #include "game/core/work_ram.h"
 #include "game/objects/game_object.h"
 #include "tests/arcade/made_up_run_support.h"
-#include "tests/arcade/whole_game_script.h"
 #include "tests/kit/made_up_edition_run.h"
 #include "tests/kit/made_up_shared_records.h"
 #include "tests/kit/object_coverage.h"
+#include "tests/kit/whole_game_script.h"
 
 using namespace made_up_runs;
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/arcade/made_up_presses.h"
+#include "tests/kit/made_up_presses.h"
 
 namespace whole_game {
 
