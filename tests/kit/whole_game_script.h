@@ -18,15 +18,6 @@ namespace whole_game {
 
 constexpr int players = 2;
 
-// Every player's lines of a script piece.
-template <typename Piece>
-std::string for_each_player(Piece piece)
-{
-    std::string script;
-    for (int p = 1; p <= players; ++p) script += piece(p, std::to_string(p));
-    return script;
-}
-
 // Every player taps attack (a one-frame press) every `every` frames from
 // `from` up to `to`.
 inline std::string attack_taps(int from, int to, int every)
@@ -55,7 +46,7 @@ inline std::string attack_taps_of(const std::string& n, int from, int to, int ev
 // so that its story scene plays whole.
 inline std::string coins_and_starts(int stage_1_first)
 {
-    std::string script = for_each_player([](int p, const std::string& n) {
+    std::string script = made_up_runs::each_player(players, [](int p, const std::string& n) {
         std::string lines = "100 press coin" + n + "\n130 press coin" + n + "\n" + std::to_string(200 + 4 * p) + " press start" + n + "\n";
         for (int frame = 140; frame < 160; frame += 10) lines += std::to_string(frame) + " press coin" + n + "\n";
         return lines;
@@ -70,7 +61,7 @@ inline std::string coins_and_starts(int stage_1_first)
 // cutscene runs unpressed.
 inline std::string stage_1(int f, int)
 {
-    return for_each_player([f](int p, const std::string& n) {
+    return made_up_runs::each_player(players, [f](int p, const std::string& n) {
         return std::to_string(f + 575) + " hold right" + n + "\n" + std::to_string(f + 625) + " press jump" + n + " 1\n" +
                std::to_string(f + 875) + " release right" + n + "\n" + made_up_runs::fight(p, f + 885, f + 1575) +
                std::to_string(f + 1585) + " hold right" + n + "\n" + std::to_string(f + 2425) + " release right" + n + "\n" +
@@ -126,7 +117,7 @@ inline std::string park_push(int p, int from, int last)
 inline std::string stage_2(int f, int next)
 {
     const int d = f + 200;
-    return for_each_player([d, next](int p, const std::string& n) {
+    return made_up_runs::each_player(players, [d, next](int p, const std::string& n) {
         const auto walk = [&n](int from, int to) {
             return std::to_string(from) + " hold right" + n + "\n" + std::to_string(to) + " release right" + n + "\n";
         };
@@ -134,15 +125,6 @@ inline std::string stage_2(int f, int next)
                made_up_runs::blows(p, d + 924, d + 1424) +
                park_push(p, d + 1424, next - 1);
     });
-}
-
-// Player n holds right from `from` and attacks every 24 frames until `to`,
-// where he lets go.
-inline std::string march(const std::string& n, int from, int to)
-{
-    std::string lines = std::to_string(from) + " hold right" + n + "\n";
-    for (int frame = from + 4; frame < to; frame += 24) lines += std::to_string(frame) + " press attack" + n + " 2\n";
-    return lines + std::to_string(to) + " release right" + n + "\n";
 }
 
 // Stage 4 from f: both hold right from f + 9 and attack every 24 frames,
@@ -159,7 +141,7 @@ inline std::string march(const std::string& n, int from, int to)
 // stage 5's start to bring its idle object).
 inline std::string stage_4(int f, int next)
 {
-    return for_each_player([f, next](int p, const std::string& n) {
+    return made_up_runs::each_player(players, [f, next](int p, const std::string& n) {
         std::string lines = std::to_string(f + 9) + " hold right" + n + "\n";
         for (int frame = f + 9; frame < f + 300; frame += 24) lines += std::to_string(frame) + " press attack" + n + " 2\n";
         return lines + made_up_runs::march_turning(p, f + 300, f + 3500, 3, 4) + attack_taps_of(n, f + 3505, f + 3585, 8) +
@@ -198,14 +180,15 @@ inline std::string march_sweeping_rows(const std::string& n, int from, int to)
 // barrier, up to the second part's first frame.
 inline std::string stage_3(int f, int next)
 {
-    return for_each_player([f, next](int, const std::string& n) { return march(n, f + 228, next); });
+    return made_up_runs::each_player(
+        players, [f, next](int p, const std::string&) { return made_up_runs::march_turning(p, f + 228, next, made_up_runs::never_turning); });
 }
 
 // Stage 3's second part from f: both zigzag through the rise, the goons'
 // wave fought on it and the rise's own goons, and the boss pair.
 inline std::string stage_3_part_2(int f, int next)
 {
-    return for_each_player([f, next](int p, const std::string&) { return made_up_runs::fight(p, f + 4, next); });
+    return made_up_runs::each_player(players, [f, next](int p, const std::string&) { return made_up_runs::fight(p, f + 4, next); });
 }
 
 // Stage 5 from f: the story scene unpressed; from f + 300 both hold right
@@ -218,7 +201,7 @@ inline std::string stage_3_part_2(int f, int next)
 // closing scene to the next leg.
 inline std::string stage_5(int f, int next)
 {
-    return for_each_player([f, next](int, const std::string& n) {
+    return made_up_runs::each_player(players, [f, next](int, const std::string& n) {
         return std::to_string(f + 560) + " hold right" + n + "\n" + march_sweeping_rows(n, f + 1360, next);
     });
 }
@@ -230,7 +213,7 @@ inline std::string stage_5(int f, int next)
 // behind, and hold on through its closing scene to the next leg.
 inline std::string stage_6(int f, int next)
 {
-    return for_each_player([f, next](int p, const std::string&) { return made_up_runs::march_turning(p, f + 300, next, p == 2 ? 1 : made_up_runs::never_turning); });
+    return made_up_runs::each_player(players, [f, next](int p, const std::string&) { return made_up_runs::march_turning(p, f + 300, next, p == 2 ? 1 : made_up_runs::never_turning); });
 }
 
 // Stage 7 from f: the story scene unpressed; from f + 200 both march
@@ -246,7 +229,7 @@ inline std::string stage_6(int f, int next)
 // (out of a pinned player's reach) come within it.
 inline std::string stage_7(int f, int next)
 {
-    return for_each_player([f, next](int p, const std::string&) {
+    return made_up_runs::each_player(players, [f, next](int p, const std::string&) {
         const int turning_phase = p == 2 ? 1 : 0;
         return made_up_runs::march_turning(p, f + 200, f + 950, turning_phase) + made_up_runs::sweep(p, f + 950, f + 1718, 48, 12) +
                made_up_runs::march_turning(p, f + 1718, next, turning_phase);
@@ -261,7 +244,7 @@ inline std::string stage_7(int f, int next)
 // closing scene with its line-up run unpressed.
 inline std::string stage_8(int f, int)
 {
-    return for_each_player([f](int p, const std::string&) {
+    return made_up_runs::each_player(players, [f](int p, const std::string&) {
         return made_up_runs::march_turning(p, f + 140, f + 2500, p == 2 ? 1 : made_up_runs::never_turning) +
                (p == 1 ? made_up_runs::robot_presses_across_rows(p, f + 2500, f + 5200) : made_up_runs::blows(p, f + 2500, f + 5200));
     });
@@ -298,7 +281,7 @@ inline std::string name_entry(int f, int next)
 // and lose their three lives, until the continue.
 inline std::string stage_1_again(int f, int next)
 {
-    return for_each_player([f, next](int p, const std::string& n) {
+    return made_up_runs::each_player(players, [f, next](int p, const std::string& n) {
         return std::to_string(f + 575) + " hold right" + n + "\n" + std::to_string(f + 625) + " press jump" + n + " 1\n" +
                std::to_string(f + 875) + " release right" + n + "\n" + made_up_runs::fight(p, f + 885, f + 1130) +
                std::to_string(f + 1140) + " hold right" + n + "\n" + std::to_string(next) + " release right" + n + "\n";
