@@ -2,21 +2,27 @@
 // starts, then one leg a stage (or a stage's part, a bonus stage, the
 // ending, or a phase of the game's end), each with its first frame in the
 // run, the counters that frame shows and the presses that take both players
-// through it. The frames are those of this script on the made-up game: a
-// leg's presses are placed from its first frame, so that a later leg joins
-// by adding a row to the table and its presses. After a change to the
-// made-up data, the tool whole_game_leg_finder finds them anew.
+// through it. The frames are those of this script on the made-up game,
+// kept as data in whole_game_first_frames.txt: a leg's presses are placed
+// from its first frame, so that a later leg joins by adding a row to the
+// table, its presses and its line in that file. After a change to the
+// made-up data, the tool whole_game_leg_finder finds them anew and writes
+// the file.
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/kit/made_up_presses.h"
+#include "tests/kit/whole_game_first_frames.h"
 
 namespace whole_game {
 
 constexpr int players = 2;
+
 
 // Every player taps attack (a one-frame press) every `every` frames from
 // `from` up to `to`.
@@ -318,38 +324,67 @@ struct Leg {
     int game_step;
     int step_phase;       // -1: not looked at (the name entry and the game's end keep the one they find)
     const char* playing;  // the playing players' bits
-    int first_frame;      // its first frame in the run
     bool state_saved;     // a state saved at its first frame is loaded into a fresh run
     std::string (*presses)(int first, int next);   // from its first frame to the next leg's
+    int first_frame = 0;  // its first frame in the run (0 in leg_rows(): not read yet)
 };
 
-inline const std::vector<Leg>& legs()
+// The legs in the run's order, as the script writes them, without their
+// first frames: what the leg finder starts from.
+inline const std::vector<Leg>& leg_rows()
 {
     static const std::vector<Leg> table = {
-        {"stage 1", 2, 1, 2, 0, "03", 525, true, stage_1},
-        {"bonus stage 1", 2, 1, 3, 0, "03", 4461, true, bonus_taps},
-        {"stage 2", 2, 1, 4, 0, "03", 5785, true, stage_2},
+        {"stage 1", 2, 1, 2, 0, "03", true, stage_1},
+        {"bonus stage 1", 2, 1, 3, 0, "03", true, bonus_taps},
+        {"stage 2", 2, 1, 4, 0, "03", true, stage_2},
         // Game step 5 passes in the frame before stage 3's first.
-        {"stage 3", 2, 1, 6, 0, "03", 11465, true, stage_3},
-        {"stage 3 part 2", 2, 1, 7, 0, "03", 13848, true, stage_3_part_2},
-        {"stage 4", 2, 1, 8, 0, "03", 17119, true, stage_4},
-        {"stage 5", 2, 1, 9, 0, "03", 21085, true, stage_5},
+        {"stage 3", 2, 1, 6, 0, "03", true, stage_3},
+        {"stage 3 part 2", 2, 1, 7, 0, "03", true, stage_3_part_2},
+        {"stage 4", 2, 1, 8, 0, "03", true, stage_4},
+        {"stage 5", 2, 1, 9, 0, "03", true, stage_5},
         // Game step 10 passes in the frame before stage 6's first.
-        {"stage 6", 2, 1, 11, 0, "03", 27323, true, stage_6},
-        {"bonus stage 2", 2, 1, 12, 0, "03", 31900, true, bonus_taps},
-        {"stage 7", 2, 1, 13, 0, "03", 33364, true, stage_7},
+        {"stage 6", 2, 1, 11, 0, "03", true, stage_6},
+        {"bonus stage 2", 2, 1, 12, 0, "03", true, bonus_taps},
+        {"stage 7", 2, 1, 13, 0, "03", true, stage_7},
         // Game step 14 passes in the frame before stage 8's first.
-        {"stage 8", 2, 1, 15, 0, "03", 39096, true, stage_8},
-        {"ending", 2, 1, 16, 0, "03", 45479, false, no_presses},
-        {"name entry", 2, 4, 0, -1, "03", 48831, false, name_entry},
-        {"second game", 2, 1, 2, 0, "03", 49602, false, stage_1_again},
-        {"continue", 2, 2, 2, -1, "00", 52750, false, continue_taps},
-        {"game over", 2, 3, 0, -1, "00", 52993, false, no_presses},
-        {"second name entry", 2, 4, 0, -1, "00", 53379, false, name_entry_again},
+        {"stage 8", 2, 1, 15, 0, "03", true, stage_8},
+        {"ending", 2, 1, 16, 0, "03", false, no_presses},
+        {"name entry", 2, 4, 0, -1, "03", false, name_entry},
+        {"second game", 2, 1, 2, 0, "03", false, stage_1_again},
+        {"continue", 2, 2, 2, -1, "00", false, continue_taps},
+        {"game over", 2, 3, 0, -1, "00", false, no_presses},
+        {"second name entry", 2, 4, 0, -1, "00", false, name_entry_again},
         // The attract, at its ranking pages (game step and phase are the
         // part's steps there).
-        {"ranking pages", 1, 0, 0, -1, "00", 53810, false, no_presses},
+        {"ranking pages", 1, 0, 0, -1, "00", false, no_presses},
     };
+    return table;
+}
+
+// The legs' names, in order.
+inline std::vector<std::string> leg_names()
+{
+    std::vector<std::string> names;
+    for (const Leg& leg : leg_rows()) names.push_back(leg.name);
+    return names;
+}
+
+// The legs with their first frames, read once from
+// whole_game_first_frames.txt. A file that does not give every leg's
+// frame, in order, ends the process naming the file and its line: no
+// script can be made without them.
+inline const std::vector<Leg>& legs()
+{
+    static const std::vector<Leg> table = [] {
+        std::vector<Leg> rows = leg_rows();
+        const FirstFramesRead read = read_whole_game_first_frames(whole_game_first_frames_path(), leg_names());
+        if (!read.problem.empty()) {
+            std::fprintf(stderr, "The whole game's legs have no first frames: %s\n", read.problem.c_str());
+            std::exit(1);
+        }
+        for (size_t k = 0; k < rows.size(); ++k) rows[k].first_frame = read.frames[k];
+        return rows;
+    }();
     return table;
 }
 
@@ -360,7 +395,7 @@ constexpr int ranking_page_shown[2] = {72, 422};
 // The frames the run goes on after the last leg's first frame.
 constexpr int frames_after_last_leg = 432;
 
-// The legs' first frames as the table has them.
+// The legs' first frames as the file has them.
 inline std::vector<int> first_frames()
 {
     std::vector<int> first;
@@ -385,7 +420,7 @@ inline int last_frame()
 // run's last.
 inline std::string script_through(size_t count, const std::vector<int>& first)
 {
-    const std::vector<Leg>& table = legs();
+    const std::vector<Leg>& table = leg_rows();
     count = std::min(count, table.size());
     const int end = count < table.size() ? first[count] : last_frame(first);
     std::string text = "# two players from a coin to " + std::string(table[count - 1].name) + "\n" + coins_and_starts(first[0]);
@@ -396,7 +431,7 @@ inline std::string script_through(size_t count, const std::vector<int>& first)
     return text + std::to_string(end - 1) + " end\n";
 }
 
-// The same with the table's first frames.
+// The same with the legs' first frames from the file.
 inline std::string script_through(size_t count)
 {
     return script_through(count, first_frames());
