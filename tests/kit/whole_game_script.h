@@ -136,10 +136,9 @@ inline std::string stage_2(int f, int next)
 // Stage 4 from f: both hold right from f + 9 and attack every 24 frames,
 // which cuts the story scene short near f + 90 whatever the leg before
 // left pressed (stage 3's presses, in the same frames, reach into this
-// leg today); from f + 300 both walk the
-// street (lifting and throwing the obstacles on their row, striking what
-// comes, turning now and then on what follows them) and through the wave
-// to the arena; there they stop by the heavy prop and press attack every
+// leg); from f + 300 both walk the street (lifting and throwing the
+// obstacles on their row, striking what comes, turning now and then on
+// what follows them) and through the wave to the arena; there they stop by the heavy prop and press attack every
 // 8 frames, so that they hold on to it and lift and throw it together;
 // then they turn about and strike until the boss falls and on through the
 // closing script into stage 5's first 100 frames, whose story scene the
