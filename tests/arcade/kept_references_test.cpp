@@ -83,7 +83,7 @@ std::string fixture_lines_digest(int kind, int from, int to)
     return text;
 }
 
-TEST(KeptReferences, TheKeptFramesAreEveryStepthAndTheLast)
+TEST(KeptReferences, TheKeptFramesAreTheMultiplesOfTheStepAndTheLast)
 {
     const KeptLines kept = keep_lines(kept_fixture_run(300), 64);
     std::vector<uint64_t> frames;
