@@ -6,13 +6,13 @@
 
 namespace made_up_runs {
 
-// The lines of players 1 to `players`: `piece` called with each player's
-// number and that number written out ("1"), its lines in player order.
-template <typename Piece>
-std::string each_player(int players, Piece piece)
+// The lines of players 1 to `players`: `lines_of` called with each
+// player's number and that number written out ("1"), in player order.
+template <typename LinesOf>
+std::string each_player(int players, LinesOf lines_of)
 {
     std::string script;
-    for (int p = 1; p <= players; ++p) script += piece(p, std::to_string(p));
+    for (int p = 1; p <= players; ++p) script += lines_of(p, std::to_string(p));
     return script;
 }
 
