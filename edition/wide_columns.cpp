@@ -3,7 +3,7 @@
 // game streams from, with a note per layer of the stretch the ring holds;
 // the floor map extended the same way for the layer that carries it (and
 // put back where the game relies on its own); the plain side fill and the
-// HUD frame mend on the host's picture.
+// HUD frame line carried on, on the host's picture.
 #include <algorithm>
 #include <cstring>
 

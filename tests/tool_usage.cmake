@@ -12,7 +12,7 @@ elseif(NAME STREQUAL "chip_test_wav")
 elseif(NAME STREQUAL "busy_run_script")
   set(cases "0 --help" "0 -h" "2 0" "2 -1" "2 x" "2 2x" "2 1 2")
 elseif(NAME STREQUAL "whole_game_leg_finder")
-  set(cases "0 --help" "0 -h" "0 --write x.h --help" "2 x" "2 --write" "2 --write --most-frames" "2 --most-frames"
+  set(cases "0 --help" "0 -h" "0 --write x.txt --help" "2 x" "2 --write" "2 --write --most-frames" "2 --most-frames"
             "2 --most-frames 0" "2 --most-frames 12345678" "2 --most-frames 2x" "2 --most-frames -5")
 else()
   message(FATAL_ERROR "no cases for ${NAME}")

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tests/arcade/whole_game_script.h"
+#include "tests/kit/whole_game_script.h"
 
 static bool asks_for_help(const char* argument)
 {
@@ -28,7 +28,7 @@ int main(int argc, char** argv)
                      "usage: busy_run_script [LEGS]\n"
                      "Prints the script of the made-up game's two-player run through its first LEGS legs\n"
                      "(default 2: stage 1 and bonus stage 1; %zu in all).\n",
-                     whole_game::legs().size());
+                     whole_game::leg_rows().size());
         return help ? 0 : 2;
     }
     const size_t count = argc == 2 ? std::strtoul(argv[1], nullptr, 10) : 2;

@@ -152,7 +152,7 @@ case "${1:-}" in
       exit 1
     fi
     if grep -q -h '^Renewed ' "$logs"/*.log; then
-      echo "Commit the renewed references with the mend that moved them, saying what moved (above) and why."
+      echo "Commit the renewed references with the change that moved them, saying what moved (above) and why."
     fi
     ;;
   *)

@@ -6,17 +6,20 @@
 // leg's; from then on that leg's presses are placed from the frame found.
 // Until a leg is found, it and the legs after it are placed --most-frames
 // apart, past any frame where the leg can start, so that the presses before
-// its start are the finished script's. It prints the table, plays the
+// its start are the finished script's. It prints the frames found beside
+// those that the tests read (whole_game_first_frames.txt), plays the
 // script with the frames found once more to check that every leg starts
 // there (the frame before showing other counters), and with --write
-// rewrites the table's first-frame column in the given file.
+// writes them to the given file as a first frames file.
+//
+// The search needs no first frames to start from: a leg just added to the
+// script, missing from the file, is found like the others.
 //
 // Usage: whole_game_leg_finder [--most-frames N] [--write FILE]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -24,20 +27,18 @@
 #include "game/core/work_ram.h"
 #include "runtime/board/board.h"
 #include "runtime/board/program_exit.h"
-#include "runtime/files/file_read.h"
-#include "runtime/files/file_replace.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/input_script.h"
-#include "tests/arcade/whole_game_script.h"
 #include "tests/kit/kept_references.h"
 #include "tests/kit/made_up_edition_run.h"
+#include "tests/kit/whole_game_first_frames.h"
+#include "tests/kit/whole_game_script.h"
 
 namespace {
 
 using whole_game::Leg;
 
 constexpr int default_most_frames = 20000;
-constexpr uint64_t script_file_bound = uint64_t(1) << 20;
 
 // The counters that tell the legs apart, and those the whole game's test
 // checks beside them, as the board shows them now.
@@ -86,14 +87,9 @@ bool take_over_script(const std::string& text, uint64_t frame)
         std::fprintf(stderr, "whole_game_leg_finder: the script does not load: %s\n", error);
         return false;
     }
-    Script* running = host_options.active_script;
-    while (next->next < next->count && next->events[next->next].frame < frame) ++next->next;
-    if (running) {
-        std::memcpy(next->release_at, running->release_at, sizeof next->release_at);
-        std::memcpy(next->player_image, running->player_image, sizeof next->player_image);
-    }
+    script_take_over(next, host_options.active_script, frame);
+    script_free(host_options.active_script);
     host_options.active_script = next;
-    script_free(running);
     return true;
 }
 
@@ -115,7 +111,7 @@ void place_unfound(Search& search, size_t from, int after)
 // counters; then the script with it, taken over from this frame on.
 void search_frame(Search& search)
 {
-    const std::vector<Leg>& legs = whole_game::legs();
+    const std::vector<Leg>& legs = whole_game::leg_rows();
     const int frame = int(board.board_frame);
     const Counters now = counters_now();
     const Leg& leg = legs[search.found];
@@ -146,7 +142,7 @@ void search_frame(Search& search)
 // the players the table names), others at the frame before.
 bool check_frames(const std::vector<int>& first)
 {
-    const std::vector<Leg>& legs = whole_game::legs();
+    const std::vector<Leg>& legs = whole_game::leg_rows();
     std::vector<std::string> faults;
     size_t at = 0;
     const auto check = [&] {
@@ -170,44 +166,14 @@ bool check_frames(const std::vector<int>& first)
     return faults.empty();
 }
 
-// The table's first-frame column in the file's text: each leg's row
-// ({"name", mode, phase, step, step phase, "playing", first frame, ...})
-// given the frame found. False, naming the leg, when a row is not there
-// once.
-bool rewrite_column(std::string& text, const std::vector<int>& first)
+// The first frames that the tests read, one a leg, for the comparison;
+// none (with why) when that file does not give them.
+std::vector<int> frames_the_tests_read()
 {
-    const std::vector<Leg>& legs = whole_game::legs();
-    for (size_t k = 0; k < legs.size(); ++k) {
-        const std::regex row("\\{\"" + std::string(legs[k].name) + "\", -?[0-9]+, -?[0-9]+, -?[0-9]+, -?[0-9]+, \"[0-9A-F]+\", ([0-9]+),");
-        const auto rows = std::distance(std::sregex_iterator(text.begin(), text.end(), row), std::sregex_iterator());
-        std::smatch found;
-        if (rows != 1 || !std::regex_search(text, found, row)) {
-            std::fprintf(stderr, "whole_game_leg_finder: the file has %d rows of the leg \"%s\"\n", int(rows), legs[k].name);
-            return false;
-        }
-        text.replace(size_t(found.position(1)), size_t(found.length(1)), std::to_string(first[k]));
-    }
-    return true;
-}
-
-bool write_column(const char* path, const std::vector<int>& first)
-{
-    size_t length = 0;
-    OutsideFileProblem problem = outside_file_ok;
-    FileFailure failure{};
-    char* bytes = read_outside_file(path, script_file_bound, &length, &problem, &failure);
-    if (!bytes) {
-        std::fprintf(stderr, "whole_game_leg_finder: %s cannot be read: %s\n", path, file_failure_text(failure).c_str());
-        return false;
-    }
-    std::string text(bytes, length);
-    std::free(bytes);
-    if (!rewrite_column(text, first)) return false;
-    if (!write_file_replacing(path, text.data(), text.size(), &failure)) {
-        std::fprintf(stderr, "whole_game_leg_finder: %s cannot be written: %s\n", path, file_failure_text(failure).c_str());
-        return false;
-    }
-    return true;
+    const FirstFramesRead read = read_whole_game_first_frames(whole_game_first_frames_path(), whole_game::leg_names());
+    if (read.problem.empty()) return read.frames;
+    std::printf("The tests' first frames cannot be compared: %s\n", read.problem.c_str());
+    return {};
 }
 
 bool asks_for_help(const char* argument)
@@ -227,11 +193,11 @@ int usage(bool help)
     std::fprintf(help ? stdout : stderr,
                  "usage: whole_game_leg_finder [--most-frames N] [--write FILE]\n"
                  "Plays the made-up game's two-player whole-game script in this process and finds each leg's\n"
-                 "first frame in order, placing the leg's presses from it; prints the table, checks it on a\n"
-                 "second run and, with --write, rewrites the first-frame column of FILE\n"
-                 "(tests/arcade/whole_game_script.h). A leg not reached within N frames of the one before\n"
-                 "(default %d) stops the search.\n",
-                 default_most_frames);
+                 "first frame in order, placing the leg's presses from it; prints the frames found beside\n"
+                 "those the tests read, checks them on a second run and, with --write, writes them to FILE\n"
+                 "(the tests read %s). A leg not reached within N frames of the one\n"
+                 "before (default %d) stops the search.\n",
+                 whole_game_first_frames_path(), default_most_frames);
     return help ? 0 : 2;
 }
 
@@ -257,7 +223,7 @@ int main(int argc, char** argv)
     // The runs here are a developer's measure, no test's: no kept
     // reference is made from them or checks them.
     made_up_run_made = [](const RunHashLines&) {};
-    const std::vector<Leg>& legs = whole_game::legs();
+    const std::vector<Leg>& legs = whole_game::leg_rows();
     search.first.assign(legs.size(), 0);
     place_unfound(search, 0, 0);
     std::printf("The legs' first frames:\n");
@@ -271,23 +237,33 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    const std::vector<int> read = frames_the_tests_read();
     int moved = 0;
-    std::printf("\n%-22s %8s %8s %8s\n", "leg", "found", "table", "moved");
+    std::printf("\n%-22s %8s %8s %8s\n", "leg", "found", "tests'", "moved");
     for (size_t k = 0; k < legs.size(); ++k) {
-        const int difference = search.first[k] - legs[k].first_frame;
+        if (read.empty()) {
+            std::printf("%-22s %8d %8s %8s\n", legs[k].name, search.first[k], "-", "-");
+            continue;
+        }
+        const int difference = search.first[k] - read[k];
         if (difference != 0) ++moved;
-        std::printf("%-22s %8d %8d %+8d\n", legs[k].name, search.first[k], legs[k].first_frame, difference);
+        std::printf("%-22s %8d %8d %+8d\n", legs[k].name, search.first[k], read[k], difference);
     }
-    std::printf("%s\n", moved ? (std::to_string(moved) + " legs start elsewhere than the table says.").c_str()
-                              : "Every leg starts where the table says.");
+    if (!read.empty())
+        std::printf("%s\n", moved ? (std::to_string(moved) + " legs start elsewhere than the tests' first frames say.").c_str()
+                                  : "Every leg starts where the tests' first frames say.");
     if (!check_frames(search.first)) {
         std::fprintf(stderr, "whole_game_leg_finder: the script with the frames found does not start every leg there\n");
         return 1;
     }
     std::printf("Checked: the script with these frames starts every leg at its frame.\n");
     if (write_path) {
-        if (!write_column(write_path, search.first)) return 1;
-        std::printf("Wrote the first-frame column of %s.\n", write_path);
+        std::string problem;
+        if (!write_whole_game_first_frames(write_path, whole_game::leg_names(), search.first, &problem)) {
+            std::fprintf(stderr, "whole_game_leg_finder: %s\n", problem.c_str());
+            return 1;
+        }
+        std::printf("Wrote the legs' first frames to %s.\n", write_path);
     }
     return 0;
 }

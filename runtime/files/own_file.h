@@ -52,7 +52,7 @@ enum OwnFileRead : int {
 // Reads the whole file through read_outside_file, starting the record
 // anew, and notes what the reading met: a file that stands there and
 // cannot be read is kept as it is from then on (until a later reading of
-// it succeeds, its permissions mended). A reading that found no file on
+// it succeeds, its permissions set right). A reading that found no file on
 // the way (a loop of links, a name too long) keeps nothing: the write
 // meets the same refusal. A file unreadable or refused is said on the log
 // with its reason when words are given. Null but for own_file_read; *read

@@ -93,6 +93,15 @@ bool parse_hex(const char* word, uint32_t limit, uint32_t* value)
     return true;
 }
 
+// What a script holds before its first event: no press to let go, the
+// player ports all up.
+ScriptHeld nothing_held()
+{
+    ScriptHeld held{};
+    for (uint8_t& port : held.player_image) port = 0xFF;
+    return held;
+}
+
 int find_input(const char* name)
 {
     for (int i = 0; i < script_input_count; ++i)
@@ -112,14 +121,14 @@ void release_input(Script* script, int input)
 {
     const ScriptInput& in = script_inputs[input];
     *input_port(input) |= in.mask;
-    if (in.port == script_port_player) script->player_image[in.player] |= in.mask;
+    if (in.port == script_port_player) script->held.player_image[in.player] |= in.mask;
 }
 
 void press_input(Script* script, int input)
 {
     const ScriptInput& in = script_inputs[input];
     *input_port(input) &= static_cast<uint8_t>(~in.mask);
-    if (in.port == script_port_player) script->player_image[in.player] &= static_cast<uint8_t>(~in.mask);
+    if (in.port == script_port_player) script->held.player_image[in.player] &= static_cast<uint8_t>(~in.mask);
 }
 
 // The image of the player ports as the events before `next` left it: an
@@ -131,11 +140,11 @@ void rebuild_player_image(Script* script)
     for (int i = 0; i < script_input_count; ++i) last_kind[i] = -1;
     for (uint64_t e = 0; e < script->next && e < script->count; ++e)
         if (script->events[e].kind != script_poke) last_kind[script->events[e].input] = script->events[e].kind;
-    for (uint8_t& port : script->player_image) port = 0xFF;
+    for (uint8_t& port : script->held.player_image) port = 0xFF;
     for (int i = 0; i < script_input_count; ++i) {
         const ScriptInput& in = script_inputs[i];
-        const bool down = last_kind[i] == script_hold || (last_kind[i] == script_press && script->release_at[i] != 0);
-        if (in.port == script_port_player && down) script->player_image[in.player] &= static_cast<uint8_t>(~in.mask);
+        const bool down = last_kind[i] == script_hold || (last_kind[i] == script_press && script->held.release_at[i] != 0);
+        if (in.port == script_port_player && down) script->held.player_image[in.player] &= static_cast<uint8_t>(~in.mask);
     }
 }
 
@@ -238,7 +247,7 @@ Script* script_load_text(const char* path, const char* text, size_t length, char
     if (!path) path = "";
     Script* script = static_cast<Script*>(std::calloc(1, sizeof(Script)));
     if (!script) return fail_out_of_memory(nullptr, error, error_size, path);
-    for (uint8_t& port : script->player_image) port = 0xFF;
+    script->held = nothing_held();
     size_t position = 0;
     char piece[line_capacity];
     int line_number = 0;
@@ -311,9 +320,9 @@ void script_apply_frame(Script* script, uint64_t frame)
 {
     if (!script) return;
     for (int i = 0; i < script_input_count; ++i) {
-        if (script->release_at[i] != 0 && script->release_at[i] <= frame) {
+        if (script->held.release_at[i] != 0 && script->held.release_at[i] <= frame) {
             release_input(script, i);
-            script->release_at[i] = 0;
+            script->held.release_at[i] = 0;
         }
     }
     while (script->next < script->count && script->events[script->next].frame <= frame) {
@@ -321,15 +330,15 @@ void script_apply_frame(Script* script, uint64_t frame)
         switch (event.kind) {
         case script_press:
             press_input(script, event.input);
-            script->release_at[event.input] = frame + event.frames;
+            script->held.release_at[event.input] = frame + event.frames;
             break;
         case script_hold:
             press_input(script, event.input);
-            script->release_at[event.input] = 0;
+            script->held.release_at[event.input] = 0;
             break;
         case script_release:
             release_input(script, event.input);
-            script->release_at[event.input] = 0;
+            script->held.release_at[event.input] = 0;
             break;
         case script_poke: board_write(event.address, event.value); break;
         default: break;
@@ -344,9 +353,17 @@ void script_free(Script* script)
     std::free(script);
 }
 
+void script_take_over(Script* next, const Script* running, uint64_t frame)
+{
+    if (!next) return;
+    next->next = 0;
+    while (next->next < next->count && next->events[next->next].frame < frame) ++next->next;
+    next->held = running ? running->held : nothing_held();
+}
+
 void script_player_inputs(const Script* script, uint8_t bits[4])
 {
-    for (int n = 0; n < 4; ++n) bits[n] = script ? static_cast<uint8_t>(~script->player_image[n]) : 0;
+    for (int n = 0; n < 4; ++n) bits[n] = script ? static_cast<uint8_t>(~script->held.player_image[n]) : 0;
 }
 
 void script_state_section(Script* script, StateSerializer* serializer)
@@ -354,12 +371,12 @@ void script_state_section(Script* script, StateSerializer* serializer)
     state_section(serializer, "script");
     uint64_t next = script ? script->next : 0;
     uint64_t release_at[script_input_count] = {};
-    if (script) std::memcpy(release_at, script->release_at, sizeof release_at);
+    if (script) std::memcpy(release_at, script->held.release_at, sizeof release_at);
     state_field(serializer, &next, sizeof next);
     state_field(serializer, release_at, sizeof release_at);
     if (state_is_reading(serializer) && !serializer->failed && script) {
         script->next = std::min(next, script->count);
-        std::memcpy(script->release_at, release_at, sizeof release_at);
+        std::memcpy(script->held.release_at, release_at, sizeof release_at);
         rebuild_player_image(script);
     }
 }

@@ -34,16 +34,24 @@ struct ScriptEvent {
     uint8_t value;
 };
 
+// What a running script holds on the inputs: everything its events have
+// left that outlasts their frame. A script that takes over from a running
+// one (script_take_over) takes this whole, so that whatever joins it comes
+// along too.
+struct ScriptHeld {
+    uint64_t release_at[script_input_count];  // when each press is let go; 0 none
+    // The script's own image of the four player ports (active low): what it
+    // has pressed and held there, whatever else writes the ports since.
+    uint8_t player_image[4];
+};
+
 struct Script {
     ScriptEvent* events;   // sorted by frame, then by line
     uint64_t count;
     uint64_t capacity;
     uint64_t next;         // the next event to apply
     uint64_t end_frame;    // 0 none; else the smallest end line's frame + 1
-    uint64_t release_at[script_input_count];  // 0 none
-    // The script's own image of the four player ports (active low): what it
-    // has pressed and held there, whatever else writes the ports since.
-    uint8_t player_image[4];
+    ScriptHeld held;
 };
 
 // The board's input ports an input lives on.
@@ -74,6 +82,13 @@ uint64_t script_end_frame(const Script* script);
 // frame; nothing without a script.
 void script_apply_frame(Script* script, uint64_t frame);
 void script_free(Script* script);
+// `next` takes over from `running` (null: a script that holds nothing) at
+// `frame`, before that frame's events are applied: its events before
+// `frame` are passed over as done, and what `running` holds on the inputs
+// (the presses it has yet to let go, the image of the player ports) is
+// `next`'s, as if `next`'s own events had left it. `running` is left as it
+// was, for the caller to free.
+void script_take_over(Script* next, const Script* running, uint64_t frame);
 // The four player bytes the script holds (active high, the complements of
 // its image of the player ports); all 0 without a script.
 void script_player_inputs(const Script* script, uint8_t bits[4]);

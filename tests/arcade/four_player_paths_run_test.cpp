@@ -52,15 +52,6 @@ const std::string& four_player_pack()
 // The run's last frame; the script ends in the frame before it.
 constexpr int last_frame = 2500;
 
-// Every player's lines: `piece` for each of the four.
-template <typename Piece>
-std::string each_player(Piece piece)
-{
-    std::string script;
-    for (int p = 1; p <= 4; ++p) script += piece(p, std::to_string(p));
-    return script;
-}
-
 std::string held(const std::string& input, int from, int to)
 {
     return std::to_string(from) + " hold " + input + "\n" + std::to_string(to) + " release " + input + "\n";
@@ -84,7 +75,7 @@ std::string held(const std::string& input, int from, int to)
 //   and falls (frame 2425).
 std::string four_players_script()
 {
-    return players_from_a_coin(4) + each_player([](int p, const std::string& n) {
+    return players_from_a_coin(4) + each_player(4, [](int p, const std::string& n) {
                std::string lines = held("right" + n, 1100, 1300) + fight(p, 1300, 1450) + held("right" + n, 1450, 1750) +
                                    fight(p, 1750, 1870) + held("right" + n, 1870, 2240) + held("left" + n, 2240, 2276) +
                                    held("down" + n, 2240, 2248 + 4 * p);

@@ -3,8 +3,9 @@
 // frames that hold the first difference and named by its kinds of line, a
 // reference changed by hand named by its frame, what a renewal says moved,
 // the arguments of a program's run read for its files, a run made with no
-// check failing; and every reference in tests/references is filled in and
-// names a test that its test program has.
+// check failing; and every reference in tests/references is filled in,
+// names a test that its test program has and is the text the renewal
+// writes for it.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ std::string fixture_lines_digest(int kind, int from, int to)
     return text;
 }
 
-TEST(KeptReferences, TheKeptFramesAreEveryStepthAndTheLast)
+TEST(KeptReferences, TheKeptFramesAreTheMultiplesOfTheStepAndTheLast)
 {
     const KeptLines kept = keep_lines(kept_fixture_run(300), 64);
     std::vector<uint64_t> frames;
@@ -465,6 +466,31 @@ TEST(KeptReferences, EveryReferenceInTheTreeNamesATestOfItsProgram)
             listed[program] = kept_tests_listed(arcade_support::read_text(temp / "list.txt"));
         }
         EXPECT_TRUE(listed[program].count(file.reference.test)) << program << " has no test " << file.reference.test;
+    }
+}
+
+// Every reference in the tree is the text the renewal writes for it, its
+// comment lines included: a file changed by hand, or a banner changed in
+// the writer and not in the files (or in the files and not in the
+// writer), fails here, while a renewal would find every file changed.
+TEST(KeptReferences, EveryReferenceInTheTreeIsAsTheRenewalWritesIt)
+{
+    const std::vector<kept_references::ReferenceFile>& files = kept_references::reference_files();
+    ASSERT_FALSE(files.empty()) << kept_references::references_folder();
+    for (const kept_references::ReferenceFile& file : files) {
+        SCOPED_TRACE(file.path.filename().string());
+        ASSERT_EQ(file.problem, "");
+        std::string text;
+        FileFailure failure;
+        ASSERT_TRUE(kept_references::read_text_file(file.path, kept_reference_file_max, &text, &failure))
+            << file_failure_text(failure);
+        const std::string written = kept_reference_text(file.reference);
+        if (text == written) continue;
+        const std::vector<std::string> has = arcade_support::text_lines(text), writes = arcade_support::text_lines(written);
+        size_t k = 0;
+        while (k < has.size() && k < writes.size() && has[k] == writes[k]) ++k;
+        ADD_FAILURE() << "Line " << k + 1 << " differs from the renewal's text:\n  the file:    "
+                      << (k < has.size() ? has[k] : "(its end)") << "\n  the renewal: " << (k < writes.size() ? writes[k] : "(its end)");
     }
 }
 

@@ -20,8 +20,8 @@
 
 #include "runtime/board/fnv.h"
 #include "tests/arcade/arcade_run_support.h"
-#include "tests/arcade/made_up_presses.h"
 #include "tests/kit/made_up_edition_run.h"
+#include "tests/kit/made_up_presses.h"
 #include "tests/kit/sanitizer_build.h"
 
 namespace made_up_runs {

@@ -27,10 +27,10 @@
 #include "game/objects/game_object.h"
 #include "runtime/board/board.h"
 #include "tests/arcade/made_up_run_support.h"
-#include "tests/arcade/whole_game_script.h"
 #include "tests/kit/made_up_edition_run.h"
 #include "tests/kit/made_up_floors.h"
 #include "tests/kit/object_coverage.h"
+#include "tests/kit/whole_game_script.h"
 
 using namespace made_up_runs;
 

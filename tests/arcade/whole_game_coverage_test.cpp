@@ -21,10 +21,10 @@
 #include "game/core/work_ram.h"
 #include "game/objects/game_object.h"
 #include "tests/arcade/made_up_run_support.h"
-#include "tests/arcade/whole_game_script.h"
 #include "tests/kit/made_up_edition_run.h"
 #include "tests/kit/made_up_shared_records.h"
 #include "tests/kit/object_coverage.h"
+#include "tests/kit/whole_game_script.h"
 
 using namespace made_up_runs;
 
@@ -37,6 +37,33 @@ namespace {
 // 3 the action, in state 4 the reaction class.)
 constexpr int enemies = coverage_enemies, list_1 = coverage_list_1, children = coverage_children,
               stage_event = coverage_stage_event;
+
+// A row of a stage's list: one expected entry, or an enemy type and its
+// entrance (state 1) written as one by type_and_entrance, so that the two
+// cannot be parted.
+struct CoverageRow {
+    std::vector<ExpectedCoverage> entries;
+
+    CoverageRow(int list, int type, int state, int action, std::string what)
+        : entries{{list, type, state, action, std::move(what)}}
+    {
+    }
+    explicit CoverageRow(std::vector<ExpectedCoverage> pair) : entries(std::move(pair)) {}
+};
+
+// The enemy type `type`, called `name`, and its entrance.
+CoverageRow type_and_entrance(int type, const std::string& name)
+{
+    return CoverageRow({{enemies, type, -1, -1, name}, {enemies, type, 1, -1, name + "'s entrance"}});
+}
+
+// A list's entries, row by row.
+std::vector<ExpectedCoverage> rows(std::initializer_list<CoverageRow> list)
+{
+    std::vector<ExpectedCoverage> entries;
+    for (const CoverageRow& row : list) entries.insert(entries.end(), row.entries.begin(), row.entries.end());
+    return entries;
+}
 
 // Stage 1: the waves' goons (also in the waves of stages 3, 4, 7 and 8 and
 // the spawn lists of stages 5 and 6): free they wait and chase (approach
@@ -142,7 +169,7 @@ std::vector<ExpectedCoverage> expected_in_stage_2()
 // it is not listed.)
 std::vector<ExpectedCoverage> expected_in_stage_3()
 {
-    return {
+    return rows({
         {list_1, 0x5F, -1, -1, "cemetery obstacle"},
         {list_1, 0x21, -1, -1, "rising barrier"},
         {list_1, 0x61, 3, -1, "liftable stamped obstacle lifted"},
@@ -159,32 +186,22 @@ std::vector<ExpectedCoverage> expected_in_stage_3()
         {enemies, 0x03, -1, -1, "goon 0x03"},
         {enemies, 0x0C, -1, -1, "goon 0x0C"},
         {enemies, 0x0D, -1, -1, "goon 0x0D"},
-        {enemies, 0x1B, -1, -1, "goon 0x1B"},
-        {enemies, 0x1B, 1, -1, "goon 0x1B's entrance"},
-        {enemies, 0x29, -1, -1, "goon 0x29"},
-        {enemies, 0x29, 1, -1, "goon 0x29's entrance"},
-        {enemies, 0x34, -1, -1, "goon 0x34"},
-        {enemies, 0x34, 1, -1, "goon 0x34's entrance"},
+        type_and_entrance(0x1B, "goon 0x1B"),
+        type_and_entrance(0x29, "goon 0x29"),
+        type_and_entrance(0x34, "goon 0x34"),
         {enemies, 0x3B, -1, -1, "goon 0x3B"},
         {enemies, 0x67, -1, -1, "goon 0x67"},
         {enemies, 0x6B, -1, -1, "goon 0x6B"},
-        {enemies, 0x6D, -1, -1, "goon 0x6D"},
-        {enemies, 0x6D, 1, -1, "goon 0x6D's entrance"},
-        {enemies, 0x6E, -1, -1, "goon 0x6E"},
-        {enemies, 0x6E, 1, -1, "goon 0x6E's entrance"},
-        {enemies, 0x71, -1, -1, "goon 0x71"},
-        {enemies, 0x71, 1, -1, "goon 0x71's entrance"},
-        {enemies, 0x73, -1, -1, "goon 0x73"},
-        {enemies, 0x73, 1, -1, "goon 0x73's entrance"},
-        {enemies, 0x74, -1, -1, "goon 0x74"},
-        {enemies, 0x74, 1, -1, "goon 0x74's entrance"},
+        type_and_entrance(0x6D, "goon 0x6D"),
+        type_and_entrance(0x6E, "goon 0x6E"),
+        type_and_entrance(0x71, "goon 0x71"),
+        type_and_entrance(0x73, "goon 0x73"),
+        type_and_entrance(0x74, "goon 0x74"),
         {enemies, 0x0E, -1, -1, "fat goon 0x0E"},
         {enemies, 0x0F, -1, -1, "fat goon 0x0F"},
         {enemies, 0x66, -1, -1, "fat goon 0x66"},
-        {enemies, 0x6F, -1, -1, "fat goon 0x6F"},
-        {enemies, 0x6F, 1, -1, "fat goon 0x6F's entrance"},
-        {enemies, 0x70, -1, -1, "fat goon 0x70"},
-        {enemies, 0x70, 1, -1, "fat goon 0x70's entrance"},
+        type_and_entrance(0x6F, "fat goon 0x6F"),
+        type_and_entrance(0x70, "fat goon 0x70"),
         {enemies, 0x7B, -1, -1, "fat goon 0x7B"},
         {enemies, any_type, 3, 0x01, "goon action 0x01 (strike)"},
         {enemies, any_type, 3, 0x02, "goon action 0x02 (swing)"},
@@ -208,7 +225,7 @@ std::vector<ExpectedCoverage> expected_in_stage_3()
         {list_1, 0x0D, -1, -1, "descending goon's prop"},
         {list_1, 0x70, -1, -1, "rise rider"},
         {children, 0x1C, -1, -1, "timed picture"},
-    };
+    });
 }
 
 // Stage 4: the street scenery and the football player; and the street's
@@ -334,7 +351,7 @@ std::vector<ExpectedCoverage> expected_in_stage_4()
 // not listed.)
 std::vector<ExpectedCoverage> expected_in_stage_5()
 {
-    return {
+    return rows({
         {stage_event, 0x00, -1, -1, "camera hold"},
         {children, 0x08, -1, -1, "idle object"},
         {enemies, 0x20, -1, -1, "stage 5 bear"},
@@ -342,59 +359,33 @@ std::vector<ExpectedCoverage> expected_in_stage_5()
         {children, 0x01, -1, -1, "bear's child pieces"},
         {list_1, 0x35, -1, -1, "bear's rocks"},
         {list_1, 0x36, -1, -1, "bear's crash effect"},
-        {enemies, 0x06, -1, -1, "goon 0x06"},
-        {enemies, 0x06, 1, -1, "goon 0x06's entrance"},
-        {enemies, 0x08, -1, -1, "goon 0x08"},
-        {enemies, 0x08, 1, -1, "goon 0x08's entrance"},
-        {enemies, 0x15, -1, -1, "goon 0x15"},
-        {enemies, 0x15, 1, -1, "goon 0x15's entrance"},
-        {enemies, 0x16, -1, -1, "goon 0x16"},
-        {enemies, 0x16, 1, -1, "goon 0x16's entrance"},
-        {enemies, 0x17, -1, -1, "goon 0x17"},
-        {enemies, 0x17, 1, -1, "goon 0x17's entrance"},
-        {enemies, 0x18, -1, -1, "goon 0x18"},
-        {enemies, 0x18, 1, -1, "goon 0x18's entrance"},
+        type_and_entrance(0x06, "goon 0x06"),
+        type_and_entrance(0x08, "goon 0x08"),
+        type_and_entrance(0x15, "goon 0x15"),
+        type_and_entrance(0x16, "goon 0x16"),
+        type_and_entrance(0x17, "goon 0x17"),
+        type_and_entrance(0x18, "goon 0x18"),
         {enemies, 0x1C, -1, -1, "goon 0x1C"},
-        {enemies, 0x1D, -1, -1, "goon 0x1D"},
-        {enemies, 0x1D, 1, -1, "goon 0x1D's entrance"},
-        {enemies, 0x1E, -1, -1, "goon 0x1E"},
-        {enemies, 0x1E, 1, -1, "goon 0x1E's entrance"},
-        {enemies, 0x25, -1, -1, "goon 0x25"},
-        {enemies, 0x25, 1, -1, "goon 0x25's entrance"},
-        {enemies, 0x26, -1, -1, "goon 0x26"},
-        {enemies, 0x26, 1, -1, "goon 0x26's entrance"},
-        {enemies, 0x27, -1, -1, "goon 0x27"},
-        {enemies, 0x27, 1, -1, "goon 0x27's entrance"},
-        {enemies, 0x2A, -1, -1, "goon 0x2A"},
-        {enemies, 0x2A, 1, -1, "goon 0x2A's entrance"},
-        {enemies, 0x2B, -1, -1, "goon 0x2B"},
-        {enemies, 0x2B, 1, -1, "goon 0x2B's entrance"},
-        {enemies, 0x2E, -1, -1, "goon 0x2E"},
-        {enemies, 0x2E, 1, -1, "goon 0x2E's entrance"},
-        {enemies, 0x39, -1, -1, "goon 0x39"},
-        {enemies, 0x39, 1, -1, "goon 0x39's entrance"},
-        {enemies, 0x3C, -1, -1, "goon 0x3C"},
-        {enemies, 0x3C, 1, -1, "goon 0x3C's entrance"},
-        {enemies, 0x3F, -1, -1, "goon 0x3F"},
-        {enemies, 0x3F, 1, -1, "goon 0x3F's entrance"},
-        {enemies, 0x12, -1, -1, "fat goon 0x12"},
-        {enemies, 0x12, 1, -1, "fat goon 0x12's entrance"},
-        {enemies, 0x13, -1, -1, "fat goon 0x13"},
-        {enemies, 0x13, 1, -1, "fat goon 0x13's entrance"},
-        {enemies, 0x28, -1, -1, "fat goon 0x28"},
-        {enemies, 0x28, 1, -1, "fat goon 0x28's entrance"},
-        {enemies, 0x2C, -1, -1, "fat goon 0x2C"},
-        {enemies, 0x2C, 1, -1, "fat goon 0x2C's entrance"},
-        {enemies, 0x2D, -1, -1, "fat goon 0x2D"},
-        {enemies, 0x2D, 1, -1, "fat goon 0x2D's entrance"},
-        {enemies, 0x35, -1, -1, "fat goon 0x35"},
-        {enemies, 0x35, 1, -1, "fat goon 0x35's entrance"},
-        {enemies, 0x36, -1, -1, "fat goon 0x36"},
-        {enemies, 0x36, 1, -1, "fat goon 0x36's entrance"},
-        {enemies, 0x38, -1, -1, "fat goon 0x38"},
-        {enemies, 0x38, 1, -1, "fat goon 0x38's entrance"},
-        {enemies, 0x3A, -1, -1, "fat goon 0x3A"},
-        {enemies, 0x3A, 1, -1, "fat goon 0x3A's entrance"},
+        type_and_entrance(0x1D, "goon 0x1D"),
+        type_and_entrance(0x1E, "goon 0x1E"),
+        type_and_entrance(0x25, "goon 0x25"),
+        type_and_entrance(0x26, "goon 0x26"),
+        type_and_entrance(0x27, "goon 0x27"),
+        type_and_entrance(0x2A, "goon 0x2A"),
+        type_and_entrance(0x2B, "goon 0x2B"),
+        type_and_entrance(0x2E, "goon 0x2E"),
+        type_and_entrance(0x39, "goon 0x39"),
+        type_and_entrance(0x3C, "goon 0x3C"),
+        type_and_entrance(0x3F, "goon 0x3F"),
+        type_and_entrance(0x12, "fat goon 0x12"),
+        type_and_entrance(0x13, "fat goon 0x13"),
+        type_and_entrance(0x28, "fat goon 0x28"),
+        type_and_entrance(0x2C, "fat goon 0x2C"),
+        type_and_entrance(0x2D, "fat goon 0x2D"),
+        type_and_entrance(0x35, "fat goon 0x35"),
+        type_and_entrance(0x36, "fat goon 0x36"),
+        type_and_entrance(0x38, "fat goon 0x38"),
+        type_and_entrance(0x3A, "fat goon 0x3A"),
         {enemies, 0x7A, -1, -1, "fat goon 0x7A"},
         {enemies, any_type, 3, 0x09, "fat goon action 0x09 (charge and strike)"},
         {enemies, any_type, 3, 0x0A, "fat goon action 0x0A (jumping attack)"},
@@ -404,7 +395,7 @@ std::vector<ExpectedCoverage> expected_in_stage_5()
         {enemies, any_type, 3, 0x29, "fat goon action 0x29 (strike on the move)"},
         {enemies, any_type, 3, 0x38, "fat goon action 0x38 (grab and hold)"},
         {enemies, any_type, 3, 0x3E, "fat goon action 0x3E (back away)"},
-    };
+    });
 }
 
 // Stage 6: the boss (placed as 0xF8) with its follower, one-shot effects,

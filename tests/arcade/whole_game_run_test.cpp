@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "tests/arcade/made_up_run_support.h"
-#include "tests/arcade/whole_game_script.h"
+#include "tests/kit/whole_game_script.h"
 
 using namespace made_up_runs;
 

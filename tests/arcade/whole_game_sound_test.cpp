@@ -31,10 +31,10 @@
 #include "sound/sound_cpu.h"
 #include "sound/sound_ram_map.h"
 #include "tests/arcade/made_up_run_support.h"
-#include "tests/arcade/whole_game_script.h"
 #include "tests/kit/made_up_edition_run.h"
 #include "tests/kit/made_up_sound.h"
 #include "tests/kit/wav_writer.h"
+#include "tests/kit/whole_game_script.h"
 
 using namespace made_up_runs;
 

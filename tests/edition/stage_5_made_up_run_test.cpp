@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/arcade/whole_game_script.h"
 #include "tests/edition/stage_made_up_runs.h"
 #include "tests/kit/made_up_stage_5.h"
+#include "tests/kit/whole_game_script.h"
 
 using namespace made_up_runs;
 

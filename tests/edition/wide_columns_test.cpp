@@ -1,7 +1,7 @@
 // WIDE's side columns on the made-up stage: the notes, a column's codes,
 // attributes and floor, the ring's wrap, the map's end, compare mode, the
 // floor restore, a short map drawn whole, the pattern fill, and the plain
-// fill and HUD mend on hand-made pictures.
+// fill and the HUD frame line carried on, on hand-made pictures.
 #include <gtest/gtest.h>
 
 #include <memory>

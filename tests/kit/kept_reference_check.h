@@ -163,7 +163,7 @@ inline bool kept_for(const std::string& test, int place)
 
 inline const char* const renewal_advice =
     "If the change is deliberate, renew the references with `bash tools/dev.sh renew-references` and say in its commit "
-    "which mend changed them; a renewal is never the way to make a test pass (docs/kept_references.md).";
+    "which change moved them; a renewal is never the way to make a test pass (docs/kept_references.md).";
 
 // The renewal of a reference from its run, kept until the test ends.
 inline void renew(const ReferenceFile& file, const RunHashLines& run)

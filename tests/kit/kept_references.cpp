@@ -158,8 +158,8 @@ std::string kept_reference_text(const KeptReference& reference)
     std::string text =
         "# The kept hash lines of a long made-up run: a guard against unseen change to\n"
         "# the game. Renewed only after a deliberate change, by\n"
-        "# `bash tools/dev.sh renew-references`, in a commit that names the mend that\n"
-        "# changed them; never to make a test pass (docs/kept_references.md).\n";
+        "# `bash tools/dev.sh renew-references`, in a commit that names the change\n"
+        "# that moved them; never to make a test pass (docs/kept_references.md).\n";
     text += "run " + reference.run + "\nprogram " + reference.program + "\ntest " + reference.test + "\nplace " +
             std::to_string(reference.place) + "\n";
     if (!reference.filled) return text;

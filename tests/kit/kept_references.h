@@ -10,9 +10,10 @@
 //   run whole_game                       its name (the file's name)
 //   program whole_game_run_test          the test program that makes the run
 //   test WholeGameRun.TwoPlayers...      the test (suite.name) that makes it
-//   place 1                              the how-manieth run of that test it is
+//   place 1                              which of that test's runs it is, counted
+//                                          from 1 in the order the test makes them
 //   script <digest>                      the digest of the run's input script
-//   step 64                              every step-th frame is kept
+//   step 64                              the frames kept: the multiples of 64
 //   board <lines> <digest>               each kind: its lines and the digest
 //   picture <lines> <digest>               of the whole file ("- -" when the
 //   sound <lines> <digest>                 run writes none)

@@ -55,7 +55,7 @@ struct ExpectedCoverage {
     int type;
     int state = -1;
     int action = -1;
-    const char* what = "";
+    std::string what;
 };
 
 // The expected entries the coverage lacks, one line each naming it.

@@ -166,7 +166,7 @@ TEST_F(EepromAccess, TheCheckGivesZeroForTheRightSumAndThreeForADamagedOne)
     board.eeprom[110] ^= 0x01;
     EXPECT_EQ(eeprom_check_sum(), 3);
 
-    // Renewing the sum mends it, written bit by bit through the chip.
+    // Renewing the sum makes it right, written bit by bit through the chip.
     eeprom_write_sum();
     EXPECT_EQ(board.eeprom[126], 0x15);
     EXPECT_EQ(board.eeprom[127], 0x9C);

@@ -279,7 +279,7 @@ TEST_F(HostFrameTest, ScriptedInputsComeFromTheScriptsImageOfThePorts)
     char error[script_error_size] = "";
     Script* script = script_load_text("image", "", 0, error, sizeof error);
     ASSERT_NE(script, nullptr) << error;
-    script->player_image[1] = static_cast<uint8_t>(~0x84);
+    script->held.player_image[1] = static_cast<uint8_t>(~0x84);
     host_options.active_script = script;
     board.player_ports[0] = 0x00;
     board.player_ports[1] = 0xFF;

@@ -309,6 +309,49 @@ TEST(InputScript, PokesGoThroughTheBus)
     script_free(script);
 }
 
+// A script that takes over from a running one at frame 6: its own events
+// before frame 6 are passed over (left1 is not held, up1 not pressed),
+// while what the running one holds goes on as it would have: right1 held
+// until the new script lets it go at frame 8, attack1 pressed at frame 2
+// for 10 frames let go at frame 12; the new script's own press of jump1 at
+// frame 6 joins them. Taking over from no script starts from nothing held.
+TEST(InputScript, AScriptTakesOverWhatTheRunningOneHolds)
+{
+    release_all_ports();
+    Script* running = load("1 hold right1\n2 press attack1 10\n3 press coin1 2\n");
+    for (uint64_t frame = 1; frame <= 5; ++frame) script_apply_frame(running, frame);
+    Script* next = load("1 hold left1\n4 press up1 50\n6 press jump1 2\n8 release right1\n");
+    script_take_over(next, running, 6);
+    EXPECT_EQ(next->next, 2u);
+    EXPECT_EQ(std::memcmp(&next->held, &running->held, sizeof(ScriptHeld)), 0);
+    script_free(running);
+
+    // Player 1's byte (active high) after each frame: right 0x02, attack
+    // 0x10, jump 0x20.
+    const std::vector<std::pair<uint64_t, uint8_t>> after = {{6, 0x32}, {7, 0x32}, {8, 0x10}, {11, 0x10}, {12, 0x00}};
+    uint64_t frame = 6;
+    for (const auto& [at, bits] : after) {
+        for (; frame <= at; ++frame) script_apply_frame(next, frame);
+        uint8_t now[4];
+        script_player_inputs(next, now);
+        EXPECT_EQ(now[0], bits) << "frame " << at;
+        EXPECT_EQ(board.player_ports[0], uint8_t(~bits)) << "frame " << at;
+    }
+    EXPECT_EQ(board.coin_port, 0xFF);
+
+    release_all_ports();
+    script_take_over(next, nullptr, 6);
+    EXPECT_EQ(next->next, 2u);
+    script_apply_frame(next, 6);
+    uint8_t now[4];
+    script_player_inputs(next, now);
+    EXPECT_EQ(now[0], 0x20);
+    script_apply_frame(next, 12);
+    script_player_inputs(next, now);
+    EXPECT_EQ(now[0], 0x00);
+    script_free(next);
+}
+
 std::vector<uint8_t> saved_section(Script* script)
 {
     StateSerializer writer = state_serializer_for(state_mode_write);
@@ -350,8 +393,8 @@ TEST(InputScript, SavedStateHoldsThePositionAndThePendingReleases)
     EXPECT_EQ(script->next, 4u);
     read_section(script, file);
     EXPECT_EQ(script->next, 2u);
-    EXPECT_EQ(script->release_at[2], 22u);
-    EXPECT_EQ(script->release_at[28], 6u);
+    EXPECT_EQ(script->held.release_at[2], 22u);
+    EXPECT_EQ(script->held.release_at[28], 6u);
 
     // A position beyond the script's events is held to their count.
     Script* shorter = load("1 press coin3\n");

@@ -508,7 +508,7 @@ TEST_F(SettingsTest, AFailedWriteIsSaidOnceForEachCauseWithTheReason)
     for (const WriteFailureCause& c : write_failure_causes)
         if (!c.needs_root) expect_cause_said_once(folder, c);
 
-    // Mended, written, and the loop made again: said again.
+    // Set right, written, and the loop made again: said again.
     const fs::path at = folder / "cause";
     fs::remove_all(at);
     fs::create_directories(at);

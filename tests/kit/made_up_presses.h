@@ -6,6 +6,16 @@
 
 namespace made_up_runs {
 
+// The lines of players 1 to `players`: `lines_of` called with each
+// player's number and that number written out ("1"), in player order.
+template <typename LinesOf>
+std::string each_player(int players, LinesOf lines_of)
+{
+    std::string script;
+    for (int p = 1; p <= players; ++p) script += lines_of(p, std::to_string(p));
+    return script;
+}
+
 // The players 1 to `players` each put two coins into their own slot
 // (frames 100 and 130) and press start (frames 204, 208...). Attack
 // presses skip the opening; with more players they also keep everyone

@@ -2,30 +2,27 @@
 // starts, then one leg a stage (or a stage's part, a bonus stage, the
 // ending, or a phase of the game's end), each with its first frame in the
 // run, the counters that frame shows and the presses that take both players
-// through it. The frames are those of this script on the made-up game: a
-// leg's presses are placed from its first frame, so that a later leg joins
-// by adding a row to the table and its presses. After a change to the
-// made-up data, the tool whole_game_leg_finder finds them anew.
+// through it. The frames are those of this script on the made-up game,
+// kept as data in whole_game_first_frames.txt: a leg's presses are placed
+// from its first frame, so that a later leg joins by adding a row to the
+// table, its presses and its line in that file. After a change to the
+// made-up data, the tool whole_game_leg_finder finds them anew and writes
+// the file.
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "tests/arcade/made_up_presses.h"
+#include "tests/kit/made_up_presses.h"
+#include "tests/kit/whole_game_first_frames.h"
 
 namespace whole_game {
 
 constexpr int players = 2;
 
-// Every player's lines of a script piece.
-template <typename Piece>
-std::string for_each_player(Piece piece)
-{
-    std::string script;
-    for (int p = 1; p <= players; ++p) script += piece(p, std::to_string(p));
-    return script;
-}
 
 // Every player taps attack (a one-frame press) every `every` frames from
 // `from` up to `to`.
@@ -55,7 +52,7 @@ inline std::string attack_taps_of(const std::string& n, int from, int to, int ev
 // so that its story scene plays whole.
 inline std::string coins_and_starts(int stage_1_first)
 {
-    std::string script = for_each_player([](int p, const std::string& n) {
+    std::string script = made_up_runs::each_player(players, [](int p, const std::string& n) {
         std::string lines = "100 press coin" + n + "\n130 press coin" + n + "\n" + std::to_string(200 + 4 * p) + " press start" + n + "\n";
         for (int frame = 140; frame < 160; frame += 10) lines += std::to_string(frame) + " press coin" + n + "\n";
         return lines;
@@ -70,7 +67,7 @@ inline std::string coins_and_starts(int stage_1_first)
 // cutscene runs unpressed.
 inline std::string stage_1(int f, int)
 {
-    return for_each_player([f](int p, const std::string& n) {
+    return made_up_runs::each_player(players, [f](int p, const std::string& n) {
         return std::to_string(f + 575) + " hold right" + n + "\n" + std::to_string(f + 625) + " press jump" + n + " 1\n" +
                std::to_string(f + 875) + " release right" + n + "\n" + made_up_runs::fight(p, f + 885, f + 1575) +
                std::to_string(f + 1585) + " hold right" + n + "\n" + std::to_string(f + 2425) + " release right" + n + "\n" +
@@ -126,7 +123,7 @@ inline std::string park_push(int p, int from, int last)
 inline std::string stage_2(int f, int next)
 {
     const int d = f + 200;
-    return for_each_player([d, next](int p, const std::string& n) {
+    return made_up_runs::each_player(players, [d, next](int p, const std::string& n) {
         const auto walk = [&n](int from, int to) {
             return std::to_string(from) + " hold right" + n + "\n" + std::to_string(to) + " release right" + n + "\n";
         };
@@ -136,22 +133,12 @@ inline std::string stage_2(int f, int next)
     });
 }
 
-// Player n holds right from `from` and attacks every 24 frames until `to`,
-// where he lets go.
-inline std::string march(const std::string& n, int from, int to)
-{
-    std::string lines = std::to_string(from) + " hold right" + n + "\n";
-    for (int frame = from + 4; frame < to; frame += 24) lines += std::to_string(frame) + " press attack" + n + " 2\n";
-    return lines + std::to_string(to) + " release right" + n + "\n";
-}
-
 // Stage 4 from f: both hold right from f + 9 and attack every 24 frames,
 // which cuts the story scene short near f + 90 whatever the leg before
 // left pressed (stage 3's presses, in the same frames, reach into this
-// leg today); from f + 300 both walk the
-// street (lifting and throwing the obstacles on their row, striking what
-// comes, turning now and then on what follows them) and through the wave
-// to the arena; there they stop by the heavy prop and press attack every
+// leg); from f + 300 both walk the street (lifting and throwing the
+// obstacles on their row, striking what comes, turning now and then on
+// what follows them) and through the wave to the arena; there they stop by the heavy prop and press attack every
 // 8 frames, so that they hold on to it and lift and throw it together;
 // then they turn about and strike until the boss falls and on through the
 // closing script into stage 5's first 100 frames, whose story scene the
@@ -159,7 +146,7 @@ inline std::string march(const std::string& n, int from, int to)
 // stage 5's start to bring its idle object).
 inline std::string stage_4(int f, int next)
 {
-    return for_each_player([f, next](int p, const std::string& n) {
+    return made_up_runs::each_player(players, [f, next](int p, const std::string& n) {
         std::string lines = std::to_string(f + 9) + " hold right" + n + "\n";
         for (int frame = f + 9; frame < f + 300; frame += 24) lines += std::to_string(frame) + " press attack" + n + " 2\n";
         return lines + made_up_runs::march_turning(p, f + 300, f + 3500, 3, 4) + attack_taps_of(n, f + 3505, f + 3585, 8) +
@@ -198,14 +185,15 @@ inline std::string march_sweeping_rows(const std::string& n, int from, int to)
 // barrier, up to the second part's first frame.
 inline std::string stage_3(int f, int next)
 {
-    return for_each_player([f, next](int, const std::string& n) { return march(n, f + 228, next); });
+    return made_up_runs::each_player(
+        players, [f, next](int p, const std::string&) { return made_up_runs::march_turning(p, f + 228, next, made_up_runs::never_turning); });
 }
 
 // Stage 3's second part from f: both zigzag through the rise, the goons'
 // wave fought on it and the rise's own goons, and the boss pair.
 inline std::string stage_3_part_2(int f, int next)
 {
-    return for_each_player([f, next](int p, const std::string&) { return made_up_runs::fight(p, f + 4, next); });
+    return made_up_runs::each_player(players, [f, next](int p, const std::string&) { return made_up_runs::fight(p, f + 4, next); });
 }
 
 // Stage 5 from f: the story scene unpressed; from f + 300 both hold right
@@ -218,7 +206,7 @@ inline std::string stage_3_part_2(int f, int next)
 // closing scene to the next leg.
 inline std::string stage_5(int f, int next)
 {
-    return for_each_player([f, next](int, const std::string& n) {
+    return made_up_runs::each_player(players, [f, next](int, const std::string& n) {
         return std::to_string(f + 560) + " hold right" + n + "\n" + march_sweeping_rows(n, f + 1360, next);
     });
 }
@@ -230,7 +218,7 @@ inline std::string stage_5(int f, int next)
 // behind, and hold on through its closing scene to the next leg.
 inline std::string stage_6(int f, int next)
 {
-    return for_each_player([f, next](int p, const std::string&) { return made_up_runs::march_turning(p, f + 300, next, p == 2 ? 1 : made_up_runs::never_turning); });
+    return made_up_runs::each_player(players, [f, next](int p, const std::string&) { return made_up_runs::march_turning(p, f + 300, next, p == 2 ? 1 : made_up_runs::never_turning); });
 }
 
 // Stage 7 from f: the story scene unpressed; from f + 200 both march
@@ -246,7 +234,7 @@ inline std::string stage_6(int f, int next)
 // (out of a pinned player's reach) come within it.
 inline std::string stage_7(int f, int next)
 {
-    return for_each_player([f, next](int p, const std::string&) {
+    return made_up_runs::each_player(players, [f, next](int p, const std::string&) {
         const int turning_phase = p == 2 ? 1 : 0;
         return made_up_runs::march_turning(p, f + 200, f + 950, turning_phase) + made_up_runs::sweep(p, f + 950, f + 1718, 48, 12) +
                made_up_runs::march_turning(p, f + 1718, next, turning_phase);
@@ -261,7 +249,7 @@ inline std::string stage_7(int f, int next)
 // closing scene with its line-up run unpressed.
 inline std::string stage_8(int f, int)
 {
-    return for_each_player([f](int p, const std::string&) {
+    return made_up_runs::each_player(players, [f](int p, const std::string&) {
         return made_up_runs::march_turning(p, f + 140, f + 2500, p == 2 ? 1 : made_up_runs::never_turning) +
                (p == 1 ? made_up_runs::robot_presses_across_rows(p, f + 2500, f + 5200) : made_up_runs::blows(p, f + 2500, f + 5200));
     });
@@ -298,7 +286,7 @@ inline std::string name_entry(int f, int next)
 // and lose their three lives, until the continue.
 inline std::string stage_1_again(int f, int next)
 {
-    return for_each_player([f, next](int p, const std::string& n) {
+    return made_up_runs::each_player(players, [f, next](int p, const std::string& n) {
         return std::to_string(f + 575) + " hold right" + n + "\n" + std::to_string(f + 625) + " press jump" + n + " 1\n" +
                std::to_string(f + 875) + " release right" + n + "\n" + made_up_runs::fight(p, f + 885, f + 1130) +
                std::to_string(f + 1140) + " hold right" + n + "\n" + std::to_string(next) + " release right" + n + "\n";
@@ -335,38 +323,67 @@ struct Leg {
     int game_step;
     int step_phase;       // -1: not looked at (the name entry and the game's end keep the one they find)
     const char* playing;  // the playing players' bits
-    int first_frame;      // its first frame in the run
     bool state_saved;     // a state saved at its first frame is loaded into a fresh run
     std::string (*presses)(int first, int next);   // from its first frame to the next leg's
+    int first_frame = 0;  // its first frame in the run (0 in leg_rows(): not read yet)
 };
 
-inline const std::vector<Leg>& legs()
+// The legs in the run's order, as the script writes them, without their
+// first frames: what the leg finder starts from.
+inline const std::vector<Leg>& leg_rows()
 {
     static const std::vector<Leg> table = {
-        {"stage 1", 2, 1, 2, 0, "03", 525, true, stage_1},
-        {"bonus stage 1", 2, 1, 3, 0, "03", 4461, true, bonus_taps},
-        {"stage 2", 2, 1, 4, 0, "03", 5785, true, stage_2},
+        {"stage 1", 2, 1, 2, 0, "03", true, stage_1},
+        {"bonus stage 1", 2, 1, 3, 0, "03", true, bonus_taps},
+        {"stage 2", 2, 1, 4, 0, "03", true, stage_2},
         // Game step 5 passes in the frame before stage 3's first.
-        {"stage 3", 2, 1, 6, 0, "03", 11465, true, stage_3},
-        {"stage 3 part 2", 2, 1, 7, 0, "03", 13848, true, stage_3_part_2},
-        {"stage 4", 2, 1, 8, 0, "03", 17119, true, stage_4},
-        {"stage 5", 2, 1, 9, 0, "03", 21085, true, stage_5},
+        {"stage 3", 2, 1, 6, 0, "03", true, stage_3},
+        {"stage 3 part 2", 2, 1, 7, 0, "03", true, stage_3_part_2},
+        {"stage 4", 2, 1, 8, 0, "03", true, stage_4},
+        {"stage 5", 2, 1, 9, 0, "03", true, stage_5},
         // Game step 10 passes in the frame before stage 6's first.
-        {"stage 6", 2, 1, 11, 0, "03", 27323, true, stage_6},
-        {"bonus stage 2", 2, 1, 12, 0, "03", 31900, true, bonus_taps},
-        {"stage 7", 2, 1, 13, 0, "03", 33364, true, stage_7},
+        {"stage 6", 2, 1, 11, 0, "03", true, stage_6},
+        {"bonus stage 2", 2, 1, 12, 0, "03", true, bonus_taps},
+        {"stage 7", 2, 1, 13, 0, "03", true, stage_7},
         // Game step 14 passes in the frame before stage 8's first.
-        {"stage 8", 2, 1, 15, 0, "03", 39096, true, stage_8},
-        {"ending", 2, 1, 16, 0, "03", 45479, false, no_presses},
-        {"name entry", 2, 4, 0, -1, "03", 48831, false, name_entry},
-        {"second game", 2, 1, 2, 0, "03", 49602, false, stage_1_again},
-        {"continue", 2, 2, 2, -1, "00", 52750, false, continue_taps},
-        {"game over", 2, 3, 0, -1, "00", 52993, false, no_presses},
-        {"second name entry", 2, 4, 0, -1, "00", 53379, false, name_entry_again},
+        {"stage 8", 2, 1, 15, 0, "03", true, stage_8},
+        {"ending", 2, 1, 16, 0, "03", false, no_presses},
+        {"name entry", 2, 4, 0, -1, "03", false, name_entry},
+        {"second game", 2, 1, 2, 0, "03", false, stage_1_again},
+        {"continue", 2, 2, 2, -1, "00", false, continue_taps},
+        {"game over", 2, 3, 0, -1, "00", false, no_presses},
+        {"second name entry", 2, 4, 0, -1, "00", false, name_entry_again},
         // The attract, at its ranking pages (game step and phase are the
         // part's steps there).
-        {"ranking pages", 1, 0, 0, -1, "00", 53810, false, no_presses},
+        {"ranking pages", 1, 0, 0, -1, "00", false, no_presses},
     };
+    return table;
+}
+
+// The legs' names, in order.
+inline std::vector<std::string> leg_names()
+{
+    std::vector<std::string> names;
+    for (const Leg& leg : leg_rows()) names.push_back(leg.name);
+    return names;
+}
+
+// The legs with their first frames, read once from
+// whole_game_first_frames.txt. A file that does not give every leg's
+// frame, in order, ends the process naming the file and its line: no
+// script can be made without them.
+inline const std::vector<Leg>& legs()
+{
+    static const std::vector<Leg> table = [] {
+        std::vector<Leg> rows = leg_rows();
+        const FirstFramesRead read = read_whole_game_first_frames(whole_game_first_frames_path(), leg_names());
+        if (!read.problem.empty()) {
+            std::fprintf(stderr, "The whole game's legs have no first frames: %s\n", read.problem.c_str());
+            std::exit(1);
+        }
+        for (size_t k = 0; k < rows.size(); ++k) rows[k].first_frame = read.frames[k];
+        return rows;
+    }();
     return table;
 }
 
@@ -377,7 +394,7 @@ constexpr int ranking_page_shown[2] = {72, 422};
 // The frames the run goes on after the last leg's first frame.
 constexpr int frames_after_last_leg = 432;
 
-// The legs' first frames as the table has them.
+// The legs' first frames as the file has them.
 inline std::vector<int> first_frames()
 {
     std::vector<int> first;
@@ -402,7 +419,7 @@ inline int last_frame()
 // run's last.
 inline std::string script_through(size_t count, const std::vector<int>& first)
 {
-    const std::vector<Leg>& table = legs();
+    const std::vector<Leg>& table = leg_rows();
     count = std::min(count, table.size());
     const int end = count < table.size() ? first[count] : last_frame(first);
     std::string text = "# two players from a coin to " + std::string(table[count - 1].name) + "\n" + coins_and_starts(first[0]);
@@ -413,7 +430,7 @@ inline std::string script_through(size_t count, const std::vector<int>& first)
     return text + std::to_string(end - 1) + " end\n";
 }
 
-// The same with the table's first frames.
+// The same with the legs' first frames from the file.
 inline std::string script_through(size_t count)
 {
     return script_through(count, first_frames());
