@@ -79,15 +79,15 @@ started=$SECONDS
 failures=()
 
 if [ "$reuse" -eq 0 ]; then
-  # -O1 keeps the long runs' time near the normal build's while compiling
-  # faster than -O2; no debug information: the coverage mapping says where
-  # each count belongs.
+  # -O1: the long runs stay quick enough and the build is quicker than at
+  # -O2; no debug information: the coverage mapping says where each count
+  # belongs.
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DQUORBLES_COVERAGE=ON -DQUORBLES_BENCH=OFF \
     -DQUORBLES_TEST_EACH_CASE=OFF -DQUORBLES_WERROR=ON >/dev/null
-  # The tools the build runs (the made-up set's maker, the fonts' maker) are
-  # counted too: their counts are thrown away.
+  # The tools that the build runs (the made-up set's maker, the fonts'
+  # maker) write profiles too; those are thrown away.
   mkdir -p "$work"
   LLVM_PROFILE_FILE="$work/build-runs/%p-%m.profraw" cmake --build "$build" -j "$jobs"
   rm -rf "$work/build-runs"
