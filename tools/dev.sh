@@ -16,28 +16,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
-packages=(
-  build-essential cmake ninja-build pkg-config
-  libsdl2-dev libarchive-dev zlib1g-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev lld
-  python3 zip unzip p7zip-full xvfb xauth x11-utils x11-apps libxtst6
-)
-
-install_missing() {
-  local missing=()
-  for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$package")
-    fi
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-}
+source "$root/tools/dev_common.sh"
 
 # The normal build of the tests.
 configure_normal_build() {
@@ -115,10 +94,7 @@ case "${1:-}" in
     references=("$root"/tests/references/*.txt)
     logs=$(mktemp -d)
     trap 'rm -rf "$logs"' EXIT
-    for program in $(sed -n 's/^program //p' "${references[@]}" | sort -u); do
-      filter=$(grep -l -x "program $program" "${references[@]}" | xargs sed -n 's/^test //p' | sort -u | paste -sd:)
-      echo "$program --gtest_filter=$filter"
-    done | xargs -P "$jobs" -L 1 sh -c 'cd "$0/build/tests" && QUORBLES_RENEW_REFERENCES=1 "./$2" "$3" > "$1/$2.log" 2>&1;
+    reference_test_commands "${references[@]}" | xargs -P "$jobs" -L 1 sh -c 'cd "$0/build/tests" && QUORBLES_RENEW_REFERENCES=1 "./$2" "$3" > "$1/$2.log" 2>&1;
       echo $? > "$1/$2.status"' "$root" "$logs"
     failed=0
     # What each reference's run did: renewed (with what moved), unchanged,
