@@ -4,6 +4,7 @@
 #include <string>
 
 #include "edition/edition_frame.h"
+#include "edition/high_scores.h"
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/board.h"
 #include "runtime/board/end_signal.h"
@@ -51,6 +52,7 @@ static void hash_lines_of_options(uint64_t frame)
 }
 [[noreturn]] static void quit_core()
 {
+    write_pending_files_at_end();
     leave_program(program_leave_exit, 0);
 }
 [[noreturn]] static void restart_core()
@@ -195,6 +197,13 @@ int save_or_load_state_file(bool load, std::string* reason)
         log_printf("State: saved in %s at frame %llu\n", path, frame);
     }
     return result;
+}
+
+void write_pending_files_at_end()
+{
+    const bool lan_game_running = host_services.is_multiplayer_game();
+    settings_write_at_end(lan_game_running);
+    write_high_scores_at_end();
 }
 
 uint8_t run_host_frame()

@@ -99,6 +99,12 @@ bool frame_in_video_dumps(uint64_t frame);
 // file could not be written or read (empty for other results).
 int save_or_load_state_file(bool load, std::string* reason = nullptr);
 
+// The run's end, on each of its ways out (the menu's EXIT, the script's
+// end, a closed window, an end signal): the player's files' changes still
+// pending are written (the settings, the high-score table), as at any other time but without
+// waiting out the spacing after a failed write.
+void write_pending_files_at_end();
+
 // One host frame; returns the new present_next_frame.
 uint8_t run_host_frame();
 // The host frame hook's form of it.

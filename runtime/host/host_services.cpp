@@ -56,6 +56,7 @@ static void sdl_pause_audio(bool paused)
     if (audio_device) SDL_PauseAudioDevice(audio_device, paused ? 1 : 0);
 }
 
+
 // A player's bindings as the CONTROLS page's prompts show them.
 static PromptBinding player_binding(int player, int control)
 {
@@ -90,6 +91,7 @@ void install_host_services()
 
 void quit_program()
 {
+    write_pending_files_at_end();
     const int exit_code = close_hash_files(0);
     script_free(host_options.active_script);
     host_options.active_script = nullptr;
