@@ -5,6 +5,7 @@
 
 #include "edition/edition_frame.h"
 #include "edition/high_scores.h"
+#include "edition/menus.h"
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/board.h"
 #include "runtime/board/end_signal.h"
@@ -202,6 +203,7 @@ int save_or_load_state_file(bool load, std::string* reason)
 void write_pending_files_at_end()
 {
     const bool lan_game_running = host_services.is_multiplayer_game();
+    take_pending_options();
     settings_write_at_end(lan_game_running);
     write_high_scores_at_end();
 }

@@ -101,7 +101,8 @@ int save_or_load_state_file(bool load, std::string* reason = nullptr);
 
 // The run's end, on each of its ways out (the menu's EXIT, the script's
 // end, a closed window, an end signal): the player's files' changes still
-// pending are written (the settings, the high-score table), as at any other time but without
+// pending are written (the OPTIONS page's changes not yet taken, the
+// settings, the high-score table), as at any other time but without
 // waiting out the spacing after a failed write.
 void write_pending_files_at_end();
 

@@ -13,6 +13,9 @@
 // - every pause of a --fast run that presents nothing closes, by its later
 //   actions or, once they are spent, as CONTINUE does, and the run reaches
 //   its script's end;
+// - the game options changed on the OPTIONS page are written to the
+//   settings file when the run ends on the page, by its script's end or a
+//   signal;
 // and every hash file is then whole: one line a frame, from the first frame
 // to the one the log names, the last line ended.
 // The programs run in the background (the signals at their default
@@ -34,6 +37,7 @@
 
 #include "tests/arcade/made_up_run_support.h"
 #include "tests/edition/made_up_pause_script.h"
+#include "tests/edition/menu_roads.h"
 
 extern char** environ;
 
@@ -441,6 +445,49 @@ TEST_F(RunEnd, EveryPauseOfAHeadlessFastRunClosesAndTheRunReachesItsEnd)
                 << run.log;
         }
         for (const std::string& dump : c.dumps) EXPECT_TRUE(fs::exists(fs::path(temp / "dumps") / dump)) << dump;
+    }
+}
+
+// LIVES changed on OPTIONS (two downs from CONTROLS, a right: 3, the file's
+// 2 before) and the run ended there, by its script's end or by SIGTERM as a
+// closed window ends it: the change is applied and written as the
+// settings' other changes are, and the settings file (--settings, which a
+// scripted run reads and writes) holds it for the next start.
+TEST_F(RunEnd, AnOptionChangedOnTheOptionsPageIsWrittenWhenTheRunEndsThere)
+{
+    const std::string on_options = to_options + "180 press down1 4\n190 press down1 4\n200 press right1 4\n";
+    struct Case {
+        const char* name;
+        std::string script;
+        bool signal;
+    };
+    const Case cases[] = {
+        {"the script's end", on_options + "260 end\n", false},
+        {"SIGTERM", on_options + "1000000 end\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(temp / "dumps");
+        ASSERT_TRUE(write_text(temp / "quorbles.ini", "lives=2\n"));
+        const pid_t pid = start_in_background(
+            command(true, c.script, "--fast --wide off --settings quorbles.ini --video-dump 250"));
+        ASSERT_GT(pid, 0);
+        bool reached = true;
+        if (c.signal) {
+            reached = wait_until(pid, [&] { return fs::exists(temp / "dumps/frame_250.bmp"); });
+            if (reached) kill(pid, SIGTERM);
+        }
+        const EndedRun run = finish(pid);
+        ASSERT_TRUE(reached) << run.log;
+        ASSERT_EQ(run.code, 0) << run.log;
+        if (c.signal) {
+            EXPECT_NE(logged_frame(run.log, "SIGTERM: the run ends at "), 0u) << run.log;
+        }
+        const std::vector<std::string> state = text_lines(read_text(temp / "run.out"));
+        ASSERT_EQ(state.size(), 1u);
+        EXPECT_EQ(state_field(state[0], "page"), "options") << state[0];
+        const std::string written = read_text(temp / "quorbles.ini");
+        EXPECT_NE(written.find("\nlives=3\n"), std::string::npos) << written;
     }
 }
 
