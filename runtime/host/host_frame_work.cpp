@@ -47,6 +47,11 @@ static uint32_t no_lan_frame()
 {
     return 0;
 }
+static bool sleep_without_events(uint32_t ms)
+{
+    host_clock.delay(ms);
+    return false;
+}
 static void hash_lines_of_options(uint64_t frame)
 {
     write_hash_lines(host_options.hashes_file, host_options.video_hashes_file, host_options.sound_hashes_file, frame);
@@ -100,6 +105,7 @@ const HostFrameServices core_host_services = {
     hash_lines_of_options,
     nothing,
     nothing,
+    sleep_without_events,
     dump_video_frame_bmp,
     settings_write_step,
     nothing,

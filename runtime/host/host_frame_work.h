@@ -57,6 +57,10 @@ struct HostFrameServices {
     // Presents host_picture as it is (the pause menu's picture), without
     // composing the board's frame into it.
     void (*present_picture)();
+    // Sleeps until an event is queued (left there for pump_events) or ms
+    // milliseconds pass; true when one is. The core, which has no events,
+    // sleeps ms on the host clock.
+    bool (*wait_for_events)(uint32_t ms);
     void (*dump_video_frame_bmp)(uint64_t frame);
     void (*settings_write_step)(bool lan_game_running);
     void (*clear_queued_audio)();
