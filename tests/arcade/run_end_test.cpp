@@ -462,6 +462,9 @@ TEST_F(RunEnd, EveryPauseOfAHeadlessFastRunClosesAndTheRunReachesItsEnd)
 TEST_F(RunEnd, AScriptedRunsPauseClosesUnderTheOffscreenDriverToo)
 {
     video_driver = "offscreen";
+    // Its GL libraries keep allocations past SDL_Quit, as the X11 ones do:
+    // under the sanitizers the run is checked for everything but leaks.
+    environment = "ASAN_OPTIONS=detect_leaks=0 ";
     const std::string start = "68 start\n88 accept\n";
     ASSERT_TRUE(write_text(temp / "actions.txt", start));
     const EndedRun unpaused = finish(start_in_background(command(true, "300 end\n", "--fast --actions actions.txt")));
