@@ -10,7 +10,7 @@
 #include "runtime/files/own_file.h"
 
 char eeprom_path[arcade_path_size];
-uint8_t eeprom_changed;
+PendingWrite eeprom_pending;
 
 namespace {
 
@@ -56,15 +56,16 @@ void load_eeprom_file()
 
 void eeprom_written_hook()
 {
-    eeprom_changed = 1;
+    note_pending_change(&eeprom_pending);
 }
 
-void save_eeprom_file()
+void save_eeprom_file(bool run_ends)
 {
-    if (!eeprom_changed || !eeprom_path[0]) return;
+    if (!eeprom_path[0]) return;
     static_assert(sizeof board.eeprom == 128);
-    // A failure keeps the change pending, tried again at the next frame's
-    // end: said once for each cause.
-    if (write_own_file(&eeprom_file, eeprom_path, board.eeprom, sizeof board.eeprom, &eeprom_words))
-        eeprom_changed = 0;
+    // A failure keeps the change pending, tried again later and at the
+    // run's end: said once for each cause.
+    write_when_due(&eeprom_pending, run_ends, [] {
+        return write_own_file(&eeprom_file, eeprom_path, board.eeprom, sizeof board.eeprom, &eeprom_words);
+    });
 }

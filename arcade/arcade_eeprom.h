@@ -5,11 +5,13 @@
 #include <cstdint>
 
 #include "arcade/arcade_options.h"
+#include "runtime/files/pending_write.h"
 
 // The file's path; empty: no file is read or written.
 extern char eeprom_path[arcade_path_size];
-// Set by eeprom_written_hook, cleared by a save that succeeded.
-extern uint8_t eeprom_changed;
+// A change of the image not yet in the file: noted by eeprom_written_hook,
+// ended by a save that succeeded.
+extern PendingWrite eeprom_pending;
 
 // Takes the path (null or empty: none). A path that does not fit the
 // buffer is refused as a whole: the message, and the path stays empty.
@@ -22,7 +24,9 @@ const char* set_eeprom_path(const char* path);
 void load_eeprom_file();
 // The board's eeprom_write_hook: a WRITE or an ERAL was carried out.
 void eeprom_written_hook();
-// Writes the EEPROM to the file (through a temporary file beside it) when
-// it changed. A failed save is logged with the reason, once for each cause,
-// and kept pending: the next call tries again.
-void save_eeprom_file();
+// At each frame's end, and with run_ends at the run's end: writes the
+// EEPROM to the file (through a temporary file beside it) when it changed.
+// A failed save is logged with the reason, once for each cause, and kept
+// pending: it is tried again pending_write_retry_frames calls later, and at
+// the run's end.
+void save_eeprom_file(bool run_ends = false);

@@ -146,6 +146,7 @@ void read_high_scores_file(const char* path)
     h.merge_pending = 0;
     h.synced = 0;
     h.file_valid = 0;
+    h.write = PendingWrite{};
     if (!path || !path[0]) return;
     if (std::strlen(path) >= sizeof h.path) {
         log_printf("High scores: %s: the path is too long; the game's own taken\n", path);
@@ -206,16 +207,13 @@ void finish_high_scores_load(bool whole)
     h.merge_pending = 1;
 }
 
-void sync_high_scores()
+namespace {
+
+// The sync proper, at the main wait point: the table into RAM or from it,
+// and a change of it noted for the file.
+void sync_table()
 {
     HighScores& h = high_scores;
-    // The program ran its reset again (the test mode's way out): it cleared
-    // work RAM and copied the game's own table back, which is no new score.
-    if (program_reset_entries != h.reset_entries_seen) {
-        h.reset_entries_seen = program_reset_entries;
-        if (h.path[0]) h.resume_pending = 1;
-    }
-    if (!h.path[0] || h.suspended) return;
     if (current_wait_point() != wait_main_loop) return;
     const bool in_play = ram_byte(ram::game_mode) == game_mode_in_play;
 
@@ -246,11 +244,40 @@ void sync_high_scores()
         else
             std::memcpy(h.kept, now, high_scores_table_size);
         std::memcpy(h.last_seen, now, high_scores_table_size);
-        write_high_scores_file();
+        note_pending_change(&h.write);
     }
     if (h.merge_pending && !in_play) {
         put_high_scores_in_ram(h.kept);
         h.merge_pending = 0;
         std::memcpy(h.last_seen, h.kept, high_scores_table_size);
     }
+}
+
+// The kept table written when a change of it is due (run_ends: at once).
+void write_kept_table_when_due(bool run_ends)
+{
+    write_when_due(&high_scores.write, run_ends, write_high_scores_file);
+}
+
+}  // namespace
+
+void sync_high_scores()
+{
+    HighScores& h = high_scores;
+    // The program ran its reset again (the test mode's way out): it cleared
+    // work RAM and copied the game's own table back, which is no new score.
+    if (program_reset_entries != h.reset_entries_seen) {
+        h.reset_entries_seen = program_reset_entries;
+        if (h.path[0]) h.resume_pending = 1;
+    }
+    if (!h.path[0] || h.suspended) return;
+    sync_table();
+    write_kept_table_when_due(false);
+}
+
+void write_high_scores_at_end()
+{
+    const HighScores& h = high_scores;
+    if (!h.path[0] || h.suspended) return;
+    write_kept_table_when_due(true);
 }

@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/files/pending_write.h"
+
 constexpr size_t high_scores_entry_size = 8;
 constexpr size_t high_scores_entry_count = 10;
 constexpr size_t high_scores_table_size = high_scores_entry_size * high_scores_entry_count;
@@ -33,6 +35,7 @@ struct HighScores {
     uint8_t resume_pending;                 // the kept table goes back into RAM
     uint8_t load_merge_noted;               // the load under way asked for a merge
     uint32_t reset_entries_seen;            // program_reset_entries at the last sync
+    PendingWrite write;                     // the kept table is not in the file yet
 };
 extern HighScores high_scores;
 
@@ -54,8 +57,14 @@ void read_high_scores_file(const char* path);
 // Writes the kept table through a temporary file; false (nothing changed)
 // when any step fails, logged with the reason once for each cause.
 bool write_high_scores_file();
-// Once per host frame, after the WIDE step.
+// Once per host frame, after the WIDE step. A change of the table that
+// could not be written stays pending and is tried again every
+// pending_write_retry_frames frames (and at the table's next change),
+// while no LAN game runs.
 void sync_high_scores();
+// The run's end: a change of the table still pending is written, unless a
+// LAN game runs.
+void write_high_scores_at_end();
 // On when a LAN game starts; off when it ends, which brings the kept table
 // back into RAM at the first main wait point outside play.
 void suspend_high_scores(bool on);

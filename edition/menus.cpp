@@ -419,13 +419,32 @@ void run_menus(int32_t presses, const int32_t*)
     }
 }
 
+namespace {
+
+// The game options changed since OPTIONS opened go to the game (the option
+// mirror) once, as the page is left.
+void take_options_changed()
+{
+    MenuState& m = menu_state;
+    if (m.options_changed) apply_game_options();
+    m.options_changed = 0;
+}
+
+}  // namespace
+
+void take_pending_options()
+{
+    if (!menu_state.options_changed) return;
+    take_options_changed();
+    settings.settings_changed = 1;
+}
+
 void run_options_menu(int32_t presses)
 {
     MenuState& m = menu_state;
     const int32_t cursor = edition.menu_cursor;
     if (back(presses) || (accept(presses) && cursor == options_back)) {
-        if (m.options_changed) apply_game_options();
-        m.options_changed = 0;
+        take_options_changed();
         set_page(page_menu, item_options);
         settings.settings_changed = 1;
         return;

@@ -42,6 +42,11 @@ extern const uint8_t menu_code[menu_code_length];
 // The menu machine, once per attract frame.
 void run_menus(int32_t presses, const int32_t controller_presses[4]);
 void run_options_menu(int32_t presses);
+// The run's end: DIFFICULTY, LIVES, DEMO SOUND and SCREEN changed on
+// OPTIONS and not yet taken (the page, or one opened from it, is still
+// shown) are applied and the settings marked for writing, as leaving the
+// page does; nothing when none is.
+void take_pending_options();
 void controls_menu_move(int32_t presses);
 void run_lan_name_page(int32_t presses);
 void open_name_entry(int32_t target);

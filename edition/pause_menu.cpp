@@ -115,6 +115,11 @@ namespace {
 // The game's picture as the menu opened (or as a load left it).
 HostFrame frozen_picture;
 
+// While the menu waits for a player: the longest sleep for an event, and
+// how often the unchanged panel is presented again.
+constexpr uint32_t pause_wait_ms = 100;
+constexpr uint64_t pause_refresh_ms = 250;
+
 // What one pass of the loop asks for.
 struct PauseAsks {
     bool up = false;
@@ -152,11 +157,21 @@ void pause_menu()
     std::string reason;
     int dumps = 0;
     bool open = true;
+    // The panel is presented when it changed, and every pause_refresh_ms
+    // while it waits (a window uncovered or resized shows it again).
+    bool changed = true;
+    const uint64_t refresh_ticks = host_clock.frequency() * pause_refresh_ms / 1000;
+    uint64_t presented_at = 0;
     while (open) {
         host_picture = frozen_picture;
         draw_pause_panel(&host_picture, cursor);
         draw_state_message(&host_picture, message, reason.c_str());
-        s.present_picture();
+        const uint64_t now = host_clock.counter();
+        if (changed || now - presented_at >= refresh_ticks) {
+            s.present_picture();
+            presented_at = now;
+            changed = false;
+        }
 
         // Keys: Enter accepts, Esc, Backspace and Back go back (a
         // controller's Back comes as a pause request).
@@ -233,17 +248,26 @@ void pause_menu()
             }
         }
         if (asks.back) open = false;
-        // A --fast run that presents nothing (SDL's dummy video driver)
-        // has nobody who could answer the menu, and nothing paces the
-        // loop: once the actions are spent, the menu closes as CONTINUE
-        // does and the run goes on to its script's end. A run with a
-        // window waits for its player.
-        if (open && action < 0 && host_options.dummy_video) {
+        // A scripted run's player is its script and its actions (the
+        // devices give it no input), and a --fast run that presents
+        // nothing (SDL's dummy video driver) has nobody who could answer:
+        // once the actions are spent, the menu closes as CONTINUE does and
+        // the run goes on to its script's end, whatever shows it.
+        if (open && action < 0 && (host_options.scripted_run || host_options.dummy_video)) {
             log_printf("Pause menu at frame %llu: no action is left; it closes as CONTINUE does\n",
                        static_cast<unsigned long long>(paused_frame));
             open = false;
         }
-        if (open && !host_options.fast_mode) s.pace_frame();
+        if (!open) break;
+        changed = changed || action >= 0 || asks.up || asks.down || asks.accept;
+        if (action >= 0) {
+            // An action a pass, at the board's rate unless --fast.
+            if (!host_options.fast_mode) s.pace_frame();
+        } else if (!changed) {
+            // Waiting for a player: asleep until an event comes, never
+            // longer than pause_wait_ms (an end signal is taken then).
+            s.wait_for_events(pause_wait_ms);
+        }
     }
 
     // Buttons still held give the game no fresh press.

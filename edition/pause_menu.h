@@ -4,8 +4,10 @@
 // and the cursor's moves.
 //
 // The menu's loop runs inside the host frame on the host's services (events,
-// controllers, the actions file, showing the picture, pacing): nothing here
-// needs SDL, the panel is drawn on the host's picture.
+// controllers, the actions file, showing the picture, pacing, waiting for
+// events): nothing here needs SDL, the panel is drawn on the host's
+// picture. While it waits for a player it sleeps until an event comes; a
+// scripted run's menu closes once the run's actions are spent.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "edition/edition_frame.h"
+#include "edition/high_scores.h"
+#include "edition/menus.h"
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/board.h"
 #include "runtime/board/end_signal.h"
@@ -45,12 +47,18 @@ static uint32_t no_lan_frame()
 {
     return 0;
 }
+static bool sleep_without_events(uint32_t ms)
+{
+    host_clock.delay(ms);
+    return false;
+}
 static void hash_lines_of_options(uint64_t frame)
 {
     write_hash_lines(host_options.hashes_file, host_options.video_hashes_file, host_options.sound_hashes_file, frame);
 }
 [[noreturn]] static void quit_core()
 {
+    write_pending_files_at_end();
     leave_program(program_leave_exit, 0);
 }
 [[noreturn]] static void restart_core()
@@ -97,6 +105,7 @@ const HostFrameServices core_host_services = {
     hash_lines_of_options,
     nothing,
     nothing,
+    sleep_without_events,
     dump_video_frame_bmp,
     settings_write_step,
     nothing,
@@ -197,6 +206,14 @@ int save_or_load_state_file(bool load, std::string* reason)
         log_printf("State: saved in %s at frame %llu\n", path, frame);
     }
     return result;
+}
+
+void write_pending_files_at_end()
+{
+    const bool lan_game_running = host_services.is_multiplayer_game();
+    take_pending_options();
+    settings_write_at_end(lan_game_running);
+    write_high_scores_at_end();
 }
 
 uint8_t run_host_frame()

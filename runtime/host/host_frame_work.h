@@ -57,6 +57,10 @@ struct HostFrameServices {
     // Presents host_picture as it is (the pause menu's picture), without
     // composing the board's frame into it.
     void (*present_picture)();
+    // Sleeps until an event is queued (left there for pump_events) or ms
+    // milliseconds pass; true when one is. The core, which has no events,
+    // sleeps ms on the host clock.
+    bool (*wait_for_events)(uint32_t ms);
     void (*dump_video_frame_bmp)(uint64_t frame);
     void (*settings_write_step)(bool lan_game_running);
     void (*clear_queued_audio)();
@@ -101,6 +105,13 @@ bool frame_in_video_dumps(uint64_t frame);
 // (when not null) why the file could not be written or read (empty when
 // the services gave no failure).
 int save_or_load_state_file(bool load, std::string* reason = nullptr);
+
+// The run's end, on each of its ways out (the menu's EXIT, the script's
+// end, a closed window, an end signal): the player's files' changes still
+// pending are written (the OPTIONS page's changes not yet taken, the
+// settings, the high-score table), as at any other time but without
+// waiting out the spacing after a failed write.
+void write_pending_files_at_end();
 
 // One host frame; returns the new present_next_frame.
 uint8_t run_host_frame();

@@ -56,6 +56,12 @@ static void sdl_pause_audio(bool paused)
     if (audio_device) SDL_PauseAudioDevice(audio_device, paused ? 1 : 0);
 }
 
+// Without taking the event: pump_events takes it.
+static bool sdl_wait_for_events(uint32_t ms)
+{
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1;
+}
+
 // A player's bindings as the CONTROLS page's prompts show them.
 static PromptBinding player_binding(int player, int control)
 {
@@ -79,6 +85,7 @@ void install_host_services()
     host_services.play_actions_for_frame = play_actions_for_frame;
     host_services.show_frame = show_frame;
     host_services.present_picture = present_picture;
+    host_services.wait_for_events = sdl_wait_for_events;
     host_services.clear_queued_audio = sdl_clear;
     host_services.pause_audio = sdl_pause_audio;
     host_services.quit_program = quit_service;
@@ -90,6 +97,7 @@ void install_host_services()
 
 void quit_program()
 {
+    write_pending_files_at_end();
     const int exit_code = close_hash_files(0);
     script_free(host_options.active_script);
     host_options.active_script = nullptr;

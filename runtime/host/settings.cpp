@@ -10,6 +10,7 @@
 #include "runtime/board/program_exit.h"
 #include "runtime/files/file_read.h"
 #include "runtime/files/own_file.h"
+#include "runtime/files/pending_write.h"
 
 Settings settings = default_settings();
 char settings_path[settings_path_size] = {};
@@ -218,6 +219,9 @@ namespace {
 // The file's name on the log.
 const OwnFileWords settings_words = {"The settings file ", ""};
 
+// A change of the record not yet in the file at settings_path.
+PendingWrite settings_pending;
+
 }  // namespace
 
 bool read_settings_path(const char* path, Settings* into)
@@ -236,6 +240,7 @@ bool read_settings_path(const char* path, Settings* into)
 
 void read_settings_file()
 {
+    settings_pending = PendingWrite{};
     read_settings_path(settings_path, &settings);
 }
 
@@ -291,14 +296,36 @@ bool write_settings_path(const char* path, const Settings& from, FileFailure* fa
     return write_own_file(&settings_file, path, text, size_t(length), &settings_words, failure);
 }
 
+namespace {
+
+// A change marked by settings_changed, for the file when the run may write
+// it; then the pending change written when it is due. Nothing is written
+// while a LAN game runs (the record holds the host's game options then): a
+// change that waits goes on waiting, and the game's end marks the player's
+// own record as changed again.
+void write_settings_when_due(bool lan_game_running, bool run_ends)
+{
+    const bool changed = settings.settings_changed != 0;
+    settings.settings_changed = 0;
+    if (changed && !run_ends && apply_window_settings_hook) apply_window_settings_hook();
+    if (!settings_file_writable || !settings_path[0] || lan_game_running) return;
+    if (changed) note_pending_change(&settings_pending);
+    write_when_due(&settings_pending, run_ends, [] {
+        if (settings.full_screen == 0) launcher_full_screen = false;
+        return write_settings_path(settings_path, settings);
+    });
+}
+
+}  // namespace
+
 void settings_write_step(bool lan_game_running)
 {
-    if (!settings.settings_changed) return;
-    settings.settings_changed = 0;
-    if (apply_window_settings_hook) apply_window_settings_hook();
-    if (!settings_file_writable || !settings_path[0] || lan_game_running) return;
-    if (settings.full_screen == 0) launcher_full_screen = false;
-    write_settings_path(settings_path, settings);
+    write_settings_when_due(lan_game_running, false);
+}
+
+void settings_write_at_end(bool lan_game_running)
+{
+    write_settings_when_due(lan_game_running, true);
 }
 
 bool window_settings_need_apply(int window_scale, int full_screen, int wide_kind)

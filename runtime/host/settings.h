@@ -63,7 +63,8 @@ const char* difficulty_name(int difficulty);  // "easy", "normal", "difficult", 
 
 // Reads settings_path into settings; a missing file changes nothing, and
 // one that cannot be read changes nothing and is then never written over
-// in this run.
+// in this run. A change still pending for the file (a run's start) is
+// forgotten.
 void read_settings_file();
 // Reads a file into a record through settings_file, as read_settings_file
 // does; false (the record unchanged) when it does not open, or is no
@@ -94,8 +95,13 @@ bool write_settings_path(const char* path, const Settings& from, FileFailure* fa
 // write it, settings_path is empty or a LAN game runs. Writing with the
 // field full_screen 0 clears launcher_full_screen. A write that fails (or
 // is refused, for a file that could not be read) is said on the log with
-// the reason, once for each cause.
+// the reason, once for each cause, and the change stays pending: it is
+// tried again every pending_write_retry_frames steps (and at the next
+// change), while no LAN game runs. read_settings_file forgets it.
 void settings_write_step(bool lan_game_running);
+// The run's end: a change still pending (or marked by settings_changed)
+// is written as the step writes it, without the window's part.
+void settings_write_at_end(bool lan_game_running);
 
 // What apply_window_settings last applied: window_scale, full_screen and
 // WIDE kind, each -1 before the first call.

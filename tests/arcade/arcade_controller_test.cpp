@@ -50,11 +50,14 @@ TEST(ArcadeControllers, BackAndStartHeld118FramesQuit)
     EXPECT_EQ(slot_name(0), "Pad");
     EXPECT_EQ(slot_name(1), "TV Remote");
 
-    // A pending EEPROM image is saved before anything is closed.
+    // A pending EEPROM image is saved before anything is closed: here a
+    // change whose save failed at the last frame's end, which the frames
+    // would try again only after their spacing.
     arcade_support::TempFolder temp;
     const std::string nv = temp / "quorbles.nv";
     ASSERT_EQ(set_eeprom_path(nv.c_str()), nullptr);
-    eeprom_changed = 1;
+    eeprom_written_hook();
+    note_pending_write(&eeprom_pending, false);
 
     SDL_Joystick* pad = SDL_GameControllerGetJoystick(open_game_controllers[0]);
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_BACK, 1);
@@ -73,7 +76,7 @@ TEST(ArcadeControllers, BackAndStartHeld118FramesQuit)
     EXPECT_EQ(SDL_WasInit(0), 0u) << "SDL is shut down";
     for (int s = 0; s < 4; ++s) open_game_controllers[s] = nullptr;   // closed with SDL
     set_eeprom_path(nullptr);
-    eeprom_changed = 0;
+    eeprom_pending = PendingWrite{};
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "runtime/board/eeprom.h"
 #include "tests/arcade/arcade_run_support.h"
 #include "tests/kit/odd_files.h"
+#include "tests/kit/pending_retries.h"
 #include "tests/kit/taken_temporary_names.h"
 
 using namespace arcade_support;
@@ -114,14 +115,14 @@ struct EepromFile : testing::Test {
         board_write(0x1FC2, 0x04);
         path = temp / "quorbles.nv";
         ASSERT_EQ(set_eeprom_path(path.c_str()), nullptr);
-        eeprom_changed = 0;
+        eeprom_pending = PendingWrite{};
         eeprom_write_hook = eeprom_written_hook;
     }
     void TearDown() override
     {
         eeprom_write_hook = nullptr;
         set_eeprom_path(nullptr);
-        eeprom_changed = 0;
+        eeprom_pending = PendingWrite{};
         std::memset(eeprom_region, 0, eeprom_region_size);
         board_reset();
     }
@@ -181,9 +182,9 @@ TEST_F(EepromFile, AMissingFileGivesTheFactoryImageAndIsMadeAtTheFirstWrite)
     save_eeprom_file();   // nothing written yet: nothing saved
     EXPECT_FALSE(fs::exists(path));
     write_byte(7, 0x5A);
-    EXPECT_EQ(eeprom_changed, 1);
+    EXPECT_EQ(eeprom_pending.pending, 1);
     save_eeprom_file();
-    EXPECT_EQ(eeprom_changed, 0);
+    EXPECT_EQ(eeprom_pending.pending, 0);
     std::vector<uint8_t> expected = factory();
     expected[7] = 0x5A;
     EXPECT_EQ(read_file(path), expected);
@@ -197,7 +198,7 @@ TEST_F(EepromFile, CommandsRefusedWhileWritesAreDisabledSaveNothing)
     for (int i = 7; i >= 0; --i) clock_bit(1);
     end_command();
     special(0x100);  // ERAL without EWEN
-    EXPECT_EQ(eeprom_changed, 0);
+    EXPECT_EQ(eeprom_pending.pending, 0);
     save_eeprom_file();
     EXPECT_FALSE(fs::exists(path));
 }
@@ -236,27 +237,51 @@ TEST_F(EepromFile, EraseAllAndWritesInOneFrameGiveOneSaveWithTheFinalBytes)
     EXPECT_EQ(modified(path), after);
 }
 
-TEST_F(EepromFile, AFailedSaveKeepsTheFileAndIsTriedAgain)
+// A save that fails keeps the file and the change pending, said once: it
+// is tried again at the 300th frame's end after the failure (about five
+// seconds; not at every frame's end), at the run's end whatever the
+// spacing, and at the end of a frame in which the game writes again.
+TEST_F(EepromFile, AFailedSaveIsTriedAgainLaterAndAtTheRunsEnd)
 {
-    std::vector<uint8_t> image(128, 0x44);
-    ASSERT_TRUE(write_whole_file(path, image));
-    load_eeprom_file();
-    {
-        // Every temporary name taken: the save cannot start.
-        const TakenTemporaryNames taken(path);
-        write_byte(9, 0x99);
-        testing::internal::CaptureStderr();
-        save_eeprom_file();
-        save_eeprom_file();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "EEPROM: " + path + " cannot be written: Every temporary name beside it is taken\n");
-        EXPECT_EQ(eeprom_changed, 1);
+    for (const PendingRetry retry :
+         {PendingRetry::after_the_spacing, PendingRetry::at_the_runs_end, PendingRetry::at_a_new_change}) {
+        SCOPED_TRACE(pending_retry_name(retry));
+        TearDown();
+        SetUp();
+        std::vector<uint8_t> image(128, 0x44);
+        ASSERT_TRUE(write_whole_file(path, image));
+        load_eeprom_file();
+        {
+            // Every temporary name taken: the save cannot start. The
+            // frame's end that fails, then 300 more: the 300th tries again
+            // and fails again, unsaid.
+            const TakenTemporaryNames taken(path);
+            write_byte(9, 0x99);
+            testing::internal::CaptureStderr();
+            for (int frame = 0; frame <= 300; ++frame) save_eeprom_file();
+            EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                      "EEPROM: " + path + " cannot be written: Every temporary name beside it is taken\n");
+            EXPECT_EQ(eeprom_pending.pending, 1);
+            EXPECT_EQ(read_file(path), image);
+        }
+        image[9] = 0x99;
+        switch (retry) {
+        case PendingRetry::after_the_spacing:
+            for (int frame = 1; frame < 300; ++frame) save_eeprom_file();
+            EXPECT_EQ(read_file(path)[9], 0x44) << "tried again before 300 frames had passed";
+            save_eeprom_file();
+            break;
+        case PendingRetry::at_the_runs_end: save_eeprom_file(true); break;
+        case PendingRetry::at_a_new_change:
+            write_byte(10, 0xAA);
+            image[10] = 0xAA;
+            save_eeprom_file();
+            break;
+        default: break;
+        }
+        EXPECT_EQ(eeprom_pending.pending, 0);
         EXPECT_EQ(read_file(path), image);
     }
-    save_eeprom_file();   // the next frame's end, with no new write
-    EXPECT_EQ(eeprom_changed, 0);
-    image[9] = 0x99;
-    EXPECT_EQ(read_file(path), image);
 }
 
 TEST_F(EepromFile, NoPathReadsAndWritesNothing)

@@ -4,15 +4,18 @@
 //   pointer to FFFE in a game) stops the run with exit code 3 and its
 //   message, on quorbles-arcade --fast and on a paced quorbles
 //   --arcade-start;
-// - SIGINT, SIGTERM or SIGHUP quits a run mid-play, and a paced one
-//   waiting in the pause menu, as closing the window does (exit code 0);
+// - SIGINT, SIGTERM or SIGHUP quits a run mid-play, and a paced one in the
+//   pause menu, as closing the window does (exit code 0);
 // - a signal in the first moments after SDL starts ends the run either by
 //   the signal itself (before the program takes the signals) or as above,
 //   never with exit code 0 and no word in the log;
 // - a log and standard output whose reader has gone end no run;
-// - every pause of a --fast run that presents nothing closes, by its later
-//   actions or, once they are spent, as CONTINUE does, and the run reaches
-//   its script's end;
+// - every pause of a scripted run closes, by its later actions or, once
+//   they are spent, as CONTINUE does, whatever shows the run (SDL's dummy
+//   or offscreen video driver), and the run reaches its script's end;
+// - the game options changed on the OPTIONS page are written to the
+//   settings file when the run ends on the page, by its script's end or a
+//   signal;
 // and every hash file is then whole: one line a frame, from the first frame
 // to the one the log names, the last line ended.
 // The programs run in the background (the signals at their default
@@ -34,6 +37,7 @@
 
 #include "tests/arcade/made_up_run_support.h"
 #include "tests/edition/made_up_pause_script.h"
+#include "tests/edition/menu_roads.h"
 
 extern char** environ;
 
@@ -126,6 +130,8 @@ struct RunEnd : MadeUpRunTest {
     // Variables the runs' environment gets besides SDL's drivers
     // ("NAME=VALUE ", each ended by a space).
     std::string environment;
+    // SDL's video driver for the runs.
+    std::string video_driver = "dummy";
     // With `to_log` false the command leaves the standard output and error
     // where the start puts them.
     std::string command(bool edition_program, const std::string& script, const std::string& arguments,
@@ -135,7 +141,8 @@ struct RunEnd : MadeUpRunTest {
         fs::create_directories(temp / "dumps");
         const std::string program = edition_program ? edition + "/quorbles" : arcade + "/quorbles-arcade";
         return "cd " + shell_quoted(temp.path.string()) +
-               " && exec env " + environment + "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + shell_quoted(program) +
+               " && exec env " + environment + "SDL_VIDEODRIVER=" + video_driver + " SDL_AUDIODRIVER=dummy " +
+               shell_quoted(program) +
                " --assets " + shell_quoted(made_up_pack()) +
                " --script run.txt --hashes h.txt --video-hashes v.txt --sound-hashes s.txt --video-dir dumps " +
                arguments + (to_log ? " > run.out 2> run.log" : "");
@@ -252,8 +259,10 @@ TEST_F(RunEnd, ASignalEndsTheRunWhereverItIsWithWholeHashFiles)
          "pause_110_1.bmp"},
     };
     // A pause on the character choice page with a picture of the panel;
-    // the paced menu waits for its player.
-    ASSERT_TRUE(write_text(temp / "actions.txt", to_the_choice_page + "110 pause\n110 dump\n"));
+    // the paced menu takes an action a frame, and 1000 that do nothing
+    // there hold it open for some 17 seconds.
+    ASSERT_TRUE(write_text(temp / "actions.txt",
+                           to_the_choice_page + "110 pause\n110 dump\n" + made_up_pause::idle_actions(110, 1000)));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(temp / "dumps");
@@ -380,10 +389,10 @@ TEST_F(RunEnd, ASignalInTheFirstMomentsEndsTheRunOneOfTheDocumentedWays)
 // where a pause is allowed), or only a start and an accept; then pauses:
 // closed by later actions (a back, CONTINUE), with pictures of the panel,
 // or left open when the actions are spent, the minimal case a pause as the
-// last entry. In a --fast run that presents nothing (SDL's dummy video
-// driver) the pause menu takes the actions that follow the pause, in order,
-// until one closes it; once they are spent it closes as CONTINUE does,
-// saying so once on the log. The actions it leaves play
+// last entry. In a scripted run (here a --fast one under SDL's dummy video
+// driver) the pause menu takes the actions that follow the pause, in
+// order, until one closes it; once they are spent it closes as CONTINUE
+// does, saying so once on the log. The actions it leaves play
 // at their own frames, and the run reaches its script's end ("300 end":
 // 301 frames, exit code 0). The board never moves while the menu is open,
 // so every hash line is the run's without the pauses.
@@ -441,6 +450,79 @@ TEST_F(RunEnd, EveryPauseOfAHeadlessFastRunClosesAndTheRunReachesItsEnd)
                 << run.log;
         }
         for (const std::string& dump : c.dumps) EXPECT_TRUE(fs::exists(fs::path(temp / "dumps") / dump)) << dump;
+    }
+}
+
+// The minimal pause of a scripted run, a start, an accept and a pause as
+// its last action, under SDL's offscreen video driver: headless as the
+// dummy one, but another driver. The menu closes once the actions are
+// spent, with its log line, and the run ends at its script's end ("300
+// end": 301 frames, exit code 0) with every hash line of the run without
+// the pause.
+TEST_F(RunEnd, AScriptedRunsPauseClosesUnderTheOffscreenDriverToo)
+{
+    video_driver = "offscreen";
+    // Its GL libraries keep allocations past SDL_Quit, as the X11 ones do:
+    // under the sanitizers the run is checked for everything but leaks.
+    environment = "ASAN_OPTIONS=detect_leaks=0 ";
+    const std::string start = "68 start\n88 accept\n";
+    ASSERT_TRUE(write_text(temp / "actions.txt", start));
+    const EndedRun unpaused = finish(start_in_background(command(true, "300 end\n", "--fast --actions actions.txt")));
+    if (unpaused.code != 0 && unpaused.log.find("The window cannot be opened") != std::string::npos)
+        GTEST_SKIP() << "SDL's offscreen video driver does not start here: " << unpaused.log;
+    ASSERT_EQ(unpaused.code, 0) << unpaused.log;
+    ASSERT_TRUE(write_text(temp / "actions.txt", start + "98 pause\n"));
+    const EndedRun paused = finish(start_in_background(command(true, "300 end\n", "--fast --actions actions.txt")));
+    ASSERT_EQ(paused.code, 0) << "-2: the run did not end\n" << paused.log;
+    EXPECT_NE(paused.log.find("Pause menu at frame 98: no action is left; it closes as CONTINUE does\n"),
+              std::string::npos)
+        << paused.log;
+    expect_whole_hash_files(paused, 301);
+    EXPECT_EQ(paused.board, unpaused.board);
+    EXPECT_EQ(paused.video, unpaused.video);
+    EXPECT_EQ(paused.sound, unpaused.sound);
+}
+
+// LIVES changed on OPTIONS (two downs from CONTROLS, a right: 3, the file's
+// 2 before) and the run ended there, by its script's end or by SIGTERM as a
+// closed window ends it: the change is applied and written as the
+// settings' other changes are, and the settings file (--settings, which a
+// scripted run reads and writes) holds it for the next start.
+TEST_F(RunEnd, AnOptionChangedOnTheOptionsPageIsWrittenWhenTheRunEndsThere)
+{
+    const std::string on_options = to_options + "180 press down1 4\n190 press down1 4\n200 press right1 4\n";
+    struct Case {
+        const char* name;
+        std::string script;
+        bool signal;
+    };
+    const Case cases[] = {
+        {"the script's end", on_options + "260 end\n", false},
+        {"SIGTERM", on_options + "1000000 end\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(temp / "dumps");
+        ASSERT_TRUE(write_text(temp / "quorbles.ini", "lives=2\n"));
+        const pid_t pid = start_in_background(
+            command(true, c.script, "--fast --wide off --settings quorbles.ini --video-dump 250"));
+        ASSERT_GT(pid, 0);
+        bool reached = true;
+        if (c.signal) {
+            reached = wait_until(pid, [&] { return fs::exists(temp / "dumps/frame_250.bmp"); });
+            if (reached) kill(pid, SIGTERM);
+        }
+        const EndedRun run = finish(pid);
+        ASSERT_TRUE(reached) << run.log;
+        ASSERT_EQ(run.code, 0) << run.log;
+        if (c.signal) {
+            EXPECT_NE(logged_frame(run.log, "SIGTERM: the run ends at "), 0u) << run.log;
+        }
+        const std::vector<std::string> state = text_lines(read_text(temp / "run.out"));
+        ASSERT_EQ(state.size(), 1u);
+        EXPECT_EQ(state_field(state[0], "page"), "options") << state[0];
+        const std::string written = read_text(temp / "quorbles.ini");
+        EXPECT_NE(written.find("\nlives=3\n"), std::string::npos) << written;
     }
 }
 

@@ -1,8 +1,8 @@
 // The high-score file: which files the reader takes, the writer's bytes,
 // the sync over frames at the program's wait points (the first main-loop
-// frame, a new score, a failed write, a LAN game, a test-mode visit through
-// the game's own reset) and the merge of new scores after a saved state is
-// loaded.
+// frame, a new score, a failed write and its retries, a LAN game, a
+// test-mode visit through the game's own reset), the write at the run's end
+// and the merge of new scores after a saved state is loaded.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,15 +17,20 @@
 #include "game/core/work_ram.h"
 #include "runtime/board/board.h"
 #include "runtime/board/runtime.h"
+#include "runtime/board/program_exit.h"
 #include "runtime/board/state_serializer.h"
+#include "runtime/host/host_frame_work.h"
+#include "runtime/host/settings.h"
 #include "tests/kit/attract_data.h"
 #include "tests/kit/boot_data.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/high_scores_image.h"
 #include "tests/kit/png_writer.h"
+#include "tests/kit/pending_retries.h"
 #include "tests/kit/taken_temporary_names.h"
 #include "tests/kit/test_folder.h"
 #include "tests/kit/test_mode_data.h"
+#include "tests/kit/unprivileged_run.h"
 
 namespace {
 
@@ -289,6 +294,94 @@ TEST_F(HighScoreFile, AFailedWriteIsLoggedKeepsTheOldFileAndTheNextChangeWritesA
     set_ram_table(second);
     main_frame(2);
     EXPECT_EQ(read_bytes(path), high_scores_file_image(second));
+}
+
+// A change of the table that cannot be written stays pending, said once:
+// it is tried again at the 300th frame after the failure (about five
+// seconds; not at every frame), at the run's end whatever the spacing, and
+// not while a LAN game runs (the run's end included), but once it is over.
+TEST_F(HighScoreFile, AFailedWriteIsTriedAgainLaterAndAtTheRunsEnd)
+{
+    for (const PendingRetry retry :
+         {PendingRetry::after_the_spacing, PendingRetry::at_the_runs_end, PendingRetry::after_a_lan_game}) {
+        SCOPED_TRACE(pending_retry_name(retry));
+        TearDown();
+        SetUp();
+        const Bytes old_file = high_scores_file_image(file_table());
+        ASSERT_TRUE(write_file_bytes(path, old_file));
+        read_file_logged();
+        main_frame();
+        Bytes changed = file_table();
+        changed[0] = 'X';
+        testing::internal::CaptureStderr();
+        {
+            // The frame of the change, then 300 more: the 300th tries
+            // again and fails again, unsaid.
+            TakenTemporaryNames taken(path);
+            set_ram_table(changed);
+            for (int frame = 0; frame <= 300; ++frame) main_frame(2);
+            EXPECT_EQ(read_bytes(path), old_file);
+        }
+        switch (retry) {
+        case PendingRetry::after_the_spacing:
+            for (int frame = 1; frame < 300; ++frame) main_frame(2);
+            EXPECT_EQ(read_bytes(path), old_file) << "tried again before 300 frames had passed";
+            main_frame(2);
+            break;
+        case PendingRetry::at_the_runs_end: write_high_scores_at_end(); break;
+        case PendingRetry::after_a_lan_game:
+            suspend_high_scores(true);
+            for (int frame = 0; frame < 600; ++frame) main_frame(2);
+            write_high_scores_at_end();
+            EXPECT_EQ(read_bytes(path), old_file) << "written while a LAN game ran";
+            suspend_high_scores(false);
+            for (int frame = 0; frame < 300; ++frame) main_frame(1);
+            break;
+        default: break;
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "High scores: " + path + " cannot be written: Every temporary name beside it is taken\n"
+                  "High scores: kept in " + path + "\n");
+        EXPECT_EQ(read_bytes(path), high_scores_file_image(changed));
+    }
+}
+
+// The table changed while the player's folder was not writable for a
+// moment, a player without root's rights: once the folder is writable
+// again, the change is in the file at the run's end (the core's way out),
+// though the run ended before the spacing let it be tried again.
+TEST_F(HighScoreFile, AChangeRefusedWhileTheFolderWasNotWritableIsInTheFileAtTheRunsEnd)
+{
+    const fs::path player = make_unprivileged_folder(folder, "player");
+    ASSERT_FALSE(player.empty());
+    const std::string scores = (player / "quorbles.scores").string();
+    const Bytes old_file = high_scores_file_image(file_table());
+    ASSERT_TRUE(write_file_bytes(scores, old_file));
+    ASSERT_TRUE(give_to_unprivileged(scores));
+    Bytes changed = file_table();
+    changed[0] = 'X';
+    const UnprivilegedRun run = run_unprivileged((folder / "run.log").string(), [&] {
+        host_services = core_host_services;
+        settings_path[0] = 0;
+        read_high_scores_file(scores.c_str());
+        main_frame();
+        if (chmod(player.c_str(), 0555) != 0) return 90;
+        set_ram_table(changed);
+        main_frame(2);
+        if (chmod(player.c_str(), 0755) != 0) return 91;
+        for (int frame = 0; frame < 100; ++frame) main_frame(2);
+        if (read_bytes(scores) != old_file) return 92;
+        try {
+            host_services.quit_program();
+        } catch (const ProgramLeave& leave) {
+            return leave.exit_code;
+        }
+        return 93;
+    });
+    EXPECT_EQ(run.exit_code, 0) << "90, 91: no chmod; 92: written before the run's end; 93: the run did not end";
+    EXPECT_EQ(run.log, "High scores: " + scores + "\nHigh scores: " + scores +
+                           " cannot be written: Permission denied\nHigh scores: kept in " + scores + "\n");
+    EXPECT_EQ(read_bytes(scores), high_scores_file_image(changed));
 }
 
 // A LAN game: its scores change RAM but never the file; once it has ended,

@@ -28,4 +28,15 @@ inline std::string actions(std::initializer_list<const char*> names)
     return text;
 }
 
+// Entries that do nothing in the pause menu (it ignores left), taken one a
+// pass: after the actions that matter they hold a scripted run's menu
+// open, which closes once its actions are spent, while a test looks at it
+// or signals it.
+inline std::string idle_actions(int frame, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) text += std::to_string(frame) + " left\n";
+    return text;
+}
+
 }  // namespace made_up_pause

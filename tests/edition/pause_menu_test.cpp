@@ -19,6 +19,7 @@
 #include "runtime/host/host_frame.h"
 #include "runtime/host/host_frame_work.h"
 #include "runtime/host/host_options.h"
+#include "runtime/host/pacing.h"
 #include "tests/edition/edition_bench.h"
 #include "tests/kit/assets_set_support.h"
 #include "tests/kit/fake_program.h"
@@ -215,10 +216,21 @@ void read_controllers(uint8_t bits[4], uint8_t* start_presses)
     *start_presses = read.start_presses;
 }
 
+// The loop's clock in milliseconds, moved on only by its waits for events,
+// and what it asked of the host: waits, presents and paced passes.
+uint64_t clock_ms;
+size_t waits_made;
+size_t presents_made;
+size_t paces_made;
+const HostClock waiting_clock = {[] { return clock_ms; }, [] { return uint64_t(1000); }, [](uint32_t) {}};
+
 // The menu over the edition's bench at board frame 500, the core's services
-// but the controllers above and counted saves and loads; fast, so unpaced.
+// but the controllers above, counted saves and loads, and the counted
+// presents, paces and waits (each wait as long as asked, on the clock
+// above); fast, so unpaced.
 struct PauseLoop : testing::Test {
     HostFrameServices saved = host_services;
+    HostClock saved_clock = host_clock;
     void SetUp() override
     {
         edition_bench_reset();
@@ -226,12 +238,24 @@ struct PauseLoop : testing::Test {
         host_services.read_player_inputs = read_controllers;
         host_services.save_game_state = [](const char*, StateSections, FileFailure*) { return ++saves_made, int(state_done); };
         host_services.load_game_state = [](const char*, StateSections, FileFailure*) { return ++loads_made, int(state_done); };
+        host_services.present_picture = [] { ++presents_made; };
+        host_services.pace_frame = [] { ++paces_made; };
+        host_services.wait_for_events = [](uint32_t ms) {
+            ++waits_made;
+            clock_ms += ms;
+            return false;
+        };
+        host_clock = waiting_clock;
         host_options = HostOptions{};
         host_options.fast_mode = 1;
         controller_reads.clear();
         reads_made = 0;
         saves_made = 0;
         loads_made = 0;
+        clock_ms = 0;
+        waits_made = 0;
+        presents_made = 0;
+        paces_made = 0;
         board.board_frame = 500;
         frames_before_restart = 0;
         for (uint32_t& p : host_picture.pixels) p = 0x336699;
@@ -239,6 +263,7 @@ struct PauseLoop : testing::Test {
     void TearDown() override
     {
         host_services = saved;
+        host_clock = saved_clock;
         host_options = HostOptions{};
         read_actions_text("", 0, &actions);
         pause_requested = 0;
@@ -322,31 +347,35 @@ TEST_F(PauseLoop, TheLaterActionsAreTakenUntilOneClosesTheMenu)
     EXPECT_EQ(actions.next, actions.count - 1);
 }
 
-// Once the actions are spent, the menu of a --fast run that presents
-// nothing closes as CONTINUE does (nobody could answer it, and nothing
-// paces its loop), with one log line; a run with a window, --fast or
-// paced, waits for its player (here the start press of the 200th read).
-// The cursor stands on LOAD STATE: nothing is loaded either way.
-TEST_F(PauseLoop, SpentActionsCloseTheMenuOnlyWhereNothingIsPresented)
+// Once the actions are spent, a scripted run's menu closes as CONTINUE
+// does, whatever shows it (its player is its script and its actions), and
+// so does the menu of an unscripted --fast run that presents nothing
+// (SDL's dummy video driver), with one log line; an unscripted run with a
+// window, --fast or paced, waits for its player (here the start press of
+// the 200th read). The cursor stands on LOAD STATE: nothing is loaded
+// either way.
+TEST_F(PauseLoop, SpentActionsCloseTheMenuOfAScriptedRunOrOneThatPresentsNothing)
 {
+    const char* const closed = "Pause menu at frame 500: no action is left; it closes as CONTINUE does\n";
     struct Case {
         const char* name;
-        uint8_t fast, dummy_video;
+        uint8_t scripted, fast, dummy_video;
         size_t reads;      // the opening read, one a pass, the closing read
         const char* log;
     };
     const Case cases[] = {
-        {"--fast, nothing presented", 1, 1, 5,
-         "Pause menu at frame 500: no action is left; it closes as CONTINUE does\n"},
-        {"--fast, in a window", 1, 0, 202, ""},
-        {"paced, in a window", 0, 0, 202, ""},
+        {"scripted, --fast, in a window", 1, 1, 0, 5, closed},
+        {"scripted, paced, in a window", 1, 0, 0, 5, closed},
+        {"scripted, --fast, nothing presented", 1, 1, 1, 5, closed},
+        {"unscripted, --fast, nothing presented", 0, 1, 1, 5, closed},
+        {"unscripted, --fast, in a window", 0, 1, 0, 202, ""},
+        {"unscripted, paced, in a window", 0, 0, 0, 202, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        host_options.scripted_run = c.scripted;
         host_options.fast_mode = c.fast;
         host_options.dummy_video = c.dummy_video;
-        host_options.scripted_run = 1;
-        host_services.pace_frame = [] {};
         reads_made = 0;
         testing::internal::CaptureStderr();
         pause_with_actions("500 down\n500 down\n");
@@ -355,6 +384,36 @@ TEST_F(PauseLoop, SpentActionsCloseTheMenuOnlyWhereNothingIsPresented)
         EXPECT_EQ(loads_made, 0);
         EXPECT_EQ(edition.leave_requested, 0);
         EXPECT_EQ(host_picture.pixels[0], 0x336699u);
+    }
+}
+
+// Waiting for its player, the menu sleeps until an event comes, 100 ms at
+// most a pass, and neither spins nor paces; it presents the panel when it
+// changed, and unchanged every 250 ms. An unscripted run with a window,
+// --fast and paced: passes 1 and 2 take the paused frame's two downs (paced
+// unless --fast); passes 3 to 9 change nothing and wait, 700 ms in all;
+// the start press of the tenth read closes the menu in pass 10. Presented:
+// pass 1, passes 2 and 3 after the downs, pass 6 (300 ms) and pass 9
+// (600 ms).
+TEST_F(PauseLoop, WaitingForItsPlayerTheMenuSleepsUntilAnEventComes)
+{
+    for (const uint8_t fast : {1, 0}) {
+        SCOPED_TRACE(fast ? "--fast" : "paced");
+        host_options.fast_mode = fast;
+        controller_reads.assign(10, ControllerRead{{0, 0, 0, 0}, 0});
+        controller_reads.push_back(ControllerRead{{0, 0, 0, 0}, 0x01});
+        reads_made = 0;
+        clock_ms = 0;
+        waits_made = 0;
+        presents_made = 0;
+        paces_made = 0;
+        pause_with_actions("500 down\n500 down\n");
+        EXPECT_EQ(reads_made, 12u);
+        EXPECT_EQ(waits_made, 7u);
+        EXPECT_EQ(clock_ms, 700u);
+        EXPECT_EQ(paces_made, fast ? 0u : 2u);
+        EXPECT_EQ(presents_made, 5u);
+        EXPECT_EQ(loads_made, 0);
     }
 }
 

@@ -1,9 +1,10 @@
 // quorbles in a real window (Xvfb, skipped when it cannot start or xwd is
 // missing), paused in the made-up stage 1: the window's picture, read back
-// from the X server while the menu waits, is the menu's own picture dump
+// from the X server while the menu is open, is the menu's own picture dump
 // ("pause_%llu_%d") at every sampled pixel: the panel over the grey
 // picture with the cursor's line in gold, after a save "STATE SAVED", after
-// a load (by a second run, of the first run's state) "STATE LOADED".
+// a load (by a second run, of the first run's state) "STATE LOADED". And a
+// scripted run's pause closes there once its actions are spent.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,10 +40,14 @@ struct PauseWindow : testing::Test {
     }
     void TearDown() override { stop_x_server(&x_server); }
     // The run with the actions, shot once the menu's last dump is written;
-    // the run is then ended as a closed window ends it.
+    // the run is then ended as a closed window ends it. The menu of this
+    // scripted run closes once its actions are spent: 4000 more that do
+    // nothing there hold it open (a present each, some seconds under Xvfb)
+    // until the shot is taken.
     void shoot(const std::string& actions, int last_dump, WindowShot* shot)
     {
-        ASSERT_TRUE(write_text(temp / "actions.txt", actions));
+        ASSERT_TRUE(write_text(temp / "actions.txt",
+                               actions + made_up_pause::idle_actions(made_up_pause::pause_frame, 4000)));
         const std::string command =
             "cd " + shell_quoted(temp.path.string()) +
             " && exec env ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
@@ -122,6 +127,28 @@ TEST_F(PauseWindow, ThePanelSavedThenLoadedShowsInTheWindow)
     expect_panel(loaded, 2, 112, 207);
     expect_shot_is_dump(shot, loaded);
     EXPECT_NE(read_text(temp / "run.log").find("State: loaded from"), std::string::npos);
+}
+
+// In a real window too, the minimal pause of a scripted run (a start, an
+// accept and a pause as its last action) closes once the actions are spent,
+// with its log line, and the run ends at its script's end ("300 end": 301
+// frames) with exit code 0; a run still going after two minutes is ended
+// (exit code 124).
+TEST_F(PauseWindow, AScriptedRunsSpentPauseClosesInAWindowToo)
+{
+    ASSERT_TRUE(write_text(temp / "e300.txt", "300 end\n"));
+    ASSERT_TRUE(write_text(temp / "a.txt", "68 start\n88 accept\n98 pause\n"));
+    const std::string command = "cd " + shell_quoted(temp.path.string()) +
+                                " && exec env ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
+                                "timeout -k 5 120 " +
+                                shell_quoted(program + "/quorbles") + " --assets " + shell_quoted(made_up_pack()) +
+                                " --fast --script e300.txt --actions a.txt --hashes h.txt > run.out 2> run.log";
+    const int code = assets_support::run_shell(command);
+    const std::string log = read_text(temp / "run.log");
+    ASSERT_EQ(code, 0) << log;
+    EXPECT_NE(log.find("Pause menu at frame 98: no action is left; it closes as CONTINUE does\n"), std::string::npos)
+        << log;
+    EXPECT_EQ(text_lines(read_text(temp / "h.txt")).size(), 301u);
 }
 
 }  // namespace

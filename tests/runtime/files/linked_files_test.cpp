@@ -82,9 +82,9 @@ TEST(LinkedFiles, EachOwnFileIsWrittenThroughItsLinkAndTheLinkStays)
          [](const std::string& path) {
              if (set_eeprom_path(path.c_str())) return false;
              for (size_t i = 0; i < sizeof board.eeprom; ++i) board.eeprom[i] = static_cast<uint8_t>(i * 7 + 3);
-             eeprom_changed = 1;
+             eeprom_written_hook();
              save_eeprom_file();
-             const bool saved = eeprom_changed == 0;
+             const bool saved = eeprom_pending.pending == 0;
              set_eeprom_path(nullptr);
              return saved;
          },

@@ -199,10 +199,10 @@ std::vector<OwnFileKind> own_file_kinds()
              // A frame's end after the game wrote the chip, and the next
              // one, which tries again.
              board.eeprom[0] ^= 0xFF;
-             eeprom_changed = 1;
+             eeprom_written_hook();
              save_eeprom_file();
              save_eeprom_file();
-             return eeprom_changed == 1 ? 0 : 1;
+             return eeprom_pending.pending == 1 ? 0 : 1;
          },
          [](const std::string& path, const std::string& reason) {
              return "EEPROM: " + path + " cannot be read: " + reason + ", the factory's taken\n";

@@ -178,6 +178,10 @@ const HostFrameServices fakes = {
     },
     [] { note("show_frame"); },
     [] { note("present_picture"); },
+    [](uint32_t) {
+        note("wait_for_events");
+        return false;
+    },
     [](uint64_t frame) {
         note("dump_video_frame_bmp");
         dump_frame = frame;

@@ -1,6 +1,7 @@
 // quorbles.ini: every key read and written, values that are refused, a
 // missing file, the write only after a change and through a temporary
-// file, and the window settings' decisions that need no window.
+// file, a failed write tried again later and at the run's end, and the
+// window settings' decisions that need no window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +18,10 @@
 
 #include "runtime/files/file_replace.h"
 #include "runtime/files/own_file.h"
+#include "runtime/board/program_exit.h"
+#include "runtime/host/host_frame_work.h"
 #include "runtime/host/settings.h"
+#include "tests/kit/pending_retries.h"
 #include "tests/kit/taken_temporary_names.h"
 #include "tests/kit/unprivileged_run.h"
 
@@ -132,6 +136,9 @@ struct SettingsTest : ::testing::Test {
         fs::create_directories(folder);
         settings = default_settings();
         settings_path[0] = 0;
+        // With no path: nothing read, and no change of an earlier test
+        // left pending.
+        read_settings_file();
         forget_own_file(&settings_file);
         settings_file_writable = true;
         launcher_full_screen = false;
@@ -436,6 +443,93 @@ TEST_F(SettingsTest, FailedWriteKeepsTheOldFile)
 
     ASSERT_TRUE(write_settings_path(settings_path, settings));
     EXPECT_EQ(read_file_text(ini()), default_text);
+}
+
+// A change that cannot be written stays pending, said once: it is tried
+// again at the 300th frame's step after the failure (about five seconds;
+// not at every frame), at the run's end whatever the spacing, and not
+// while a LAN game runs (the run's end included); the game's end marks the
+// player's own settings changed, and they are written.
+TEST_F(SettingsTest, AFailedWriteIsTriedAgainLaterAndAtTheRunsEnd)
+{
+    for (const PendingRetry retry :
+         {PendingRetry::after_the_spacing, PendingRetry::at_the_runs_end, PendingRetry::after_a_lan_game}) {
+        SCOPED_TRACE(pending_retry_name(retry));
+        TearDown();
+        SetUp();
+        applied = 0;
+        use_ini();
+        write_file_text(ini(), "volume=6\n");
+        read_settings_file();
+        testing::internal::CaptureStderr();
+        {
+            // The step of the change, then 300 more: the 300th tries again
+            // and fails again, unsaid.
+            const TakenTemporaryNames taken(ini().string());
+            settings.volume = 7;
+            settings.settings_changed = 1;
+            for (int frame = 0; frame <= 300; ++frame) settings_write_step(false);
+            EXPECT_EQ(read_file_text(ini()), "volume=6\n");
+        }
+        switch (retry) {
+        case PendingRetry::after_the_spacing:
+            for (int frame = 1; frame < 300; ++frame) settings_write_step(false);
+            EXPECT_EQ(read_file_text(ini()), "volume=6\n") << "tried again before 300 frames had passed";
+            settings_write_step(false);
+            break;
+        case PendingRetry::at_the_runs_end: settings_write_at_end(false); break;
+        case PendingRetry::after_a_lan_game:
+            for (int frame = 0; frame < 600; ++frame) settings_write_step(true);
+            settings_write_at_end(true);
+            EXPECT_EQ(read_file_text(ini()), "volume=6\n") << "written while a LAN game ran";
+            settings.settings_changed = 1;
+            settings_write_step(false);
+            break;
+        default: break;
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "The settings file " + ini().string() + " cannot be written: Every temporary name beside it is taken\n");
+        EXPECT_NE(read_file_text(ini()).find("\nvolume=7\n"), std::string::npos) << read_file_text(ini());
+        // Only the step applies the window settings: the change's, and the
+        // LAN game's end's.
+        EXPECT_EQ(applied, retry == PendingRetry::after_a_lan_game ? 2 : 1);
+    }
+}
+
+// VOLUME changed while the player's folder was not writable for a moment,
+// a player without root's rights: once the folder is writable again, the
+// change is in the file at the run's end (the core's way out), though the
+// run ended before the spacing let it be tried again.
+TEST_F(SettingsTest, AChangeRefusedWhileTheFolderWasNotWritableIsInTheFileAtTheRunsEnd)
+{
+    const fs::path player = make_unprivileged_folder(folder, "player");
+    ASSERT_FALSE(player.empty());
+    const fs::path file = player / "quorbles.ini";
+    write_file_text(file, "volume=6\n");
+    ASSERT_TRUE(give_to_unprivileged(file));
+    std::snprintf(settings_path, settings_path_size, "%s", file.string().c_str());
+    const UnprivilegedRun run = run_unprivileged((folder / "run.log").string(), [&] {
+        host_services = core_host_services;
+        read_settings_file();
+        if (settings.volume != 6) return 89;
+        if (chmod(player.c_str(), 0555) != 0) return 90;
+        settings.volume = 7;
+        settings.settings_changed = 1;
+        settings_write_step(false);
+        if (chmod(player.c_str(), 0755) != 0) return 91;
+        for (int frame = 0; frame < 100; ++frame) settings_write_step(false);
+        if (read_file_text(file) != "volume=6\n") return 92;
+        try {
+            host_services.quit_program();
+        } catch (const ProgramLeave& leave) {
+            return leave.exit_code;
+        }
+        return 93;
+    });
+    EXPECT_EQ(run.exit_code, 0) << "89: not read; 90, 91: no chmod; 92: written before the run's end; 93: the run "
+                                   "did not end";
+    EXPECT_EQ(run.log, "The settings file " + file.string() + " cannot be written: Permission denied\n");
+    EXPECT_NE(read_file_text(file).find("\nvolume=7\n"), std::string::npos) << read_file_text(file);
 }
 
 // Causes of a write that fails, each made under a folder of its own.
