@@ -48,7 +48,9 @@ int32_t target_slot(int32_t controller, int32_t own)
     return own;
 }
 
-// Step 4 for one controller on the game page.
+// One controller on the game page: its join choice, a start press that
+// joins, skips the opening or an unpausable step, and its byte routed to
+// the slot it plays.
 void route_controller(int32_t n, uint8_t byte, uint8_t new_bits, bool start, uint8_t port_bytes[4])
 {
     if (edition.join_pick[n] != 0) {
@@ -74,7 +76,7 @@ void route_controller(int32_t n, uint8_t byte, uint8_t new_bits, bool start, uin
     }
 }
 
-// Step 10: one frame of each running join; returns the coin bits.
+// One frame of each running join; returns the coin bits.
 uint8_t run_joins(uint8_t port_bytes[4])
 {
     uint8_t coins = 0;

@@ -131,8 +131,9 @@ bool frame_in_video_dumps(uint64_t frame)
     return false;
 }
 
-// Step 5: the players' bytes from the LAN exchange, or from the script,
-// the controllers and the actions file, written to the board's ports.
+// The frame's inputs: the players' bytes from the LAN exchange, or from
+// the script, the controllers and the actions file, written to the board's
+// ports.
 static void take_inputs()
 {
     const HostFrameServices& s = host_services;

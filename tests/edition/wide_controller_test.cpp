@@ -203,7 +203,7 @@ TEST_F(WideController, AfterTheRiseANarrowerLeftRoomHoldsTheSidesAndLimitsObject
 
 TEST_F(WideController, Stage2FillsThePatternLeftOfTheCameraStop)
 {
-    // Step 4 near the stop at 400 (the map's 768 leave 48 < 320 beyond
+    // Game step 4 near the stop at 400 (the map's 768 leave 48 < 320 beyond
     // it): at x 350 the sides are 142 and 34, so g = (350 - 142) >> 3 = 26
     // and h = (16 + 400 + 7) >> 3 = 52; the pattern starts at map x 416.
     ram_byte(ram::game_step) = 4;
