@@ -391,7 +391,7 @@ TEST(EngineKindsMovesRun, TheEngineKindsMakeTheirOtherMovesOnBothProgramsAlike)
     })) << "no leap at once from close by";
     // In the air it turns once when it leaves x 72 to 375: x speed
     // negated, z speed 0x200, its turn mark set; never twice in a leap.
-    ASSERT_FALSE(watch.turns.empty()) << "the running leap never turned";
+    EXPECT_FALSE(watch.turns.empty()) << "the running leap never turned";
     for (const auto& [x, turn] : watch.turns) {
         EXPECT_TRUE(x < 72 || x > 375) << "turned at x " << x;
         EXPECT_EQ(turn.z_speed, 0x200);
