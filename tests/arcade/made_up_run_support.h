@@ -22,6 +22,7 @@
 #include "tests/arcade/arcade_run_support.h"
 #include "tests/kit/made_up_edition_run.h"
 #include "tests/kit/made_up_presses.h"
+#include "tests/kit/object_coverage.h"
 #include "tests/kit/sanitizer_build.h"
 
 namespace made_up_runs {
@@ -70,6 +71,32 @@ inline Lines run_scripted(const TempFolder& temp, bool edition_program, const st
     lines.video = read_text(temp / "v.txt");
     lines.sound = read_text(temp / "s.txt");
     return lines;
+}
+
+// A set's run in this process on quorbles as the arcade game
+// (--arcade-start): `pack` from power-on to `last_frame` with `script`,
+// the object walkers' work noted into `coverage` and `each_frame` called
+// at the start of every host frame (the frame's game logic done). The test
+// fails when the run ends early or the coverage lacks an entry of
+// `expected` (each named, with the listing).
+inline MadeUpEditionRun run_watched_arcade_start(const std::string& pack, int last_frame, const std::string& script,
+                                                 ObjectCoverage& coverage, const std::vector<ExpectedCoverage>& expected,
+                                                 const std::function<void()>& each_frame)
+{
+    EditionRunOptions options;
+    options.pack = pack;
+    options.arcade_start = true;
+    const MadeUpEditionRun run = run_made_up_edition(options, uint64_t(last_frame), script, [&] {
+        watch_object_walks(&coverage);
+        each_frame();
+    });
+    watch_object_walks(nullptr);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.frames, uint64_t(last_frame));
+    std::string missing;
+    for (const std::string& line : missing_coverage(coverage, expected)) missing += "\n  " + line;
+    EXPECT_TRUE(missing.empty()) << "The run did not give:" << missing << "\n" << coverage_listing(coverage);
+    return run;
 }
 
 // A pack written into `folder` as its quorbles.assets: the path, or "" with
