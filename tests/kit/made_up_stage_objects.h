@@ -30,8 +30,8 @@
 //   jumps out from behind its prop, the attached obstacle 0x28;
 // - 0x280: the thrower (enemy 0x24) on player 1's row;
 // - 0x2C0: the obstacle that slides out, variant 1, onto player 2's place;
-// - 0x300: the charging prop (0x1B) on row 24, below the players;
-// - 0x3B0: the throwable flyer (0x7B), beyond camera x 930.
+// - 0x3B0: the throwable flyer (0x7B) on row 27, beyond camera x 930;
+// - 0x3C0: the charging prop (0x1B) on row 22, below the players.
 #pragma once
 
 #include <cstdint>
