@@ -108,9 +108,10 @@ TEST_F(CommonRoutineVector, EntriesForwardToTheirTargets)
     EXPECT_EQ(field_word(enemy, 0x2C), 40);
 }
 
-// The entries the game's banked code takes for the sound board, the top
-// scores and the texts: each does what its routine does.
-TEST_F(CommonRoutineVector, TheSoundRankingAndTextEntriesDoTheirRoutinesWork)
+// The entries the game's banked code takes for the sound board and the top
+// scores (the text entries are with the texts' tests): each does what its
+// routine does.
+TEST_F(CommonRoutineVector, TheSoundAndRankingEntriesDoTheirRoutinesWork)
 {
     // The sound board's restart: code 0xFF, then parameter 0x00.
     clear_recorded_writes();
@@ -152,31 +153,6 @@ TEST_F(CommonRoutineVector, TheSoundRankingAndTextEntriesDoTheirRoutinesWork)
     RoutineResult below_all = vec_find_ranking_place(0x000F);
     EXPECT_EQ(below_all.value, 10);
     EXPECT_EQ(below_all.flag, 0);
-
-    // Game text 4 (the text table at bank 0x12's 0x7000, named at 0x6021):
-    // "AB" at cell 0x42 in attribute 0x73, the bank given back; then four
-    // hex digits (tiles 0x80-0x8F) in the attribute kept at 0x48F0.
-    place_banked(0x12, 0x6021, {0x70, 0x00});
-    place_banked(0x12, 0x7000 + 2 * 4, {0x71, 0x00});
-    place_banked(0x12, 0x7100, {0x20, 0x42, 'A', 'B', '#'});
-    std::vector<uint8_t> digits;
-    for (int i = 0; i < 16; ++i) digits.push_back(static_cast<uint8_t>(0x80 + i));
-    place_fixed_bytes(0xE435, digits);
-    game_bench_load_tables();
-    ram_byte(ram::rom_bank_shadow) = 0x05;
-    board.rom_bank = 0x05;
-    EXPECT_EQ(vec_print_game_text(0x7304), 0x7105);
-    EXPECT_EQ(board.tile_ram[0x2042], 'A' - 0x30);
-    EXPECT_EQ(board.tile_ram[0x2043], 'B' - 0x30);
-    EXPECT_EQ(board.tile_ram[0x0042], 0x73);
-    EXPECT_EQ(board.rom_bank, 0x05);
-    ram_byte(ram::work_word_48f0) = 0x40;
-    vec_print_hex_word(0x2200, 0x3AC7);
-    const uint8_t tiles[4] = {0x83, 0x8A, 0x8C, 0x87};
-    for (uint16_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(board.tile_ram[0x2200 + i], tiles[i]) << i;
-        EXPECT_EQ(board.tile_ram[0x0200 + i], 0x40) << i;
-    }
 }
 
 }  // namespace
