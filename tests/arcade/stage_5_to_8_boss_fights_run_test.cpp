@@ -68,6 +68,9 @@ Seen stage_6_boss(uint16_t record)
     else if (state < 20 && actions[state][0]) seen.actions.push_back(actions[state]);
     // A pose's wait (state 7, sub-step 1) in its last frame (timer 1).
     if (state == 7 && byte_of(record, 0x52) == 1 && byte_of(record, 0x3B) == 1) seen.actions.push_back("ends a pose's wait");
+    // A reaction that knocked it out of a pose (state 9, steps 1 and 2).
+    if (state == 9 && (byte_of(record, object::step) == 1 || byte_of(record, object::step) == 2))
+        seen.actions.push_back("comes back to its poses");
     if (live_of_type(object_slots::object_list_1, 10, 0x7F)) seen.actions.push_back("its chain hangs");
     if (live_of_type(object_slots::child_objects, 6, 0x20)) seen.actions.push_back("its thrown object flies");
     if (live_of_type(object_slots::object_list_1, 10, 0x6A)) seen.actions.push_back("it lets objects go");
@@ -251,7 +254,7 @@ TEST_F(Stage5To8BossFights, TheStage6BossThroughItsFourShapes)
         {{"the stage 6 boss comes in", {}},
          {"the stage 6 boss's phase 1", {"chases", "charges", "flashes", "bounces back"}},
          {"its second shape comes", {}},
-         {"the stage 6 boss's phase 2", {"poses", "ends a pose's wait", "leaps", "flashes", "reacts"}},
+         {"the stage 6 boss's phase 2", {"poses", "ends a pose's wait", "leaps", "flashes", "reacts", "comes back to its poses"}},
          {"its third shape comes", {}},
          {"the stage 6 boss's phase 3", {"patrols", "throws", "its thrown object flies", "flashes", "is knocked back"}},
          {"its fourth shape comes", {"wobbles", "its chain hangs"}},
@@ -266,7 +269,7 @@ TEST_F(Stage5To8BossFights, TheStage7BossAndItsHelpers)
                        {{"the stage 7 boss comes in", {"a helper slides"}},
                         {"the stage 7 boss's fight",
                          {"walks", "strikes", "dashes", "jumps away", "flinches", "is knocked down", "gets up",
-                          "a helper sends an attacker", "its gauge at 4", "its gauge at 3", "its gauge at 2", "its gauge at 1"}},
+                          "waits for a player", "a helper sends an attacker", "its gauge at 4", "its gauge at 3", "its gauge at 2", "its gauge at 1"}},
                         {"the stage 7 boss beaten", {}}});
 }
 
