@@ -51,11 +51,6 @@ const std::string& moves_pack()
 // The run's last frame; the script ends in the frame before it.
 constexpr int last_frame = 3400;
 
-std::string held(const std::string& input, int from, int to)
-{
-    return std::to_string(from) + " hold " + input + "\n" + std::to_string(to) + " release " + input + "\n";
-}
-
 // Two players from a coin (stage 1's play begins at frame 718). Both walk
 // right from 1100 to the goons' group (the camera reaches x 144 at 1255
 // and its hold holds it at 160 from 1264), step back left (player 2 also

@@ -52,11 +52,6 @@ const std::string& four_player_pack()
 // The run's last frame; the script ends in the frame before it.
 constexpr int last_frame = 2500;
 
-std::string held(const std::string& input, int from, int to)
-{
-    return std::to_string(from) + " hold " + input + "\n" + std::to_string(to) + " release " + input + "\n";
-}
-
 // The four players from a coin (stage 1's play begins at frame 718). The
 // frames are this script's on the four players' set:
 // - 1100-1300: all walk right; the camera reaches the fight's trigger
