@@ -69,9 +69,9 @@ std::string both_fight(int from, int to)
 //   and from 1600 both fight them down (by 1760);
 // - 1762-1792 player 2 steps up (out of player 1's reach for a team move);
 //   1770-1860 both walk right; the park walkers come at camera x 400 and
-//   knock them both from 1974; from 2100 they fight them down (by 2310);
+//   knock them both from 1971; from 2100 they fight them down (by 2310);
 // - 2310-2341 player 2 steps down beside player 1; they stand, pair up
-//   (2375), player 1's attack press starts the team move and player 2's
+//   (2376), player 1's attack press starts the team move and player 2's
 //   the team move's attack.
 std::string moves_script()
 {
