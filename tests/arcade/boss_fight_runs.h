@@ -47,9 +47,7 @@ using namespace made_up_runs;
 // The boss-fight set's pack, written once into its own folder.
 inline const std::string& fight_pack()
 {
-    static TempFolder folder;
-    static const std::string pack = write_pack(folder, made_up_boss_fight_pack(), "the boss fights' pack");
-    return pack;
+    return pack_written_once<made_up_boss_fight_pack>("the boss fights' pack");
 }
 
 constexpr uint16_t player = object_slots::players;

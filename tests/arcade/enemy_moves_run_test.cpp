@@ -43,9 +43,7 @@ namespace {
 
 const std::string& moves_pack()
 {
-    static TempFolder folder;
-    static const std::string pack = write_pack(folder, made_up_enemy_moves_pack(), "the enemy moves' pack");
-    return pack;
+    return pack_written_once<made_up_enemy_moves_pack>("the enemy moves' pack");
 }
 
 // The run's last frame; the script ends in the frame before it.

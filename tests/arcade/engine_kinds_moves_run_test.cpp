@@ -54,14 +54,7 @@ constexpr int stage_1_first = 525;
 // The engine moves' pack, written once into its own folder.
 const std::string& moves_pack()
 {
-    static TempFolder folder;
-    static const std::string pack = write_pack(folder, made_up_engine_move_pack(), "the engine moves' pack");
-    return pack;
-}
-
-std::string line(int frame, const std::string& what)
-{
-    return std::to_string(frame) + " " + what + "\n";
+    return pack_written_once<made_up_engine_move_pack>("the engine moves' pack");
 }
 
 // Both players hold `input` from `from` to `to`.

@@ -44,9 +44,7 @@ namespace {
 
 const std::string& four_player_pack()
 {
-    static TempFolder folder;
-    static const std::string pack = write_pack(folder, made_up_four_player_pack(), "the four players' pack");
-    return pack;
+    return pack_written_once<made_up_four_player_pack>("the four players' pack");
 }
 
 // The run's last frame; the script ends in the frame before it.

@@ -20,6 +20,7 @@
 
 #include "runtime/board/fnv.h"
 #include "tests/arcade/arcade_run_support.h"
+#include "tests/kit/data_layout.h"
 #include "tests/kit/made_up_edition_run.h"
 #include "tests/kit/made_up_presses.h"
 #include "tests/kit/object_coverage.h"
@@ -109,6 +110,22 @@ inline std::string write_pack(const TempFolder& folder, const std::vector<uint8_
     if (file && std::fclose(file) == 0 && written) return path;
     ADD_FAILURE() << what << " cannot be written";
     return "";
+}
+
+// A set's pack written once a process, into a folder of its own that lasts
+// as long as the process: one for each set's maker.
+template <const DataBytes& (*make)()>
+const std::string& pack_written_once(const char* what)
+{
+    static TempFolder folder;
+    static const std::string pack = write_pack(folder, make(), what);
+    return pack;
+}
+
+// One line of a run's script: its frame and what is pressed from there.
+inline std::string line(int frame, const std::string& what)
+{
+    return std::to_string(frame) + " " + what + "\n";
 }
 
 // A test's folder with copies of both programs and the made-up game's pack.

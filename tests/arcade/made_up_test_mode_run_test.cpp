@@ -214,9 +214,7 @@ const HeldInputs held_on_input_test[4] = {
 
 const std::string& test_mode_pack()
 {
-    static TempFolder folder;
-    static const std::string pack = write_pack(folder, made_up_test_mode_pack(), "the test mode's pack");
-    return pack;
+    return pack_written_once<made_up_test_mode_pack>("the test mode's pack");
 }
 
 struct MadeUpTestMode : MadeUpRunTest {};

@@ -38,18 +38,11 @@ namespace {
 
 const std::string& moves_pack()
 {
-    static TempFolder folder;
-    static const std::string pack = write_pack(folder, made_up_player_move_pack(), "the player moves' pack");
-    return pack;
+    return pack_written_once<made_up_player_move_pack>("the player moves' pack");
 }
 
 // The run's last frame; the script ends in the frame before it.
 constexpr int last_frame = 2460;
-
-std::string line(int frame, const std::string& what)
-{
-    return std::to_string(frame) + " " + what + "\n";
-}
 
 // Both players attack every 12 frames from `from` to `to`, turned left and
 // right by turns of 48 frames.

@@ -53,14 +53,7 @@ constexpr int last_frame = 2940;
 
 const std::string& stage_object_pack()
 {
-    static TempFolder folder;
-    static const std::string pack = write_pack(folder, made_up_stage_object_pack(), "the stage objects' pack");
-    return pack;
-}
-
-std::string line(int frame, const std::string& what)
-{
-    return std::to_string(frame) + " " + what + "\n";
+    return pack_written_once<made_up_stage_object_pack>("the stage objects' pack");
 }
 
 std::string both(int frame, const std::string& what)
