@@ -116,6 +116,11 @@ uint64_t sound_device_cycle()
 
 // ---- Sample streams ----
 
+// The stop of a failed allocation of the sample arrays, the frame copies
+// and the output buffer. No run reaches it on a host with memory to spare:
+// the largest of them holds the boot's two seconds of samples (a few
+// megabytes), and the counts it guards against lie beyond what a 64-bit
+// size holds; so no test makes it happen.
 [[noreturn]] static void sound_out_of_memory()
 {
     stop_run(3, "The sound board ran out of memory for its samples\n");

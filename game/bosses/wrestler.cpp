@@ -329,6 +329,9 @@ void wrestler_walk(uint16_t wrestler)
 }
 
 // The record the data pointer names holds the word of the awaited object.
+// Only state 7 runs this slot: no step sets state 7 and every program's
+// actions run slots 8 and up, so the fights never wait here (the pause of
+// state 6 looks for a player itself).
 void wrestler_wait_for_target(uint16_t wrestler)
 {
     uint16_t awaited = link_word(pointer_register, boss::target);

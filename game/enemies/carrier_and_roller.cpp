@@ -108,6 +108,8 @@ void run_enemy_21(uint16_t carrier)
     if (field_byte(carrier, object::action) == 0) run_off(carrier);
 }
 
+// State 6: the carrier's own states never lead here; they end in the held
+// state 0xFE, whose run-off runs once.
 void enemy_21_run(uint16_t carrier)
 {
     run_off(carrier);

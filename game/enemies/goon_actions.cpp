@@ -549,6 +549,8 @@ void goon_step_jump_strike(uint16_t goon)
     goon_fall_and_land(goon, static_cast<uint16_t>(field_word(goon, object::z_speed) - 0x40));
 }
 
+// Reached when the jump comes within 4 of its ground while still rising:
+// the ground has risen under it, as over a step it jumps onto.
 void goon_step_jump_land(uint16_t goon)
 {
     goon_fall_and_land(goon, static_cast<uint16_t>(field_word(goon, object::z_speed) - 0x10));

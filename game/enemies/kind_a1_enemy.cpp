@@ -462,6 +462,12 @@ void kind_a1_leap_descend(uint16_t enemy)
     leap_land(enemy, static_cast<uint16_t>(-0x20));
 }
 
+// The descent comes here only when it finds the enemy within 4 pixels of
+// its ground while it still rises. A leap rises 6 pixels in its first
+// frame, slowing by an eighth of a pixel a frame to its top some 147 above
+// its start; it comes over higher floor only once it is above that floor,
+// and while it rises it is then still more than 4 above it (floor heights
+// reach 120), so no leap of the played stages comes here.
 void kind_a1_leap_fall(uint16_t enemy)
 {
     leap_land(enemy, static_cast<uint16_t>(-0x10));

@@ -160,6 +160,8 @@ void enemy_24_walk(uint16_t thrower)
     face_by_x_speed(thrower);
 }
 
+// Steps 2 and 3 of the hit program (and states 8 and 9): the program's
+// own steps stop at its walk (step 1), and no state routine sets 8 or 9.
 void enemy_24_pose_84(uint16_t thrower)
 {
     pose(thrower, 0x84);

@@ -47,9 +47,7 @@ using namespace made_up_runs;
 // The boss-fight set's pack, written once into its own folder.
 inline const std::string& fight_pack()
 {
-    static TempFolder folder;
-    static const std::string pack = write_pack(folder, made_up_boss_fight_pack(), "the boss fights' pack");
-    return pack;
+    return pack_written_once<made_up_boss_fight_pack>("the boss fights' pack");
 }
 
 constexpr uint16_t player = object_slots::players;
@@ -195,7 +193,12 @@ inline void poke_arena_walls(ScriptedPlayer& p, const Arena& arena)
 // and 6 along, then `apart` frames at the side of the arena away from it,
 // at most `away` pixels off (to draw its attacks from afar); in the close
 // turns a jump on every frame that is a multiple of `jump_every` (0: none).
-// He aims at rows 152 (the players' top row) to 240 only.
+// He aims at rows 152 (the players' top row) to 240 only. While `off_row`
+// holds for the boss's record, he stays at the side of the arena away from
+// it as in the apart turns, but on the players' top or bottom row (the one
+// on his side of the boss's row, unless the boss stands within 16 of it),
+// and strikes nothing: a boss that goes for him along its row does not
+// line up with him.
 struct Style {
     int reach = 24;
     int close = 160;
@@ -204,6 +207,7 @@ struct Style {
     int side = 0;
     int below = 0;
     int jump_every = 0;
+    std::function<bool(uint16_t boss)> off_row = {};
 };
 
 // The enemy the player goes for: a boss shown anywhere, the nearest first,
@@ -249,10 +253,19 @@ inline void play_frame(ScriptedPlayer& p, const std::vector<uint8_t>& boss_types
     const int tx = std::clamp(int(signed_word(static_cast<uint16_t>(target + object::x))), 40, 408);
     const int target_y = signed_word(static_cast<uint16_t>(target + object::y));
     const int ty = std::clamp(target_y, 152, 240);
+    // The apart turns' spot across the arena from the boss.
+    const auto away_spot = [&] {
+        const int spot = tx - 112 > 320 - tx ? 112 : 320;
+        return std::abs(spot - tx) <= style.away ? spot : spot < tx ? tx - style.away : tx + style.away;
+    };
+    if (boss && style.off_row && style.off_row(target)) {
+        int row = py >= target_y ? 240 : 152;
+        if (std::abs(row - target_y) < 16) row = row == 240 ? 152 : 240;
+        p.walk(away_spot() - px, row - py);
+        return;
+    }
     if (boss && int(frame % uint64_t(style.close + style.apart)) >= style.close) {
-        int spot = tx - 112 > 320 - tx ? 112 : 320;
-        if (std::abs(spot - tx) > style.away) spot = spot < tx ? tx - style.away : tx + style.away;
-        p.walk(spot - px, ty - py);
+        p.walk(away_spot() - px, ty - py);
         return;
     }
     const int dx = tx - px;

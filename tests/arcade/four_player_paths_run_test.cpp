@@ -44,18 +44,11 @@ namespace {
 
 const std::string& four_player_pack()
 {
-    static TempFolder folder;
-    static const std::string pack = write_pack(folder, made_up_four_player_pack(), "the four players' pack");
-    return pack;
+    return pack_written_once<made_up_four_player_pack>("the four players' pack");
 }
 
 // The run's last frame; the script ends in the frame before it.
 constexpr int last_frame = 2500;
-
-std::string held(const std::string& input, int from, int to)
-{
-    return std::to_string(from) + " hold " + input + "\n" + std::to_string(to) + " release " + input + "\n";
-}
 
 // The four players from a coin (stage 1's play begins at frame 718). The
 // frames are this script's on the four players' set:
@@ -256,7 +249,6 @@ void Watcher::police_car(int frame)
 
 void Watcher::frame()
 {
-    watch_object_walks(&coverage);
     const int frame = int(board.board_frame);
     locked_fight(frame);
     goons_and_thrower();
@@ -290,16 +282,9 @@ TEST(FourPlayerPathsRun, FourPlayersMeetTheLockedFightTheRefusedDistanceTheDoorF
 {
     const std::string script = four_players_script();
     Watcher watcher;
-    EditionRunOptions options;
-    options.pack = four_player_pack();
-    options.arcade_start = true;
-    const MadeUpEditionRun run = run_made_up_edition(options, uint64_t(last_frame), script, [&watcher] { watcher.frame(); });
-    watch_object_walks(nullptr);
+    const MadeUpEditionRun run =
+        run_watched_arcade_start(four_player_pack(), last_frame, script, watcher.coverage, expected, [&watcher] { watcher.frame(); });
     ASSERT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.frames, uint64_t(last_frame));
-    std::string missing;
-    for (const std::string& line : missing_coverage(watcher.coverage, expected)) missing += "\n  " + line;
-    EXPECT_TRUE(missing.empty()) << "The run did not give:" << missing << "\n" << coverage_listing(watcher.coverage);
 
     const Seen& seen = watcher.seen;
     {

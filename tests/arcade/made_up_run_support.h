@@ -20,8 +20,10 @@
 
 #include "runtime/board/fnv.h"
 #include "tests/arcade/arcade_run_support.h"
+#include "tests/kit/data_layout.h"
 #include "tests/kit/made_up_edition_run.h"
 #include "tests/kit/made_up_presses.h"
+#include "tests/kit/object_coverage.h"
 #include "tests/kit/sanitizer_build.h"
 
 namespace made_up_runs {
@@ -72,6 +74,32 @@ inline Lines run_scripted(const TempFolder& temp, bool edition_program, const st
     return lines;
 }
 
+// A set's run in this process on quorbles as the arcade game
+// (--arcade-start): `pack` from power-on to `last_frame` with `script`,
+// the object walkers' work noted into `coverage` and `each_frame` called
+// at the start of every host frame (the frame's game logic done). The test
+// fails when the run ends early or the coverage lacks an entry of
+// `expected` (each named, with the listing).
+inline MadeUpEditionRun run_watched_arcade_start(const std::string& pack, int last_frame, const std::string& script,
+                                                 ObjectCoverage& coverage, const std::vector<ExpectedCoverage>& expected,
+                                                 const std::function<void()>& each_frame)
+{
+    EditionRunOptions options;
+    options.pack = pack;
+    options.arcade_start = true;
+    const MadeUpEditionRun run = run_made_up_edition(options, uint64_t(last_frame), script, [&] {
+        watch_object_walks(&coverage);
+        each_frame();
+    });
+    watch_object_walks(nullptr);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.frames, uint64_t(last_frame));
+    std::string missing;
+    for (const std::string& line : missing_coverage(coverage, expected)) missing += "\n  " + line;
+    EXPECT_TRUE(missing.empty()) << "The run did not give:" << missing << "\n" << coverage_listing(coverage);
+    return run;
+}
+
 // A pack written into `folder` as its quorbles.assets: the path, or "" with
 // a failure naming `what`.
 inline std::string write_pack(const TempFolder& folder, const std::vector<uint8_t>& bytes, const std::string& what)
@@ -82,6 +110,22 @@ inline std::string write_pack(const TempFolder& folder, const std::vector<uint8_
     if (file && std::fclose(file) == 0 && written) return path;
     ADD_FAILURE() << what << " cannot be written";
     return "";
+}
+
+// A set's pack written once a process, into a folder of its own that lasts
+// as long as the process: one for each set's maker.
+template <const DataBytes& (*make)()>
+const std::string& pack_written_once(const char* what)
+{
+    static TempFolder folder;
+    static const std::string pack = write_pack(folder, make(), what);
+    return pack;
+}
+
+// One line of a run's script: its frame and what is pressed from there.
+inline std::string line(int frame, const std::string& what)
+{
+    return std::to_string(frame) + " " + what + "\n";
 }
 
 // A test's folder with copies of both programs and the made-up game's pack.

@@ -16,12 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "tests/arcade/made_up_run_support.h"
+#include "tests/kit/boot_data.h"
 #include "tests/kit/made_up_test_mode.h"
 
 using namespace made_up_runs;
@@ -54,10 +56,40 @@ struct ScreenText {
 
 constexpr char marker_char = '>';
 
+// The made-up tile that cell (column, row) of a dump shows: the low byte
+// of its code, which its picture spells, and the colour of its ring; code
+// -1 where the cell shows no whole ring.
+struct ShownTile {
+    int code;
+    uint32_t ring;
+};
+
+ShownTile shown_tile(const std::vector<uint8_t>& bmp, int column, int row)
+{
+    const int x = 8 * column, y = 8 * row;
+    const uint32_t ring = dump_pixel(bmp, x + 1, y + 1);
+    bool whole = true;
+    for (int i = 1; i <= 6; ++i)
+        whole = whole && dump_pixel(bmp, x + i, y + 1) == ring && dump_pixel(bmp, x + i, y + 6) == ring &&
+                dump_pixel(bmp, x + 1, y + i) == ring && dump_pixel(bmp, x + 6, y + i) == ring;
+    if (!whole) return {-1, ring};
+    int low = 0;
+    for (int pair = 0; pair < 4; ++pair) {
+        if (dump_pixel(bmp, x + 4, y + 2 + pair) == ring) low |= 1 << (2 * pair);
+        if (dump_pixel(bmp, x + 3, y + 2 + pair) == ring) low |= 2 << (2 * pair);
+    }
+    return {low, ring};
+}
+
+bool whole_dump(const std::vector<uint8_t>& bmp)
+{
+    return bmp.size() >= 54 + 224 * 960 && dump_width(bmp) == 320;
+}
+
 ScreenText screen_text_of(const std::vector<uint8_t>& bmp)
 {
     ScreenText text;
-    if (bmp.size() < 54 + 224 * 960 || dump_width(bmp) != 320) return text;
+    if (!whole_dump(bmp)) return text;
     // The colours of the three text blocks, pen by pen.
     std::map<uint32_t, std::pair<int, int>> text_pens;   // colour: block, pen
     for (int block = 0; block < 3; ++block)
@@ -69,28 +101,28 @@ ScreenText screen_text_of(const std::vector<uint8_t>& bmp)
     for (int row = 0; row < 28; ++row) {
         std::string chars(40, ' '), colours(40, '-');
         for (int column = 0; column < 40; ++column) {
-            const int x = 8 * column, y = 8 * row;
-            const uint32_t ring = dump_pixel(bmp, x + 1, y + 1);
-            const auto found = text_pens.find(ring);
-            if (found == text_pens.end()) continue;
-            bool whole = true;
-            for (int i = 1; i <= 6; ++i)
-                whole = whole && dump_pixel(bmp, x + i, y + 1) == ring && dump_pixel(bmp, x + i, y + 6) == ring &&
-                        dump_pixel(bmp, x + 1, y + i) == ring && dump_pixel(bmp, x + 6, y + i) == ring;
-            if (!whole) continue;
-            int low = 0;
-            for (int pair = 0; pair < 4; ++pair) {
-                if (dump_pixel(bmp, x + 4, y + 2 + pair) == ring) low |= 1 << (2 * pair);
-                if (dump_pixel(bmp, x + 3, y + 2 + pair) == ring) low |= 2 << (2 * pair);
-            }
-            if (found->second.second != 1 + low % 15) continue;
-            chars[size_t(column)] = low == 0xA0 ? marker_char : low + 0x30 < 0x7F ? char(low + 0x30) : '?';
+            const ShownTile tile = shown_tile(bmp, column, row);
+            const auto found = text_pens.find(tile.ring);
+            if (tile.code < 0 || found == text_pens.end() || found->second.second != 1 + tile.code % 15) continue;
+            chars[size_t(column)] = tile.code == 0xA0 ? marker_char : tile.code + 0x30 < 0x7F ? char(tile.code + 0x30) : '?';
             colours[size_t(column)] = char('0' + found->second.first);
         }
         text.chars.push_back(chars);
         text.colours.push_back(colours);
     }
     return text;
+}
+
+// A dump turned half round (the picture of a flipped screen turned back).
+std::vector<uint8_t> turned_half_round(const std::vector<uint8_t>& bmp)
+{
+    if (!whole_dump(bmp)) return bmp;
+    std::vector<uint8_t> turned = bmp;
+    for (int y = 0; y < 224; ++y)
+        for (int x = 0; x < 320; ++x)
+            for (int c = 0; c < 3; ++c)
+                turned[size_t(54 + 960 * y + 3 * x + c)] = bmp[size_t(54 + 960 * (223 - y) + 3 * (319 - x) + c)];
+    return turned;
 }
 
 // A text as the made-up tiles show it: the digits 0 and 1 are empty tiles.
@@ -124,6 +156,7 @@ std::string shown_hex(uint16_t value)
 struct Operator {
     std::string script;
     int frame;
+    int at = test_mode::self_test_item;   // the main menu's cursor
     void line(const std::string& text) { script += std::to_string(frame) + " " + text + "\n"; }
     void wait(int frames) { frame += frames; }
     // The menu's cursor moves `items` down (up when negative), one item a
@@ -144,6 +177,24 @@ struct Operator {
         line("press attack1 2");
         wait(6);
     }
+    // From the main menu, the screen of `item`: the cursor goes the
+    // shorter way round (up from the first item is the last).
+    void go(int item)
+    {
+        const int down = (item - at + test_mode::main_menu_items) % test_mode::main_menu_items;
+        move(down <= test_mode::main_menu_items / 2 ? down : down - test_mode::main_menu_items);
+        at = item;
+        choose();
+    }
+    // A settings editor's value v (item v + 1) taken with the cursor on
+    // item `from`, then "BACK" (item 0) to the main menu.
+    void set_value(int from, int value)
+    {
+        move(value + 1 - from);
+        choose();
+        move(-(value + 1));
+        choose();
+    }
 };
 
 // The inputs the other players (and player 1, without his menu's up,
@@ -161,6 +212,11 @@ const HeldInputs held_on_input_test[4] = {
     {{"down4", "jump4", "coin4"}, 0x08 | 0x20 | 0x80},
 };
 
+const std::string& test_mode_pack()
+{
+    return pack_written_once<made_up_test_mode_pack>("the test mode's pack");
+}
+
 struct MadeUpTestMode : MadeUpRunTest {};
 
 TEST_F(MadeUpTestMode, TheOperatorWalksTheTestModeAndTheGamePlaysOnInBothProgramsAlike)
@@ -170,9 +226,17 @@ TEST_F(MadeUpTestMode, TheOperatorWalksTheTestModeAndTheGamePlaysOnInBothProgram
     op.line("press service 4");
     op.wait(10);
     const int main_menu = op.frame;
-    // The input test, with the others' inputs held.
-    op.move(test_mode::input_test_item - test_mode::self_test_item);
+    // The test patterns.
+    op.go(test_mode::crosshatch_item);
+    op.wait(2);
+    const int crosshatch = op.frame;
     op.choose();
+    op.go(test_mode::colour_pattern_item);
+    op.wait(2);
+    const int colour_pattern = op.frame;
+    op.choose();
+    // The input test, with the others' inputs held.
+    op.go(test_mode::input_test_item);
     const auto each_held_input = [&op](const char* verb) {
         for (const HeldInputs& held : held_on_input_test)
             for (const char* input : held.inputs)
@@ -186,14 +250,91 @@ TEST_F(MadeUpTestMode, TheOperatorWalksTheTestModeAndTheGamePlaysOnInBothProgram
     op.choose();
     // The self test: its results stay once the sound board has summed
     // its sample ROMs (some 77 million sound cycles, 1280 frames).
-    op.move(test_mode::self_test_item - test_mode::input_test_item);
-    op.choose();
+    op.go(test_mode::self_test_item);
     op.wait(1400);
     const int self_test = op.frame;
     op.choose();
-    // Difficulty 2 ("HARD", item 3), seen with the cursor back on "BACK".
-    op.move(test_mode::difficulty_item - test_mode::self_test_item);
+    // Demo sound off (value 0), the screen flipped (1) and seen so, then
+    // normal again, the coin counter's mode A (0).
+    op.go(test_mode::demo_sound_item);
+    op.set_value(0, 0);
+    op.go(test_mode::screen_flip_item);
+    op.move(1 + 1);
     op.choose();
+    op.wait(2);
+    const int flipped = op.frame;
+    op.set_value(1 + 1, 0);
+    op.go(test_mode::coin_counter_item);
+    op.set_value(0, 0);
+    // The coinage with separate coin slots and no extra coins: the page
+    // of every credit's coinage with the first credit's choice below it;
+    // "EXTRA COINS" (item 2), then 3 coins (item 2), then the coinage
+    // after them: 3 coins 1 credit (coinage 3, item 4); "BACK".
+    op.go(test_mode::coinage_item);
+    op.wait(2);
+    const int first_credit = op.frame;
+    op.move(2);
+    op.choose();
+    op.wait(2);
+    const int extra_coins = op.frame;
+    op.move(2);
+    op.choose();
+    op.move(4);
+    op.choose();
+    op.move(-4);
+    op.choose();
+    op.go(test_mode::settings_item);
+    op.wait(2);
+    const int settings_with_extra = op.frame;
+    op.choose();
+    // The coinage again, with the extra coins: "SAME PRICE" (item 1)
+    // clears them; every credit's coinage: 2 coins 1 credit (coinage 2,
+    // item 3); "BACK".
+    op.go(test_mode::coinage_item);
+    op.wait(2);
+    const int first_credit_again = op.frame;
+    op.move(-1);
+    op.choose();
+    op.wait(2);
+    const int same_price = op.frame;
+    op.move(3);
+    op.choose();
+    op.move(-3);
+    op.choose();
+    // Extra coins once more, 2 (item 1), on coinage 2; common coin slots
+    // (value 1) clear them: the main menu says so, the input test has its
+    // start row and the coinage is one editor (4 coins 1 credit, coinage
+    // 4); then separate slots (value 0) again.
+    op.go(test_mode::coinage_item);
+    op.move(1);
+    op.choose();
+    op.move(-1);
+    op.choose();
+    op.move(3);
+    op.choose();
+    op.move(-3);
+    op.choose();
+    op.go(test_mode::coin_slots_item);
+    op.set_value(0, 1);
+    op.wait(2);
+    const int common_main_menu = op.frame;
+    op.go(test_mode::input_test_item);
+    op.wait(2);
+    const int common_input_test = op.frame;
+    op.choose();
+    op.go(test_mode::coinage_item);
+    op.wait(2);
+    const int common_coinage = op.frame;
+    op.set_value(0, 4);
+    op.go(test_mode::coin_slots_item);
+    op.set_value(0, 0);
+    // The factory settings: every setting as the program's defaults.
+    op.go(test_mode::factory_item);
+    op.wait(2);
+    const int factory = op.frame;
+    op.choose();
+    // Difficulty 2 ("HARD", item 3), seen with the cursor back on "BACK".
+    op.go(test_mode::difficulty_item);
     op.move(2 + 1);
     op.choose();
     op.move(-(2 + 1));
@@ -201,8 +342,7 @@ TEST_F(MadeUpTestMode, TheOperatorWalksTheTestModeAndTheGamePlaysOnInBothProgram
     const int difficulty = op.frame;
     op.choose();
     // Four lives (lives - 1 = 3).
-    op.move(test_mode::lives_item - test_mode::difficulty_item);
-    op.choose();
+    op.go(test_mode::lives_item);
     op.move(3 + 1);
     op.choose();
     op.wait(2);
@@ -210,15 +350,13 @@ TEST_F(MadeUpTestMode, TheOperatorWalksTheTestModeAndTheGamePlaysOnInBothProgram
     op.move(-(3 + 1));
     op.choose();
     // The settings page.
-    op.move(test_mode::settings_item - test_mode::lives_item);
-    op.choose();
+    op.go(test_mode::settings_item);
     op.wait(2);
     const int settings = op.frame;
     op.choose();
     // The sound test: sound 0 (song 0x80), then "NEXT" twice (songs 0x81
     // and 0x82), then back: silence.
-    op.move(test_mode::sound_test_item - test_mode::settings_item);
-    op.choose();
+    op.go(test_mode::sound_test_item);
     op.choose();
     const int first_song = op.frame;
     op.wait(150);
@@ -233,9 +371,24 @@ TEST_F(MadeUpTestMode, TheOperatorWalksTheTestModeAndTheGamePlaysOnInBothProgram
     const int silence = op.frame;
     op.wait(100);
     const int silence_end = op.frame;
-    // The way out: the program's reset.
-    op.move(test_mode::exit_item - test_mode::sound_test_item);
+    // The sound parade: sound 0 (effect 0x01) from "NEXT"; after its 250
+    // frames number 1 on its own; "NEXT" moves it on to 2, "PLAY AGAIN"
+    // keeps it there; "BACK".
+    op.go(test_mode::sound_parade_item);
     op.choose();
+    const int parade_start = op.frame;
+    op.wait(260);
+    op.choose();
+    op.wait(2);
+    const int parade_next = op.frame;
+    op.move(test_mode::play_again_item - test_mode::next_sound_item);
+    op.choose();
+    op.wait(2);
+    const int parade_again = op.frame;
+    op.move(test_mode::sound_back_item - test_mode::play_again_item);
+    op.choose();
+    // The way out: the program's reset.
+    op.go(test_mode::exit_item);
     const int way_out = op.frame;
     // Two coins and a start once the attract runs again; attack presses
     // skip the opening; stage 1's play.
@@ -248,9 +401,12 @@ TEST_F(MadeUpTestMode, TheOperatorWalksTheTestModeAndTheGamePlaysOnInBothProgram
     const int end_line = stage_1;
     op.script += std::to_string(end_line) + " end\n";
 
-    const std::vector<int> dumps = {main_menu, input_test, self_test, difficulty, lives, settings, third_song, attract, stage_1};
+    const std::vector<int> dumps = {main_menu, crosshatch, colour_pattern, input_test, self_test, flipped, first_credit,
+                                    extra_coins, settings_with_extra, first_credit_again, same_price, common_main_menu,
+                                    common_input_test, common_coinage, factory, difficulty, lives, settings, third_song,
+                                    parade_next, parade_again, attract, stage_1};
     const std::string save = "--state input.state --state-save " + std::to_string(input_test);
-    const Lines edition_run = run_scripted(temp, true, edition, made_up_pack(), "test_mode.txt", op.script, dumps, save);
+    const Lines edition_run = run_scripted(temp, true, edition, test_mode_pack(), "test_mode.txt", op.script, dumps, save);
     ASSERT_EQ(edition_run.code, 0) << edition_run.log;
     EXPECT_EQ(edition_run.log.find("stopped"), std::string::npos) << edition_run.log;
     ASSERT_EQ(edition_run.state.size(), dumps.size()) << edition_run.log;
@@ -262,8 +418,32 @@ TEST_F(MadeUpTestMode, TheOperatorWalksTheTestModeAndTheGamePlaysOnInBothProgram
         screen[dumps[i]] = screen_text_of(read_file(temp / ("dumps/frame_" + std::to_string(dumps[i]) + ".bmp")));
         ASSERT_EQ(screen[dumps[i]].chars.size(), 28u) << "the dump of frame " << dumps[i];
     }
-    for (int frame : {main_menu, self_test, difficulty, settings})
+    for (int frame : dumps)
         keep_dump(temp / ("dumps/frame_" + std::to_string(frame) + ".bmp"), "test_mode_frame_" + std::to_string(frame) + ".bmp");
+
+    // The EEPROM as a state line shows it (bytes 108-111 and the sum of
+    // bytes 0-125): the made-up EEPROM's bytes 0-103, which the test mode
+    // leaves as they are, and the settings bytes 104-125 given.
+    const DataBytes& made_up_eeprom = made_up_rom_file(13);
+    const auto eeprom_line = [&made_up_eeprom](const DataBytes& settings) {
+        DataBytes bytes(made_up_eeprom.begin(), made_up_eeprom.begin() + 104);
+        bytes.insert(bytes.end(), settings.begin(), settings.end());
+        uint16_t sum = 0;
+        for (uint8_t b : bytes) sum = uint16_t(sum + b);
+        char text[64];
+        std::snprintf(text, sizeof text, "eeprom 6C-6F %02X %02X %02X %02X sum %04X", bytes[108], bytes[109], bytes[110],
+                      bytes[111], sum);
+        return std::string(text);
+    };
+    // Settings bytes with some changed: (EEPROM byte, value).
+    enum SettingsByte { coinage_byte = 105, difficulty_byte = 108, lives_byte = 109, demo_sound_byte = 110, flip_byte = 111,
+                        slot_mode_byte = 112, counter_byte = 113, extra_coins_byte = 114 };
+    const auto settings_with = [](DataBytes settings, std::initializer_list<std::pair<SettingsByte, int>> changes) {
+        for (const auto& [byte, value] : changes) settings[size_t(byte - 104)] = uint8_t(value);
+        return settings;
+    };
+    // The program's defaults, which the factory settings write.
+    const DataBytes& defaults = boot_data::factory_settings;
 
     // The main menu: its title, the coin slot mode (separate slots, the
     // made-up factory's), the cursor's line in the chosen colour; the test
@@ -283,6 +463,62 @@ TEST_F(MadeUpTestMode, TheOperatorWalksTheTestModeAndTheGamePlaysOnInBothProgram
         std::snprintf(boxes, sizeof boxes, "boxes %04X %04X %04X 0000", test_mode::text_colour(0, 11), test_mode::text_colour(1, 11),
                       test_mode::text_colour(2, 11));
         EXPECT_NE(state[main_menu].find(boxes), std::string::npos) << boxes;
+    }
+
+    const auto dump_of = [this](int frame) { return read_file(temp / ("dumps/frame_" + std::to_string(frame) + ".bmp")); };
+
+    // The crosshatch: "GRID" down the left edge; layer A filled with
+    // blocks of 2 x 2 tiles, 0x2F and 0x2E above 0x2D and 0x2C, over the
+    // whole picture, so that every cell clear of the texts (rows 6-25,
+    // columns 2-37) shows its block's tile, the blocks in step.
+    {
+        SCOPED_TRACE("the crosshatch");
+        const ScreenText& s = screen[crosshatch];
+        EXPECT_EQ(s.at(0, 12, "CROSSHATCH"), "CROSSHATCH");
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(s.at(2 + i, 0, "G"), std::string(1, "GRID"[i]));
+        const std::vector<uint8_t> bmp = dump_of(crosshatch);
+        const int block[2][2] = {{0x2F, 0x2E}, {0x2D, 0x2C}};
+        int steps_matching = 0;
+        for (int row_step = 0; row_step < 2; ++row_step)
+            for (int column_step = 0; column_step < 2; ++column_step) {
+                bool all = true;
+                for (int row = 6; row <= 25; ++row)
+                    for (int column = 2; column <= 37; ++column)
+                        all = all && shown_tile(bmp, column, row).code == block[(row + row_step) % 2][(column + column_step) % 2];
+                steps_matching += all;
+            }
+        EXPECT_EQ(steps_matching, 1);
+    }
+
+    // The colour pattern: on the text layer from row 4, column 4, eight
+    // blocks of 4 x 6 cells side by side, block k tile 0x31 + k in colour
+    // 0x80 (the third text colour); on layer B, which shows its cells as
+    // layer A does, four bands of 2 x 2 blocks of tiles 0x30-0x3F from
+    // rows 13, 16, 19 and 22, column 4, each band in a colour of its own.
+    {
+        SCOPED_TRACE("the colour pattern");
+        const ScreenText& s = screen[colour_pattern];
+        EXPECT_EQ(s.at(0, 12, "COLOUR PATTERN"), "COLOUR PATTERN");
+        std::string blocks;
+        for (int k = 0; k < 8; ++k) blocks += std::string(4, char(0x31 + k + 0x30));
+        for (int row = 4; row < 10; ++row) {
+            EXPECT_EQ(s.at(row, 4, blocks), blocks) << "row " << row;
+            EXPECT_EQ(s.colours_at(row, 4, blocks.size()), std::string(blocks.size(), '2')) << "row " << row;
+        }
+        const std::vector<uint8_t> bmp = dump_of(colour_pattern);
+        std::vector<std::vector<uint32_t>> band_colours(16);   // by tile: each band's
+        for (int band = 0; band < 4; ++band)
+            for (int k = 0; k < 16; ++k) {
+                const ShownTile first = shown_tile(bmp, 4 + 2 * k, 13 + 3 * band);
+                for (int cell = 0; cell < 4; ++cell) {
+                    const ShownTile tile = shown_tile(bmp, 4 + 2 * k + cell % 2, 13 + 3 * band + cell / 2);
+                    EXPECT_EQ(tile.code, 0x30 + k) << "band " << band << ", block " << k;
+                    EXPECT_EQ(tile.ring, first.ring) << "band " << band << ", block " << k;
+                }
+                band_colours[size_t(k)].push_back(first.ring);
+            }
+        for (const std::vector<uint32_t>& colours : band_colours)
+            EXPECT_EQ(std::set<uint32_t>(colours.begin(), colours.end()).size(), 4u);
     }
 
     // The input test: each player's column shows tile 1 in colour 0x40 at
@@ -324,9 +560,11 @@ TEST_F(MadeUpTestMode, TheOperatorWalksTheTestModeAndTheGamePlaysOnInBothProgram
             }
     }
 
-    // The self test: the six graphics sums are the ones kept, the sound
-    // board answers (error flags 0, the parameter 0x81) for both sample
-    // ROMs; every result is "OK" in the texts' colour with its value.
+    // The self test: five graphics sums are the ones kept and read "OK"
+    // in the texts' colour with their value; sprite ROM B's file sums to
+    // one below the sum its program keeps: "BAD" and the sum found, both
+    // in the chosen colour. The sound board answers (error flags 0, the
+    // parameter 0x81) for both sample ROMs: "OK".
     {
         SCOPED_TRACE("the self test");
         const ScreenText& s = screen[self_test];
@@ -334,31 +572,163 @@ TEST_F(MadeUpTestMode, TheOperatorWalksTheTestModeAndTheGamePlaysOnInBothProgram
         const char* labels[] = {"TILE ROM A", "TILE ROM B", "SPRITE ROM A", "SPRITE ROM B", "SPRITE ROM C", "SPRITE ROM D"};
         for (int i = 0; i < 6; ++i) EXPECT_EQ(s.at(test_mode::graphics_result_first_row + i, 2, labels[i]), labels[i]);
         EXPECT_EQ(s.at(test_mode::sound_result_rows[1], 2, "SOUND ROM B"), "SOUND ROM B");
-        std::vector<std::pair<int, uint16_t>> results;
-        for (int i = 0; i < 6; ++i) results.push_back({test_mode::graphics_result_first_row + i, test_mode::graphics_rom_sums[i]});
-        for (int row : test_mode::sound_result_rows) results.push_back({row, 0x0081});
-        for (const auto& [row, value] : results) {
-            const std::string expected = "OK   " + shown_hex(value);
-            EXPECT_EQ(s.at(row, test_mode::result_column, expected), expected) << "row " << row;
-            EXPECT_EQ(s.colours_at(row, test_mode::result_column, expected.size()), painted(expected, '0')) << "row " << row;
+        struct Result {
+            int row;
+            uint16_t value;
+            bool bad;
+        };
+        std::vector<Result> results;
+        for (int i = 0; i < 6; ++i)
+            results.push_back({test_mode::graphics_result_first_row + i, test_mode::graphics_rom_sums[i], i == test_mode::bad_result});
+        for (int row : test_mode::sound_result_rows) results.push_back({row, 0x0081, false});
+        for (const Result& r : results) {
+            const std::string expected = (r.bad ? "BAD  " : "OK   ") + shown_hex(r.value);
+            EXPECT_EQ(s.at(r.row, test_mode::result_column, expected), expected) << "row " << r.row;
+            EXPECT_EQ(s.colours_at(r.row, test_mode::result_column, expected.size()), painted(expected, r.bad ? '1' : '0'))
+                << "row " << r.row;
         }
+    }
+
+    // The screen flip: "FLIPPED" (value 1) shows at once, the picture
+    // turned half round: turned back it reads as the editor's text, the
+    // cursor and the chosen line on "FLIPPED". The EEPROM has demo sound
+    // off and the flip.
+    const DataBytes& made_up_settings = made_up_eeprom_settings();
+    {
+        SCOPED_TRACE("the screen flip: " + state[flipped]);
+        const ScreenText s = screen_text_of(turned_half_round(dump_of(flipped)));
+        ASSERT_EQ(s.chars.size(), 28u);
+        EXPECT_EQ(s.at(0, 12, "SCREEN FLIP"), "SCREEN FLIP");
+        EXPECT_EQ(s.at(6, 2, "> FLIPPED"), "> FLIPPED");
+        EXPECT_EQ(s.colours_at(6, 4, 7), painted("FLIPPED", '1'));
+        EXPECT_EQ(s.colours_at(5, 4, 6), painted("NORMAL", '0'));
+        EXPECT_EQ(screen[flipped].at(0, 12, "SCREEN FLIP"), "           ");
+        EXPECT_NE(state[flipped].find(eeprom_line(settings_with(made_up_settings, {{demo_sound_byte, 0}, {flip_byte, 1}}))),
+                  std::string::npos);
+    }
+
+    // The coinage with separate coin slots and no extra coins: every
+    // credit's coinage (text 19) with coinage 2's line in the chosen
+    // colour, the first credit's choice below it (text 18), "SAME PRICE"
+    // (choice 0) in the chosen colour, the cursor on "BACK"; the screen
+    // turned normal again.
+    const auto coinage_line = [](int g) {
+        const int coins = boot_data::coinages[size_t(g)] >> 4, credits = boot_data::coinages[size_t(g)] & 0x0F;
+        return shown(std::to_string(coins) + " COIN" + (coins == 1 ? "" : "S") + " " + std::to_string(credits) + " CREDIT" +
+                     (credits == 1 ? "" : "S"));
+    };
+    const std::string blank_row(40, ' ');
+    {
+        SCOPED_TRACE("the first credit's choice");
+        const ScreenText& s = screen[first_credit];
+        EXPECT_EQ(s.at(2, 4, "COINAGE EACH SLOT"), "COINAGE EACH SLOT");
+        for (int g = 0; g < 8; ++g) {
+            EXPECT_EQ(s.at(5 + g, 4, coinage_line(g)), coinage_line(g)) << g;
+            EXPECT_EQ(s.colours_at(5 + g, 4, coinage_line(g).size()), painted(coinage_line(g), g == 2 ? '1' : '0')) << g;
+        }
+        EXPECT_EQ(s.at(18, 4, "FIRST CREDIT PRICE"), "FIRST CREDIT PRICE");
+        EXPECT_EQ(s.at(19, 2, "> BACK"), "> BACK");
+        EXPECT_EQ(s.colours_at(20, 4, 10), painted("SAME PRICE", '1'));
+        EXPECT_EQ(s.colours_at(21, 4, 11), painted("EXTRA COINS", '0'));
+    }
+    // "EXTRA COINS" chosen: the choice's rows cleared from row 9 down, the
+    // coinage after the extra coins (text 21) from column 21, coinage 2's
+    // line in the chosen colour, and the extra coins' choice (text 20) at
+    // the left with no value yet: its "BACK" line chosen.
+    {
+        SCOPED_TRACE("the extra coins");
+        const ScreenText& s = screen[extra_coins];
+        for (int row = 13; row < 28; ++row) EXPECT_EQ(s.chars[size_t(row)], blank_row) << "row " << row;
+        for (int row = 9; row < 13; ++row) EXPECT_EQ(s.at(row, 0, std::string(21, ' ')), std::string(21, ' ')) << "row " << row;
+        EXPECT_EQ(s.at(2, 21, "CREDITS EXTRA"), "CREDITS EXTRA");
+        for (int g = 0; g < 8; ++g) {
+            EXPECT_EQ(s.at(5 + g, 21, coinage_line(g)), coinage_line(g)) << g;
+            EXPECT_EQ(s.colours_at(5 + g, 21, coinage_line(g).size()), painted(coinage_line(g), g == 2 ? '1' : '0')) << g;
+        }
+        EXPECT_EQ(s.at(2, 4, "FIRST CREDIT"), "FIRST CREDIT");
+        EXPECT_EQ(s.at(4, 2, "> BACK"), "> BACK");
+        EXPECT_EQ(s.colours_at(4, 4, 4), painted("BACK", '1'));
+        const char* extra_labels[] = {"2 COINS", "3 COINS", "4 COINS"};
+        for (int v = 0; v < 3; ++v) {
+            EXPECT_EQ(s.at(5 + v, 4, extra_labels[v]), extra_labels[v]);
+            EXPECT_EQ(s.colours_at(5 + v, 4, 7), painted(extra_labels[v], '0'));
+        }
+    }
+    // The settings page with 3 extra coins on coinage 3 (3 coins 1
+    // credit), demo sound off and the counter's mode A; the made-up
+    // EEPROM's 2 lives and "NORMAL".
+    {
+        SCOPED_TRACE("the settings page with extra coins: " + state[settings_with_extra]);
+        const ScreenText& s = screen[settings_with_extra];
+        const std::pair<int, std::string> values[] = {
+            {test_mode::first_credit_row, shown("6 COINS 1 CREDIT")}, {test_mode::other_credits_row, shown("3 COINS 1 CREDIT")},
+            {test_mode::lives_row, "2 LIVES"}, {test_mode::difficulty_row, "NORMAL"}, {test_mode::demo_sound_row, "OFF"},
+            {test_mode::screen_row, "NORMAL"}, {test_mode::counter_row, "MODE A"}};
+        for (const auto& [row, value] : values) EXPECT_EQ(s.at(row, test_mode::result_column, value), value) << "row " << row;
+        EXPECT_NE(state[settings_with_extra].find(eeprom_line(settings_with(
+                      made_up_settings, {{coinage_byte, 3}, {demo_sound_byte, 0}, {counter_byte, 0}, {extra_coins_byte, 3}}))),
+                  std::string::npos);
+    }
+    // The coinage again: the extra coins' choice (3 coins, value 1) in the
+    // chosen colour, coinage 3's line after them, the first credit's
+    // choice on "EXTRA COINS" (the cursor still there).
+    {
+        SCOPED_TRACE("the first credit's choice with extra coins");
+        const ScreenText& s = screen[first_credit_again];
+        EXPECT_EQ(s.colours_at(6, 4, 7), painted("3 COINS", '1'));
+        EXPECT_EQ(s.colours_at(5, 4, 7), painted("2 COINS", '0'));
+        EXPECT_EQ(s.at(8, 21, coinage_line(3)), coinage_line(3));
+        EXPECT_EQ(s.colours_at(8, 21, coinage_line(3).size()), painted(coinage_line(3), '1'));
+        EXPECT_EQ(s.at(21, 2, "> EXTRA COINS"), "> EXTRA COINS");
+        EXPECT_EQ(s.colours_at(21, 4, 11), painted("EXTRA COINS", '1'));
+        EXPECT_EQ(s.colours_at(20, 4, 10), painted("SAME PRICE", '0'));
+    }
+    // "SAME PRICE": the extra coins cleared in the EEPROM; the rows from 9
+    // down cleared, every credit's coinage (text 19) on coinage 3, the
+    // cursor on "BACK".
+    {
+        SCOPED_TRACE("the same price: " + state[same_price]);
+        EXPECT_NE(state[same_price].find(eeprom_line(settings_with(
+                      made_up_settings, {{coinage_byte, 3}, {demo_sound_byte, 0}, {counter_byte, 0}}))),
+                  std::string::npos);
+        const ScreenText& s = screen[same_price];
+        EXPECT_EQ(s.at(2, 4, "COINAGE EACH SLOT"), "COINAGE EACH SLOT");
+        EXPECT_EQ(s.at(4, 2, "> BACK"), "> BACK");
+        EXPECT_EQ(s.colours_at(8, 4, coinage_line(3).size()), painted(coinage_line(3), '1'));
+        EXPECT_EQ(s.colours_at(7, 4, coinage_line(2).size()), painted(coinage_line(2), '0'));
+        for (int row = 18; row < 22; ++row) EXPECT_EQ(s.chars[size_t(row)], blank_row) << "row " << row;
+    }
+    // Common coin slots: the main menu says so; the EEPROM has them, no
+    // extra coins (the 2 chosen before them cleared) and coinage 2.
+    {
+        SCOPED_TRACE("common coin slots: " + state[common_main_menu]);
+        EXPECT_EQ(screen[common_main_menu].at(19, 15, "COMMON"), "COMMON");
+        EXPECT_NE(state[common_main_menu].find(eeprom_line(settings_with(
+                      made_up_settings, {{coinage_byte, 2}, {demo_sound_byte, 0}, {slot_mode_byte, 1}, {counter_byte, 0}}))),
+                  std::string::npos);
+        const ScreenText& input = screen[common_input_test];
+        EXPECT_EQ(input.at(0, 12, "INPUT TEST COMMON"), "INPUT TEST COMMON");
+        EXPECT_EQ(input.at(test_mode::input_test_top_row + 8, 2, "COIN"), "COIN");
+        EXPECT_EQ(input.at(test_mode::input_test_top_row + 9, 2, "START"), "START");
+        // The coinage is one editor: coinage 2 in the chosen colour.
+        const ScreenText& coinage = screen[common_coinage];
+        EXPECT_EQ(coinage.at(2, 4, "COINAGE "), "COINAGE ");
+        EXPECT_EQ(coinage.at(4, 2, "> BACK"), "> BACK");
+        for (int g = 0; g < 8; ++g)
+            EXPECT_EQ(coinage.colours_at(5 + g, 4, coinage_line(g).size()), painted(coinage_line(g), g == 2 ? '1' : '0')) << g;
+    }
+    // The factory settings: the program's defaults in the EEPROM with
+    // their sum.
+    {
+        SCOPED_TRACE("the factory settings: " + state[factory]);
+        EXPECT_EQ(screen[factory].at(0, 12, "FACTORY SETTINGS"), "FACTORY SETTINGS");
+        EXPECT_EQ(screen[factory].at(4, 4, "SETTINGS WRITTEN"), "SETTINGS WRITTEN");
+        EXPECT_NE(state[factory].find(eeprom_line(defaults)), std::string::npos);
     }
 
     // The difficulty editor: "HARD" (value 2, item 3) chosen, its line in
     // the chosen colour beside the cursor's ("BACK"); the EEPROM's byte
     // 108 (0x6C) 2 and its sum of bytes 0-125 renewed.
-    const DataBytes& factory_eeprom = made_up_rom_file(13);
-    const auto eeprom_line = [&factory_eeprom](int difficulty_value, int lives_value) {
-        DataBytes bytes(factory_eeprom.begin(), factory_eeprom.begin() + 126);
-        bytes[108] = uint8_t(difficulty_value);
-        bytes[109] = uint8_t(lives_value);
-        uint16_t sum = 0;
-        for (uint8_t b : bytes) sum = uint16_t(sum + b);
-        char text[64];
-        std::snprintf(text, sizeof text, "eeprom 6C-6F %02X %02X %02X %02X sum %04X", bytes[108], bytes[109], bytes[110],
-                      bytes[111], sum);
-        return std::string(text);
-    };
     {
         SCOPED_TRACE("the difficulty: " + state[difficulty]);
         const ScreenText& s = screen[difficulty];
@@ -369,13 +739,13 @@ TEST_F(MadeUpTestMode, TheOperatorWalksTheTestModeAndTheGamePlaysOnInBothProgram
             EXPECT_EQ(s.colours_at(5 + v, 4, name.size()), painted(name, v == 2 ? '1' : '0')) << name;
         }
         EXPECT_EQ(s.colours_at(4, 4, 4), painted("BACK", '1'));
-        EXPECT_NE(state[difficulty].find(eeprom_line(2, factory_eeprom[109])), std::string::npos);
+        EXPECT_NE(state[difficulty].find(eeprom_line(settings_with(defaults, {{difficulty_byte, 2}}))), std::string::npos);
     }
     {
         SCOPED_TRACE("the lives: " + state[lives]);
         EXPECT_EQ(screen[lives].at(8, 4, "LIVES 4"), "LIVES 4");
         EXPECT_EQ(screen[lives].colours_at(8, 4, 7), painted("LIVES 4", '1'));
-        EXPECT_NE(state[lives].find(eeprom_line(2, 3)), std::string::npos);
+        EXPECT_NE(state[lives].find(eeprom_line(settings_with(defaults, {{difficulty_byte, 2}, {lives_byte, 3}}))), std::string::npos);
     }
 
     // The settings page, from the EEPROM: 2 coins a credit (coinage 2, no
@@ -399,6 +769,11 @@ TEST_F(MadeUpTestMode, TheOperatorWalksTheTestModeAndTheGamePlaysOnInBothProgram
     // The sound test: the third number shown; every frame of the songs
     // carries sound, every frame after "BACK" is silent.
     EXPECT_EQ(screen[third_song].at(4, 4, "NUMBER  2"), shown("NUMBER 02"));
+    // The sound parade: number 2 after the number moved on by itself and
+    // by "NEXT", and still 2 after "PLAY AGAIN".
+    EXPECT_EQ(screen[parade_next].at(0, 12, "SOUND PARADE"), "SOUND PARADE");
+    EXPECT_EQ(screen[parade_next].at(4, 4, "NUMBER  2"), shown("NUMBER 02"));
+    EXPECT_EQ(screen[parade_again].at(4, 4, "NUMBER  2"), shown("NUMBER 02"));
     const std::set<std::string> silent = silent_stream_hashes();
     const std::vector<std::string> sound = text_lines(edition_run.sound);
     ASSERT_GE(sound.size(), size_t(silence_end));
@@ -406,6 +781,9 @@ TEST_F(MadeUpTestMode, TheOperatorWalksTheTestModeAndTheGamePlaysOnInBothProgram
         EXPECT_FALSE(silent_sound_line(silent, sound[size_t(frame - 1)])) << sound[size_t(frame - 1)];
     for (int frame = silence + 4; frame < silence_end; ++frame)
         EXPECT_TRUE(silent_sound_line(silent, sound[size_t(frame - 1)])) << sound[size_t(frame - 1)];
+    // The parade's sounds carry on every frame from its start to "NEXT".
+    for (int frame = parade_start + 4; frame < parade_start + 260; ++frame)
+        EXPECT_FALSE(silent_sound_line(silent, sound[size_t(frame - 1)])) << sound[size_t(frame - 1)];
 
     // Out of the test mode: the attract again with the settings applied;
     // then the game, player 1 with four lives in stage 1's play, drawn.
@@ -413,7 +791,7 @@ TEST_F(MadeUpTestMode, TheOperatorWalksTheTestModeAndTheGamePlaysOnInBothProgram
         SCOPED_TRACE(state[frame]);
         EXPECT_EQ(state_field(state[frame], "difficulty_setting"), "2");
         EXPECT_EQ(state_field(state[frame], "lives_per_credit"), "4");
-        EXPECT_NE(state[frame].find(eeprom_line(2, 3)), std::string::npos);
+        EXPECT_NE(state[frame].find(eeprom_line(settings_with(defaults, {{difficulty_byte, 2}, {lives_byte, 3}}))), std::string::npos);
     }
     EXPECT_EQ(state_field(state[attract], "game_mode"), "1");
     EXPECT_EQ(state_field(state[stage_1], "game_mode"), "2");
@@ -424,7 +802,7 @@ TEST_F(MadeUpTestMode, TheOperatorWalksTheTestModeAndTheGamePlaysOnInBothProgram
     EXPECT_TRUE(colours_of(read_file(temp / ("dumps/frame_" + std::to_string(stage_1) + ".bmp"))).count(player_colour));
 
     // quorbles-arcade runs the same board, picture and sound on every frame.
-    const Lines arcade_run = run_scripted(temp, false, arcade, made_up_pack(), "test_mode.txt", op.script, {});
+    const Lines arcade_run = run_scripted(temp, false, arcade, test_mode_pack(), "test_mode.txt", op.script, {});
     ASSERT_EQ(arcade_run.code, 0) << arcade_run.log;
     EXPECT_EQ(arcade_run.log.find("stopped"), std::string::npos) << arcade_run.log;
     const std::vector<std::string> board = text_lines(arcade_run.board);

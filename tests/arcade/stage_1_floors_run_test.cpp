@@ -44,14 +44,7 @@ constexpr int group_3_moves = 3000;
 // The floors' pack, written once into its own folder.
 const std::string& floor_pack()
 {
-    static TempFolder folder;
-    static const std::string pack = write_pack(folder, made_up_floor_pack(), "the floors' pack");
-    return pack;
-}
-
-std::string line(int frame, const std::string& what)
-{
-    return std::to_string(frame) + " " + what + "\n";
+    return pack_written_once<made_up_floor_pack>("the floors' pack");
 }
 
 // Player n strikes every 12 frames from `from` up to `to`, turning (a

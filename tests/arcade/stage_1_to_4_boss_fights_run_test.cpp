@@ -115,7 +115,7 @@ TEST_F(Stage1To4BossFights, TheWrestler)
                        {{"the wrestler comes in", {"comes down on its lift"}},
                         {"the wrestler's fight",
                          {"walks", "strikes", "guards", "jumps on the player", "flinches", "is knocked down", "gets up",
-                          "its gauge at 4", "its gauge at 3", "its gauge at 2", "its gauge at 1"}},
+                          "waits for a player", "its gauge at 4", "its gauge at 3", "its gauge at 2", "its gauge at 1"}},
                         {"the wrestler beaten", {}}});
 }
 
@@ -142,8 +142,8 @@ TEST_F(Stage1To4BossFights, TheGangstersAloneAndAsAPair)
                         {"the gangsters' fight",
                          {"the leader approaches", "the leader winds up", "the leader strikes", "the leader follows up",
                           "the leader walks to its partner", "the leader lifts its partner", "the leader fights as a pair",
-                          "the leader strikes as a pair", "the leader staggers", "the leader is knocked back",
-                          "the partner approaches", "the partner jumps at the player", "the partner strikes",
+                          "the leader strikes as a pair", "the leader pauses", "the leader staggers", "the leader is knocked back",
+                          "the partner approaches", "the partner jumps at the player", "the partner strikes", "the partner pauses",
                           "the partner waits for its partner", "the partner is thrown up", "the partner fights as a pair",
                           "the partner staggers", "the partner is knocked back", "the partner ends a long approach"}},
                         {"the gangsters beaten", {}}});

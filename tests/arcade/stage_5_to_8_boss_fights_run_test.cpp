@@ -11,6 +11,7 @@
 // state saved in the middle of the fight reloads to them.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "tests/arcade/boss_fight_runs.h"
@@ -68,6 +69,13 @@ Seen stage_6_boss(uint16_t record)
     else if (state < 20 && actions[state][0]) seen.actions.push_back(actions[state]);
     // A pose's wait (state 7, sub-step 1) in its last frame (timer 1).
     if (state == 7 && byte_of(record, 0x52) == 1 && byte_of(record, 0x3B) == 1) seen.actions.push_back("ends a pose's wait");
+    // A chase whose legs ran out without lining up (state 3, sub-steps 4
+    // and 5).
+    if (state == 3 && byte_of(record, 0x52) == 4) seen.actions.push_back("ends its chase");
+    if (state == 3 && byte_of(record, 0x52) == 5) seen.actions.push_back("rests");
+    // A reaction that knocked it out of a pose (state 9, steps 1 and 2).
+    if (state == 9 && (byte_of(record, object::step) == 1 || byte_of(record, object::step) == 2))
+        seen.actions.push_back("comes back to its poses");
     if (live_of_type(object_slots::object_list_1, 10, 0x7F)) seen.actions.push_back("its chain hangs");
     if (live_of_type(object_slots::child_objects, 6, 0x20)) seen.actions.push_back("its thrown object flies");
     if (live_of_type(object_slots::object_list_1, 10, 0x6A)) seen.actions.push_back("it lets objects go");
@@ -80,7 +88,11 @@ Seen stage_6_boss(uint16_t record)
 // the death), while one above it starts the phase's reaction (5, 9, 13,
 // and 18 in phase 4): the state after a held state (0xFE or 0xFF) is
 // chosen by the vitality. A pose's wait that runs out starts the leap
-// (state 8, unless a blow holds the boss in that frame).
+// (state 8, unless a blow holds the boss in that frame). A chase whose legs
+// ran out (state 3, sub-step 4) stops the boss for a rest of 64 frames
+// (sub-step 5), whose last frame starts the chase afresh (sub-step 0), or
+// the charge (state 4, sub-step 0) if the player stands within 3 of its
+// row, unless a blow holds the boss in that frame.
 void check_stage_6_boss(const RecordFrames& r, Faults& faults)
 {
     if (r.byte(object::flags) == 0 || r.byte_before(object::flags) == 0) return;
@@ -91,6 +103,14 @@ void check_stage_6_boss(const RecordFrames& r, Faults& faults)
     const uint8_t state = r.byte(object::state) & 0x7F, state_before = r.byte_before(object::state) & 0x7F;
     if (state_before == 7 && r.byte_before(0x52) == 1 && r.byte_before(0x3B) == 1)
         faults.expect(state == 8 || state >= 0x7E, "a pose's wait runs out in state " + std::to_string(state));
+    const uint8_t sub_step = r.byte(0x52), sub_step_before = r.byte_before(0x52);
+    if (state_before == 3 && sub_step_before == 4 && state == 3 && sub_step == 5)
+        faults.expect(r.byte(0x3B) == 64 && r.word(object::x_speed) == 0 && r.word(object::y_speed) == 0,
+                      "a chase ends with timer " + std::to_string(r.byte(0x3B)) + " and speeds " +
+                          std::to_string(r.word(object::x_speed)) + ", " + std::to_string(r.word(object::y_speed)));
+    if (state_before == 3 && sub_step_before == 5 && r.byte_before(0x3B) == 1)
+        faults.expect(((state == 3 || state == 4) && sub_step == 0) || state >= 0x7E,
+                      "a rest runs out in state " + std::to_string(state) + ", sub-step " + std::to_string(sub_step));
     if (state_before < 0x7E || state >= 0x7E || phase < 1 || phase > 4) return;
     static const uint8_t ends[4] = {6, 10, 14, 19}, reactions[4] = {5, 9, 13, 18};
     const uint8_t expected = vitality <= 215 ? ends[phase - 1] : reactions[phase - 1];
@@ -243,15 +263,30 @@ TEST_F(Stage5To8BossFights, TheBear)
                         {"the bear beaten", {}}});
 }
 
+// In phase one the player keeps off the boss's row (and strikes nothing)
+// until its chase's eight legs have run out without lining it up with him
+// and it has rested once; then he fights it as every boss.
+Style stage_6_style()
+{
+    Style style;
+    style.off_row = [rest = std::make_shared<int>(0)](uint16_t boss) {
+        const bool resting = (byte_of(boss, object::state) & 0x7F) == 3 && byte_of(boss, 0x52) == 5;
+        if (resting) *rest = 1;
+        else if (*rest == 1) *rest = 2;
+        return byte_of(boss, 0x31) == 1 && *rest < 2;
+    };
+    return style;
+}
+
 TEST_F(Stage5To8BossFights, TheStage6BossThroughItsFourShapes)
 {
     expect_whole_fight(
-        {.game_step = 11, .boss_types = {0xF8}, .seen = stage_6_boss, .check = check_stage_6_boss,
+        {.game_step = 11, .boss_types = {0xF8}, .seen = stage_6_boss, .styles = {stage_6_style()}, .check = check_stage_6_boss,
          .step_argument = 0x0E},
         {{"the stage 6 boss comes in", {}},
-         {"the stage 6 boss's phase 1", {"chases", "charges", "flashes", "bounces back"}},
+         {"the stage 6 boss's phase 1", {"chases", "ends its chase", "rests", "charges", "flashes", "bounces back"}},
          {"its second shape comes", {}},
-         {"the stage 6 boss's phase 2", {"poses", "ends a pose's wait", "leaps", "flashes", "reacts"}},
+         {"the stage 6 boss's phase 2", {"poses", "ends a pose's wait", "leaps", "flashes", "reacts", "comes back to its poses"}},
          {"its third shape comes", {}},
          {"the stage 6 boss's phase 3", {"patrols", "throws", "its thrown object flies", "flashes", "is knocked back"}},
          {"its fourth shape comes", {"wobbles", "its chain hangs"}},
@@ -266,7 +301,7 @@ TEST_F(Stage5To8BossFights, TheStage7BossAndItsHelpers)
                        {{"the stage 7 boss comes in", {"a helper slides"}},
                         {"the stage 7 boss's fight",
                          {"walks", "strikes", "dashes", "jumps away", "flinches", "is knocked down", "gets up",
-                          "a helper sends an attacker", "its gauge at 4", "its gauge at 3", "its gauge at 2", "its gauge at 1"}},
+                          "waits for a player", "a helper sends an attacker", "its gauge at 4", "its gauge at 3", "its gauge at 2", "its gauge at 1"}},
                         {"the stage 7 boss beaten", {}}});
 }
 

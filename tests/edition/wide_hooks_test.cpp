@@ -100,6 +100,18 @@ TEST_F(WideHooks, WithNoSideEachHookLeavesTheBoardAsTheGamesRoutine)
     auto leap = [](WideHooks& t) {
         return Call([&t](const GameHooks& h) { h.kind_a1_leap_airborne(t.enemy); return 0u; });
     };
+    auto back_away = [](WideHooks& t) {
+        return Call([&t](const GameHooks& h) { h.run_shared_action_75(t.enemy, 1); return 0u; });
+    };
+    auto stand = [](WideHooks& t) {
+        return Call([&t](const GameHooks& h) { h.run_shared_action_7b(t.enemy, 1); return 0u; });
+    };
+    auto walking = [](uint16_t x) {
+        return [=](WideHooks& t) {
+            set_object_fields(t.enemy, {{object::x, x}, {object::x_speed, 0x0180}, {object::y_speed, 0x0080},
+                                        {object::timer, 5}, {object::target, t.player}});
+        };
+    };
     auto down = [](uint16_t x) {
         return [=](WideHooks& t) { set_object_fields(t.prop, {{object::x, x}, {obstacle::sub_step, 1}}); };
     };
@@ -115,6 +127,12 @@ TEST_F(WideHooks, WithNoSideEachHookLeavesTheBoardAsTheGamesRoutine)
         {"obstacle_place_with_height 384", down(384), sink},
         {"zibbo_balloon_check_beaten 383", at(&WideHooks::enemy, 383), balloon},
         {"zibbo_balloon_check_beaten 384", at(&WideHooks::enemy, 384), balloon},
+        {"run_shared_action_75 63", walking(63), back_away},
+        {"run_shared_action_75 64", walking(64), back_away},
+        {"run_shared_action_75 383", walking(383), back_away},
+        {"run_shared_action_75 384", walking(384), back_away},
+        {"run_shared_action_7b 63", walking(63), stand},
+        {"run_shared_action_7b 384", walking(384), stand},
         {"kind_a1_leap_airborne 375", in_air(375), leap},
         {"kind_a1_leap_airborne 376", in_air(376), leap},
         {"free_when_offscreen 447", at(&WideHooks::prop, 447), free_when(&WideHooks::prop)},
@@ -257,6 +275,39 @@ TEST_F(WideHooks, EdgeTestsWithBothSides)
         set_object_fields(enemy, {{object::x, c.x}});
         set_object_fields(prop, {{object::x, c.x}, {object::x_speed, 0x0300}});
         EXPECT_EQ(c.run(*this), c.expected) << c.name;
+    }
+}
+
+// Backing away (0x75) and standing (0x7B) run their step (the back-away
+// counts its timer down, the stand's disengage with the target up clears
+// it), then stop an enemy that stands outside the span 64-383 widened by
+// the margin and the sides (M 16, L = R = 48: 0..447), where the arcade
+// test stops it outside 64-383.
+TEST_F(WideHooks, BackingAwayAndStandingStopOnlyOutsideTheWidenedSpan)
+{
+    struct Case {
+        const char* name;
+        uint16_t x;
+        void (*run)(uint16_t, uint8_t);
+        uint8_t timer_after;
+        bool stopped;
+    };
+    const Case cases[] = {
+        {"0x75 at 0", 0, wide_run_shared_action_75, 4, false},        {"0x75 at -1", 0xFFFF, wide_run_shared_action_75, 4, true},
+        {"0x75 at 63", 63, wide_run_shared_action_75, 4, false},      {"0x75 at 384", 384, wide_run_shared_action_75, 4, false},
+        {"0x75 at 447", 447, wide_run_shared_action_75, 4, false},    {"0x75 at 448", 448, wide_run_shared_action_75, 4, true},
+        {"0x7B at 0", 0, wide_run_shared_action_7b, 0, false},        {"0x7B at -1", 0xFFFF, wide_run_shared_action_7b, 0, true},
+        {"0x7B at 447", 447, wide_run_shared_action_7b, 0, false},    {"0x7B at 448", 448, wide_run_shared_action_7b, 0, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        set_wide_sides(48, 48, 16);
+        set_object_fields(enemy, {{object::x, c.x}, {object::x_speed, 0x0180}, {object::y_speed, 0x0080}, {object::timer, 5},
+                                  {object::target, player}});
+        c.run(enemy, 1);
+        EXPECT_EQ(field_byte(enemy, object::timer), c.timer_after) << c.name;
+        EXPECT_EQ(field_word(enemy, object::x_speed), c.stopped ? 0 : 0x0180) << c.name;
+        EXPECT_EQ(field_word(enemy, object::y_speed), c.stopped ? 0 : 0x0080) << c.name;
     }
 }
 

@@ -86,20 +86,29 @@ void add_balloon(Fights& fights)
     for (DataRecord& plain : made_up_stage_2_fight_records()) fights.record(plain.name) = std::move(plain);
 }
 
+// The players' states by their moves (the made-up game's players are in
+// state 0 whatever they do). A player in the air (his moves 2, 3 and 13:
+// the jump, the fall and the jump attack) is in state 1, at which the
+// gangsters' partner jumps at him. A player losing a life (his moves 31 to
+// 34) is in state 0x80, which the bosses do not take for a target: the
+// gangsters pause, and the wrestler and the stage 7 boss lose their target
+// and wait for a player to stand again.
+void add_player_state_classes(Fights& fights)
+{
+    DataBytes classes(64, 0);
+    classes[2] = classes[3] = classes[13] = 1;
+    for (size_t down : {31, 32, 33, 34}) classes[down] = 0x80;
+    fights.add({"boss_fight_player_state_classes", at_table("player_state_classes"), {bytes_piece(classes)}});
+}
+
 // The gangsters (bank 0x1E): beaten at 90 vitality or less (the leader
 // comes in with 128, the partner with 192); the limits by players lie after
-// the slow wind-up chances (4) and the follow-up chances (4). A player in
-// the air (his moves 2, 3 and 13: the jump, the fall and the jump attack)
-// is in state 1, at which the partner jumps at him; the made-up game's
-// players are in state 0 whatever they do.
+// the slow wind-up chances (4) and the follow-up chances (4).
 void add_gangsters(Fights& fights)
 {
     fights.patch("stage_3_boss_chances", [](DataBytes& bytes) { by_players(bytes, 7, 90); });
     // The stage's goons stay out of the fight's runs.
     fights.replace("stage_3_part_2_spawn_list", stage_3_part_2_spawn_list(false));
-    DataBytes classes(64, 0);
-    classes[2] = classes[3] = classes[13] = 1;
-    fights.add({"boss_fight_player_state_classes", at_table("player_state_classes"), {bytes_piece(classes)}});
 }
 
 // Stage 4 as the fight plays it, without the street's kinds, where its
@@ -163,6 +172,10 @@ void add_stage_6_boss(Fights& fights)
                     spawn_list_entry({0x01E0, 25, 0, 0x80, 0, 0x01}), spawn_list_entry({0x0260, 23, 0, 0x00, 0, 0x0A}),
                     spawn_list_entry({0x0300 + 336, 26, 0, 0x00, 0, 0xF8}), bytes_piece(DataBytes(8, 0xFF))});
     fights.patch("stage_6_boss_thresholds", [](DataBytes& bytes) { by_players(bytes, 5, 215); });
+    // Its poses between leaps last 90 frames (the stage's 40): long enough
+    // for the player's blows to reach it in a pose whose blow is no mere
+    // flash (one pose in four), which knocks it out of the pose and back.
+    fights.replace("stage_6_boss_pose_times", {bytes_piece({90, 90, 90, 0x80, 90, 90, 90, 90})});
     fights.patch("stage_6_boss_boxes", [](DataBytes& boxes) {
         boxes.at(8) = 2;
         boxes.at(9) = 1;
@@ -270,6 +283,7 @@ std::vector<DataRecord> make_records()
     // The room the added records may take lies free in the made-up game.
     check_free_room(at_fixed(room), room_end - room, "boss fights", "fights' added records");
     Fights fights;
+    add_player_state_classes(fights);
     add_wrestler(fights);
     add_balloon(fights);
     add_gangsters(fights);

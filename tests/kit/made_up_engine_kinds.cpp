@@ -59,14 +59,6 @@ DataPiece flier_box()
 constexpr uint8_t close_chance = 0x10;
 constexpr uint8_t far_chance = 0x0C;
 
-// Free or with its target down the enemy waits and chases (approach move
-// 0), engaged or with the places taken it lines up (move 1).
-std::array<ApproachRow, 4> chase_and_line_up()
-{
-    const ApproachRow chase = approach_row({0}), line_up = approach_row({1});
-    return {chase, line_up, line_up, chase};
-}
-
 // 16 flight velocities by heading sector (a sixteenth of a turn each, 0
 // along +x, 4 along +y), `speed` in 8.8 pixels a frame: x and y words.
 DataPiece sector_velocities(int speed)
@@ -108,6 +100,12 @@ const std::vector<CuedKind>& engine_kinds()
 }
 
 }  // namespace
+
+std::array<ApproachRow, 4> chase_and_line_up()
+{
+    const ApproachRow chase = approach_row({0}), line_up = approach_row({1});
+    return {chase, line_up, line_up, chase};
+}
 
 void add_engine_kind_animations(std::vector<DataRecord>& records)
 {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/kit/data_layout.h"
+#include "tests/kit/made_up_shared_records.h"
 
 namespace made_up_engine_kinds {
 
@@ -66,6 +67,11 @@ constexpr uint8_t kind_b7_vitality = 8;
 constexpr uint8_t knight_vitality = 4;
 
 }  // namespace made_up_engine_kinds
+
+// The approach rows of the kinds' behaviour records: free or with its
+// target down the enemy waits and chases (approach move 0), engaged or
+// with the places taken it lines up (move 1).
+std::array<ApproachRow, 4> chase_and_line_up();
 
 // The animation sets of the kinds above (bank 0x29), once for all three
 // stages, and the entry `at` of the kinds' animation references that they

@@ -32,6 +32,13 @@ inline std::string players_from_a_coin(int players)
     return script;
 }
 
+// `input` (a control and its player's number, "right1") held from `from`
+// and let go at `to`.
+inline std::string held(const std::string& input, int from, int to)
+{
+    return std::to_string(from) + " hold " + input + "\n" + std::to_string(to) + " release " + input + "\n";
+}
+
 // Player p attacks every 12 frames from `from` to `to`, turning left and
 // right by turns of 48 frames (the player's number shifts his turns).
 inline std::string fight(int p, int from, int to)

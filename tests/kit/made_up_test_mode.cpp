@@ -6,6 +6,7 @@
 
 #include "game/core/ram_map.h"
 #include "tests/kit/boot_data.h"
+#include "tests/kit/made_up_game.h"
 #include "tests/kit/test_mode_data.h"
 
 namespace made_up_test_mode {
@@ -361,4 +362,22 @@ const std::vector<FileSum>& made_up_rom_sums()
         return list;
     }();
     return sums;
+}
+
+const std::vector<DataRecord>& made_up_test_mode_records()
+{
+    static const std::vector<DataRecord> records = [] {
+        std::vector<DataRecord> list = made_up_game_records();
+        const int bad = made_up_test_mode::bad_result;
+        record_of_set(list, "graphics_rom_sums", "test mode").pieces[size_t(bad)] =
+            word_piece(static_cast<uint16_t>(made_up_test_mode::graphics_rom_sums[bad] + 1));
+        return list;
+    }();
+    return records;
+}
+
+const DataBytes& made_up_test_mode_pack()
+{
+    static const DataBytes pack = assets_pack_of_set(made_up_test_mode_records(), "test mode's");
+    return pack;
 }

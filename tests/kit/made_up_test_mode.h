@@ -54,6 +54,9 @@ constexpr int result_column = 19;
 // The sums the program keeps for the graphics ROM files (rows 5-10 of the
 // ROM set), which those files are given.
 constexpr uint16_t graphics_rom_sums[6] = {0x2468, 0x3579, 0x4A5B, 0x6C7D, 0x8E9F, 0xABCD};
+// The result that the operator's walk sees BAD (sprite ROM B): its set
+// keeps a sum one above the one its file is given.
+constexpr int bad_result = 3;
 // The sums the sound program's check of the sample ROM files (rows 11 and
 // 12) expects.
 constexpr uint16_t sample_rom_sums[2] = {0x93AB, 0xA5A5};
@@ -89,3 +92,12 @@ void add_records(std::vector<DataRecord>& records);
 // The sums the made-up ROM set's checks expect of its graphics and sample
 // ROM files.
 const std::vector<FileSum>& made_up_rom_sums();
+
+// The operator's walk's set: the made-up game with the program's sum of
+// one sprite ROM chip (made_up_test_mode::bad_result) off by one, so that
+// the self test prints that chip's result BAD; its files are the made-up
+// game's.
+const std::vector<DataRecord>& made_up_test_mode_records();
+
+// Its assets pack (made once).
+const DataBytes& made_up_test_mode_pack();

@@ -335,6 +335,38 @@ TEST_F(MusicSequencerTest, ARestartCommandBootsTheProgramAgain)
     EXPECT_EQ(sound_board_block.sound_bank, 7);
 }
 
+// The two stream operations the program's command handlers share: the
+// next byte at the stream pointer, which moves on by one; and a note
+// length by a byte's high nibble added to the tempo accumulator, whose
+// sum keeps 16 bits.
+TEST_F(MusicSequencerTest, TheNextStreamByteAndANoteLengthByTheHighNibble)
+{
+    start(2, {0x31, 0xE4, 0x07});
+    EXPECT_EQ(music_next_byte(channel_record(2)), 0x31);
+    EXPECT_EQ(channel_field_word(2, sc::stream_pointer), stream_at + 1);
+    EXPECT_EQ(music_next_byte(channel_record(2)), 0xE4);
+    EXPECT_EQ(music_next_byte(channel_record(2)), 0x07);
+    EXPECT_EQ(channel_field_word(2, sc::stream_pointer), stream_at + 3);
+
+    struct Case {
+        uint16_t before;
+        uint8_t byte;
+        uint16_t after;
+    };
+    // Lengths 0: 0x0000, 1: 0xF800, 2: 0xFF00, 3: 0xFFFF (SetUp); the low
+    // nibble is not looked at.
+    const Case cases[] = {
+        {0x0100, 0x1F, 0xF900}, {0x0100, 0x20, 0x0000}, {0xF800, 0x3A, 0xF7FF}, {0x1234, 0x0F, 0x1234},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.byte);
+        set_channel_field_word(2, sc::time_accumulator, c.before);
+        music_note_length(c.byte, channel_record(2));
+        EXPECT_EQ(channel_field_word(2, sc::time_accumulator), c.after);
+        EXPECT_EQ(channel_field_word(2, sc::stream_pointer), stream_at + 3) << "the stream stays where it was";
+    }
+}
+
 TEST_F(MusicSequencerTest, AStreamThatNeverWaitsStopsTheRun)
 {
     start(4, {0xF0, 0x00, 0x70});

@@ -220,6 +220,38 @@ TEST_F(SampleChipTest, LoopAndLength)
     EXPECT_EQ(lefts(6), (std::vector<int32_t>{2 * 1, 2 * 2, 2 * 1, 2 * 3, 2 * 4, 2 * 5}));
 }
 
+// One voice's step adds its sample to the sums it is given, whatever the
+// chip's output switch says (the mix looks at that), and adds nothing once
+// the voice has played its length.
+TEST_F(SampleChipTest, OneVoiceStepAddsToTheSumsGiven)
+{
+    rom[11] = 5;
+    rom[12] = 0xFD;   // -3
+    set_voice(0, 0x0FC0, 2, 10, unit_volume);
+    set_voice(1, 0x0FC0, 2, 10, unit_volume);
+    set_pans(1, 7);
+    pcm_write(&chip, 0xFC28, 0x03);
+    pcm_write(&chip, pcm_reg_control, 0x00);
+    int32_t left = 1000, right = -7;
+    // Voice 0 at pan 1 gives the left side twice its value, voice 1 at
+    // pan 7 the right side.
+    pcm_voice_step(&chip, &chip.voices[0], &left, &right);
+    EXPECT_EQ(left, 1000 + 2 * 5);
+    EXPECT_EQ(right, -7);
+    pcm_voice_step(&chip, &chip.voices[1], &left, &right);
+    EXPECT_EQ(left, 1010);
+    EXPECT_EQ(right, -7 + 2 * 5);
+    pcm_voice_step(&chip, &chip.voices[0], &left, &right);
+    EXPECT_EQ(left, 1010 + 2 * -3);
+    EXPECT_EQ(chip.voices[0].position, 2u);
+    // Past start + 2: it stops and adds nothing.
+    pcm_voice_step(&chip, &chip.voices[0], &left, &right);
+    EXPECT_EQ(left, 1004);
+    EXPECT_EQ(right, 3);
+    EXPECT_EQ(chip.voices[0].playing, 0);
+    EXPECT_EQ(chip.voices[1].playing, 1);
+}
+
 TEST_F(SampleChipTest, KeyRegisterEdges)
 {
     for (int i = 0; i < 256; ++i) rom[i] = static_cast<uint8_t>(i);

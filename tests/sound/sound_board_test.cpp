@@ -350,6 +350,29 @@ TEST_F(SoundBoardTest, InterruptWaitsForEnabledGroups)
     EXPECT_EQ(irq_entry_cycles.size(), 1u);
 }
 
+// The 14-cycle charge is a group of 14 T-states like any other: an
+// interrupt waiting at it comes first; and the instruction's start is the
+// cycle at which the last group began.
+TEST_F(SoundBoardTest, TheFourteenCycleChargeAndTheInstructionsStart)
+{
+    z80_set_clock(3000);
+    z80_add_cycles_14();
+    EXPECT_EQ(sound_cycle, 3014u);
+    EXPECT_EQ(z80_instruction_cycle(), 3000u);
+    z80_add_cycles(6);
+    EXPECT_EQ(z80_instruction_cycle(), 3014u);
+
+    // The fake interrupt's entry takes 13 cycles and its two groups 20.
+    z80_set_clock(2000);
+    sound_irq_request();
+    z80_enable_interrupts();
+    z80_add_cycles_14();
+    ASSERT_EQ(irq_entry_cycles.size(), 1u);
+    EXPECT_EQ(irq_entry_cycles[0], 2013u);
+    EXPECT_EQ(z80_instruction_cycle(), 2033u);
+    EXPECT_EQ(sound_cycle, 2047u);
+}
+
 TEST_F(SoundBoardTest, SampleSlotWait)
 {
     struct Case {

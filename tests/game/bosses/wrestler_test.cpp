@@ -10,6 +10,7 @@
 #include "game/bosses/boss_fields.h"
 #include "game/bosses/wrestler.h"
 #include "game/core/ram_map.h"
+#include "runtime/board/runtime.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/kit/fake_program.h"
 
@@ -138,6 +139,46 @@ TEST_F(Wrestler, AProgramsActionByteReachesAnySlotAndAProgramLoopStopsTheRun)
     // Action 0x75 (-11) leads it back to itself.
     place_object(enemy_slot(0), {{object::flags, 0x80}, {object::state, 0xFD}, {object::action, 0x75}});
     EXPECT_EQ(exit_code_of([] { frame(); }), 3);
+}
+
+// State 7's step: it waits while the object named by the target word of
+// the record at the data pointer is in a state of 0x80 or more, and walks
+// again (state 1, action and step 0, the walking pose, hit box 0,
+// hittable and not invulnerable) once that object is below 0x80.
+TEST_F(Wrestler, StateSevenWaitsForTheTargetOfTheRecordAtTheDataPointer)
+{
+    constexpr uint16_t pointed = object_slots::enemy_objects + object::size;
+    struct Case {
+        uint8_t awaited_state;
+        bool walks;
+    };
+    const Case cases[] = {{0x80, false}, {0xFF, false}, {0x7F, true}, {0x00, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.awaited_state));
+        place_object(player_slot(0), {{object::flags, 0x80}, {object::state, c.awaited_state}, {object::x, 150}});
+        place_object(enemy_slot(1), {});
+        set_field_word(pointed, boss::target, player_1);
+        // Its own target word names itself, in state 7: were that the one
+        // awaited, it would always walk.
+        place_object(enemy_slot(0), {{object::flags, 0x84}, {object::state, 7}, {object::action, 3}, {object::step, 9},
+                                     {object::vitality, 100}, {object::x, 150}, {object::animation, 0x85}});
+        set_field_word(wrestler_record, boss::target, wrestler_record);
+        pointer_register = pointed;
+        frame();
+        if (!c.walks) {
+            EXPECT_EQ(field_byte(wrestler_record, object::state), 7);
+            EXPECT_EQ(field_byte(wrestler_record, object::action), 3);
+            EXPECT_EQ(field_byte(wrestler_record, object::step), 9);
+            EXPECT_EQ(field_byte(wrestler_record, object::flags), 0x84);
+            continue;
+        }
+        EXPECT_EQ(field_byte(wrestler_record, object::state), 1);
+        EXPECT_EQ(field_byte(wrestler_record, object::action), 0);
+        EXPECT_EQ(field_byte(wrestler_record, object::step), 0);
+        EXPECT_EQ(field_byte(wrestler_record, object::flags), 0xC0);
+        expect_wrestler_pose(1);
+        EXPECT_EQ(box_damage(), 1);
+    }
 }
 
 TEST_F(Wrestler, TheArenaLimitTestsTheNextWorldXIn16Point8)

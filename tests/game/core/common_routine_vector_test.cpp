@@ -11,7 +11,9 @@
 #include "game/core/ram_map.h"
 #include "game/core/work_ram.h"
 #include "game/objects/game_object.h"
+#include "runtime/board/board.h"
 #include "runtime/board/runtime.h"
+#include "tests/kit/boot_data.h"
 #include "tests/kit/fake_program.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/object_bench.h"
@@ -104,6 +106,53 @@ TEST_F(CommonRoutineVector, EntriesForwardToTheirTargets)
     EXPECT_EQ(vec_aim_at_object(enemy, player), 0x60);
     EXPECT_EQ(field_byte(enemy, object::heading), 0x60);
     EXPECT_EQ(field_word(enemy, 0x2C), 40);
+}
+
+// The entries the game's banked code takes for the sound board and the top
+// scores (the text entries are with the texts' tests): each does what its
+// routine does.
+TEST_F(CommonRoutineVector, TheSoundAndRankingEntriesDoTheirRoutinesWork)
+{
+    // The sound board's restart: code 0xFF, then parameter 0x00.
+    clear_recorded_writes();
+    vec_reset_sound_cpu();
+    EXPECT_EQ(sound_latch_pairs(), (std::vector<uint16_t>{0xFF00}));
+
+    // The handshake (0xF1, 0x81): a board answering status 0x12 with 0x81
+    // gives the latches' word and a set flag; one that never answers
+    // gives 0x8F00, no count left and the flag clear.
+    clear_recorded_writes();
+    answer_sound_board(0x12);
+    RoutineResult answered = vec_sound_cpu_handshake();
+    answer_sound_board(-1);
+    EXPECT_EQ(sound_latch_pairs(), (std::vector<uint16_t>{0xF181}));
+    EXPECT_EQ(answered.value, 0x1281);
+    EXPECT_EQ(answered.flag, 1);
+    board.reply_latches[1] = 0;
+    RoutineResult silent = vec_sound_cpu_handshake();
+    EXPECT_EQ(silent.value, 0x8F00);
+    EXPECT_EQ(silent.second, 0);
+    EXPECT_EQ(silent.flag, 0);
+
+    // The top scores (records of 8 bytes from 0x4980, the score word at
+    // +3): 0x0900, 0x0800, ... 0x0000 down the ten places. A score takes
+    // the first place whose score it reaches.
+    for (uint16_t place = 0; place < 10; ++place)
+        set_ram_word(static_cast<uint16_t>(0x4980 + 8 * place + 3), static_cast<uint16_t>((9 - place) << 8));
+    struct Ranked {
+        uint16_t score;
+        uint16_t place;
+    };
+    for (const Ranked& r : {Ranked{0x0950, 0}, Ranked{0x0900, 0}, Ranked{0x08FF, 1}, Ranked{0x0301, 6}, Ranked{0x0000, 9}}) {
+        RoutineResult found = vec_find_ranking_place(r.score);
+        EXPECT_EQ(found.value, r.place) << std::hex << r.score;
+        EXPECT_EQ(found.second, 0x4980 + 8 * r.place) << std::hex << r.score;
+        EXPECT_EQ(found.flag, 1) << std::hex << r.score;
+    }
+    set_ram_word(0x4980 + 8 * 9 + 3, 0x0010);
+    RoutineResult below_all = vec_find_ranking_place(0x000F);
+    EXPECT_EQ(below_all.value, 10);
+    EXPECT_EQ(below_all.flag, 0);
 }
 
 }  // namespace

@@ -204,6 +204,67 @@ TEST_F(Reset, AnEepromThatFailsItsPatternTestStopsTheResetAfterText8)
     EXPECT_EQ(run.frame_hashes.size(), 1u) << "no frame after the first";
 }
 
+// A RAM that loses bits: when the bus takes `trigger` (address, byte), the
+// bytes of `lost` already written lose bit 4; the bench's recorder still
+// sees every write.
+struct LosingRam {
+    const char* name;
+    BusWrite trigger;
+    std::vector<uint16_t> lost;
+    const char* stopped_at;   // the address the stop names
+};
+const LosingRam* losing_ram = nullptr;
+BusWriteHook recorder = nullptr;
+
+void lose_bits(uint16_t address, uint8_t byte)
+{
+    recorder(address, byte);
+    if (address == losing_ram->trigger.address && byte == losing_ram->trigger.byte)
+        for (uint16_t at : losing_ram->lost) ram_byte(at) ^= 0x10;
+}
+
+TEST_F(Reset, AWorkRamThatDoesNotReadBackShowsTheRamErrorAndStopsTheReset)
+{
+    const LosingRam cases[] = {
+        // The byte test of 0x5D00-0x5FFF: pattern 0x55 (its second) lost at
+        // 0x5E21 and 0x5F40 once the last byte is written; the first
+        // mismatch is named.
+        {"the top bytes", {0x5FFF, 0x55}, {0x5F40, 0x5E21}, "005E21"},
+        // The word test of 0x4000-0x5CFF: pattern 0xAAAA lost at 0x4A01
+        // once the last word's high byte is written; its error names the
+        // start of the range.
+        {"the words", {0x5CFE, 0xAA}, {0x4A01}, "004000"},
+    };
+    for (const LosingRam& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        losing_ram = &c;
+        recorder = board.bus_write_hook;
+        board.bus_write_hook = lose_bits;
+        GameBenchRun run;
+        run.frames = 3;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run_game_reset(run), 3);
+        const std::string log = testing::internal::GetCapturedStderr();
+        board.bus_write_hook = recorder;
+        EXPECT_NE(log.find(std::string("the work RAM did not read back at ") + c.stopped_at), std::string::npos) << log;
+        // "WORK RAM ERROR AT POWER ON." from cell 0x313: attribute 0, then
+        // the character's tile, for each of its 27 characters.
+        const std::string text = "WORK RAM ERROR AT POWER ON.";
+        std::vector<BusWrite> shown;
+        for (uint16_t i = 0; i < text.size(); ++i) {
+            shown.push_back({static_cast<uint16_t>(0x0313 + i), 0});
+            shown.push_back({static_cast<uint16_t>(0x2313 + i), static_cast<uint8_t>(text[i] - 0x30)});
+        }
+        EXPECT_TRUE(wrote_in_a_row(shown));
+        // Then the sound board told to restart: 0xFF, then 0x00.
+        EXPECT_TRUE(wrote_in_a_row({{0x1FC6, 0xFF}, {0x1FC7, 0x00}}));
+        // The reset went no further: no power-on line, once through.
+        EXPECT_FALSE(wrote_line(0x2122, ok_cells));
+        EXPECT_EQ(board.rom_write_count, 1u);
+    }
+}
+
 TEST_F(Reset, TheMainLoopTakesOneCommandATurnAndItsReadPointerWraps)
 {
     GameBenchRun run;

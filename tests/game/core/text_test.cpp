@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "game/core/common_routine_vector.h"
 #include "game/core/ram_map.h"
 #include "game/core/text.h"
 #include "game/core/work_ram.h"
@@ -95,6 +96,25 @@ TEST_F(Texts, HexDigitsComeFromTheirTileTable)
     EXPECT_EQ(tile_code_at(0x2202), 0x8E);
     EXPECT_EQ(tile_code_at(0x2203), 0x8F);
     for (uint16_t cell = 0x2200; cell < 0x2204; ++cell) EXPECT_EQ(tile_attribute_at(cell), 0x40);
+}
+
+// The common vector's text entries, which the game's banked code takes:
+// game text 4 printed as print_game_text prints it, and four hex digits
+// in the attribute kept at 0x48F0.
+TEST_F(Texts, TheCommonVectorsTextEntriesPrintAsTheirRoutines)
+{
+    EXPECT_EQ(vec_print_game_text(0x7304), 0x7109);
+    EXPECT_EQ(tile_code_at(0x2042), 'A' - 0x30);
+    EXPECT_EQ(tile_code_at(0x2082), 0x00);
+    EXPECT_EQ(tile_attribute_at(0x2042), 0x73);
+    EXPECT_EQ(board.rom_bank, 0x05);
+    ram_byte(ram::work_word_48f0) = 0x40;
+    vec_print_hex_word(0x2200, 0x3AC7);
+    const uint8_t tiles[4] = {0x83, 0x8A, 0x8C, 0x87};
+    for (uint16_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(tile_code_at(static_cast<uint16_t>(0x2200 + i)), tiles[i]) << i;
+        EXPECT_EQ(tile_attribute_at(static_cast<uint16_t>(0x2200 + i)), 0x40) << i;
+    }
 }
 
 TEST_F(Texts, BcdDigitsBlankTheirLeadingZeros)

@@ -138,6 +138,31 @@ TEST_F(CarrierAndRoller, ACarrierStopsCarryingWhenItsRiderIsTakenOrItIsStruck)
     EXPECT_EQ(field_word(rider, object::x), x) << "the rider stays where it was last put";
 }
 
+// State 6 runs off as the held states do, but without their action test:
+// every frame in it runs off again and counts the action byte on. (The
+// carrier's own states never lead there.) State 7 does nothing.
+TEST_F(CarrierAndRoller, State6RunsOffEveryFrameAndState7DoesNothing)
+{
+    uint16_t carrier = place_carrier();
+    frame(carrier, enemy_21_entry);
+    set_object_fields(carrier, {{object::state, 6}, {object::action, 5}, {object::animation, 0x01}, {object::facing, 0x40},
+                                {object::x, 200}});
+    for (uint8_t action = 6; action <= 7; ++action) {
+        field_byte(carrier, object::animation) = 0x01;
+        frame(carrier, enemy_21_entry);
+        EXPECT_EQ(field_byte(carrier, object::animation), 0x82);
+        EXPECT_EQ(field_word(carrier, object::x_speed), 0x200);
+        EXPECT_EQ(field_byte(carrier, object::facing) & 0x40, 0) << "faces right";
+        EXPECT_EQ(field_byte(carrier, object::action), action);
+        EXPECT_EQ(field_byte(carrier, object::state), 6);
+    }
+    set_object_fields(carrier, {{object::state, 7}, {object::animation, 0x01}, {object::x_speed, 0}});
+    frame(carrier, enemy_21_entry);
+    EXPECT_EQ(field_byte(carrier, object::animation), 0x01);
+    EXPECT_EQ(field_word(carrier, object::x_speed), 0);
+    EXPECT_EQ(field_byte(carrier, object::action), 7);
+}
+
 TEST_F(CarrierAndRoller, TheRollerRollsAtOnceOrBouncesInFirst)
 {
     uint16_t roller = place_object(enemy_slot(0), {{object::flags, 4}, {object::type, 0x65}, {object::x, 400},

@@ -405,6 +405,41 @@ TEST_F(GoonActions, TheJumpFliesStrikesAndLands)
     EXPECT_EQ(field_byte(goon, object::state), 2) << "landed in the same frame";
 }
 
+// A jump that comes within 4 pixels of its ground while still rising (the
+// ground risen under it, as over a step the goon jumps onto) takes its
+// landing pose and its rest box but does not land: it goes on to the last
+// step, whose gravity is a quarter of the flight's (0x10 a frame), and
+// lands once it falls: in action 0x04 and in 0x05 alike.
+TEST_F(GoonActions, ARisingJumpNearItsGroundFallsTheLastPixelsSlowly)
+{
+    for (Action action : {run_goon_action_04, run_goon_action_05}) {
+        SCOPED_TRACE(action == run_goon_action_04 ? "action 0x04" : "action 0x05");
+        uint16_t goon = goon_at(-40, 0, 2);
+        set_object_fields(goon, {{object::z, goon_ground + 2}, {object::z_speed, 0x0100}, {object::animation, 0x27}});
+        run(goon, action);
+        EXPECT_EQ(field_byte(goon, object::animation), 0xA8);
+        EXPECT_EQ(field_byte(goon, object::damage), goon_box_mark(0x7BF6));
+        EXPECT_EQ(field_byte(goon, object::step), 3);
+        EXPECT_EQ(field_word(goon, object::z_speed), 0x00C0) << "the flight's gravity in its last frame";
+        EXPECT_EQ(field_byte(goon, object::state), 3) << "rising: no landing";
+        // 0xC0 less 0x10 a frame: 12 frames to 0, then falling.
+        for (int frame = 1; frame <= 12; ++frame) {
+            field_byte(goon, object::animation) = 0x27;
+            run(goon, action);
+            EXPECT_EQ(field_word(goon, object::z_speed), 0x00C0 - 0x10 * frame) << frame;
+            EXPECT_EQ(field_byte(goon, object::state), 3) << frame;
+            EXPECT_EQ(field_byte(goon, object::animation), 0x27) << frame;
+        }
+        set_object_fields(goon, {{object::timer, 9}});
+        run(goon, action);
+        EXPECT_EQ(field_byte(goon, object::animation), 0xA8);
+        EXPECT_EQ(field_byte(goon, object::state), 2);
+        EXPECT_EQ(field_byte(goon, object::timer), 0);
+        EXPECT_EQ(field_word(goon, object::z), goon_ground);
+        EXPECT_EQ(field_word(goon, object::z_speed), 0);
+    }
+}
+
 struct Grab : GoonActions {
     uint16_t grabbing_goon(uint16_t distance_x, uint16_t distance_y)
     {

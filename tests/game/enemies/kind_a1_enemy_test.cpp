@@ -240,6 +240,50 @@ TEST_F(KindA1, ATargetStillFarAfterThreeLoopsEndsTheLeapWithoutAJump)
     EXPECT_EQ(field_word(closing, object::z_speed), 0x0500);
 }
 
+// The leap attack's descent meets the ground's 4 pixels while still rising
+// only when the floor under it has risen to meet it, which no leap of the
+// made-up game's does: then it stands (pose 0x9D, the standing box) and
+// goes on with the slow fall, 0x10 a frame, landing into its approach.
+TEST_F(KindA1, ALeapDescentNearTheGroundWhileRisingGoesOnWithTheSlowFall)
+{
+    uint16_t leaper = place_object(enemy_slot(0), {{object::flags, 0xC8}, {object::type, 0x33}, {object::state, 3},
+                                                   {object::action, 0x2E}, {object::step, 3}, {object::x, 200},
+                                                   {object::y, 120}, {object::animation, 0x9C}, {object::timer, 5}});
+    set_field_word(leaper, object::ground, 16);
+    set_field_word(leaper, object::z, 16 + 3);
+    set_field_word(leaper, object::z_speed, 0x0100);
+    action_2e_entry(leaper, 3);
+    EXPECT_EQ(field_byte(leaper, object::step), 4);
+    EXPECT_EQ(field_byte(leaper, object::animation), 0x9D);
+    EXPECT_EQ(field_byte(leaper, object::damage), 0xD8) << "the standing box";
+    EXPECT_EQ(field_word(leaper, object::z_speed), 0x00E0) << "the descent's own 0x20 first";
+    EXPECT_EQ(field_byte(leaper, object::state), 3) << "still rising: no landing";
+
+    // Each frame of the fall takes 0x10: from 0xE0, 14 frames to 0 and a
+    // fifteenth below it, where the landing test (within 7 of the ground)
+    // ends the leap standing.
+    for (int frame = 1; frame <= 14; ++frame) {
+        action_2e_entry(leaper, 4);
+        ASSERT_EQ(field_word(leaper, object::z_speed), static_cast<uint16_t>(0xE0 - 0x10 * frame)) << frame;
+        ASSERT_EQ(field_byte(leaper, object::state), 3) << frame;
+    }
+    field_byte(leaper, object::animation) = 0x9C;
+    action_2e_entry(leaper, 4);
+    EXPECT_EQ(field_byte(leaper, object::state), 2);
+    EXPECT_EQ(field_byte(leaper, object::timer), 0);
+    EXPECT_EQ(field_word(leaper, object::z), 16);
+    EXPECT_EQ(field_word(leaper, object::z_speed), 0);
+    EXPECT_EQ(field_byte(leaper, object::animation), 0x9D);
+
+    // High above the ground the fall goes on.
+    set_object_fields(leaper, {{object::state, 3}, {object::step, 4}});
+    set_field_word(leaper, object::z, 60);
+    set_field_word(leaper, object::z_speed, 0xFF00);
+    action_2e_entry(leaper, 4);
+    EXPECT_EQ(field_word(leaper, object::z_speed), 0xFEF0);
+    EXPECT_EQ(field_byte(leaper, object::state), 3);
+}
+
 TEST_F(KindA1, AShotOverAWallIsFreedInItsFirstFrame)
 {
     for (uint8_t cell : {uint8_t{0x00}, uint8_t{0x80}}) {

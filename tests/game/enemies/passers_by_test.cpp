@@ -182,6 +182,44 @@ TEST_F(PassersBy, HitThrowerKeepsItsPoseOneFrameThenWalksRight)
     EXPECT_EQ(field_byte(thrower, object::state), 0xFF);
 }
 
+// The hit program's table goes on past the walk: step 2 takes pose 0x84 and
+// the next step, step 3 waits for that pose's end and gives the thrower back
+// to its throw, hittable. Its own steps stop at step 1, so only a step byte
+// of 2 brings it there; states 8 and 9 select the same two rows.
+TEST_F(PassersBy, TheHitProgramsPoseAndResumeStepsGiveTheThrowerBackToItsThrow)
+{
+    uint16_t thrower = place(0x24, 0, 300);
+    run_24(thrower);
+    set_object_fields(thrower, {{object::state, 0xFF}, {object::step, 2}, {object::flags, 0x80}, {object::animation, 0x01}});
+    run_24(thrower);
+    EXPECT_EQ(field_byte(thrower, object::animation), 0x84);
+    EXPECT_EQ(field_byte(thrower, object::step), 3);
+    EXPECT_EQ(field_byte(thrower, object::state), 0xFF);
+    for (int frame = 0; frame < 3; ++frame) run_24(thrower);
+    EXPECT_EQ(field_byte(thrower, object::state), 0xFF) << "waits for the pose's end";
+    EXPECT_EQ(field_byte(thrower, object::flags), 0x80);
+    end_animation(thrower);
+    run_24(thrower);
+    EXPECT_EQ(field_byte(thrower, object::flags), 0xC0);
+    EXPECT_EQ(field_byte(thrower, object::state), 2);
+    run_24(thrower);
+    EXPECT_EQ(field_byte(thrower, object::animation), 0x83) << "the throw again";
+    EXPECT_EQ(field_byte(thrower, object::state), 3);
+
+    set_object_fields(thrower, {{object::state, 8}, {object::step, 0}, {object::flags, 0x80}, {object::animation_flags, 0}});
+    run_24(thrower);
+    EXPECT_EQ(field_byte(thrower, object::animation), 0x84);
+    EXPECT_EQ(field_byte(thrower, object::step), 1);
+    EXPECT_EQ(field_byte(thrower, object::state), 8);
+    field_byte(thrower, object::state) = 9;
+    run_24(thrower);
+    EXPECT_EQ(field_byte(thrower, object::state), 9) << "waits for the pose's end";
+    end_animation(thrower);
+    run_24(thrower);
+    EXPECT_EQ(field_byte(thrower, object::flags), 0xC0);
+    EXPECT_EQ(field_byte(thrower, object::state), 2);
+}
+
 TEST_F(PassersBy, DrunkardChangesPoseEvery128FramesAndLeavesAtCamera624)
 {
     uint16_t drunk = place(0x22, 0);

@@ -3,6 +3,7 @@
 // being seized by an enemy.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "game/core/ram_map.h"
@@ -155,6 +156,87 @@ TEST_F(PlayerHits, OrdinaryHitsByDirection)
     EXPECT_EQ(move_word_of(player), 0x1E00);
 }
 
+// Kind 2 throws a player in the air up (move 0x18); on the ground it knocks
+// him back (0x1420, animation 211) when bit 1 of x is set and sends him
+// flying (0x1900, animation 210) when it is clear, both turned the way the
+// attacker faces (left here), the throw up turned the other way.
+TEST_F(PlayerHits, KindTwoOnTheGroundKnocksBackOrSendsFlyingByBitOneOfX)
+{
+    struct Case {
+        uint16_t x;
+        uint16_t z;
+        uint16_t move_word;
+        uint8_t animation;
+        uint16_t x_speed;
+        uint16_t z_speed;
+        uint8_t facing;
+        bool airborne;
+    };
+    const Case cases[] = {
+        {202, 0, 0x1420, 211, 0xFC00, 0x0000, 0x40, false},
+        {200, 0, 0x1900, 210, 0xFC00, 0x0400, 0x40, true},
+        {200, 10, 0x1800, 215, 0xFE40, 0x0680, 0x00, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + " z " + std::to_string(c.z));
+        SetUp();
+        set_object_fields(player, {{object::x, c.x}, {object::z, c.z}, {object::ground, 0}, {object::z_speed, 0x0123}});
+        hit(2);
+        EXPECT_EQ(move_word_of(player), c.move_word);
+        EXPECT_EQ(field_byte(player, object::animation), c.animation);
+        EXPECT_EQ(field_word(player, object::x_speed), c.x_speed);
+        EXPECT_EQ(field_word(player, object::z_speed), c.z_speed);
+        EXPECT_EQ(field_byte(player, object::facing), c.facing);
+        EXPECT_EQ((field_byte(player, object::flags) & object_flag::airborne) != 0, c.airborne);
+    }
+}
+
+// Kind 13 poses a player on the ground in the hit's animation (0x97 with
+// his voice 0x3F28 + character 1) as move 42 for 32 frames, standing
+// still; in the air, or with no animation in the hit, it does nothing.
+TEST_F(PlayerHits, KindThirteenPosesAPlayerOnTheGroundForThirtyTwoFrames)
+{
+    struct Case {
+        uint8_t hit_animation;
+        uint16_t z;
+        bool posed;
+        Words sounds;
+    };
+    const Case cases[] = {
+        {0x97, 0, true, {0x3F29}},
+        {0x95, 4, true, {}},   // z at the ground is on it
+        {0x00, 0, false, {}},
+        {0x97, 5, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hit_animation) + " z " + std::to_string(c.z));
+        SetUp();
+        set_object_fields(player, {{object::z, c.z}, {object::ground, 4}, {object::x_speed, 0x0200},
+                                   {object::y_speed, 0x0100}, {object::animation, 0x81}});
+        field_byte(player, player_field::hit_animation) = c.hit_animation;
+        hit(13);
+        EXPECT_EQ(queued_sound_requests(), c.sounds);
+        if (!c.posed) {
+            EXPECT_EQ(move_word_of(player), 0);
+            EXPECT_EQ(field_byte(player, object::animation), 0x81);
+            EXPECT_EQ(field_word(player, object::x_speed), 0x0200);
+            continue;
+        }
+        EXPECT_EQ(move_word_of(player), 0x2A20);
+        EXPECT_EQ(field_byte(player, object::animation), c.hit_animation);
+        EXPECT_EQ(field_word(player, object::x_speed), 0);
+        EXPECT_EQ(field_word(player, object::y_speed), 0);
+        if (c.z != 0) continue;
+        // The pose's frames: 31 count down, the 32nd ends it and he stands.
+        field_byte(player, object::flags) = 0xC0;
+        field_byte(player, object::hit_received) = 0;
+        for (int frame = 0; frame < 31; ++frame) player_move_special_pose(player);
+        EXPECT_EQ(move_word_of(player), 0x2A01);
+        player_move_special_pose(player);
+        EXPECT_EQ(field_byte(player, player_field::move), 0);
+    }
+}
+
 TEST_F(PlayerHits, AHitDropsACarriedObjectButNotAHandItem)
 {
     uint16_t crate = place_object(list_1_slot(0), {{object::flags, 0x80}, {object::state, 3}, {object::x_speed, 0x0200},
@@ -171,6 +253,40 @@ TEST_F(PlayerHits, AHitDropsACarriedObjectButNotAHandItem)
     hit(1);
     EXPECT_EQ(field_word(player, player_field::held_thing), 7);
     EXPECT_EQ(move_word_of(player), 0x1E00);
+}
+
+// The drop of a carried object at a script's event: the object given falls
+// from his hands as at a hit; then, with nothing carried left (a hand item
+// or nothing), the partner link is cleared; with an object still carried
+// only the map limit runs.
+TEST_F(PlayerHits, TheDropAtAnEventLetsGoOfTheObjectGivenAndThenOfThePartner)
+{
+    struct Case {
+        bool give_crate;
+        uint16_t held;   // 0xFFFF: the crate
+        uint16_t held_after;
+        uint8_t link_state_after;
+    };
+    const Case cases[] = {
+        {true, 0xFFFF, 0, 0},
+        {false, 7, 7, 0},
+        {false, 0, 0, 0},
+        {false, 0xFFFF, 0xFFFF, 0x05},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        uint16_t crate = place_object(list_1_slot(0), {{object::flags, 0x80}, {object::state, 3}, {object::x_speed, 0x0200},
+                                                       {object::y_speed, 0x0100}});
+        const uint16_t held = c.held == 0xFFFF ? crate : c.held;
+        SCOPED_TRACE(std::to_string(c.give_crate) + " " + std::to_string(held));
+        set_field_word(player, player_field::held_thing, held);
+        field_byte(player, player_field::link_state) = 0x05;
+        drop_held_then_release(c.give_crate ? crate : 0, player);
+        EXPECT_EQ(field_word(player, player_field::held_thing), c.held_after == 0xFFFF ? crate : c.held_after);
+        EXPECT_EQ(field_byte(player, player_field::link_state), c.link_state_after);
+        EXPECT_EQ(field_byte(crate, object::state), c.give_crate ? 6 : 3);
+        EXPECT_EQ(field_word(crate, object::x_speed), c.give_crate ? 0 : 0x0200);
+    }
 }
 
 TEST_F(PlayerHits, FoodHealsUpToFortyAndTheWeakerOfAPair)

@@ -3,6 +3,7 @@
 // attacks, the carried things' attacks and throws, and the joint lift.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "game/core/ram_map.h"
@@ -268,6 +269,50 @@ TEST_F(PlayerMoves, TheCarriedThingsAttacks)
         EXPECT_EQ(field_word(player, player_field::jump_gravity), 64);
     }
     EXPECT_EQ(field_word(player, player_field::attack_word), 0x0813);
+}
+
+// Move 7 (a swing with a thing of kind 7) sounds 0x1E00 on each cue frame
+// and is otherwise the attack the pair's move 56 plays; move 43, after a
+// hand item is thrown away, sounds 0x1900 on a cue frame and stands again
+// at the animation's end.
+TEST_F(PlayerMoves, TheSwingsCueSoundAndTheItemThrowsEnd)
+{
+    struct Case {
+        void (*move)(uint16_t player);
+        uint8_t move_number;
+        uint8_t animation_flags;
+        Words sounds;
+        uint8_t move_after;
+    };
+    const Case cases[] = {
+        {player_move_attack_sound, 7, 0x02, {0x1E00}, 7},
+        {player_move_attack_sound, 7, 0x00, {}, 7},
+        {player_move_partner_attack, 56, 0x02, {}, 56},
+        {player_move_item_throw_end, 43, 0x02, {0x1900}, 43},
+        {player_move_item_throw_end, 43, 0x00, {}, 43},
+        {player_move_item_throw_end, 43, 0x01, {}, 0},
+        {player_move_item_throw_end, 43, 0x03, {0x1900}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.move_number) + " " + std::to_string(c.animation_flags));
+        SetUp();
+        set_object_fields(player, {{player_field::move, c.move_number}, {object::animation, 0xB5},
+                                   {object::animation_flags, c.animation_flags}});
+        c.move(player);
+        EXPECT_EQ(queued_sound_requests(), c.sounds);
+        EXPECT_EQ(field_byte(player, player_field::move), c.move_after);
+    }
+
+    // The same frame of the swing and of the pair's attack leaves the same
+    // record.
+    std::vector<uint8_t> records[2];
+    for (int k = 0; k < 2; ++k) {
+        SetUp();
+        set_object_fields(player, {{player_field::move, 7}, {object::animation, 0xB5}, {object::animation_flags, 0x02}});
+        (k == 0 ? player_move_attack_sound : player_move_partner_attack)(player);
+        for (uint16_t n = 0; n < object::size; ++n) records[k].push_back(ram_byte(static_cast<uint16_t>(player + n)));
+    }
+    EXPECT_EQ(records[0], records[1]);
 }
 
 TEST_F(PlayerMoves, AHandItemEightServesTwentyThrows)

@@ -193,6 +193,33 @@ TEST_F(AttachedAndCemeteryObstacles, ASlideStoppedInTheAirEndsInTheSameFrame)
     EXPECT_EQ(field_byte(object, object::flags), 0x88);
 }
 
+// Waiting, an attached obstacle drops (state 0xFF, sub-step 0) when its
+// holder goes down (state 4; type 0x28's wait) or is hurt (a state of 0x80
+// or more; type 0x17's), and stays in its wait otherwise.
+TEST_F(AttachedAndCemeteryObstacles, TheAttachedObstaclesDropWhenTheirHolderGoesDownOrIsHurt)
+{
+    const struct {
+        uint8_t holder_state;
+        bool down_drops, hurt_drops;
+    } cases[] = {{2, false, false}, {3, false, false}, {4, true, false},    {5, false, false},
+                 {0x7F, false, false}, {0x80, false, true}, {0xFE, false, true}, {0xFF, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("holder state " + std::to_string(c.holder_state));
+        const uint16_t holder = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::state, c.holder_state}});
+        for (const bool hurt_wait : {false, true}) {
+            const uint16_t object = place_on_cell(list_1_slot(0), 5, 10,
+                                                  {{object::state, 1}, {object::parent, holder}, {obstacle::sub_step, 3}});
+            if (hurt_wait)
+                attached_obstacle_wait_holder_hurt(object);
+            else
+                attached_obstacle_wait_holder_down(object);
+            const bool drops = hurt_wait ? c.hurt_drops : c.down_drops;
+            EXPECT_EQ(field_byte(object, object::state), drops ? 0xFF : 1) << (hurt_wait ? "hurt" : "down");
+            EXPECT_EQ(field_byte(object, obstacle::sub_step), drops ? 0 : 3) << (hurt_wait ? "hurt" : "down");
+        }
+    }
+}
+
 TEST_F(AttachedAndCemeteryObstacles, CountDownToFreeFreesInTheFrameItWasOne)
 {
     uint16_t object = place_on_cell(list_1_slot(0), 5, 10, {{object::timer, 2}});

@@ -1,0 +1,119 @@
+#include "tests/kit/made_up_enemy_moves.h"
+
+#include <string>
+
+#include "tests/kit/made_up_game.h"
+#include "tests/kit/made_up_goons.h"
+#include "tests/kit/made_up_park_kinds.h"
+#include "tests/kit/made_up_shared_records.h"
+#include "tests/kit/made_up_stage.h"
+
+using namespace made_up_enemy_moves;
+
+namespace {
+
+constexpr const char* set_name = "enemy moves";
+
+// The spawn list, in fixed ROM that the made-up game leaves free (the
+// stage's own list has room for seven entries).
+constexpr uint16_t spawn_list_at = 0xA800;
+
+constexpr uint8_t goon_bank = 0x14;
+constexpr uint8_t park_bank = 0x17;
+
+ApproachRow row_of(const MovesRow& row)
+{
+    switch (row.count) {
+    case 1: return approach_row({row.moves[0]});
+    case 2: return approach_row({row.moves[0], row.moves[1]});
+    case 3: return approach_row({row.moves[0], row.moves[1], row.moves[2]});
+    default: return approach_row({row.moves[0], row.moves[1], row.moves[2], row.moves[3]});
+    }
+}
+
+// A moves goon's behaviour: its rows, and its goon actions at low chances
+// a frame, so that it spends most of its time in its approach moves
+// between them: close by a swing, a little off a dash, from afar a charge
+// (whose boxes take no vitality). Their numbers lie above the approach
+// moves' and the reaction classes', so that a frame that ends an action
+// leaves no byte that reads as a move.
+DataRecord moves_behaviour(const std::string& name, uint16_t at, const MovesRow (&rows)[4], uint8_t near, uint8_t mid,
+                           uint8_t far)
+{
+    return enemy_behaviour_record(name, at_banked(goon_bank, at), {row_of(rows[0]), row_of(rows[1]), row_of(rows[2]), row_of(rows[3])},
+                                  {attack_zone(12, 0, 40, 0x10, {near}), attack_zone(12, 41, 90, 0x08, {mid}),
+                                   attack_zone(12, 91, 160, 0x04, {far})});
+}
+
+// Stage 1's way (camera x + 336 reaches the trigger):
+// - at camera x 144 the two moves goons, from the right and from the left,
+//   the charging goon from the right and the descending fat goon, held by
+//   a camera hold;
+// - at 176 the waiting fat goon, at 192 enemy 0x79 in player 1's row,
+//   held by a camera hold at 328;
+// - at 336 the orbit spawner (its row as stage 2 places it), at 512 the
+//   parked police car.
+void replace_spawn_list(std::vector<DataRecord>& records)
+{
+    record_of_set(records, "stage_1_spawn_place", set_name).pieces = {pointer_to("enemy_moves_spawn_list")};
+    const std::vector<SpawnEntry> entries = {
+        {goons_trigger, 24, 0, 0x00, 0, moves_goon_a},
+        {goons_trigger, 27, 0, 0x80, 0, moves_goon_b},
+        {goons_trigger, 26, 0, 0x00, charge_frames, charging_goon},
+        {goons_trigger, 27, descent_height, 0x00, descent_variant, descending_fat_goon},
+        {goons_trigger + 16, 0, 0, 0x0C, 0, 0x00},
+        {fat_goons_trigger, 24, 0, 0x00, 0, waiting_fat_goon},
+        {fat_goons_trigger + 16, 29, 0, 0x00, 0, 0x79},
+        {second_hold_trigger, 0, 0, 0x0C, 0, 0x00},
+        {orbit_trigger, 0xF4, 0, 0x04, 0, 0x0F},
+        {car_trigger, 26, 0, 0x04, made_up_park::car_parked, 0x6C},
+    };
+    check_free_room(at_fixed(spawn_list_at), uint32_t(8 * (entries.size() + 1)), set_name, "spawn list");
+    DataRecord list{"enemy_moves_spawn_list", at_fixed(spawn_list_at), {}};
+    for (const SpawnEntry& entry : entries) list.pieces.push_back(spawn_list_entry(entry));
+    list.pieces.push_back(bytes_piece(DataBytes(8, 0xFF)));
+    records.push_back(list);
+}
+
+// The records the kinds of the way read, changed.
+void change_kinds(std::vector<DataRecord>& records)
+{
+    record_of_set(records, "goon_setup_a", set_name) =
+        object_setup_record("goon_setup_a", at_banked(goon_bank, 0x79B0), made_up_goons::goon_kind, 0x01, word_piece(0x79B6),
+                            moves_goon_vitality, 0);
+    record_of_set(records, "goon_03_behaviour", set_name) = moves_behaviour("goon_03_behaviour", 0x7808, moves_a, 0x16, 0x12, 0x27);
+    record_of_set(records, "goon_6b_behaviour", set_name) = moves_behaviour("goon_6b_behaviour", 0x78B8, moves_b, 0x13, 0x17, 0x27);
+    // The descent records: variant 0 as the made-up game has it (on at
+    // step 2), variant 1 on at step 4; both to the floor's height 0.
+    record_of_set(records, "fat_goon_descents", set_name).pieces = {bytes_piece({2, 0, 16, 0, 4, 0, 16, 0})};
+    record_of_set(records, "orbiter_setup", set_name) =
+        object_setup_record("orbiter_setup", at_banked(park_bank, 0x7E01), made_up_park::orbit_kind, 0x01, word_piece(0x7CCE),
+                            orbiter_vitality, 0x00);
+    // Enemy 0x79's standing and striking boxes, 6 deep as the players'
+    // blows are, its limit, and the players' lighter blow.
+    record_of_set(records, "enemy_79_boxes", set_name).pieces = {bytes_piece({12, 6, 24, 0, 28, 6, 24, 16})};
+    record_of_set(records, "enemy_79_beaten_limits", set_name).pieces = {bytes_piece(DataBytes(4, enemy_79_beaten_limit))};
+    record_of_set(records, "object_1c_moves", set_name).pieces = {bytes_piece({9, 0xB5, jab_damage, 17, 10, 0xB6, blow_damage, 20})};
+}
+
+std::vector<DataRecord> make_records()
+{
+    std::vector<DataRecord> records = made_up_game_records();
+    replace_spawn_list(records);
+    change_kinds(records);
+    return records;
+}
+
+}  // namespace
+
+const std::vector<DataRecord>& made_up_enemy_moves_records()
+{
+    static const std::vector<DataRecord> records = make_records();
+    return records;
+}
+
+const DataBytes& made_up_enemy_moves_pack()
+{
+    static const DataBytes pack = assets_pack_of_set(made_up_enemy_moves_records(), "enemy moves'");
+    return pack;
+}
