@@ -1,5 +1,6 @@
 #include "tests/kit/made_up_enemy_moves.h"
 
+#include <array>
 #include <string>
 
 #include "tests/kit/made_up_game.h"
@@ -21,14 +22,22 @@ constexpr uint16_t spawn_list_at = 0xA800;
 constexpr uint8_t goon_bank = 0x14;
 constexpr uint8_t park_bank = 0x17;
 
-ApproachRow row_of(const MovesRow& row)
+// The moves goons' approach rows, by engagement: free (0), holding an
+// attack place (1), the target's places taken (2), the target down (3);
+// each row's moves at equal shares. Goon A walks up beside its target
+// while free and lines up at the fixed speed once engaged; goon B waits
+// and lines up, dashes or backs away while free, paces, stands or
+// advances once engaged, and steers while the places are taken. Every row
+// holds a move that brings the goon to its target's row (its attacks come
+// at low chances a frame), so that neither stays away for long.
+std::array<ApproachRow, 4> moves_a()
 {
-    switch (row.count) {
-    case 1: return approach_row({row.moves[0]});
-    case 2: return approach_row({row.moves[0], row.moves[1]});
-    case 3: return approach_row({row.moves[0], row.moves[1], row.moves[2]});
-    default: return approach_row({row.moves[0], row.moves[1], row.moves[2], row.moves[3]});
-    }
+    return {approach_row({12}), approach_row({10}), approach_row({1, 9}), approach_row({1})};
+}
+
+std::array<ApproachRow, 4> moves_b()
+{
+    return {approach_row({1, 7, 3}), approach_row({1, 8, 9, 5}), approach_row({1, 6}), approach_row({1})};
 }
 
 // A moves goon's behaviour: its rows, and its goon actions at low chances
@@ -37,10 +46,10 @@ ApproachRow row_of(const MovesRow& row)
 // (whose boxes take no vitality). Their numbers lie above the approach
 // moves' and the reaction classes', so that a frame that ends an action
 // leaves no byte that reads as a move.
-DataRecord moves_behaviour(const std::string& name, uint16_t at, const MovesRow (&rows)[4], uint8_t near, uint8_t mid,
+DataRecord moves_behaviour(const std::string& name, uint16_t at, const std::array<ApproachRow, 4>& rows, uint8_t near, uint8_t mid,
                            uint8_t far)
 {
-    return enemy_behaviour_record(name, at_banked(goon_bank, at), {row_of(rows[0]), row_of(rows[1]), row_of(rows[2]), row_of(rows[3])},
+    return enemy_behaviour_record(name, at_banked(goon_bank, at), rows,
                                   {attack_zone(12, 0, 40, 0x10, {near}), attack_zone(12, 41, 90, 0x08, {mid}),
                                    attack_zone(12, 91, 160, 0x04, {far})});
 }
@@ -81,8 +90,8 @@ void change_kinds(std::vector<DataRecord>& records)
     record_of_set(records, "goon_setup_a", set_name) =
         object_setup_record("goon_setup_a", at_banked(goon_bank, 0x79B0), made_up_goons::goon_kind, 0x01, word_piece(0x79B6),
                             moves_goon_vitality, 0);
-    record_of_set(records, "goon_03_behaviour", set_name) = moves_behaviour("goon_03_behaviour", 0x7808, moves_a, 0x16, 0x12, 0x27);
-    record_of_set(records, "goon_6b_behaviour", set_name) = moves_behaviour("goon_6b_behaviour", 0x78B8, moves_b, 0x13, 0x17, 0x27);
+    record_of_set(records, "goon_03_behaviour", set_name) = moves_behaviour("goon_03_behaviour", 0x7808, moves_a(), 0x16, 0x12, 0x27);
+    record_of_set(records, "goon_6b_behaviour", set_name) = moves_behaviour("goon_6b_behaviour", 0x78B8, moves_b(), 0x13, 0x17, 0x27);
     // The descent records: variant 0 as the made-up game has it (on at
     // step 2), variant 1 on at step 4; both to the floor's height 0.
     record_of_set(records, "fat_goon_descents", set_name).pieces = {bytes_piece({2, 0, 16, 0, 4, 0, 16, 0})};

@@ -32,20 +32,6 @@ constexpr uint8_t moves_goon_b = 0x6B;
 constexpr uint8_t charging_goon = 0x2E;
 // The charging goon's variant: the frames it charges before it stops.
 constexpr uint8_t charge_frames = 40;
-// The moves goons' approach rows, by engagement: free (0), holding an
-// attack place (1), the target's places taken (2), the target down (3);
-// each row's moves at equal shares. Goon A walks up beside its target
-// while free and lines up at the fixed speed once engaged; goon B waits
-// and lines up, dashes or backs away while free, paces, stands or
-// advances once engaged, and steers while the places are taken. Every row
-// holds a move that brings the goon to its target's row (its attacks come
-// at low chances a frame), so that neither stays away for long.
-struct MovesRow {
-    uint8_t count;
-    uint8_t moves[4];
-};
-constexpr MovesRow moves_a[4] = {{1, {12}}, {1, {10}}, {2, {1, 9}}, {1, {1}}};
-constexpr MovesRow moves_b[4] = {{3, {1, 7, 3}}, {4, {1, 8, 9, 5}}, {2, {1, 6}}, {1, {1}}};
 // Their vitality (their set-up's, 0x14:0x79B0).
 constexpr uint8_t moves_goon_vitality = 24;
 // The descending fat goon comes with the goons' group at height 192, with

@@ -134,11 +134,11 @@ TEST_F(CommonRoutineVector, TheSoundAndRankingEntriesDoTheirRoutinesWork)
     EXPECT_EQ(silent.second, 0);
     EXPECT_EQ(silent.flag, 0);
 
-    // The top scores (records of 8 bytes from 0x4980, the score word at
+    // The top scores (records of 8 bytes from ram::top_scores, the score word at
     // +3): 0x0900, 0x0800, ... 0x0000 down the ten places. A score takes
     // the first place whose score it reaches.
     for (uint16_t place = 0; place < 10; ++place)
-        set_ram_word(static_cast<uint16_t>(0x4980 + 8 * place + 3), static_cast<uint16_t>((9 - place) << 8));
+        set_ram_word(static_cast<uint16_t>(ram::top_scores + 8 * place + 3), static_cast<uint16_t>((9 - place) << 8));
     struct Ranked {
         uint16_t score;
         uint16_t place;
@@ -146,10 +146,10 @@ TEST_F(CommonRoutineVector, TheSoundAndRankingEntriesDoTheirRoutinesWork)
     for (const Ranked& r : {Ranked{0x0950, 0}, Ranked{0x0900, 0}, Ranked{0x08FF, 1}, Ranked{0x0301, 6}, Ranked{0x0000, 9}}) {
         RoutineResult found = vec_find_ranking_place(r.score);
         EXPECT_EQ(found.value, r.place) << std::hex << r.score;
-        EXPECT_EQ(found.second, 0x4980 + 8 * r.place) << std::hex << r.score;
+        EXPECT_EQ(found.second, ram::top_scores + 8 * r.place) << std::hex << r.score;
         EXPECT_EQ(found.flag, 1) << std::hex << r.score;
     }
-    set_ram_word(0x4980 + 8 * 9 + 3, 0x0010);
+    set_ram_word(ram::top_scores + 8 * 9 + 3, 0x0010);
     RoutineResult below_all = vec_find_ranking_place(0x000F);
     EXPECT_EQ(below_all.value, 10);
     EXPECT_EQ(below_all.flag, 0);
