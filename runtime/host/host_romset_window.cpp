@@ -123,12 +123,12 @@ std::string load_window_font(SDL_Renderer* renderer, const char* folder, WindowF
     uint8_t* bytes = read_file_bytes(path.c_str(), &length, picture_file_max, &problem, &failure);
     if (!bytes)
         return failure.kind != file_failure_none ? file_cannot_be_read(path, failure)
-                                                 : file_cannot_be_read(path, failure) + ": the file is empty";
+                                                 : file_cannot_be_read(path, "the file is empty");
     static FontBlock block;
     const char* error = read_font_bmp(bytes, length, &block);
     SDL_Surface* surface = error ? nullptr : SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes, int(length)), 1);
     std::free(bytes);
-    if (!surface) return file_cannot_be_read(path, FileFailure{}) + ": " + (error ? error : SDL_GetError());
+    if (!surface) return file_cannot_be_read(path, error ? error : SDL_GetError());
     for (int code = 32; code <= 126; ++code) font->widths[code - 32] = uint8_t(font_char_width(block, code));
     SDL_SetColorKey(surface, SDL_TRUE, SDL_MapRGB(surface->format, 0, 0, 0));
     font->texture = SDL_CreateTextureFromSurface(renderer, surface);

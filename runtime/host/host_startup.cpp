@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "edition/edition_flow.h"
 #include "edition/edition_frame.h"
@@ -190,9 +191,11 @@ static void load_prompt_icons()
         SDL_FreeSurface(loaded);
     }
     // Why: the reader's reason, or SDL's for a picture it does not take.
-    if (!prompt_icons)
-        log_printf("%s cannot be read: %s; CONTROLS shows the names alone\n", path,
-                   read ? SDL_GetError() : file_failure_text(failure).c_str());
+    if (!prompt_icons) {
+        const std::string why = read ? file_cannot_be_read(path, SDL_GetError())
+                                     : file_cannot_be_read(path, failure);
+        log_printf("%s; CONTROLS shows the names alone\n", why.c_str());
+    }
 }
 
 void run_program_with_restarts()
