@@ -51,6 +51,23 @@ std::string controller_mapping_text(const char* folder)
     return text;
 }
 
+const char* const no_display_message =
+    "No display: there is no screen here to show the game's window on (no desktop session). Start the game "
+    "in a desktop session, or with SDL_VIDEODRIVER=dummy for a headless run without a window.";
+
+static bool driver_is_headless(const char* driver)
+{
+    return driver && (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0);
+}
+
+// SDL took a headless driver that nobody asked for.
+static bool no_display_found()
+{
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && asked[0]) return false;
+    return driver_is_headless(SDL_GetCurrentVideoDriver());
+}
+
 const char* start_sdl(const char* program_folder)
 {
     set_start_up_hints();
@@ -64,15 +81,11 @@ const char* start_sdl(const char* program_folder)
         std::snprintf(message, sizeof message, "The window cannot be opened: %s", SDL_GetError());
         return message;
     }
+    if (no_display_found()) return no_display_message;
     log_printf("Game controllers: %d mappings\n", SDL_GameControllerNumMappings());
     const char* driver = SDL_GetCurrentVideoDriver();
     host_options.dummy_video = host_options.fast_mode && driver && std::strcmp(driver, "dummy") == 0 ? 1 : 0;
     return nullptr;
-}
-
-static bool driver_is_headless(const char* driver)
-{
-    return driver && (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0);
 }
 
 bool headless_video_driver()

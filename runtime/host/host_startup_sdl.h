@@ -40,8 +40,15 @@ std::string controller_mapping_text(const char* program_folder);
 // "Game controllers: N mappings" and host_options.dummy_video (a --fast
 // run under SDL's dummy video driver; host_options.fast_mode is set
 // before). None (nullptr), or the message that ends the start-up: "The
-// window cannot be opened: <SDL's error>".
+// window cannot be opened: <SDL's error>", or no_display_message when SDL
+// found no screen.
 const char* start_sdl(const char* program_folder);
+
+// The start's end when the player asked for no video driver (SDL_VIDEODRIVER
+// unset or empty) and SDL could find no screen, and so took its dummy or
+// offscreen driver, where the game would run unseen: a text console, a
+// remote shell. Says what to do.
+extern const char* const no_display_message;
 
 // True under SDL's dummy or offscreen video driver (the one in use once
 // video is up, else the one SDL_VIDEODRIVER names): no message box there,

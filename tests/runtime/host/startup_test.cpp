@@ -6,7 +6,7 @@
 // --video-dump writes its pictures and prints their state lines; a state
 // saved at one frame and loaded by another run gives the same later lines;
 // and the start-up's failures end the run with their messages and exit
-// codes.
+// codes (where no display can be had, both programs say so).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -594,6 +594,49 @@ TEST_F(StartupTest, AFontThatCannotBeReadIsSaidOnceWithWhy)
     for (size_t at = result.log.find("font.bmp"); at != std::string::npos; at = result.log.find("font.bmp", at + 1))
         ++named;
     EXPECT_EQ(named, 1u) << result.log;
+}
+
+// Both programs copied into a folder of the test's own.
+std::string copy_both_programs(const TempFolder& temp)
+{
+    const std::string folder = make_program_folder(temp);
+    fs::copy_file(fs::path(QUORBLES_BINARY_DIR) / "quorbles-arcade", fs::path(folder) / "quorbles-arcade",
+                  fs::copy_options::overwrite_existing);
+    return folder;
+}
+
+// Where no display can be had (a text console, a remote shell: DISPLAY and
+// WAYLAND_DISPLAY unset) and the player named no video driver, both
+// programs say so and end with exit code 1, however the run would go on;
+// a run that names SDL's dummy or offscreen driver itself goes on.
+TEST_F(StartupTest, AStartWithNoDisplaySaysSoUnlessTheRunNamesAHeadlessDriver)
+{
+    const std::string folder = copy_both_programs(temp);
+    const std::string script = write("end.script", "3 end\n");
+    const std::string arguments = "--script " + shell_quoted(script) + " --fast --assets " + shell_quoted(pack());
+    const std::string no_display =
+        "No display: there is no screen here to show the game's window on (no desktop session). Start the game in "
+        "a desktop session, or with SDL_VIDEODRIVER=dummy for a headless run without a window.\n";
+    const struct {
+        const char* program;
+        const char* driver;  // null: none named
+        int code;
+    } cases[] = {
+        {"quorbles", nullptr, 1},
+        {"quorbles-arcade", nullptr, 1},
+        {"quorbles", "", 1},  // an empty name names none
+        {"quorbles", "dummy", 0},
+        {"quorbles", "offscreen", 0},
+        {"quorbles-arcade", "offscreen", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + (c.driver ? c.driver : "(no driver)"));
+        std::string environment = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+        if (c.driver) environment += std::string(" SDL_VIDEODRIVER=") + c.driver;
+        const ProgramRun result = run_in_test_folder(temp, folder + "/" + c.program, arguments, environment);
+        EXPECT_EQ(result.code, c.code) << result.log;
+        EXPECT_EQ(result.log.find(no_display) != std::string::npos, c.code == 1) << result.log;
+    }
 }
 
 }  // namespace
