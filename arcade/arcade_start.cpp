@@ -40,9 +40,7 @@ void arcade_fatal_error(const char* format, ...)
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
-    log_printf("%s\n", message);
-    if (!headless_video_driver()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, arcade_title, message, host_window);
-    leave_program(program_leave_exit, 1);
+    end_on_error(arcade_title, message, fault_shown_in_a_box(false));
 }
 
 // A path of the program's folder in a buffer of arcade_path_size bytes;
@@ -93,7 +91,7 @@ static int start_arcade(int argc, char** argv)
         std::printf("%s\n", arcade_usage_text);
         return 0;
     }
-    if (parsed != arcade_options_ok) arcade_fatal_error("%s", options.error.c_str());
+    if (parsed != arcade_options_ok) end_on_error(arcade_title, options.error.c_str(), fault_shown_in_a_box(true));
     keep_run_files(options.named_files);
     std::string failed;
     int32_t failed_kind = 0;

@@ -43,10 +43,13 @@ static char video_dir_text[host_path_size] = ".";
 
 void quorbles_fatal_error(const char* message)
 {
-    log_printf("%s\n", message);
-    if (!headless_video_driver())
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, program_title, message, host_window);
-    leave_program(program_leave_exit, 1);
+    end_on_error(program_title, message, fault_shown_in_a_box(false));
+}
+
+// A command line the program cannot take.
+[[noreturn]] static void command_line_fault(const char* message)
+{
+    end_on_error(program_title, message, fault_shown_in_a_box(true));
 }
 
 // fatal_error with a formatted message.
@@ -143,7 +146,7 @@ static void read_user_files()
     if (command_line.scores_path) join_path(host_options.scores_path, host_path_size, command_line.scores_path, "");
     if (command_line.state_path) join_path(host_options.state_path, host_path_size, command_line.state_path, "");
     if ((command_line.state_save_frame != 0 || command_line.state_load_requested) && !host_options.state_path[0])
-        quorbles_fatal_error("--state-save and --state-load need --state FILE.");
+        command_line_fault("--state-save and --state-load need --state FILE.");
 
     if (command_line.wide >= 0) settings.wide = command_line.wide;
     if (command_line.stereo) settings.sound = 1;
@@ -233,7 +236,7 @@ static int start_quorbles(int argc, char** argv)
         std::printf("%s\n", quorbles_usage_text);
         return 0;
     }
-    if (!command_line.error.empty()) quorbles_fatal_error(command_line.error.c_str());
+    if (!command_line.error.empty()) command_line_fault(command_line.error.c_str());
     open_option_files();
     take_command_line_state();
     if (command_line.prepare) return prepare_assets_pack(command_line.game, program_folder);

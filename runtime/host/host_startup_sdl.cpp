@@ -9,6 +9,7 @@
 #include "runtime/board/program_exit.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/host_startup_without_sdl.h"
+#include "runtime/host/host_window.h"
 #include "runtime/host/sdl_memory.h"
 
 void begin_start_up(const char* stem, char* folder, size_t folder_size)
@@ -92,4 +93,17 @@ bool headless_video_driver()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return driver_is_headless(SDL_GetCurrentVideoDriver());
     return driver_is_headless(SDL_getenv("SDL_VIDEODRIVER"));
+}
+
+bool fault_shown_in_a_box(bool command_line_fault)
+{
+    if (headless_video_driver()) return false;
+    return !(command_line_fault && standard_error_is_terminal());
+}
+
+void end_on_error(const char* title, const char* message, bool box)
+{
+    log_printf("%s\n", message);
+    if (box) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, host_window);
+    leave_program(program_leave_exit, 1);
 }

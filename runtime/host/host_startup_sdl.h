@@ -54,3 +54,15 @@ extern const char* const no_display_message;
 // video is up, else the one SDL_VIDEODRIVER names): no message box there,
 // where nobody could answer it.
 bool headless_video_driver();
+
+// Whether a fault that ends the start is shown in a message box as well as
+// on the log: never under a headless video driver; a fault of the command
+// line not when the standard error stream is a terminal either (the player
+// who typed the line reads it there, and a box would hold the shell until
+// it is closed), but when the program was started from a desktop launcher.
+bool fault_shown_in_a_box(bool command_line_fault);
+
+// The end of a run on an error: the message on the log, in a message box
+// titled `title` (over the game's window when there is one) when `box`,
+// then exit code 1.
+[[noreturn]] void end_on_error(const char* title, const char* message, bool box);

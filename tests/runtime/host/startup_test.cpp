@@ -6,7 +6,8 @@
 // --video-dump writes its pictures and prints their state lines; a state
 // saved at one frame and loaded by another run gives the same later lines;
 // and the start-up's failures end the run with their messages and exit
-// codes (where no display can be had, both programs say so).
+// codes (where no display can be had, both programs say so; a command line
+// typed in a terminal starts no dialog).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,6 +18,13 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#if defined(__linux__)
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+#endif
 
 #include "tests/kit/assets_set_support.h"
 #include "tests/kit/full_folder.h"
@@ -638,6 +646,75 @@ TEST_F(StartupTest, AStartWithNoDisplaySaysSoUnlessTheRunNamesAHeadlessDriver)
         EXPECT_EQ(result.log.find(no_display) != std::string::npos, c.code == 1) << result.log;
     }
 }
+
+#if defined(__linux__)
+// A pseudo-terminal for a run's standard error stream: what the run wrote
+// on it is read back from its other end.
+struct Terminal {
+    int master = -1;
+    std::string name;
+    Terminal()
+    {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
+        if (const char* slave = ptsname(master)) name = slave;
+    }
+    ~Terminal()
+    {
+        if (master >= 0) close(master);
+    }
+    std::string written()
+    {
+        std::string text;
+        char buffer[4096];
+        while (poll_once()) {
+            const ssize_t got = read(master, buffer, sizeof buffer);
+            if (got <= 0) break;
+            text.append(buffer, size_t(got));
+        }
+        return text;
+    }
+    bool poll_once()
+    {
+        pollfd wanted = {master, POLLIN, 0};
+        return poll(&wanted, 1, 200) > 0 && (wanted.revents & POLLIN);
+    }
+};
+
+// A command line the program cannot take: from a terminal (the standard
+// error stream a terminal) the fault is said there alone and no dialog
+// program is started; started from a desktop launcher (no terminal) the
+// box is shown too. No X server, so that SDL's box is the dialog program
+// (zenity), whose stand-in on the PATH notes that it ran.
+TEST_F(StartupTest, ACommandLineFaultFromATerminalStartsNoDialog)
+{
+    const std::string folder = copy_both_programs(temp);
+    const std::string tools = temp / "tools";
+    const std::string noted = temp / "dialog.txt";
+    fs::create_directories(tools);
+    std::ofstream(tools + "/zenity") << "#!/bin/sh\necho \"$@\" >> " + shell_quoted(noted) + "\n";
+    fs::permissions(tools + "/zenity", fs::perms::owner_all);
+    const std::string fault = "\"--bogus\" is not one of the program's options.\n";
+    for (const char* program : {"quorbles", "quorbles-arcade"})
+        for (const bool from_terminal : {true, false}) {
+            SCOPED_TRACE(std::string(program) + (from_terminal ? ", from a terminal" : ", from a launcher"));
+            fs::remove(noted);
+            Terminal terminal;
+            ASSERT_FALSE(terminal.name.empty());
+            const std::string error = from_terminal ? terminal.name : std::string(temp / "run.log");
+            const std::string command = "cd " + shell_quoted(temp.path.string()) +
+                                        " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER PATH=" +
+                                        shell_quoted(tools) + ":\"$PATH\" " + shell_quoted(folder + "/" + program) +
+                                        " --bogus < /dev/null > /dev/null 2> " + shell_quoted(error);
+            EXPECT_EQ(run_shell(command), 1);
+            // The terminal ends its lines with a carriage return too.
+            std::string said = from_terminal ? terminal.written() : read_text(temp / "run.log");
+            said.erase(std::remove(said.begin(), said.end(), '\r'), said.end());
+            EXPECT_EQ(said.substr(0, fault.size()), fault) << said;
+            EXPECT_EQ(fs::exists(noted), !from_terminal) << said;
+        }
+}
+#endif
 
 }  // namespace
 
