@@ -134,6 +134,9 @@ static void read_user_files()
         }
     } else {
         program_path(settings_path, sizeof settings_path, "quorbles.ini");
+        if (command_line.settings_path)
+            log_printf("--settings %s is for scripted runs; this run uses %s\n", command_line.settings_path,
+                       settings_path[0] ? settings_path : "no settings file (the defaults)");
         if (settings_path[0]) read_settings_file();
         const char* mode = SDL_getenv("OMBRELLE_MODE");
         if (mode && std::strcmp(mode, "bigpicture") == 0 && settings.full_screen == 0) {

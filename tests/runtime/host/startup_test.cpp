@@ -5,9 +5,10 @@
 // scripted run neither reads nor creates controls.ini or quorbles.ini;
 // --video-dump writes its pictures and prints their state lines; a state
 // saved at one frame and loaded by another run gives the same later lines;
-// and the start-up's failures end the run with their messages and exit
-// codes (where no display can be had, both programs say so; a command line
-// typed in a terminal starts no dialog).
+// the start-up's failures end the run with their messages and exit codes
+// (where no display can be had, both programs say so; a command line typed
+// in a terminal starts no dialog); and --settings in a run without a
+// script is said to be unused.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -715,6 +716,32 @@ TEST_F(StartupTest, ACommandLineFaultFromATerminalStartsNoDialog)
         }
 }
 #endif
+
+// --settings names the settings of a scripted run; a run without a script
+// uses the program's own quorbles.ini and says so. (The runs end at the
+// search for the assets: none beside this program, and nobody to ask.)
+TEST_F(StartupTest, SettingsOfANormalRunAreSaidToBeTheProgramsOwn)
+{
+    const std::string folder = make_program_folder(temp);
+    const std::string script = write("end.script", "3 end\n");
+    const std::string line =
+        "--settings custom.ini is for scripted runs; this run uses " + folder + "/quorbles.ini\n";
+    const struct {
+        std::string arguments;
+        bool said;
+    } cases[] = {
+        {"--settings custom.ini", true},
+        {"--settings custom.ini --script " + shell_quoted(script) + " --fast", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ProgramRun result = run_program(temp, folder, c.arguments);
+        EXPECT_EQ(result.code, 2) << result.log;
+        EXPECT_EQ(result.log.find(line) != std::string::npos, c.said) << result.log;
+        EXPECT_EQ(result.log.find("--settings"), c.said ? result.log.find(line) : std::string::npos) << result.log;
+    }
+}
 
 }  // namespace
 
