@@ -60,7 +60,8 @@ static void apply_vsync()
 
 static void open_window()
 {
-    if (const char* error = create_host_window(arcade_title, 3 * host_frame_centre_width, 3 * host_frame_rows,
+    const int scale = window_scale_for_screen(3, host_frame_centre_width, "the program's own is");
+    if (const char* error = create_host_window(arcade_title, scale * host_frame_centre_width, scale * host_frame_rows,
                                                host_frame_centre_width))
         arcade_fatal_error("%s", error);
 }

@@ -70,8 +70,11 @@ static void program_path(char* out, size_t size, const char* name)
 
 const char* open_host_window(const char* title)
 {
-    if (const char* error = create_host_window(title, settings.window_scale * picture_width(),
-                                               settings.window_scale * host_frame_rows, host_frame_stride))
+    // The window opens at the scale that fits its screen; the window
+    // settings, applied later in the start, say it when that is smaller.
+    const int scale = window_scale_for_screen(settings.window_scale, picture_width(), nullptr);
+    if (const char* error =
+            create_host_window(title, scale * picture_width(), scale * host_frame_rows, host_frame_stride))
         return error;
     update_wide_auto_from_screen();
     SDL_RaiseWindow(host_window);
