@@ -1,6 +1,7 @@
 // The start-up's window in a real X server (Xvfb, started by the test on a
 // free display; skipped when none can be started): the window opens at the
-// settings' scale, as the X server itself reports it, and a key pressed
+// settings' scale, as the X server itself reports it, or at the largest
+// that fits the screen when that is smaller, and a key pressed
 // through the X server's XTEST extension reaches player 1's input port
 // through the host's event pump, its device inputs and the edition's port
 // writes. The program is driven in this process through the start-up's own
