@@ -193,10 +193,12 @@ TEST(ArcadeProgramWindow, OpensAtTheLargestScaleUpToThreeThatFitsTheScreen)
         arcade_support::TempFolder temp;
         const std::string folder = arcade_support::arcade_program_folder(temp);
         arcade_support::write_text(temp / "end.script", "3 end\n");
+        // SDL's X11 libraries keep allocations past SDL_Quit: under the
+        // sanitizers the run is checked for everything but leaks.
         const arcade_support::ArcadeRun run =
             arcade_support::run_arcade(temp, folder, "--script end.script --fast --assets " +
                                                          arcade_support::shell_quoted(arcade_support::made_up_pack()),
-                                       "SDL_VIDEODRIVER=x11");
+                                       "SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0");
         stop_x_server(&x_server);
         EXPECT_EQ(run.code, 0) << run.log;
         EXPECT_NE(run.log.find(c.window_line), std::string::npos) << run.log;

@@ -640,7 +640,10 @@ TEST_F(StartupTest, AStartWithNoDisplaySaysSoUnlessTheRunNamesAHeadlessDriver)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + (c.driver ? c.driver : "(no driver)"));
-        std::string environment = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+        // The offscreen driver's GL libraries keep allocations past
+        // SDL_Quit: under the sanitizers the runs are checked for
+        // everything but leaks.
+        std::string environment = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0";
         if (c.driver) environment += std::string(" SDL_VIDEODRIVER=") + c.driver;
         const ProgramRun result = run_in_test_folder(temp, folder + "/" + c.program, arguments, environment);
         // A machine with a graphics card can show the game on its text
