@@ -75,6 +75,7 @@ const HostFrameServices core_host_services = {
     nothing,
     script_apply_frame,
     no_inputs,
+    no_inputs,
     no_actions,
     reset_player_controls,
     no_lan_game,

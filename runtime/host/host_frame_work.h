@@ -20,6 +20,9 @@ struct HostFrameServices {
     void (*pump_events)();
     void (*script_apply_frame)(Script* script, uint64_t board_frame);
     void (*read_player_inputs)(uint8_t bits[4], uint8_t* start_presses);
+    // The same with the menu keys left to the event pump's menu presses,
+    // for a menu that reads both (the pause menu).
+    void (*read_menu_player_inputs)(uint8_t bits[4], uint8_t* start_presses);
     void (*play_actions_for_frame)(uint8_t bits[4], uint8_t* start_presses);
     void (*reset_player_controls)(int player);
     // LAN play.

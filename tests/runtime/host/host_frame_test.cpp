@@ -78,6 +78,11 @@ const HostFrameServices fakes = {
         for (int n = 0; n < 4; ++n) bits[n] = answers.read_bits[n];
         *starts = answers.read_starts;
     },
+    [](uint8_t bits[4], uint8_t* starts) {
+        note("read_menu_player_inputs");
+        for (int n = 0; n < 4; ++n) bits[n] = answers.read_bits[n];
+        *starts = answers.read_starts;
+    },
     [](uint8_t bits[4], uint8_t*) {
         note("play_actions_for_frame");
         bits[3] |= 0x20;   // an action's jump for player 4
