@@ -223,7 +223,7 @@ uint8_t run_host_frame()
     const uint64_t frame = printed_frame_number();
     const bool fast_forward = s.fast_forward_now();
 
-    // 1-4: slow motion, events, the LAN hash line, the script.
+    // Slow motion, events, the LAN hash line, the script.
     slow_motion_step(host_options.slow_ms, present_next_frame != 0, frame);
     s.pump_events();
     if (lan_hash_due && host_options.lan_hashes_file)
@@ -231,7 +231,7 @@ uint8_t run_host_frame()
     lan_hash_due = 0;
     if (host_options.active_script) s.script_apply_frame(host_options.active_script, board.board_frame);
 
-    // 5-7: inputs and the edition's per-frame steps.
+    // Inputs and the edition's per-frame steps.
     take_inputs();
     s.wide_frame();
     s.sync_high_scores();
@@ -245,7 +245,7 @@ uint8_t run_host_frame()
                         text);
     }
 
-    // 8-12: sound, hash lines, the picture and its dumps.
+    // Sound, hash lines, the picture and its dumps.
     s.run_sound_to_frame_time();
     s.queue_frame_audio();
     s.write_hash_lines(frame);
@@ -253,7 +253,7 @@ uint8_t run_host_frame()
     if (present_next_frame && (!fast_forward || frame % 16 == 0 || frame_in_video_dumps(frame))) s.show_frame();
     s.dump_video_frame_bmp(frame);
 
-    // 13: pause.
+    // Pause.
     if (pause_requested) {
         if (s.is_multiplayer_game()) {
             s.multiplayer_quit_game();
@@ -264,7 +264,7 @@ uint8_t run_host_frame()
         pause_requested = 0;
     }
 
-    // 14-15: saved states.
+    // Saved states.
     if (host_options.state_save_frame != 0 && host_options.state_save_frame == board.board_frame) {
         host_options.state_save_frame = 0;
         if (save_or_load_state_file(false) != state_done) {
@@ -280,7 +280,7 @@ uint8_t run_host_frame()
         }
     }
 
-    // 16-18: settings, quitting, the LAN restart.
+    // Settings, quitting, the LAN restart.
     s.settings_write_step(s.is_multiplayer_game());
     if (s.quit_requested()) {
         s.quit_program();
@@ -292,14 +292,14 @@ uint8_t run_host_frame()
         return present_next_frame;
     }
 
-    // 19: the script's end.
+    // The script's end.
     pacing.frame_late = 0;
     if (host_options.active_script && host_options.script_end_frame != 0 && frame >= host_options.script_end_frame) {
         s.quit_program();
         return present_next_frame;
     }
 
-    // 20: pacing and the next frame's drawing.
+    // Pacing and the next frame's drawing.
     const uint64_t next = frame + 1;
     const bool paced = !host_options.fast_mode && !fast_forward;
     if (paced) s.pace_frame();
