@@ -23,6 +23,7 @@
 #include "runtime/host/named_files.h"
 #include "runtime/host/host_startup_without_sdl.h"
 #include "runtime/host/host_startup_sdl.h"
+#include "runtime/host/host_frame_work.h"
 #include "runtime/host/host_window.h"
 #include "runtime/host/input_script.h"
 #include "runtime/board/program_exit.h"
@@ -178,8 +179,11 @@ static int start_arcade(int argc, char** argv)
     open_audio_device();
     if (host_options.active_script) script_apply_frame(host_options.active_script, 0);
     host_frame_hook = arcade_host_frame;
-    end_run_hook = arcade_quit_program;
+    end_run_hook = quit_program;
     catch_end_signals();
+    // Every end of the run from here saves the EEPROM image's pending
+    // change.
+    run_end_writes = save_eeprom_file_at_run_end;
     run_program();
 }
 

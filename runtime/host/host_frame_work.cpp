@@ -4,8 +4,6 @@
 #include <string>
 
 #include "edition/edition_frame.h"
-#include "edition/high_scores.h"
-#include "edition/menus.h"
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/board.h"
 #include "runtime/board/end_signal.h"
@@ -58,7 +56,7 @@ static void hash_lines_of_options(uint64_t frame)
 }
 [[noreturn]] static void quit_core()
 {
-    write_pending_files_at_end();
+    make_run_end_writes();
     leave_program(program_leave_exit, 0);
 }
 [[noreturn]] static void restart_core()
@@ -91,6 +89,8 @@ const HostFrameServices core_host_services = {
     apply_player_inputs,
     wide_frame,
     sync_high_scores,
+    take_pending_options,
+    write_high_scores_at_end,
     wide_check_sides,
     wide_check_sight,
     can_pause,
@@ -211,10 +211,26 @@ int save_or_load_state_file(bool load, std::string* reason)
 
 void write_pending_files_at_end()
 {
-    const bool lan_game_running = host_services.is_multiplayer_game();
-    take_pending_options();
+    const HostFrameServices& s = host_services;
+    const bool lan_game_running = s.is_multiplayer_game();
+    s.take_pending_options();
     settings_write_at_end(lan_game_running);
-    write_high_scores_at_end();
+    s.write_high_scores_at_end();
+}
+
+void (*run_end_writes)();
+
+void make_run_end_writes()
+{
+    void (*const writes)() = run_end_writes;
+    run_end_writes = nullptr;
+    if (writes) writes();
+}
+
+int end_run(int exit_code)
+{
+    make_run_end_writes();
+    return close_hash_files(exit_code);
 }
 
 uint8_t run_host_frame()
