@@ -252,6 +252,8 @@ uint8_t run_host_frame()
     s.wide_frame();
     s.sync_high_scores();
     if (host_options.wide_check) {
+        // Each finding leaves at once, so that a watcher of the output sees
+        // it at its frame.
         char text[512];
         if (s.wide_check_sides(text, sizeof text))
             std::printf("frame %llu: WIDE's sides not their map's: %s\n", static_cast<unsigned long long>(frame),
@@ -259,6 +261,7 @@ uint8_t run_host_frame()
         if (s.wide_check_sight(text, sizeof text))
             std::printf("frame %llu: put in in WIDE's sides' sight: %s\n", static_cast<unsigned long long>(frame),
                         text);
+        std::fflush(stdout);
     }
 
     // Sound, hash lines, the picture and its dumps.

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <cstdio>
+#include <stdio_ext.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -585,15 +586,20 @@ TEST_F(HostFrameTest, StateLoadWaitsForAMomentAStateCanBeTaken)
     EXPECT_EQ(fatal_message, "--state-load: the state cannot be loaded.");
 }
 
+// Each frame's lines leave at once (a run watched through a pipe sees a
+// frame's finding when it comes, and a run killed later loses none).
 TEST_F(HostFrameTest, WideCheckPrintsTheFrameAndTheText)
 {
     host_options.wide_check = 1;
     answers.wide_sides = 1;
     testing::internal::CaptureStdout();
     run_host_frame();
+    const size_t unflushed = __fpending(stdout);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "frame 40: WIDE's sides not their map's: column 3\n");
+    EXPECT_EQ(unflushed, 0u) << "the line was left in the output's buffer";
 }
+
 // quorbles's run's end writes: the OPTIONS page's changes are taken into
 // the settings first, which are then written (here into the test's file),
 // and the high-score table last, the edition's two steps through the
