@@ -130,7 +130,7 @@ static int start_arcade(int argc, char** argv)
 
     // The assets.
     char found[assets_path_max] = "";
-    const char* assets_error = nullptr;
+    std::string assets_error;
     if (options.assets_path) {
         std::snprintf(found, sizeof found, "%s", options.assets_path);
         assets_error = load_assets_from_path(options.assets_path);
@@ -142,9 +142,9 @@ static int start_arcade(int argc, char** argv)
             return give_up_code;
         }
     }
-    if (assets_error)
+    if (!assets_error.empty())
         arcade_fatal_error("The game's assets in %s cannot be read: %s",
-                           options.assets_path ? options.assets_path : found, assets_error);
+                           options.assets_path ? options.assets_path : found, assets_error.c_str());
 
     // The script.
     if (options.script_path) {

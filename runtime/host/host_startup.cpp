@@ -157,7 +157,7 @@ static void read_user_files()
 static bool load_the_assets(int* code)
 {
     char found[assets_path_max] = "";
-    const char* error = nullptr;
+    std::string error;
     if (command_line.assets_path) {
         std::snprintf(found, sizeof found, "%s", command_line.assets_path);
         error = load_assets_from_path(command_line.assets_path);
@@ -168,7 +168,7 @@ static bool load_the_assets(int* code)
             return false;
         }
     }
-    if (error) fatal_format("The game's assets in %s cannot be read: %s", found, error);
+    if (!error.empty()) fatal_format("The game's assets in %s cannot be read: %s", found, error.c_str());
     return true;
 }
 
