@@ -229,13 +229,14 @@ struct Visit {
     // The frames dumped, with their state lines.
     std::vector<int> dumps() const
     {
-        return {main_menu,       crosshatch,        colour_pattern, input_test, self_test,  flipped,
-                first_credit,    extra_coins,       settings_with_extra, first_credit_again, same_price,
-                common_main_menu, common_input_test, common_coinage, factory,    difficulty, lives,
-                settings,        third_song,        parade_next,    parade_again, attract,  stage_1};
+        return {main_menu, crosshatch, colour_pattern, input_test, self_test, flipped, first_credit, extra_coins,
+                settings_with_extra, first_credit_again, same_price, common_main_menu, common_input_test, common_coinage,
+                factory, difficulty, lives, settings, third_song, parade_next, parade_again, attract, stage_1};
     }
 };
 
+// The operator's presses, from the service switch to the game after the
+// way out.
 Visit operators_visit()
 {
     Visit visit;
