@@ -57,20 +57,17 @@ work=$build/coverage
 
 source "$root/tools/dev_common.sh"
 
-# llvm-profdata and llvm-cov come with Debian's llvm of clang's version;
-# the profiles' format is that of clang's own.
-install_missing llvm-14
+# The profiles' format is that of the clang that wrote them: llvm-profdata
+# and llvm-cov come from Debian's llvm of clang's own version (llvm-N for
+# clang N), and the profile runtime from its libclang-rt-N-dev.
+install_missing
 clang_version=$(clang --version | sed -n 's/.*clang version \([0-9]*\)\..*/\1/p' | head -1)
-llvm_tool() {  # name
-  if command -v "$1-$clang_version" >/dev/null; then
-    echo "$1-$clang_version"
-  else
-    echo "$1"
-  fi
-}
-profdata=$(llvm_tool llvm-profdata)
-cov=$(llvm_tool llvm-cov)
-demangler=$(llvm_tool llvm-cxxfilt)
+[ -n "$clang_version" ] || { echo "coverage: clang --version names no version" >&2; exit 1; }
+echo "clang $clang_version: llvm-$clang_version's llvm-profdata and llvm-cov"
+install_missing "llvm-$clang_version" "libclang-rt-$clang_version-dev"
+profdata=llvm-profdata-$clang_version
+cov=llvm-cov-$clang_version
+demangler=llvm-cxxfilt-$clang_version
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 unset QUORBLES_RENEW_REFERENCES
