@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# What no test runs: builds the tree with clang's source-based coverage, runs
-# the test command's tests there, and then, apart, the tests that make the
-# long runs with kept references (tests/references), and prints for game/
-# and sound/ the routines that no test runs, the routines that the long runs
-# do not run, and each folder's share of lines and branches that the tests
-# and the long runs run. A list to work from: no figure to reach.
+# What no test runs and which decisions no test takes both ways: builds the
+# tree with clang's source-based coverage, runs the test command's tests
+# there, and then, apart, the tests that make the long runs with kept
+# references (tests/references), and prints for game/ and sound/ the
+# routines that no test runs, the routines that the long runs do not run,
+# each folder's share of lines and branches that the tests and the long
+# runs run, and, by folder, how many conditions the whole suite takes one
+# way only or never: the decisions on a distance, a timer, a count or a
+# speed marked apart from the guards. A list to work from: no figure to
+# reach.
 #
 #   bash tools/coverage.sh [--references-only] [--reuse] [-j JOBS] [--folder FOLDER]
 #
@@ -19,11 +23,12 @@
 #
 # The lists are written in FOLDER/coverage/ too: unrun_by_tests.txt,
 # unrun_by_long_runs.txt, shares.txt, one file a folder of the routines no
-# test runs (unrun-FOLDER.txt), the branches that the long runs take only
-# one way in the enemies', stage objects' and bosses' routines they run
-# (one-way-branches-FOLDER.txt: those on a distance, a timer or a count, as
-# best told from the condition's text; one-way-branches-all-FOLDER.txt:
-# all), and llvm-cov's report of every source file (report.txt).
+# test runs (unrun-FOLDER.txt), conditions.txt (the counts by folder), and
+# one file a folder of the conditions the whole suite takes one way only or
+# never (conditions-FOLDER.txt: file:line, the way not taken, the
+# condition, what it is, the routine; decisions-FOLDER.txt: the marked
+# decisions alone), and llvm-cov's report of every source file
+# (report.txt).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
