@@ -1,6 +1,7 @@
 // The stage 2 balloon and its projectiles: the entrance's timing and zoom,
-// the reactions to blows, the close attack with its placeholder, the series
-// of throws and the projectiles' spread and sway, the arena limits.
+// the reactions to blows, the close attack with its placeholder, the coming
+// forward to throw, the series of throws and the projectiles' spread and
+// sway, the swoop's fall, the arena limits.
 #include <gtest/gtest.h>
 
 #include <algorithm>

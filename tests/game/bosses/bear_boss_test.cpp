@@ -1,7 +1,8 @@
 // The stage 5 bear and its objects: the pieces of its break-through, the
 // break-through's timing and the floor it opens, the charge counter, the
-// stamp's drops, knock-downs and get-ups, the growth and the blink-out; the
-// falling pieces and the rock.
+// charge's way and its end, the attack in reach, the roar, the stamp's
+// drops, knock-downs and get-ups, the growth and the blink-out; the falling
+// pieces and the rock.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,8 +1,9 @@
 // The stage 6 boss: its dispatch and end steps, the appearance, the
 // threshold between reaction and phase end, phase one's flashes, knock-back
 // and charge, the resume state's second call, the turn at walls, the leap's
-// class, the poses, the wobble and the chain head, and the death sequence
-// with the commands to a hand-made chain tail.
+// class and a leap without height, the poses, the third change in the air,
+// the patrol, the wobble and the chain head, and the death sequence with
+// the commands to a hand-made chain tail.
 #include <gtest/gtest.h>
 
 #include <string>

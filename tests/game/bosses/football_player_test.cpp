@@ -1,6 +1,7 @@
 // The football player: the run speed, the knock-back and quick-strike
-// marks, the low-health mark, the tackle reload, the invulnerable wind-ups
-// and the teammates' sweep, on the stand-in data of football_data.h.
+// marks, the low-health mark, the tackle reload, the end of a stand, the
+// invulnerable wind-ups and the charge's, the run's arena, turns and
+// stops, and the teammates' sweep, on the stand-in data of football_data.h.
 #include <gtest/gtest.h>
 
 #include "game/bosses/boss_fields.h"

@@ -1,6 +1,6 @@
-// The stage 3 gangsters: the team-up check, the pair's split, the hit
-// reactions, the long approach, the end of the fight and the partner's
-// creation, on the stand-in data of gangster_data.h.
+// The stage 3 gangsters: the team-up check, the forming pair, the pair's
+// split, the hit reactions, the long approach, the end of the fight and the
+// partner's creation, on the stand-in data of gangster_data.h.
 #include <gtest/gtest.h>
 
 #include "game/bosses/boss_fields.h"

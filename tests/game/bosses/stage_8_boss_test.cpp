@@ -1,7 +1,9 @@
-// The stage 8 boss and his bombs: the refills, the grab timer, the aim at
-// the end of a run, the hit reactions and the second bar's hit limit, the
-// throws with a full child list, and the bombs' waiting, bounces and
-// bursts, on the stand-in data of stage_8_data.h.
+// The stage 8 boss and his bombs: the refills, the grab timer, the
+// entrance child, the first bar's walk, the run's start and the bombs
+// after it, the aim at the end of a run, the dash, the retreat's jump, the
+// hit reactions and the second bar's hit limit, the throws with a full
+// child list, and the bombs' flight, waiting, bounces and bursts, on the
+// stand-in data of stage_8_data.h.
 #include <gtest/gtest.h>
 
 #include <algorithm>
