@@ -98,7 +98,7 @@ void install_host_services()
 
 void quit_program()
 {
-    write_pending_files_at_end();
+    make_run_end_writes();
     const int exit_code = close_hash_files(0);
     script_free(host_options.active_script);
     host_options.active_script = nullptr;
