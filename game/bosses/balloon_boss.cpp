@@ -618,6 +618,8 @@ void zibbo_balloon_throw_step(uint16_t balloon)
     next_step(balloon);
 }
 
+// The throw step is the only way in and leaves the timer at 1, so this step
+// always ends on its first frame.
 void zibbo_balloon_throws_done(uint16_t balloon)
 {
     if (!count_down(program_timer(balloon))) return;

@@ -921,6 +921,8 @@ void bounce_hit(uint16_t boss)
     next_step(boss);
 }
 
+// The knock-back's launch of 0x0D00 has carried it far above its ground by
+// the time the z speed has run down, so the gravity here never lands it.
 void bounce_rise(uint16_t boss)
 {
     if (field_word(boss, object::z_speed) & 0x8000) {

@@ -420,6 +420,11 @@ void football_player_defend(uint16_t object)
     boss_pose(object, 0x8E, 16, 6);
     knock_back(object);
     field_byte(object, object::z + 1) = static_cast<uint8_t>(field_byte(object, object::z + 1) + 1);
+    // Only the states on the ground come here (those in the air test the
+    // floor themselves), and he has just been lifted one pixel above his
+    // ground: the arena's edge or a higher cell ahead leave him falling to
+    // that ground, a cell as high or lower lies below him, so the floor test
+    // never finds him on the floor here.
     if (move_x_and_test_edges(object)) boss_pose(object, 0x83, 6, 0);
 }
 

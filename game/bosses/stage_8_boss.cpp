@@ -109,6 +109,8 @@ void stop_walking(uint16_t object)
 void throw_state(uint16_t object)
 {
     uint8_t& count = field_byte(object, bar_count);
+    // On the first bar the count comes from the first throw (86) and from
+    // this state (86 or 1), never 0.
     if (count != 0 && --count != 0) {
         bool steer = true;
         if (field_word(object, object::x_speed) == 0)
@@ -682,6 +684,10 @@ void stage_8_boss_walk(uint16_t object)
 void stage_8_boss_move(uint16_t object)
 {
     if ((ram_byte(ram::frame_counter_low) & 0x3F) == 0) {
+        // The only way into this state is the retreat start, which sets the
+        // count to 1: the first tick always dashes, the next retreat start
+        // overwrites the 3 the dash leaves, and a new player to back away
+        // from is never picked here.
         if (count_down(field_byte(object, run_count))) {
             uint16_t target = pick_live_player().value;
             uint8_t direction = static_cast<uint8_t>(vec_direction_to_object_offset(object, target, 20) >> 8);

@@ -1,6 +1,7 @@
 // The stage 2 balloon and its projectiles: the entrance's timing and zoom,
-// the reactions to blows, the close attack with its placeholder, the series
-// of throws and the projectiles' spread and sway, the arena limits.
+// the reactions to blows, the close attack with its placeholder, the coming
+// forward to throw, the series of throws and the projectiles' spread and
+// sway, the swoop's fall, the arena limits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -354,6 +355,47 @@ TEST_F(Balloon, ComeForwardStopsFarFromX224AndArrivesAtZoom97)
     EXPECT_EQ(word(object::x_speed), 0x0600);
 }
 
+// Camera y 100: y 356 and beyond stops the y speed; above height 55 the z
+// speed stops; the zoom grows by one a frame up to 97. Only with all three
+// speeds 0 and the zoom at 97 or more does it take its place to throw.
+TEST_F(Balloon, ComeForwardArrivesOnlyWithEverySpeedStoppedAndTheZoomAt97OrMore)
+{
+    struct Case {
+        const char* name;
+        uint8_t zoom;
+        uint16_t y, z;
+        uint8_t zoom_after;
+        uint16_t y_speed_after, z_speed_after;
+        bool arrives;
+    };
+    const Case cases[] = {
+        {"zoom 96 grows to 97 and arrives", 96, 356, 56, 97, 0, 0, true},
+        {"zoom 97 grows no more", 97, 356, 56, 97, 0, 0, true},
+        {"zoom 0xC0 stays", 0xC0, 356, 56, 0xC0, 0, 0, true},
+        {"at height 55 it still rises", 97, 356, 55, 97, 0, 0x0100, false},
+        {"at y 355 it still comes down", 97, 355, 56, 97, 0x0100, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        set_ram_word(ram::camera_y, 100);
+        place_chasing({{object::state, 3}, {object::x, 224}, {object::y, c.y}, {object::y_speed, 0x0100}, {object::z, c.z},
+                       {object::z_speed, 0x0100}, {object::zoom_x, c.zoom}, {object::zoom_y, c.zoom}});
+        frame();
+        EXPECT_EQ(byte(object::zoom_x), c.zoom_after);
+        EXPECT_EQ(byte(object::zoom_y), c.zoom_after);
+        EXPECT_EQ(word(object::y_speed), c.y_speed_after);
+        EXPECT_EQ(word(object::z_speed), c.z_speed_after);
+        EXPECT_EQ(byte(object::action), c.arrives ? 1 : 0);
+        EXPECT_EQ(byte(object::flags) & object_flag::airborne, c.arrives ? 0 : object_flag::airborne);
+        std::vector<uint16_t> sounds = boss_fixture::queued_sounds();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 0x7900), c.arrives ? 1 : 0);
+        if (c.arrives) {
+            EXPECT_EQ(byte(object::step), 4);
+        }
+    }
+}
+
 TEST_F(Balloon, ASeriesThrowsElevenAndFallsBackToChildrenThenEndsWhenBothListsAreFull)
 {
     place_chasing({{object::state, 3}, {object::action, 1}, {object::step, 1}, {throw_count, 0}});
@@ -467,6 +509,35 @@ TEST_F(Balloon, ProjectilesSwayByTheirRecordAddressAndAHitOnTheLastDriftFrameWin
     EXPECT_EQ(field_byte(first, object::animation), 0x8C);
     zibbo_balloon_projectile_update(first, 0xFF);
     EXPECT_EQ(field_byte(first, object::flags), 0);
+}
+
+// The swoop's fall keeps y at 144 or more (a signed word) every frame, and
+// on landing stops and shakes the screen.
+TEST_F(Balloon, TheSwoopKeepsYAt144OrMoreUntilItLands)
+{
+    struct Case {
+        uint16_t y, z;
+        uint16_t y_after;
+        bool lands;
+    };
+    const Case cases[] = {
+        {143, 32, 144, false}, {144, 32, 144, false}, {145, 32, 145, false},
+        {0xFFF0, 32, 144, false},   // -16
+        {100, 0, 144, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "y " << c.y << " z " << c.z);
+        SetUp();
+        place_chasing({{object::state, 4}, {object::action, 0}, {object::y, c.y}, {object::z, c.z}, {object::z_speed, 0xFF00},
+                       {object::x_speed, 0x0200}, {object::y_speed, 0x0200}});
+        ram_byte(ram::scroll_mode) = 0;
+        zibbo_balloon_swoop_land(balloon_record);
+        EXPECT_EQ(word(object::y), c.y_after);
+        EXPECT_EQ(byte(object::action), c.lands ? 1 : 0);
+        EXPECT_EQ(word(object::x_speed), c.lands ? 0 : 0x0200);
+        EXPECT_EQ(word(object::y_speed), c.lands ? 0 : 0x0200);
+        EXPECT_EQ(ram_byte(ram::scroll_mode), c.lands ? 1 : 0);
+    }
 }
 
 // ---- Limits -----------------------------------------------------------------

@@ -1,7 +1,8 @@
 // The stage 5 bear and its objects: the pieces of its break-through, the
 // break-through's timing and the floor it opens, the charge counter, the
-// stamp's drops, knock-downs and get-ups, the growth and the blink-out; the
-// falling pieces and the rock.
+// charge's way and its end, the attack in reach, the roar, the stamp's
+// drops, knock-downs and get-ups, the growth and the blink-out; the falling
+// pieces and the rock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -226,6 +227,143 @@ TEST_F(Bear, AChargeStartsAt150Less16PerPlayerUnlessTheOnlyPlayerIsInTrouble)
     EXPECT_EQ(byte(charge_counter), 1);
 }
 
+// The charge sets out to the right from below x 88 and to the left from
+// beyond x 354; between, it keeps its facing.
+TEST_F(Bear, AChargeTurnsRightBelowX88AndLeftBeyondX354)
+{
+    struct Case {
+        uint16_t x;
+        uint8_t facing, facing_after;
+    };
+    const Case cases[] = {{87, 0x40, 0x00}, {88, 0x40, 0x40}, {354, 0x00, 0x00}, {355, 0x00, 0x40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        place_bear(6, 5, {{charge_counter, 134}, {object::x, c.x}, {object::facing, c.facing}});
+        bear_charge_check(bear_record);
+        EXPECT_EQ(byte(bear::state), 9);
+        EXPECT_EQ(byte(object::facing), c.facing_after);
+    }
+}
+
+// The charge, x speed 3 to the right: a blow that beats it knocks it down
+// and ends the frame; any other blow flashes it and the charge runs on; at
+// the arena's edge (beyond x 320 next frame) the charge ends.
+TEST_F(Bear, ABlowThatBeatsItMidChargeKnocksItDownAndTheEdgeEndsTheCharge)
+{
+    struct Case {
+        const char* name;
+        uint16_t x;
+        uint8_t vitality;   // after the blow; 0: no blow
+        uint8_t state;
+    };
+    const Case cases[] = {
+        {"a beating blow", 200, bear_data::beaten_limit, 0x0C},
+        {"a blow", 200, bear_data::beaten_limit + 1, 0x0A},
+        {"no blow", 200, 0, 0x0A},
+        {"a blow at the edge", 318, bear_data::beaten_limit + 1, 0x10},
+        {"no blow at the edge", 318, 0, 0x10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        place_bear(0x0A, 0, {{object::x, c.x}, {object::x_speed, 0x0300}, {object::facing, 0x00}});
+        if (c.vitality != 0) hit_to(c.vitality);
+        frame();
+        std::vector<uint16_t> sounds = boss_fixture::queued_sounds();
+        bool beaten = c.state == 0x0C;
+        EXPECT_EQ(byte(bear::state), c.state);
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 0x9800), beaten ? 1 : 0);
+        if (beaten) {
+            EXPECT_EQ(byte(object::vitality), 0);
+            EXPECT_EQ(byte(bear::timer), 2);
+            EXPECT_EQ(byte(object::animation), 0x85);
+            EXPECT_EQ(byte(knock_down_mark), 0);
+            EXPECT_EQ(word(object::z_speed), 0x0500);
+        } else if (c.state == 0x0A) {
+            EXPECT_EQ(byte(object::flags), c.vitality != 0 ? 0xC4 : 0xC0);
+            EXPECT_EQ(word(object::x_speed), 0x0300);
+        } else {
+            EXPECT_EQ(byte(object::flags), 0xC0);
+            EXPECT_EQ(byte(object::animation), 0x88);
+            EXPECT_EQ(word(object::x_speed), 0);
+            EXPECT_EQ(byte(object::damage), 0);
+        }
+    }
+}
+
+// Player 1 in reach (40 to the right, same row). With more than one player
+// and any of them in the air it strikes at once (state 8); otherwise it
+// swipes after the delay for the player count (5), or after 1 frame when it
+// has lost more than 16 since the last quick swipe, which marks the
+// vitality.
+TEST_F(Bear, InReachItStrikesAtOnceWhenAnyOfSeveralPlayersIsInTheAirElseSwipesAfterItsDelay)
+{
+    struct Case {
+        const char* name;
+        uint8_t players;
+        uint16_t z_1, z_2;
+        uint8_t vitality;
+        uint8_t state, timer, mark;
+    };
+    const Case cases[] = {
+        {"one player, on the floor", 1, 0, 0, 100, 0x11, 5, 100},
+        {"one player, in the air", 1, 20, 0, 100, 0x11, 5, 100},
+        {"two players on the floor", 2, 0, 0, 100, 0x11, 5, 100},
+        {"two players, the other in the air", 2, 0, 20, 100, 8, 0, 100},
+        {"two players, the one in reach in the air", 2, 20, 0, 100, 8, 0, 100},
+        {"a loss of 16", 1, 0, 0, 84, 0x11, 5, 100},
+        {"a loss of 17", 1, 0, 0, 83, 0x11, 1, 83},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ram_byte(ram::players) = c.players;
+        ram_byte(ram::playing) = c.players == 1 ? 1 : 3;
+        set_object_fields(player_1, {{object::x, 240}, {object::y, 150}, {object::z, c.z_1}});
+        if (c.players == 2) place_object(player_slot(1), {{object::flags, 0x80}, {object::x, 400}, {object::y, 150}, {object::z, c.z_2}});
+        place_bear(7, 0, {{object::vitality, c.vitality}});
+        frame();
+        EXPECT_EQ(byte(bear::state), c.state);
+        EXPECT_EQ(byte(bear::timer), c.timer);
+        EXPECT_EQ(byte(swipe_mark), c.mark);
+        EXPECT_EQ(byte(object::animation), c.state == 8 ? 0x81 : 0x8A);
+        EXPECT_EQ((byte(object::flags) & object_flag::invulnerable) != 0, c.state == 8);
+        EXPECT_EQ(byte(object::box_width), 0x28);
+        EXPECT_EQ(boss_fixture::queued_sounds().front(), 0x6A00);
+    }
+}
+
+// Standing again: a player in a state of 0x80 or above makes it roar once;
+// until a walk step clears the roar mark it goes on to the charge check
+// instead of roaring again.
+TEST_F(Bear, APlayerInTroubleMakesItRoarOnceUntilItHasWalked)
+{
+    struct Case {
+        uint8_t roar, player_state;
+        uint8_t state, timer, roar_after;
+        bool roars;
+    };
+    const Case cases[] = {
+        {0, 0x01, 6, 16, 0, false},
+        {0, 0x81, 5, 60, 1, true},
+        {1, 0x81, 6, 16, 1, false},
+        {1, 0x01, 6, 16, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "roar mark " << int(c.roar) << ", player state " << int(c.player_state));
+        SetUp();
+        set_object_fields(player_1, {{object::state, c.player_state}});
+        place_bear(5, 1, {{roar_mark, c.roar}});
+        bear_stand(bear_record, 6, 16);
+        EXPECT_EQ(byte(bear::state), c.state);
+        EXPECT_EQ(byte(bear::timer), c.timer);
+        EXPECT_EQ(byte(roar_mark), c.roar_after);
+        EXPECT_EQ(byte(object::animation), c.roars ? 0x8A : 0x89);
+        std::vector<uint16_t> sounds = boss_fixture::queued_sounds();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 0x7400), c.roars ? 1 : 0);
+    }
+}
+
 TEST_F(Bear, TheStampDropsByRankTimesTheRandomByte)
 {
     struct Case {
@@ -234,7 +372,8 @@ TEST_F(Bear, TheStampDropsByRankTimesTheRandomByte)
         uint8_t vitality;
         uint8_t dropped;   // the type made, 0 none
     };
-    const Case cases[] = {{31, 50, 100, 0x35}, {31, 49, 100, 0}, {0, 0xFF, 100, 0}, {31, 52, 20, 0x36}, {31, 53, 20, 0x35}};
+    const Case cases[] = {{31, 50, 100, 0x35}, {31, 49, 100, 0},    {0, 0xFF, 100, 0}, {31, 52, 20, 0x36},
+                          {31, 53, 20, 0x35},  {31, 52, 31, 0x36}, {31, 52, 32, 0x35}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "rank " << int(c.rank) << " random " << int(c.random));
         SetUp();

@@ -1,8 +1,9 @@
 // The stage 6 boss: its dispatch and end steps, the appearance, the
 // threshold between reaction and phase end, phase one's flashes, knock-back
 // and charge, the resume state's second call, the turn at walls, the leap's
-// class, the poses, the wobble and the chain head, and the death sequence
-// with the commands to a hand-made chain tail.
+// class and a leap without height, the poses, the third change in the air,
+// the patrol, the wobble and the chain head, and the death sequence with
+// the commands to a hand-made chain tail.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,9 +25,13 @@ using boss_fixture::boss_record;
 using boss_fixture::player_1;
 
 struct DreamlandBoss : testing::Test {
-    void SetUp() override
+    void SetUp() override { set_up_with(dreamland_data::place_dreamland_data); }
+
+    // The bench on the stand-in data that `place` puts in.
+    template <typename Place>
+    static void set_up_with(Place place)
     {
-        boss_fixture::reset_boss_bench(dreamland_data::place_dreamland_data);
+        boss_fixture::reset_boss_bench(place);
         select_rom_bank(dreamland_data::bank);
         ram_byte(ram::players) = 1;
         ram_byte(ram::playing) = 1;
@@ -549,6 +554,37 @@ TEST_F(DreamlandBoss, TheLeapsClassComesFromBits4To7OfTheXDistance)
     EXPECT_EQ(byte(sub_step), 1);
 }
 
+// A leap class whose height is 0 leaves the ground with no z speed: the
+// first frame of the rise lands it (the landing's charge box, sound and
+// bounce); class 6's height 10 rises on.
+TEST_F(DreamlandBoss, ALeapWithoutHeightLandsOnItsFirstFrameOfRise)
+{
+    struct Case {
+        uint16_t distance;   // class 5 or 6
+        bool lands;
+    };
+    for (const Case& c : {Case{0x0050, true}, Case{0x0060, false}}) {
+        SCOPED_TRACE(c.distance);
+        set_up_with([] {
+            dreamland_data::place_dreamland_data();
+            place_banked(dreamland_data::bank, 0x785E + 5, {0});   // class 5's height
+        });
+        place_boss(8, {{sub_step, 1}, {object::animation_flags, 1}});
+        set_field_word(boss_record, distance_x, c.distance);
+        dreamland_boss_leap(boss_record);
+        take_queued_sounds();
+        frame();
+        EXPECT_EQ(byte(sub_step), c.lands ? 4 : 2);
+        EXPECT_EQ(word(object::z_speed), c.lands ? 0x0400 : 0x0A00 - 0x60);
+        EXPECT_EQ(byte(object::flags), c.lands ? 0xC4 : 0x80);
+        EXPECT_EQ(take_queued_sounds(), c.lands ? std::vector<uint16_t>{0x6400} : std::vector<uint16_t>{});
+        if (c.lands) {
+            EXPECT_EQ(byte(object::animation), 0x84);
+            EXPECT_EQ(byte(object::damage), 8);   // the charge box
+        }
+    }
+}
+
 TEST_F(DreamlandBoss, PosesComeFromTheTablesAndAMarkedTimeStartsTheLeapAtOnce)
 {
     struct Case {
@@ -669,6 +705,70 @@ TEST_F(DreamlandBoss, ThePatrolMovesInOneAxisByHeadingAndSideUntilLinedUp)
     EXPECT_EQ(byte(object::state), 12);
     EXPECT_EQ(byte(resume_state), 12);
     EXPECT_EQ(byte(sub_step), 0);
+}
+
+// Lined up (sub-step 2): closer than 224 in x it stops in x; from 224 on it
+// walks in x at a pixel a frame by its heading (left for 0x40-0xBF). Once 3
+// or more off in y it goes back to the one-axis moves.
+TEST_F(DreamlandBoss, TheCloseInWalksInXFrom224AndGoesBackOnceOff3InY)
+{
+    struct Case {
+        uint16_t distance_x, distance_y;
+        uint8_t heading;
+        uint16_t x_speed, y_speed;
+        uint8_t sub;
+    };
+    const Case cases[] = {
+        {223, 2, 0x00, 0x0000, 0x0555, 2},
+        {224, 2, 0x00, 0x0100, 0x0000, 2},
+        {224, 2, 0x80, 0xFF00, 0x0000, 2},
+        {223, 3, 0x00, 0x0000, 0x0555, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.distance_x << " " << c.distance_y << " " << int(c.heading));
+        place_boss(11, {{phase, 3}, {sub_step, 2}, {object::heading, c.heading}, {object::timer, 9},
+                        {object::x_speed, 0x0555}, {object::y_speed, 0x0555}});
+        set_field_word(boss_record, distance_x, c.distance_x);
+        set_field_word(boss_record, distance_y, c.distance_y);
+        frame();
+        EXPECT_EQ(word(object::x_speed), c.x_speed);
+        EXPECT_EQ(word(object::y_speed), c.y_speed);
+        EXPECT_EQ(byte(sub_step), c.sub);
+        EXPECT_EQ(byte(object::timer), 8);
+        EXPECT_EQ(byte(object::state), 11);
+    }
+}
+
+// The third change begun in the air (the phase's last blow came during a
+// leap): it waits on change step 1, falling, until it is within 7 of its
+// ground; then it stands still for 128 frames.
+TEST_F(DreamlandBoss, TheThirdChangeBegunInTheAirWaitsForTheLanding)
+{
+    place_boss(10, {{phase, 2}, {change_step, 0}, {object::z, 40}, {object::z_speed, 0x0100}, {object::x_speed, 0x0123}});
+    frame();
+    EXPECT_EQ(byte(change_step), 1);
+    EXPECT_EQ(byte(phase), 0);
+    EXPECT_EQ(byte(resume_state), 10);
+    EXPECT_EQ(word(object::z_speed), 0x0100 - 0x60);
+    EXPECT_EQ(word(object::x_speed), 0x0123);
+    EXPECT_EQ(take_queued_sounds(), std::vector<uint16_t>{0x6600});
+    frame();
+    frame();
+    EXPECT_EQ(word(object::z_speed), 0xFFE0);   // falling now, 40 above the ground
+    EXPECT_EQ(byte(change_step), 1);
+    set_field_word(boss_record, object::z, 8);
+    frame();
+    EXPECT_EQ(byte(change_step), 1);
+    EXPECT_EQ(word(object::x_speed), 0x0123);
+    set_field_word(boss_record, object::z, 7);
+    frame();
+    EXPECT_EQ(byte(change_step), 2);
+    EXPECT_EQ(word(object::z), 0);
+    EXPECT_EQ(byte(object::flags), 0xC8);
+    EXPECT_EQ(byte(object::animation), 0x85);
+    EXPECT_EQ(word(object::x_speed), 0);
+    EXPECT_EQ(word(object::z_speed), 0);
+    EXPECT_EQ(byte(object::timer), 128);
 }
 
 // ---- The wobble and the chain head ----------------------------------------------------------

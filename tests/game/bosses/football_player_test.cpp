@@ -1,6 +1,7 @@
 // The football player: the run speed, the knock-back and quick-strike
-// marks, the low-health mark, the tackle reload, the invulnerable wind-ups
-// and the teammates' sweep, on the stand-in data of football_data.h.
+// marks, the low-health mark, the tackle reload, the end of a stand, the
+// invulnerable wind-ups and the charge's, the run's arena, turns and
+// stops, and the teammates' sweep, on the stand-in data of football_data.h.
 #include <gtest/gtest.h>
 
 #include "game/bosses/boss_fields.h"
@@ -157,6 +158,150 @@ TEST_F(FootballPlayer, BothWindUpsAreInvulnerableWithThreePlayers)
             EXPECT_EQ((field_byte(boss_record, object::flags) & object_flag::invulnerable) != 0, players >= 3)
                 << int(players) << " " << int(wind_up);
         }
+    }
+}
+
+// The end of a stand: the pause when its counter passes 1 to 0, else the
+// charge when its counter does (reloaded by 134 - 2 x (players / 2), and
+// invulnerable with three or more players), else the run.
+TEST_F(FootballPlayer, AStandsEndPausesChargesOrRunsByItsCounters)
+{
+    struct Case {
+        uint8_t pause, charge, players;
+        uint8_t state, timer, charge_after;
+        bool invulnerable;
+    };
+    const Case cases[] = {
+        {1, 50, 1, 8, 0, 50, false},
+        {2, 1, 1, 11, 18, 134, false},
+        {2, 1, 2, 11, 18, 132, false},
+        {2, 1, 3, 11, 18, 132, true},
+        {2, 1, 4, 11, 18, 130, true},
+        {2, 2, 1, 3, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pause " << int(c.pause) << " charge " << int(c.charge) << " players "
+                                        << int(c.players));
+        ram_byte(ram::players) = c.players;
+        place_boss({{boss::state_timer, 2}, {boss::timer, 1}, {pause_count, c.pause}});
+        field_byte(boss_record, charge_count) = c.charge;   // +0x3F, which the fixture takes as a word
+        football_player_update(boss_record, 0);
+        EXPECT_EQ(state(), c.state);
+        EXPECT_EQ(timer(), c.timer);
+        EXPECT_EQ(field_byte(boss_record, pause_count), c.pause - 1);
+        EXPECT_EQ(field_byte(boss_record, charge_count), c.charge_after);
+        EXPECT_EQ((field_byte(boss_record, object::flags) & object_flag::invulnerable) != 0, c.invulnerable);
+    }
+}
+
+// The charge's wind-up ends when its timer runs out or its animation ends,
+// whichever comes first: flags 0xC0 (no longer invulnerable) and the charge.
+TEST_F(FootballPlayer, TheChargeWindUpEndsWithItsTimerOrItsAnimation)
+{
+    ram_byte(ram::players) = 3;
+    struct Case {
+        uint8_t timer, animation_flags;
+        uint8_t state;
+        uint8_t flags;
+    };
+    for (Case c : {Case{2, 0, 11, 0xC4}, Case{1, 0, 12, 0xC0}, Case{2, 1, 12, 0xC0}}) {
+        place_boss({{boss::state_timer, 11}, {boss::timer, c.timer}, {object::animation_flags, c.animation_flags},
+                    {object::flags, 0xC4}});
+        football_player_update(boss_record, 0);
+        EXPECT_EQ(state(), c.state) << int(c.timer) << " " << int(c.animation_flags);
+        EXPECT_EQ(field_byte(boss_record, object::flags), c.flags) << int(c.timer) << " " << int(c.animation_flags);
+        if (c.state == 12) {
+            EXPECT_EQ(field_byte(boss_record, object::animation), 0x8A);
+        }
+    }
+}
+
+// A floor cell ahead with a height turns the run about (heading + 0x80,
+// speeds 0); a wall bit without a height does not.
+TEST_F(FootballPlayer, ARaisedCellAheadTurnsTheRunAbout)
+{
+    struct Case {
+        uint8_t cell;
+        bool turns;
+    };
+    for (Case c : {Case{0x00, false}, Case{0x01, true}, Case{0x0F, true}, Case{0x80, false}}) {
+        fill_floor_map(c.cell);
+        place_boss({{heading, 0x40}, {low_health_mark, 0}, {object::x_speed, 0x0100}, {object::y_speed, 0x0080}});
+        football_player_run_step(boss_record);
+        EXPECT_EQ(field_byte(boss_record, heading), c.turns ? 0xC0 : 0x40) << int(c.cell);
+        EXPECT_EQ(field_word(boss_record, object::x_speed), c.turns ? 0 : 0x0100) << int(c.cell);
+        EXPECT_EQ(field_word(boss_record, object::y_speed), c.turns ? 0 : 0x0080) << int(c.cell);
+    }
+}
+
+// The run is held to x 48..384 and y 88..368 by where one more frame of its
+// speed would take him: beyond, he is put on the bound, stopped and turned
+// about.
+TEST_F(FootballPlayer, TheRunIsHeldToX48To384AndY88To368)
+{
+    struct Case {
+        uint16_t x, y, x_speed, y_speed;
+        uint16_t x_after, y_after;
+        bool turns;
+    };
+    const Case cases[] = {
+        {49, 200, 0xFF00, 0, 49, 200, false},  {48, 200, 0xFF00, 0, 48, 200, true},
+        {383, 200, 0x0100, 0, 383, 200, false}, {384, 200, 0x0100, 0, 384, 200, true},
+        {200, 89, 0, 0xFF00, 200, 89, false},  {200, 88, 0, 0xFF00, 200, 88, true},
+        {200, 367, 0, 0x0100, 200, 367, false}, {200, 368, 0, 0x0100, 200, 368, true},
+        {20, 200, 0x0100, 0, 48, 200, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " speeds " << c.x_speed << "," << c.y_speed);
+        place_boss({{heading, 0x10}, {low_health_mark, 0}, {object::x, c.x}, {object::y, c.y}, {object::x_speed, c.x_speed},
+                    {object::y_speed, c.y_speed}, {object::facing, static_cast<uint8_t>(c.x_speed & 0x8000 ? 0x40 : 0)}});
+        football_player_run_step(boss_record);
+        EXPECT_EQ(field_word(boss_record, object::x), c.x_after);
+        EXPECT_EQ(field_word(boss_record, object::y), c.y_after);
+        EXPECT_EQ(field_byte(boss_record, heading), c.turns ? 0x90 : 0x10);
+        EXPECT_EQ(field_word(boss_record, object::x_speed), c.turns ? 0 : c.x_speed);
+        EXPECT_EQ(field_word(boss_record, object::y_speed), c.turns ? 0 : c.y_speed);
+    }
+}
+
+// Running against his facing, he turns on the 16th frame of it and counts
+// again; running his own way clears the count.
+TEST_F(FootballPlayer, HeTurnsToHisRunAfter16FramesAgainstIt)
+{
+    struct Case {
+        uint8_t against, facing;
+        uint16_t x_speed;
+        uint8_t against_after, facing_after;
+    };
+    const Case cases[] = {
+        {14, 0x00, 0xFF00, 15, 0x00}, {15, 0x00, 0xFF00, 0, 0x40}, {15, 0x40, 0x0100, 0, 0x00}, {9, 0x40, 0xFF00, 0, 0x40},
+    };
+    for (const Case& c : cases) {
+        place_boss({{against_count, c.against}, {object::facing, c.facing}, {object::x_speed, c.x_speed}, {low_health_mark, 0}});
+        football_player_run_step(boss_record);
+        EXPECT_EQ(field_byte(boss_record, against_count), c.against_after) << int(c.against) << " " << c.x_speed;
+        EXPECT_EQ(field_byte(boss_record, object::facing), c.facing_after) << int(c.against) << " " << c.x_speed;
+    }
+}
+
+// With a player in a state of 0x80 or above the run stops for a stand of
+// 254 frames with one player; with more, 100 when the random byte's bits 0-1
+// are both 0, else 80.
+TEST_F(FootballPlayer, APlayerInTroubleStopsTheRunForAStandByThePlayerCount)
+{
+    set_object_fields(player_1, {{object::state, 0x81}});
+    struct Case {
+        uint8_t players, random, timer;
+    };
+    const Case cases[] = {{1, 0, 254}, {1, 1, 254}, {2, 0, 100}, {2, 1, 80}, {2, 3, 80}, {2, 4, 100}, {4, 2, 80}};
+    for (const Case& c : cases) {
+        ram_byte(ram::players) = c.players;
+        ram_byte(ram::random_word) = c.random;
+        place_boss({{low_health_mark, 0}});
+        football_player_run_step(boss_record);
+        EXPECT_EQ(state(), 19) << int(c.players) << " " << int(c.random);
+        EXPECT_EQ(timer(), c.timer) << int(c.players) << " " << int(c.random);
+        EXPECT_EQ(field_byte(boss_record, object::animation), 0x90);
     }
 }
 

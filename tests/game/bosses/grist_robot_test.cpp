@@ -5,6 +5,7 @@
 // in grist_robot_data.h.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "game/bosses/grist_robot.h"
@@ -346,6 +347,27 @@ TEST_F(GristRobot, TheFormsTurnAtOnceByOneOrByThreeAFrame)
     }
 }
 
+// The walks of forms 0 and 2 sound a step on the animation's marked
+// frames; form 1's walk has its own sound every 64 frames instead.
+TEST_F(GristRobot, TheWalksOfFormsZeroAndTwoSoundAStepOnMarkedFrames)
+{
+    struct Case {
+        uint8_t phase, flags;
+        bool step;
+    } cases[] = {{0, 2, true}, {0, 0, false}, {2, 2, true}, {2, 0, false}, {4, 2, true}, {1, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "phase " << int(c.phase) << " flags " << int(c.flags));
+        place_walking(c.phase, 400, 104);
+        ram_byte(ram::frame_counter_low) = 1;
+        animation_flags(c.flags);
+        take_queued_sounds();
+        frame();
+        EXPECT_EQ(field_byte(robot_record, object::state), phase_form(c.phase) + 1);
+        std::vector<uint16_t> sounds = take_queued_sounds();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 0x5A00), c.step ? 1 : 0);
+    }
+}
+
 TEST_F(GristRobot, TheAimTurnsToTheFarSideOfTheTargetWhenAWallIsOnTheNearSide)
 {
     // Target to the right, 200 on and 64 below: the cell 64 to its left is
@@ -630,6 +652,30 @@ TEST_F(GristRobot, AHitBoxIsCopiedFromTheRecordItsTableNames)
     EXPECT_EQ(field_byte(part, object::box_width), 0x20);
     EXPECT_EQ(field_byte(part, object::box_depth), 0x10);
     EXPECT_EQ(field_byte(part, object::box_height), 0x40);
+}
+
+// The held part comes once the frame's count reaches the table's time (10
+// here), and leaves the robot invulnerable only with more than two players.
+TEST_F(GristRobot, FormTwoHoldsOutAPartOnceItsCountReachesTheTime)
+{
+    data::place_times(data::held_part_times_at, 10);
+    game_bench_load_tables();
+    struct Case {
+        uint16_t counter;
+        uint8_t players;
+        uint8_t state, flags;
+    } cases[] = {{8, 3, 3, 0xC0}, {9, 3, 0x0B, 0xC4}, {9, 2, 0x0B, 0xC0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "counter " << c.counter << " players " << int(c.players));
+        ram_byte(ram::players) = c.players;
+        board_write(board_address::enemy_player_count, c.players);
+        place_walking(2, 400, 104);
+        set_field_word(robot_record, held_part_counter, c.counter);
+        frame();
+        EXPECT_EQ(field_byte(robot_record, object::state), c.state);
+        EXPECT_EQ(field_byte(robot_record, object::flags), c.flags);
+        EXPECT_EQ(field_word(robot_record, held_part_counter), c.state == 0x0B ? 0 : c.counter + 1);
+    }
 }
 
 TEST_F(GristRobot, FormTwoHoldsOutAPartThatMovesWithItUntilItIsHit)

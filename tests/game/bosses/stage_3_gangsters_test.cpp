@@ -1,6 +1,6 @@
-// The stage 3 gangsters: the team-up check, the pair's split, the hit
-// reactions, the long approach, the end of the fight and the partner's
-// creation, on the stand-in data of gangster_data.h.
+// The stage 3 gangsters: the team-up check, the forming pair, the pair's
+// split, the hit reactions, the long approach, the end of the fight and the
+// partner's creation, on the stand-in data of gangster_data.h.
 #include <gtest/gtest.h>
 
 #include "game/bosses/boss_fields.h"
@@ -113,6 +113,39 @@ TEST_F(Gangsters, ALeaderTeamsUpOnlyWhenTheCheckComesAndThePartnerCanBeLifted)
     stage_3_boss_defend(partner_record());
     EXPECT_EQ(state(partner_record()), 4);
     EXPECT_EQ(state(leader), 4);
+}
+
+// The forming leader lifts its partner once the partner stands strictly
+// within 10 of it across and from 9 above it to 10 below it.
+TEST_F(Gangsters, AFormingLeaderLiftsThePartnerWithin9AcrossAndFrom9AboveTo10Below)
+{
+    struct Case {
+        int16_t dx, dy;
+        bool lifts;
+    };
+    const Case cases[] = {{-10, 0, false}, {-9, 0, true},  {9, 0, true},  {10, 0, false},
+                          {0, -10, false}, {0, -9, true},  {0, 10, true}, {0, 11, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dx " << c.dx << " dy " << c.dy);
+        place_pair_of_gangsters();
+        uint16_t other = partner_record();
+        field_byte(leader, boss::state_timer) = 9;
+        set_object_fields(other, {{boss::state_timer, 10}, {object::x, static_cast<uint16_t>(200 + c.dx)},
+                                  {object::y, static_cast<uint16_t>(200 + c.dy)}, {object::z_speed, 0x0123},
+                                  {object::z_fraction, 0x55}});
+        stage_3_boss_update(leader, 0);
+        EXPECT_EQ(state(leader), c.lifts ? 11 : 9);
+        EXPECT_EQ(state(other), c.lifts ? 12 : 10);
+        EXPECT_EQ(field_word(other, object::z_speed), c.lifts ? 0x0700 : 0x0123);
+        if (c.lifts) {
+            EXPECT_EQ(field_byte(leader, boss::timer), 28);
+            EXPECT_EQ(field_byte(leader, object::animation), 0x80);
+            EXPECT_EQ(field_word(other, object::z), 7);
+            EXPECT_EQ(field_byte(other, object::z_fraction), 0);
+            EXPECT_EQ(field_byte(other, object::animation), 0x82);
+            EXPECT_EQ(field_byte(other, boss::timer), 0);
+        }
+    }
 }
 
 TEST_F(Gangsters, AHitOnEitherOfThePairSplitsIt)

@@ -149,6 +149,16 @@ TEST_F(Stage7Boss, TwoHitsHurtAndTheThirdJumpsAwayOrKnocksDown)
     EXPECT_EQ(field_word(player_1, 0x49), boss_record);
 }
 
+TEST_F(Stage7Boss, HurtInTheAirItFallsToItsGroundBeforeWalkingAgain)
+{
+    place_boss({{object::z, 40}});
+    hit(1);
+    frame();
+    clear_hit();
+    boss_fixture::expect_hurt_fall_then_walk(boss_record, 40, frame);
+    expect_stage_7_pose(1);
+}
+
 TEST_F(Stage7Boss, AHitWithoutVitalityKnocksDownWithTheInPlaySound)
 {
     place_boss({{object::vitality, 0}, {object::z, 40}});

@@ -1,7 +1,9 @@
-// The stage 8 boss and his bombs: the refills, the grab timer, the aim at
-// the end of a run, the hit reactions and the second bar's hit limit, the
-// throws with a full child list, and the bombs' waiting, bounces and
-// bursts, on the stand-in data of stage_8_data.h.
+// The stage 8 boss and his bombs: the refills, the grab timer, the
+// entrance child, the first bar's walk, the run's start and the bombs
+// after it, the aim at the end of a run, the dash, the retreat's jump, the
+// hit reactions and the second bar's hit limit, the throws with a full
+// child list, and the bombs' flight, waiting, bounces and bursts, on the
+// stand-in data of stage_8_data.h.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,9 +31,13 @@ bool sound_queued(uint16_t sound)
 }
 
 struct Stage8Boss : testing::Test {
-    void SetUp() override
+    void SetUp() override { set_up_with(stage_8_data::place_stage_8_data); }
+
+    // The bench on the stand-in data that `place` puts in.
+    template <typename Place>
+    static void set_up_with(Place place)
     {
-        boss_fixture::reset_boss_bench(stage_8_data::place_stage_8_data);
+        boss_fixture::reset_boss_bench(place);
         select_rom_bank(bank);
         ram_byte(ram::players) = 1;
         ram_byte(ram::playing) = 1;
@@ -207,6 +213,173 @@ TEST_F(Stage8Boss, OnTheFirstBarAWalksEndIsAThrowAndUpToFourComeInARow)
     }
 }
 
+// On the first bar's walk every 121st frame looks for a player in a state of
+// 0x80 or above, and finding one stops the walk (state 19).
+TEST_F(Stage8Boss, OnTheFirstBarsWalkEvery121stFrameAPlayerInTroubleStopsIt)
+{
+    struct Case {
+        uint8_t frames, player_state;
+        uint8_t state, frames_after;
+    };
+    for (Case c : {Case{120, 0x81, 19, 0}, Case{119, 0x81, 9, 120}, Case{120, 0x01, 9, 0}}) {
+        SCOPED_TRACE(testing::Message() << int(c.frames) << " " << int(c.player_state));
+        SetUp();
+        set_object_fields(player_1, {{object::state, c.player_state}});
+        place_boss({{boss::state_timer, 9}, {boss::timer, 50}, {bar_count, 50}, {special_check, c.frames}});
+        stage_8_boss_update(boss_record, 0);
+        EXPECT_EQ(state(), c.state);
+        EXPECT_EQ(field_byte(boss_record, special_check), c.frames_after);
+        EXPECT_EQ(field_byte(boss_record, walks_cut_short), c.state == 19 ? 1 : 0);
+        EXPECT_EQ(sound_queued(0x7900), c.state == 19);
+    }
+}
+
+// The entrance's states 3 and 4 each last one frame and make the entrance
+// child with its sound, but for state 3 when its timer runs out.
+TEST_F(Stage8Boss, TheEntranceMakesItsChildInStates3And4ButWhenState3sTimerRunsOut)
+{
+    struct Case {
+        uint8_t state, timer;
+        bool made;
+    };
+    for (Case c : {Case{3, 2, true}, Case{3, 1, false}, Case{4, 1, true}, Case{4, 2, true}}) {
+        SCOPED_TRACE(testing::Message() << "state " << int(c.state) << " timer " << int(c.timer));
+        SetUp();
+        place_boss({{boss::state_timer, c.state}, {boss::timer, c.timer}, {object::flags, 0x80}});
+        stage_8_boss_update(boss_record, 0);
+        EXPECT_EQ(state(), c.state + 1);
+        uint16_t child = object_at_slot(child_slot(0));
+        EXPECT_EQ(field_byte(child, object::flags) != 0 && field_byte(child, object::type) == 0x04, c.made);
+        EXPECT_EQ(sound_queued(0x3F34), c.made);
+    }
+}
+
+// Wherever his run ends, the run is started from state 9 with his speeds
+// 0, so the floor cell "ahead" is the one he stands on: a wall there turns
+// the run's random direction round. The run speed here is 9, so the walk's
+// own look ahead (9 to either side) finds no wall. The x speed's low byte
+// is the low byte of that cell's address: row 21, column 17, 0x4551.
+TEST_F(Stage8Boss, TheRunStartsAgainstItsRandomDirectionOnAWallCell)
+{
+    struct Case {
+        uint8_t random;
+        bool wall;
+        uint8_t speed;
+    };
+    for (Case c : {Case{0x00, false, 9}, Case{0x00, true, 0xF7}, Case{0x80, false, 0xF7}, Case{0x80, true, 9}}) {
+        SCOPED_TRACE(testing::Message() << "random " << int(c.random) << " wall " << c.wall);
+        set_up_with([] {
+            stage_8_data::place_stage_8_data();
+            stage_8_data::place_for_players(0x7AAD, 9);   // run speeds
+        });
+        ram_byte(floor_cell_address(21, 17)) = c.wall ? 0x80 : 0x00;
+        place_boss({{refills, 1}, {boss::state_timer, 9}, {object::x, 204}});
+        ram_byte(ram::random_word) = c.random;
+        stage_8_boss_update(boss_record, 0);
+        EXPECT_EQ(state(), 13);
+        EXPECT_EQ(field_byte(boss_record, run_speed), c.speed);
+        EXPECT_EQ(field_word(boss_record, object::x_speed), c.speed << 8 | 0x51);
+        EXPECT_EQ(field_byte(boss_record, run_count), 127);
+    }
+}
+
+// After a run (state 14): one bomb on frames whose low two bits are 0 when
+// the run's marked frames came to a multiple of 4; at the end of the timer
+// back to state 9.
+TEST_F(Stage8Boss, AfterARunABombEveryFourthFrameWhenTheMarksCameToAMultipleOf4)
+{
+    struct Case {
+        uint8_t marks, frame, timer;
+        bool bomb;
+        uint8_t state;
+    };
+    const Case cases[] = {
+        {4, 4, 40, true, 14},  {4, 5, 40, false, 14}, {4, 6, 40, false, 14}, {4, 7, 40, false, 14},
+        {5, 4, 40, false, 14}, {6, 4, 40, false, 14}, {0, 0, 40, true, 14},  {4, 4, 1, true, 9},
+        {4, 5, 2, false, 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "marks " << int(c.marks) << " frame " << int(c.frame) << " timer " << int(c.timer));
+        SetUp();
+        place_boss({{boss::state_timer, 14}, {boss::timer, c.timer}, {run_marks, c.marks}, {refills, 1}});
+        ram_byte(ram::frame_counter_low) = c.frame;
+        stage_8_boss_update(boss_record, 0);
+        uint16_t child = object_at_slot(child_slot(0));
+        EXPECT_EQ(field_byte(child, object::type) == 0x1D, c.bomb);
+        EXPECT_EQ(state(), c.state);
+        EXPECT_EQ(timer(), c.state == 9 ? 90 : c.timer - 1);
+    }
+}
+
+// The dash goes on while the speeds add up to 193 or more and its timer
+// runs; below 193, or at the timer's end, back to state 9, stopped.
+TEST_F(Stage8Boss, TheDashEndsBelowASpeedSumOf193OrWithItsTimer)
+{
+    struct Case {
+        uint16_t x_speed, y_speed;
+        uint8_t timer;
+        uint8_t state;
+    };
+    const Case cases[] = {
+        {0x0080, 0xFFC0, 60, 9},    // 128 + 64
+        {0x0081, 0xFFC0, 60, 20},   // 129 + 64
+        {0xFF7F, 0x0040, 60, 20},
+        {0x0081, 0xFFC0, 1, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x_speed << " " << c.y_speed << " timer " << int(c.timer));
+        place_boss({{boss::state_timer, 20}, {boss::timer, c.timer}, {refills, 0}, {object::x_speed, c.x_speed},
+                    {object::y_speed, c.y_speed}});
+        stage_8_boss_update(boss_record, 0);
+        EXPECT_EQ(state(), c.state);
+        EXPECT_NE(field_byte(boss_record, object::flags) & object_flag::airborne, 0);
+        if (c.state == 20) {
+            EXPECT_EQ(timer(), c.timer - 1);
+            EXPECT_EQ(field_word(boss_record, object::x_speed), c.x_speed);
+        } else {
+            EXPECT_EQ(field_word(boss_record, object::x_speed), 0);
+            EXPECT_EQ(field_word(boss_record, object::y_speed), 0);
+            EXPECT_EQ(field_byte(boss_record, object::box_width), 0x14);   // standing
+        }
+    }
+}
+
+// Backing away (state 15, off the 64-frame ticks): he jumps when both his
+// speeds are 0 or after more than five retreats; with either speed left he
+// backs away from the player, here to the left.
+TEST_F(Stage8Boss, BackingAwayHeJumpsWhenStoppedOrAfterMoreThanFiveRetreats)
+{
+    struct Case {
+        uint16_t x_speed, y_speed;
+        uint8_t tally;
+        bool jumps;
+    };
+    const Case cases[] = {
+        {0x0000, 0x0000, 0, true},  {0x0000, 0x0100, 0, false}, {0x0100, 0x0000, 0, false},
+        {0x0100, 0x0000, 5, false}, {0x0100, 0x0000, 6, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x_speed << " " << c.y_speed << " tally " << int(c.tally));
+        place_boss({{boss::state_timer, 15}, {refills, 0}, {run_count, 1}, {bar_tally, c.tally}, {bar_count, 7},
+                    {object::x_speed, c.x_speed}, {object::y_speed, c.y_speed}});
+        set_field_word(boss_record, retreat_from, player_1);
+        ram_byte(ram::frame_counter_low) = 1;
+        stage_8_boss_update(boss_record, 0);
+        EXPECT_EQ(state(), c.jumps ? 16 : 15);
+        EXPECT_EQ(field_byte(boss_record, run_count), 1);
+        if (c.jumps) {
+            EXPECT_EQ(field_word(boss_record, object::z_speed), 0x0900 - 0x60);   // launched, then a frame of falling
+            EXPECT_EQ(field_word(boss_record, object::z), 1);
+            EXPECT_NE(field_byte(boss_record, object::flags) & object_flag::airborne, 0);
+            EXPECT_EQ(field_byte(boss_record, bar_tally), 0);
+            EXPECT_EQ(field_byte(boss_record, bar_count), 0);
+        } else {
+            EXPECT_NE(field_word(boss_record, object::x_speed) & 0x8000, 0);   // away from the player on his right
+            EXPECT_EQ(field_byte(boss_record, bar_tally), c.tally);
+        }
+    }
+}
+
 TEST_F(Stage8Boss, AGrabWindsUpStrikesTwiceAndReturns)
 {
     set_object_fields(player_1, {{object::x, 240}});
@@ -308,6 +481,23 @@ TEST_F(Stage8Bombs, BombsThrownAfterARunWait160FramesBeforeTheyBurst)
     field_byte(bomb, object::animation_flags) = 1;
     stage_8_boss_thrown_update(bomb, 0);
     EXPECT_EQ(field_byte(bomb, object::flags), 0);
+}
+
+// In flight a bomb over a floor cell of 0xFF ahead stops in x and y; any
+// other cell, a wall among them, lets it fly on.
+TEST_F(Stage8Bombs, AFlyingBombStopsOverACellOf0xFFAhead)
+{
+    for (uint8_t cell : {0xFF, 0xFE, 0x80, 0x00}) {
+        fill_floor_map(cell);
+        place_boss({{boss::state_timer, 11}});
+        place_bomb({{object::flags, 0x88}, {0x2E, 1}, {object::z, 30}, {object::z_speed, 0x0100}, {object::x_speed, 0x0100},
+                    {object::y_speed, 0x0080}});
+        stage_8_boss_thrown_update(bomb, 0);
+        bool stops = cell == 0xFF;
+        EXPECT_EQ(field_word(bomb, object::z_speed), 0x0100 - 24) << int(cell);
+        EXPECT_EQ(field_word(bomb, object::x_speed), stops ? 0 : 0x0100) << int(cell);
+        EXPECT_EQ(field_word(bomb, object::y_speed), stops ? 0 : 0x0080) << int(cell);
+    }
 }
 
 TEST_F(Stage8Bombs, ALaunchAimsItsHeightSpeedAtTheTarget)

@@ -239,6 +239,18 @@ TEST_F(Wrestler, FourHitsHurtAndTheFifthKnocksDown)
               (std::vector<uint16_t>{0x6600, 0x6600, 0x6600, 0x6600, 0x6600, 0x6900}));
 }
 
+TEST_F(Wrestler, HurtInTheAirItFallsToItsGroundBeforeWalkingAgain)
+{
+    place_object(player_slot(0), {{object::flags, 0x80}, {object::x, 300}, {object::y, 100}});
+    place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::state, 1}, {object::vitality, 100}, {object::z, 50},
+                                 {object::x, 150}, {object::y, 100}});
+    hit(1);
+    frame();
+    clear_hit();
+    boss_fixture::expect_hurt_fall_then_walk(wrestler_record, 50, frame);
+    expect_wrestler_pose(1);
+}
+
 TEST_F(Wrestler, AHitOfKind19KnocksDownAtOnceAndNoVitalityAsksTheInPlaySound)
 {
     place_object(player_slot(0), {{object::flags, 0x80}});
