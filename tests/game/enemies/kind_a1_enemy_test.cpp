@@ -29,8 +29,8 @@ struct KindA1 : testing::Test {
         for (uint16_t box : {uint16_t{0x78D8}, uint16_t{0x78E8}, uint16_t{0x78F0}, uint16_t{0x78F8}})
             place_banked(kind_a1_bank, box, {static_cast<uint8_t>(box), 1, 8, 8, 8, 0, 0, 0});
         // Entrance steps by variant: 1 starts at step 18, 2 at 8, 3 at 12,
-        // 4 at 22, 5 at 27, 6 at 5.
-        place_banked(kind_a1_bank, 0x7A72, {0, 18, 8, 12, 22, 27, 5});
+        // 4 at 22, 5 at 27, 6 at 5, 7 at 21.
+        place_banked(kind_a1_bank, 0x7A72, {0, 18, 8, 12, 22, 27, 5, 21});
         place_banked(kind_a1_bank, 0x7A7D, {0x00, 0x10, 0x00, 0x00, 0x00, 1, 0x00, partner_type});
         player = bank_18_fixture::finish_enemy_bench(kind_a1_bank);
     }
@@ -137,6 +137,54 @@ TEST_F(KindA1, TheEntranceSpawnWithNoFreeRecordEndsTheEntrance)
             EXPECT_EQ(field_byte(entering, object::step), 19);
             EXPECT_EQ(field_byte(object_at_slot(list_1_slot(0)), object::type), partner_type);
         }
+    }
+}
+
+TEST_F(KindA1, TheFlickeringWalkInLasts64FramesFromEitherSide)
+{
+    // Variant 1 brings its partner in (step 18) and walks right (step 19:
+    // sound 0x28, x speed 0x100); variant 7 walks left (step 21: pose 0x97,
+    // not hittable, x speed -0x100). Both go on at step 20 with 64 frames
+    // on the timer: each frame its flags flip between shown (0x80) and
+    // hidden (0x04), and on the 64th frame it stands hittable (0xC0) and
+    // goes on to its approach.
+    struct Case {
+        uint8_t variant;
+        uint16_t x_speed;
+        uint8_t flags_odd, flags_even;
+    };
+    for (Case c : {Case{1, 0x0100, 0x80, 0x04}, Case{7, 0xFF00, 0x04, 0x80}}) {
+        SCOPED_TRACE(int{c.variant});
+        for (uint16_t slot = 0; slot < 10; ++slot) place_object(list_1_slot(slot), {});
+        uint16_t enemy = entering(c.variant);
+        if (c.variant == 1) {
+            field_byte(enemy, object::animation_flags) = 0x01;
+            run_kind_a1_entrance(enemy);
+            EXPECT_EQ(field_byte(enemy, object::step), 19);
+        }
+        set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
+        run_kind_a1_entrance(enemy);
+        if (c.variant == 1) {
+            EXPECT_EQ(queued_sound_bytes(), (std::vector<uint8_t>{0x28, 0x00}));
+        } else {
+            EXPECT_EQ(field_byte(enemy, object::animation), 0x97);
+            EXPECT_EQ(queued_sound_bytes(), std::vector<uint8_t>{});
+        }
+        EXPECT_EQ(field_byte(enemy, object::step), 20);
+        EXPECT_EQ(field_byte(enemy, object::timer), 64);
+        EXPECT_EQ(field_word(enemy, object::x_speed), c.x_speed);
+        EXPECT_EQ(field_byte(enemy, object::flags), c.flags_even);
+        for (int frame = 1; frame <= 63; ++frame) {
+            run_kind_a1_entrance(enemy);
+            ASSERT_EQ(field_byte(enemy, object::flags), frame % 2 ? c.flags_odd : c.flags_even) << frame;
+        }
+        EXPECT_EQ(field_byte(enemy, object::state), 1) << "63 frames: still walking in";
+        EXPECT_EQ(field_byte(enemy, object::step), 20);
+        EXPECT_EQ(field_byte(enemy, object::timer), 1);
+        run_kind_a1_entrance(enemy);
+        EXPECT_EQ(field_byte(enemy, object::state), 2);
+        EXPECT_EQ(field_byte(enemy, object::flags), 0xC0);
+        EXPECT_EQ(field_word(enemy, object::x_speed), c.x_speed) << "the approach sets its own speeds";
     }
 }
 
