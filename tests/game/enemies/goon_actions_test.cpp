@@ -511,10 +511,11 @@ TEST_F(Grab, NoGrabTooFarOrInTheAirOrUntouched)
 
 TEST_F(Grab, ABusyTargetTurnsTheGrabIntoASwing)
 {
-    // Busy: blinking, or already held by someone (its escape presses).
+    // Busy: blinking, or already held by someone (its escape presses); a
+    // count of 1 in either is enough.
     const struct {
         uint8_t blink_timer, escape_presses;
-    } busy[] = {{5, 0}, {0, 12}, {1, 1}};
+    } busy[] = {{5, 0}, {0, 12}, {1, 1}, {1, 0}, {0, 1}};
     for (const auto& b : busy) {
         SCOPED_TRACE(testing::Message() << int{b.blink_timer} << " " << int{b.escape_presses});
         uint16_t goon = grabbing_goon(7, 3);

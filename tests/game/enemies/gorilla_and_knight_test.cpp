@@ -291,12 +291,13 @@ TEST_F(Bank18Enemies, Kind97GrabsATargetThatTouchesItAndIsFree)
 
 TEST_F(Bank18Enemies, Kind97ChaseOfABusyTargetRunsOutAfter64Frames)
 {
-    // Busy: blinking, or already held (its escape presses). The target
+    // Busy: blinking, or already held (its escape presses), 1 in either
+    // enough. The target
     // touches it within reach every frame, and is never taken.
     struct Case {
         uint8_t blink_timer, escape_presses;
     };
-    for (Case c : {Case{30, 0}, Case{0, 5}, Case{1, 1}}) {
+    for (Case c : {Case{30, 0}, Case{0, 5}, Case{1, 1}, Case{1, 0}, Case{0, 1}}) {
         SCOPED_TRACE(testing::Message() << int{c.blink_timer} << " " << int{c.escape_presses});
         set_link_byte(player, player_field::blink_timer, 0);
         set_link_byte(player, player_field::escape_presses, 0);
