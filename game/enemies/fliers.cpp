@@ -434,6 +434,9 @@ void kind_b7_start(uint16_t enemy)
         break;
     case 7:   // walks in from the right
         if (timer_ends(enemy)) {
+            // x is set to 384 just before the test of x against 224, so the
+            // walk always starts leftward (-0x180); the game tests it all
+            // the same.
             set_field_word(enemy, object::x, 384);
             status(enemy, 0xC0);
             pose(enemy, 0x81);

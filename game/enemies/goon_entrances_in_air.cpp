@@ -55,7 +55,9 @@ const DispatchTable<StateRoutine> jump_in_steps = step_program("jump_in_goon_sta
 const DispatchTable<StateRoutine> descending_steps = step_program("descending_goon_states", descending_rows);
 const DispatchTable<StateRoutine> prop_states = step_program("goon_prop_states", prop_rows);
 
-// Step 0 of the umbrella: one frame, then aimed and turned.
+// Step 0 of the umbrella: one frame, then aimed and turned. The set-up
+// leaves the timer at 1 and nothing else sets it before this step, so the
+// count always ends on its first frame.
 void umbrella_wait(uint16_t goon)
 {
     if (!timer_ends(goon)) return;

@@ -306,6 +306,8 @@ void park_ring_child_spawn(uint16_t object)
     }
 }
 
+// The release and this step itself leave the timer at 1, so it runs out on
+// every frame: one orbit step a frame.
 void park_ring_child_wait(uint16_t object)
 {
     if (timer_ends(object)) {

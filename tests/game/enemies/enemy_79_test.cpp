@@ -110,6 +110,35 @@ TEST_F(Enemy79, IsPlacedThenWaitsForAPlayerWithin48)
     EXPECT_EQ(field_byte(enemy, enemy_79::timer), timers[2]);
 }
 
+TEST_F(Enemy79, TheWalkStopsInXPastItsMarkAndInBothOnlyBeforeACellOf0xFF)
+{
+    // The camera at 1000 and x 200: world x 1200. The mark still at or
+    // beyond it keeps the x speed; one below it stops x only. Only a cell
+    // of 0xFF ahead stops both speeds: other walls (bit 7) do not.
+    struct Case {
+        uint16_t mark;
+        uint8_t cell_ahead;
+        uint16_t x_speed, y_speed;
+    };
+    for (Case c : {Case{1200, 0x00, 0x0100, 0x0040}, Case{1199, 0x00, 0x0000, 0x0040},
+                   Case{1201, 0x00, 0x0100, 0x0040}, Case{1300, 0xFF, 0x0000, 0x0000},
+                   Case{1300, 0xFE, 0x0100, 0x0040}, Case{1300, 0x80, 0x0100, 0x0040},
+                   Case{1199, 0xFF, 0x0000, 0x0000}}) {
+        SCOPED_TRACE(testing::Message() << "mark " << c.mark << " cell " << std::hex << int{c.cell_ahead});
+        set_ram_word(ram::camera_x, 1000);
+        fill_floor_map(c.cell_ahead);
+        uint16_t enemy = standing(2);
+        set_object_fields(enemy, {{object::x_speed, 0x0100}, {object::y_speed, 0x0040}});
+        set_field_word(enemy, enemy_79::mark, c.mark);
+        field_byte(enemy, enemy_79::timer) = 2;
+        frame(enemy);
+        EXPECT_EQ(field_word(enemy, object::x_speed), c.x_speed);
+        EXPECT_EQ(field_word(enemy, object::y_speed), c.y_speed);
+        EXPECT_EQ(field_byte(enemy, enemy_79::state), 2) << "walks on while its timer runs";
+        EXPECT_EQ(field_byte(enemy, enemy_79::timer), 1);
+    }
+}
+
 TEST_F(Enemy79, AfterFourStrikesItRunsOff)
 {
     set_object_fields(player, {{object::x, 220}});

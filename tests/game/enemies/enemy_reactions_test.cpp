@@ -235,6 +235,37 @@ TEST_F(Reactions, FlyingOffTakesItsCourseFromTheCamera)
     }
 }
 
+TEST_F(Reactions, AFlyOffOverAWallGoesBehindTheFloorOnlyWithAYSpeedNotNegative)
+{
+    // Rising (z speed 0x200), so no landing: the cell under it decides.
+    // Over open floor it flies on; over a wall (bit 7) it shrinks to zoom
+    // 0x40 and goes on to its vanish, drawn behind the play field (layer
+    // bits 2) unless its y speed is negative.
+    const struct {
+        uint8_t cell;
+        uint16_t y_speed;
+        uint8_t facing, flags, zoom, step;
+    } cases[] = {
+        {0x00, 0x0100, 0x50, 0x88, 0x80, 1}, {0x80, 0x0100, 0x60, 0x80, 0x40, 2},
+        {0x80, 0x0000, 0x60, 0x80, 0x40, 2}, {0x80, 0xFFFF, 0x50, 0x80, 0x40, 2},
+        {0x80, 0x8000, 0x50, 0x80, 0x40, 2}, {0x8F, 0x7FFF, 0x60, 0x80, 0x40, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "cell " << int{c.cell} << " y speed " << c.y_speed);
+        fill_floor_map(c.cell);
+        uint16_t e = enemy(10, 1);
+        set_object_fields(e, {{object::flags, 0x88}, {object::facing, 0x50}, {object::y_speed, c.y_speed},
+                              {object::z_speed, 0x200}, {object::zoom_x, 0x80}, {object::zoom_y, 0x80}});
+        run_reaction_class(e);
+        EXPECT_EQ(field_byte(e, object::facing), c.facing);
+        EXPECT_EQ(field_byte(e, object::flags), c.flags);
+        EXPECT_EQ(field_byte(e, object::zoom_x), c.zoom);
+        EXPECT_EQ(field_byte(e, object::zoom_y), c.zoom);
+        EXPECT_EQ(field_byte(e, object::step), c.step);
+        EXPECT_EQ(field_byte(e, object::state), 4) << "still in the air";
+    }
+}
+
 TEST_F(Reactions, AFlyOffVanishesWithOneSoundAtSixtyFour)
 {
     for (uint8_t start : {uint8_t{104}, uint8_t{72}}) {

@@ -180,6 +180,33 @@ TEST_F(FatGoons, Type36StandsUpOnlyWithVariantBit7ThenWalksUpToLevelFloor)
     }
 }
 
+TEST_F(FatGoons, Type36SettlesOnlyOnAnOpenCellOfHeightZero)
+{
+    // The walk up (step 4) ends on the first cell under it that is open
+    // (bit 7 clear) and of height 0; it takes that cell's layer.
+    const struct {
+        uint8_t cell;
+        bool settles;
+    } cases[] = {{0x80, false}, {0x90, false}, {0xB0, false}, {0x01, false}, {0x3F, false},
+                 {0x00, true},  {0x10, true},  {0x30, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << int{c.cell});
+        fill_floor_map(0x22);
+        uint16_t object = goon(0x36, 0x02);
+        for (int n = 0; n < 10 && field_byte(object, object::step) != 4; ++n) frame(object, enemy_36_entry);
+        ASSERT_EQ(field_byte(object, object::step), 4);
+        field_byte(object, object::ground_low) = 0x55;
+        uint8_t cell_before = field_byte(object, fat_goon::floor_cell);
+        uint8_t layer_before = field_byte(object, object::facing) & 0x30;
+        fill_floor_map(c.cell);
+        frame(object, enemy_36_entry);
+        EXPECT_EQ(field_byte(object, object::step), c.settles ? 5 : 4);
+        EXPECT_EQ(field_byte(object, fat_goon::floor_cell), c.settles ? c.cell : cell_before);
+        EXPECT_EQ(field_byte(object, object::facing) & 0x30, c.settles ? c.cell & 0x30 : layer_before);
+        EXPECT_EQ(field_byte(object, object::ground_low), c.settles ? 0 : 0x55);
+    }
+}
+
 TEST_F(FatGoons, Type38ShowsWithFacing10AndSettlesOnTheFirstOpenCell)
 {
     fill_floor_map(0x80);
@@ -304,6 +331,26 @@ TEST_F(FatGoons, Type35GrowsOutOfItsPropAndReleasesItAfter104Frames)
     EXPECT_EQ(field_word(object, object::y), 96 + 103) << "down the screen until the release";
     for (int n = 0; n < 40 && field_byte(object, object::state) == 1; ++n) frame(object, enemy_35_entry);
     EXPECT_EQ(field_byte(object, object::state), 2) << "lands and approaches";
+}
+
+TEST_F(FatGoons, Type35TakesTheGroundOfAnOpenCellUnderItAsItRises)
+{
+    // Each frame of the rise the ground's low byte becomes height x 8 of
+    // the cell under it when that cell is open; a wall leaves it.
+    const struct {
+        uint8_t cell, ground_low;
+    } cases[] = {{0x13, 24}, {0x7F, 120}, {0x00, 0}, {0x93, 0x55}, {0x80, 0x55}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << int{c.cell});
+        for (uint16_t n = 0; n < object_slots::list_1_count; ++n) place_object(list_1_slot(n), {});
+        uint16_t object = goon(0x35, 0x01);
+        enemy_35_entry(object, 0);
+        field_byte(object, object::ground_low) = 0x55;
+        fill_floor_map(c.cell);
+        frame(object, enemy_35_entry);
+        EXPECT_EQ(field_byte(object, object::ground_low), c.ground_low);
+        EXPECT_EQ(field_byte(object, object::state), 1) << "still rising";
+    }
 }
 
 TEST_F(FatGoons, Type13DescendsAndGoesOnAtTheStepItsRecordNames)
@@ -454,6 +501,25 @@ TEST_F(FatGoons, Type28ChargesForItsVariantsFramesThenTurnsToThePlayer)
     EXPECT_EQ(field_word(object, object::y_speed), 0);
 }
 
+TEST_F(FatGoons, Type28TakesTheLayerAndGroundOfOpenCellsOnly)
+{
+    const struct {
+        uint8_t cell, layer, ground_low;
+    } cases[] = {{0x25, 0x20, 40}, {0x30, 0x30, 0}, {0xA5, 0x10, 0x55}, {0x80, 0x10, 0x55}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << int{c.cell});
+        uint16_t object = goon(0x28, 3);
+        frame(object, enemy_28_entry);
+        ASSERT_EQ(field_byte(object, object::state), 1);
+        field_byte(object, object::facing) = static_cast<uint8_t>((field_byte(object, object::facing) & ~0x30) | 0x10);
+        field_byte(object, object::ground_low) = 0x55;
+        fill_floor_map(c.cell);
+        frame(object, enemy_28_entry);
+        EXPECT_EQ(field_byte(object, object::facing) & 0x30, c.layer);
+        EXPECT_EQ(field_byte(object, object::ground_low), c.ground_low);
+    }
+}
+
 TEST_F(FatGoons, Type2CWaitsInactiveThenWalksInAlongItsRecord)
 {
     uint16_t object = goon(0x2C, 1);
@@ -547,6 +613,36 @@ TEST_F(FatGoon12, CarriesTheLoadOverItsHeadAndDriftsTowardThePlayersRow)
     EXPECT_EQ(field_byte(object, object::timer), 16);
     EXPECT_EQ(field_word(object, object::x_speed), 0);
     EXPECT_EQ(field_word(object, object::y_speed), 0);
+}
+
+TEST_F(FatGoon12, DriftsUpTheScreenOnlyTowardAPlayerAboveItsRow)
+{
+    // The goon at (300, 100), the player to its left or right. The aim
+    // gives the octant: 0x40 for the left, 0x00 for the right, XOR 0xC0
+    // when the player is up the screen (a smaller y), bit 5 set for the
+    // flatter or steeper half. On its own row (0x60, 0x00) the goon drifts
+    // down the screen; one row up (0x80, 0xE0) it drifts up.
+    const struct {
+        uint16_t player_x, player_y;
+        uint8_t heading;
+        uint16_t y_speed;
+    } cases[] = {{100, states_player_y, 0x60, 0x0040},       {100, states_player_y - 1, 0x80, 0xFFC0},
+                 {500, states_player_y, 0x00, 0x0040},       {500, states_player_y - 1, 0xE0, 0xFFC0},
+                 {250, states_player_y - 100, 0xA0, 0xFFC0}, {350, states_player_y + 100, 0x20, 0x0040}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.player_x << ", " << c.player_y);
+        for (uint16_t n = 0; n < object_slots::list_1_count; ++n) place_object(list_1_slot(n), {});
+        set_object_fields(player, {{object::x, c.player_x}, {object::y, c.player_y}});
+        object = goon(0x12, 0x07);
+        frame(object, enemy_12_entry);
+        frame(object, enemy_12_entry);   // lifts
+        set_object_fields(object, {{object::x, 300}, {object::y, states_player_y}});
+        field_byte(object, object::timer) = 1;
+        enemy_12_entry(object, field_byte(object, object::state));
+        EXPECT_EQ(field_byte(object, object::heading), c.heading);
+        EXPECT_EQ(field_word(object, object::y_speed), c.y_speed);
+        EXPECT_EQ(field_byte(object, object::step), 1) << "carries on";
+    }
 }
 
 TEST_F(FatGoon12, StopsCarryingWhenCloseToThePlayerInTheMiddle)

@@ -255,8 +255,8 @@ struct KindB7 : testing::Test {
         place_banked(b7_bank, standing_box, {0x9E, 1, 8, 8, 8, 0, 0, 0});
         place_banked(b7_bank, dash_box, {0xA6, 2, 8, 8, 8, 0, 0, 0});
         // Entrances by variant: 1 waits 5 then step 1; 2 waits 10 then step
-        // 7; 3 asks for step 9.
-        place_banked(b7_bank, 0x7E32, {0, 0, 5, 1, 10, 7, 3, 9});
+        // 7; 3 asks for step 9; 4 jumps to the front (step 4) after 3.
+        place_banked(b7_bank, 0x7E32, {0, 0, 5, 1, 10, 7, 3, 9, 3, 4});
         place_banked(b7_bank, 0x7E56, {0x00, 0x10, 0x00, 0x00, 0x00, 1, 0x00, 0x5E});
         finish_enemy_bench(b7_bank);
     }
@@ -303,6 +303,54 @@ TEST_F(KindB7, EntersWithADashInTheBackgroundAndADropToTheFront)
     EXPECT_EQ(field_word(enemy, object::x_speed), 0xFE80);
     EXPECT_NE(field_byte(enemy, object::facing) & 0x40, 0);
     EXPECT_EQ(field_byte(enemy, object::step), 5);
+}
+
+TEST_F(KindB7, TheGlideShrinksWhileTheZoomStaysAbove0x100F)
+{
+    // 0x0101 less a frame, taken only while the result is above 0x100F.
+    struct Case {
+        uint16_t zoom, new_zoom;
+    };
+    for (Case c : {Case{0x6060, 0x5F5F}, Case{0x1111, 0x1010}, Case{0x1110, 0x1110}, Case{0x1010, 0x1010}}) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.zoom);
+        uint16_t enemy = entering(0x81);
+        field_byte(enemy, object::step) = 3;
+        field_byte(enemy, object::timer) = 2;
+        set_field_word(enemy, object::zoom_x, c.zoom);
+        kind_b7_start(enemy);
+        EXPECT_EQ(field_word(enemy, object::zoom_x), c.new_zoom);
+        EXPECT_EQ(field_byte(enemy, object::flags), 0x90);
+        EXPECT_EQ(field_byte(enemy, object::step), 3) << "glides on while its timer runs";
+        EXPECT_EQ(field_byte(enemy, object::timer), 1);
+    }
+}
+
+TEST_F(KindB7, AnEntranceAtTheJumpWaitsItsTimerAndLeapsTowardTheMiddle)
+{
+    // Entrance 4 starts at the jump with timer 3, where it was placed: left
+    // of x 224 it leaps right, from 224 on left.
+    struct Case {
+        uint16_t x, x_speed;
+        uint8_t facing_left;
+    };
+    for (Case c : {Case{223, 0x0180, 0x00}, Case{224, 0xFE80, 0x40}, Case{100, 0x0180, 0x00}, Case{384, 0xFE80, 0x40}}) {
+        SCOPED_TRACE(c.x);
+        uint16_t enemy = entering(0x84);
+        EXPECT_EQ(field_byte(enemy, object::step), 4);
+        set_field_word(enemy, object::x, c.x);
+        kind_b7_start(enemy);
+        kind_b7_start(enemy);
+        EXPECT_EQ(field_byte(enemy, object::step), 4) << "waits";
+        EXPECT_EQ(field_byte(enemy, object::flags), 4);
+        kind_b7_start(enemy);
+        EXPECT_EQ(field_byte(enemy, object::step), 5);
+        EXPECT_EQ(field_byte(enemy, object::flags), 0x88);
+        EXPECT_EQ(field_byte(enemy, object::animation), 0x84);
+        EXPECT_EQ(field_word(enemy, object::z_speed), 0xFA00);
+        EXPECT_EQ(field_word(enemy, object::x_speed), c.x_speed);
+        EXPECT_EQ(field_byte(enemy, object::facing) & 0x40, c.facing_left);
+        EXPECT_EQ(field_byte(enemy, object::timer), 64);
+    }
 }
 
 TEST_F(KindB7, WalksInFromTheRightOrStaysPutOnAStepAboveEight)
@@ -364,6 +412,30 @@ TEST_F(KindB7, TheThrowSpawnsOnce)
     field_byte(enemy, object::animation_flags) = 0x01;
     action_3b_entry(enemy, field_byte(enemy, object::step));
     EXPECT_EQ(field_byte(enemy, object::state), 2);
+}
+
+TEST_F(KindB7, AThrowWhoseAnimationEndsWithoutItsMarkThrowsNothing)
+{
+    // The mark comes first: a frame with both the mark and the end throws
+    // and goes on to the end step; the end alone ends the action.
+    struct Case {
+        uint8_t animation_flags;
+        bool thrown;
+        uint8_t state, step;
+    };
+    for (Case c : {Case{0x01, false, 2, 1}, Case{0x03, true, 3, 2}, Case{0x00, false, 3, 1}}) {
+        SCOPED_TRACE(int{c.animation_flags});
+        place_object(list_1_slot(0), {});
+        uint16_t enemy = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::type, 0x7D}, {object::state, 3},
+                                                      {object::action, 0x3B}, {object::step, 1}, {object::x, 250},
+                                                      {object::y, 120}, {object::timer, 9}});
+        field_byte(enemy, object::animation_flags) = c.animation_flags;
+        action_3b_entry(enemy, 1);
+        EXPECT_EQ(field_byte(object_at_slot(list_1_slot(0)), object::type), c.thrown ? 0x5E : 0);
+        EXPECT_EQ(field_byte(enemy, object::state), c.state);
+        EXPECT_EQ(field_byte(enemy, object::step), c.step);
+        EXPECT_EQ(field_byte(enemy, object::timer), c.state == 2 ? 0 : 9);
+    }
 }
 
 }  // namespace

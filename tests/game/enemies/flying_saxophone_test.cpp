@@ -149,6 +149,31 @@ TEST_F(FlyingSaxophone, TheDescentShrinksWhileTheZoomStaysAbove0x403F)
     }
 }
 
+TEST_F(FlyingSaxophone, TheClimbFliesAlongItsHeadingAndHoldsFromHeight64)
+{
+    // Climb (step 3): speeds from the velocity record of the heading's
+    // sector (x 0x0100 + sector, y 0); the z speed is cut once the height,
+    // signed, is 64 or more, and at the timer's end whatever the height.
+    struct Case {
+        uint16_t z;
+        uint8_t timer;
+        uint16_t z_speed;
+        uint8_t step;
+    };
+    for (Case c : {Case{63, 5, 0x0100, 3}, Case{64, 5, 0, 3}, Case{200, 5, 0, 3}, Case{0xFFC0, 5, 0x0100, 3},
+                   Case{10, 1, 0, 4}, Case{64, 1, 0, 4}}) {
+        SCOPED_TRACE(testing::Message() << "z " << c.z << " timer " << int{c.timer});
+        uint16_t saxophone = sweeping(1, c.timer);
+        set_object_fields(saxophone, {{object::step, 3}, {object::z, c.z}, {object::z_speed, 0x0100}});
+        set_field_word(saxophone, flier::flight_heading, 0x0500);
+        frame(saxophone);
+        EXPECT_EQ(field_word(saxophone, object::z_speed), c.z_speed);
+        EXPECT_EQ(field_byte(saxophone, object::step), c.step);
+        EXPECT_EQ(field_word(saxophone, object::x_speed), 0x0105);
+        EXPECT_EQ(field_word(saxophone, object::y_speed), 0);
+    }
+}
+
 TEST_F(FlyingSaxophone, ItsFirstAttackFollowsTheSetUpsHitBoxAddress)
 {
     // 0x7E - 1 = 0x7D: low bits 1, a volley; 0x7D - 1 = 0x7C: single shots.
@@ -257,6 +282,26 @@ TEST_F(FlyingSaxophone, AShotIsHittableForExactlyTwoFramesFromItsLanding)
     field_byte(shot, object::animation_flags) = 0x01;
     list_1_73_entry(shot, field_byte(shot, object::state));
     EXPECT_EQ(field_byte(shot, object::flags), 0);
+}
+
+TEST_F(FlyingSaxophone, ALandedShotWhoseAnimationHasEndedIsFreedWithItsLastHittableFrame)
+{
+    // State 2 counts the timer down; at its end the shot stops being
+    // hittable (0x80) and goes on to state 3, or is freed at once when its
+    // animation has already ended.
+    struct Case {
+        uint8_t timer, animation_flags;
+        uint8_t flags, state;
+    };
+    for (Case c : {Case{2, 0x01, 0xC0, 2}, Case{1, 0x00, 0x80, 3}, Case{1, 0x01, 0x00, 3}, Case{1, 0x02, 0x80, 3}}) {
+        SCOPED_TRACE(testing::Message() << "timer " << int{c.timer} << " animation flags " << int{c.animation_flags});
+        uint16_t shot = place_object(list_1_slot(0), {{object::flags, 0xC0}, {object::type, 0x73}, {object::state, 2},
+                                                      {object::timer, c.timer}, {object::x, 200}, {object::y, 200}});
+        field_byte(shot, object::animation_flags) = c.animation_flags;
+        list_1_73_entry(shot, 2);
+        EXPECT_EQ(field_byte(shot, object::flags), c.flags);
+        EXPECT_EQ(field_byte(shot, object::state), c.state);
+    }
 }
 
 }  // namespace

@@ -211,6 +211,21 @@ TEST_F(GoonActions, AReleaseWhoseChildVanishesEndsWithoutTheLastPose)
     EXPECT_EQ(field_byte(goon, object::state), 2);
     EXPECT_EQ(field_byte(goon, object::animation), 0xAB);
 
+    // A child that lives through the 48 frames: pose 0xAC and the next step.
+    for (uint16_t n = 0; n < object_slots::child_count; ++n) place_object(child_slot(n), {});
+    goon = goon_at(-40, 0, 1);
+    field_byte(goon, object::animation) = 0xAB;
+    field_byte(goon, object::animation_flags) = 0x02;
+    run(goon, run_goon_action_06);
+    for (int frame = 1; frame < 48; ++frame) run(goon, run_goon_action_06);
+    EXPECT_EQ(field_byte(goon, object::step), 2);
+    EXPECT_EQ(field_byte(goon, object::timer), 1);
+    EXPECT_EQ(field_byte(goon, object::animation), 0xAB);
+    run(goon, run_goon_action_06);
+    EXPECT_EQ(field_byte(goon, object::step), 3);
+    EXPECT_EQ(field_byte(goon, object::animation), 0xAC);
+    EXPECT_EQ(field_byte(goon, object::state), 3);
+
     // With every child record taken the action ends at once.
     for (uint16_t n = 0; n < object_slots::child_count; ++n) place_object(child_slot(n), {{object::flags, 0x80}});
     goon = goon_at(-40, 0, 1);
@@ -496,16 +511,28 @@ TEST_F(Grab, NoGrabTooFarOrInTheAirOrUntouched)
 
 TEST_F(Grab, ABusyTargetTurnsTheGrabIntoASwing)
 {
-    uint16_t goon = grabbing_goon(7, 3);
-    set_object_fields(target, {{player_field::blink_timer, 5}});
-    set_object_fields(goon, {{object::x_speed, 0x100}});
-    run_goon_action_0f(goon, 1);
-    EXPECT_EQ(field_byte(goon, object::action), 0x02);
-    EXPECT_EQ(field_byte(goon, object::step), 0);
-    EXPECT_EQ(field_word(goon, object::x_speed), 0);
+    // Busy: blinking, or already held by someone (its escape presses); a
+    // count of 1 in either is enough.
+    const struct {
+        uint8_t blink_timer, escape_presses;
+    } busy[] = {{5, 0}, {0, 12}, {1, 1}, {1, 0}, {0, 1}};
+    for (const auto& b : busy) {
+        SCOPED_TRACE(testing::Message() << int{b.blink_timer} << " " << int{b.escape_presses});
+        uint16_t goon = grabbing_goon(7, 3);
+        set_object_fields(target, {{player_field::blink_timer, b.blink_timer},
+                                   {player_field::escape_presses, b.escape_presses}});
+        set_object_fields(goon, {{object::x_speed, 0x100}, {object::y_speed, 0x100}});
+        run_goon_action_0f(goon, 1);
+        EXPECT_EQ(field_byte(goon, object::action), 0x02);
+        EXPECT_EQ(field_byte(goon, object::step), 0);
+        EXPECT_EQ(field_word(goon, object::x_speed), 0);
+        EXPECT_EQ(field_word(goon, object::y_speed), 0);
+        EXPECT_EQ(field_word(target, player_field::holder), 0) << "not taken";
+    }
+    set_object_fields(target, {{player_field::blink_timer, 0}, {player_field::escape_presses, 0}});
 
     // Not close behind the target: action 0x02 in the same frame.
-    goon = goon_at(-20, 0, 0);
+    uint16_t goon = goon_at(-20, 0, 0);
     aim_at_object(goon, target);
     field_byte(goon, enemy::behind_mark) = 0x80;
     run_goon_action_0f(goon, 0);
@@ -519,6 +546,26 @@ TEST_F(Grab, ABusyTargetTurnsTheGrabIntoASwing)
     field_byte(target, object::state) = 0x80;
     run_goon_action_0f(goon, 1);
     EXPECT_EQ(field_byte(goon, object::state), 2);
+}
+
+TEST_F(Grab, TheWalkToTheTargetEndsWithItsTimer)
+{
+    // Untouched, the goon walks at its target while the timer runs and ends
+    // the action on the frame it runs out.
+    struct Case {
+        uint8_t timer;
+        uint8_t state, timer_after;
+    };
+    for (Case c : {Case{2, 3, 1}, Case{1, 2, 0}, Case{0, 3, 0xFF}}) {
+        SCOPED_TRACE(int{c.timer});
+        uint16_t goon = grabbing_goon(20, 3);
+        set_object_fields(goon, {{object::flags, 0xC0}, {object::timer, c.timer}, {object::x_speed, 0},
+                                 {object::y_speed, 0}});
+        run_goon_action_0f(goon, 1);
+        EXPECT_EQ(field_byte(goon, object::state), c.state);
+        EXPECT_EQ(field_byte(goon, object::timer), c.timer_after);
+        EXPECT_EQ(field_word(goon, object::x_speed) != 0, c.state == 3) << "walks only while the timer runs";
+    }
 }
 
 TEST_F(Grab, TheHoldAnswersAHitOnTheHeldPlayer)

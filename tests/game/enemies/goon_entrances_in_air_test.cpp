@@ -234,6 +234,34 @@ TEST(GoonEntrancesInAir, ThePropFollowsItsGoonAndFliesOffWhenItIsHit)
     EXPECT_EQ(field_byte(goon, object::animation), 0xA8);
 }
 
+TEST(GoonEntrancesInAir, ADescendingGoonPlacedHighFallsOnFromItsLastStepAndThenHeadsForThePlayer)
+{
+    // Placed at height 250 it comes down 2 a frame: after its 104 frames
+    // (and the set-up's frame) it is still 250 - 2 x 105 = 40 up, and falls
+    // by gravity until it lands; then it walks at the player on its left,
+    // on its row: the aim's octant 0x60 (left, at least as far in x as in
+    // y), at 0x20 x 16 in each of x (leftward) and y with the stand-in
+    // sines.
+    reset_goon_bench();
+    uint16_t goon = place_goon(0x2B, 0, 150, 120, 250);
+    air_entry_frame(goon, run_goon_type_2b);
+    for (int descending = 0; descending < 0x68; ++descending) air_entry_frame(goon, run_goon_type_2b);
+    EXPECT_EQ(field_byte(goon, object::step), 1);
+    EXPECT_EQ(field_word(goon, object::z), 40);
+    int falling = 0;
+    while (field_byte(goon, object::state) == 1 && falling < 60) {
+        air_entry_frame(goon, run_goon_type_2b);
+        ++falling;
+    }
+    EXPECT_GT(falling, 1) << "in the air after its descent";
+    EXPECT_EQ(field_byte(goon, object::state), 2);
+    EXPECT_EQ(field_byte(goon, object::timer), 0);
+    EXPECT_EQ(field_word(goon, object::z), 0);
+    EXPECT_EQ(field_byte(goon, object::heading), 0x60);
+    EXPECT_EQ(field_word(goon, object::x_speed), 0xFE00);
+    EXPECT_EQ(field_word(goon, object::y_speed), 0x0200);
+}
+
 // The scripted run.
 constexpr int air_run_frames = 300;
 constexpr int hit_frame = 40;

@@ -70,6 +70,35 @@ TEST(GoonEntrancesOnFoot, TypeTwentyNineFlickersItsHitBoxOneFrameInFour)
     EXPECT_EQ(field_word(goon, object::x_speed), 0x200) << "the charge keeps its speed";
 }
 
+TEST(GoonEntrancesOnFoot, TheGoonFromTheBackWalksOverWallsUntilAnOpenCell)
+{
+    // Over wall cells (bit 7) it walks on, not hittable; the first open
+    // cell gives it its ground (height 3: 24), makes it hittable and starts
+    // its 64 frames of waiting.
+    reset_goon_bench();
+    fill_floor_map(0x80);
+    uint16_t goon = place_goon(0x26, 0);
+    foot_entry_frame(goon, run_goon_type_26);
+    foot_entry_frame(goon, run_goon_type_26);
+    EXPECT_EQ(field_byte(goon, object::step), 1);
+    for (uint8_t wall : {uint8_t{0x80}, uint8_t{0x93}, uint8_t{0xFF}}) {
+        SCOPED_TRACE(int{wall});
+        fill_floor_map(wall);
+        foot_entry_frame(goon, run_goon_type_26);
+        EXPECT_EQ(field_byte(goon, object::step), 1);
+        EXPECT_EQ(field_byte(goon, object::flags), 0x80);
+        EXPECT_EQ(field_byte(goon, object::ground_low), 0);
+    }
+    fill_floor_map(0x23);
+    foot_entry_frame(goon, run_goon_type_26);
+    EXPECT_EQ(field_byte(goon, object::step), 2);
+    EXPECT_EQ(field_byte(goon, goon_entrance::floor_cell), 0x23);
+    EXPECT_EQ(field_byte(goon, object::ground_low), 24);
+    EXPECT_EQ(field_byte(goon, object::flags), 0xC0);
+    EXPECT_EQ(field_byte(goon, object::timer), 0x40);
+    EXPECT_EQ(field_byte(goon, object::facing) & 0x30, 0x10) << "keeps layer 1";
+}
+
 TEST(GoonEntrancesOnFoot, APasserByLeavesOffTheRightEdgeWithoutApproaching)
 {
     reset_goon_bench();

@@ -219,6 +219,56 @@ TEST(GoonTypes, TheStateFourRoutineAndTheEndOfFrameGoByType)
     }
 }
 
+TEST(GoonTypes, AHangingOrWaitingGoonGoesOnOnceXIsBelowItsMark)
+{
+    // The drop (type 0x1E) and the hat goon's jump-in (type 0x18) take
+    // their mark from entry 0 of their tables: 0x100 for both.
+    const struct {
+        uint8_t type;
+        Entry entry;
+        uint16_t x;
+        uint8_t step;
+    } cases[] = {
+        {0x1E, run_goon_type_1e, 300, 0}, {0x1E, run_goon_type_1e, 256, 0}, {0x1E, run_goon_type_1e, 255, 1},
+        {0x1E, run_goon_type_1e, 64, 1},  {0x18, run_goon_type_18, 256, 0}, {0x18, run_goon_type_18, 255, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << std::hex << int{c.type} << std::dec << " x " << c.x);
+        reset_goon_bench();
+        uint16_t goon = place_goon(c.type, 0, 400);
+        c.entry(goon, 0);
+        ASSERT_EQ(field_word(goon, goon_entrance::x_mark), 0x100);
+        set_field_word(goon, object::x, c.x);
+        c.entry(goon, 1);
+        EXPECT_EQ(field_byte(goon, object::step), c.step);
+        EXPECT_EQ(field_byte(goon, object::state), 1);
+    }
+}
+
+TEST(GoonTypes, AChargingGoonTakesTheLayerAndGroundOfOpenCellsOnly)
+{
+    // Type 0x25 charges (timer 9) over the cell; after its step the open
+    // cell's layer bits and height x 8 are taken, a wall's are not.
+    const struct {
+        uint8_t cell, layer, ground_low;
+    } cases[] = {{0x23, 0x20, 24}, {0x10, 0x10, 0}, {0x7F, 0x30, 120}, {0x80, 0x30, 0x55}, {0xA3, 0x30, 0x55}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << int{c.cell});
+        reset_goon_bench();
+        uint16_t goon = place_goon(0x25, 9);
+        run_goon_type_25(goon, 0);
+        run_goon_type_25(goon, 1);
+        ASSERT_EQ(field_byte(goon, object::step), 1);
+        field_byte(goon, object::facing) = static_cast<uint8_t>((field_byte(goon, object::facing) & ~0x30) | 0x30);
+        field_byte(goon, object::ground_low) = 0x55;
+        fill_floor_map(c.cell);
+        run_goon_type_25(goon, 1);
+        EXPECT_EQ(field_byte(goon, object::state), 1) << "still charging";
+        EXPECT_EQ(field_byte(goon, object::facing) & 0x30, c.layer);
+        EXPECT_EQ(field_byte(goon, object::ground_low), c.ground_low);
+    }
+}
+
 TEST(GoonTypes, OneOffTheRightEdgeIsReleased)
 {
     reset_goon_bench();

@@ -33,10 +33,11 @@ struct Bank18Enemies : testing::Test {
     {
         start_bank_18_bench();
         // The gorilla: setup, boxes, entrance 1 (facing 0x60, mark 288,
-        // first step from the test, first pose 0x85), leap speeds.
+        // first step from the test, first pose 0x85), leap speeds (level 3:
+        // a short hop).
         place_setup(0x7C1D, 0x31, 0x7B1E, 30);
         for (uint16_t box : {0x7B1E, 0x7B26, 0x7B2E, 0x7C6F, 0x7C77}) place_bank_18_box(static_cast<uint16_t>(box));
-        place_banked(bank, 0x7C5D, {0x03, 0x00, 0x04, 0x10, 0x05, 0x20});
+        place_banked(bank, 0x7C5D, {0x03, 0x00, 0x04, 0x10, 0x05, 0x20, 0x00, 0x90});
         // The kind 0x97 enemy: setup, entrance 1 (rise after 3 frames at x
         // 0x13 x 16), hold poses by player number.
         place_setup(0x7AEC, 0x97, 0x7B1E, 10);
@@ -157,6 +158,29 @@ TEST_F(Bank18Enemies, GorillaLeapsByTheDifficultyAndStrikesAfterEightFrames)
     }
 }
 
+TEST_F(Bank18Enemies, AGorillaHopThatComesDownWithinItsEightRisingFramesLandsThere)
+{
+    // Level 3's leap speed 0x90 less 0x30 a frame: 0x60, 0x30, 0, then
+    // falling at -0x30 on the fourth frame, standing on its ground: it lands
+    // in the rise, before the leap's hit box, and the leap ends.
+    ram_byte(ram::difficulty_level) = 3;
+    uint16_t gorilla = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::type, 0x31}, {object::state, 3},
+                                                    {object::action, 0x2C}, {object::x, 150}, {object::y, 120},
+                                                    {object::heading, 0x80}});
+    action_2c_entry(gorilla, 0);
+    EXPECT_EQ(field_word(gorilla, object::z_speed), 0x0090);
+    for (int frame = 1; frame <= 3; ++frame) {
+        action_2c_entry(gorilla, field_byte(gorilla, object::step));
+        EXPECT_EQ(field_byte(gorilla, object::state), 3) << frame;
+        EXPECT_EQ(field_word(gorilla, object::z_speed), 0x0090 - 0x30 * frame) << frame;
+    }
+    action_2c_entry(gorilla, field_byte(gorilla, object::step));
+    EXPECT_EQ(field_byte(gorilla, object::state), 2);
+    EXPECT_EQ(field_word(gorilla, object::x_speed), 0);
+    EXPECT_EQ(field_word(gorilla, object::z_speed), 0);
+    EXPECT_EQ(field_byte(gorilla, object::damage), 0x1E) << "standing box, the leap's never taken";
+}
+
 TEST_F(Bank18Enemies, GorillaPunchStrikesAtTheMarkAndEndsWithThePose)
 {
     uint16_t gorilla = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::type, 0x31}, {object::state, 3},
@@ -175,6 +199,16 @@ TEST_F(Bank18Enemies, GorillaPunchStrikesAtTheMarkAndEndsWithThePose)
     field_byte(gorilla, object::animation_flags) = 0x01;
     action_26_entry(gorilla, 3);
     EXPECT_EQ(field_byte(gorilla, object::state), 2);
+
+    // A punch whose pose has already ended at its end step ends there.
+    gorilla = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::type, 0x31}, {object::state, 3},
+                                           {object::action, 0x26}, {object::step, 2}, {object::timer, 7},
+                                           {object::x, 150}, {object::y, 120}});
+    field_byte(gorilla, object::animation_flags) = 0x01;
+    action_26_entry(gorilla, 2);
+    EXPECT_EQ(field_byte(gorilla, object::damage), 0x1E);
+    EXPECT_EQ(field_byte(gorilla, object::state), 2);
+    EXPECT_EQ(field_byte(gorilla, object::timer), 0);
 }
 
 uint16_t holding_grabber(uint8_t step, uint16_t player)
@@ -257,18 +291,33 @@ TEST_F(Bank18Enemies, Kind97GrabsATargetThatTouchesItAndIsFree)
 
 TEST_F(Bank18Enemies, Kind97ChaseOfABusyTargetRunsOutAfter64Frames)
 {
-    set_link_byte(player, player_field::blink_timer, 30);
-    uint16_t grabber = holding_grabber(0, player);
-    action_31_entry(grabber, 0);
-    set_field_word(grabber, object::attacker, player);
-    for (int frame = 0; frame < 63; ++frame) {
-        field_byte(grabber, object::flags) |= object_flag::hit;
+    // Busy: blinking, or already held (its escape presses), 1 in either
+    // enough. The target
+    // touches it within reach every frame, and is never taken.
+    struct Case {
+        uint8_t blink_timer, escape_presses;
+    };
+    for (Case c : {Case{30, 0}, Case{0, 5}, Case{1, 1}, Case{1, 0}, Case{0, 1}}) {
+        SCOPED_TRACE(testing::Message() << int{c.blink_timer} << " " << int{c.escape_presses});
+        set_link_byte(player, player_field::blink_timer, 0);
+        set_link_byte(player, player_field::escape_presses, 0);
+        uint16_t grabber = holding_grabber(0, player);
+        action_31_entry(grabber, 0);
+        set_link_byte(player, player_field::blink_timer, c.blink_timer);
+        set_link_byte(player, player_field::escape_presses, c.escape_presses);
+        set_field_word(grabber, object::attacker, player);
+        set_field_word(grabber, enemy::distance_x, 7);
+        set_field_word(grabber, enemy::distance_y, 3);
+        for (int frame = 0; frame < 63; ++frame) {
+            field_byte(grabber, object::flags) |= object_flag::hit;
+            action_31_entry(grabber, 1);
+        }
+        EXPECT_EQ(field_byte(grabber, object::state), 3);
+        EXPECT_EQ(field_byte(grabber, object::step), 1);
+        EXPECT_EQ(field_word(player, player_field::holder), 0);
         action_31_entry(grabber, 1);
+        EXPECT_EQ(field_byte(grabber, object::state), 2);
     }
-    EXPECT_EQ(field_byte(grabber, object::state), 3);
-    EXPECT_EQ(field_word(player, player_field::holder), 0);
-    action_31_entry(grabber, 1);
-    EXPECT_EQ(field_byte(grabber, object::state), 2);
 }
 
 TEST_F(Bank18Enemies, Kind97KnockedDownWhenThePlayerBreaksFree)
@@ -420,6 +469,27 @@ TEST_F(Bank18Enemies, KnightThrowsOffItsArmourAtItsFirstVitality0)
     EXPECT_EQ(field_byte(knight, object::vitality), 1);
     EXPECT_EQ(field_byte(knight, knight::armour), 0);
     EXPECT_EQ(field_byte(knight, object::flags), 0xC0);
+}
+
+TEST_F(Bank18Enemies, AKnightLosingItsArmourInTheAirThrowsItOffOnlyOnLanding)
+{
+    // Stopped in x and y at once, it falls by gravity (0x60 a frame) and
+    // throws the piece on the frame it lands.
+    uint16_t knight = place_object(enemy_slot(0), {{object::flags, 0xC8}, {object::type, 0x75}, {object::state, 0xFF},
+                                                   {object::step, 0}, {object::x, 150}, {object::y, 120},
+                                                   {object::z, 40}, {object::target, player}, {object::x_speed, 0x100},
+                                                   {object::y_speed, 0x80}, {knight::bare_kind, 0x62}});
+    enemy_75_entry(knight, 0xFF);
+    EXPECT_EQ(field_word(knight, object::x_speed), 0);
+    EXPECT_EQ(field_word(knight, object::y_speed), 0);
+    EXPECT_EQ(field_word(knight, object::z_speed), 0xFFA0);
+    EXPECT_EQ(field_byte(knight, object::step), 0);
+    EXPECT_EQ(field_byte(object_at_slot(list_1_slot(0)), object::type), 0) << "no piece in the air";
+    set_field_word(knight, object::z, 0);
+    enemy_75_entry(knight, 0xFF);
+    EXPECT_EQ(field_byte(knight, object::step), 1);
+    EXPECT_EQ(field_byte(knight, object::animation), 0x88);
+    EXPECT_EQ(field_byte(object_at_slot(list_1_slot(0)), object::type), 0x40);
 }
 
 TEST_F(Bank18Enemies, KnightSwingStrikesAtTheMarkAndEndsWithThePose)

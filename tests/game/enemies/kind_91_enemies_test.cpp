@@ -354,9 +354,13 @@ TEST_F(Kind91, AppearancePointPlaysItsProgramFromState1OrFromState10)
     EXPECT_EQ(field_word(second, object::x_speed), 0x7D);
 
     // The pose steps wait for the end of the animation.
-    set_object_fields(second, {{object::state, 2}, {object::animation_flags, 0}});
-    list_1_18_entry(second, 2);
-    EXPECT_EQ(field_byte(second, object::state), 2);
+    for (uint8_t state : {2, 3, 5, 11, 12, 13}) {
+        SCOPED_TRACE(int{state});
+        set_object_fields(second, {{object::state, state}, {object::animation_flags, 0}, {object::animation, 0x77}});
+        list_1_18_entry(second, state);
+        EXPECT_EQ(field_byte(second, object::state), state);
+        EXPECT_EQ(field_byte(second, object::animation), 0x77);
+    }
     EXPECT_EQ(banked_enemy_bench::queued_sound_bytes(), (std::vector<uint8_t>{0x7B, 0x00, 0x7B, 0x00}));
 }
 

@@ -349,6 +349,98 @@ TEST_F(ParkEnemies, ScreenCheckTurnsAnOrbiterOnlyOnItsFirstFrameOffScreen)
     }
 }
 
+TEST_F(ParkEnemies, TheChargeGoesForTheMiddleOnceTurnedBackElseBackFromItsHeading)
+{
+    // Turned back by the screen check (the marker set) it charges toward
+    // the middle: left from x 224 on, keeping its facing. Otherwise right
+    // for a heading outside 0x40-0xBF, left inside, facing away from it.
+    struct Case {
+        uint8_t bounced;
+        uint16_t x;
+        uint8_t heading;
+        uint16_t x_speed;
+        uint8_t facing;
+    };
+    for (Case c : {Case{1, 223, 0x80, 0x0300, 0x20}, Case{1, 224, 0x00, 0xFD00, 0x20}, Case{1, 40, 0x80, 0x0300, 0x20},
+                   Case{1, 400, 0x00, 0xFD00, 0x20}, Case{0, 100, 0x3F, 0x0300, 0x60}, Case{0, 100, 0x40, 0xFD00, 0x20},
+                   Case{0, 300, 0xBF, 0xFD00, 0x20}, Case{0, 300, 0xC0, 0x0300, 0x60}}) {
+        SCOPED_TRACE(testing::Message() << "marker " << int{c.bounced} << " x " << c.x << " heading " << int{c.heading});
+        uint16_t orbiter = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::type, 0x1A}, {object::state, 8},
+                                                        {object::step, 2}, {object::x, c.x}, {object::y, 150},
+                                                        {object::heading, c.heading}, {object::facing, 0x20},
+                                                        {object::y_speed, 0x0100}, {object::timer, 1}});
+        field_byte(orbiter, park_orbit::bounced) = c.bounced;
+        park_enemy_charge_start(orbiter);
+        EXPECT_EQ(field_word(orbiter, object::x_speed), c.x_speed);
+        EXPECT_EQ(field_word(orbiter, object::y_speed), 0);
+        EXPECT_EQ(field_byte(orbiter, object::facing), c.facing);
+        EXPECT_EQ(field_byte(orbiter, object::step), 3);
+    }
+    // Before its timer runs out it waits.
+    uint16_t orbiter = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::type, 0x1A}, {object::state, 8},
+                                                    {object::step, 2}, {object::x, 100}, {object::y, 150},
+                                                    {object::y_speed, 0x0100}, {object::timer, 2}});
+    park_enemy_charge_start(orbiter);
+    EXPECT_EQ(field_byte(orbiter, object::step), 2);
+    EXPECT_EQ(field_word(orbiter, object::y_speed), 0x0100);
+}
+
+TEST_F(ParkEnemies, AGrabbedOrbiterBouncesTowardTheMiddleOnceTurnedBackElseByARandomBit)
+{
+    struct Case {
+        uint8_t bounced;
+        uint16_t x;
+        uint8_t random;
+        uint16_t x_speed;
+    };
+    for (Case c : {Case{1, 223, 0x01, 0x0200}, Case{1, 224, 0x00, 0xFE00}, Case{1, 40, 0x01, 0x0200},
+                   Case{1, 400, 0x00, 0xFE00}, Case{0, 300, 0x00, 0x0200}, Case{0, 100, 0x01, 0xFE00}}) {
+        SCOPED_TRACE(testing::Message() << "marker " << int{c.bounced} << " x " << c.x << " random " << int{c.random});
+        set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
+        ram_byte(ram::random_word) = c.random;
+        uint16_t orbiter = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::type, 0x1A},
+                                                        {object::state, 0xFF}, {object::step, 0}, {object::x, c.x},
+                                                        {object::y, 150}, {object::facing, 0x26}});
+        field_byte(orbiter, park_orbit::bounced) = c.bounced;
+        park_orbiter_bounce_start(orbiter);
+        EXPECT_EQ(field_word(orbiter, object::x_speed), c.x_speed);
+        EXPECT_EQ(field_word(orbiter, object::z_speed), 0x0200);
+        EXPECT_EQ(field_byte(orbiter, object::flags), 0x88);
+        EXPECT_EQ(field_byte(orbiter, object::timer), 16);
+        EXPECT_EQ(field_byte(orbiter, object::facing), 0x29);
+        EXPECT_EQ(field_byte(orbiter, object::animation), 0x84);
+        EXPECT_EQ(field_byte(orbiter, object::step), 1);
+        EXPECT_EQ(sounds(), (std::vector<uint8_t>{0x63, 0x00}));
+    }
+}
+
+TEST_F(ParkEnemies, DebrisFliesTowardTheMiddle)
+{
+    // x speed 0x100 + the random byte, left from x 224 on; an odd byte
+    // makes the big piece.
+    struct Case {
+        uint16_t x;
+        uint8_t random;
+        uint16_t x_speed;
+        uint8_t big;
+    };
+    for (Case c : {Case{223, 0x10, 0x0110, 0}, Case{224, 0x10, 0xFEF0, 0}, Case{100, 0x21, 0x0121, 1},
+                   Case{380, 0x21, 0xFEDF, 1}}) {
+        SCOPED_TRACE(testing::Message() << "x " << c.x << " random " << int{c.random});
+        ram_byte(ram::random_word) = c.random;
+        uint16_t parent = place_object(enemy_slot(1), {{object::flags, 0}, {object::facing, 0x6A}});
+        uint16_t debris = place_object(child_slot(0), {{object::flags, 4}, {object::type, 0x0B}, {object::x, c.x},
+                                                       {object::y, 150}, {object::parent, parent}});
+        park_child_0b_start(debris);
+        EXPECT_EQ(field_word(debris, object::x_speed), c.x_speed);
+        EXPECT_EQ(field_byte(debris, object::facing) & 0x40, c.x_speed & 0x8000 ? 0x40 : 0);
+        EXPECT_EQ(field_byte(debris, object::facing) & 0x30, 0x20) << "the parent's layer";
+        EXPECT_EQ(field_byte(debris, park_orbit::big_piece), c.big);
+        EXPECT_EQ(field_byte(debris, object::state), 1);
+        EXPECT_EQ(field_word(debris, object::z_speed), 0x0400);
+    }
+}
+
 TEST_F(ParkEnemies, PopLowersTheSpawnersCountButNotBelowZeroAndLeavesDebris)
 {
     for (uint8_t out : {2, 0}) {

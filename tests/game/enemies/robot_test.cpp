@@ -328,6 +328,24 @@ TEST_F(Robot, ThePartFliesOffWithItsZoomFromTheTable)
     EXPECT_EQ(field_byte(part, object::flags), 0) << "freed after 48 frames";
 }
 
+TEST_F(Robot, AfterLaunchingThePartItWaits128FramesAndJoltsAgain)
+{
+    uint16_t robot = robot_in(3, 1, {{object::action, 0x2A}});
+    field_byte(robot, object::animation_flags) = 0x01;
+    action_2a_entry(robot, 1);
+    EXPECT_EQ(field_byte(robot, object::step), 2);
+    EXPECT_EQ(field_byte(robot, object::timer), 128);
+    clear_sounds();
+    for (int frame = 1; frame < 128; ++frame) action_2a_entry(robot, 2);
+    EXPECT_EQ(field_byte(robot, object::step), 2);
+    EXPECT_EQ(field_byte(robot, object::timer), 1);
+    EXPECT_EQ(queued_sound_bytes(), std::vector<uint8_t>{});
+    action_2a_entry(robot, 2);
+    EXPECT_EQ(field_byte(robot, object::step), 3);
+    EXPECT_EQ(queued_sound_bytes(), (std::vector<uint8_t>{0x27, 0x00}));
+    EXPECT_EQ(field_byte(robot, object::state), 3);
+}
+
 TEST_F(Robot, TheEntrySoundsWhileAnimation0Or7RestartsAgainstADownedTarget)
 {
     struct Case {

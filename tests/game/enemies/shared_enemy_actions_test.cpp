@@ -116,6 +116,26 @@ TEST_F(SharedActions, TheDistanceBand)
     EXPECT_EQ(field_byte(enemy, object::step), 0);
 }
 
+TEST_F(SharedActions, TheBandsFarStepWaitsUntilWithin0x70By0x40)
+{
+    // Step 3 of 0x74, off the 16th frame: back to step 0 once both
+    // distances are inside the band, else it goes on closing in.
+    struct Case {
+        int dx, dy;
+        uint8_t step;
+    };
+    for (Case c : {Case{0x6F, 0x3F, 0}, Case{0x70, 0x3F, 3}, Case{0x6F, 0x40, 3}, Case{0x6F, -0x3F, 0},
+                   Case{-0x6F, -0x40, 3}, Case{0x10, 0x10, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+        ram_byte(ram::frame_counter_low) = 0x21;
+        uint16_t enemy = enemy_at(0, c.dx, c.dy, 3);
+        set_object_fields(enemy, {{object::x_speed, 0x1234}});
+        run_action(enemy, 0x74);
+        EXPECT_EQ(field_byte(enemy, object::step), c.step);
+        EXPECT_EQ(speed(enemy, object::x_speed), 0x1234);
+    }
+}
+
 TEST_F(SharedActions, TheDashBrakesOnceClose)
 {
     uint16_t enemy = enemy_at(0, 0x41, 0);
@@ -202,6 +222,62 @@ TEST_F(SharedActions, StaggeredWaitsAndTheChase)
     EXPECT_EQ(speed(below, object::x_speed), static_cast<uint16_t>(-32 * 16));   // heading 0x60: sine of 0xA0
 }
 
+TEST_F(SharedActions, TheApproachAimsBesideTheTargetUntilWithin8InY)
+{
+    // Program 0x7E, step 1, run with the heading and distances the aim
+    // left; the enemy 80 right of the target (200, 100), 8 or 7 below it.
+    // Far in y (8 or more) the timer's end aims at the point 80 beside the
+    // target on the enemy's side: +80 for a heading in 0x40-0xBF, -80
+    // otherwise, then the wall test. Within 7 it aims at the target itself
+    // and skips the wall test on that frame. On another ground it walks by
+    // its heading. Stand-in sines: angle a gives 16 x sines_20 with the
+    // quarter-wave mirror; arctangents[3] = 2, [5] = 3.
+    //   +80 from (280, 108): straight up, angle 0xC0: (0, -0x400).
+    //   -80: 160 left, 8 up: 0x80 + arctangents[8 x 64 / 160] = 0x82:
+    //        x -(64 - 2) x 16 = 0xFC20, y -2 x 16 = 0xFFE0.
+    //   the target from (280, 107): 0x80 + arctangents[7 x 64 / 80] = 0x83:
+    //        x -(64 - 3) x 16 = 0xFC30, y -3 x 16 = 0xFFD0.
+    //   another ground, heading 0x80: x -0x400, y 0.
+    struct Case {
+        uint16_t ground;
+        uint8_t heading;
+        uint16_t dy;
+        uint8_t timer, floor_flags;
+        uint16_t x_speed, y_speed;
+        uint8_t timer_after, action, floor_flags_after;
+    };
+    const Case cases[] = {
+        {16, 0x80, 8, 5, 0x00, 0xFC00, 0x0000, 5, 0x7E, 0x10},
+        {16, 0x80, 8, 5, 0x08, 0xFC00, 0x0000, 5, 0x0D, 0x18},
+        {0, 0x80, 8, 1, 0x00, 0x0000, 0xFC00, 8, 0x7E, 0x00},
+        {0, 0x40, 8, 1, 0x00, 0x0000, 0xFC00, 8, 0x7E, 0x00},
+        {0, 0xBF, 8, 1, 0x00, 0x0000, 0xFC00, 8, 0x7E, 0x00},
+        {0, 0x3F, 8, 1, 0x00, 0xFC20, 0xFFE0, 8, 0x7E, 0x00},
+        {0, 0xC0, 8, 1, 0x00, 0xFC20, 0xFFE0, 8, 0x7E, 0x00},
+        {0, 0x80, 8, 2, 0x00, 0x1234, 0x1234, 1, 0x7E, 0x00},
+        {0, 0x80, 8, 1, 0x08, 0x0000, 0xFC00, 8, 0x0D, 0x08},
+        {0, 0x80, 7, 1, 0x08, 0xFC30, 0xFFD0, 8, 0x7E, 0x08},
+        {0, 0x3F, 7, 1, 0x00, 0xFC30, 0xFFD0, 8, 0x7E, 0x00},
+        {0, 0x80, 7, 2, 0x08, 0x1234, 0x1234, 1, 0x0D, 0x08},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ground " << c.ground << " heading " << int{c.heading} << " dy " << c.dy
+                                        << " timer " << int{c.timer} << " flags " << int{c.floor_flags});
+        uint16_t enemy = enemy_at(0, 80, static_cast<int>(c.dy), 1);
+        set_object_fields(enemy, {{object::action, 0x7E}, {object::heading, c.heading}, {object::ground, c.ground},
+                                  {object::z, c.ground}, {object::timer, c.timer}, {object::floor_flags, c.floor_flags},
+                                  {object::x_speed, 0x1234}, {object::y_speed, 0x1234}});
+        set_distances(enemy, 80, c.dy);
+        run_enemy_action_handler(enemy, 0x7E, 1);
+        EXPECT_EQ(speed(enemy, object::x_speed), c.x_speed);
+        EXPECT_EQ(speed(enemy, object::y_speed), c.y_speed);
+        EXPECT_EQ(field_byte(enemy, object::timer), c.timer_after);
+        EXPECT_EQ(field_byte(enemy, object::action), c.action);
+        EXPECT_EQ(field_byte(enemy, object::step), c.action == 0x7E ? 1 : 0);
+        EXPECT_EQ(field_byte(enemy, object::floor_flags), c.floor_flags_after);
+    }
+}
+
 TEST_F(SharedActions, TheLongSteerPushesAfterThreeBlocks)
 {
     for (auto [flags, x_speed, y_speed] : {std::tuple<uint8_t, uint16_t, uint16_t>{0x80, 0x100, 0}, {0x82, 0, 0xFF00}}) {
@@ -268,6 +344,22 @@ TEST_F(SharedActions, SteeringAcrossTheLineToTheTarget)
     run_action(classed, 0x78);
     EXPECT_NE(speed(classed, object::x_speed), 0);
     EXPECT_EQ(field_byte(classed, enemy::wanted_heading), 0x40);
+
+    // Blocked (floor flags bit 7), it turns the other way round the heading
+    // in the same octant: turn sign 0, heading 0x40 - 0x30 = 0x10: x from
+    // sines_20[0x30] = 48, y sines_20[0x10] = 16 halved.
+    for (uint8_t floor_flags : {uint8_t{0x80}, uint8_t{0x88}, uint8_t{0x7F}}) {
+        SCOPED_TRACE(int{floor_flags});
+        bool blocked = floor_flags & 0x80;
+        set_object_fields(classed, {{object::x_speed, 0}, {object::y_speed, 0}, {object::timer, 9},
+                                    {object::floor_flags, floor_flags}, {enemy::turn_sign, 0xFF}});
+        run_action(classed, 0x78);
+        EXPECT_EQ(field_byte(classed, enemy::turn_sign), blocked ? 0x00 : 0xFF);
+        EXPECT_EQ(speed(classed, object::x_speed), blocked ? 48 * 16 : 0);
+        EXPECT_EQ(speed(classed, object::y_speed), blocked ? 16 * 16 / 2 : 0);
+        EXPECT_EQ(field_byte(classed, object::timer), 8);
+        EXPECT_EQ(field_byte(classed, object::step), 1);
+    }
 }
 
 TEST_F(SharedActions, LiningUpInTheTargetsRow)
