@@ -24,10 +24,72 @@ configure_normal_build() {
     -DQUORBLES_TEST_EACH_CASE=OFF -DQUORBLES_WERROR=ON
 }
 
+# The sanitizer build of the tests is clang's: it compiles the tests several
+# times faster than g++ does with the sanitizers on, and adds its warnings
+# to g++'s.
+configure_sanitizer_build() {
+  local compiler=() cxx=c++
+  if command -v clang++ >/dev/null && command -v clang >/dev/null; then
+    compiler=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang)
+    cxx=clang++
+  fi
+  # A folder configured for another compiler starts afresh: CMake would
+  # otherwise drop the options below when it sees the compiler change.
+  local cache="$root/build-asan/CMakeCache.txt"
+  if [ -f "$cache" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*/$cxx\$" "$cache"; then
+    rm -rf "$cache" "$root/build-asan/CMakeFiles"
+  fi
+  configure build-asan "${compiler[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DQUORBLES_SANITIZE=ON -DQUORBLES_BENCH=OFF -DQUORBLES_TEST_EACH_CASE=OFF \
+    -DQUORBLES_WERROR=ON
+}
+
 configure() {  # folder, extra cmake arguments...
   local folder=$1
   shift
   cmake -S "$root" -B "$root/$folder" -G Ninja "$@" >/dev/null
+}
+
+# What runs beside the paced tests (below) runs at a lower priority: the
+# paced machines take the time they need from the cores, and the rest takes
+# what they leave.
+lower=(nice -n 10)
+
+# A build folder's tests: the paced ones (ctest label `paced`: the LAN
+# machines' runs, which run one at a time) or all the others, at the lower
+# priority, within the folder's time limit for a test.
+run_tests() {  # folder, paced|others, [tests at once]
+  local folder=$1 which=$2 parallel=${3:-$jobs} limit=600 select=(-LE paced) priority=("${lower[@]}")
+  [ "$folder" = build-asan ] && limit=900
+  [ "$which" = paced ] && select=(-L paced) priority=()
+  echo "== $folder: the $which tests"
+  (cd "$root/$folder" &&
+    "${priority[@]}" ctest "${select[@]}" --no-tests=error -j "$parallel" --timeout "$limit" --output-on-failure)
+}
+
+# One step at a time runs in the background, beside the steps in front, in
+# a process group of its own (stopped when the script ends before it); its
+# output is kept in a file until background_end prints it.
+background=""
+background_log=""
+background_start() {  # log file, command...
+  background_log=$1
+  shift
+  set -m
+  "$@" </dev/null >"$background_log" 2>&1 &
+  background=$!
+  set +m
+}
+background_end() {  # what the step was; returns the step's exit status
+  local status=0
+  wait "$background" || status=$?
+  background=""
+  echo "== $1 (in the background), exit status $status:"
+  cat "$background_log"
+  return "$status"
+}
+background_stop() {
+  if [ -n "$background" ]; then kill -- "-$background" 2>/dev/null || true; fi
 }
 
 case "${1:-}" in
@@ -43,41 +105,43 @@ case "${1:-}" in
     # Headless: no window and no sound device unless a test starts its own
     # X server.
     export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     # The tests compare the long runs with their kept references; they never
     # renew them here.
     unset QUORBLES_RENEW_REFERENCES
     install_missing
+    logs=$(mktemp -d)
+    trap 'background_stop; rm -rf "$logs"' EXIT
     # Line tables are all the tests' failures and stack traces need; full
     # debug information nearly doubles the compile time. Each test program
     # runs as one test, in one process, but the long ones, whose cases are
-    # tests of their own (see the sanitizer build below): some 2,000 short
+    # tests of their own, so that the cores share them: some 2,000 short
     # cases each in a process of its own cost about a minute on two cores.
     configure_normal_build
+    background_start "$logs/configure" configure_sanitizer_build
     cmake --build "$root/build" -j "$jobs"
-    (cd "$root/build" && ctest -j "$jobs" --timeout 600 --output-on-failure)
-    # The sanitizer build is clang's: it compiles the tests several times
-    # faster than g++ does with the sanitizers on, and adds its warnings to
-    # g++'s. Each test program runs as one test, in one process, except the
-    # long ones: each of their cases is a test, so that the cores share them.
-    asan_compiler=()
-    asan_cxx=c++
-    if command -v clang++ >/dev/null && command -v clang >/dev/null; then
-      asan_compiler=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang)
-      asan_cxx=clang++
+    background_end "The sanitizer build's configuration"
+    # No core waits: the paced tests (the LAN machines' runs, paced to real
+    # time) use about one of them, one test at a time, and each runs beside
+    # a step at the lower priority that takes the rest: the sanitizer build
+    # beside the normal build's, the normal build's other tests beside the
+    # sanitizer build's.
+    failed=0
+    background_start "$logs/sanitizer_build" "${lower[@]}" cmake --build "$root/build-asan" -j "$jobs"
+    run_tests build paced || failed=1
+    if background_end "The sanitizer build"; then
+      background_start "$logs/normal_tests" run_tests build others $((jobs > 1 ? jobs - 1 : 1))
+      run_tests build-asan paced || failed=1
+      run_tests build-asan others || failed=1
+      background_end "The normal build's other tests" || failed=1
+    else
+      failed=1
+      run_tests build others || failed=1
     fi
-    # A folder configured for another compiler starts afresh: CMake would
-    # otherwise drop the options below when it sees the compiler change.
-    asan_cache="$root/build-asan/CMakeCache.txt"
-    if [ -f "$asan_cache" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*/$asan_cxx\$" "$asan_cache"; then
-      rm -rf "$asan_cache" "$root/build-asan/CMakeFiles"
+    if [ "$failed" -ne 0 ]; then
+      echo "Some tests failed, or the sanitizer build did (above)." >&2
+      exit 1
     fi
-    configure build-asan "${asan_compiler[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-      -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DQUORBLES_SANITIZE=ON -DQUORBLES_BENCH=OFF -DQUORBLES_TEST_EACH_CASE=OFF \
-      -DQUORBLES_WERROR=ON
-    cmake --build "$root/build-asan" -j "$jobs"
-    (cd "$root/build-asan" &&
-      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      ctest -j "$jobs" --timeout 900 --output-on-failure)
     ;;
   renew-references)
     # Each reference names the test program and the test that make its run;

@@ -99,6 +99,31 @@ inline std::vector<LanMachineRun> run_lan_machines(const TempFolder& temp, const
     const bool own_network = own_network_available();
     std::string script = "cd " + shell_quoted(temp.path.string()) + " || exit 1\n";
     if (own_network) script += "ip link set lo up || exit 1\n";
+    // The waits poll many times a second while the machines run; a process
+    // started at each poll (sleep, grep, cat) would take more of the cores
+    // than the machines do. bash polls with its builtins alone: `nap` waits
+    // on a pipe that nobody writes, and the files are read by the shell.
+    script += "mkfifo nap.fifo && exec 9<> nap.fifo || exit 1\n"
+              "nap() { read -r -t \"$1\" -u 9 _; }\n"
+              // Whether the file has a line beginning with $2 (the pattern
+              // `$2*`) or, with $3 = any, holding $2 anywhere.
+              "has_line() {\n"
+              "  local lines=() line\n"
+              "  [ -r \"$1\" ] && mapfile -t lines < \"$1\"\n"
+              "  for line in \"${lines[@]}\"; do\n"
+              "    if [ \"$3\" = any ]; then [[ $line == *\"$2\"* ]] && return 0; else [[ $line == \"$2\"* ]] && return 0; fi\n"
+              "  done\n"
+              "  return 1\n"
+              "}\n"
+              // Whether the file holds fewer than $2 whole lines (those
+              // ended by a newline, as `wc -l` counts them).
+              "fewer_lines() {\n"
+              "  local lines=()\n"
+              "  [ -r \"$1\" ] && mapfile lines < \"$1\"\n"
+              "  local n=${#lines[@]}\n"
+              "  [ \"$n\" -gt 0 ] && [[ ${lines[n - 1]} != *$'\\n' ]] && n=$((n - 1))\n"
+              "  [ \"$n\" -lt \"$2\" ]\n"
+              "}\n";
     const std::string program = shell_quoted(program_folder + "/quorbles");
     for (size_t i = 0; i < machines.size(); ++i) {
         const LanMachine& m = machines[i];
@@ -120,7 +145,7 @@ inline std::vector<LanMachineRun> run_lan_machines(const TempFolder& temp, const
                                                  : "env -u DISPLAY SDL_VIDEODRIVER=dummy ";
         script += video + "SDL_AUDIODRIVER=dummy " + (m.environment.empty() ? "" : m.environment + " ") + program +
                   " " + arguments + " > " + shell_quoted(m.name + ".out") + " 2> " + shell_quoted(m.name + ".log") +
-                  " &\n";
+                  " 9>&- &\n";
         script += "P" + n + "=$!\n";
         if (!m.shots.empty()) {
             // One after another: wait for the shot's sign (polled every
@@ -130,8 +155,8 @@ inline std::vector<LanMachineRun> run_lan_machines(const TempFolder& temp, const
                 const LanShot& shot = m.shots[k];
                 const std::string ready = !shot.ready_file.empty()
                                               ? "[ -e " + shell_quoted(shot.ready_file) + " ]"
-                                              : "grep -qF " + shell_quoted(shot.log_text) + " " + shell_quoted(m.name + ".log");
-                script += "while kill -0 $P" + n + " 2> /dev/null && ! " + ready + "; do sleep 0.01; done\n";
+                                              : "has_line " + shell_quoted(m.name + ".log") + " " + shell_quoted(shot.log_text) + " any";
+                script += "while kill -0 $P" + n + " 2> /dev/null && ! " + ready + "; do nap 0.01; done\n";
                 // A log line comes before the frame that shows what it tells
                 // is presented: its shot waits a quarter of a second more.
                 if (shot.ready_file.empty()) script += "sleep 0.25\n";
@@ -149,13 +174,13 @@ inline std::vector<LanMachineRun> run_lan_machines(const TempFolder& temp, const
         // the next starts once the window is open, so that their frames
         // keep their order.
         if (m.display >= 0)
-            script += "while kill -0 $P" + n + " 2> /dev/null && ! grep -q '^Window: ' " + shell_quoted(m.name + ".log") +
-                      " 2> /dev/null; do sleep 0.01; done\n";
+            script += "while kill -0 $P" + n + " 2> /dev/null && ! has_line " + shell_quoted(m.name + ".log") +
+                      " 'Window: '; do nap 0.01; done\n";
         if (m.kill_after_lan_lines > 0) {
             // Polled every 0.05 s; the loop ends with the process.
-            script += "( while kill -0 $P" + n + " 2> /dev/null && [ \"$(cat " + shell_quoted(m.name + ".lan") +
-                      " 2> /dev/null | wc -l)\" -lt " + std::to_string(m.kill_after_lan_lines) +
-                      " ]; do sleep 0.05; done; kill -9 $P" + n + " ) 2> /dev/null &\n";
+            script += "( while kill -0 $P" + n + " 2> /dev/null && fewer_lines " + shell_quoted(m.name + ".lan") + " " +
+                      std::to_string(m.kill_after_lan_lines) + "; do nap 0.05; done; kill -9 $P" + n +
+                      " ) 2> /dev/null &\n";
             script += "L" + n + "=$!\n";
         }
     }
@@ -168,7 +193,7 @@ inline std::vector<LanMachineRun> run_lan_machines(const TempFolder& temp, const
     }
     const std::string script_path = temp / "lan_machines.sh";
     std::ofstream(script_path, std::ios::binary | std::ios::trunc) << script;
-    run_shell((own_network ? "unshare -rn sh " : "sh ") + shell_quoted(script_path) + " > /dev/null 2>&1");
+    run_shell((own_network ? "unshare -rn bash " : "bash ") + shell_quoted(script_path) + " > /dev/null 2>&1");
 
     std::vector<LanMachineRun> runs;
     for (const LanMachine& m : machines) {
