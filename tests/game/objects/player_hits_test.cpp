@@ -294,7 +294,7 @@ TEST_F(PlayerHits, TheDropAtAnEventLetsGoOfTheObjectGivenAndThenOfThePartner)
 TEST_F(PlayerHits, TheReleasedPartnerLosesWhatThePlayerLostThisFrame)
 {
     struct Case {
-        uint8_t before, vitality;   // the player's at the frame's start and now
+        uint8_t before, vitality;   // the player's at the frame's start and after the hit
         uint8_t partner, partner_after;
     };
     for (Case c : {Case{20, 20, 30, 30}, Case{20, 15, 30, 25}, Case{20, 15, 6, 1}, Case{20, 15, 5, 0},
