@@ -43,6 +43,7 @@ uint16_t direction_by_difference(uint16_t from, uint16_t to, uint16_t x_offset)
     uint8_t angle = a < b ? static_cast<uint8_t>(0x40 - axis_angle(a, b)) : axis_angle(b, a);
     bool left = dx & 0x8000;
     bool up = dy & 0x8000;
+    // The second test's up is always set: left without up takes the first.
     if (left && !up) angle = static_cast<uint8_t>(0x80 - angle);
     else if (left && up) angle = static_cast<uint8_t>(0x80 + angle);
     else if (up) angle = static_cast<uint8_t>(-angle);

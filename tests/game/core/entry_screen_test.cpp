@@ -157,6 +157,29 @@ TEST_F(EntryScreen, AMarkedPanelOpensAndAnUnmarkedOneWaits)
     EXPECT_EQ(field_byte(figure_of(0) + 96, object::flags), 0);
 }
 
+TEST_F(EntryScreen, TheStartStateStaysOnlyInAFrameWhoseCountdownWas1)
+{
+    // The figure's +0x30 counts down each frame of state 2; the opening
+    // (+0x28 := 3, +0x29 := 0x11, state 3) follows in every frame whose
+    // count was not 1 before, so from the wait's 32 at once.
+    struct Case {
+        uint8_t countdown, countdown_after;
+        bool opens;
+    };
+    for (Case c : {Case{32, 31, true}, Case{2, 1, true}, Case{1, 0, false}, Case{0, 0xFF, true}}) {
+        uint16_t figure = figure_of(2);
+        field_byte(figure, object::type) = 2;
+        field_byte(figure, object::variant) = c.countdown;
+        field_byte(figure, object::action) = 0;
+        field_byte(figure, object::step) = 0;
+        run_entry_panel_start(figure, 0);
+        EXPECT_EQ(field_byte(figure, object::variant), c.countdown_after) << int(c.countdown);
+        EXPECT_EQ(field_byte(figure, object::type), c.opens ? 3 : 2) << int(c.countdown);
+        EXPECT_EQ(field_byte(figure, object::action), c.opens ? 3 : 0) << int(c.countdown);
+        EXPECT_EQ(field_byte(figure, object::step), c.opens ? 0x11 : 0) << int(c.countdown);
+    }
+}
+
 TEST_F(EntryScreen, EachPanelIdlesOnItsOwnRandomValues)
 {
     // (random_word's high byte + the figure's low byte) & 0xF7 = 0: the

@@ -111,6 +111,25 @@ TEST_F(Hud, APlayingPlayersPanelShowsLivesGaugeAndPictures)
     EXPECT_EQ(ram_bytes(0x4A07 + 2, 2), (Bytes{1, 2}));
 }
 
+TEST_F(Hud, ThePlayingPanelShowsTheLivesLeftBeyondThisOneUpTo99)
+{
+    // lives - 1, 99 once that is above 99; a lives word from 256 on shows
+    // 254's 99 (where its low byte alone would have shown 0 for 257).
+    struct Case {
+        uint16_t lives;
+        uint8_t tens, units;   // the upper tiles: 0x10 blank, 0x20 + digit
+    };
+    for (Case c : {Case{1, 0x10, 0x20}, Case{10, 0x10, 0x29}, Case{11, 0x21, 0x20}, Case{100, 0x29, 0x29},
+                   Case{101, 0x29, 0x29}, Case{255, 0x29, 0x29}, Case{256, 0x29, 0x29}, Case{257, 0x29, 0x29},
+                   Case{0x0105, 0x29, 0x29}}) {
+        ram_byte(status_byte(0)) = 2;
+        set_ram_word(0x49D0, c.lives);
+        update_hud();
+        EXPECT_EQ(cell(lives_cell(0))[0], c.tens) << c.lives;
+        EXPECT_EQ(cell(lives_cell(0) + 1)[0], c.units) << c.lives;
+    }
+}
+
 TEST_F(Hud, OtherStatusesShowTheirPictures)
 {
     struct Case { uint8_t status; uint8_t picture; };
@@ -159,6 +178,26 @@ TEST_F(Hud, TheVitalityGaugeFillsAndDrainsAStepEveryTwoPlayFrames)
     EXPECT_EQ(ram_byte(0x4A02), 10);
     EXPECT_EQ(gauge_tops(), (Bytes{0x85, 0x40 + 2, 0x8D, 0x8D}));
     EXPECT_EQ(cell(gauge_cell(0) + 64 + 1), (Bytes{0x48 + 2, 0xC0}));
+}
+
+TEST_F(Hud, TheGaugeStepsOnlyWhileItDiffersFromItsTargetAndEmptiesWithoutVitality)
+{
+    // Target: 0 without vitality, else vitality x 31 / 40 + 1. A step sets
+    // the step timer to 2; a gauge at its target keeps the timer at 0 and
+    // is drawn as it is.
+    struct Case {
+        uint8_t vitality, shown, shown_after, timer_after;
+        Bytes tops;
+    };
+    for (Case c : {Case{0, 1, 0, 2, {0x8D, 0x8D, 0x8D, 0x8D}}, Case{1, 0, 1, 2, {0x40 + 1, 0x8D, 0x8D, 0x8D}},
+                   Case{0, 0, 0, 0, {0x8D, 0x8D, 0x8D, 0x8D}}, Case{1, 1, 1, 0, {0x40 + 1, 0x8D, 0x8D, 0x8D}},
+                   Case{20, 16, 16, 0, {0x85, 0x40 + 8, 0x8D, 0x8D}}, Case{21, 16, 17, 2, {0x85, 0x85, 0x40 + 1, 0x8D}}}) {
+        ram_byte(0x49D2) = c.vitality;
+        set_ram_bytes(0x4A02, {c.shown, 0});
+        draw_vitality_gauge(0x729C);
+        EXPECT_EQ(ram_bytes(0x4A02, 2), (Bytes{c.shown_after, c.timer_after})) << int(c.vitality) << " " << int(c.shown);
+        EXPECT_EQ(gauge_tops(), c.tops) << int(c.vitality) << " " << int(c.shown);
+    }
 }
 
 TEST_F(Hud, ContinueDigitsShowABlankTensBelowTen)

@@ -199,6 +199,37 @@ TEST_F(NameEntry, LettersWrapAndAHeldDirectionRepeatsEveryFifteenFrames)
     EXPECT_EQ(queued_sounds(), std::vector<uint16_t>(6, 0x4500));
 }
 
+TEST_F(NameEntry, AHeldDirectionChangesTheInitialOnTheFrameItsRepeatTimerReaches0)
+{
+    // The repeat timer counts down first; a held direction changes the
+    // initial when it then reads 0, and sets it to 15 again.
+    struct Case {
+        uint8_t held;
+        uint8_t timer;
+        uint8_t initial, initial_after;
+        std::vector<int> changes;
+    };
+    for (const Case& c : {Case{left, 0, 0x45, 0x42, {1, 16, 31}}, Case{left, 1, 0x45, 0x42, {1, 16, 31}},
+                          Case{left, 2, 0x45, 0x43, {2, 17}}, Case{right, 1, 0x41, 0x44, {1, 16, 31}},
+                          Case{right, 2, 0x41, 0x43, {2, 17}}}) {
+        SetUp();
+        scores(0x0550, 0x0000, 0x0000, 0x0000);
+        frame();
+        board.tile_ram[0x3852] = c.initial;
+        board.tile_ram[repeat_timer(0)] = c.timer;
+        hold(0, c.held);
+        std::vector<int> changes;
+        uint8_t before = initials(0)[0];
+        for (int f = 1; f <= 31; ++f) {
+            frame();
+            if (initials(0)[0] != before) changes.push_back(f);
+            before = initials(0)[0];
+        }
+        EXPECT_EQ(changes, c.changes) << "held " << int(c.held) << ", timer " << int(c.timer);
+        EXPECT_EQ(initials(0)[0], c.initial_after) << "held " << int(c.held) << ", timer " << int(c.timer);
+    }
+}
+
 TEST_F(NameEntry, ConfirmedInitialsAreDrawnAndTheCurrentOnePulses)
 {
     scores(0x0550, 0x0000, 0x0000, 0x0000);

@@ -176,6 +176,64 @@ TEST_F(Screens, SoundNumbersWrapAndTheAutomaticTestMovesOnEvery250Frames)
     EXPECT_EQ(queued_since(queue), (std::vector<uint16_t>{0x0000, 0x7000, 0x0000, 0x7001}));
 }
 
+TEST_F(Screens, TheAutomaticSoundTestMovesOnInTheFrameItsTimerReaches0AndNeverFrom0)
+{
+    struct Case {
+        uint8_t timer, timer_after, number_after;
+    };
+    for (Case c : {Case{250, 249, 5}, Case{2, 1, 5}, Case{1, 250, 6}, Case{0, 0, 5}}) {
+        ram_byte(ram::test_screen) = 6;
+        ram_byte(ram::test_screen_step) = 2;
+        ram_byte(ram::sound_test_b_number) = 5;
+        ram_byte(ram::sound_test_timer) = c.timer;
+        set_ram_word(ram::menu_cursor_address, 0x5936);
+        set_ram_word(ram::menu_items_address, 0x63E4);
+        no_attack();
+        run_sound_test_b_screen();
+        EXPECT_EQ(ram_byte(ram::sound_test_timer), c.timer_after) << int(c.timer);
+        EXPECT_EQ(ram_byte(ram::sound_test_b_number), c.number_after) << int(c.timer);
+    }
+}
+
+// Screen 18 asks whether a slot's first credit takes extra coins: yes
+// (item 2) goes to screen 20 with its menu at the setting's line (0xFF
+// without extra coins); no (item 1) goes to screen 19 and clears the
+// setting, writing the EEPROM (and its sum) only when it was not 0.
+TEST_F(Screens, TheFirstCreditsAnswerGoesOnByTheExtraCoinsSetting)
+{
+    place_text(18, 0x6440, setting_menu(0x593A, 2));
+    game_bench_load_tables();
+    select_rom_bank(bank);
+    struct Case {
+        uint8_t extra;
+        uint8_t item;
+        uint8_t screen, extra_after, choice_after;
+        bool written;
+    };
+    for (Case c : {Case{3, 2, 20, 3, 1, false}, Case{2, 2, 20, 2, 0, false}, Case{0, 2, 20, 0, 0xFF, false},
+                   Case{3, 1, 19, 0, 0x77, true}, Case{0, 1, 19, 0, 0x77, false}}) {
+        SCOPED_TRACE(testing::Message() << "extra coins " << int(c.extra) << ", item " << int(c.item));
+        board.eeprom[114] = c.extra;
+        board.eeprom[126] = 0x12;   // a sum no write leaves
+        board.eeprom[127] = 0x34;
+        ram_byte(ram::extra_coins_choice) = 0x77;
+        ram_byte(ram::test_screen) = 18;
+        ram_byte(ram::test_screen_step) = 0;
+        no_attack();
+        run_first_credit_screen();
+        ram_byte(0x593A) = static_cast<uint8_t>(3 * c.item);
+        attack();
+        run_first_credit_screen();
+        no_attack();
+        EXPECT_EQ(ram_byte(ram::test_screen), c.screen);
+        EXPECT_EQ(ram_byte(ram::test_screen_step), 0);
+        EXPECT_EQ(ram_byte(ram::first_credit_choice), c.item - 1);
+        EXPECT_EQ(board.eeprom[114], c.extra_after);
+        EXPECT_EQ(ram_byte(ram::extra_coins_choice), c.choice_after);
+        EXPECT_EQ(board.eeprom[126] << 8 | board.eeprom[127], c.written ? eeprom_sum() : 0x1234);
+    }
+}
+
 TEST_F(Screens, TheSettingsDisplayCountsTheExtraCoinsOnTheFirstLine)
 {
     // coinage 2: 2 coins, 1 credit; extra coins 1; lives 1; difficulty 3.

@@ -80,6 +80,37 @@ TEST_F(TitlePages, TheZoomCountsOnEvenFramesOnly)
     }
 }
 
+TEST_F(TitlePages, TheRiseClearsTheObjectsOnceTheTitlesZoomIs16OrLess)
+{
+    // One zoom step (0xC0 off the word) a frame while the title shows;
+    // the objects go once its high byte is 16 or less.
+    struct Case {
+        uint8_t flags;
+        uint16_t zoom, zoom_after;
+        bool cleared;
+    };
+    for (Case c : {Case{0x90, 0x11C0, 0x1100, false}, Case{0x90, 0x1180, 0x10C0, true}, Case{0x90, 0x10C0, 0x1000, true},
+                   Case{0x90, 0x2000, 0x1F40, false}, Case{0x00, 0x1000, 0x1000, false}}) {
+        SCOPED_TRACE(testing::Message() << std::hex << "zoom " << c.zoom << ", flags " << int(c.flags));
+        SetUp();
+        ram_byte(ram::game_step) = 1;
+        ram_byte(ram::step_phase) = 1;
+        ram_byte(ram::title_timer) = 100;
+        set_field_word(figure, object::action, c.zoom);
+        field_byte(figure, object::flags) = c.flags;
+        field_byte(second, object::flags) = 0x80;
+        frame();
+        EXPECT_EQ(field_byte(figure, object::flags), c.cleared ? 0 : c.flags);
+        EXPECT_EQ(field_byte(second, object::flags), c.cleared ? 0 : 0x80);
+        if (!c.cleared) {
+            EXPECT_EQ(field_word(figure, object::action), c.zoom_after);
+            EXPECT_EQ(field_byte(figure, object::zoom_x), c.flags ? c.zoom_after >> 8 : 0);
+        }
+        EXPECT_EQ(ram_byte(ram::title_timer), 99);
+        EXPECT_EQ(ram_byte(ram::step_phase), 1);
+    }
+}
+
 TEST_F(TitlePages, TheProgramsRunTheirStepsToTheEndOfTheTitle)
 {
     // Frames of programs 0-7: set-up and zoom (first zoom frame even);

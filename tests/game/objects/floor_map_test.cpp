@@ -90,6 +90,9 @@ TEST_F(FloorMap, BlockingRules)
         {"along a wall in y", {{0, 0, 0x80}, {0, 0, 0x80}, {0, 0, 0}}, right, down, 0x10, 0, 0, 0, 0x10, 0, 0, down},
         {"into a corner", {{0, 0x85, 0x80}, {0, 0, 0x80}, {0, 0, 0}}, right, down, 0x10, 0, 0, 0, 0x8D, 0, 0, 0},
         {"along a wall onto a step", {{0, 0x02, 0x80}, {0, 0, 0x80}, {0, 0, 0}}, right, down, 0x10, 0, 0, 0, 0xB1, 2, 0, 0},
+        {"along a wall in x onto a step", {{0, 0, 0x80}, {0, 0, 0x02}, {0, 0, 0}}, right, down, 0x10, 0, 0, 0, 0xB3, 2, 0, 0},
+        {"along a wall in x onto a step down", {{0x03, 0x03, 0x03}, {0x01, 0x03, 0x03}, {0x80, 0x03, 0x03}}, left, up, 0x10,
+         0, 24, 24, 0xB2, 1, 0, 0},
         {"a step up in +x", {{0, 0, 0}, {0, 0, 0x01}, {0, 0, 0}}, right, 0, 0x00, 0, 0, 0, 0x93, 1, 0, 0},
         {"a step up in -x", {{0, 0, 0}, {0x01, 0, 0}, {0, 0, 0}}, left, 0, 0x00, 0, 0, 0, 0x92, 1, 0, 0},
         {"a step up in +y", {{0, 0x01, 0}, {0, 0, 0}, {0, 0, 0}}, 0, down, 0x00, 0, 0, 0, 0x91, 1, 0, 0},
@@ -114,6 +117,43 @@ TEST_F(FloorMap, BlockingRules)
         EXPECT_EQ(field_byte(enemy, object::height_ahead), c.height_ahead);
         EXPECT_EQ(field_word(enemy, object::x_speed), c.x_speed_after);
         EXPECT_EQ(field_word(enemy, object::y_speed), c.y_speed_after);
+    }
+}
+
+// The blocking rules on their own, with the cells under and ahead given in
+// the floor step's bytes over an even floor: a cell ahead of another
+// height blocks unless both speeds are 0, and its direction goes by the
+// sign of the y speed alone. (A walker's frame gives them a cell ahead of
+// another height than both probes only on a diagonal move.)
+TEST_F(FloorMap, ACellAheadOfAnotherHeightBlocksUnlessBothSpeedsAre0)
+{
+    struct Case {
+        const char* name;
+        uint32_t x_speed, y_speed;
+        uint8_t ahead;
+        uint8_t floor_flags, height_ahead;
+    };
+    const Case cases[] = {
+        {"standing", 0, 0, 0x02, 0x00, 0},
+        {"moving in +y", 0, down, 0x02, 0x91, 2},
+        {"moving in -y", 0, up, 0x02, 0x90, 2},
+        {"moving in +x", right, 0, 0x02, 0x91, 2},
+        {"moving in -x", left, 0, 0x02, 0x91, 2},
+        {"moving in +y, only the layer differs", 0, down, 0x20, 0x00, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint16_t target = place_object(player_slot(0), {});
+        uint16_t enemy = place_object(enemy_slot(0), {{object::x, 100}, {object::y, 80}, {object::x_speed, c.x_speed},
+                                                      {object::y_speed, c.y_speed}, {object::target, target}});
+        ram_byte(ram::floor_move_cell_under) = 0x00;
+        ram_byte(ram::floor_move_cell_ahead) = c.ahead;
+        blocked_by_floor_map(enemy);
+        bool blocked = c.floor_flags != 0;
+        EXPECT_EQ(field_byte(enemy, object::floor_flags), c.floor_flags);
+        EXPECT_EQ(field_byte(enemy, object::height_ahead), c.height_ahead);
+        EXPECT_EQ(field_word(enemy, object::x_speed), blocked ? 0 : c.x_speed);
+        EXPECT_EQ(field_word(enemy, object::y_speed), blocked ? 0 : c.y_speed);
     }
 }
 

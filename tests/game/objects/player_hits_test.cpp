@@ -289,6 +289,32 @@ TEST_F(PlayerHits, TheDropAtAnEventLetsGoOfTheObjectGivenAndThenOfThePartner)
     }
 }
 
+// A linked player's hit lets go of his partner, who loses what the player
+// lost since the frame began, down to 0 at most; no loss, no change.
+TEST_F(PlayerHits, TheReleasedPartnerLosesWhatThePlayerLostThisFrame)
+{
+    struct Case {
+        uint8_t before, vitality;   // the player's at the frame's start and after the hit
+        uint8_t partner, partner_after;
+    };
+    for (Case c : {Case{20, 20, 30, 30}, Case{20, 15, 30, 25}, Case{20, 15, 6, 1}, Case{20, 15, 5, 0},
+                   Case{20, 15, 4, 0}, Case{20, 0, 30, 10}}) {
+        SetUp();
+        SCOPED_TRACE(testing::Message() << int(c.before) << " to " << int(c.vitality) << ", partner " << int(c.partner));
+        uint16_t partner = place_object(player_slot(1), {{object::flags, 0x04}, {object::kind, 2}, {object::x, 216},
+                                                         {object::y, 184}, {object::vitality, c.partner},
+                                                         {player_field::move, 57}, {player_field::link_state, 0xFF}});
+        set_object_fields(player, {{player_field::link_state, 0xFF}, {player_field::move, 50},
+                                   {player_field::frame_vitality, c.before}, {object::vitality, c.vitality}});
+        set_field_word(player, player_field::partner, partner);
+        set_field_word(partner, player_field::partner, player);
+        release_partner_on_hit(player);
+        EXPECT_EQ(field_byte(player, player_field::link_state), 0);
+        EXPECT_EQ(field_byte(partner, player_field::move), 50);
+        EXPECT_EQ(field_byte(partner, object::vitality), c.partner_after);
+    }
+}
+
 TEST_F(PlayerHits, FoodHealsUpToFortyAndTheWeakerOfAPair)
 {
     uint16_t food = place_object(list_1_slot(0), {{object::flags, 0xC0}, {object::state, 1}});

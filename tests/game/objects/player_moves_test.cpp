@@ -92,6 +92,61 @@ TEST_F(PlayerMoves, StandingStillCountsToTheIdlePoseAndOffersTheTeamBox)
     EXPECT_EQ(field_byte(player, object::box_depth), 8);
 }
 
+TEST_F(PlayerMoves, StandingCountsTheTeamBoxUpTo32AndOffersItThere)
+{
+    // Below 32 the count goes on; at 32 the box is offered; above it (a
+    // linked player's 0xFF) neither.
+    struct Case {
+        uint8_t link_state, link_state_after;
+        bool offers;
+    };
+    for (Case c : {Case{0, 1, false}, Case{31, 32, false}, Case{32, 32, true}, Case{33, 33, false},
+                   Case{0xFF, 0xFF, false}}) {
+        SetUp();
+        set_object_fields(player, {{object::hit_kind, 0x13}, {object::damage, 0x0A}});
+        field_byte(player, player_field::stand_count) = 5;   // a byte in the target word
+        field_byte(player, player_field::link_state) = c.link_state;
+        press(0);
+        player_move_stand(player);
+        EXPECT_EQ(field_byte(player, player_field::link_state), c.link_state_after) << int(c.link_state);
+        EXPECT_EQ(field_byte(player, object::hit_kind), c.offers ? 0x81 : 0x13) << int(c.link_state);
+        EXPECT_EQ(field_byte(player, object::damage), c.offers ? 0 : 0x0A) << int(c.link_state);
+        EXPECT_EQ(field_byte(player, player_field::stand_count), 6) << int(c.link_state);
+    }
+}
+
+TEST_F(PlayerMoves, AnAttackPressPicksUpOnlyAnObjectStillOfferedAndNotCarried)
+{
+    // The object's offer: hit kind 0xFF; byte +0x58 its carrier's number.
+    constexpr uint16_t pick_up_carrier_byte = 0x58;
+    struct Case {
+        const char* name;
+        uint8_t received, thing_hit_kind, carrier;
+        bool picks_up;
+    };
+    const Case cases[] = {
+        {"offered", 0xFF, 0xFF, 0, true},
+        {"no longer offered", 0xFF, 0x00, 0, false},
+        {"carried by another", 0xFF, 0xFF, 2, false},
+        {"not touched", 0x00, 0xFF, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        uint16_t thing = place_object(list_1_slot(0), {{object::flags, 0x80}, {object::kind, 4}, {object::x, 210},
+                                                       {object::hit_kind, c.thing_hit_kind}, {object::state, 1}});
+        field_byte(thing, pick_up_carrier_byte) = c.carrier;
+        set_object_fields(player, {{object::hit_received, c.received}});
+        set_field_word(player, object::attacker, thing);
+        press(0x10);
+        player_move_stand(player);
+        EXPECT_EQ(field_word(player, player_field::held_thing), c.picks_up ? thing : 0);
+        EXPECT_EQ(field_byte(thing, object::state), c.picks_up ? 3 : 1);
+        EXPECT_EQ(field_byte(player, player_field::move) == 0x2F, c.picks_up);
+        EXPECT_EQ(field_byte(player, player_field::air_attack), c.picks_up ? 0 : 1);
+    }
+}
+
 TEST_F(PlayerMoves, WalkingUpTakesItsOwnPose)
 {
     // The first walking frame restarts the walk (0x81, 0x82 up), later
@@ -194,12 +249,15 @@ TEST_F(PlayerMoves, TheAirRecordGoesByHeight)
 {
     struct Case {
         uint16_t z;
+        uint8_t facing;
         uint16_t attack_word, gravity, z_speed, x_speed;
     };
-    // The attack frame's gravity takes 0x60 off the record's z speed.
-    for (Case c : {Case{63, 0x0611, 0x0030, 0x00A0, 0x0080}, Case{64, 0x0A13, 0x0050, 0x01A0, 0x0100}}) {
+    // The attack frame's gravity takes 0x60 off the record's z speed; the x
+    // speed is the record's second (left) or first one by the facing.
+    for (Case c : {Case{63, 0x00, 0x0611, 0x0030, 0x00A0, 0x0080}, Case{64, 0x00, 0x0A13, 0x0050, 0x01A0, 0x0100},
+                   Case{63, 0x40, 0x0611, 0x0030, 0x00A0, 0xFF80}, Case{64, 0x40, 0x0A13, 0x0050, 0x01A0, 0xFF00}}) {
         SetUp();
-        set_object_fields(player, {{object::z, c.z}, {object::flags, 0xC8}});
+        set_object_fields(player, {{object::z, c.z}, {object::flags, 0xC8}, {object::facing, c.facing}});
         press(0x10);
         player_move_air(player);
         EXPECT_EQ(animation_word(), 0x09C5) << c.z;   // the animation 16 higher
@@ -348,6 +406,92 @@ TEST_F(PlayerMoves, AThrowWaitsOnTheBusByte)
     EXPECT_EQ(field_word(crate, object::x_speed), 0x0400);
     EXPECT_EQ(field_byte(player, player_field::move_step), 1);
     EXPECT_EQ(queued_sound_requests(), (Words{0x1900}));
+}
+
+TEST_F(PlayerMoves, AThrownObjectFliesTheWayThePlayerFaces)
+{
+    place_banked(0x1C, 0x7E23, {0, 0, 30, 8, 0, 0, 0, 0});
+    select_player_bank();
+    struct Case {
+        uint8_t facing;
+        uint16_t x, x_speed;
+    };
+    for (Case c : {Case{0x00, 230, 0x0400}, Case{0x40, 170, 0xFC00}}) {
+        uint16_t crate = place_object(list_1_slot(0), {{object::flags, 0x80}, {object::kind, 4}, {object::state, 3},
+                                                       {object::y_speed, 0x0100}, {object::z_speed, 0x0200}});
+        set_object_fields(player, {{object::facing, c.facing}});
+        set_field_word(player, player_field::held_thing, crate);
+        throw_held_object(crate, 0x7E23, player);
+        EXPECT_EQ(field_word(crate, object::x), c.x) << int(c.facing);
+        EXPECT_EQ(field_word(crate, object::x_speed), c.x_speed) << int(c.facing);
+        EXPECT_EQ(field_word(crate, object::y_speed), 0) << int(c.facing);
+        EXPECT_EQ(field_word(crate, object::z_speed), 0) << int(c.facing);
+        EXPECT_EQ(field_byte(crate, object::state), 4) << int(c.facing);
+        EXPECT_EQ(field_word(player, player_field::held_thing), 0) << int(c.facing);
+    }
+}
+
+TEST_F(PlayerMoves, AnItemThrowLaunchesTheItemOnItsCueAndUsesItUpAtItsEnd)
+{
+    // Animation flags: bit 1 the cue frame, bit 0 the animation's end.
+    struct Case {
+        uint8_t animation_flags;
+        uint8_t uses;
+        bool launched;
+        uint8_t uses_after;
+        uint16_t held_after;
+    };
+    for (Case c : {Case{0x00, 20, false, 20, 8}, Case{0x02, 20, true, 20, 8}, Case{0x01, 20, false, 19, 8},
+                   Case{0x03, 20, true, 19, 8}, Case{0x01, 1, false, 0, 0}, Case{0x01, 2, false, 1, 8}}) {
+        SetUp();
+        SCOPED_TRACE(testing::Message() << "flags " << int(c.animation_flags) << ", uses " << int(c.uses));
+        uint16_t companion = companion_of(player);
+        set_field_word(player, player_field::held_thing, 8);
+        field_byte(companion, companion_field::item_uses) = c.uses;
+        set_object_fields(player, {{player_field::move, 8}, {object::animation_flags, c.animation_flags}});
+        player_move_throw_item(player);
+        EXPECT_EQ(queued_sound_requests(), c.launched ? (Words{0x1900}) : (Words{}));
+        EXPECT_EQ(field_byte(companion, companion_field::move), c.launched ? 8 : 0);
+        EXPECT_EQ(field_byte(companion, object::kind), c.launched ? 8 : 0);
+        EXPECT_EQ(field_byte(companion, object::animation), c.launched ? 0x82 : 0);
+        EXPECT_EQ(field_byte(companion, companion_field::item_uses), c.uses_after);
+        EXPECT_EQ(field_word(player, player_field::held_thing), c.held_after);
+    }
+}
+
+TEST_F(PlayerMoves, AnAirAttacksBoxIsLiveEveryEighthFrameAbove30UnlessHeHoldsAnEnemy)
+{
+    // Rising at 3 pixels a frame: no landing. The box carries the attack
+    // word when the frame counter's low bits are 0 and z is above ground +
+    // 30; holding an enemy shows the held-object mark and clears it.
+    struct Case {
+        uint8_t held_count, frame_counter;
+        uint16_t z;
+        uint8_t damage, hit_kind;
+        bool mark;
+    };
+    for (Case c : {Case{0, 0x08, 31, 0x0A, 0x13, false}, Case{0, 0x08, 30, 0, 0, false},
+                   Case{0, 0x09, 100, 0, 0, false}, Case{0, 0x0F, 100, 0, 0, false},
+                   Case{1, 0x08, 100, 0, 0, true}, Case{1, 0x09, 100, 0, 0, true}}) {
+        SetUp();
+        SCOPED_TRACE(testing::Message() << "held " << int(c.held_count) << ", frame " << int(c.frame_counter)
+                                        << ", z " << c.z);
+        uint16_t enemy = place_object(enemy_slot(0), {{object::flags, 0xC0}, {object::x, 230}});
+        set_object_fields(player, {{object::z, c.z}, {object::z_speed, 0x0330}, {object::flags, 0xC8},
+                                   {player_field::air_attack, 1}, {object::damage, 0x55}, {object::hit_kind, 0x55}});
+        field_byte(player, player_field::held_count) = c.held_count;
+        set_field_word(player, player_field::held_object, enemy);
+        set_field_word(player, player_field::attack_word, 0x0A13);
+        set_field_word(player, player_field::jump_gravity, 0x0030);
+        ram_byte(ram::frame_counter_low) = c.frame_counter;
+        run_air_attack(player);
+        EXPECT_EQ(field_word(player, object::z_speed), 0x0300);
+        EXPECT_EQ(field_byte(player, object::damage), c.damage);
+        EXPECT_EQ(field_byte(player, object::hit_kind), c.hit_kind);
+        EXPECT_EQ(field_byte(player, player_field::held_count), 0);
+        EXPECT_EQ(field_byte(companion_of(player), object::kind), c.mark ? 0x0E : 0);
+        EXPECT_EQ(field_byte(player, player_field::air_attack), 1);
+    }
 }
 
 TEST_F(PlayerMoves, ThreePressesEachByTwoPlayersLiftAHeavyObject)

@@ -165,6 +165,63 @@ TEST_F(PlayerReactions, NoVitalityStoppedAtTheEdgeInTheAirFallsThenLosesALife)
     EXPECT_EQ(ram_byte(ram::rank_time_bonus), 0);
 }
 
+// Knocked down (move 17) or falling hurt (moves 26, 27): above his ground
+// (z signed) he keeps falling; at or below it he is put on it and stopped,
+// and the hurt fall counts its steps there.
+TEST_F(PlayerReactions, KnockedDownOrFallingHurtHeIsStoppedOnlyOnceNotAboveTheGround)
+{
+    struct Case {
+        const char* name;
+        void (*move)(uint16_t player);
+        uint8_t move_number;
+        uint16_t z, ground;
+        bool on_ground;
+        uint16_t z_speed_in_the_air;
+    };
+    const Case cases[] = {
+        {"knocked down, on the ground", player_move_knocked_down, 17, 16, 16, true, 0},
+        {"knocked down, 1 above", player_move_knocked_down, 17, 17, 16, false, 0xFD00},
+        {"knocked down, below", player_move_knocked_down, 17, 12, 16, true, 0},
+        {"knocked down, above a ground below 0", player_move_knocked_down, 17, 0, 0xFFF0, false, 0xFD00},
+        {"falling hurt, on the ground", player_move_fall_hurt, 26, 16, 16, true, 0},
+        {"falling hurt, 1 above", player_move_fall_hurt, 26, 17, 16, false, 0xFCA0},
+        {"falling hurt, below", player_move_fall_hurt, 27, 12, 16, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        set_object_fields(player, {{player_field::move, c.move_number}, {player_field::move_step, 10}, {object::z, c.z},
+                                   {object::ground, c.ground}, {object::z_speed, 0xFD00}, {object::z_fraction, 0x40}});
+        c.move(player);
+        EXPECT_EQ(field_word(player, object::z), c.on_ground ? c.ground : c.z);
+        EXPECT_EQ(field_word(player, object::z_speed), c.on_ground ? 0 : c.z_speed_in_the_air);
+        EXPECT_EQ(field_byte(player, player_field::move), c.move_number);
+        bool counts = c.on_ground && c.move != player_move_knocked_down;
+        EXPECT_EQ(field_byte(player, player_field::move_step), counts ? 9 : 10);
+    }
+}
+
+// Coming in from the side, the edge step that stops him (a wall ahead)
+// ends the entry in move 40; otherwise he flies on.
+TEST_F(PlayerReactions, AnEntryStoppedAtTheEdgeFallsInMove40)
+{
+    for (uint8_t cell : {uint8_t{0x00}, uint8_t{0x80}}) {
+        SCOPED_TRACE(testing::Message() << "cell " << int(cell));
+        SetUp();
+        fill_floor_map(cell);
+        set_object_fields(player, {{player_field::move, 38}, {object::x, 200}, {object::x_speed, 0x0100},
+                                   {object::z, 40}, {object::z_speed, 0x0200}, {object::damage, 5},
+                                   {object::hit_kind, 5}});
+        player_check_edge_landing(player);
+        bool stopped = cell & 0x80;
+        EXPECT_EQ(field_byte(player, player_field::move), stopped ? 40 : 38);
+        EXPECT_EQ(field_byte(player, object::animation), stopped ? 214 : 0);
+        EXPECT_EQ(field_word(player, object::z_speed), stopped ? 0 : 0x0200);
+        EXPECT_EQ(field_byte(player, object::damage), stopped ? 0 : 5);
+        EXPECT_EQ(queued_sound_requests(), stopped ? (Words{0x1B00}) : (Words{}));
+    }
+}
+
 TEST_F(PlayerReactions, ThrownUpTheScreenHeLandsAtTheTopEdgeThenWaitsThreeTimesFifteenFrames)
 {
     // Hit kind 8 starts move 15 (0x0F40). Flying up the screen at 6 pixels a

@@ -468,6 +468,49 @@ TEST_F(TeamMoves, OnlyACharacterZeroLeaderBouncesFromAFastFall)
     }
 }
 
+// At the end of a team attack's animation: the launch (move 53) sends the
+// leader off from 56 above his partner, left or right as he faces, his z
+// fraction cleared only when he stood on his ground; another attack falls
+// in the air (z above the ground, signed) or lands.
+TEST_F(TeamMoves, TheTeamAttacksEndLaunchesFallsOrLandsByHeightAndFacing)
+{
+    struct Case {
+        const char* name;
+        uint8_t move;
+        uint16_t z, ground;
+        uint8_t facing;
+        uint8_t move_after;
+        uint16_t x_speed_after;   // of the launch
+        uint8_t z_fraction_after;
+    };
+    const Case cases[] = {
+        {"the launch from the ground, facing right", 53, 8, 8, 0x00, 55, 0x0800, 0x00},
+        {"the launch from the ground, facing left", 53, 8, 8, 0x40, 55, 0xF800, 0x00},
+        {"the launch in the air", 53, 9, 8, 0x00, 55, 0x0800, 0x80},
+        {"the launch below a ground under 0", 53, 0, 0xFFF0, 0x40, 55, 0xF800, 0x80},
+        {"another attack in the air", 54, 9, 8, 0x00, 52, 0, 0x80},
+        {"another attack on the ground", 54, 8, 8, 0x00, 50, 0, 0x00},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        lead(c.move, 3);
+        set_object_fields(player, {{object::z, c.z}, {object::ground, c.ground}, {object::z_fraction, 0x80},
+                                   {object::facing, c.facing}, {object::x_speed, 0x0300},
+                                   {object::animation_flags, 0x01}});
+        set_object_fields(other, {{object::z, 10}});
+        team_attack_frame(player);
+        EXPECT_EQ(field_byte(player, player_field::move), c.move_after);
+        EXPECT_EQ(field_byte(player, object::z_fraction), c.z_fraction_after);
+        if (c.move == 53) {
+            EXPECT_EQ(field_word(player, object::x_speed), c.x_speed_after);
+            EXPECT_EQ(field_word(player, object::z), 10 + 56);
+            EXPECT_EQ(field_byte(other, player_field::move), 54);
+            EXPECT_EQ(field_byte(other, object::facing) & 0x40, c.facing);
+        }
+    }
+}
+
 TEST_F(TeamMoves, TheLaunchedPlayerTurnsAtEachStopAndStandsAfterTheThird)
 {
     set_object_fields(player, {{player_field::move, 55}, {player_field::move_step, 3}, {object::z, 60},

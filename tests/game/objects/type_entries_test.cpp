@@ -300,6 +300,48 @@ TEST_F(TypeEntries, Child02StrikesOnOneFrameInFour)
     }
 }
 
+TEST_F(TypeEntries, TheShotIsFreedWhenHitOrOverAWallOrACellAboveItsGround)
+{
+    // The shot's ground byte is 24 (height 3): a cell of height 3 or lower
+    // lets it fly on, height 4 frees it, whatever the layer bits.
+    const struct {
+        uint8_t cell;
+        uint8_t flags;
+        bool freed;
+    } cases[] = {{0x03, 0xC0, false}, {0x33, 0xC0, false}, {0x00, 0xC0, false}, {0x04, 0xC0, true},
+                 {0x14, 0xC0, true},  {0x0F, 0xC0, true},  {0x80, 0xC0, true},  {0x03, 0xE0, true}};
+    for (const auto& c : cases) {
+        fill_floor_map(c.cell);
+        uint16_t shot = place_object(child_slot(0), {{object::flags, c.flags}, {object::type, 0x19}, {object::state, 1},
+                                                     {object::x, 200}, {object::y, 120}, {object::ground_low, 24}});
+        child_19_entry(shot, 1);
+        EXPECT_EQ(field_byte(shot, object::flags), c.freed ? 0 : c.flags)
+            << "cell " << std::hex << int(c.cell) << ", flags " << int(c.flags);
+    }
+}
+
+TEST_F(TypeEntries, TheHomingObjectsZoomGrowsWithItsYSpeedEitherWay)
+{
+    // zoom_x := |y speed| / 8 + 64 after its state (state 5 with its
+    // animation running does nothing); a hit sends it to state 6.
+    const struct {
+        uint16_t y_speed;
+        uint8_t flags;
+        uint8_t zoom_x, state;
+    } cases[] = {{0x0000, 0x80, 64, 5}, {0x0007, 0x80, 64, 5}, {0x0008, 0x80, 65, 5}, {0xFFF9, 0x80, 64, 5},
+                 {0xFFF8, 0x80, 65, 5}, {0x0100, 0x80, 96, 5}, {0xFF00, 0x80, 96, 5}, {0xFF00, 0xA0, 96, 6}};
+    for (const auto& c : cases) {
+        uint16_t homing = place_object(child_slot(0), {{object::flags, c.flags}, {object::type, 0x20}, {object::state, 5},
+                                                       {object::x, 200}, {object::y, 120}, {object::y_speed, c.y_speed},
+                                                       {object::zoom_x, 0x40}, {object::zoom_y, 0x40}});
+        child_20_entry(homing, 5);
+        EXPECT_EQ(field_byte(homing, object::zoom_x), c.zoom_x) << "y speed " << std::hex << c.y_speed;
+        EXPECT_EQ(field_byte(homing, object::zoom_y), 0x40) << "y speed " << std::hex << c.y_speed;
+        EXPECT_EQ(field_byte(homing, object::flags), c.flags | 0x10) << "y speed " << std::hex << c.y_speed;
+        EXPECT_EQ(field_byte(homing, object::state), c.state) << "y speed " << std::hex << c.y_speed;
+    }
+}
+
 TEST_F(TypeEntries, TheKnightBeatenWithItsMarkFallsWithoutTheEnemyFrameEnd)
 {
     constexpr uint16_t fall_mark = 0x44;

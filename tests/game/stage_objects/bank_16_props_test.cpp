@@ -118,6 +118,25 @@ TEST_F(SmallProps, TheSnapperHoldsOnlyAnAttackerBelowTheEnemyRecords)
     }
 }
 
+TEST_F(SmallProps, TheSnapperHoldsWhileTheHeldHasVitalityAndHasNotBrokenFree)
+{
+    const struct {
+        uint8_t vitality;
+        uint8_t held_flag;
+        bool holds;
+    } cases[] = {{8, 6, true}, {1, 6, true}, {0, 6, false}, {8, 0, false}, {0, 0, false}};
+    for (const auto& c : cases) {
+        uint16_t held = place_object(player_slot(1), {{object::flags, 0xC0}, {object::vitality, c.vitality},
+                                                      {bank_16_prop::held_flag, c.held_flag}});
+        uint16_t snapper = place_bank_16_prop(0x02, {{object::state, 5}, {object::flags, 0xC0}, {object::animation, 0x38},
+                                                     {object::target, held}});
+        list_1_02_entry(snapper, 5);
+        SCOPED_TRACE(testing::Message() << "vitality " << int(c.vitality) << ", held flag " << int(c.held_flag));
+        EXPECT_EQ(field_byte(snapper, object::state), c.holds ? 5 : 3);
+        EXPECT_EQ(field_byte(snapper, object::animation), c.holds ? 0x38 : 0xAF);
+    }
+}
+
 TEST_F(SmallProps, TheSnapperRecoversWaits64FramesAndWatchesAgain)
 {
     uint16_t snapper = place_bank_16_prop(0x02, {{object::state, 3}, {object::flags, 0xC0}, {object::animation_flags, 1}});

@@ -113,6 +113,29 @@ TEST_F(Bank1aObjects, TheSwerveLastsOneFrameBelowADifferenceOf16AndTenFramesOthe
     }
 }
 
+TEST_F(Bank1aObjects, ASwerveThatReachesTheGroundDivesFor32Frames)
+{
+    // Falling (z speed 0 - 128 this frame), it lands at most 7 above its
+    // ground; the angle still turns and the swerve's velocity is set.
+    const struct {
+        uint16_t z;
+        bool lands;
+    } cases[] = {{0, true}, {7, true}, {8, false}, {40, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "z " << c.z);
+        uint16_t object = place_object(child_slot(0), {{object::flags, 0xC8}, {object::type, 0x20}, {object::state, 2},
+                                                       {object::timer, 6}, {object::x, 200}, {object::y, 100},
+                                                       {object::z, c.z}, {homing_field::travel_angle, 0x10}});
+        field_byte(object, homing_field::turn) = 0x02;   // a byte in the held-thing word
+        run_homing_frame(object);
+        EXPECT_EQ(field_byte(object, object::state), c.lands ? 3 : 2);
+        EXPECT_EQ(field_byte(object, object::timer), c.lands ? 32 : 5);
+        EXPECT_EQ(field_word(object, object::z), c.lands ? 0 : c.z);
+        EXPECT_EQ(field_word(object, object::z_speed), c.lands ? 0 : 0xFF80);
+        EXPECT_EQ(field_byte(object, homing_field::travel_angle), 0x12);
+    }
+}
+
 TEST_F(Bank1aObjects, TheDiveBurstsAtOnceOnAWallCellAndCountsOnOtherCells)
 {
     for (uint8_t cell : {0x80, 0x00}) {

@@ -463,6 +463,40 @@ TEST_F(BehaviourTable, TheFlashWaitsItsTimerOrAHitThatSkipsTheCount)
     }
 }
 
+TEST_F(BehaviourTable, ChildType0x26TurnsEachSpeedThatRunsIntoAWallCell)
+{
+    // At x 200, y 100 the object stands on row 1, column 17; its x speed of
+    // +8 reaches column 18 and its y speed of +8 row 0 (the rows count up
+    // the screen), each probed alone.
+    struct Cell {
+        uint16_t row, column;
+    };
+    struct WallCase {
+        const char* name;
+        std::vector<Cell> walls;
+        uint16_t x_speed, y_speed;
+    };
+    const WallCase cases[] = {
+        {"no wall", {}, 0x0800, 0x0800},
+        {"a wall ahead in x", {{1, 18}}, 0xF800, 0x0800},
+        {"a wall ahead in y", {{0, 17}}, 0x0800, 0xF800},
+        {"walls ahead in x and in y", {{1, 18}, {0, 17}}, 0xF800, 0xF800},
+        {"only the diagonal cell a wall", {{0, 18}}, 0x0800, 0x0800},
+    };
+    for (const WallCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill_floor_map(0x00);
+        for (Cell wall : c.walls) place_floor_rows(wall.row, wall.column, {{0x80}});
+        uint16_t object = place_object(child_slot(0), {{object::flags, 0xC0}, {object::state, 1}, {object::timer, 10},
+                                                       {object::x, 200}, {object::y, 100}, {object::x_speed, 0x0800},
+                                                       {object::y_speed, 0x0800}});
+        run(child_26_update, object);
+        EXPECT_EQ(field_word(object, object::x_speed), c.x_speed);
+        EXPECT_EQ(field_word(object, object::y_speed), c.y_speed);
+        EXPECT_EQ(field_byte(object, object::timer), 9);
+    }
+}
+
 TEST_F(BehaviourTable, ChildType0x25BurstsAtAWallInAnyState)
 {
     fill_floor_map(0x80);

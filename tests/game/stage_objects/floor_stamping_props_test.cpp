@@ -217,6 +217,40 @@ TEST_F(FloorStampingProps, TheChargingPropLaunchesOnlyAtHeadingA0)
     }
 }
 
+TEST_F(FloorStampingProps, TheChargingPropStampsItsPatternsAtOnceThenBelowX384And416)
+{
+    // Its stamp counter picks the step run after its state: 0 at once, 1
+    // once x < 384, 2 once x < 416, 3 nothing. Stamp k goes from column
+    // 4 k + 20 - 3 of row 8 on (the anchor's column 20), pattern k's middle
+    // row holding 0x10 x (k + 7) + 4 first.
+    const struct {
+        uint8_t stamps;
+        uint16_t x;
+        bool stamped;
+    } cases[] = {{0, 500, true}, {1, 384, false}, {1, 383, true}, {2, 416, false},
+                 {2, 415, true}, {3, 100, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stamp " << int(c.stamps) << " at x " << c.x);
+        fill_floor_map(stamped_floor_cell);
+        uint16_t row_start = floor_cell_address(8, 0);
+        uint16_t prop = place_object(list_1_slot(0), {{object::flags, 0x80}, {object::type, 0x1B}, {object::state, 1},
+                                                      {object::x, c.x}, {object::y, 100}, {floor_prop::stamps, c.stamps},
+                                                      {floor_prop::row_start, row_start},
+                                                      {floor_prop::anchor, static_cast<uint16_t>(row_start | 20)}});
+        std::vector<uint8_t> map = floor_map_bytes();
+        list_1_1b_entry(prop, 1);
+        EXPECT_EQ(field_byte(prop, floor_prop::stamps), c.stamped ? c.stamps + 1 : c.stamps);
+        EXPECT_EQ(field_byte(prop, object::state), c.stamps == 3 ? 2 : 1);
+        if (!c.stamped) {
+            EXPECT_EQ(floor_map_bytes(), map);
+            continue;
+        }
+        uint16_t first_column = static_cast<uint16_t>(4 * c.stamps + 20 - 3);
+        EXPECT_EQ(ram_byte(floor_cell_address(8, first_column)), 0x10 * (c.stamps + 7) + 4);
+        EXPECT_EQ(ram_byte(floor_cell_address(8, first_column - 1)), stamped_floor_cell);
+    }
+}
+
 TEST_F(FloorStampingProps, TheFloorBlockStampsTwelveColumnsFromThreeLeftOfItsCell)
 {
     // Bank 0x15: its set-up and its three patterns (pattern k holds

@@ -227,13 +227,16 @@ TEST_F(Flyers, AThrowBeyondCameraX930LeavesAtOnce)
 TEST_F(Flyers, TheWallStopsTheThrowableFlyerOnlyWhileItMovesDiagonally)
 {
     uint16_t owner = place_owner();
-    fill_floor_map(0x80);
     const struct {
+        uint8_t cell;   // the whole floor map
         uint16_t x_speed;
         uint16_t y_speed;
         bool stopped;
-    } cases[] = {{0x0010, 0, false}, {0, 0xFFF0, false}, {0x0010, 0x0010, true}, {0xFFF0, 0x0008, true}};
+    } cases[] = {{0x80, 0x0010, 0, false}, {0x80, 0, 0xFFF0, false}, {0x80, 0x0010, 0x0010, true},
+                 {0x80, 0xFFF0, 0x0008, true}, {0x0F, 0x0010, 0x0010, false}, {0x7F, 0xFFF0, 0x0008, false}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cell " << int(c.cell));
+        fill_floor_map(c.cell);
         uint16_t flyer = place_throwable(owner);
         set_object_fields(flyer, {{object::flags, 0xC0}, {object::state, 1}, {object::x_speed, c.x_speed},
                                   {object::y_speed, c.y_speed}});
@@ -250,19 +253,23 @@ TEST_F(Flyers, EverySixtyFourFramesTheThrowableFlyerHeadsForTheNearestPlayerOrSt
         uint16_t player_x;
         uint16_t player_y;
         uint8_t frame_counter;
+        uint8_t leave_mark;
         bool heading;
-    } cases[] = {{263, 163, 0x40, false},   // within 64 both ways: stops
-                 {264, 100, 0x40, true},    // 64 to the right: walks right
-                 {200, 36, 0x80, true},     // 64 up: walks up
-                 {400, 100, 0x41, false}};  // not a retargeting frame: keeps its (zero) speed
+        uint8_t state;
+    } cases[] = {{263, 163, 0x40, 0, false, 1},      // within 64 both ways: stops
+                 {263, 163, 0x40, 1, false, 0xFE},   // stops, and marked to leave: leaves
+                 {264, 100, 0x40, 0, true, 1},       // 64 to the right: walks right
+                 {200, 36, 0x80, 0, true, 1},        // 64 up: walks up
+                 {400, 100, 0x41, 0, false, 1}};     // not a retargeting frame: keeps its (zero) speed
     for (const auto& c : cases) {
         place_object(player_slot(0), {{object::flags, 0xC0}, {object::x, c.player_x}, {object::y, c.player_y}});
         uint16_t flyer = place_throwable(owner);
-        set_object_fields(flyer, {{object::flags, 0xC0}, {object::state, 1}});
+        set_object_fields(flyer, {{object::flags, 0xC0}, {object::state, 1}, {flyer_field::leave_mark, c.leave_mark}});
         ram_byte(ram::frame_counter_low) = c.frame_counter;
         run_entry_frame(list_1_7b_entry, flyer);
         bool moving = field_word(flyer, object::x_speed) != 0 || field_word(flyer, object::y_speed) != 0;
         EXPECT_EQ(moving, c.heading) << "player " << c.player_x << "," << c.player_y;
+        EXPECT_EQ(field_byte(flyer, object::state), c.state) << "player " << c.player_x << "," << c.player_y;
         if (c.heading && c.player_x > 200) {
             EXPECT_GT(signed_word(flyer, object::x_speed), 0);
         }

@@ -44,21 +44,28 @@ TEST_F(Obstacles, StampingRaisesThreeCellsOfTheRowOrFailsLeavingThemAlone)
         uint8_t cell;
         uint8_t height;
         bool differs_below;        // one cell of the next row differs
+        int differs_in_row;        // the column, from its own, of a cell of its row that differs (0: none)
         uint8_t result;
         std::vector<uint16_t> columns;   // stamped, with the value
         uint8_t value;
     } cases[] = {
-        {"column 0 wraps left", 0, 0x03, 4, false, 0, {63, 0, 1}, 0x07},
-        {"column 63 wraps right", 63, 0x03, 4, false, 0, {62, 63, 0}, 0x07},
-        {"wall and layer bits are dropped", 20, 0x93, 4, false, 0, {19, 20, 21}, 0x07},
-        {"height 13 on 3 reaches 16", 20, 0x03, 13, false, 1, {}, 0},
-        {"height 12 on 3 is 15", 20, 0x03, 12, false, 0, {19, 20, 21}, 0x0F},
-        {"a different cell below", 20, 0x03, 4, true, 1, {}, 0},
+        {"column 0 wraps left", 0, 0x03, 4, false, 0, 0, {63, 0, 1}, 0x07},
+        {"column 63 wraps right", 63, 0x03, 4, false, 0, 0, {62, 63, 0}, 0x07},
+        {"wall and layer bits are dropped", 20, 0x93, 4, false, 0, 0, {19, 20, 21}, 0x07},
+        {"height 13 on 3 reaches 16", 20, 0x03, 13, false, 0, 1, {}, 0},
+        {"height 12 on 3 is 15", 20, 0x03, 12, false, 0, 0, {19, 20, 21}, 0x0F},
+        {"a different cell below", 20, 0x03, 4, true, 0, 1, {}, 0},
+        {"a different cell on its left", 20, 0x03, 4, false, -1, 1, {}, 0},
+        {"a different cell on its right", 20, 0x03, 4, false, 1, 1, {}, 0},
+        {"a different cell two to its left", 20, 0x03, 4, false, -2, 0, {19, 20, 21}, 0x07},
+        {"a different cell two to its right", 20, 0x03, 4, false, 2, 0, {19, 20, 21}, 0x07},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fill_floor_map(c.cell);
         if (c.differs_below) ram_byte(floor_cell_address(stamp_row + 1, c.column + 1)) = 0x04;
+        if (c.differs_in_row != 0)
+            ram_byte(floor_cell_address(stamp_row, static_cast<uint16_t>(c.column + c.differs_in_row))) = 0x04;
         std::vector<uint8_t> before = floor_map_bytes();
         uint16_t object = place_on_cell(list_1_slot(0), stamp_row, c.column, {{object::state, 1}});
         ram_byte(ram::video_control_shadow) = 0x41;
@@ -253,6 +260,129 @@ TEST_F(Obstacles, RunnersThatWouldSelectThemselvesStopTheRun)
         EXPECT_EQ(exit_code_of([&] { c.runner(object); }), 3);
         std::string log = testing::internal::GetCapturedStderr();
         EXPECT_NE(log.find(c.routine), std::string::npos) << log;
+    }
+}
+
+TEST_F(Obstacles, AFlyingObstacleClearsACellAheadOnlyAboveItsHeight)
+{
+    // On a cell of height 0 (layer 1), moving one column right: a cell ahead
+    // of height h blocks it while h x 8 is at least its z; over a lower one
+    // it flies on and takes that cell's layer.
+    const struct {
+        uint8_t ahead;
+        uint16_t z;
+        bool blocks;
+    } cases[] = {
+        {0x11, 8, true},  {0x11, 9, false}, {0x21, 9, false}, {0x02, 16, true}, {0x02, 17, false},
+        {0x0F, 120, true}, {0x0F, 121, false}, {0x10, 0, false}, {0x80, 200, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cell ahead " << std::hex << int(c.ahead) << std::dec << ", z " << c.z);
+        fill_floor_map(0x10);
+        place_floor_rows(stamp_row, 21, {{c.ahead}});
+        uint16_t object = place_on_cell(list_1_slot(0), stamp_row, 20,
+                                        {{object::z, c.z}, {object::x_speed, 0x0800}, {object::facing, 0x50}});
+        EXPECT_EQ(obstacle_floor_blocks(object), c.blocks);
+        bool passes = !c.blocks && c.ahead != 0x10;
+        EXPECT_EQ(field_byte(object, object::facing), passes ? 0x40 | (c.ahead & 0x30) : 0x50);
+        EXPECT_EQ(field_byte(object, object::flags), c.z != 0 ? 0x88 : 0x80);
+        EXPECT_EQ(ram_byte(ram::floor_move_cell_ahead), c.ahead);
+    }
+}
+
+// The obstacle's way along x: knocked away from an attacker at or right of
+// it to the left, else to the right (x signed); rolling on from a landing
+// at 4 pixels a frame the way its x speed went, left for any negative speed.
+TEST_F(Obstacles, KnockedOrRollingTheObstacleGoesLeftOrRightAt4)
+{
+    const uint16_t x = column_x(20);
+    const struct {
+        uint16_t attacker_x;
+        uint16_t x_speed;
+    } pushes[] = {{static_cast<uint16_t>(x + 100), 0xFC00}, {x, 0xFC00}, {static_cast<uint16_t>(x - 1), 0x0400},
+                  {0xFFF0, 0x0400}};
+    for (const auto& c : pushes) {
+        SCOPED_TRACE(testing::Message() << "attacker at x " << static_cast<int16_t>(c.attacker_x));
+        uint16_t attacker = place_object(player_slot(0), {{object::flags, 0xC0}, {object::x, c.attacker_x}});
+        uint16_t object = place_on_cell(list_1_slot(0), stamp_row, 20,
+                                        {{object::attacker, attacker}, {object::variant, 0x05}, {obstacle::sub_step, 0xF0},
+                                         {obstacle::step, 3}});
+        obstacle_push_away(object);
+        EXPECT_EQ(field_word(object, object::x_speed), c.x_speed);
+        EXPECT_EQ(field_byte(object, object::animation), 0x85);
+        EXPECT_EQ(field_byte(object, obstacle::step), 0);
+        EXPECT_EQ(field_byte(object, obstacle::sub_step), 0xF1);
+    }
+    const struct {
+        uint16_t z;
+        uint16_t x_speed;
+        uint16_t x_speed_after;
+    } rolls[] = {{0, 0xFFFF, 0xFC00}, {0, 0x8000, 0xFC00}, {0, 0x0000, 0x0400}, {7, 0x0001, 0x0400},
+                 {8, 0xFFFF, 0xFFFF}};   // 8 above its ground: still falling
+    for (const auto& c : rolls) {
+        SCOPED_TRACE(testing::Message() << "z " << c.z << ", x speed " << std::hex << c.x_speed);
+        uint16_t object = place_on_cell(list_1_slot(0), stamp_row, 20,
+                                        {{object::state, 8}, {object::z, c.z}, {object::x_speed, c.x_speed},
+                                         {object::variant, 0x05}});
+        obstacle_land_and_roll(object);
+        bool landed = c.z <= 7;
+        EXPECT_EQ(field_word(object, object::x_speed), c.x_speed_after);
+        EXPECT_EQ(field_byte(object, object::state), landed ? 0xFF : 8);
+        EXPECT_EQ(field_word(object, object::z_speed), landed ? 0x0400 : 0xFFA0);
+    }
+}
+
+TEST_F(Obstacles, AThrownObstacleCrashesOnlyWhenItLands)
+{
+    for (uint16_t z : {uint16_t{0}, uint16_t{7}, uint16_t{8}, uint16_t{60}}) {
+        SCOPED_TRACE(testing::Message() << "z " << z);
+        take_queued_sounds();
+        uint16_t object = place_on_cell(list_1_slot(0), stamp_row, 20,
+                                        {{object::state, 7}, {object::z, z}, {object::x_speed, 0x0300},
+                                         {object::animation, 0x05}, {object::kind, 0x40}});
+        obstacle_crash_land(object);
+        bool lands = z <= 7;
+        EXPECT_EQ(field_byte(object, object::state), lands ? 8 : 7);
+        EXPECT_EQ(field_word(object, object::x_speed), lands ? 0 : 0x0300);
+        EXPECT_EQ(field_byte(object, object::kind), lands ? 0x9C : 0x40);
+        EXPECT_EQ(field_byte(object, object::animation), lands ? 0x8A : 0x05);
+        EXPECT_EQ(field_byte(object, object::flags), lands ? 0xC0 : 0x80);
+        EXPECT_EQ(take_queued_sounds(), lands ? std::vector<uint16_t>{crash_sound} : std::vector<uint16_t>{});
+    }
+}
+
+// Standing up, an obstacle neither carried nor on its way down stamps its
+// three cells 4 higher and moves on; a stamp that fails leaves it in state
+// 0xFE. Carried, or past its first sub-step, it moves on without a stamp.
+TEST_F(Obstacles, StandingUpStampsOnlyAnObstacleNeitherCarriedNorSinking)
+{
+    const struct {
+        const char* name;
+        uint8_t carried, sub_step;
+        bool uneven;   // a different cell beside it
+        uint8_t state;
+        bool stamped;
+    } cases[] = {
+        {"on the floor", 0, 0, false, 2, true},
+        {"on the floor, uneven", 0, 0, true, 0xFE, false},
+        {"carried", 1, 0, false, 2, false},
+        {"on its way down", 0, 1, false, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill_floor_map(0x03);
+        if (c.uneven) ram_byte(floor_cell_address(stamp_row, 21)) = 0x02;
+        std::vector<uint8_t> before = floor_map_bytes();
+        uint16_t object = place_on_cell(list_1_slot(0), stamp_row, 20,
+                                        {{object::state, 1}, {obstacle::carried, c.carried},
+                                         {obstacle::sub_step, c.sub_step}});
+        obstacle_stand_up(object);
+        EXPECT_EQ(field_byte(object, object::state), c.state);
+        std::vector<uint8_t> expected = before;
+        if (c.stamped)
+            for (uint16_t column : {19, 20, 21}) expected[floor_cell_address(stamp_row, column) - ram::floor_map] = 0x07;
+        EXPECT_EQ(floor_map_bytes(), expected);
+        EXPECT_EQ(field_byte(object, obstacle::anchors), c.stamped ? 1 : 0);
     }
 }
 

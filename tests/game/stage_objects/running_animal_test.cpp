@@ -136,6 +136,37 @@ TEST_F(RunningAnimal, TheFlightShrinksAndGrowsAndRunsOffTheOtherWay)
     }
 }
 
+TEST_F(RunningAnimal, ComingBackItGrowsWhileThePairPlus0101StaysAt4040AndRunsOffOnlyAtFullSize)
+{
+    // Each zoom byte grows by one while the pair + 0x0101 is at most
+    // 0x4040 (as a word: 0x3F40 would pass 0x4040 and stays); it runs off
+    // once it has landed at 0x4040 or more, the same frame it grows there.
+    const struct {
+        uint16_t zoom;
+        uint16_t z;   // its ground is 16: 16 lands, 100 stays up
+        uint16_t zoom_after;
+        bool runs_off;
+    } cases[] = {
+        {0x3E3E, 100, 0x3F3F, false}, {0x3F3F, 100, 0x4040, false}, {0x3F40, 100, 0x3F40, false},
+        {0x4040, 100, 0x4040, false}, {0x3E3E, 16, 0x3F3F, false},  {0x3F3F, 16, 0x4040, true},
+        {0x3F40, 16, 0x3F40, false},  {0x4040, 16, 0x4040, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "zoom " << c.zoom << std::dec << ", z " << c.z);
+        uint16_t animal = place_animal(0x03, 200);
+        set_object_fields(animal, {{object::z, c.z}, {object::zoom_x, static_cast<uint32_t>(c.zoom >> 8)},
+                                   {object::zoom_y, static_cast<uint32_t>(c.zoom & 0xFF)}, {object::kind, 4},
+                                   {running_animal::running_kind, 0x45}, {running_animal::flight_step, 2}});
+        running_animal_flee_return(animal);
+        EXPECT_EQ(field_word(animal, object::zoom_x), c.zoom_after);
+        EXPECT_EQ(field_byte(animal, running_animal::flight_step), c.runs_off ? 3 : 2);
+        bool lands = c.z == 16;   // the landing clears the airborne bit
+        EXPECT_EQ(field_byte(animal, object::flags), c.runs_off ? 0x80 : lands ? 0x90 : 0x98);
+        EXPECT_EQ(field_byte(animal, object::kind), c.runs_off ? 0x45 : 4);
+        EXPECT_EQ(field_word(animal, object::x_speed), c.runs_off ? 0xFE00 : 0);
+    }
+}
+
 TEST_F(RunningAnimal, TheThrowablePropStepsNoFloorWhileAnchored)
 {
     uint16_t prop = place_animal(0x75, 200, 3);

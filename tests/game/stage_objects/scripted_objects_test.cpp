@@ -163,6 +163,25 @@ TEST_F(ScriptedObjects, TheLandingWaitClampsZAndClearsEveryMotion)
     EXPECT_FALSE(alive(object));
 }
 
+TEST_F(ScriptedObjects, AStartedObjectsGroundIsTheCellAheadsHeightOr0OnAWall)
+{
+    load({{0x03, 0x11, 0x81, 0x01, 0x10, 0x02}});   // kind and pose, then 16 frames
+    const struct {
+        uint8_t cell;
+        uint16_t ground;
+    } cases[] = {{0x05, 40}, {0x35, 40}, {0x0F, 120}, {0x00, 0}, {0x80, 0}, {0x8F, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cell " << std::hex << int(c.cell));
+        uint16_t object = spawn(0);
+        script_frame(object);   // started: waiting
+        fill_floor_map(c.cell);
+        set_object_fields(object, {{object::ground, 0x1234}});
+        script_frame(object);
+        EXPECT_EQ(field_word(object, object::ground), c.ground);
+        EXPECT_TRUE(alive(object));
+    }
+}
+
 TEST_F(ScriptedObjects, VariantBit7RunsTheSameScriptSilently)
 {
     load({flight_script});

@@ -12,6 +12,7 @@
 #include "game/core/work_ram.h"
 #include "game/objects/game_object.h"
 #include "game/objects/list_entries.h"
+#include "game/stage_objects/moving_props.h"
 #include "game/stage_objects/stage_props.h"
 #include "tests/game/enemies/enemy_fixture.h"
 #include "tests/game/stage_objects/stage_object_fixture.h"
@@ -271,6 +272,28 @@ TEST_F(StageProps, TheBouncingPropShrinksTo2020AndHitsOnAlternateFrames)
     EXPECT_EQ(zooms[39], 0x2020);
 }
 
+TEST_F(StageProps, TheBouncingPropsFallBouncesOnlyOnceItLands)
+{
+    // 48 off the z speed a frame; falling at most 7 above its ground (16)
+    // it lands and bounces (variant 1: at 0x400 up, 0x300 towards the top).
+    const struct {
+        uint16_t z, z_speed;
+        bool lands;
+    } cases[] = {{16, 0x0000, true}, {23, 0x0000, true}, {24, 0x0000, false}, {16, 0x002F, true},
+                 {16, 0x0030, false}, {16, 0x0100, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "z " << c.z << ", z speed " << std::hex << c.z_speed);
+        set_ram_word(ram::sound_queue_write, ram::sound_queue_first_slot);
+        uint16_t prop = place_stage_prop(0x16, 0x2C, {{object::state, 2}, {object::flags, 0x88}, {object::variant, 1},
+                                                {object::z, c.z}, {object::ground, 16}, {object::z_speed, c.z_speed}});
+        list_1_2c_fall(prop);
+        EXPECT_EQ(field_byte(prop, object::state), c.lands ? 3 : 2);
+        EXPECT_EQ(field_word(prop, object::z_speed), c.lands ? 0x0400 : static_cast<uint16_t>(c.z_speed - 48));
+        EXPECT_EQ(field_word(prop, object::y_speed), c.lands ? 0xFD00 : 0);
+        EXPECT_EQ(queued_sounds(), c.lands ? std::vector<uint16_t>{0x6500} : std::vector<uint16_t>{});
+    }
+}
+
 TEST_F(StageProps, OverAWallTheBouncingPropsFallIsHeldAt4PixelsAndYStopsAt64)
 {
     fill_floor_map(0x82);
@@ -348,6 +371,43 @@ TEST_F(StageProps, TheBouncingPropsSpawnVariantChoosesBetweenFallingAndSinking)
     EXPECT_EQ(field_byte(prop, object::state), 4);
     EXPECT_EQ(field_byte(prop, object::flags), 0x80);
     EXPECT_EQ(field_byte(prop, object::facing) & 0x30, 0x20);
+}
+
+// The floor follows of the stage props: the cell under the object gives
+// the low byte of its ground (height x 8) unless it is a wall; the thrown
+// piece's also gives its layer bits. The bouncing prop's start follows the
+// floor after its record's ground (24).
+TEST_F(StageProps, TheFloorFollowsTakeTheGroundOfAnyCellButAWall)
+{
+    struct Follower {
+        const char* name;
+        void (*follow)(uint16_t object);
+        uint8_t ground_kept;
+        bool takes_layer;
+    };
+    const Follower followers[] = {
+        {"the thrown piece", child_02_follow_floor, 0x18, true},
+        {"the landing flyer", list_1_1c_follow_floor, 0x18, false},
+        {"the bouncing prop's start", list_1_2c_start, 24, false},
+    };
+    struct CellCase {
+        uint8_t cell;
+        bool wall;
+    };
+    const CellCase cells[] = {{0x35, false}, {0x0F, false}, {0x7F, false}, {0x80, true}, {0xB5, true}};
+    for (const Follower& f : followers) {
+        for (const CellCase& c : cells) {
+            SCOPED_TRACE(testing::Message() << f.name << ", cell " << std::hex << int(c.cell));
+            fill_floor_map(c.cell);
+            ram_byte(ram::floor_move_cell_under) = 0xEE;
+            uint16_t prop = place_stage_prop(0x16, 0x2C, {{object::ground_low, 0x18}, {object::facing, 0x50}});
+            f.follow(prop);
+            EXPECT_EQ(field_byte(prop, object::ground_low), c.wall ? f.ground_kept : (c.cell & 0x0F) * 8);
+            if (!f.takes_layer) continue;
+            EXPECT_EQ(field_byte(prop, object::facing), c.wall ? 0x50 : 0x40 | (c.cell & 0x30));
+            EXPECT_EQ(ram_byte(ram::floor_move_cell_under), c.wall ? 0xEE : c.cell);
+        }
+    }
 }
 
 TEST_F(StageProps, TheRisingObstacleShakes47FramesAndBecomesAnObstacleAtZ80)

@@ -266,6 +266,49 @@ TEST_F(StreetProps, TheWandererWandersByTheRandomByteOrBackHomeOnceTurned)
     }
 }
 
+// Called by its partner, the wanderer runs at 4 towards it: left, and
+// counted as turned back, when it stands at or right of the partner; then
+// it meets the partner once their x lie less than 4 apart either way.
+TEST_F(StreetProps, TheCalledWandererRunsToItsPartnerAndMeetsItWithin3)
+{
+    const struct {
+        int16_t partner_dx;
+        uint16_t speed;
+        uint8_t turned_after;
+    } runs[] = {{-100, 0xFC00, 2}, {-1, 0xFC00, 2}, {0, 0xFC00, 2}, {1, 0x0400, 1}, {100, 0x0400, 1}};
+    for (const auto& c : runs) {
+        SCOPED_TRACE(testing::Message() << "partner " << c.partner_dx << " away");
+        uint16_t partner = place_object(list_1_slot(1), {{object::flags, 0x80}, {object::type, 0x26},
+                                                         {object::x, static_cast<uint16_t>(200 + c.partner_dx)}});
+        uint16_t wanderer = place_street_prop(0x08, {{object::state, 3}, {object::parent, partner},
+                                              {street_prop::turned_back, 1}});
+        list_1_08_approach_partner(wanderer);
+        EXPECT_EQ(field_word(wanderer, object::x_speed), c.speed);
+        EXPECT_EQ(field_byte(wanderer, street_prop::turned_back), c.turned_after);
+        EXPECT_EQ(faces_left(wanderer), c.speed == 0xFC00);
+        EXPECT_EQ(field_byte(wanderer, object::state), 4);
+        EXPECT_EQ(field_byte(wanderer, object::animation), 0x81);
+    }
+    const struct {
+        int16_t partner_dx;
+        bool meets;
+    } meetings[] = {{-4, false}, {-3, true}, {0, true}, {3, true}, {4, false}};
+    for (const auto& c : meetings) {
+        SCOPED_TRACE(testing::Message() << "partner " << c.partner_dx << " away");
+        uint16_t partner = place_object(list_1_slot(1), {{object::flags, 0x80}, {object::type, 0x26}, {object::state, 2},
+                                                         {object::x, static_cast<uint16_t>(200 + c.partner_dx)}});
+        uint16_t wanderer = place_street_prop(0x08, {{object::state, 4}, {object::parent, partner},
+                                              {object::x_speed, 0x0400}, {object::facing, 0x20}});
+        list_1_08_meet_partner(wanderer);
+        EXPECT_EQ(field_byte(wanderer, object::state), c.meets ? 5 : 4);
+        EXPECT_EQ(field_byte(partner, object::state), c.meets ? 3 : 2);
+        EXPECT_EQ(field_word(wanderer, object::x_speed), c.meets ? 0 : 0x0400);
+        EXPECT_EQ(field_word(wanderer, object::y_speed), c.meets ? 0xFF00 : 0);
+        EXPECT_EQ(field_byte(wanderer, object::timer), c.meets ? 8 : 0);
+        EXPECT_EQ(field_byte(wanderer, object::facing) & 0x30, c.meets ? 0x10 : 0x20);
+    }
+}
+
 TEST_F(StreetProps, ThePartnerTakesHitsOnlyOnEvery16thFrame)
 {
     uint16_t wanderer = place_object(list_1_slot(2), {{object::flags, 0x80}, {object::state, 1}});
