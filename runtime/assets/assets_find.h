@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 constexpr const char* assets_pack_name = "quorbles.assets";
 constexpr size_t assets_path_max = 1024;
@@ -14,7 +16,9 @@ constexpr size_t assets_last_error_max = 400;
 constexpr size_t rom_set_message_max = 600;
 
 // Loads the pack (a file starting with the pack's magic) or the assets
-// folder at path into the running target. None (nullptr) or an error text.
+// folder at path into the running target. None (nullptr) or an error text;
+// for a path at which nothing stands (or that cannot be looked at), why
+// alone ("No such file or directory").
 const char* load_assets_from_path(const char* path);
 
 // Loads the ROM set (zip archive or folder) at path into the running target,
@@ -66,6 +70,12 @@ bool find_assets(const AssetsSearch* search, char* path, size_t path_size, const
 // The parent of a folder path: one trailing separator ('/' or '\') dropped,
 // then every character back to the previous separator, which stays.
 void parent_folder(char* folder);
+
+// The places whose "assets" folder the search tries, in its order: the
+// program's folder (with its trailing separator, or empty), up to three
+// folders above it, and last the current directory (""); no place twice
+// once the folders above run out.
+std::vector<std::string> assets_folder_places(const char* program_folder);
 
 // True when FOLDER + "assets/" holds data/layout.txt, data/structures.txt,
 // sound_data/layout.txt and eeprom.txt.
