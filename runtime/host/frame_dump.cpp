@@ -117,7 +117,7 @@ void dump_pause_frame_bmp(const char* name)
 {
     const std::string path = dump_file_path(video_dir, name);
     if (const NamedFile* taken = kept_run_file_at(path)) {
-        if (first_refusal_of_kept_files())
+        if (count_refusal_of_kept_file())
             log_printf("The pause picture %s is not written: it is %s (no pause picture is written over a file of "
                        "the run)\n",
                        path.c_str(), run_file_words(*taken).c_str());
