@@ -64,6 +64,7 @@ void arcade_host_frame()
 
 void arcade_quit_program()
 {
+    say_frames_never_reached();
     save_eeprom_file(true);
     // The shared host's quitting: hash files, script, audio device,
     // textures, renderer, window, SDL, then the exit through main.

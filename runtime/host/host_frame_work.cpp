@@ -211,6 +211,7 @@ int save_or_load_state_file(bool load, std::string* reason)
 
 void write_pending_files_at_end()
 {
+    say_frames_never_reached();
     const bool lan_game_running = host_services.is_multiplayer_game();
     take_pending_options();
     settings_write_at_end(lan_game_running);

@@ -16,6 +16,8 @@
 // - the game options changed on the OPTIONS page are written to the
 //   settings file when the run ends on the page, by its script's end or a
 //   signal;
+// - dump and state-save frames that the run never reached are said when it
+//   ends;
 // and every hash file is then whole: one line a frame, from the first frame
 // to the one the log names, the last line ended.
 // The programs run in the background (the signals at their default
@@ -523,6 +525,58 @@ TEST_F(RunEnd, AnOptionChangedOnTheOptionsPageIsWrittenWhenTheRunEndsThere)
         EXPECT_EQ(state_field(state[0], "page"), "options") << state[0];
         const std::string written = read_text(temp / "quorbles.ini");
         EXPECT_NE(written.find("\nlives=3\n"), std::string::npos) << written;
+    }
+}
+
+// Dump frames and a --state-save frame that the run never reaches are said
+// on the log when it ends, whether by its script's end or by a signal; the
+// frames it reached are not.
+TEST_F(RunEnd, FramesTheRunNeverReachedAreSaidAtItsEnd)
+{
+    struct Case {
+        const char* name;
+        bool edition_program;
+        std::string script;
+        std::string arguments;
+        bool signal;   // SIGTERM once frame_30.bmp is there
+        std::vector<std::string> said;
+    };
+    const std::string dump_900 = "The run ended before frame 900: --video-dump wrote no picture of it.\n";
+    const std::string save_800 = "The run ended before frame 800: --state-save saved no state.\n";
+    const Case cases[] = {
+        {"quorbles, the script's end", true, "3 end\n",
+         "--fast --video-dump 2 900 --state game.state --state-save 800", false, {dump_900, save_800}},
+        {"quorbles-arcade, the script's end", false, "3 end\n", "--fast --video-dump 2 900", false, {dump_900}},
+        {"quorbles, SIGTERM", true, "1000000 end\n",
+         "--wide off --video-dump 30 900000 --state game.state --state-save 800000", true,
+         {"The run ended before frame 900000: --video-dump wrote no picture of it.\n",
+          "The run ended before frame 800000: --state-save saved no state.\n"}},
+        {"quorbles-arcade, SIGTERM", false, "1000000 end\n", "--video-dump 30 900000", true,
+         {"The run ended before frame 900000: --video-dump wrote no picture of it.\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(temp / "dumps");
+        fs::remove(temp / "game.state");
+        const pid_t pid = start_in_background(command(c.edition_program, c.script, c.arguments));
+        ASSERT_GT(pid, 0);
+        bool reached = true;
+        if (c.signal) {
+            reached = wait_until(pid, [&] { return fs::exists(temp / "dumps/frame_30.bmp"); });
+            if (reached) kill(pid, SIGTERM);
+        }
+        const EndedRun run = finish(pid);
+        ASSERT_TRUE(reached) << run.log;
+        ASSERT_EQ(run.code, 0) << run.log;
+        for (const std::string& line : c.said) {
+            EXPECT_NE(run.log.find(line), std::string::npos) << run.log;
+        }
+        size_t lines = 0;
+        for (size_t at = run.log.find("The run ended before frame "); at != std::string::npos;
+             at = run.log.find("The run ended before frame ", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, c.said.size()) << run.log;
+        EXPECT_FALSE(fs::exists(temp / "game.state"));
     }
 }
 
