@@ -18,6 +18,8 @@
 //   signal;
 // - dump and state-save frames that the run never reached are said when it
 //   ends;
+// - a hash file that is a FIFO with no reader is said before the start
+//   waits for one, where a signal still ends it;
 // and every hash file is then whole: one line a frame, from the first frame
 // to the one the log names, the last line ended.
 // The programs run in the background (the signals at their default
@@ -28,6 +30,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -577,6 +580,59 @@ TEST_F(RunEnd, FramesTheRunNeverReachedAreSaidAtItsEnd)
             ++lines;
         EXPECT_EQ(lines, c.said.size()) << run.log;
         EXPECT_FALSE(fs::exists(temp / "game.state"));
+    }
+}
+
+// A hash file that is a FIFO no reader has open: the start says on the log
+// that it waits for a reader of it before it waits. A signal ends it there
+// (at its default action: the program has not taken the signals yet, and
+// nothing else is written), and a reader that comes lets the run go on to
+// its end, the FIFO's lines whole.
+TEST_F(RunEnd, AHashFifoWithNoReaderIsSaidBeforeTheStartWaits)
+{
+    const std::string fifo = temp / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string waiting = "waiting for a reader of fifo\n";
+    for (const bool edition_program : {true, false}) {
+        for (const bool reader_comes : {false, true}) {
+            SCOPED_TRACE(std::string(edition_program ? "quorbles" : "quorbles-arcade") +
+                         (reader_comes ? ", a reader comes" : ", SIGTERM"));
+            fs::remove(temp / "run.log");
+            // The later --hashes is the one written: the FIFO.
+            const pid_t pid = start_in_background(command(edition_program, "3 end\n", "--fast --hashes fifo"));
+            ASSERT_GT(pid, 0);
+            const bool said = wait_until(pid, [&] { return read_text(temp / "run.log").find(waiting) != std::string::npos; });
+            std::string lines;
+            if (!said || !reader_comes) kill(pid, SIGTERM);
+            if (said && reader_comes) {
+                const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+                EXPECT_GE(reader, 0);
+                // Until the writer closes it at the run's end.
+                for (int i = 0; reader >= 0 && i < hang_seconds * 100; ++i) {
+                    char buffer[4096];
+                    const ssize_t got = read(reader, buffer, sizeof buffer);
+                    if (got == 0) break;
+                    if (got > 0) lines.append(buffer, static_cast<size_t>(got));
+                    else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                if (reader >= 0) close(reader);
+            }
+            const int status = wait_for_status(pid);
+            const std::string log = read_text(temp / "run.log");
+            ASSERT_TRUE(said) << log;
+            ASSERT_NE(status, -2) << "the run did not end\n" << log;
+            EXPECT_EQ(log.rfind(waiting, 0), 0u) << "the start's first line\n" << log;
+            if (reader_comes) {
+                ASSERT_TRUE(WIFEXITED(status)) << log;
+                EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+                // "3 end": the run quits after the host frame of frame 4.
+                expect_whole_lines(lines, 4, "the FIFO's");
+            } else {
+                ASSERT_TRUE(WIFSIGNALED(status)) << log;
+                EXPECT_EQ(WTERMSIG(status), SIGTERM);
+                EXPECT_EQ(log, waiting);
+            }
+        }
     }
 }
 
