@@ -69,3 +69,8 @@ void save_eeprom_file(bool run_ends)
         return write_own_file(&eeprom_file, eeprom_path, board.eeprom, sizeof board.eeprom, &eeprom_words);
     });
 }
+
+void save_eeprom_file_at_run_end()
+{
+    save_eeprom_file(true);
+}

@@ -30,3 +30,6 @@ void eeprom_written_hook();
 // pending: it is tried again pending_write_retry_frames calls later, and at
 // the run's end.
 void save_eeprom_file(bool run_ends = false);
+// The arcade program's run's end writes (run_end_writes): save_eeprom_file
+// at the run's end.
+void save_eeprom_file_at_run_end();

@@ -58,15 +58,6 @@ void arcade_host_frame()
     arcade_dump_video_frame_bmp(frame);
     save_eeprom_file();
     pacing.frame_late = 0;
-    if (host_options.script_end_frame != 0 && frame >= host_options.script_end_frame) arcade_quit_program();
+    if (host_options.script_end_frame != 0 && frame >= host_options.script_end_frame) quit_program();
     arcade_apply_next_frame(arcade_pacing_step(frame));
-}
-
-void arcade_quit_program()
-{
-    say_frames_never_reached();
-    save_eeprom_file(true);
-    // The shared host's quitting: hash files, script, audio device,
-    // textures, renderer, window, SDL, then the exit through main.
-    quit_program();
 }

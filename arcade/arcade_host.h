@@ -12,8 +12,8 @@
 
 // The program: returns the exit code (of --prepare, or 0 when the ROM-set
 // window was closed without a set); every other end leaves through
-// ProgramLeave (arcade_quit_program, arcade_fatal_error, the program's
-// stops), which main catches.
+// ProgramLeave (the shared host's quit_program, arcade_fatal_error, the
+// program's stops), which main catches.
 int arcade_main(int argc, char** argv);
 
 // Logs the message and, in a run with a window, shows it in a message box
@@ -28,9 +28,6 @@ int arcade_main(int argc, char** argv);
 extern uint8_t present_this_frame;     // 1 at start
 extern HostFrame frame_upload_buffer;  // the last board frame uploaded while frame dumps are listed (320 x 224, no sides)
 void arcade_host_frame();
-// Saves the EEPROM, closes the files, audio, textures and window, quits SDL
-// and ends the run with exit code 0.
-[[noreturn]] void arcade_quit_program();
 // The end of the host frame after the script's end test: clears frame_late,
 // paces (unless --fast) and decides whether the next board frame is
 // composed (draw) and uploaded and shown (present).

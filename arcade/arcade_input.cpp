@@ -28,13 +28,13 @@ void arcade_pump_events()
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-        case SDL_QUIT: arcade_quit_program();
+        case SDL_QUIT: quit_program();
         case SDL_KEYDOWN: {
             if (event.key.repeat) break;
             const int32_t scancode = event.key.keysym.scancode;
             log_input_press("Key %s (scancode %d)\n", SDL_GetKeyName(event.key.keysym.sym),
                             static_cast<int>(scancode));
-            if (scancode == SDL_SCANCODE_ESCAPE) arcade_quit_program();
+            if (scancode == SDL_SCANCODE_ESCAPE) quit_program();
             // F11 and Alt+Return, F3: as in the other program; nothing else
             // of its keys (menus, pause) exists here.
             const KeyPressEffect effect = key_press_effect(scancode, (event.key.keysym.mod & KMOD_ALT) != 0, false);
@@ -69,5 +69,5 @@ void arcade_read_inputs()
     ArcadePorts ports;
     arcade_ports_from(keys, key_count, pads, service_held != 0, &ports);
     write_arcade_ports(ports);
-    if (quit_chord_step(ports.quit_chord != 0)) arcade_quit_program();
+    if (quit_chord_step(ports.quit_chord != 0)) quit_program();
 }

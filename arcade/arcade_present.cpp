@@ -23,6 +23,7 @@ void arcade_dump_video_frame_bmp(uint64_t frame)
     for (int dumps = take_video_dumps_of_frame(frame); dumps > 0; --dumps) {
         const std::string path = dump_file_path(video_dir, video_dump_name(frame).c_str());
         // A dump asked for that cannot be written ends the run.
-        if (const char* error = write_frame_bmp(frame_upload_buffer, path.c_str())) stop_run(1, "%s\n", error);
+        if (const std::string error = write_frame_bmp(frame_upload_buffer, path.c_str()); !error.empty())
+            stop_run(1, "%s\n", error.c_str());
     }
 }

@@ -23,6 +23,7 @@
 #include "runtime/host/named_files.h"
 #include "runtime/host/host_startup_without_sdl.h"
 #include "runtime/host/host_startup_sdl.h"
+#include "runtime/host/host_frame_work.h"
 #include "runtime/host/host_window.h"
 #include "runtime/host/input_script.h"
 #include "runtime/board/program_exit.h"
@@ -134,7 +135,7 @@ static int start_arcade(int argc, char** argv)
 
     // The assets.
     char found[assets_path_max] = "";
-    const char* assets_error = nullptr;
+    std::string assets_error;
     if (options.assets_path) {
         std::snprintf(found, sizeof found, "%s", options.assets_path);
         assets_error = load_assets_from_path(options.assets_path);
@@ -146,9 +147,9 @@ static int start_arcade(int argc, char** argv)
             return give_up_code;
         }
     }
-    if (assets_error)
+    if (!assets_error.empty())
         arcade_fatal_error("The game's assets in %s cannot be read: %s",
-                           options.assets_path ? options.assets_path : found, assets_error);
+                           options.assets_path ? options.assets_path : found, assets_error.c_str());
 
     // The script.
     if (options.script_path) {
@@ -183,13 +184,16 @@ static int start_arcade(int argc, char** argv)
     open_audio_device();
     if (host_options.active_script) script_apply_frame(host_options.active_script, 0);
     host_frame_hook = arcade_host_frame;
-    end_run_hook = arcade_quit_program;
+    end_run_hook = quit_program;
     std::string unemptied;
     if (!empty_hash_files(&unemptied)) {
         log_printf("%s\n", unemptied.c_str());
         leave_program(program_leave_exit, 1);
     }
     catch_end_signals();
+    // Every end of the run from here saves the EEPROM image's pending
+    // change.
+    run_end_writes = save_eeprom_file_at_run_end;
     run_program();
 }
 

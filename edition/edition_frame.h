@@ -1,7 +1,8 @@
-// What the host asks of the edition at start-up and in every host frame:
-// the WIDE kind and picture width, the per-frame WIDE and high-score steps,
-// fast-forward and volume, the overlay, the CONTROLS page's prompts and
-// captures, pause, saved states and quitting.
+// What the host asks of the edition at start-up, in every host frame and
+// at the run's end: the WIDE kind and picture width, the per-frame WIDE and
+// high-score steps, fast-forward and volume, the overlay, the CONTROLS
+// page's prompts and captures, pause, saved states, quitting and the
+// pending writes of the run's end.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +42,11 @@ void apply_player_inputs(const uint8_t bits[4], uint8_t start_presses);
 // Per-frame steps.
 void wide_frame();
 void sync_high_scores();
+// The run's end (the settings are written between the two): the OPTIONS
+// page's changes not yet taken go into the settings; the high-score
+// table's change still pending is written.
+void take_pending_options();
+void write_high_scores_at_end();
 // Nonzero, with a description in the text, when something is amiss.
 int wide_check_sides(char* text, size_t size);
 int wide_check_sight(char* text, size_t size);

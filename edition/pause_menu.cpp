@@ -147,9 +147,14 @@ void pause_menu()
     const uint64_t paused_frame = printed_frame_number();
     pause_requested = 0;
     s.pause_audio(true);
+    // The players' controls without the menu keys, which come as menu
+    // presses from their events: a key bound to a control too (player 1's
+    // arrows, and Return, his start) acts once, as the menu key, however
+    // the wait for events splits its event and the keyboard's state
+    // between passes.
     uint8_t previous[4] = {0, 0, 0, 0};
     uint8_t start_presses = 0;
-    s.read_player_inputs(previous, &start_presses);
+    s.read_menu_player_inputs(previous, &start_presses);
     frozen_picture = host_picture;
 
     int cursor = pause_continue;
@@ -173,8 +178,9 @@ void pause_menu()
             changed = false;
         }
 
-        // Keys: Enter accepts, Esc, Backspace and Back go back (a
-        // controller's Back comes as a pause request).
+        // Keys: the arrows move, Return and keypad Enter accept, Esc,
+        // Backspace and Back go back (a controller's Back comes as a pause
+        // request).
         PauseAsks asks;
         host_menu_presses = 0;
         pause_requested = 0;
@@ -187,10 +193,11 @@ void pause_menu()
         host_menu_presses = 0;
         pause_requested = 0;
 
-        // Controllers: attack accepts, jump goes back, any start goes back.
+        // Controllers and the players' other keys: attack accepts, jump
+        // goes back, any start goes back.
         uint8_t bits[4] = {0, 0, 0, 0};
         start_presses = 0;
-        s.read_player_inputs(bits, &start_presses);
+        s.read_menu_player_inputs(bits, &start_presses);
         for (int n = 0; n < 4; ++n) {
             const int32_t presses = menu_press_of(static_cast<uint8_t>(bits[n] & ~previous[n]));
             previous[n] = bits[n];
@@ -270,7 +277,9 @@ void pause_menu()
         }
     }
 
-    // Buttons still held give the game no fresh press.
+    // Buttons still held give the game no fresh press: read with every
+    // key, so that a Return still down from the menu's accept is player
+    // 1's start held, not pressed.
     host_picture = frozen_picture;
     uint8_t held[4] = {0, 0, 0, 0};
     read_game_inputs(held);

@@ -103,5 +103,6 @@ void count_pen_4_5_rows(ShirtCanvas* canvas, const ShirtPiece* pieces, int32_t c
 uint16_t shirt_votes_for(uint16_t tile, int32_t index, bool shirt);
 // Clears the tables, the votes and the pen 4/5 counters as a build starts.
 void clear_shirt_build();
-// The bitmaps from the votes (a build's step 4).
+// The bitmaps from the votes, once every animation set has voted (a step
+// of build_shirt_overrides).
 void make_shirt_bitmaps();

@@ -82,8 +82,9 @@ void put_u32(std::vector<uint8_t>& out, uint32_t v)
     put_u16(out, v >> 16);
 }
 
-// Writes the file through a temporary name in the same folder.
-const char* write_wav(const std::string& path, const std::vector<int16_t>& samples)
+// Writes the file through a temporary name in the same folder: empty, or
+// why not ("The WAV file PATH cannot be written: REASON").
+std::string write_wav(const std::string& path, const std::vector<int16_t>& samples)
 {
     std::vector<uint8_t> bytes;
     uint32_t data_size = static_cast<uint32_t>(samples.size() * 2);
@@ -101,8 +102,9 @@ const char* write_wav(const std::string& path, const std::vector<int16_t>& sampl
     put_u32(bytes, data_size);
     for (int16_t s : samples) put_u16(bytes, static_cast<uint16_t>(s));
 
-    if (write_file_replacing(path.c_str(), bytes.data(), bytes.size())) return nullptr;
-    return "The WAV file cannot be written.";
+    FileFailure failure;
+    if (write_file_replacing(path.c_str(), bytes.data(), bytes.size(), &failure)) return {};
+    return "The WAV file " + file_cannot_be_written(path, failure);
 }
 
 int16_t mix(int32_t fm, int32_t pcm)
@@ -175,8 +177,8 @@ int main(int argc, char** argv)
         out.push_back(mix(f[0], p[0]));
         out.push_back(mix(f[1], p[1]));
     }
-    if (const char* error = write_wav(argv[1], out)) {
-        std::fprintf(stderr, "%s\n", error);
+    if (const std::string error = write_wav(argv[1], out); !error.empty()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     std::printf("%u stereo samples at %u Hz written to %s\n", total, output_rate, argv[1]);

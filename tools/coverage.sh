@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# What no test runs: builds the tree with clang's source-based coverage, runs
-# the test command's tests there, and then, apart, the tests that make the
-# long runs with kept references (tests/references), and prints for game/
-# and sound/ the routines that no test runs, the routines that the long runs
-# do not run, and each folder's share of lines and branches that the tests
-# and the long runs run. A list to work from: no figure to reach.
+# What no test runs and which decisions no test takes both ways: builds the
+# tree with clang's source-based coverage, runs the test command's tests
+# there, and then, apart, the tests that make the long runs with kept
+# references (tests/references), and prints for game/ and sound/ the
+# routines that no test runs, the routines that the long runs do not run,
+# each folder's share of lines and branches that the tests and the long
+# runs run, and, by folder, how many conditions the whole suite takes one
+# way only or never: the decisions on a distance, a timer, a count or a
+# speed marked apart from the guards. A list to work from: no figure to
+# reach.
 #
 #   bash tools/coverage.sh [--references-only] [--reuse] [-j JOBS] [--folder FOLDER]
 #
@@ -19,11 +23,12 @@
 #
 # The lists are written in FOLDER/coverage/ too: unrun_by_tests.txt,
 # unrun_by_long_runs.txt, shares.txt, one file a folder of the routines no
-# test runs (unrun-FOLDER.txt), the branches that the long runs take only
-# one way in the enemies', stage objects' and bosses' routines they run
-# (one-way-branches-FOLDER.txt: those on a distance, a timer or a count, as
-# best told from the condition's text; one-way-branches-all-FOLDER.txt:
-# all), and llvm-cov's report of every source file (report.txt).
+# test runs (unrun-FOLDER.txt), conditions.txt (the counts by folder), and
+# one file a folder of the conditions the whole suite takes one way only or
+# never (conditions-FOLDER.txt: file:line, the way not taken, the
+# condition, what it is, the routine; decisions-FOLDER.txt: the marked
+# decisions alone), and llvm-cov's report of every source file
+# (report.txt).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -57,20 +62,17 @@ work=$build/coverage
 
 source "$root/tools/dev_common.sh"
 
-# llvm-profdata and llvm-cov come with Debian's llvm of clang's version;
-# the profiles' format is that of clang's own.
-install_missing llvm-14
+# The profiles' format is that of the clang that wrote them: llvm-profdata
+# and llvm-cov come from Debian's llvm of clang's own version (llvm-N for
+# clang N), and the profile runtime from its libclang-rt-N-dev.
+install_missing
 clang_version=$(clang --version | sed -n 's/.*clang version \([0-9]*\)\..*/\1/p' | head -1)
-llvm_tool() {  # name
-  if command -v "$1-$clang_version" >/dev/null; then
-    echo "$1-$clang_version"
-  else
-    echo "$1"
-  fi
-}
-profdata=$(llvm_tool llvm-profdata)
-cov=$(llvm_tool llvm-cov)
-demangler=$(llvm_tool llvm-cxxfilt)
+[ -n "$clang_version" ] || { echo "coverage: clang --version names no version" >&2; exit 1; }
+echo "clang $clang_version: llvm-$clang_version's llvm-profdata and llvm-cov"
+install_missing "llvm-$clang_version" "libclang-rt-$clang_version-dev"
+profdata=llvm-profdata-$clang_version
+cov=llvm-cov-$clang_version
+demangler=llvm-cxxfilt-$clang_version
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 unset QUORBLES_RENEW_REFERENCES

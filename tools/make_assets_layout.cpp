@@ -51,8 +51,8 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "make_assets_layout: warning: the folder gives nothing of the %s region\n",
                              assets_region_name(region));
         }
-        if (const char* error = write_assets_layout_source(output)) {
-            std::fprintf(stderr, "make_assets_layout: %s\n", error);
+        if (const std::string error = write_assets_layout_source(output); !error.empty()) {
+            std::fprintf(stderr, "make_assets_layout: %s\n", error.c_str());
             status = 1;
         } else {
             std::printf("wrote %s\n", output);

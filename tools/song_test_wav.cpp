@@ -79,8 +79,9 @@ int main(int argc, char** argv)
     if (skip > run.samples.size()) skip = run.samples.size();
     const std::vector<int16_t> kept(run.samples.begin() + static_cast<long>(skip), run.samples.end());
     std::vector<uint8_t> wav = wav_16bit_stereo(kept, sound_output_rate());
-    if (!write_file_replacing(argv[1], wav.data(), wav.size())) {
-        std::fprintf(stderr, "The WAV file cannot be written.\n");
+    FileFailure failure;
+    if (!write_file_replacing(argv[1], wav.data(), wav.size(), &failure)) {
+        std::fprintf(stderr, "The WAV file %s\n", file_cannot_be_written(argv[1], failure).c_str());
         return 1;
     }
     std::printf("%s: %zu stereo samples at %u Hz from frame %llu\n", argv[1], kept.size() / 2, sound_output_rate(),

@@ -133,12 +133,10 @@ std::string folder_without_separator(const char* folder)
 // The files of an extraction that cannot be written: "BASE cannot be
 // written: REASON", the base folder that the player knows (the unique part
 // of the extraction's own folder is the program's), and why in *unwritten.
-const char* files_not_written(const char* base, const FileFailure& failure, FileFailure* unwritten)
+std::string files_not_written(const char* base, const FileFailure& failure, FileFailure* unwritten)
 {
     *unwritten = failure;
-    static std::string message;
-    message = file_cannot_be_written(folder_without_separator(base), failure);
-    return message.c_str();
+    return file_cannot_be_written(folder_without_separator(base), failure);
 }
 
 // Makes the temporary folder of one extraction: base (without its trailing
@@ -183,7 +181,7 @@ bool make_temporary_folder(const char* base, ExtractedFiles* list, FileFailure* 
 // then written through a temporary name, so that nothing already at path,
 // a link least of all, is written through. A write that fails says so as
 // files_not_written does, of the base folder.
-bool write_member(struct archive* archive, const char* path, const char* base, const char** error,
+bool write_member(struct archive* archive, const char* path, const char* base, std::string* error,
                   FileFailure* unwritten)
 {
     std::vector<uint8_t> data;
@@ -280,7 +278,7 @@ void remove_extracted_files(ExtractedFiles* list)
     list->folder[0] = 0;
 }
 
-const char* extract_7z_rom_set(const char* archive_path, const char* folder, ExtractedFiles* list,
+std::string extract_7z_rom_set(const char* archive_path, const char* folder, ExtractedFiles* list,
                                FileFailure* unwritten_out)
 {
     OptionalOut<FileFailure> unwritten(unwritten_out);
@@ -293,11 +291,7 @@ const char* extract_7z_rom_set(const char* archive_path, const char* folder, Ext
 
     FileFailure failure;
     std::FILE* file = open_outside_file(archive_path, rom_set_file_max, nullptr, nullptr, &failure);
-    if (!file) {
-        static std::string refused;
-        refused = "the 7z archive cannot be read: " + file_failure_text(failure);
-        return refused.c_str();
-    }
+    if (!file) return "the 7z archive cannot be read: " + file_failure_text(failure);
     const int checked = check_signature_header(file);
     // The database's counts and sizes, before libarchive sizes its tables
     // and buffers by them.
@@ -334,14 +328,17 @@ const char* extract_7z_rom_set(const char* archive_path, const char* folder, Ext
         return files_not_written(folder, not_made, unwritten);
     }
 
-    const char* error = nullptr;
+    std::string error;
     for (; status != ARCHIVE_EOF; status = archive_calls->read_next_header(archive, &entry)) {
         if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
             error = seven_zip_error_text(seven_zip_result_of(archive));
             break;
         }
         if (archive_calls->entry_filetype(entry) != AE_IFREG) {
-            if ((error = drain_member(archive))) break;
+            if (const char* drained = drain_member(archive)) {
+                error = drained;
+                break;
+            }
             continue;
         }
         const char* path = archive_calls->entry_pathname_utf8(entry);
@@ -349,7 +346,10 @@ const char* extract_7z_rom_set(const char* archive_path, const char* folder, Ext
         const char* name = usable_own_name(path);
         if (!name ||
             (archive_calls->entry_size_is_set(entry) && uint64_t(archive_calls->entry_size(entry)) > extracted_member_size_max)) {
-            if ((error = drain_member(archive))) break;
+            if (const char* drained = drain_member(archive)) {
+                error = drained;
+                break;
+            }
             continue;
         }
         if (list->count == extracted_files_max) {
@@ -363,11 +363,8 @@ const char* extract_7z_rom_set(const char* archive_path, const char* folder, Ext
         if (!write_member(archive, target.c_str(), folder, &error, unwritten)) break;
     }
     archive_calls->read_free(archive);
-    if (error) {
-        remove_extracted_files(list);
-        return error;
-    }
-    return nullptr;
+    if (!error.empty()) remove_extracted_files(list);
+    return error;
 }
 
 void format_not_the_set_message(const char* error, const char* path, char* message, size_t message_size)
@@ -398,11 +395,12 @@ bool build_assets_from_rom_set(const char* rom_set_path, const char* pack_path, 
         char folder[extracted_folder_max];
         seven_zip_folder_of(pack_path, folder, sizeof folder);
         static ExtractedFiles list;
-        if (const char* extract_error = extract_7z_rom_set(rom_set_path, folder, &list, &unwritten)) {
+        if (const std::string extract_error = extract_7z_rom_set(rom_set_path, folder, &list, &unwritten);
+            !extract_error.empty()) {
             if (unwritten.kind != file_failure_none)
-                format_not_kept_message("The 7z archive's files in ", extract_error, message, message_size);
+                format_not_kept_message("The 7z archive's files in ", extract_error.c_str(), message, message_size);
             else
-                format_not_the_set_message(extract_error, rom_set_path, message, message_size);
+                format_not_the_set_message(extract_error.c_str(), rom_set_path, message, message_size);
             return false;
         }
         const std::string set_folder = folder_without_separator(list.folder);
@@ -415,11 +413,11 @@ bool build_assets_from_rom_set(const char* rom_set_path, const char* pack_path, 
         format_not_the_set_message(error, nullptr, message, message_size);
         return false;
     }
-    if (const char* write_error = write_assets_pack(pack_path, &unwritten)) {
+    if (const std::string write_error = write_assets_pack(pack_path, &unwritten); !write_error.empty()) {
         if (unwritten.kind != file_failure_none)
-            format_not_kept_message("The assets pack ", write_error, message, message_size);
+            format_not_kept_message("The assets pack ", write_error.c_str(), message, message_size);
         else
-            format_not_the_set_message(write_error, pack_path, message, message_size);
+            format_not_the_set_message(write_error.c_str(), pack_path, message, message_size);
         return false;
     }
     log_printf("The assets pack written (version %08X)\n", assets_layout_hash());

@@ -79,13 +79,13 @@ void seven_zip_folder_of(const char* pack_path, char* folder, size_t folder_size
 // data runs past extracted_member_size_max ("the 7z archive is damaged (a
 // file in it is larger than any ROM set file)"). Before libarchive reads it,
 // the archive's database is walked with bounds (check_7z_file): counts and
-// sizes it could not hold are refused with their message. None (nullptr) or an error
-// text; on an error every file written and the folder are removed, on
+// sizes it could not hold are refused with their message. Empty, or the
+// error text; on an error every file written and the folder are removed, on
 // success they stay. When the folder or a member's file cannot be written
 // the text is "BASE cannot be written: REASON" (BASE: the base folder
 // without its trailing separators) and *unwritten (when not null) says
 // why; it is of kind none after every other outcome.
-const char* extract_7z_rom_set(const char* archive_path, const char* folder, ExtractedFiles* list,
+std::string extract_7z_rom_set(const char* archive_path, const char* folder, ExtractedFiles* list,
                                FileFailure* unwritten = nullptr);
 
 // Removes every listed file, lets go of the folder and removes it; the list

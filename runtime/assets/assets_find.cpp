@@ -65,7 +65,7 @@ void advise_large_pages(void* start, size_t size)
 
 }  // namespace
 
-const char* load_assets_from_path(const char* path)
+std::string load_assets_from_path(const char* path)
 {
     const AssetsTarget target = assets_running_target();
     // A file given is a pack, whatever it holds, and the pack's reader says
@@ -74,14 +74,13 @@ const char* load_assets_from_path(const char* path)
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     // Nothing there, or nothing that can be looked at: the why alone, for
     // the caller names the path.
-    if (!std::filesystem::exists(status)) {
-        assets_error("%s", file_failure_text(error ? system_file_failure(error) : errno_file_failure(ENOENT)).c_str());
-        return assets_error_text();
-    }
+    if (!std::filesystem::exists(status))
+        return file_failure_text(error ? system_file_failure(error) : errno_file_failure(ENOENT));
     if (std::filesystem::is_regular_file(status)) return read_assets_pack(path, &target);
     if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
         return "it is neither a folder nor a regular file";
-    return assets_load_folder(path, &target);
+    const char* unloaded = assets_load_folder(path, &target);
+    return unloaded ? unloaded : "";
 }
 
 const char* load_assets_from_rom_set(const char* path)
@@ -170,9 +169,9 @@ int prepare_assets_pack(const char* game, const char* program_folder)
         // No set, but a pack made earlier: it is checked instead.
     }
     progress_line("progress 0.8 Checking the game's assets\n");
-    if (const char* error = load_assets_from_path(pack.c_str())) {
-        log_printf("%s: %s\n", pack.c_str(), error);
-        std::printf("%s: %s\n", pack.c_str(), error);
+    if (const std::string error = load_assets_from_path(pack.c_str()); !error.empty()) {
+        log_printf("%s: %s\n", pack.c_str(), error.c_str());
+        std::printf("%s: %s\n", pack.c_str(), error.c_str());
         std::fflush(stdout);
         return 2;
     }
@@ -210,11 +209,11 @@ bool assets_folder_qualifies(const char* folder)
            file_opens(base + "sound_data/layout.txt") && file_opens(base + "eeprom.txt");
 }
 
-bool find_assets(const AssetsSearch* search, char* path, size_t path_size, const char** error, int* give_up_code)
+bool find_assets(const AssetsSearch* search, char* path, size_t path_size, std::string* error, int* give_up_code)
 {
     static char last_error[assets_last_error_max];
     last_error[0] = 0;
-    *error = nullptr;
+    error->clear();
     *give_up_code = 0;
     const std::string folder(search->program_folder ? search->program_folder : "");
     const std::string pack = folder + assets_pack_name;
@@ -222,13 +221,13 @@ bool find_assets(const AssetsSearch* search, char* path, size_t path_size, const
     // 1. The pack in the program's folder.
     if (file_opens(pack)) {
         copy_text(path, path_size, pack.c_str());
-        const char* load_error = load_assets_from_path(pack.c_str());
-        if (!load_error) {
+        const std::string load_error = load_assets_from_path(pack.c_str());
+        if (load_error.empty()) {
             log_printf("Assets: %s\n", path);
             return true;
         }
-        log_printf("%s: %s\n", pack.c_str(), load_error);
-        copy_text(last_error, sizeof last_error, load_error);
+        log_printf("%s: %s\n", pack.c_str(), load_error.c_str());
+        copy_text(last_error, sizeof last_error, load_error.c_str());
     }
 
     // 2. An assets folder: beside the program, up to three folders above it,
@@ -237,7 +236,7 @@ bool find_assets(const AssetsSearch* search, char* path, size_t path_size, const
         if (assets_folder_qualifies(place.c_str())) {
             std::snprintf(path, path_size, "%sassets", place.c_str());
             *error = load_assets_from_path(path);
-            if (!*error) log_printf("Assets: %s\n", path);
+            if (error->empty()) log_printf("Assets: %s\n", path);
             return true;
         }
     }
@@ -251,6 +250,6 @@ bool find_assets(const AssetsSearch* search, char* path, size_t path_size, const
         return false;
     }
     *error = load_assets_from_path(pack.c_str());
-    if (!*error) log_printf("Assets: %s\n", path);
+    if (error->empty()) log_printf("Assets: %s\n", path);
     return true;
 }

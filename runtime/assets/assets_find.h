@@ -16,10 +16,10 @@ constexpr size_t assets_last_error_max = 400;
 constexpr size_t rom_set_message_max = 600;
 
 // Loads the pack (a file starting with the pack's magic) or the assets
-// folder at path into the running target. None (nullptr) or an error text;
-// for a path at which nothing stands (or that cannot be looked at), why
-// alone ("No such file or directory").
-const char* load_assets_from_path(const char* path);
+// folder at path into the running target. Empty, or the error text; for
+// a path at which nothing stands (or that cannot be looked at), why alone
+// ("No such file or directory").
+std::string load_assets_from_path(const char* path);
 
 // Loads the ROM set (zip archive or folder) at path into the running target,
 // keeping only the layout's pieces. None or an error text.
@@ -60,12 +60,13 @@ struct AssetsSearch {
     RomSetAsker ask;              // the ROM-set window
 };
 
-// The search at start-up. Returns true when assets were loaded, or when the
-// last load tried failed (then *error is its text and path names what it
-// tried); false when the search was given up, with the process's exit code
-// in *give_up_code (0 when the user closed the window, 1 when neither the
-// window nor a message box could be shown, 2 when nobody could be asked).
-bool find_assets(const AssetsSearch* search, char* path, size_t path_size, const char** error, int* give_up_code);
+// The search at start-up. Returns true when assets were loaded (*error
+// empty), or when the last load tried failed (then *error is its text and
+// path names what it tried); false when the search was given up, with the
+// process's exit code in *give_up_code (0 when the user closed the window,
+// 1 when neither the window nor a message box could be shown, 2 when nobody
+// could be asked).
+bool find_assets(const AssetsSearch* search, char* path, size_t path_size, std::string* error, int* give_up_code);
 
 // The parent of a folder path: one trailing separator ('/' or '\') dropped,
 // then every character back to the previous separator, which stays.

@@ -94,13 +94,11 @@ std::string assets_layout_source()
     return text;
 }
 
-const char* write_assets_layout_source(const char* path)
+std::string write_assets_layout_source(const char* path)
 {
     if (!assets_loaded) return "no assets are loaded to take the layout from";
     const std::string text = assets_layout_source();
     FileFailure failure;
-    if (write_file_replacing(path, text.data(), text.size(), &failure)) return nullptr;
-    static std::string unwritten;
-    unwritten = file_cannot_be_written(path, failure);
-    return unwritten.c_str();
+    if (write_file_replacing(path, text.data(), text.size(), &failure)) return {};
+    return file_cannot_be_written(path, failure);
 }

@@ -10,7 +10,7 @@
 // loaded.
 std::string assets_layout_source();
 
-// Writes that text to path through a temporary file in the same folder.
-// None or an error text ("PATH cannot be written: REASON" for a write that
-// failed).
-const char* write_assets_layout_source(const char* path);
+// Writes that text to path through a temporary file in the same folder:
+// empty, or the error text ("PATH cannot be written: REASON" for a write
+// that failed).
+std::string write_assets_layout_source(const char* path);

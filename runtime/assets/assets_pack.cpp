@@ -407,16 +407,12 @@ const char* load_assets_pack_bytes(const uint8_t* bytes, size_t length, const As
     return load_checked_pack(&source, data_start, target);
 }
 
-const char* read_assets_pack(const char* path, const AssetsTarget* target)
+std::string read_assets_pack(const char* path, const AssetsTarget* target)
 {
     uint64_t size = 0;
     FileFailure failure;
     std::FILE* file = open_outside_file(path, assets_pack_file_max, nullptr, &size, &failure);
-    if (!file) {
-        static std::string refused;
-        refused = std::string(pack_unreadable) + ": " + file_failure_text(failure);
-        return refused.c_str();
-    }
+    if (!file) return std::string(pack_unreadable) + ": " + file_failure_text(failure);
     // The whole pack is checked before anything reaches the regions; its
     // data is then read where it goes.
     size_t data_start[region_count];
@@ -424,7 +420,7 @@ const char* read_assets_pack(const char* path, const AssetsTarget* target)
     const char* error = check_pack(&source, size_t(size), data_start);
     if (!error) error = load_checked_pack(&source, data_start, target);
     std::fclose(file);
-    return error;
+    return error ? error : "";
 }
 
 uint8_t* build_assets_pack(AssetsByteSource source, size_t* length, const char** error)
@@ -529,7 +525,7 @@ static bool loaded_region_matches_layout(int region)
     return true;
 }
 
-const char* write_assets_pack(const char* path, FileFailure* failure_out)
+std::string write_assets_pack(const char* path, FileFailure* failure_out)
 {
     OptionalOut<FileFailure> failure(failure_out);
     *failure = FileFailure{};
@@ -553,10 +549,8 @@ const char* write_assets_pack(const char* path, FileFailure* failure_out)
     if (!pack) return error;
     const bool written = write_file_replacing(path, pack, length, failure);
     std::free(pack);
-    if (written) return nullptr;
-    static std::string unwritten;
-    unwritten = file_cannot_be_written(path, *failure);
-    return unwritten.c_str();
+    if (written) return {};
+    return file_cannot_be_written(path, *failure);
 }
 
 const char* load_assets_pack_from_rom_set(const char* path, const AssetsTarget* target)

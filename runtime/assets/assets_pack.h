@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "runtime/assets/assets_layout.h"
 #include "runtime/board/assets_regions.h"
@@ -29,8 +30,8 @@ constexpr size_t assets_pack_header_size = 12;
 bool is_assets_pack_file(const char* path);
 
 // Reads a pack file whole (a regular file below 2 GiB) and loads it into the
-// target. None (nullptr) or an error text.
-const char* read_assets_pack(const char* path, const AssetsTarget* target);
+// target. Empty, or the error text.
+std::string read_assets_pack(const char* path, const AssetsTarget* target);
 
 // Checks a pack in memory against the layout in use without loading it:
 // none, with where each region's data starts, or the error text.
@@ -43,10 +44,10 @@ const char* load_assets_pack_bytes(const uint8_t* bytes, size_t length, const As
 
 // Writes the assets loaded last to path as a pack, through a temporary file
 // in the same folder that is renamed into place; a failed write leaves the
-// previous file (if any) untouched. None or an error text: for a write that
-// failed "PATH cannot be written: REASON", with why in *failure (when not
-// null; of kind none after the other errors, and after none).
-const char* write_assets_pack(const char* path, FileFailure* failure = nullptr);
+// previous file (if any) untouched. Empty, or the error text: for a write
+// that failed "PATH cannot be written: REASON", with why in *failure (when
+// not null; of kind none after the other errors, and when written).
+std::string write_assets_pack(const char* path, FileFailure* failure = nullptr);
 
 // Gives the bytes of one layout piece (region 0-5, its index in the layout,
 // the piece), or null when it has none.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/files/file_failure.h"
 #include "runtime/files/file_replace.h"
 
 #if !defined(_WIN32)
@@ -32,8 +33,9 @@ void write_compose_times()
                       double(time.nanoseconds) / 1000.0);
         text += line;
     }
-    if (!write_file_replacing(compose_times_path.c_str(), text.data(), text.size()))
-        std::fprintf(stderr, "%s: the compose times cannot be written\n", compose_times_path.c_str());
+    FileFailure failure;
+    if (!write_file_replacing(compose_times_path.c_str(), text.data(), text.size(), &failure))
+        std::fprintf(stderr, "Compose times: %s\n", file_cannot_be_written(compose_times_path, failure).c_str());
 }
 
 bool start_compose_times()

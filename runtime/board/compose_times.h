@@ -2,8 +2,9 @@
 // environment variable QUORBLES_COMPOSE_TIMES naming a file at the start,
 // each frame that is composed into a picture is timed, and at the end of
 // the process the file gets one line a frame: the frame's number as the
-// hash lines give it and its compose time in microseconds ("%llu %.1f").
-// Unset, nothing is timed. The time is the thread's CPU time where the
+// hash lines give it and its compose time in microseconds ("%llu %.1f"); a
+// file that cannot be written is said on the error stream ("Compose times:
+// PATH cannot be written: REASON"). Unset, nothing is timed. The time is the thread's CPU time where the
 // system has one, so that a frame's figure is its own work, not the time
 // other processes had the core meanwhile on a shared machine.
 #pragma once

@@ -4,7 +4,8 @@
 // - a write that fails leaves the change pending: it is tried again every
 //   pending_write_retry_frames steps (not at every frame: a folder that
 //   stays unwritable costs one failed write every five seconds or so), and
-//   once more when the run ends, so that a folder made writable again
+//   once more when the run ends, whichever way it ends (a quit or an error
+//   exit: the host's run_end_writes), so that a folder made writable again
 //   later in the run loses nothing;
 // - a new change is tried at its next step, whatever the spacing;
 // - only a write that succeeded ends it.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "runtime/host/line_pieces.h"
 #include "runtime/board/program_exit.h"
@@ -431,6 +432,25 @@ KeyPressEffect key_press_effect(int32_t scancode, bool alt_held, bool can_pause_
     if (scancode == key_f11 || (scancode == key_return && alt_held)) effect.toggle_full_screen = true;
     if (scancode == key_f3) effect.next_pixels = true;
     return effect;
+}
+
+bool is_menu_key(int32_t scancode)
+{
+    return key_press_effect(scancode, false, false).menu_presses != 0;
+}
+
+void menu_player_input_bits_from(const uint8_t* keys, int key_count, const PadState pads[control_player_count],
+                                 bool scripted, bool capturing, uint8_t bytes[control_player_count],
+                                 uint8_t* start_presses)
+{
+    std::vector<uint8_t> others;
+    if (keys && key_count > 0) {
+        others.assign(keys, keys + key_count);
+        for (int key = 0; key < key_count; ++key)
+            if (is_menu_key(key)) others[static_cast<size_t>(key)] = 0;
+    }
+    player_input_bits_from(others.empty() ? nullptr : others.data(), key_count, pads, scripted, capturing, bytes,
+                           start_presses);
 }
 
 bool controller_name_is_remote(const char* name)

@@ -129,6 +129,17 @@ struct KeyPressEffect {
 };
 KeyPressEffect key_press_effect(int32_t scancode, bool alt_held, bool can_pause_now);
 
+// The menu keys: those whose press (without Alt) is a menu press of its
+// own (the arrows, Return, keypad Enter, Escape, Backspace, AC Back).
+bool is_menu_key(int32_t scancode);
+// player_input_bits_from as a menu that takes the menu keys from their key
+// presses reads the players: every menu key counts as up, whatever control
+// it is bound to, so that one press of it is one menu press (Return is the
+// menu's accept there, not player 1's start).
+void menu_player_input_bits_from(const uint8_t* keys, int key_count, const PadState pads[control_player_count],
+                                 bool scripted, bool capturing, uint8_t bytes[control_player_count],
+                                 uint8_t* start_presses);
+
 // Game-controller slots: a controller whose name holds "remote" in any case
 // stays behind the ordinary ones.
 bool controller_name_is_remote(const char* name);

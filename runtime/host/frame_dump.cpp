@@ -69,15 +69,13 @@ void encode_frame_bmp(const HostFrame& frame, std::vector<uint8_t>* out)
     }
 }
 
-const char* write_frame_bmp(const HostFrame& frame, const char* path)
+std::string write_frame_bmp(const HostFrame& frame, const char* path)
 {
     std::vector<uint8_t> bytes;
     encode_frame_bmp(frame, &bytes);
     FileFailure failure;
-    if (write_file_replacing(path, bytes.data(), bytes.size(), &failure)) return nullptr;
-    static std::string message;
-    message = file_cannot_be_written(path, failure);
-    return message.c_str();
+    if (write_file_replacing(path, bytes.data(), bytes.size(), &failure)) return {};
+    return file_cannot_be_written(path, failure);
 }
 
 std::string dump_file_path(const char* dir, const char* name)
@@ -93,8 +91,8 @@ std::string video_dump_name(uint64_t frame)
 bool dump_frame_bmp(const HostFrame& frame, const char* dir, const char* name)
 {
     const std::string path = dump_file_path(dir, name);
-    if (const char* error = write_frame_bmp(frame, path.c_str())) {
-        log_printf("%s\n", error);
+    if (const std::string error = write_frame_bmp(frame, path.c_str()); !error.empty()) {
+        log_printf("%s\n", error.c_str());
         return false;
     }
     char line[1024];

@@ -24,10 +24,9 @@ extern const char* video_dir;
 uint32_t frame_bmp_width(const HostFrame& frame);
 uint32_t frame_bmp_row_size(uint32_t width);
 void encode_frame_bmp(const HostFrame& frame, std::vector<uint8_t>* out);
-// Writes the BMP to a path (through a temporary file beside it); none
-// (nullptr) or the message that it failed, "PATH cannot be written:
-// REASON" (kept until the next call).
-const char* write_frame_bmp(const HostFrame& frame, const char* path);
+// Writes the BMP to a path (through a temporary file beside it): empty, or
+// the message that it failed, "PATH cannot be written: REASON".
+std::string write_frame_bmp(const HostFrame& frame, const char* path);
 
 // "<dir>/<name>.bmp" (dir "." when none): where the dump of that name goes;
 // a --video-dump frame F's name is "frame_<F>".

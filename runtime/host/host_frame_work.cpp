@@ -4,8 +4,6 @@
 #include <string>
 
 #include "edition/edition_frame.h"
-#include "edition/high_scores.h"
-#include "edition/menus.h"
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/board.h"
 #include "runtime/board/end_signal.h"
@@ -58,7 +56,7 @@ static void hash_lines_of_options(uint64_t frame)
 }
 [[noreturn]] static void quit_core()
 {
-    write_pending_files_at_end();
+    make_run_end_writes();
     leave_program(program_leave_exit, 0);
 }
 [[noreturn]] static void restart_core()
@@ -74,6 +72,7 @@ static void hash_lines_of_options(uint64_t frame)
 const HostFrameServices core_host_services = {
     nothing,
     script_apply_frame,
+    no_inputs,
     no_inputs,
     no_actions,
     reset_player_controls,
@@ -91,6 +90,8 @@ const HostFrameServices core_host_services = {
     apply_player_inputs,
     wide_frame,
     sync_high_scores,
+    take_pending_options,
+    write_high_scores_at_end,
     wide_check_sides,
     wide_check_sight,
     can_pause,
@@ -211,11 +212,35 @@ int save_or_load_state_file(bool load, std::string* reason)
 
 void write_pending_files_at_end()
 {
-    say_frames_never_reached();
-    const bool lan_game_running = host_services.is_multiplayer_game();
-    take_pending_options();
+    const HostFrameServices& s = host_services;
+    const bool lan_game_running = s.is_multiplayer_game();
+    s.take_pending_options();
     settings_write_at_end(lan_game_running);
-    write_high_scores_at_end();
+    s.write_high_scores_at_end();
+}
+
+void (*run_end_writes)();
+
+namespace {
+// Set once a run that had started has made its end writes: its end says
+// the frames it never reached.
+bool started_run_ended = false;
+}  // namespace
+
+void make_run_end_writes()
+{
+    void (*const writes)() = run_end_writes;
+    run_end_writes = nullptr;
+    if (!writes) return;
+    started_run_ended = true;
+    writes();
+}
+
+int end_run(int exit_code)
+{
+    make_run_end_writes();
+    if (started_run_ended) say_frames_never_reached();
+    return close_hash_files(exit_code);
 }
 
 uint8_t run_host_frame()
@@ -224,7 +249,7 @@ uint8_t run_host_frame()
     const uint64_t frame = printed_frame_number();
     const bool fast_forward = s.fast_forward_now();
 
-    // 1-4: slow motion, events, the LAN hash line, the script.
+    // Slow motion, events, the LAN hash line, the script.
     slow_motion_step(host_options.slow_ms, present_next_frame != 0, frame);
     s.pump_events();
     if (lan_hash_due && host_options.lan_hashes_file)
@@ -232,11 +257,13 @@ uint8_t run_host_frame()
     lan_hash_due = 0;
     if (host_options.active_script) s.script_apply_frame(host_options.active_script, board.board_frame);
 
-    // 5-7: inputs and the edition's per-frame steps.
+    // Inputs and the edition's per-frame steps.
     take_inputs();
     s.wide_frame();
     s.sync_high_scores();
     if (host_options.wide_check) {
+        // Each finding leaves at once, so that a watcher of the output sees
+        // it at its frame.
         char text[512];
         if (s.wide_check_sides(text, sizeof text))
             std::printf("frame %llu: WIDE's sides not their map's: %s\n", static_cast<unsigned long long>(frame),
@@ -244,9 +271,10 @@ uint8_t run_host_frame()
         if (s.wide_check_sight(text, sizeof text))
             std::printf("frame %llu: put in in WIDE's sides' sight: %s\n", static_cast<unsigned long long>(frame),
                         text);
+        std::fflush(stdout);
     }
 
-    // 8-12: sound, hash lines, the picture and its dumps.
+    // Sound, hash lines, the picture and its dumps.
     s.run_sound_to_frame_time();
     s.queue_frame_audio();
     s.write_hash_lines(frame);
@@ -254,7 +282,7 @@ uint8_t run_host_frame()
     if (present_next_frame && (!fast_forward || frame % 16 == 0 || frame_in_video_dumps(frame))) s.show_frame();
     s.dump_video_frame_bmp(frame);
 
-    // 13: pause.
+    // Pause.
     if (pause_requested) {
         if (s.is_multiplayer_game()) {
             s.multiplayer_quit_game();
@@ -265,7 +293,7 @@ uint8_t run_host_frame()
         pause_requested = 0;
     }
 
-    // 14-15: saved states.
+    // Saved states.
     if (host_options.state_save_frame != 0 && host_options.state_save_frame == board.board_frame) {
         host_options.state_save_frame = 0;
         if (save_or_load_state_file(false) != state_done) {
@@ -281,7 +309,7 @@ uint8_t run_host_frame()
         }
     }
 
-    // 16-18: settings, quitting, the LAN restart.
+    // Settings, quitting, the LAN restart.
     s.settings_write_step(s.is_multiplayer_game());
     if (s.quit_requested()) {
         s.quit_program();
@@ -293,14 +321,14 @@ uint8_t run_host_frame()
         return present_next_frame;
     }
 
-    // 19: the script's end.
+    // The script's end.
     pacing.frame_late = 0;
     if (host_options.active_script && host_options.script_end_frame != 0 && frame >= host_options.script_end_frame) {
         s.quit_program();
         return present_next_frame;
     }
 
-    // 20: pacing and the next frame's drawing.
+    // Pacing and the next frame's drawing.
     const uint64_t next = frame + 1;
     const bool paced = !host_options.fast_mode && !fast_forward;
     if (paced) s.pace_frame();

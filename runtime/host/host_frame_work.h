@@ -20,6 +20,9 @@ struct HostFrameServices {
     void (*pump_events)();
     void (*script_apply_frame)(Script* script, uint64_t board_frame);
     void (*read_player_inputs)(uint8_t bits[4], uint8_t* start_presses);
+    // The same with the menu keys left to the event pump's menu presses,
+    // for a menu that reads both (the pause menu).
+    void (*read_menu_player_inputs)(uint8_t bits[4], uint8_t* start_presses);
     void (*play_actions_for_frame)(uint8_t bits[4], uint8_t* start_presses);
     void (*reset_player_controls)(int player);
     // LAN play.
@@ -38,6 +41,10 @@ struct HostFrameServices {
     void (*apply_player_inputs)(const uint8_t bits[4], uint8_t start_presses);
     void (*wide_frame)();
     void (*sync_high_scores)();
+    // At the run's end: the OPTIONS page's changes not yet taken into the
+    // settings, and the high-score table's change still pending.
+    void (*take_pending_options)();
+    void (*write_high_scores_at_end)();
     int (*wide_check_sides)(char* text, size_t size);
     int (*wide_check_sight)(char* text, size_t size);
     bool (*can_pause)();
@@ -78,7 +85,8 @@ struct HostFrameServices {
 // The services of the core: the edition, the input script, the controls'
 // defaults, sound board, hash lines, dumps, settings write and pacing; no
 // events, device inputs or actions, LAN game, picture or audio device;
-// quitting and fatal errors leave the program.
+// quitting (after the run's end writes, which a run of the core sets as
+// the program's start does) and fatal errors leave the program.
 extern const HostFrameServices core_host_services;
 extern HostFrameServices host_services;
 
@@ -106,12 +114,26 @@ bool frame_in_video_dumps(uint64_t frame);
 // the services gave no failure).
 int save_or_load_state_file(bool load, std::string* reason = nullptr);
 
-// The run's end, on each of its ways out (the menu's EXIT, the script's
-// end, a closed window, an end signal): the player's files' changes still
-// pending are written (the OPTIONS page's changes not yet taken, the
-// settings, the high-score table), as at any other time but without
-// waiting out the spacing after a failed write.
+// The writes of quorbles's run's end: the player's files' changes still
+// pending are written (the OPTIONS page's changes not yet taken and the
+// high-score table through the services, the settings here), as at any
+// other time but without waiting out the spacing after a failed write.
 void write_pending_files_at_end();
+
+// The program's writes at the run's end (write_pending_files_at_end, or the
+// arcade program's EEPROM image), set when its run starts; null before it,
+// and once they have been made.
+extern void (*run_end_writes)();
+// The run's end writes, once: every end of a run that has started makes
+// them, a quit (the menu's EXIT, a closed window, an end signal, the
+// script's end) and an error (a dump, a saved state or a hash line that
+// cannot be written, a state that cannot be loaded, a stop of the
+// program) alike.
+void make_run_end_writes();
+// Where the program's call stack has been left (ProgramLeave) and the
+// process ends: the run's end writes (when not made yet), then the hash
+// files closed (close_hash_files). The exit code to end with.
+int end_run(int exit_code);
 
 // One host frame; returns the new present_next_frame.
 uint8_t run_host_frame();

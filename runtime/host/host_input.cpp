@@ -173,14 +173,31 @@ bool is_control_pressed(int player, SDL_GameController* controller, int control)
     return binding_is_down(control_bindings[player][control], keys, key_count, controller ? &pad : nullptr);
 }
 
-void read_player_inputs(uint8_t bytes[control_player_count], uint8_t* start_presses)
+namespace {
+
+// The keyboard's and the controllers' state through one of the readers of
+// controls.h.
+void read_devices(decltype(player_input_bits_from)* reader, uint8_t bytes[control_player_count],
+                  uint8_t* start_presses)
 {
     int key_count = 0;
     const uint8_t* keys = SDL_GetKeyboardState(&key_count);
     PadState pads[control_player_count];
     for (int n = 0; n < control_player_count; ++n) fill_pad_state(open_game_controllers[n], &pads[n]);
-    player_input_bits_from(keys, key_count, pads, host_options.scripted_run != 0, controls_capture_index() >= 0,
-                           bytes, start_presses);
+    reader(keys, key_count, pads, host_options.scripted_run != 0, controls_capture_index() >= 0, bytes,
+           start_presses);
+}
+
+}  // namespace
+
+void read_player_inputs(uint8_t bytes[control_player_count], uint8_t* start_presses)
+{
+    read_devices(player_input_bits_from, bytes, start_presses);
+}
+
+void read_menu_player_inputs(uint8_t bytes[control_player_count], uint8_t* start_presses)
+{
+    read_devices(menu_player_input_bits_from, bytes, start_presses);
 }
 
 void game_controller_added(int device_index)

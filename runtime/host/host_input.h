@@ -27,6 +27,9 @@ void pump_events();
 // The four players' PlayerInputBits and the start-press edges (bit n:
 // player n + 1); nothing from the devices in a scripted run.
 void read_player_inputs(uint8_t bytes[control_player_count], uint8_t* start_presses);
+// The same as a menu that takes the menu keys from their key presses reads
+// them: the menu keys count as up (menu_player_input_bits_from).
+void read_menu_player_inputs(uint8_t bytes[control_player_count], uint8_t* start_presses);
 // Whether one of the control's keys, or of its inputs on the controller
 // (none: keys only), is down.
 bool is_control_pressed(int player, SDL_GameController* controller, int control);

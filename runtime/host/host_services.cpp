@@ -82,6 +82,7 @@ void install_host_services()
     audio_sink = {sdl_device_open, sdl_queued_size, sdl_queue, sdl_clear};
     host_services.pump_events = pump_events;
     host_services.read_player_inputs = read_player_inputs;
+    host_services.read_menu_player_inputs = read_menu_player_inputs;
     host_services.play_actions_for_frame = play_actions_for_frame;
     host_services.show_frame = show_frame;
     host_services.present_picture = present_picture;
@@ -97,7 +98,7 @@ void install_host_services()
 
 void quit_program()
 {
-    write_pending_files_at_end();
+    make_run_end_writes();
     const int exit_code = close_hash_files(0);
     script_free(host_options.active_script);
     host_options.active_script = nullptr;

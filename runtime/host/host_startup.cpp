@@ -15,7 +15,6 @@
 #include "runtime/assets/assets_find.h"
 #include "runtime/host/font_bmp.h"
 #include "runtime/host/frame_dump.h"
-#include "runtime/host/hash_lines.h"
 #include "runtime/host/host_command_line.h"
 #include "runtime/host/host_frame_work.h"
 #include "runtime/host/host_input.h"
@@ -173,7 +172,7 @@ static void read_user_files()
 static bool load_the_assets(int* code)
 {
     char found[assets_path_max] = "";
-    const char* error = nullptr;
+    std::string error;
     if (command_line.assets_path) {
         std::snprintf(found, sizeof found, "%s", command_line.assets_path);
         error = load_assets_from_path(command_line.assets_path);
@@ -184,7 +183,7 @@ static bool load_the_assets(int* code)
             return false;
         }
     }
-    if (error) fatal_format("The game's assets in %s cannot be read: %s", found, error);
+    if (!error.empty()) fatal_format("The game's assets in %s cannot be read: %s", found, error.c_str());
     return true;
 }
 
@@ -293,7 +292,9 @@ static int start_quorbles(int argc, char** argv)
     empty_option_files();
     catch_end_signals();
 
-    // The program, entered again at every restart.
+    // The program, entered again at every restart; every end of the run
+    // from here makes its end writes.
+    run_end_writes = write_pending_files_at_end;
     run_program_with_restarts();
 }
 
@@ -302,8 +303,8 @@ int run_quorbles(int argc, char** argv)
     try {
         return start_quorbles(argc, argv);
     } catch (const ProgramLeave& leave) {
+        const int exit_code = end_run(leave.exit_code);
         SDL_Quit();
-        const int exit_code = close_hash_files(leave.exit_code);
         std::fflush(stdout);
         std::fflush(stderr);
         return exit_code;

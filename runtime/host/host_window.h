@@ -55,8 +55,8 @@ void update_wide_auto_from_screen();
 // the run with exit code 1.
 void install_host_services();
 
-// Writes the player's files' pending changes (write_pending_files_at_end),
-// closes the hash files, frees the script, closes the audio device,
+// Makes the run's end writes (make_run_end_writes: the player's files'
+// pending changes), closes the hash files, frees the script, closes the audio device,
 // destroys the textures, renderer and window, quits SDL and ends the
 // process with exit code 0.
 [[noreturn]] void quit_program();

@@ -12,6 +12,7 @@
 #include "arcade/arcade_host.h"
 #include "arcade/arcade_ports.h"
 #include "runtime/board/board.h"
+#include "runtime/host/host_frame_work.h"
 #include "runtime/host/host_input.h"
 #include "runtime/host/host_options.h"
 #include "runtime/board/program_exit.h"
@@ -58,6 +59,8 @@ TEST(ArcadeControllers, BackAndStartHeld118FramesQuit)
     ASSERT_EQ(set_eeprom_path(nv.c_str()), nullptr);
     eeprom_written_hook();
     note_pending_write(&eeprom_pending, false);
+    // The run's end writes, as the program's start sets them.
+    run_end_writes = save_eeprom_file_at_run_end;
 
     SDL_Joystick* pad = SDL_GameControllerGetJoystick(open_game_controllers[0]);
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_BACK, 1);

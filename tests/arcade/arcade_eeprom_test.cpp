@@ -4,19 +4,28 @@
 // the game drives it), and failed saves kept pending.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "arcade/arcade_eeprom.h"
+#include "arcade/arcade_host.h"
 #include "runtime/board/assets_regions.h"
 #include "runtime/board/board.h"
 #include "runtime/board/eeprom.h"
+#include "runtime/board/program_exit.h"
+#include "runtime/host/frame_dump.h"
+#include "runtime/host/hash_lines.h"
+#include "runtime/host/host_frame_work.h"
+#include "runtime/host/host_options.h"
 #include "tests/arcade/arcade_run_support.h"
 #include "tests/kit/odd_files.h"
 #include "tests/kit/pending_retries.h"
 #include "tests/kit/taken_temporary_names.h"
+#include "tests/kit/unprivileged_run.h"
 
 using namespace arcade_support;
 
@@ -281,6 +290,70 @@ TEST_F(EepromFile, AFailedSaveIsTriedAgainLaterAndAtTheRunsEnd)
         }
         EXPECT_EQ(eeprom_pending.pending, 0);
         EXPECT_EQ(read_file(path), image);
+    }
+}
+
+// The game wrote while the player's folder was not writable for a moment,
+// a player without root's rights: once the folder is writable again, the
+// change is in the file when the run ends through an error (a frame dump
+// or a hash line that cannot be written), caught where the program's main
+// catches it, though the spacing had not let it be tried again.
+TEST_F(EepromFile, AChangeRefusedWhileTheFolderWasNotWritableIsInTheFileAfterAnErrorExit)
+{
+    const fs::path player = make_unprivileged_folder(temp.path, "player");
+    ASSERT_FALSE(player.empty());
+    const std::string nv = (player / "quorbles.nv").string();
+    const std::string missing = (player / "missing").string();
+    ASSERT_EQ(set_eeprom_path(nv.c_str()), nullptr);
+    const std::vector<uint8_t> image(128, 0x44);
+    std::vector<uint8_t> changed = image;
+    changed[9] = 0x99;
+    struct End {
+        const char* name;
+        std::function<void()> end;
+        std::string log;   // what the end says (a save that succeeds says nothing)
+    };
+    const std::vector<End> ends = {
+        {"a frame dump that cannot be written",
+         [&] {
+             video_dir = missing.c_str();
+             video_dump_frames[0] = 7;
+             video_dump_count = 1;
+             arcade_dump_video_frame_bmp(7);
+         },
+         missing + "/frame_7.bmp cannot be written: No such file or directory\n"},
+        {"a hash line that cannot be written",
+         [] {
+             host_options.hashes_file = std::fopen("/dev/full", "w");
+             name_hash_file(host_options.hashes_file, "/dev/full");
+             write_hash_lines(host_options.hashes_file, nullptr, nullptr, 7);
+         },
+         "/dev/full cannot be written: No space left on device\n"},
+    };
+    for (const End& e : ends) {
+        SCOPED_TRACE(e.name);
+        ASSERT_TRUE(write_whole_file(nv, image));
+        ASSERT_TRUE(give_to_unprivileged(nv));
+        const UnprivilegedRun run = run_unprivileged(temp / "run.log", [&] {
+            load_eeprom_file();
+            // The run starts as the arcade program's does.
+            run_end_writes = save_eeprom_file_at_run_end;
+            if (chmod(player.c_str(), 0555) != 0) return 90;
+            write_byte(9, 0x99);
+            save_eeprom_file();
+            if (chmod(player.c_str(), 0755) != 0) return 91;
+            for (int frame = 0; frame < 100; ++frame) save_eeprom_file();
+            if (read_file(nv) != image) return 92;
+            try {
+                e.end();
+            } catch (const ProgramLeave& leave) {
+                return end_run(leave.exit_code);
+            }
+            return 93;
+        });
+        EXPECT_EQ(run.exit_code, 1) << "90, 91: no chmod; 92: written before the run's end; 93: the run did not end";
+        EXPECT_EQ(run.log, "EEPROM: " + nv + "\nEEPROM: " + nv + " cannot be written: Permission denied\n" + e.log);
+        EXPECT_EQ(read_file(nv), changed);
     }
 }
 

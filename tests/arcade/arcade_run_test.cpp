@@ -110,7 +110,8 @@ TEST_F(ArcadeRunTest, DumpsAreWholeBmpFilesAndTheScriptEndsAfterItsFrame)
 
 // QUORBLES_COMPOSE_TIMES names a file that gets, at the end, one line for
 // each frame composed: its number as the hash lines give it and the
-// compose time in microseconds. Without it no file is written.
+// compose time in microseconds; one that cannot be written is said with
+// why. Without it no file is written.
 TEST_F(ArcadeRunTest, ComposeTimesForTheBenchmarks)
 {
     const std::string times = temp / "compose.txt";
@@ -132,6 +133,14 @@ TEST_F(ArcadeRunTest, ComposeTimesForTheBenchmarks)
     r = run("--script script.txt --fast");
     ASSERT_EQ(r.code, 0) << r.log;
     EXPECT_FALSE(fs::exists(times));
+
+    const std::string unwritable = temp / "missing/compose.txt";
+    r = run_arcade(temp, program, "--assets " + shell_quoted(pack) + " --script script.txt --fast",
+                   "SDL_VIDEODRIVER=dummy QUORBLES_COMPOSE_TIMES=" + shell_quoted(unwritable));
+    ASSERT_EQ(r.code, 0) << r.log;
+    EXPECT_NE(r.log.find("Compose times: " + unwritable + " cannot be written: No such file or directory\n"),
+              std::string::npos)
+        << r.log;
 }
 
 // A dump asked for that cannot be written ends the run at once with exit

@@ -283,30 +283,46 @@ void expect_sent_away_from_holder(const Snapshot& at, std::set<int>& sides)
     sides.insert(holder_left);
 }
 
-struct StageObjectsRun : MadeUpRunTest {};
-
-TEST_F(StageObjectsRun, CarriedObstaclesLostThrownAndBrokenAttachedObstaclesFlyersAndStampsOnBothProgramsAlike)
-{
-    const std::string script = stage_objects_script();
+// The run's record: its script, quorbles's run of it and what the watcher
+// read in it.
+struct StageObjectsRecord {
+    std::string script;
+    MadeUpEditionRun run;
     Watcher watch;
+};
+
+// quorbles as the arcade game plays the script from power-on to its last
+// frame, watched.
+void play_watched(StageObjectsRecord* record)
+{
+    record->script = stage_objects_script();
+    Watcher& watch = record->watch;
     EditionRunOptions options;
     options.pack = stage_object_pack();
     options.arcade_start = true;
-    const MadeUpEditionRun run = run_made_up_edition(options, uint64_t(last_frame), script, [&] { watch.frame(); });
+    record->run = run_made_up_edition(options, uint64_t(last_frame), record->script, [&watch] { watch.frame(); });
     watch_object_walks(nullptr);
-    ASSERT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.frames, uint64_t(last_frame));
-    std::string missing;
-    for (const std::string& entry : missing_coverage(watch.coverage, expected)) missing += "\n  " + entry;
-    EXPECT_TRUE(missing.empty()) << "The run did not give:" << missing << "\n" << coverage_listing(watch.coverage);
+    ASSERT_EQ(record->run.exit_code, 0);
+    EXPECT_EQ(record->run.frames, uint64_t(last_frame));
+}
 
-    // Knocked from the hands (state 6): the obstacle that slides out is
-    // launched (z speed 0x600) away from its holder, rises until its z
-    // speed turns negative, and landing rolls on at 0x400 the way it went
-    // with a bounce of 0x400 into state 0xFF, sub-step 1; the liftable
-    // obstacle is knocked up (flags 0x88, z speed 0x600) away from its
-    // holder, and landing goes to 0xFF, sub-step 0. The holders faced both
-    // ways.
+// The run takes every path the list above expects of it.
+void expect_every_listed_path_taken(const StageObjectsRecord& record)
+{
+    std::string missing;
+    for (const std::string& entry : missing_coverage(record.watch.coverage, expected)) missing += "\n  " + entry;
+    EXPECT_TRUE(missing.empty()) << "The run did not give:" << missing << "\n" << coverage_listing(record.watch.coverage);
+}
+
+// Knocked from the hands (state 6): the obstacle that slides out is
+// launched (z speed 0x600) away from its holder, rises until its z speed
+// turns negative, and landing rolls on at 0x400 the way it went with a
+// bounce of 0x400 into state 0xFF, sub-step 1; the liftable obstacle is
+// knocked up (flags 0x88, z speed 0x600) away from its holder, and landing
+// goes to 0xFF, sub-step 0. The holders faced both ways.
+void expect_obstacles_knocked_from_the_hands_fly_away_from_their_holders(const StageObjectsRecord& record)
+{
+    const Watcher& watch = record.watch;
     std::set<int> holder_sides;
     int launches = 0, knock_ups = 0;
     for (const Life* life : watch.list_1_of(0x72)) {
@@ -345,220 +361,230 @@ TEST_F(StageObjectsRun, CarriedObstaclesLostThrownAndBrokenAttachedObstaclesFlye
     EXPECT_EQ(launches, 1);
     EXPECT_EQ(knock_ups, 1);
     EXPECT_EQ(holder_sides, (std::set<int>{0, 1})) << "the holders did not face both ways";
+}
 
-    // The throwable prop knocked from the hands bounces (flags 0x88, z
-    // speed 0x800), falls, and landing breaks: 0xFF, sub-step 0, then its
-    // break hop (x speed 0, z speed 0x80, flags 0x80, sub-step 1), and it
-    // is freed at the end of that animation.
-    {
-        int bounces = 0;
-        for (const Life* life : watch.list_1_of(0x75)) {
-            const int bounced = life->entry(6, 7);
-            if (bounced < 0) continue;
-            ++bounces;
-            SCOPED_TRACE("prop bounced at frame " + std::to_string(life->frames[size_t(bounced)].frame));
-            EXPECT_EQ(life->frames[size_t(bounced)].flags, object_flag::active | object_flag::airborne);
-            EXPECT_EQ(life->frames[size_t(bounced)].z_speed, 0x800);
-            const int landed = life->entry(7, 0xFF);
-            ASSERT_GT(landed, bounced);
-            EXPECT_EQ(life->frames[size_t(landed)].action, 0);
-            ASSERT_LT(size_t(landed) + 1, life->frames.size());
-            const Snapshot& hop = life->frames[size_t(landed) + 1];
-            EXPECT_EQ(hop.action, 1);
-            EXPECT_EQ(hop.flags, object_flag::active);
-            EXPECT_EQ(hop.x_speed, 0);
-            EXPECT_EQ(hop.z_speed, 0x80);
-            EXPECT_TRUE(life->freed());
+// The throwable prop knocked from the hands bounces (flags 0x88, z speed
+// 0x800), falls, and landing breaks: 0xFF, sub-step 0, then its break hop
+// (x speed 0, z speed 0x80, flags 0x80, sub-step 1), and it is freed at
+// the end of that animation.
+void expect_knocked_prop_bounces_falls_and_breaks(const StageObjectsRecord& record)
+{
+    int bounces = 0;
+    for (const Life* life : record.watch.list_1_of(0x75)) {
+        const int bounced = life->entry(6, 7);
+        if (bounced < 0) continue;
+        ++bounces;
+        SCOPED_TRACE("prop bounced at frame " + std::to_string(life->frames[size_t(bounced)].frame));
+        EXPECT_EQ(life->frames[size_t(bounced)].flags, object_flag::active | object_flag::airborne);
+        EXPECT_EQ(life->frames[size_t(bounced)].z_speed, 0x800);
+        const int landed = life->entry(7, 0xFF);
+        ASSERT_GT(landed, bounced);
+        EXPECT_EQ(life->frames[size_t(landed)].action, 0);
+        ASSERT_LT(size_t(landed) + 1, life->frames.size());
+        const Snapshot& hop = life->frames[size_t(landed) + 1];
+        EXPECT_EQ(hop.action, 1);
+        EXPECT_EQ(hop.flags, object_flag::active);
+        EXPECT_EQ(hop.x_speed, 0);
+        EXPECT_EQ(hop.z_speed, 0x80);
+        EXPECT_TRUE(life->freed());
+    }
+    EXPECT_EQ(bounces, 1);
+}
+
+// The obstacle that slides out, picked up, takes its rest pose (+0x32) and
+// stands in state 2 with flags 0x80; the second one, thrown in the air
+// (above the floor), falls (state 5) rather than stopping, and landing
+// bounces on with z speed 0x400 in 0xFF, sub-step 1.
+void expect_sliding_obstacles_rest_when_lifted_and_fall_when_thrown_in_the_air(const StageObjectsRecord& record)
+{
+    std::vector<const Life*> sliders = record.watch.list_1_of(0x72);
+    ASSERT_EQ(sliders.size(), 2u);
+    for (const Life* life : sliders) {
+        const int rested = life->entry(3, 2);
+        ASSERT_GT(rested, 0) << "an obstacle that slides out was not lifted";
+        const Snapshot& rest = life->frames[size_t(rested)];
+        EXPECT_EQ(rest.flags, object_flag::active);
+        EXPECT_EQ(rest.animation & 0x7F, rest.rest_pose & 0x7F);
+    }
+    const Life& thrown = *sliders[1];
+    const int released = thrown.first_in(4);
+    ASSERT_GE(released, 0);
+    EXPECT_GT(thrown.frames[size_t(released)].z, 0);
+    const int falling = thrown.entry(4, 5);
+    ASSERT_EQ(falling, released + 1);
+    const int bounced = thrown.entry(5, 0xFF);
+    ASSERT_GT(bounced, falling);
+    EXPECT_EQ(thrown.frames[size_t(bounced)].z_speed, 0x400);
+    EXPECT_EQ(thrown.frames[size_t(bounced)].action, 1);
+}
+
+// The liftable stamped obstacle, thrown, is struck back by the goon it
+// hits (state 5 to 0xFF, sub-step 0) and breaks: kind 0x9C, pose 0xA2, x
+// speed 0, flags 0x80, sub-step 1; it is freed when that animation ends.
+void expect_stamped_obstacle_breaks_on_the_goon_it_hits(const StageObjectsRecord& record)
+{
+    std::vector<const Life*> stamped = record.watch.list_1_of(0x61);
+    ASSERT_EQ(stamped.size(), 1u);
+    const Life& life = *stamped[0];
+    const int struck = life.entry(5, 0xFF);
+    ASSERT_GT(struck, 0);
+    EXPECT_EQ(life.frames[size_t(struck)].action, 0);
+    ASSERT_LT(size_t(struck) + 1, life.frames.size());
+    const Snapshot& broken = life.frames[size_t(struck) + 1];
+    EXPECT_EQ(broken.action, 1);
+    EXPECT_EQ(broken.kind, 0x9C);
+    EXPECT_EQ(broken.animation & 0x7F, 0xA2 & 0x7F);
+    EXPECT_EQ(broken.x_speed, 0);
+    EXPECT_EQ(broken.flags, object_flag::active);
+    EXPECT_TRUE(life.freed());
+}
+
+// The fat goon 0x12's load (type 0x17) waits in state 1 while carried;
+// thrown (state 2), it counts down the 8 frames its start set, then flies
+// off (flags 0xC8, x speed -0x300, z speed 0x300; state 3), landing
+// bounces with z speed 0x500 (state 5) and falls again, to slide on the
+// ground (state 6).
+void expect_fat_goons_load_waits_and_flies_off_once_thrown(const StageObjectsRecord& record)
+{
+    std::vector<const Life*> loads = record.watch.list_1_of(0x17);
+    ASSERT_EQ(loads.size(), 1u);
+    const Life& load = *loads[0];
+    const int waiting = load.first_in(1), thrown = load.entry(1, 2), flying = load.entry(2, 3);
+    ASSERT_GE(waiting, 0);
+    ASSERT_GT(thrown, waiting);
+    ASSERT_GT(flying, thrown);
+    EXPECT_EQ(load.frames[size_t(flying)].frame - load.frames[size_t(thrown)].frame, 8);
+    const Snapshot& off = load.frames[size_t(flying)];
+    EXPECT_EQ(off.x_speed, -0x300);
+    EXPECT_EQ(off.z_speed, 0x300);
+    EXPECT_EQ(off.flags, object_flag::active | object_flag::hittable | object_flag::airborne);
+    const int bounced = load.entry(4, 5);
+    ASSERT_GT(bounced, flying);
+    EXPECT_EQ(load.frames[size_t(bounced)].z_speed, 0x500);
+    const int sliding = load.entry(5, 6);
+    ASSERT_GT(sliding, bounced);
+    EXPECT_EQ(load.frames[size_t(sliding)].z, load.frames[size_t(sliding)].ground);
+}
+
+// The fat goon 0x35's prop (type 0x28) waits in state 1 while its goon
+// rises; the goon's jump puts it in state 2, where it shows itself
+// (hittable from then on: flags 0xC0 and the airborne bit the floor step
+// gives), bounces with z speed 0x500, falls and slides on the ground.
+void expect_fat_goons_prop_shows_itself_as_the_goon_jumps_out(const StageObjectsRecord& record)
+{
+    std::vector<const Life*> props = record.watch.list_1_of(0x28);
+    ASSERT_EQ(props.size(), 1u);
+    const Life& prop = *props[0];
+    const int shown = prop.entry(1, 2);
+    ASSERT_GT(shown, 0);
+    EXPECT_EQ(prop.frames[size_t(shown)].flags & object_flag::hittable, 0);
+    ASSERT_LT(size_t(shown) + 1, prop.frames.size());
+    EXPECT_EQ(prop.frames[size_t(shown) + 1].state, 3);
+    EXPECT_EQ(prop.frames[size_t(shown) + 1].flags & 0xC0, 0xC0);
+    const int bounced = prop.entry(4, 5);
+    ASSERT_GT(bounced, shown);
+    EXPECT_EQ(prop.frames[size_t(bounced)].z_speed, 0x500);
+    const int sliding = prop.entry(5, 6);
+    ASSERT_GT(sliding, bounced);
+    EXPECT_EQ(prop.frames[size_t(sliding)].z, prop.frames[size_t(sliding)].ground);
+}
+
+// A thrown piece grabbed by player 1's blow settles (kind 4, x speed 0,
+// step 1) and is freed at the end of its pose.
+void expect_piece_grabbed_in_the_air_settles_and_goes(const StageObjectsRecord& record)
+{
+    int grabbed = 0;
+    for (const Life* life : record.watch.children_of(0x02)) {
+        const int held = life->first_in(0xFF) >= 0 ? life->first_in(0xFF) : life->first_in(0xFE);
+        if (held < 0) continue;
+        ++grabbed;
+        ASSERT_LT(size_t(held) + 1, life->frames.size());
+        const Snapshot& settled = life->frames[size_t(held) + 1];
+        EXPECT_EQ(settled.step, 1);
+        EXPECT_EQ(settled.kind, 4);
+        EXPECT_EQ(settled.x_speed, 0);
+        EXPECT_TRUE(life->freed());
+    }
+    EXPECT_GE(grabbed, 1);
+}
+
+// The charging prop waits while its x is above 295, and charges (x speed
+// -0x200, y speed -0x400) at a player above it to the left, nearer to
+// straight up than to level: player 1 stands there as it passes x 295, so
+// it charges then (a frame later when the frame counter has it try player
+// 2 first). Charging, its hittable bit turns every frame, and it is freed
+// in the frame after its y went below 64.
+void expect_charging_prop_charges_at_the_player_in_its_sector(const StageObjectsRecord& record)
+{
+    const Watcher& watch = record.watch;
+    std::vector<const Life*> props = watch.list_1_of(0x1B);
+    ASSERT_EQ(props.size(), 1u);
+    const Life& prop = *props[0];
+    const auto in_sector = [&](const Snapshot& at) {
+        bool found = false;
+        for (const auto& player : watch.players) {
+            const Snapshot& p = player[size_t(at.frame - play_watched_from)];
+            const int dx = at.x - p.x, dy = at.y - p.y;
+            found = found || (p.flags != 0 && dx > 0 && dy > 0 && dx < dy);
         }
-        EXPECT_EQ(bounces, 1);
-    }
+        return found;
+    };
+    int ready = -1;
+    for (size_t k = 0; k < prop.frames.size() && ready < 0; ++k)
+        if (prop.frames[k].state == 2 && prop.frames[k].x <= 295 && in_sector(prop.frames[k])) ready = int(k);
+    const int charged = prop.entry(2, 3);
+    ASSERT_GT(ready, 0);
+    ASSERT_GT(charged, 0);
+    EXPECT_GT(prop.frames[size_t(ready) - 1].x, 295);
+    EXPECT_GE(charged, ready + 1);
+    EXPECT_LE(charged, ready + 2);
+    EXPECT_TRUE(in_sector(prop.frames[size_t(charged) - 1]));
+    const Snapshot& charge = prop.frames[size_t(charged)];
+    EXPECT_EQ(charge.x_speed, -0x200);
+    EXPECT_EQ(charge.y_speed, -0x400);
+    for (size_t k = size_t(charged) + 1; k + 1 < prop.frames.size(); ++k)
+        EXPECT_NE(prop.frames[k].flags & object_flag::hittable, prop.frames[k - 1].flags & object_flag::hittable)
+            << "frame " << prop.frames[k].frame;
+    ASSERT_TRUE(prop.freed());
+    ASSERT_GE(prop.frames.size(), 3u);
+    EXPECT_LT(prop.frames[prop.frames.size() - 2].y, 64);
+    EXPECT_GE(prop.frames[prop.frames.size() - 3].y, 64);
+}
 
-    // The obstacle that slides out, picked up, takes its rest pose (+0x32)
-    // and stands in state 2 with flags 0x80; the second one, thrown in the
-    // air (above the floor), falls (state 5) rather than stopping, and
-    // landing bounces on with z speed 0x400 in 0xFF, sub-step 1.
-    {
-        std::vector<const Life*> sliders = watch.list_1_of(0x72);
-        ASSERT_EQ(sliders.size(), 2u);
-        for (const Life* life : sliders) {
-            const int rested = life->entry(3, 2);
-            ASSERT_GT(rested, 0) << "an obstacle that slides out was not lifted";
-            const Snapshot& rest = life->frames[size_t(rested)];
-            EXPECT_EQ(rest.flags, object_flag::active);
-            EXPECT_EQ(rest.animation & 0x7F, rest.rest_pose & 0x7F);
+// The flyer, beyond camera x 930, leaves by rising (step 3, not the flight
+// away of step 2) and is freed in the frame after its z reached 240.
+void expect_flyer_rises_away_beyond_the_last_throwing_place(const StageObjectsRecord& record)
+{
+    std::vector<const Life*> flyers = record.watch.list_1_of(0x7B);
+    ASSERT_EQ(flyers.size(), 1u);
+    const Life& flyer = *flyers[0];
+    bool rose = false, flew_away = false;
+    for (const Snapshot& seen : flyer.frames) {
+        if (seen.flags == 0 || seen.state != 0xFE) continue;
+        if (seen.step == 3) {
+            rose = true;
+            EXPECT_GT(seen.camera_x, made_up_stage_objects::last_throw_camera_x);
         }
-        const Life& thrown = *sliders[1];
-        const int released = thrown.first_in(4);
-        ASSERT_GE(released, 0);
-        EXPECT_GT(thrown.frames[size_t(released)].z, 0);
-        const int falling = thrown.entry(4, 5);
-        ASSERT_EQ(falling, released + 1);
-        const int bounced = thrown.entry(5, 0xFF);
-        ASSERT_GT(bounced, falling);
-        EXPECT_EQ(thrown.frames[size_t(bounced)].z_speed, 0x400);
-        EXPECT_EQ(thrown.frames[size_t(bounced)].action, 1);
+        flew_away = flew_away || seen.step == 2;
     }
+    EXPECT_TRUE(rose);
+    EXPECT_FALSE(flew_away);
+    ASSERT_TRUE(flyer.freed());
+    ASSERT_GE(flyer.frames.size(), 3u);
+    EXPECT_GE(flyer.frames[flyer.frames.size() - 2].z, 240);
+    EXPECT_LT(flyer.frames[flyer.frames.size() - 3].z, 240);
+}
 
-    // The liftable stamped obstacle, thrown, is struck back by the goon it
-    // hits (state 5 to 0xFF, sub-step 0) and breaks: kind 0x9C, pose 0xA2,
-    // x speed 0, flags 0x80, sub-step 1; it is freed when that animation
-    // ends.
-    {
-        std::vector<const Life*> stamped = watch.list_1_of(0x61);
-        ASSERT_EQ(stamped.size(), 1u);
-        const Life& life = *stamped[0];
-        const int struck = life.entry(5, 0xFF);
-        ASSERT_GT(struck, 0);
-        EXPECT_EQ(life.frames[size_t(struck)].action, 0);
-        ASSERT_LT(size_t(struck) + 1, life.frames.size());
-        const Snapshot& broken = life.frames[size_t(struck) + 1];
-        EXPECT_EQ(broken.action, 1);
-        EXPECT_EQ(broken.kind, 0x9C);
-        EXPECT_EQ(broken.animation & 0x7F, 0xA2 & 0x7F);
-        EXPECT_EQ(broken.x_speed, 0);
-        EXPECT_EQ(broken.flags, object_flag::active);
-        EXPECT_TRUE(life.freed());
-    }
-
-    // The fat goon 0x12's load (type 0x17) waits in state 1 while carried;
-    // thrown (state 2), it counts down the 8 frames its start set, then
-    // flies off (flags 0xC8, x speed -0x300, z speed 0x300; state 3),
-    // landing bounces with z speed 0x500 (state 5) and falls again, to
-    // slide on the ground (state 6).
-    {
-        std::vector<const Life*> loads = watch.list_1_of(0x17);
-        ASSERT_EQ(loads.size(), 1u);
-        const Life& load = *loads[0];
-        const int waiting = load.first_in(1), thrown = load.entry(1, 2), flying = load.entry(2, 3);
-        ASSERT_GE(waiting, 0);
-        ASSERT_GT(thrown, waiting);
-        ASSERT_GT(flying, thrown);
-        EXPECT_EQ(load.frames[size_t(flying)].frame - load.frames[size_t(thrown)].frame, 8);
-        const Snapshot& off = load.frames[size_t(flying)];
-        EXPECT_EQ(off.x_speed, -0x300);
-        EXPECT_EQ(off.z_speed, 0x300);
-        EXPECT_EQ(off.flags, object_flag::active | object_flag::hittable | object_flag::airborne);
-        const int bounced = load.entry(4, 5);
-        ASSERT_GT(bounced, flying);
-        EXPECT_EQ(load.frames[size_t(bounced)].z_speed, 0x500);
-        const int sliding = load.entry(5, 6);
-        ASSERT_GT(sliding, bounced);
-        EXPECT_EQ(load.frames[size_t(sliding)].z, load.frames[size_t(sliding)].ground);
-    }
-    // The fat goon 0x35's prop (type 0x28) waits in state 1 while its goon
-    // rises; the goon's jump puts it in state 2, where it shows itself
-    // (hittable from then on: flags 0xC0 and the airborne bit the floor
-    // step gives), bounces with z speed 0x500, falls and slides on the
-    // ground.
-    {
-        std::vector<const Life*> props = watch.list_1_of(0x28);
-        ASSERT_EQ(props.size(), 1u);
-        const Life& prop = *props[0];
-        const int shown = prop.entry(1, 2);
-        ASSERT_GT(shown, 0);
-        EXPECT_EQ(prop.frames[size_t(shown)].flags & object_flag::hittable, 0);
-        ASSERT_LT(size_t(shown) + 1, prop.frames.size());
-        EXPECT_EQ(prop.frames[size_t(shown) + 1].state, 3);
-        EXPECT_EQ(prop.frames[size_t(shown) + 1].flags & 0xC0, 0xC0);
-        const int bounced = prop.entry(4, 5);
-        ASSERT_GT(bounced, shown);
-        EXPECT_EQ(prop.frames[size_t(bounced)].z_speed, 0x500);
-        const int sliding = prop.entry(5, 6);
-        ASSERT_GT(sliding, bounced);
-        EXPECT_EQ(prop.frames[size_t(sliding)].z, prop.frames[size_t(sliding)].ground);
-    }
-
-    // A thrown piece grabbed by player 1's blow settles (kind 4, x speed
-    // 0, step 1) and is freed at the end of its pose.
-    {
-        int grabbed = 0;
-        for (const Life* life : watch.children_of(0x02)) {
-            const int held = life->first_in(0xFF) >= 0 ? life->first_in(0xFF) : life->first_in(0xFE);
-            if (held < 0) continue;
-            ++grabbed;
-            ASSERT_LT(size_t(held) + 1, life->frames.size());
-            const Snapshot& settled = life->frames[size_t(held) + 1];
-            EXPECT_EQ(settled.step, 1);
-            EXPECT_EQ(settled.kind, 4);
-            EXPECT_EQ(settled.x_speed, 0);
-            EXPECT_TRUE(life->freed());
-        }
-        EXPECT_GE(grabbed, 1);
-    }
-
-    // The charging prop waits while its x is above 295, and charges (x
-    // speed -0x200, y speed -0x400) at a player above it to the left,
-    // nearer to straight up than to level: player 1 stands there as it
-    // passes x 295, so it charges then (a frame later when the frame
-    // counter has it try player 2 first). Charging, its hittable bit turns
-    // every frame, and it is freed in the frame after its y went below 64.
-    {
-        std::vector<const Life*> props = watch.list_1_of(0x1B);
-        ASSERT_EQ(props.size(), 1u);
-        const Life& prop = *props[0];
-        const auto in_sector = [&](const Snapshot& at) {
-            bool found = false;
-            for (const auto& player : watch.players) {
-                const Snapshot& p = player[size_t(at.frame - play_watched_from)];
-                const int dx = at.x - p.x, dy = at.y - p.y;
-                found = found || (p.flags != 0 && dx > 0 && dy > 0 && dx < dy);
-            }
-            return found;
-        };
-        int ready = -1;
-        for (size_t k = 0; k < prop.frames.size() && ready < 0; ++k)
-            if (prop.frames[k].state == 2 && prop.frames[k].x <= 295 && in_sector(prop.frames[k])) ready = int(k);
-        const int charged = prop.entry(2, 3);
-        ASSERT_GT(ready, 0);
-        ASSERT_GT(charged, 0);
-        EXPECT_GT(prop.frames[size_t(ready) - 1].x, 295);
-        EXPECT_GE(charged, ready + 1);
-        EXPECT_LE(charged, ready + 2);
-        EXPECT_TRUE(in_sector(prop.frames[size_t(charged) - 1]));
-        const Snapshot& charge = prop.frames[size_t(charged)];
-        EXPECT_EQ(charge.x_speed, -0x200);
-        EXPECT_EQ(charge.y_speed, -0x400);
-        for (size_t k = size_t(charged) + 1; k + 1 < prop.frames.size(); ++k)
-            EXPECT_NE(prop.frames[k].flags & object_flag::hittable, prop.frames[k - 1].flags & object_flag::hittable)
-                << "frame " << prop.frames[k].frame;
-        ASSERT_TRUE(prop.freed());
-        ASSERT_GE(prop.frames.size(), 3u);
-        EXPECT_LT(prop.frames[prop.frames.size() - 2].y, 64);
-        EXPECT_GE(prop.frames[prop.frames.size() - 3].y, 64);
-    }
-
-    // The flyer, beyond camera x 930, leaves by rising (step 3, not the
-    // flight away of step 2) and is freed in the frame after its z reached
-    // 240.
-    {
-        std::vector<const Life*> flyers = watch.list_1_of(0x7B);
-        ASSERT_EQ(flyers.size(), 1u);
-        const Life& flyer = *flyers[0];
-        bool rose = false, flew_away = false;
-        for (const Snapshot& seen : flyer.frames) {
-            if (seen.flags == 0 || seen.state != 0xFE) continue;
-            if (seen.step == 3) {
-                rose = true;
-                EXPECT_GT(seen.camera_x, made_up_stage_objects::last_throw_camera_x);
-            }
-            flew_away = flew_away || seen.step == 2;
-        }
-        EXPECT_TRUE(rose);
-        EXPECT_FALSE(flew_away);
-        ASSERT_TRUE(flyer.freed());
-        ASSERT_GE(flyer.frames.size(), 3u);
-        EXPECT_GE(flyer.frames[flyer.frames.size() - 2].z, 240);
-        EXPECT_LT(flyer.frames[flyer.frames.size() - 3].z, 240);
-    }
-
-    // Pairs on one place: the first stamps the floor (and moves on to the
-    // state after its stamp: 1 for the standing and the fixed stamped
-    // obstacle, 2 for the cemetery's), and in the same frame the second
-    // finds the cells under it differ and crashes (0xFE). The cemetery pair
-    // waits in state 1 off its screen (x 352 or more) first.
+// Pairs on one place: the first stamps the floor (and moves on to the
+// state after its stamp: 1 for the standing and the fixed stamped
+// obstacle, 2 for the cemetery's), and in the same frame the second finds
+// the cells under it differ and crashes (0xFE). The cemetery pair waits in
+// state 1 off its screen (x 352 or more) first.
+void expect_second_of_a_pair_crashes_on_the_floor_the_first_stamped(const StageObjectsRecord& record)
+{
     for (const auto& [type, stamped] : {std::pair<uint8_t, uint8_t>{0x00, 1}, {0x60, 1}, {0x5F, 2}}) {
         SCOPED_TRACE("type " + std::to_string(type));
-        std::vector<const Life*> pair = watch.list_1_of(type);
+        std::vector<const Life*> pair = record.watch.list_1_of(type);
         ASSERT_EQ(pair.size(), 2u);
         const int stood = pair[0]->first_in(stamped), crashed = pair[1]->first_in(0xFE);
         ASSERT_GE(stood, 0);
@@ -576,22 +602,42 @@ TEST_F(StageObjectsRun, CarriedObstaclesLostThrownAndBrokenAttachedObstaclesFlye
         EXPECT_GT(waited_off_screen, 1);
         EXPECT_EQ(pair[0]->frames.front().x, made_up_stage_objects::cemetery_x - 2);
     }
+}
 
-    // The running animal, left alone, stops twice (state 2) and then runs
-    // off (state 7).
-    {
-        std::vector<const Life*> animals = watch.list_1_of(0x03);
-        ASSERT_EQ(animals.size(), 1u);
-        int stops = 0;
-        for (size_t k = 1; k < animals[0]->frames.size(); ++k)
-            if (animals[0]->frames[k].state == 2 && animals[0]->frames[k - 1].state != 2) ++stops;
-        EXPECT_EQ(stops, 2);
-        EXPECT_GT(animals[0]->first_in(7), animals[0]->first_in(2));
-        EXPECT_EQ(animals[0]->first_in(3), -1);
-    }
+// The running animal, left alone, stops twice (state 2) and then runs off
+// (state 7).
+void expect_running_animal_stops_twice_and_runs_off(const StageObjectsRecord& record)
+{
+    std::vector<const Life*> animals = record.watch.list_1_of(0x03);
+    ASSERT_EQ(animals.size(), 1u);
+    int stops = 0;
+    for (size_t k = 1; k < animals[0]->frames.size(); ++k)
+        if (animals[0]->frames[k].state == 2 && animals[0]->frames[k - 1].state != 2) ++stops;
+    EXPECT_EQ(stops, 2);
+    EXPECT_GT(animals[0]->first_in(7), animals[0]->first_in(2));
+    EXPECT_EQ(animals[0]->first_in(3), -1);
+}
 
+struct StageObjectsRun : MadeUpRunTest {};
+
+TEST_F(StageObjectsRun, CarriedObstaclesLostThrownAndBrokenAttachedObstaclesFlyersAndStampsOnBothProgramsAlike)
+{
+    StageObjectsRecord record;
+    ASSERT_NO_FATAL_FAILURE(play_watched(&record));
+    expect_every_listed_path_taken(record);
+    expect_obstacles_knocked_from_the_hands_fly_away_from_their_holders(record);
+    expect_knocked_prop_bounces_falls_and_breaks(record);
+    expect_sliding_obstacles_rest_when_lifted_and_fall_when_thrown_in_the_air(record);
+    expect_stamped_obstacle_breaks_on_the_goon_it_hits(record);
+    expect_fat_goons_load_waits_and_flies_off_once_thrown(record);
+    expect_fat_goons_prop_shows_itself_as_the_goon_jumps_out(record);
+    expect_piece_grabbed_in_the_air_settles_and_goes(record);
+    expect_charging_prop_charges_at_the_player_in_its_sector(record);
+    expect_flyer_rises_away_beyond_the_last_throwing_place(record);
+    expect_second_of_a_pair_crashes_on_the_floor_the_first_stamped(record);
+    expect_running_animal_stops_twice_and_runs_off(record);
     // quorbles-arcade plays the script to the same lines.
-    expect_arcade_run_alike(temp, arcade, stage_object_pack(), script, run);
+    expect_arcade_run_alike(temp, arcade, stage_object_pack(), record.script, record.run);
 }
 
 }  // namespace

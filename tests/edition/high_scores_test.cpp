@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,10 @@
 #include "runtime/board/runtime.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/board/state_serializer.h"
+#include "runtime/host/frame_dump.h"
+#include "runtime/host/hash_lines.h"
 #include "runtime/host/host_frame_work.h"
+#include "runtime/host/host_options.h"
 #include "runtime/host/settings.h"
 #include "tests/kit/attract_data.h"
 #include "tests/kit/boot_data.h"
@@ -348,40 +352,78 @@ TEST_F(HighScoreFile, AFailedWriteIsTriedAgainLaterAndAtTheRunsEnd)
 
 // The table changed while the player's folder was not writable for a
 // moment, a player without root's rights: once the folder is writable
-// again, the change is in the file at the run's end (the core's way out),
-// though the run ended before the spacing let it be tried again.
+// again, the change is in the file at the run's end, though the run ended
+// before the spacing let it be tried again; whichever way the run ends: the
+// core's quit, or an error that leaves the program (a hash line or a frame
+// dump that cannot be written, a state that cannot be saved), caught where
+// the program's main catches it.
 TEST_F(HighScoreFile, AChangeRefusedWhileTheFolderWasNotWritableIsInTheFileAtTheRunsEnd)
 {
     const fs::path player = make_unprivileged_folder(folder, "player");
     ASSERT_FALSE(player.empty());
     const std::string scores = (player / "quorbles.scores").string();
+    const std::string missing = (player / "missing").string();
     const Bytes old_file = high_scores_file_image(file_table());
-    ASSERT_TRUE(write_file_bytes(scores, old_file));
-    ASSERT_TRUE(give_to_unprivileged(scores));
     Bytes changed = file_table();
     changed[0] = 'X';
-    const UnprivilegedRun run = run_unprivileged((folder / "run.log").string(), [&] {
-        host_services = core_host_services;
-        settings_path[0] = 0;
-        read_high_scores_file(scores.c_str());
-        main_frame();
-        if (chmod(player.c_str(), 0555) != 0) return 90;
-        set_ram_table(changed);
-        main_frame(2);
-        if (chmod(player.c_str(), 0755) != 0) return 91;
-        for (int frame = 0; frame < 100; ++frame) main_frame(2);
-        if (read_bytes(scores) != old_file) return 92;
-        try {
-            host_services.quit_program();
-        } catch (const ProgramLeave& leave) {
-            return leave.exit_code;
-        }
-        return 93;
-    });
-    EXPECT_EQ(run.exit_code, 0) << "90, 91: no chmod; 92: written before the run's end; 93: the run did not end";
-    EXPECT_EQ(run.log, "High scores: " + scores + "\nHigh scores: " + scores +
-                           " cannot be written: Permission denied\nHigh scores: kept in " + scores + "\n");
-    EXPECT_EQ(read_bytes(scores), high_scores_file_image(changed));
+    struct End {
+        const char* name;
+        std::function<void()> end;
+        int exit_code;
+        std::string log;   // what the end says before the change is written
+    };
+    const std::vector<End> ends = {
+        {"the core's quit", [] { host_services.quit_program(); }, 0, ""},
+        {"a hash line that cannot be written",
+         [] {
+             host_options.hashes_file = std::fopen("/dev/full", "w");
+             name_hash_file(host_options.hashes_file, "/dev/full");
+             write_hash_lines(host_options.hashes_file, nullptr, nullptr, 7);
+         },
+         1, "/dev/full cannot be written: No space left on device\n"},
+        {"a frame dump that cannot be written",
+         [&] {
+             video_dir = missing.c_str();
+             video_dump_frames[0] = 7;
+             video_dump_count = 1;
+             dump_video_frame_bmp(7);
+         },
+         1, missing + "/frame_7.bmp cannot be written: No such file or directory\n"},
+        {"a state that cannot be saved",
+         [] { host_services.fatal_error("--state-save: the state cannot be saved at that frame."); }, 1,
+         "--state-save: the state cannot be saved at that frame.\n"},
+    };
+    for (const End& e : ends) {
+        SCOPED_TRACE(e.name);
+        ASSERT_TRUE(write_file_bytes(scores, old_file));
+        ASSERT_TRUE(give_to_unprivileged(scores));
+        const UnprivilegedRun run = run_unprivileged((folder / "run.log").string(), [&] {
+            host_services = core_host_services;
+            settings_path[0] = 0;
+            read_high_scores_file(scores.c_str());
+            // The run starts as quorbles's does.
+            run_end_writes = write_pending_files_at_end;
+            main_frame();
+            if (chmod(player.c_str(), 0555) != 0) return 90;
+            set_ram_table(changed);
+            main_frame(2);
+            if (chmod(player.c_str(), 0755) != 0) return 91;
+            for (int frame = 0; frame < 100; ++frame) main_frame(2);
+            if (read_bytes(scores) != old_file) return 92;
+            try {
+                e.end();
+            } catch (const ProgramLeave& leave) {
+                return end_run(leave.exit_code);
+            }
+            return 93;
+        });
+        EXPECT_EQ(run.exit_code, e.exit_code)
+            << "90, 91: no chmod; 92: written before the run's end; 93: the run did not end";
+        EXPECT_EQ(run.log, "High scores: " + scores + "\nHigh scores: " + scores +
+                               " cannot be written: Permission denied\n" + e.log + "High scores: kept in " + scores +
+                               "\n");
+        EXPECT_EQ(read_bytes(scores), high_scores_file_image(changed));
+    }
 }
 
 // A LAN game: its scores change RAM but never the file; once it has ended,

@@ -15,6 +15,7 @@
 #include "runtime/board/assets_regions.h"
 #include "runtime/board/runtime.h"
 #include "runtime/host/actions_file.h"
+#include "runtime/host/controls.h"
 #include "runtime/host/frame_dump.h"
 #include "runtime/host/host_frame.h"
 #include "runtime/host/host_frame_work.h"
@@ -236,6 +237,7 @@ struct PauseLoop : testing::Test {
         edition_bench_reset();
         host_services = core_host_services;
         host_services.read_player_inputs = read_controllers;
+        host_services.read_menu_player_inputs = read_controllers;
         host_services.save_game_state = [](const char*, StateSections, FileFailure*) { return ++saves_made, int(state_done); };
         host_services.load_game_state = [](const char*, StateSections, FileFailure*) { return ++loads_made, int(state_done); };
         host_services.present_picture = [] { ++presents_made; };
@@ -417,6 +419,96 @@ TEST_F(PauseLoop, WaitingForItsPlayerTheMenuSleepsUntilAnEventComes)
     }
 }
 
+// The keyboard as the host gives it to the menu, pass by pass: the keys
+// down in its state when the players are read, and the key presses the
+// event pump takes. Waiting for events, the keyboard's state can show a key
+// a pass before its press is taken from the queue, or after. Once the
+// passes are spent, every pass presses Escape.
+struct KeyboardPass {
+    std::vector<int32_t> down;
+    std::vector<int32_t> pressed;
+};
+std::vector<KeyboardPass> keyboard_passes;
+int keyboard_pass;   // -1 at the menu's opening read
+
+const KeyboardPass& current_keyboard_pass()
+{
+    static const KeyboardPass before{};
+    static const KeyboardPass escape{{}, {41}};
+    if (keyboard_pass < 0) return before;
+    return size_t(keyboard_pass) < keyboard_passes.size() ? keyboard_passes[size_t(keyboard_pass)] : escape;
+}
+
+void pump_keyboard()
+{
+    ++keyboard_pass;
+    for (int32_t key : current_keyboard_pass().pressed) {
+        const KeyPressEffect effect = key_press_effect(key, false, true);
+        host_menu_presses |= effect.menu_presses;
+        if (effect.pause) pause_requested = 1;
+    }
+}
+
+template <void (*reader)(const uint8_t*, int, const PadState*, bool, bool, uint8_t*, uint8_t*)>
+void read_keyboard(uint8_t bits[4], uint8_t* start_presses)
+{
+    uint8_t keys[512] = {};
+    for (int32_t key : current_keyboard_pass().down) keys[key] = 1;
+    reader(keys, 512, nullptr, false, false, bits, start_presses);
+}
+
+// A key acts once in the menu, however its press and the keyboard's state
+// fall into the passes, and Return does what the cursor's choice names, the
+// menu staying open after a save or a load until Escape closes it; the
+// other keys of the players act through their controls. A start key held
+// as the menu closes gives the game no start press. Keys by SDL
+// scancode: Down 81, Return 40, Escape 41, keypad Enter 88, Z 29 (player 1's
+// attack), X 27 (his jump), 1 30 (his other start), F 9 (player 2's down).
+TEST_F(PauseLoop, AKeyActsOnceWhicheverPassItsPressAndStateFallIn)
+{
+    struct Case {
+        const char* name;
+        std::vector<KeyboardPass> passes;
+        int saves, loads;
+        int passes_taken;   // the pass that closed the menu, counted from 1
+    };
+    const Case cases[] = {
+        {"down's state a pass before its press, then Return's",
+         {{{81}, {}}, {{}, {81}}, {{40}, {}}, {{}, {40}}, {{}, {41}}}, 1, 0, 5},
+        {"each press a pass before its state", {{{}, {81}}, {{81}, {}}, {{}, {40}}, {{40}, {}}, {{}, {41}}}, 1, 0, 5},
+        {"state and press in one pass, down held on",
+         {{{81}, {81}}, {{81}, {}}, {{}, {}}, {{40}, {40}}, {{40}, {}}, {{}, {41}}}, 1, 0, 6},
+        {"two downs and keypad Enter: LOAD STATE",
+         {{{81}, {}}, {{}, {81}}, {{81}, {}}, {{}, {81}}, {{88}, {}}, {{}, {88}}, {{}, {41}}}, 0, 1, 7},
+        {"Return on CONTINUE closes", {{{40}, {}}, {{40}, {40}}, {{}, {41}}}, 0, 0, 2},
+        {"player 2's F moves, Z accepts", {{{9}, {}}, {{}, {9}}, {{29}, {}}, {{}, {29}}, {{}, {41}}}, 1, 0, 5},
+        {"the key 1 goes back", {{{81}, {}}, {{}, {81}}, {{30}, {}}, {{}, {30}}, {{}, {41}}}, 0, 0, 3},
+        {"X goes back", {{{}, {81}}, {{27}, {}}, {{}, {41}}}, 0, 0, 2},
+    };
+    for (int n = 0; n < control_player_count; ++n) default_controls_for_player(n, control_bindings[n]);
+    host_services.pump_events = pump_keyboard;
+    host_services.read_player_inputs = read_keyboard<player_input_bits_from>;
+    host_services.read_menu_player_inputs = read_keyboard<menu_player_input_bits_from>;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keyboard_passes = c.passes;
+        keyboard_pass = -1;
+        saves_made = 0;
+        loads_made = 0;
+        std::memset(start_held, 0, sizeof start_held);
+        pause_with_actions("");
+        EXPECT_EQ(saves_made, c.saves);
+        EXPECT_EQ(loads_made, c.loads);
+        EXPECT_EQ(keyboard_pass + 1, c.passes_taken);
+        // The game's next read, the keys as the menu closed: a start key
+        // still down (Return that chose CONTINUE) is no fresh press.
+        uint8_t bits[4];
+        uint8_t starts = 0xFF;
+        host_services.read_player_inputs(bits, &starts);
+        EXPECT_EQ(starts, 0);
+    }
+}
+
 // After a LAN game's restart the paused frame is the printed one (board
 // frame 500 after 1000 frames before the restart): its actions are taken
 // and its dumps named by it, counted from 1.
@@ -510,6 +602,7 @@ TEST_F(PauseStates, AStateWithEveryEditionSectionLoadsWhole)
         // Player 4 holds what the joins section keeps as his last input,
         // so that the menu's close puts back what the state holds.
         host_services.read_player_inputs = read_controllers;
+        host_services.read_menu_player_inputs = read_controllers;
         controller_reads = {{{0, 0, 0, 0x21}, 0}};
         reads_made = 0;
         set_console_and_joins_away_from_start();

@@ -20,9 +20,6 @@ using namespace arcade_support;
 
 namespace {
 
-constexpr uint32_t gold = 0xFFD840;
-constexpr uint32_t white = 0xFFFFFF;
-
 struct PauseWindow : testing::Test {
     XServer x_server;
     TempFolder temp;
@@ -71,31 +68,16 @@ struct PauseWindow : testing::Test {
     // columns in rows 186-193.
     static void expect_panel(const std::vector<uint8_t>& dump, int cursor, int message_first, int message_last)
     {
-        int pause_gold = 0, cursor_gold = 0, other_gold = 0, message_first_seen = 320, message_last_seen = -1;
-        for (int y = 0; y < 224; ++y)
-            for (int x = 0; x < 320; ++x) {
-                const uint32_t p = dump_pixel(dump, x, y);
-                const bool grey = (p >> 16) == ((p >> 8) & 0xFF) && ((p >> 8) & 0xFF) == (p & 0xFF);
-                const bool text_row = (y >= 76 && y <= 91) || (y >= 108 && y <= 171) || (y >= 186 && y <= 193);
-                if (!text_row) {
-                    EXPECT_TRUE(grey) << x << " " << y;
-                }
-                if (p != gold && !(y >= 186 && p == white)) continue;
-                if (y >= 76 && y <= 91) pause_gold += p == gold;
-                else if (y >= 108 + 14 * cursor && y < 116 + 14 * cursor) cursor_gold += p == gold;
-                else if (y >= 186) {
-                    message_first_seen = std::min(message_first_seen, x);
-                    message_last_seen = std::max(message_last_seen, x);
-                } else other_gold += p == gold;
-            }
-        EXPECT_GT(pause_gold, 0);
-        EXPECT_GT(cursor_gold, 0);
-        EXPECT_EQ(other_gold, 0);
+        const PausePanelSeen seen = see_pause_panel([&](int x, int y) { return dump_pixel(dump, x, y); });
+        EXPECT_EQ(seen.not_grey, 0);
+        EXPECT_GT(seen.pause_gold, 0);
+        EXPECT_EQ(seen.cursor, cursor);
+        EXPECT_EQ(seen.stray_gold, 0);
         if (message_first < 0) {
-            EXPECT_EQ(message_last_seen, -1);
+            EXPECT_EQ(seen.message_last, -1);
         } else {
-            EXPECT_EQ(message_first_seen, message_first);
-            EXPECT_LE(message_last_seen, message_last);
+            EXPECT_EQ(seen.message_first, message_first);
+            EXPECT_LE(seen.message_last, message_last);
         }
     }
 };

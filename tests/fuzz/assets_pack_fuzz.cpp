@@ -92,9 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!file || std::fwrite(pack.data(), 1, pack.size(), file) != pack.size() || std::fclose(file) != 0)
             std::abort();
         const std::string expected = error ? error : "";
-        const char* read = read_assets_pack(path.c_str(), &target);
-        if ((read ? std::string(read) : std::string()) != expected) std::abort();
-        if (!read) check_loaded(pack.data(), starts);
+        const std::string read = read_assets_pack(path.c_str(), &target);
+        if (read != expected) std::abort();
+        if (read.empty()) check_loaded(pack.data(), starts);
         std::filesystem::remove(path);
     }
     if (error || mode < 0xF0) return 0;

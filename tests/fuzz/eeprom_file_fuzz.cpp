@@ -60,7 +60,7 @@ bool prepare()
     } folder;
     if (folder.path.empty()) return false;
     const std::string pack = (folder.path / "quorbles.assets").string();
-    if (write_made_up_assets_pack(pack) || load_assets_from_path(pack.c_str())) return false;
+    if (write_made_up_assets_pack(pack) || !load_assets_from_path(pack.c_str()).empty()) return false;
     image_path = (folder.path / "quorbles.nv").string();
     return set_eeprom_path(image_path.c_str()) == nullptr;
 }

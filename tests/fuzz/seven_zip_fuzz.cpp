@@ -125,10 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     static ExtractedFiles list;
     std::memset(&list, 0x5A, sizeof list);
-    const char* error = extract_7z_rom_set(archive.c_str(), base_text.c_str(), &list);
+    const std::string error = extract_7z_rom_set(archive.c_str(), base_text.c_str(), &list);
     std::error_code ignored;
-    if (error) {
-        if (!known_error(error) || list.count != 0 || list.folder[0] || list.folder_hold != no_hold) std::abort();
+    if (!error.empty()) {
+        if (!known_error(error.c_str()) || list.count != 0 || list.folder[0] || list.folder_hold != no_hold) std::abort();
         if (!only_the_archive_in(base)) std::abort();
     } else {
         const std::string folder_text = list.folder;

@@ -75,7 +75,7 @@ MadeUpEditionRun run_made_up_edition(const EditionRunOptions& options, uint64_t 
     const std::string& pack = options.pack.empty() ? kept.pack : options.pack;
     MadeUpEditionRun run;
     if (options.state_path.size() >= host_path_size) return run;
-    if (pack.empty() || load_assets_from_path(pack.c_str())) return run;
+    if (pack.empty() || !load_assets_from_path(pack.c_str()).empty()) return run;
     const HostFrameServices saved = host_services;
     settings = default_settings();
     settings.wide = 0;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "tests/kit/made_up_game.h"
-#include "tests/kit/made_up_goons.h"
 #include "tests/kit/made_up_park_kinds.h"
 #include "tests/kit/made_up_shared_records.h"
 #include "tests/kit/made_up_stage.h"
@@ -16,11 +15,11 @@ namespace {
 constexpr const char* set_name = "enemy moves";
 
 // The spawn list, in fixed ROM that the made-up game leaves free (the
-// stage's own list has room for seven entries).
+// stage's own list has room for six entries and the end mark).
 constexpr uint16_t spawn_list_at = 0xA800;
 
-constexpr uint8_t goon_bank = 0x14;
-constexpr uint8_t park_bank = 0x17;
+// The half depth of the players' boxes, their blows' too.
+constexpr uint8_t players_blow_depth = 6;
 
 // The moves goons' approach rows, by engagement: free (0), holding an
 // attack place (1), the target's places taken (2), the target down (3);
@@ -40,18 +39,20 @@ std::array<ApproachRow, 4> moves_b()
     return {approach_row({1, 7, 3}), approach_row({1, 8, 9, 5}), approach_row({1, 6}), approach_row({1})};
 }
 
-// A moves goon's behaviour: its rows, and its goon actions at low chances
-// a frame, so that it spends most of its time in its approach moves
-// between them: close by a swing, a little off a dash, from afar a charge
-// (whose boxes take no vitality). Their numbers lie above the approach
-// moves' and the reaction classes', so that a frame that ends an action
-// leaves no byte that reads as a move.
-DataRecord moves_behaviour(const std::string& name, uint16_t at, const std::array<ApproachRow, 4>& rows, uint8_t near, uint8_t mid,
-                           uint8_t far)
+// A moves goon's behaviour, in place of the made-up game's record `name`:
+// its rows, and its goon actions at low chances a frame, so that it spends
+// most of its time in its approach moves between them: close by a swing, a
+// little off a dash, from afar a charge (whose boxes take no vitality).
+// Their numbers lie above the approach moves' and the reaction classes',
+// so that a frame that ends an action leaves no byte that reads as a move.
+void give_moves_behaviour(std::vector<DataRecord>& records, const std::string& name, const std::array<ApproachRow, 4>& rows,
+                          uint8_t near, uint8_t mid, uint8_t far)
 {
-    return enemy_behaviour_record(name, at_banked(goon_bank, at), rows,
-                                  {attack_zone(12, 0, 40, 0x10, {near}), attack_zone(12, 41, 90, 0x08, {mid}),
-                                   attack_zone(12, 91, 160, 0x04, {far})});
+    DataRecord& behaviour = record_of_set(records, name, set_name);
+    behaviour.pieces = enemy_behaviour_record(name, behaviour.place, rows,
+                                              {attack_zone(12, 0, 40, 0x10, {near}), attack_zone(12, 41, 90, 0x08, {mid}),
+                                               attack_zone(12, 91, 160, 0x04, {far})})
+                           .pieces;
 }
 
 // Stage 1's way (camera x + 336 reaches the trigger):
@@ -84,25 +85,25 @@ void replace_spawn_list(std::vector<DataRecord>& records)
     records.push_back(list);
 }
 
-// The records the kinds of the way read, changed.
+// The records the kinds of the way read, changed in place.
 void change_kinds(std::vector<DataRecord>& records)
 {
-    record_of_set(records, "goon_setup_a", set_name) =
-        object_setup_record("goon_setup_a", at_banked(goon_bank, 0x79B0), made_up_goons::goon_kind, 0x01, word_piece(0x79B6),
-                            moves_goon_vitality, 0);
-    record_of_set(records, "goon_03_behaviour", set_name) = moves_behaviour("goon_03_behaviour", 0x7808, moves_a(), 0x16, 0x12, 0x27);
-    record_of_set(records, "goon_6b_behaviour", set_name) = moves_behaviour("goon_6b_behaviour", 0x78B8, moves_b(), 0x13, 0x17, 0x27);
-    // The descent records: variant 0 as the made-up game has it (on at
-    // step 2), variant 1 on at step 4; both to the floor's height 0.
-    record_of_set(records, "fat_goon_descents", set_name).pieces = {bytes_piece({2, 0, 16, 0, 4, 0, 16, 0})};
-    record_of_set(records, "orbiter_setup", set_name) =
-        object_setup_record("orbiter_setup", at_banked(park_bank, 0x7E01), made_up_park::orbit_kind, 0x01, word_piece(0x7CCE),
-                            orbiter_vitality, 0x00);
-    // Enemy 0x79's standing and striking boxes, 6 deep as the players'
-    // blows are, its limit, and the players' lighter blow.
-    record_of_set(records, "enemy_79_boxes", set_name).pieces = {bytes_piece({12, 6, 24, 0, 28, 6, 24, 16})};
+    set_record_byte(records, "goon_setup_a", record_field::setup_vitality, moves_goon_vitality, set_name);
+    give_moves_behaviour(records, "goon_03_behaviour", moves_a(), 0x16, 0x12, 0x27);
+    give_moves_behaviour(records, "goon_6b_behaviour", moves_b(), 0x13, 0x17, 0x27);
+    // The descent records (4 bytes a variant: the step it goes on at, the
+    // floor's height, the repeat, a byte not read): variant 1 on at step
+    // 4 (variant 0 as the made-up game has it, on at step 2).
+    set_record_byte(records, "fat_goon_descents", 4, 4, set_name);
+    set_record_byte(records, "orbiter_setup", record_field::setup_vitality, orbiter_vitality, set_name);
+    // Enemy 0x79's standing and striking boxes, as deep as the players'
+    // blows, and its limit.
+    for (uint32_t box : {0u, record_field::short_hit_box_size})
+        set_record_byte(records, "enemy_79_boxes", box + record_field::short_hit_box_depth, players_blow_depth, set_name);
     record_of_set(records, "enemy_79_beaten_limits", set_name).pieces = {bytes_piece(DataBytes(4, enemy_79_beaten_limit))};
-    record_of_set(records, "object_1c_moves", set_name).pieces = {bytes_piece({9, 0xB5, jab_damage, 17, 10, 0xB6, blow_damage, 20})};
+    // The players' lighter blow: the close sequence's second move, the blow
+    // (4 bytes a move: the move, its animation, its damage and hit kind).
+    set_record_byte(records, "object_1c_moves", 4 + 2, blow_damage, set_name);
 }
 
 std::vector<DataRecord> make_records()

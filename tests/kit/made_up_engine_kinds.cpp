@@ -23,8 +23,8 @@ DataPlace at_19(uint16_t address)
     return at_banked(bank_19, address);
 }
 
-// A body that deals nothing: the goons' size (12 across, 6 along, 24 up,
-// centred 24 above the feet).
+// A body that deals nothing, of the goons' size: 12 to either side across,
+// 6 along the floor and 24 up and down from its centre, 24 above the feet.
 DataPiece body_box()
 {
     return hit_box(0, 0, 12, 6, 24, 0, 0, 24);
@@ -39,14 +39,16 @@ DataPiece blow_box(uint8_t reach)
 
 // A shot or a thrown thing: the players' ordinary hit kind 1 without
 // damage (it touches a player for several frames on its way, and would
-// take a little in each), `size` pixels each way about its centre.
+// take a little in each), reaching `size` pixels across and up and down
+// from its centre (`size` above its feet), and `size` - 4 along the floor.
 DataPiece shot_box(uint8_t size)
 {
     return hit_box(0, 1, size, static_cast<uint8_t>(size - 4), size, 0, 0, size);
 }
 
-// A flier's body: tall, centred on its feet, so that the players' blows
-// reach it at its flying height (up to 64 above the floor).
+// A flier's body: tall (40 up and down from its feet), so that the players'
+// blows reach it at its flying height (64 to 68 above the floor, as its bob
+// heights give it).
 DataPiece flier_box()
 {
     return hit_box(0, 0, 14, 8, 40, 0, 0, 0);
@@ -74,8 +76,9 @@ DataPiece sector_velocities(int speed)
 }
 
 // A flier's 32 bob heights, above 64: a swing of 2 pixels about 66 (small
-// and never below 64: the appearance and the hover take the first one as a
-// climb of that many pixels a frame while their animation plays).
+// and never below 64: kind 0xC7's appearance, at 64, takes the first one as
+// a climb of that many pixels a frame while its animation plays, and the
+// saxophone's hover flies to them from 64 or a little below).
 DataPiece bob_heights(bool down)
 {
     DataBytes bytes;
@@ -118,8 +121,8 @@ int engine_kind_animation(int at)
 }
 
 // The bringer (bank 0x1A): a still figure whose body deals nothing; 128
-// frames after it comes it brings in the flying saxophone (variant 0) high
-// above itself.
+// frames after it comes it brings in the flying saxophone (variant 0), 80
+// pixels up.
 void add_bringer(std::vector<DataRecord>& records)
 {
     records.push_back({"bringer_body_box", at_banked(bank_1a, 0x7958), {body_box()}});
@@ -129,15 +132,16 @@ void add_bringer(std::vector<DataRecord>& records)
 }
 
 // The flying saxophone (bank 0x19). Variant 0 comes in along +x from x 224
-// (0x300 a frame, 8/256 slower each frame of its rise), drifting down the
-// screen at a quarter of a pixel, sinks to its flying height and sweeps
-// about the players at 1.25 pixels a frame, bobbing 24 pixels above the
-// floor, its heading turning by an eighth of a sector a frame. Between
-// sweeps of 60-100 frames it fires three shots at once or one after
-// another (the first attack single shots, the later ones volleys: its body
-// box lies at 0x7D52, whose high byte starts the attack counter). Its
-// shots (object list 1 type 0x73) arc from before it and hurt only where
-// they land.
+// (3 pixels a frame, 16/256 slower each frame of its rise and, by its
+// record, 8/256 each frame of its fall), drifting down the screen at a
+// quarter of a pixel a frame as it falls, sinks to its flying height (64)
+// and sweeps about the players at 2 pixels a frame, bobbing about 66 above
+// the floor, its heading turning by an eighth of a sector a frame (rate
+// 0x20). Between sweeps of 60-100 frames it fires three shots at once or
+// one after another (the first attack and every fourth after it single
+// shots, the others volleys: its body box lies at 0x7D52, whose high byte
+// starts the attack counter). Its shots (object list 1 type 0x73) arc from
+// before it and hurt only where they land.
 void add_flying_saxophone(std::vector<DataRecord>& records)
 {
     records.push_back({"saxophone_body_box", at_19(0x7D52), {flier_box()}});
@@ -168,8 +172,8 @@ void add_flying_saxophone(std::vector<DataRecord>& records)
 }
 
 // The kind 0xC7 flier (bank 0x18). Variant 0 appears at x 120 and sweeps
-// along +x at 1.25 pixels a frame (its heading turning by an eighth of a
-// sector a frame), bobbing 24 pixels above the floor; every 90-150 frames
+// along +x at 2 pixels a frame (its heading turning by 3/16 of a sector a
+// frame: rate 0x30), bobbing about 66 above the floor; every 90-150 frames
 // it hovers 64 frames and drops its shot, a one-shot effect (child type
 // 0x28, bank 0x19) that hurts where it falls; after 600 sweeping frames it
 // rises away.
@@ -304,8 +308,7 @@ void add_kind_97_grabber(std::vector<DataRecord>& records)
 //   throws its shot or vanishes and comes up again (0x32).
 // Their entrances by variant (kind_a1_entrance_steps) are the named ones
 // of made_up_engine_kinds.h; the one that brings a second object brings a
-// hit spark (object list 1 type 0x76), which lives a few frames and
-// hurts.
+// hit spark (object list 1 type 0x76), which lives 16 frames and hurts.
 void add_kind_a1(std::vector<DataRecord>& records)
 {
     records.push_back({"kind_a1_boxes", at_19(0x78D8),
@@ -413,7 +416,8 @@ void add_robot_enemy(std::vector<DataRecord>& records)
     records.push_back({"robot_status_after_hit", at_table("robot_status_after_hit"), {bytes_piece(DataBytes(8, 0xC0))}});
     records.push_back({"robot_part_spawn", at_19(0x7D10), {spawn_record_piece(0, 0, 48, 0x17, 0, 0)}});
     records.push_back(object_setup_record("robot_part_setup", at_19(0x7D1C), robot_enemy_kind, 0x82, word_piece(0x7020), 0, 0));
-    // The flying part's zoom by its frames left (1-47): from 0x40 down.
+    // The flying part's zoom by its frames left (1-47): 0x10 more than them,
+    // from 0x3F down to 0x11; entry 0 is not read.
     DataBytes zooms;
     for (int left = 1; left <= 47; ++left) zooms.push_back(static_cast<uint8_t>(0x10 + left));
     records.push_back({"robot_part_zooms", at_table("robot_part_zooms"), {bytes_piece({0}), bytes_piece(zooms)}});

@@ -81,7 +81,7 @@ int engine_kind_animation(int at);
 
 // Stage 6's kinds.
 // The bringer (enemy type 0x77, bank 0x1A): after 128 frames it brings in
-// the flying saxophone beside it, then faces the nearest player.
+// the flying saxophone 80 pixels up, then faces the nearest player.
 void add_bringer(std::vector<DataRecord>& records);
 // The flying saxophone (enemy type 0x7C) and its shots (object list 1 type
 // 0x73), bank 0x19.
@@ -163,8 +163,10 @@ constexpr uint8_t b7_walks_in = 0x82;
 // The knight's entrances: jumps in from the foreground; leaps far.
 constexpr uint8_t knight_jumps_in = 0x81;
 constexpr uint8_t knight_leaps_far = 0x82;
-// The hanging pieces: one changes its picture 32 frames after the prop is
-// exposed, one 16 frames after it withdraws.
+// The hanging pieces: one changes its picture when the prop reaches its
+// expose state (5: come down, 32 frames before it can be hit) and again 32
+// frames later; the other when it reaches its withdraw state (6: hittable,
+// 96 frames before it goes up) and again 16 frames later.
 constexpr uint8_t piece_on_exposure = 0;
 constexpr uint8_t piece_on_withdrawal = 1;
 }  // namespace made_up_engine_kinds

@@ -9,10 +9,11 @@ using namespace made_up_engine_moves;
 
 namespace {
 
-constexpr uint8_t bank_18 = 0x18;
-constexpr uint8_t bank_19 = 0x19;
+constexpr const char* set_name = "engine moves";
+
 // Stage 1's spawn list (eight entries and the end mark), in free room of
-// the fixed ROM: the room of the made-up game's list holds seven.
+// the fixed ROM: the room of the made-up game's list holds six and the end
+// mark.
 constexpr uint16_t spawn_list_at = 0xB400;
 constexpr int spawn_entries = 9;
 
@@ -34,17 +35,15 @@ constexpr uint8_t chance = 0x20;
 //   with its target, some 64 pixels off.
 void narrow_behaviours(std::vector<DataRecord>& records)
 {
-    const auto narrow = [&](const char* name, DataPlace place, const std::vector<AttackZone>& zones) {
-        record_of_set(records, name, "engine moves") = enemy_behaviour_record(name, place, chase_and_line_up(), zones);
+    const auto narrow = [&](const char* name, const std::vector<AttackZone>& zones) {
+        DataRecord& behaviour = record_of_set(records, name, set_name);
+        behaviour.pieces = enemy_behaviour_record(name, behaviour.place, chase_and_line_up(), zones).pieces;
     };
-    narrow("kind_91_behaviour", at_banked(bank_18, 0x78C0),
-           {attack_zone(16, 40, 100, chance, {0x21, 0x1D}), attack_zone(8, 0, 36, chance, {0x1A})});
-    narrow("kind_a1_behaviour_33", at_banked(bank_19, 0x7900),
-           {attack_zone(16, 176, 250, chance, {0x2F}), attack_zone(16, 128, 160, chance, {0x2F}),
-            attack_zone(16, 48, 100, chance, {0x2F}), attack_zone(8, 0, 36, chance, {0x2B})});
-    narrow("kind_a1_behaviour_32", at_banked(bank_19, 0x7958), {attack_zone(32, 48, 120, chance, {0x32})});
-    narrow("robot_enemy_behaviour", at_banked(bank_19, 0x7B70),
-           {attack_zone(16, 72, 150, chance, {0x28}), attack_zone(8, 0, 71, chance, {0x25})});
+    narrow("kind_91_behaviour", {attack_zone(16, 40, 100, chance, {0x21, 0x1D}), attack_zone(8, 0, 36, chance, {0x1A})});
+    narrow("kind_a1_behaviour_33", {attack_zone(16, 176, 250, chance, {0x2F}), attack_zone(16, 128, 160, chance, {0x2F}),
+                                    attack_zone(16, 48, 100, chance, {0x2F}), attack_zone(8, 0, 36, chance, {0x2B})});
+    narrow("kind_a1_behaviour_32", {attack_zone(32, 48, 120, chance, {0x32})});
+    narrow("robot_enemy_behaviour", {attack_zone(16, 72, 150, chance, {0x28}), attack_zone(8, 0, 71, chance, {0x25})});
 }
 
 // The entrances this set adds: the gorilla's record 2 (facing left, its
@@ -55,12 +54,12 @@ void narrow_behaviours(std::vector<DataRecord>& records)
 void add_entrances(std::vector<DataRecord>& records)
 {
     using namespace made_up_engine_kinds;
-    DataRecord& gorilla = record_of_set(records, "gorilla_entrances", "engine moves");
+    DataRecord& gorilla = record_of_set(records, "gorilla_entrances", set_name);
     gorilla.pieces.push_back(bytes_piece({0x40, static_cast<uint8_t>(gorilla_mark / 16), 0x88, 0x81}));
-    DataRecord& knights = record_of_set(records, "knight_entrances", "engine moves");
+    DataRecord& knights = record_of_set(records, "knight_entrances", set_name);
     knights.pieces.push_back(bytes_piece({0, knight_kind, bare_knight_kind, static_cast<uint8_t>(walking_knight_x / 16)}));
     knights.pieces.push_back(bytes_piece({16, knight_kind, bare_knight_kind, 240 / 16}));
-    record_of_set(records, "knight_entrance_styles", "engine moves").pieces.push_back(bytes_piece({4, 0, 7, 0}));
+    record_of_set(records, "knight_entrance_styles", set_name).pieces.push_back(bytes_piece({4, 0, 7, 0}));
 }
 
 // One of the players' jabs (4) beats the walker, the gorilla and the kind
@@ -68,26 +67,19 @@ void add_entrances(std::vector<DataRecord>& records)
 // as they are), and two the robot enemy.
 void weaken(std::vector<DataRecord>& records)
 {
-    using namespace made_up_engine_kinds;
     constexpr uint8_t one_jab = 4;
-    const auto setup = [&](const char* name, DataPlace place, uint8_t kind, uint16_t box, uint8_t vitality, uint8_t points) {
-        record_of_set(records, name, "engine moves") = object_setup_record(name, place, kind, 0x81, word_piece(box), vitality, points);
-    };
-    setup("kind_91_walker_setup", at_banked(bank_18, 0x79D4), kind_91, 0x7890, one_jab, 1);
-    setup("gorilla_setup", at_banked(bank_18, 0x7C1D), gorilla_kind, 0x7B1E, one_jab, 1);
-    setup("kind_a1_setup", at_banked(bank_19, 0x7A32), kind_a1, 0x78D8, one_jab, 1);
-    setup("robot_enemy_setup", at_banked(bank_19, 0x7BE2), robot_enemy_kind, 0x7B38, 2 * one_jab, 3);
+    for (const char* setup : {"kind_91_walker_setup", "gorilla_setup", "kind_a1_setup"})
+        set_record_byte(records, setup, record_field::setup_vitality, one_jab, set_name);
+    set_record_byte(records, "robot_enemy_setup", record_field::setup_vitality, 2 * one_jab, set_name);
 }
 
 // The camera path's last segment (the made-up game's arena record, which
 // every stage without a path of its own shares) stops the camera where the
 // leaper comes, so that the players can walk the whole width of the
-// screen there.
+// screen there: the x word after the record's first byte.
 void stop_camera(std::vector<DataRecord>& records)
 {
-    record_of_set(records, "camera_arena_record", "engine moves").pieces = {
-        bytes_piece({0}), word_piece(leaper_camera_x), bytes_piece({1}), word_piece(0), bytes_piece({2}), word_piece(0),
-        bytes_piece({2}), word_piece(0), bytes_piece({0, 0xFE, 1, 1, 1, 0, 0})};
+    set_record_word(records, "camera_arena_record", 1, leaper_camera_x, set_name);
 }
 
 // Stage 1's spawn list: the groups of made_up_engine_moves.h, all in the
@@ -97,7 +89,7 @@ void stop_camera(std::vector<DataRecord>& records)
 void replace_spawn_list(std::vector<DataRecord>& records)
 {
     using namespace made_up_engine_kinds;
-    record_of_set(records, "stage_1_spawn_place", "engine moves").pieces = {pointer_to("engine_moves_spawn_list")};
+    record_of_set(records, "stage_1_spawn_place", set_name).pieces = {pointer_to("engine_moves_spawn_list")};
     records.push_back({"engine_moves_spawn_list", at_fixed(spawn_list_at),
                        {spawn_list_entry({first_group_trigger, 26, 0, 0x00, walker_fights, 0x10}),
                         spawn_list_entry({first_group_trigger, 24, 0, 0x00, gorilla_from_the_right, 0x31}),
@@ -111,7 +103,7 @@ void replace_spawn_list(std::vector<DataRecord>& records)
 
 std::vector<DataRecord> make_records()
 {
-    check_free_room(at_fixed(spawn_list_at), 8 * spawn_entries, "engine moves", "spawn list");
+    check_free_room(at_fixed(spawn_list_at), 8 * spawn_entries, set_name, "spawn list");
     std::vector<DataRecord> records = made_up_game_records();
     narrow_behaviours(records);
     add_entrances(records);

@@ -744,6 +744,34 @@ DataRecord& record_of_set(std::vector<DataRecord>& records, const std::string& n
     std::abort();
 }
 
+void set_record_byte(std::vector<DataRecord>& records, const std::string& name, uint32_t offset, uint8_t value,
+                     const char* set)
+{
+    uint32_t start = 0;
+    for (DataPiece& piece : record_of_set(records, name, set).pieces) {
+        const bool pointer = !piece.target.empty();
+        const uint32_t size = pointer ? 2 : uint32_t(piece.bytes.size());
+        if (offset - start < size) {
+            if (pointer) {
+                std::fprintf(stderr, "made-up %s: byte %u of record %s is a pointer's\n", set, offset, name.c_str());
+                std::abort();
+            }
+            piece.bytes[offset - start] = value;
+            return;
+        }
+        start += size;
+    }
+    std::fprintf(stderr, "made-up %s: record %s has no byte %u\n", set, name.c_str(), offset);
+    std::abort();
+}
+
+void set_record_word(std::vector<DataRecord>& records, const std::string& name, uint32_t offset, uint16_t value,
+                     const char* set)
+{
+    set_record_byte(records, name, offset, static_cast<uint8_t>(value >> 8), set);
+    set_record_byte(records, name, offset + 1, static_cast<uint8_t>(value), set);
+}
+
 void check_free_room(DataPlace place, uint32_t bytes, const char* set, const char* what)
 {
     const std::vector<uint8_t>& claimed = made_up_game_image().claimed[place.region];

@@ -48,6 +48,18 @@ DataBytes assets_pack_of_set(const std::vector<DataRecord>& records, const char*
 DataRecord& record_of_set(std::vector<DataRecord>& records, const std::string& name, const char* set);
 void check_free_room(DataPlace place, uint32_t bytes, const char* set, const char* what);
 
+// For the sets of their own that change a value of the made-up game's
+// record `name` in place, so that the record keeps its place and the rest
+// of its bytes as the made-up game gives them: the byte `offset` bytes
+// into the record (its pieces one after another, a pointer two bytes)
+// set to `value`, or the big-endian word there. No such record, or an
+// offset past the record's end or into a pointer, stops the program with
+// "made-up <set>: ..." naming the record.
+void set_record_byte(std::vector<DataRecord>& records, const std::string& name, uint32_t offset, uint8_t value,
+                     const char* set);
+void set_record_word(std::vector<DataRecord>& records, const std::string& name, uint32_t offset, uint16_t value,
+                     const char* set);
+
 // Writes the fourteen files into folder (which must exist) under made-up
 // names ("part_00.bin" ...); none (nullptr) or a message.
 const char* write_made_up_rom_set(const std::string& folder);

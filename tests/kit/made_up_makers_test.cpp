@@ -1,15 +1,19 @@
 // The makers that the made-up game's stage files share
 // (made_up_shared_records.h, made_up_stage.h): behaviour records in the
 // engine's order, with the moves and actions at the shares their weights
-// give; hit boxes, set-ups, spawn records and spawn list entries field by
-// field; cued animation sets for more kinds than the stage files' own
-// layout holds, each kind's animation reference naming its own set.
+// give; hit boxes, short hit boxes, set-ups, spawn records and spawn list
+// entries field by field; cued animation sets for more kinds than the
+// stage files' own layout holds, each kind's animation reference naming
+// its own set. And the changes that the sets of their own make to the
+// made-up game's records in place (made_up_game.h): the byte or word
+// they name, in whichever piece it lies, at the fields the makers give.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "tests/kit/data_layout.h"
+#include "tests/kit/made_up_game.h"
 #include "tests/kit/made_up_shared_records.h"
 #include "tests/kit/made_up_stage.h"
 
@@ -58,7 +62,8 @@ TEST(MadeUpMakers, BehaviourRecordsHoldRowsThenZonesAtTheirShares)
 }
 
 // A hit box: damage, hit kind, half width, depth and height, the centre's
-// x, y and z. A set-up: kind, animation, the box's CPU address, vitality,
+// x, y and z. A short hit box: half width, depth and height, the centre's
+// x. A set-up: kind, animation, the box's CPU address, vitality,
 // points. A spawn record: x and y words (a negative x as its two's
 // complement), z, list, variant, type. A spawn list's entry: the trigger
 // word, row, height, list bits, variant, then the least difficulty (0 when
@@ -70,6 +75,7 @@ TEST(MadeUpMakers, HitBoxesSetUpsAndSpawnRecordsHoldTheirFieldsInOrder)
         object_setup_record("setup", at_banked(0x14, 0x7A10), 0x91, 0x02, pointer_to("box"), 24, 0x03),
         object_setup_record("other_setup", at_banked(0x14, 0x7A16), 0x92, 0x01, word_piece(0x79B6), 8, 0x00),
         {"spawn", at_banked(0x14, 0x7A20), {spawn_record_piece(-16, 8, 4, 2, 1, 0x13)}},
+        {"short_box", at_banked(0x14, 0x7A28), {short_hit_box(28, 6, 24, 16)}},
         {"spawn_list", at_banked(0x14, 0x7A30),
          {spawn_list_entry({0x0460, 25, 24, 0x00, 5, 0x02, 3}), spawn_list_entry({0x01E0, 0, 0, 0x0C, 7, 0x01})}},
     };
@@ -80,6 +86,7 @@ TEST(MadeUpMakers, HitBoxesSetUpsAndSpawnRecordsHoldTheirFieldsInOrder)
     EXPECT_EQ(laid_out_at(image, at_banked(0x14, 0x7A10), 12),
               (DataBytes{0x91, 0x02, 0x7A, 0x00, 24, 0x03, 0x92, 0x01, 0x79, 0xB6, 8, 0x00}));
     EXPECT_EQ(laid_out_at(image, at_banked(0x14, 0x7A20), 8), (DataBytes{0xFF, 0xF0, 0x00, 0x08, 4, 2, 1, 0x13}));
+    EXPECT_EQ(laid_out_at(image, at_banked(0x14, 0x7A28), 4), (DataBytes{28, 6, 24, 16}));
     EXPECT_EQ(laid_out_at(image, at_banked(0x14, 0x7A30), 16),
               (DataBytes{0x04, 0x60, 25, 24, 0x00, 5, 3, 0x02, 0x01, 0xE0, 0, 0, 0x0C, 7, 0, 0x01}));
 }
@@ -113,6 +120,82 @@ TEST(MadeUpMakers, CuedKindSetsLieInTheirBankAndEachKindReadsItsOwn)
     EXPECT_EQ(kind_animation_entry(0x91), 0x26);
     EXPECT_EQ(kind_animation_entry(0x15), kind_animation_entry(0x80));
     EXPECT_EQ(cued_kind_animation(0x45, 0x30, kinds), -1);
+}
+
+// The bytes of a record without pointers, its pieces' one after another.
+DataBytes record_bytes(const DataRecord& record)
+{
+    DataBytes bytes;
+    for (const DataPiece& piece : record.pieces) {
+        EXPECT_TRUE(piece.target.empty());
+        bytes.insert(bytes.end(), piece.bytes.begin(), piece.bytes.end());
+    }
+    return bytes;
+}
+
+// A field changed in place through the offsets the makers' fields lie at
+// gives the bytes the maker makes the record with the new value: a set-up's
+// vitality, the second hit box's hit kind, the second short hit box's
+// depth, a spawn record's type; and a word that spans two pieces.
+TEST(MadeUpMakers, ChangesInPlaceGiveTheRecordsTheMakersMakeWithTheNewValue)
+{
+    const DataPlace place = at_banked(0x14, 0x7A00);
+    struct Change {
+        const char* field;
+        DataRecord before;
+        uint32_t offset;
+        uint16_t value;
+        bool word;
+        DataRecord after;
+    };
+    const Change changes[] = {
+        {"set-up's vitality",
+         object_setup_record("r", place, 0x91, 0x81, word_piece(0x7890), 16, 1),
+         record_field::setup_vitality, 4, false,
+         object_setup_record("r", place, 0x91, 0x81, word_piece(0x7890), 4, 1)},
+        {"second box's hit kind",
+         {"r", place, {hit_box(4, 1, 16, 8, 16, 16, 0, 24), hit_box(0, 0, 12, 6, 24, 0, 0, 24)}},
+         record_field::hit_box_size + record_field::hit_box_kind, 13, false,
+         {"r", place, {hit_box(4, 1, 16, 8, 16, 16, 0, 24), hit_box(0, 13, 12, 6, 24, 0, 0, 24)}}},
+        {"second short box's depth",
+         {"r", place, {short_hit_box(12, 0, 24, 0), short_hit_box(28, 0, 24, 16)}},
+         record_field::short_hit_box_size + record_field::short_hit_box_depth, 6, false,
+         {"r", place, {short_hit_box(12, 0, 24, 0), short_hit_box(28, 6, 24, 16)}}},
+        {"spawn record's type",
+         {"r", place, {spawn_record_piece(0, 0, 0, 1, 0, 0x0D)}},
+         record_field::spawn_record_type, 0x17, false,
+         {"r", place, {spawn_record_piece(0, 0, 0, 1, 0, 0x17)}}},
+        {"word over two pieces",
+         {"r", place, {bytes_piece({0, 0x05}), bytes_piece({0x00, 1})}},
+         1, 0x0380, true,
+         {"r", place, {bytes_piece({0, 0x03, 0x80, 1})}}},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.field);
+        std::vector<DataRecord> records = {{"other", at_fixed(0xC000), {bytes_piece({7})}}, change.before};
+        if (change.word)
+            set_record_word(records, "r", change.offset, change.value, "test");
+        else
+            set_record_byte(records, "r", change.offset, static_cast<uint8_t>(change.value), "test");
+        EXPECT_EQ(record_bytes(records[1]), record_bytes(change.after));
+        EXPECT_EQ(records[0].pieces[0].bytes, (DataBytes{7}));
+    }
+}
+
+// A change that names no record, a byte past the record's end or a byte of
+// a pointer stops the program, naming the set and the record.
+TEST(MadeUpMakersDeathTest, ChangesOutsideARecordsOwnBytesStopTheProgram)
+{
+    std::vector<DataRecord> records = {{"box", at_fixed(0xC000), {bytes_piece({1, 2}), pointer_to("box"), bytes_piece({3})}}};
+    EXPECT_DEATH(set_record_byte(records, "boxes", 0, 9, "test"), "made-up test: the made-up game has no record boxes");
+    EXPECT_DEATH(set_record_byte(records, "box", 5, 9, "test"), "made-up test: record box has no byte 5");
+    EXPECT_DEATH(set_record_word(records, "box", 4, 9, "test"), "made-up test: record box has no byte 5");
+    for (uint32_t offset : {2u, 3u}) {
+        SCOPED_TRACE(offset);
+        EXPECT_DEATH(set_record_byte(records, "box", offset, 9, "test"),
+                     "made-up test: byte " + std::to_string(offset) + " of record box is a pointer's");
+    }
+    EXPECT_DEATH(set_record_word(records, "box", 1, 9, "test"), "made-up test: byte 2 of record box is a pointer's");
 }
 
 }  // namespace

@@ -111,10 +111,11 @@ void add_hidden_thrower(std::vector<DataRecord>& records)
 // 0x8E and take no hits; each ring child makes two orbiters (enemy type
 // 0x1A, variant 0) at its place, which take no vitality (any blow pops
 // them) and strike (the players' ordinary hit kind 1) only while they fly
-// off the ring and in every eighth frame of a charge. Up to three orbiters
-// may be off the ring at once with two players (two with one). A popped
-// orbiter leaves debris (child type 0x0B) and the standard effect; when
-// the group is done the spawner sends a park walker in from its right.
+// off the ring and in every eighth frame of a charge. Once more orbiters
+// are off the ring than the limit for the players (2 with one player, 3
+// with two), the spawner lets no more off. A popped orbiter leaves debris
+// (child type 0x0B) and the standard effect; when the group is done the
+// spawner sends a park walker in from its right.
 void add_orbit_group(std::vector<DataRecord>& records)
 {
     records.push_back(park_box("orbit_quiet_box", 0, hit_box(0, 0, 8, 8, 8, 0, 0, 8)));
@@ -234,13 +235,14 @@ void add_releaser(std::vector<DataRecord>& records)
 // The food and items (bank 0x17). The girl with food (object list 1 type
 // 0x30, kind 0x98, variant 0) walks in from the right for 64 frames and
 // stands; a player who touches her takes her food (hit kind 0xF9, 10
-// vitality) and she drops scattered food (child type 0x0E, variant 2),
-// which bounces three times and lies to be taken (hit kind 0xFA, 20
-// vitality) for 64 frames. The item carrier (type 0x79) walks in likewise;
-// touched (hit kind 0xFA) it gives a food pop (child type 0x12) and
-// leaves. The item dropper (type 0x7A), touched (hit kind 0xF9), drops the
-// picture of a carried item (child type 0x1A) and runs off. The lying item
-// (type 0x7C) lies until a player takes it with a press (hit kind 0xF4).
+// vitality) and she drops scattered food (child type 0x0E, variant 3: the
+// variants from 2 stay where they land), which comes down three times,
+// bouncing between, and lies to be taken (hit kind 0xFA, 20 vitality) for
+// 64 frames. The item carrier (type 0x79) walks in likewise; touched (hit
+// kind 0xFA) it gives a food pop (child type 0x12) and leaves. The item
+// dropper (type 0x7A), touched (hit kind 0xF9), drops the picture of a
+// carried item (child type 0x1A) and runs off. The lying item (type 0x7C)
+// lies until a player takes it with a press (hit kind 0xF4).
 void add_food_and_items(std::vector<DataRecord>& records)
 {
     records.push_back(park_box("girl_box", 4, hit_box(0, 0, 12, 8, 24, 0, 0, 24)));

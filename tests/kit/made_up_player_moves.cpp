@@ -11,7 +11,7 @@ namespace {
 constexpr const char* set_name = "player moves";
 
 // The spawn list, in fixed ROM that the made-up game leaves free (the
-// stage's own list has room for seven entries).
+// stage's own list stays as it is, unread).
 constexpr uint16_t spawn_list_at = 0xA800;
 
 // Stage 1's way: the breakable prop (its row as the street places it) and
@@ -36,21 +36,20 @@ void replace_spawn_list(std::vector<DataRecord>& records)
 }
 
 // The records the moves read, changed: the lying item's hit kind, the
-// strikes' hit kinds (damage and boxes as the made-up game has them), the
-// team moves' attack and team move 2's poses.
+// strikes' hit kinds (their first boxes', damage and boxes as the made-up
+// game has them), the team moves' attack and team move 2's poses.
 void change_records(std::vector<DataRecord>& records)
 {
     check_free_room(at_table_entry("food_hit_kinds", 2, 1), 1, set_name, "lying item's hit kind");
     records.push_back({"food_hit_kinds_3", at_table_entry("food_hit_kinds", 2, 1), {bytes_piece({item_hit_kind})}});
-    record_of_set(records, "goon_strike_box", set_name).pieces = {hit_box(4, goon_strike_kind, 16, 8, 16, 16, 0, 24),
-                                                                   hit_box(0, 0, 12, 6, 24, 0, 0, 24)};
-    record_of_set(records, "park_walker_strike_box", set_name).pieces = {hit_box(4, walker_strike_kind, 16, 8, 16, 16, 0, 24)};
+    set_record_byte(records, "goon_strike_box", record_field::hit_box_kind, goon_strike_kind, set_name);
+    set_record_byte(records, "park_walker_strike_box", record_field::hit_box_kind, walker_strike_kind, set_name);
     record_of_set(records, "team_move_attack_states", set_name).pieces = {bytes_piece(DataBytes(4, partner_attack_move))};
-    // Team move 2's poses: offset 0x10, so that its attack on the ground
-    // takes animation 0x08 (0x10 less 8), an animation of the ground.
-    DataBytes offsets(12, 0xFF);
-    for (int character = 0; character < 4; ++character) offsets[8 + character] = team_pose_offset;
-    record_of_set(records, "team_move_animation_offsets", set_name).pieces = {bytes_piece(offsets)};
+    // Team move 2's poses (the offsets by team move and character, 4 a
+    // move): offset 0x10, so that its attack on the ground takes animation
+    // 0x08 (0x10 less 8), an animation of the ground.
+    for (uint32_t character = 0; character < 4; ++character)
+        set_record_byte(records, "team_move_animation_offsets", 2 * 4 + character, team_pose_offset, set_name);
 }
 
 std::vector<DataRecord> make_records()

@@ -24,8 +24,7 @@
 namespace made_up_player_moves {
 
 // The spawn list's triggers (camera x + 336): the breakable prop and the
-// lying item once the camera moves at all, the goons at camera x 260, the
-// park walkers at 400.
+// lying item at camera x 16, the goons at 260, the park walkers at 400.
 constexpr uint16_t prop_trigger = 0x0160;
 constexpr uint16_t item_trigger = 0x0160;
 constexpr uint16_t goons_trigger = 0x0254;

@@ -85,6 +85,11 @@ DataPiece hit_box(uint8_t damage, uint8_t kind, uint8_t width, uint8_t depth, ui
     return bytes_piece({damage, kind, width, depth, height, x, y, z});
 }
 
+DataPiece short_hit_box(uint8_t width, uint8_t depth, uint8_t height, uint8_t x)
+{
+    return bytes_piece({width, depth, height, x});
+}
+
 DataPiece spawn_record_piece(int16_t x, int16_t y, uint8_t z, uint8_t list, uint8_t variant, uint8_t type)
 {
     DataPiece piece = words_piece({static_cast<uint16_t>(x), static_cast<uint16_t>(y)});

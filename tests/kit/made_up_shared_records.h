@@ -45,12 +45,31 @@ DataRecord object_setup_record(const std::string& name, DataPlace place, uint8_t
 // x (mirrored by the facing), y and z from the object's place.
 DataPiece hit_box(uint8_t damage, uint8_t kind, uint8_t width, uint8_t depth, uint8_t height, uint8_t x, uint8_t y, uint8_t z);
 
+// A short hit box (4 bytes, load_hit_box), as enemy 0x79 and the bosses
+// read theirs: its half width, half depth and half height (also its
+// centre's height above the object's place), and its centre's x (mirrored
+// by the facing). What it deals is its reader's own.
+DataPiece short_hit_box(uint8_t width, uint8_t depth, uint8_t height, uint8_t x);
+
 // A spawn record (8 bytes, spawn_object): the new object's x and y from
 // the spawner's (x mirrored when the spawner faces left), its z above the
 // spawner's, the list it is made in (0 enemies, 1 object list 1, 2 the
 // children, 3 the stage event), its variant and type. (A child's spawn
 // record, spawn_child_object, holds the type where this one has the list.)
 DataPiece spawn_record_piece(int16_t x, int16_t y, uint8_t z, uint8_t list, uint8_t variant, uint8_t type);
+
+// Where the makers above put the fields that the sets of their own change
+// in the made-up game's records (set_record_byte, made_up_game.h), counted
+// from the start of the set-up, box or spawn record; and the boxes' sizes,
+// for a record that holds several.
+namespace record_field {
+constexpr uint32_t setup_vitality = 4;
+constexpr uint32_t hit_box_size = 8;
+constexpr uint32_t hit_box_kind = 1;
+constexpr uint32_t short_hit_box_size = 4;
+constexpr uint32_t short_hit_box_depth = 1;
+constexpr uint32_t spawn_record_type = 7;
+}  // namespace record_field
 
 // The entries of enemy wave `wave` in the waves' tables: it ends when the
 // live enemies are at or below `end_enemies`, its list is the record

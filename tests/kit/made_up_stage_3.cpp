@@ -288,9 +288,9 @@ void add_boss_pair(std::vector<DataRecord>& records)
     records.push_back({"stage_3_boss_partner_spawn", at_banked(bank, 0x7F08), {word_piece(48), word_piece(0), bytes_piece({0, 0, 1, 0x3E})}});
     records.push_back({"stage_3_boss_child_spawn", at_banked(bank, 0x7F10), {word_piece(0), word_piece(0xFFE0), bytes_piece({0, 0x13})}});
     records.push_back({"stage_3_boss_hit_boxes", at_banked(bank, 0x7F16),
-                       {bytes_piece({12, 6, 36, 0}), bytes_piece({12, 6, 32, 0}), bytes_piece({12, 6, 64, 0}), bytes_piece({20, 6, 36, 12}),
-                        bytes_piece({20, 6, 32, 12}), bytes_piece({20, 6, 64, 12}), bytes_piece({12, 6, 48, 0}),
-                        bytes_piece({24, 6, 32, 16})}});
+                       {short_hit_box(12, 6, 36, 0), short_hit_box(12, 6, 32, 0), short_hit_box(12, 6, 64, 0),
+                        short_hit_box(20, 6, 36, 12), short_hit_box(20, 6, 32, 12), short_hit_box(20, 6, 64, 12),
+                        short_hit_box(12, 6, 48, 0), short_hit_box(24, 6, 32, 16)}});
     // Slow wind-ups by players - 1, follow-ups by players (the table's
     // entry 0 is the first's last byte), beaten limits by players (entry 0
     // is the follow-ups' last byte).

@@ -139,7 +139,7 @@ void add_boss(std::vector<DataRecord>& records)
 {
     records.push_back({"football_scene_figure_spawn", at_banked(boss_bank, 0x7D9A),
                        {words_piece({0, 0}), bytes_piece({0, 2, figure_script, 0x07})}});
-    records.push_back({"football_standing_box", at_banked(boss_bank, 0x7DA2), {bytes_piece({16, 8, 40, 0})}});
+    records.push_back({"football_standing_box", at_banked(boss_bank, 0x7DA2), {short_hit_box(16, 8, 40, 0)}});
     records.push_back({"football_attack_delays", at_table("football_player_attack_delays_by_players"), {bytes_piece({40, 40, 40, 40})}});
     // The speed spreads by rank / 2 (16), whose last byte is the beaten
     // limits' unused entry 0, then the limits by players and the gauge

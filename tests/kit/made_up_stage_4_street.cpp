@@ -322,17 +322,18 @@ void add_street_enemies(std::vector<DataRecord>& records)
     records.push_back({"drunkard_poses", at_table("dobbs_animations"), {bytes_piece({0x80, 0x81, 0x82, 0x83})}});
 }
 
-// Enemy 0x79 (bank 0x1E): its states' animations and frame counts (state
-// 2 and 14 walk 32 frames, it stands 24, watches 64, winds up 16), its
-// standing and striking boxes, beaten at 4 vitality or less. Both boxes
-// reach no deeper than its own row (depth 0): standing a row below the
-// players (8 pixels), it finds them within its reach (16 pixels) and
-// strikes at them, but its strikes miss them and their blows (6 pixels
-// deep) miss it, so that it goes through its four strikes, runs off, comes
-// back and strikes again until the players walk on and it is freed off the
-// screen's left; struck down, it would knock them back and make them late
-// at the arena, where the heavy prop's throw must meet the football player
-// as he comes out.
+// Enemy 0x79 (bank 0x1E): its states' animations and frame counts (state 2
+// and 14 walk 32 frames, it stands 24, watches 64, winds up 16), its
+// standing and striking boxes (12 and 28 to either side across, the
+// second's centre 16 before it; 24 up and down from 24 above its feet),
+// beaten at 4 vitality or less. Both boxes reach no deeper than its own row
+// (depth 0): standing a row below the players (8 pixels), it finds them
+// within its reach (16 pixels) and strikes at them, but its strikes miss
+// them and their blows (6 pixels deep) miss it, so that it goes through its
+// four strikes, runs off, comes back and strikes again until the players
+// walk on and it is freed off the screen's left; struck down, it would
+// knock them back and make them late at the arena, where the heavy prop's
+// throw must meet the football player as he comes out.
 void add_enemy_79(std::vector<DataRecord>& records)
 {
     const uint8_t states[15][2] = {{0x80, 0}, {0x80, 0},  {0x81, 32}, {0x82, 0},  {0x80, 24}, {0x80, 24}, {0x80, 64}, {0x83, 16},
@@ -340,7 +341,7 @@ void add_enemy_79(std::vector<DataRecord>& records)
     DataRecord records_79{"enemy_79_states", at_banked(scripted_bank, 0x7F7C), {}};
     for (const auto& state : states) records_79.pieces.push_back(bytes_piece({state[0], state[1]}));
     records.push_back(records_79);
-    records.push_back({"enemy_79_boxes", at_banked(scripted_bank, 0x7F9A), {hit_box(12, 0, 24, 0, 28, 0, 24, 16)}});
+    records.push_back({"enemy_79_boxes", at_banked(scripted_bank, 0x7F9A), {short_hit_box(12, 0, 24, 0), short_hit_box(28, 0, 24, 16)}});
     records.push_back({"enemy_79_beaten_limits", at_banked(scripted_bank, 0x7FA2), {bytes_piece(DataBytes(4, enemy_79_beaten_limit))}});
 }
 

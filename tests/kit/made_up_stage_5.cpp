@@ -193,7 +193,7 @@ void add_bear(std::vector<DataRecord>& records)
     }
     records.push_back(offsets);
     records.push_back(flights);
-    records.push_back({"bear_standing_box", at_banked(bank, 0x7E50), {bytes_piece({20, 8, 40, 0})}});
+    records.push_back({"bear_standing_box", at_banked(bank, 0x7E50), {short_hit_box(20, 8, 40, 0)}});
     records.push_back({"bear_drop_spawns", at_banked(bank, 0x7E54),
                        {words_piece({0, 0}), bytes_piece({0, 1, 0, 0x35}), words_piece({0, 0}), bytes_piece({0, 1, 0, 0x35})}});
     // Swipe delays by players - 1, beaten limits and gauge pieces by
@@ -204,7 +204,7 @@ void add_bear(std::vector<DataRecord>& records)
     DataRecord charges{"bear_charge_speeds_by_rank", at_table("bear_charge_speeds_by_rank"), {}};
     for (int rank = 0; rank < 8; ++rank) charges.pieces.push_back(word_piece(0x0200));
     records.push_back(charges);
-    records.push_back({"bear_charge_box", at_banked(bank, 0x7E90), {bytes_piece({28, 8, 40, 0})}});
+    records.push_back({"bear_charge_box", at_banked(bank, 0x7E90), {short_hit_box(28, 8, 40, 0)}});
     records.push_back({"bear_growth_spawn", at_banked(bank, 0x7E94), {words_piece({0, 0}), bytes_piece({16, 1, 0, 0x36})}});
     // The child pieces run in the bear's bank, as the pieces of list 1, the
     // rocks and the effect do (made_up_stage.cpp).

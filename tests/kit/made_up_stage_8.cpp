@@ -137,7 +137,7 @@ void add_pellow(std::vector<DataRecord>& records)
                         words_piece({0, 0xFFE0}), bytes_piece({0, 0x1D}),        // 0x7A7E, child: a bomb
                         words_piece({0, 0xFFE0}), bytes_piece({0, 1, 0, 0x71}),  // 0x7A84, list 1: a bomb
                         words_piece({0, 0}), bytes_piece({0, 1, 0, 0x71})}});    // 0x7A8C, list 1: the floor throw
-    records.push_back({"stage_8_boss_boxes", at_banked(boss_bank, 0x7A94), {bytes_piece({16, 8, 48, 0}), bytes_piece({24, 8, 48, 8})}});
+    records.push_back({"stage_8_boss_boxes", at_banked(boss_bank, 0x7A94), {short_hit_box(16, 8, 48, 0), short_hit_box(24, 8, 48, 8)}});
     std::map<uint16_t, uint8_t> bytes;
     const auto by_players = [&bytes](uint16_t at, uint8_t value) {
         for (uint16_t n = 1; n <= 4; ++n) bytes[uint16_t(at + n)] = value;
@@ -162,7 +162,7 @@ void add_pellow(std::vector<DataRecord>& records)
     records.push_back({"stage_8_boss_tables", at_banked(boss_bank, 0x7AA5), {bytes_piece(run)}});
     // A bomb's burst has no box: it hurts neither the players nor Pellow, whom
     // it would send sliding across the open floor.
-    records.push_back({"stage_8_boss_bomb_box", at_banked(boss_bank, 0x7ADE), {bytes_piece({0, 0, 0, 0})}});
+    records.push_back({"stage_8_boss_bomb_box", at_banked(boss_bank, 0x7ADE), {short_hit_box(0, 0, 0, 0)}});
     records.push_back({"stage_8_boss_hit_limits", at_fixed(lists_at + 0xC0), {bytes_piece({3, 3, 3, 3, 3})}});
 }
 

@@ -65,19 +65,19 @@ void replace_spawn_list(std::vector<DataRecord>& records)
 // down and shows itself and falls when the goon jumps out.
 void give_fat_goons_attached_obstacles(std::vector<DataRecord>& records)
 {
-    record_of_set(records, "fat_goon_carried_object", "stage objects").pieces = {spawn_record_piece(0, 0, 0, 1, 0, 0x17)};
-    record_of_set(records, "fat_goon_prop_spawn", "stage objects").pieces = {spawn_record_piece(0, 0, 0, 1, 0, 0x28)};
+    set_record_byte(records, "fat_goon_carried_object", record_field::spawn_record_type, 0x17, "stage objects");
+    set_record_byte(records, "fat_goon_prop_spawn", record_field::spawn_record_type, 0x28, "stage objects");
 }
 
 // Variant 1 of the obstacle that slides out: hidden at x 233, shown after
 // 24 frames, sliding right onto the place where player 2 stands (x 257).
-// The cemetery obstacle's variant 7 at x 400, off its screen.
+// The cemetery obstacle's variant 7 (its x the eighth word by variant)
+// at x 400, off its screen.
 void add_placements(std::vector<DataRecord>& records)
 {
     records.push_back({"second_sliding_obstacle_placement", at_banked(obstacle_bank, second_sliding_placement),
                        {bytes_piece({0x80, 24}), word_piece(233)}});
-    record_of_set(records, "cemetery_obstacle_xs", "stage objects").pieces = {
-        words_piece({200, 250, 150, 100, 220, 180, 240, cemetery_x})};
+    set_record_word(records, "cemetery_obstacle_xs", 2 * 7, cemetery_x, "stage objects");
 }
 
 std::vector<DataRecord> make_records()

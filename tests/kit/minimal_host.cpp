@@ -61,7 +61,7 @@ int run_minimal_host(const char* title, const HostAssetsOptions* options)
         return 1;
     }
     char found[assets_path_max] = "";
-    const char* assets_error = nullptr;
+    std::string assets_error;
     if (options->assets) {
         std::snprintf(found, sizeof found, "%s", options->assets);
         assets_error = load_assets_from_path(options->assets);
@@ -73,8 +73,8 @@ int run_minimal_host(const char* title, const HostAssetsOptions* options)
             return give_up_code;
         }
     }
-    if (assets_error) {
-        log_printf("The game's assets in %s cannot be read: %s\n", found, assets_error);
+    if (!assets_error.empty()) {
+        log_printf("The game's assets in %s cannot be read: %s\n", found, assets_error.c_str());
         SDL_Quit();
         return 1;
     }

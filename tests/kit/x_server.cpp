@@ -9,6 +9,7 @@
 #include "tests/kit/sanitizer_build.h"
 
 #if defined(__linux__)
+#include <dlfcn.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -133,23 +134,65 @@ bool have_xwd()
     return std::system("command -v xwd > /dev/null 2>&1") == 0;
 }
 
-const char* shoot_window(const std::string& command, const std::string& ready_file, const char* title, bool end_it,
-                         WindowShot* shot, int* exit_code)
+const char* take_window_shot(const char* title, const std::string& path, WindowShot* shot)
 {
-    *exit_code = -1;
-    if (!have_xwd()) return "there is no xwd (x11-apps)";
+    const std::string grab = "xwd -silent -name '" + std::string(title) + "' -out '" + path + "' 2>/dev/null";
+    const char* problem = std::system(grab.c_str()) == 0 ? read_xwd(path, shot) : "xwd did not take the window";
+    std::remove(path.c_str());
+    return problem;
+}
+
+const char* start_background_run(const std::string& command, BackgroundRun* run)
+{
+    *run = BackgroundRun{};
     const pid_t pid = fork();
     if (pid < 0) return "the program cannot be started";
     if (pid == 0) {
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    const char* problem = nullptr;
+    run->pid = pid;
+    return nullptr;
+}
+
+static void take_end(BackgroundRun* run, int status)
+{
+    run->ended = true;
+    run->exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool wait_for_background_run(BackgroundRun* run, int ms)
+{
+    for (int waited = 0; !run->ended && run->pid > 0; waited += 10) {
+        int status = 0;
+        if (waitpid(static_cast<pid_t>(run->pid), &status, WNOHANG) == run->pid) {
+            take_end(run, status);
+            break;
+        }
+        if (waited >= ms) break;
+        usleep(10000);
+    }
+    return run->ended;
+}
+
+void end_background_run(BackgroundRun* run)
+{
+    if (run->ended || run->pid <= 0) return;
+    kill(static_cast<pid_t>(run->pid), SIGTERM);
     int status = 0;
-    bool ended = false;
+    if (waitpid(static_cast<pid_t>(run->pid), &status, 0) == run->pid) take_end(run, status);
+}
+
+const char* shoot_window(const std::string& command, const std::string& ready_file, const char* title, bool end_it,
+                         WindowShot* shot, int* exit_code)
+{
+    *exit_code = -1;
+    if (!have_xwd()) return "there is no xwd (x11-apps)";
+    BackgroundRun run;
+    if (const char* problem = start_background_run(command, &run)) return problem;
+    const char* problem = nullptr;
     for (int wait = 0; !path_exists(ready_file); ++wait) {
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            ended = true;
+        if (wait_for_background_run(&run, 0)) {
             problem = "the program ended before the picture was ready";
             break;
         }
@@ -160,19 +203,64 @@ const char* shoot_window(const std::string& command, const std::string& ready_fi
         usleep(10000);
     }
     if (!problem) {
-        kill(pid, SIGSTOP);
-        const std::string picture = ready_file + ".xwd";
-        const std::string grab = "xwd -silent -name '" + std::string(title) + "' -out '" + picture + "'";
-        problem = std::system(grab.c_str()) == 0 ? read_xwd(picture, shot) : "xwd did not take the window";
-        std::remove(picture.c_str());
-        kill(pid, SIGCONT);
+        kill(static_cast<pid_t>(run.pid), SIGSTOP);
+        problem = take_window_shot(title, ready_file + ".xwd", shot);
+        kill(static_cast<pid_t>(run.pid), SIGCONT);
     }
-    if (!ended) {
-        if (end_it || problem) kill(pid, SIGTERM);
-        waitpid(pid, &status, 0);
+    if (end_it || problem) {
+        end_background_run(&run);
+    } else {
+        while (!wait_for_background_run(&run, 1000)) {
+        }
     }
-    if (WIFEXITED(status)) *exit_code = WEXITSTATUS(status);
+    *exit_code = run.exit_code;
     return problem;
+}
+
+XKeyboard::~XKeyboard()
+{
+    close();
+    if (xtst_) dlclose(xtst_);
+    if (x11_) dlclose(x11_);
+}
+
+void XKeyboard::close()
+{
+    if (display_) close_display_(display_);
+    display_ = nullptr;
+}
+
+const char* XKeyboard::open()
+{
+    x11_ = dlopen("libX11.so.6", RTLD_NOW);
+    xtst_ = dlopen("libXtst.so.6", RTLD_NOW);
+    if (!x11_ || !xtst_) return "libX11 or libXtst cannot be loaded";
+    open_display_ = reinterpret_cast<void* (*)(const char*)>(dlsym(x11_, "XOpenDisplay"));
+    close_display_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XCloseDisplay"));
+    keysym_to_keycode_ = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(dlsym(x11_, "XKeysymToKeycode"));
+    flush_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XFlush"));
+    fake_key_ = reinterpret_cast<int (*)(void*, unsigned int, int, unsigned long)>(dlsym(xtst_, "XTestFakeKeyEvent"));
+    if (!open_display_ || !close_display_ || !keysym_to_keycode_ || !flush_ || !fake_key_)
+        return "libX11 or libXtst lacks a call";
+    display_ = open_display_(nullptr);
+    return display_ ? nullptr : "the X server cannot be reached";
+}
+
+bool XKeyboard::key(unsigned long keysym, bool down)
+{
+    if (!display_) return false;
+    const unsigned keycode = keysym_to_keycode_(display_, keysym);
+    if (keycode == 0) return false;
+    fake_key_(display_, keycode, down ? 1 : 0, 0);
+    flush_(display_);
+    return true;
+}
+
+bool XKeyboard::tap(unsigned long keysym, int hold_ms)
+{
+    if (!key(keysym, true)) return false;
+    usleep(static_cast<useconds_t>(hold_ms) * 1000);
+    return key(keysym, false);
 }
 
 void stop_x_server(XServer* server)
@@ -202,5 +290,42 @@ const char* shoot_window(const std::string&, const std::string&, const char*, bo
 {
     *exit_code = -1;
     return "the X server tests run on Linux";
+}
+
+const char* take_window_shot(const char*, const std::string&, WindowShot*)
+{
+    return "the X server tests run on Linux";
+}
+
+const char* start_background_run(const std::string&, BackgroundRun* run)
+{
+    *run = BackgroundRun{};
+    return "the X server tests run on Linux";
+}
+
+bool wait_for_background_run(BackgroundRun* run, int)
+{
+    return run->ended;
+}
+
+void end_background_run(BackgroundRun*) {}
+
+XKeyboard::~XKeyboard() = default;
+
+void XKeyboard::close() {}
+
+const char* XKeyboard::open()
+{
+    return "the X server tests run on Linux";
+}
+
+bool XKeyboard::key(unsigned long, bool)
+{
+    return false;
+}
+
+bool XKeyboard::tap(unsigned long, int)
+{
+    return false;
 }
 #endif

@@ -389,7 +389,7 @@ TEST(PlayerObjectPassRun, ACreditedPlayerEntersLandsBlinkingWalksJumpsAndHitsThe
             frame.pixels[host_frame_index(frame, x, y)] = first.picture[static_cast<size_t>(y * board_picture_width + x)];
     std::filesystem::path folder = make_test_folder("player_object_pass_run");
     ASSERT_FALSE(folder.empty());
-    EXPECT_EQ(write_frame_bmp(frame, (folder / "last_frame.bmp").string().c_str()), nullptr);
+    EXPECT_EQ(write_frame_bmp(frame, (folder / "last_frame.bmp").string().c_str()), "");
     EXPECT_GT(std::filesystem::file_size(folder / "last_frame.bmp"), 0u);
     // Kept for a look when something above failed.
     if (HasFailure()) std::printf("the last frame: %s\n", (folder / "last_frame.bmp").string().c_str());

@@ -170,7 +170,7 @@ TEST(ScrollingSceneRun, TwoRunsAgreeAndTheObjectShowsOverTheMap)
         for (int x = 0; x < board_picture_width; ++x)
             frame.pixels[host_frame_index(frame, x, y)] = first.picture[y * board_picture_width + x];
     std::string path = testing::TempDir() + "scrolling_scene_run.bmp";
-    EXPECT_EQ(write_frame_bmp(frame, path.c_str()), nullptr);
+    EXPECT_EQ(write_frame_bmp(frame, path.c_str()), "");
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_P(PrepareTest, BuildsThePackAndItLoads)
     expect_no_leftovers(temp, program);
 
     const AssetsTarget target = assets_running_target();
-    ASSERT_EQ(read_assets_pack((program + "/quorbles.assets").c_str(), &target), nullptr);
+    ASSERT_EQ(read_assets_pack((program + "/quorbles.assets").c_str(), &target), "");
     expect_stand_in_set_loaded();
 }
 
@@ -419,7 +419,7 @@ TEST_P(TakenSetTest, BuildsThePack)
     EXPECT_TRUE(build_assets_from_rom_set(set.c_str(), pack.c_str(), message, sizeof message)) << message;
     expect_no_leftovers(temp, pack_folder);
     const AssetsTarget target = assets_running_target();
-    ASSERT_EQ(read_assets_pack(pack.c_str(), &target), nullptr);
+    ASSERT_EQ(read_assets_pack(pack.c_str(), &target), "");
     expect_stand_in_set_loaded();
 }
 
@@ -480,7 +480,7 @@ TEST(TemporaryFolder, EachExtractionTakesAFolderOfItsOwn)
     ASSERT_GE(killed, 0);
     if (killed == 0) {
         static ExtractedFiles left;
-        if (!extract_7z_rom_set(set.c_str(), base.c_str(), &left)) raise(SIGKILL);
+        if (extract_7z_rom_set(set.c_str(), base.c_str(), &left).empty()) raise(SIGKILL);
         _exit(1);
     }
     int status = 0;
@@ -490,9 +490,9 @@ TEST(TemporaryFolder, EachExtractionTakesAFolderOfItsOwn)
     ASSERT_EQ(left.size(), 1u);
 
     static ExtractedFiles first, second;
-    ASSERT_EQ(extract_7z_rom_set(set.c_str(), base.c_str(), &first), nullptr);
+    ASSERT_EQ(extract_7z_rom_set(set.c_str(), base.c_str(), &first), "");
     EXPECT_FALSE(fs::exists(pack_folder + "/" + left[0])) << "the killed build's folder stays";
-    ASSERT_EQ(extract_7z_rom_set(set.c_str(), base.c_str(), &second), nullptr);
+    ASSERT_EQ(extract_7z_rom_set(set.c_str(), base.c_str(), &second), "");
     EXPECT_STRNE(first.folder, second.folder);
     EXPECT_EQ(extraction_folders_in(pack_folder).size(), 2u);
     for (const ExtractedFiles* list : {&first, &second}) {

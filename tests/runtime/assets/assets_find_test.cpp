@@ -73,7 +73,7 @@ protected:
         program = temp / "a/b/c/";
         fs::create_directories(program);
     }
-    bool search(char* path, const char** error, int* code, const char* game = nullptr)
+    bool search(char* path, std::string* error, int* code, const char* game = nullptr)
     {
         const AssetsSearch s = {"Title", program.c_str(), game, recording_asker};
         return find_assets(&s, path, assets_path_max, error, code);
@@ -100,10 +100,10 @@ TEST_F(SearchTest, PackBesideTheProgramLoads)
     // An assets folder above would qualify too: the pack comes first.
     make_assets_folder(temp / "a/b/assets", true);
     char path[assets_path_max];
-    const char* error = "unset";
+    std::string error = "unset";
     int code = -1;
     EXPECT_TRUE(search(path, &error, &code));
-    EXPECT_EQ(error, nullptr);
+    EXPECT_EQ(error, "");
     EXPECT_EQ(std::string(path), program + "quorbles.assets");
     EXPECT_EQ(asker.calls, 0);
 }
@@ -112,11 +112,11 @@ TEST_F(SearchTest, AssetsFolderTwoAboveIsTakenAndItsErrorEndsTheSearch)
 {
     make_assets_folder(temp / "a/assets", true);
     char path[assets_path_max];
-    const char* error = nullptr;
+    std::string error;
     int code = -1;
     EXPECT_TRUE(search(path, &error, &code));
     EXPECT_EQ(std::string(path), temp / "a/assets");
-    EXPECT_NE(error, nullptr);  // empty files do not load
+    EXPECT_NE(error, "");  // empty files do not load
     EXPECT_EQ(asker.calls, 0);
 }
 
@@ -124,7 +124,7 @@ TEST_F(SearchTest, AssetsFolderWithoutEepromIsPassedOver)
 {
     make_assets_folder(program + "assets", false);
     char path[assets_path_max];
-    const char* error = nullptr;
+    std::string error;
     int code = -1;
     EXPECT_FALSE(search(path, &error, &code, "/some/set.zip"));
     EXPECT_EQ(code, 0);
@@ -141,7 +141,7 @@ TEST_F(SearchTest, DamagedPackGoesToTheAskerAndNobodyToAskGives2)
     ASSERT_TRUE(write_whole_file(program + "quorbles.assets", {'Q', 'A', 'P', 'K', 2, 0, 0, 0, 0, 0, 0, 0}));
     asker.answer = rom_set_not_asked;
     char path[assets_path_max];
-    const char* error = nullptr;
+    std::string error;
     int code = -1;
     EXPECT_FALSE(search(path, &error, &code));
     EXPECT_EQ(code, 2);
@@ -156,10 +156,10 @@ TEST_F(SearchTest, PackBuiltByTheAskerIsLoadedAndAnEarlierFailureIsForgotten)
     asker.build_from = set;
     asker.answer = rom_set_built;
     char path[assets_path_max];
-    const char* error = "unset";
+    std::string error = "unset";
     int code = -1;
     EXPECT_TRUE(search(path, &error, &code));
-    EXPECT_EQ(error, nullptr);
+    EXPECT_EQ(error, "");
     EXPECT_EQ(std::string(path), program + "quorbles.assets");
     EXPECT_TRUE(is_assets_pack_file(path));
     EXPECT_EQ(0, std::memcmp(eeprom_region, stand_in_rom_file(13).data(), 128));
@@ -304,7 +304,7 @@ TEST(StartWithoutAssets, AssetsThatDoNotLoadEndTheStart)
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.log.find("The game's assets in " + (temp / "empty") + " cannot be read: "), std::string::npos)
         << run.log;
-    EXPECT_STREQ(load_assets_from_path((temp / "nowhere").c_str()), "No such file or directory");
+    EXPECT_EQ(load_assets_from_path((temp / "nowhere").c_str()), "No such file or directory");
 }
 
 // --- The window's text ---------------------------------------------------

@@ -260,7 +260,7 @@ TEST_F(FolderFixture, AFolderGoesThroughAPackUnchanged)
     }
     set_assets_layout(&folder_layout);
     const std::string pack = (folder / "quorbles.assets").string();
-    ASSERT_EQ(write_assets_pack(pack.c_str()), nullptr);
+    ASSERT_EQ(write_assets_pack(pack.c_str()), "");
 
     std::vector<uint8_t> again[region_count];
     std::vector<uint8_t> again_fill[region_count];
@@ -271,7 +271,7 @@ TEST_F(FolderFixture, AFolderGoesThroughAPackUnchanged)
         second.data[region] = again[region].data();
         second.fill[region] = again_fill[region].data();
     }
-    ASSERT_EQ(read_assets_pack(pack.c_str(), &second), nullptr);
+    ASSERT_EQ(read_assets_pack(pack.c_str(), &second), "");
     for (int region = 0; region < region_count; ++region) {
         EXPECT_TRUE(again[region] == buffers[region]) << assets_region_name(region);
         EXPECT_TRUE(again_fill[region] == fills[region]) << assets_region_name(region);
@@ -282,8 +282,8 @@ TEST_F(FolderFixture, AFolderGoesThroughAPackUnchanged)
 TEST_F(FolderFixture, TheLayoutSourceHoldsTheLoadedSpans)
 {
     ASSERT_EQ(assets_clear_regions(&target), nullptr);
-    const char* unloaded = write_assets_layout_source((folder / "x.cpp").string().c_str());
-    EXPECT_STREQ(unloaded, "no assets are loaded to take the layout from");
+    EXPECT_EQ(write_assets_layout_source((folder / "x.cpp").string().c_str()),
+              "no assets are loaded to take the layout from");
     // The source is made from the spans, not from the files: a run of many
     // touching tile cells merges into one piece.
     std::string tiles = "letters";
@@ -298,7 +298,7 @@ TEST_F(FolderFixture, TheLayoutSourceHoldsTheLoadedSpans)
     ASSERT_EQ(load(), "(none)");
 
     const fs::path out = folder / "assets_layout.cpp";
-    ASSERT_EQ(write_assets_layout_source(out.string().c_str()), nullptr);
+    ASSERT_EQ(write_assets_layout_source(out.string().c_str()), "");
     std::ifstream in(out);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_FALSE(fs::exists(out.string() + ".tmp"));

@@ -248,7 +248,7 @@ TEST_F(PackTest, LayoutHashChangesWithEveryPartItCovers)
 TEST_F(PackTest, WrittenPackIsTheFormatAndReadsBackByteIdentically)
 {
     load_layout_pieces(target);
-    ASSERT_EQ(write_assets_pack(path("quorbles.assets").c_str()), nullptr);
+    ASSERT_EQ(write_assets_pack(path("quorbles.assets").c_str()), "");
     const Bytes written = read_pack_file(folder / "quorbles.assets");
     EXPECT_EQ(written, expected_small_pack(described_hash(small_layout)));
     EXPECT_TRUE(is_assets_pack_file(path("quorbles.assets").c_str()));
@@ -257,7 +257,7 @@ TEST_F(PackTest, WrittenPackIsTheFormatAndReadsBackByteIdentically)
     // Into a target that held other bytes: exactly the pieces arrive.
     AssetsTarget running = assets_running_target();
     ASSERT_EQ(assets_clear_regions(&running), nullptr);
-    ASSERT_EQ(read_assets_pack(path("quorbles.assets").c_str(), &target), nullptr);
+    ASSERT_EQ(read_assets_pack(path("quorbles.assets").c_str(), &target), "");
     for (int r = 0; r < region_count; ++r) {
         size_t at = 0;
         for (uint32_t i = 0; i < small_layout.regions[r].count; ++i) {
@@ -274,7 +274,7 @@ TEST_F(PackTest, WrittenPackIsTheFormatAndReadsBackByteIdentically)
     EXPECT_EQ(*program_piece_byte(0x101), piece_byte(region_program, 0x101));
     EXPECT_EQ(program_piece_byte(0x102), nullptr);
 
-    ASSERT_EQ(write_assets_pack(path("again.assets").c_str()), nullptr);
+    ASSERT_EQ(write_assets_pack(path("again.assets").c_str()), "");
     EXPECT_EQ(read_pack_file(folder / "again.assets"), written);
 }
 
@@ -283,7 +283,7 @@ TEST_F(PackTest, BuiltInLayoutRoundTripAndBlockSizes)
     set_assets_layout(nullptr);
     AssetsTarget running = assets_running_target();
     load_layout_pieces(running);
-    ASSERT_EQ(write_assets_pack(path("quorbles.assets").c_str()), nullptr);
+    ASSERT_EQ(write_assets_pack(path("quorbles.assets").c_str()), "");
     const Bytes written = read_pack_file(folder / "quorbles.assets");
     // 64 program banks of 8 KiB, the sound program's fixed part and six
     // banks (0x20000 bytes), the other four regions whole.
@@ -300,9 +300,9 @@ TEST_F(PackTest, BuiltInLayoutRoundTripAndBlockSizes)
     EXPECT_EQ(written.back(), piece_byte(region_eeprom, 127));
     EXPECT_EQ(get_u32(written, 8), described_hash(builtin_assets_layout));
 
-    ASSERT_EQ(read_assets_pack(path("quorbles.assets").c_str(), &running), nullptr);
+    ASSERT_EQ(read_assets_pack(path("quorbles.assets").c_str(), &running), "");
     EXPECT_EQ(sprites_region[0x123456], piece_byte(region_sprites, 0x123456));
-    ASSERT_EQ(write_assets_pack(path("again.assets").c_str()), nullptr);
+    ASSERT_EQ(write_assets_pack(path("again.assets").c_str()), "");
     EXPECT_EQ(read_pack_file(folder / "again.assets"), written);
 
     // The pack read into the running regions: every region's first and
@@ -341,7 +341,7 @@ TEST_F(PackTest, BuiltInLayoutRoundTripAndBlockSizes)
         position = (position + 3) & ~size_t(3);
     }
     write_file(folder / "other.assets", other);
-    ASSERT_EQ(read_assets_pack(path("other.assets").c_str(), &running), nullptr);
+    ASSERT_EQ(read_assets_pack(path("other.assets").c_str(), &running), "");
     for (const auto& p : probes) EXPECT_EQ(byte_at(p.region, p.offset), piece_byte(p.region, p.offset) ^ 0x5A) << p.region;
 }
 
@@ -421,21 +421,19 @@ TEST_F(PackTest, EveryRefusalOfADamagedPack)
         EXPECT_TRUE(assets_loaded);
         // The same text through a file.
         write_file(folder / "damaged.assets", pack);
-        error = read_assets_pack(path("damaged.assets").c_str(), &target);
-        ASSERT_NE(error, nullptr);
-        EXPECT_EQ(std::string(error), c.message);
+        EXPECT_EQ(read_assets_pack(path("damaged.assets").c_str(), &target), c.message);
     }
 }
 
 TEST_F(PackTest, FilesThatCannotBeRead)
 {
-    EXPECT_STREQ(read_assets_pack(path("missing.assets").c_str(), &target),
-                 "the assets pack cannot be read: No such file or directory");
+    EXPECT_EQ(read_assets_pack(path("missing.assets").c_str(), &target),
+              "the assets pack cannot be read: No such file or directory");
     write_file(folder / "empty.assets", {});
-    EXPECT_STREQ(read_assets_pack(path("empty.assets").c_str(), &target), "the assets pack is empty");
+    EXPECT_EQ(read_assets_pack(path("empty.assets").c_str(), &target), "the assets pack is empty");
     fs::create_directories(folder / "folder.assets");
-    EXPECT_STREQ(read_assets_pack(path("folder.assets").c_str(), &target),
-                 "the assets pack cannot be read: It is not a regular file");
+    EXPECT_EQ(read_assets_pack(path("folder.assets").c_str(), &target),
+              "the assets pack cannot be read: It is not a regular file");
     EXPECT_TRUE(target_untouched());
 
     EXPECT_FALSE(is_assets_pack_file(path("missing.assets").c_str()));
@@ -465,7 +463,7 @@ TEST_F(PackTest, AFileGivenAsTheAssetsIsToldWhatIsWrongWithIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         write_file(folder / "given", c.bytes);
-        EXPECT_STREQ(load_assets_from_path(path("given").c_str()), c.message);
+        EXPECT_EQ(load_assets_from_path(path("given").c_str()), c.message);
     }
 }
 
@@ -473,7 +471,7 @@ TEST_F(PackTest, WriteRefusals)
 {
     // Nothing loaded: the regions cleared, no load finished.
     ASSERT_EQ(assets_clear_regions(&target), nullptr);
-    EXPECT_STREQ(write_assets_pack(path("a.assets").c_str()), "no assets have been loaded to pack");
+    EXPECT_EQ(write_assets_pack(path("a.assets").c_str()), "no assets have been loaded to pack");
 
     // A load whose regions are not the layout's, each region in turn.
     const char* names[] = {"program", "sound", "tiles", "sprites", "samples", "eeprom"};
@@ -499,9 +497,7 @@ TEST_F(PackTest, WriteRefusals)
                                      names[missing] +
                                      " region differs): runtime/assets/assets_layout is to be written again from them "
                                      "(quorbles_assets_check --write-layout) and the game built again";
-        const char* error = write_assets_pack(path("a.assets").c_str());
-        ASSERT_NE(error, nullptr);
-        EXPECT_EQ(std::string(error), expected);
+        EXPECT_EQ(write_assets_pack(path("a.assets").c_str()), expected);
         EXPECT_FALSE(fs::exists(folder / "a.assets"));
     }
 }
@@ -512,8 +508,7 @@ TEST_F(PackTest, FailedWriteKeepsTheOldPackAndLeavesNoTemporaryFile)
     // Each failure names the pack with the reason, and hands the reason on.
     auto expect_unwritten = [](const std::string& pack, int error_number, const std::string& reason) {
         FileFailure failure;
-        const char* error = write_assets_pack(pack.c_str(), &failure);
-        EXPECT_EQ(std::string(error ? error : "(none)"), pack + " cannot be written: " + reason);
+        EXPECT_EQ(write_assets_pack(pack.c_str(), &failure), pack + " cannot be written: " + reason);
         EXPECT_EQ(file_failure_text(failure), reason);
         if (error_number) {
             EXPECT_EQ(failure.code, error_number);
@@ -537,7 +532,7 @@ TEST_F(PackTest, FailedWriteKeepsTheOldPackAndLeavesNoTemporaryFile)
     EXPECT_TRUE(fs::is_directory(folder / "taken.assets"));
 
     // A good write replaces the old pack whole.
-    ASSERT_EQ(write_assets_pack(path("quorbles.assets").c_str()), nullptr);
+    ASSERT_EQ(write_assets_pack(path("quorbles.assets").c_str()), "");
     EXPECT_EQ(read_pack_file(folder / "quorbles.assets"), expected_small_pack(described_hash(small_layout)));
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
@@ -620,9 +615,9 @@ TEST_F(PackTest, RomSetReachesTheRegionsOnlyThroughTheLayoutsPieces)
     EXPECT_EQ(*program_piece_byte(0x10), assembled[region_program][0x10]);
 
     // A pack written from it holds the same pieces.
-    ASSERT_EQ(write_assets_pack(path("quorbles.assets").c_str()), nullptr);
+    ASSERT_EQ(write_assets_pack(path("quorbles.assets").c_str()), "");
     AssetsTarget running = assets_running_target();
-    ASSERT_EQ(read_assets_pack(path("quorbles.assets").c_str(), &running), nullptr);
+    ASSERT_EQ(read_assets_pack(path("quorbles.assets").c_str(), &running), "");
     EXPECT_EQ(samples_region[0x1005], assembled[region_samples][0x1005]);
     EXPECT_EQ(samples_region[0x1006], 0);
 

@@ -219,7 +219,7 @@ TEST(SevenZipCheck, RefusedDatabaseStopsTheExtraction)
     const std::string path = temp / "set.7z";
     ASSERT_TRUE(write_whole_file(path, archive_of(body_abc, plain_database(p))));
     static ExtractedFiles list;
-    EXPECT_STREQ(extract_7z_rom_set(path.c_str(), (temp / "out/").c_str(), &list), damaged);
+    EXPECT_EQ(extract_7z_rom_set(path.c_str(), (temp / "out/").c_str(), &list), damaged);
     EXPECT_EQ(list.count, 0);
     EXPECT_FALSE(fs::exists(temp / "out"));
 }

@@ -63,6 +63,7 @@ std::string logged(const std::function<void()>& run)
 }
 
 std::string text_or_none(const char* text) { return text ? text : "(none)"; }
+std::string text_or_none(const std::string& text) { return text.empty() ? "(none)" : text; }
 
 const ControlNameSource no_names{};
 

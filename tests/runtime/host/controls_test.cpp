@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "runtime/host/controls.h"
 #include "runtime/host/host_input.h"
@@ -384,6 +385,75 @@ TEST(PlayerInputs, BytesAndStartPresses)
     player_input_bits_from(keys, 512, pads, true, false, bytes, &starts);
     for (uint8_t b : bytes) EXPECT_EQ(b, 0);
     EXPECT_EQ(starts, 0);
+}
+
+// A menu that takes the menu keys from their presses reads the players
+// without them, whatever control they are bound to: player 1's arrows and
+// Return (his start) give nothing there, his Z, X and 1 and the other
+// players' keys and controllers what they give in the game. Player 3's
+// attack is bound to keypad Enter as well, player 2's up to Escape.
+TEST(PlayerInputs, AMenuReadsThePlayersWithoutTheMenuKeys)
+{
+    const std::string text = "[player 2]\nup = Escape, R\n[player 3]\nattack = Keypad Enter, Right Ctrl\n";
+    read_controls_text(text.c_str(), text.size(), sdl_control_names());
+    ASSERT_EQ(control_bindings[1][control_up].key1, 41);
+    ASSERT_EQ(control_bindings[2][control_attack].key1, 88);
+    struct Case {
+        const char* name;
+        std::vector<int32_t> keys;
+        bool pad_2_down_and_start;
+        uint8_t bytes[4];
+        uint8_t starts;
+        uint8_t whole_bytes_0;   // player 1's byte as the game reads it
+        uint8_t whole_starts;
+    };
+    const Case cases[] = {
+        {"the arrows", {82, 81, 80, 79}, false, {0, 0, 0, 0}, 0, 0x0F, 0},
+        {"Return", {key_return}, false, {0, 0, 0, 0}, 0, 0, 0x01},
+        {"Z, X and 1", {key_z, key_x, key_1}, false, {0x30, 0, 0, 0}, 0x01, 0x30, 0x01},
+        {"Left Ctrl", {key_left_ctrl}, false, {0x10, 0, 0, 0}, 0, 0x10, 0},
+        // Escape, player 2's first up key: his other one, R, still moves.
+        {"Escape and R", {41, 21}, false, {0, 0x04, 0, 0}, 0, 0, 0},
+        {"Escape", {41}, false, {0, 0, 0, 0}, 0, 0, 0},
+        // Keypad Enter, player 3's first attack key: Right Ctrl still attacks.
+        {"keypad Enter", {88}, false, {0, 0, 0, 0}, 0, 0, 0},
+        {"Right Ctrl", {228}, false, {0, 0, 0x10, 0}, 0, 0, 0},
+        {"Backspace and AC Back", {42, 270}, false, {0, 0, 0, 0}, 0, 0, 0},
+        // Player 2's down (F), player 4's up (keypad 8).
+        {"F and keypad 8", {9, 96}, false, {0, 0x08, 0, 0x04}, 0, 0, 0},
+        {"player 2's controller", {}, true, {0, 0x08, 0, 0}, 0x02, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint8_t keys[512] = {};
+        for (int32_t key : c.keys) keys[key] = 1;
+        PadState pads[4] = {};
+        if (c.pad_2_down_and_start) {
+            pads[1].present = true;
+            pads[1].buttons[12] = 1;   // dpdown
+            pads[1].buttons[pad_start] = 1;
+        }
+        uint8_t bytes[4];
+        uint8_t starts = 0xFF;
+        std::memset(start_held, 0, sizeof start_held);
+        menu_player_input_bits_from(keys, 512, pads, false, false, bytes, &starts);
+        for (int n = 0; n < 4; ++n) EXPECT_EQ(bytes[n], c.bytes[n]) << n;
+        EXPECT_EQ(starts, c.starts);
+        std::memset(start_held, 0, sizeof start_held);
+        player_input_bits_from(keys, 512, pads, false, false, bytes, &starts);
+        EXPECT_EQ(bytes[0], c.whole_bytes_0);
+        EXPECT_EQ(starts & 0x01, c.whole_starts);
+    }
+    // A scripted run's devices give nothing in a menu either.
+    uint8_t keys[512] = {};
+    keys[key_z] = keys[key_1] = 1;
+    uint8_t bytes[4];
+    uint8_t starts = 0xFF;
+    std::memset(start_held, 0, sizeof start_held);
+    menu_player_input_bits_from(keys, 512, nullptr, true, false, bytes, &starts);
+    for (uint8_t b : bytes) EXPECT_EQ(b, 0);
+    EXPECT_EQ(starts, 0);
+    read_controls_text("", 0, sdl_control_names());
 }
 
 TEST(HostKeys, MenuPausesFullScreenAndPixels)

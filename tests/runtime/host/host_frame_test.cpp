@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <cstdio>
+#include <stdio_ext.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "runtime/host/host_options.h"
 #include "runtime/host/input_script.h"
 #include "runtime/host/pacing.h"
+#include "runtime/host/settings.h"
 #include "tests/kit/fake_program.h"
 #include "tests/kit/scripted_host_run.h"
 
@@ -75,6 +77,11 @@ const HostFrameServices fakes = {
     },
     [](uint8_t bits[4], uint8_t* starts) {
         note("read_player_inputs");
+        for (int n = 0; n < 4; ++n) bits[n] = answers.read_bits[n];
+        *starts = answers.read_starts;
+    },
+    [](uint8_t bits[4], uint8_t* starts) {
+        note("read_menu_player_inputs");
         for (int n = 0; n < 4; ++n) bits[n] = answers.read_bits[n];
         *starts = answers.read_starts;
     },
@@ -137,6 +144,11 @@ const HostFrameServices fakes = {
     },
     [] { note("wide_frame"); },
     [] { note("sync_high_scores"); },
+    [] {
+        note("take_pending_options");
+        settings.settings_changed = 1;
+    },
+    [] { note("write_high_scores_at_end"); },
     [](char* text, size_t size) {
         std::snprintf(text, size, "column 3");
         return answers.wide_sides;
@@ -579,14 +591,45 @@ TEST_F(HostFrameTest, StateLoadWaitsForAMomentAStateCanBeTaken)
     EXPECT_EQ(fatal_message, "--state-load: the state cannot be loaded.");
 }
 
+// Each frame's lines leave at once (a run watched through a pipe sees a
+// frame's finding when it comes, and a run killed later loses none).
 TEST_F(HostFrameTest, WideCheckPrintsTheFrameAndTheText)
 {
     host_options.wide_check = 1;
     answers.wide_sides = 1;
     testing::internal::CaptureStdout();
     run_host_frame();
+    const size_t unflushed = __fpending(stdout);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "frame 40: WIDE's sides not their map's: column 3\n");
+    EXPECT_EQ(unflushed, 0u) << "the line was left in the output's buffer";
+}
+
+// quorbles's run's end writes: the OPTIONS page's changes are taken into
+// the settings first, which are then written (here into the test's file),
+// and the high-score table last, the edition's two steps through the
+// services; nothing is written while a LAN game runs.
+TEST_F(HostFrameTest, TheRunsEndWritesTheEditionsFilesThroughTheServices)
+{
+    const std::string path = testing::TempDir() + "host_frame_run_end.ini";
+    std::remove(path.c_str());
+    std::snprintf(settings_path, settings_path_size, "%s", path.c_str());
+    read_settings_file();
+    for (const bool lan : {true, false}) {
+        SCOPED_TRACE(lan ? "a LAN game" : "alone");
+        answers.lan = lan;
+        calls.clear();
+        testing::internal::CaptureStderr();
+        write_pending_files_at_end();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(calls, (std::vector<std::string>{"is_multiplayer_game", "take_pending_options",
+                                                   "write_high_scores_at_end"}));
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        EXPECT_EQ(file != nullptr, !lan) << "the settings the OPTIONS page's changes went into";
+        if (file) std::fclose(file);
+    }
+    std::remove(path.c_str());
+    settings_path[0] = 0;
 }
 
 // The host's part of a state file: the side widths and the whole picture

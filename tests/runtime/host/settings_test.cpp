@@ -510,6 +510,7 @@ TEST_F(SettingsTest, AChangeRefusedWhileTheFolderWasNotWritableIsInTheFileAtTheR
     std::snprintf(settings_path, settings_path_size, "%s", file.string().c_str());
     const UnprivilegedRun run = run_unprivileged((folder / "run.log").string(), [&] {
         host_services = core_host_services;
+        run_end_writes = write_pending_files_at_end;
         read_settings_file();
         if (settings.volume != 6) return 89;
         if (chmod(player.c_str(), 0555) != 0) return 90;

@@ -13,13 +13,6 @@
 #include <cstdlib>
 #include <string>
 
-#if defined(__linux__)
-#include <dlfcn.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 #include "edition/edition_flow.h"
 #include "runtime/board/board.h"
@@ -35,36 +28,6 @@
 
 namespace {
 
-#if defined(__linux__)
-
-// The few calls of libX11 and libXtst the test needs, loaded at run time.
-struct XCalls {
-    void* x11 = nullptr;
-    void* xtst = nullptr;
-    void* (*open_display)(const char*) = nullptr;
-    int (*close_display)(void*) = nullptr;
-    unsigned char (*keysym_to_keycode)(void*, unsigned long) = nullptr;
-    int (*fake_key)(void*, unsigned int, int, unsigned long) = nullptr;
-    int (*flush)(void*) = nullptr;
-    bool load()
-    {
-        x11 = dlopen("libX11.so.6", RTLD_NOW);
-        xtst = dlopen("libXtst.so.6", RTLD_NOW);
-        if (!x11 || !xtst) return false;
-        open_display = reinterpret_cast<void* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
-        close_display = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XCloseDisplay"));
-        keysym_to_keycode = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(dlsym(x11, "XKeysymToKeycode"));
-        flush = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XFlush"));
-        fake_key = reinterpret_cast<int (*)(void*, unsigned int, int, unsigned long)>(dlsym(xtst, "XTestFakeKeyEvent"));
-        return open_display && close_display && keysym_to_keycode && flush && fake_key;
-    }
-    ~XCalls()
-    {
-        if (xtst) dlclose(xtst);
-        if (x11) dlclose(x11);
-    }
-};
-#endif
 
 struct StartupWindowTest : ::testing::Test {
     XServer x_server;
@@ -156,8 +119,8 @@ TEST_F(StartupWindowTest, WindowOpensAtTheSettingsScale)
 #if defined(__linux__)
 TEST_F(StartupWindowTest, KeyPressReachesPlayerOnesInputPort)
 {
-    XCalls x;
-    if (!x.load()) GTEST_SKIP() << "libX11 or libXtst cannot be loaded";
+    XKeyboard keyboard;
+    if (const char* why = keyboard.open()) GTEST_SKIP() << why;
     settings.window_scale = 2;
     ASSERT_EQ(open_host_window("The Quorbles Vexton Edition"), nullptr);
     host_options = HostOptions{};
@@ -166,10 +129,6 @@ TEST_F(StartupWindowTest, KeyPressReachesPlayerOnesInputPort)
     // Under --arcade-start the edition hands the bytes straight to the ports.
     start_as_arcade();
     SDL_SetWindowInputFocus(host_window);
-    std::string display = ":";
-    display += std::to_string(x_server.display);
-    void* connection = x.open_display(display.c_str());
-    ASSERT_NE(connection, nullptr);
 
     // The ports hold the complement of the bits: a pressed input reads 0.
     const auto port_after_frames = [&](int frames) {
@@ -193,30 +152,22 @@ TEST_F(StartupWindowTest, KeyPressReachesPlayerOnesInputPort)
         SDL_SetWindowInputFocus(host_window);
         port_after_frames(1);
     }
-    if (!(SDL_GetWindowFlags(host_window) & SDL_WINDOW_INPUT_FOCUS)) {
-        x.close_display(connection);
+    if (!(SDL_GetWindowFlags(host_window) & SDL_WINDOW_INPUT_FOCUS))
         GTEST_SKIP() << "the window does not get the keyboard's focus";
-    }
     EXPECT_TRUE(wait_for_port(0xFF));
 
-    const unsigned right = x.keysym_to_keycode(connection, 0xFF53);  // Right
-    const unsigned jump = x.keysym_to_keycode(connection, 0x78);     // x
-    ASSERT_NE(right, 0u);
-    ASSERT_NE(jump, 0u);
-    x.fake_key(connection, right, 1, 0);
-    x.flush(connection);
+    constexpr unsigned long right = 0xFF53;  // Right
+    constexpr unsigned long jump = 0x78;     // x
+    ASSERT_TRUE(keyboard.key(right, true));
     EXPECT_TRUE(wait_for_port(static_cast<uint8_t>(~input_right))) << std::hex << int(board.player_ports[0]);
-    x.fake_key(connection, jump, 1, 0);
-    x.flush(connection);
+    ASSERT_TRUE(keyboard.key(jump, true));
     EXPECT_TRUE(wait_for_port(static_cast<uint8_t>(~(input_right | input_jump))))
         << std::hex << int(board.player_ports[0]);
-    x.fake_key(connection, right, 0, 0);
-    x.fake_key(connection, jump, 0, 0);
-    x.flush(connection);
+    keyboard.key(right, false);
+    keyboard.key(jump, false);
     EXPECT_TRUE(wait_for_port(0xFF)) << std::hex << int(board.player_ports[0]);
     // The other players' ports saw nothing.
     for (int n = 1; n < 4; ++n) EXPECT_EQ(board.player_ports[n], 0xFF) << n;
-    x.close_display(connection);
     arcade_start = 0;
     edition = edition_block_at_start();
 }
