@@ -41,9 +41,7 @@ void arcade_fatal_error(const char* format, ...)
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
-    log_printf("%s\n", message);
-    if (!headless_video_driver()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, arcade_title, message, host_window);
-    leave_program(program_leave_exit, 1);
+    end_on_error(arcade_title, message, fault_shown_in_a_box(false));
 }
 
 // A path of the program's folder in a buffer of arcade_path_size bytes;
@@ -63,7 +61,8 @@ static void apply_vsync()
 
 static void open_window()
 {
-    if (const char* error = create_host_window(arcade_title, 3 * host_frame_centre_width, 3 * host_frame_rows,
+    const int scale = window_scale_for_screen(3, host_frame_centre_width, "the program's own is");
+    if (const char* error = create_host_window(arcade_title, scale * host_frame_centre_width, scale * host_frame_rows,
                                                host_frame_centre_width))
         arcade_fatal_error("%s", error);
 }
@@ -97,7 +96,7 @@ static int start_arcade(int argc, char** argv)
         std::printf("%s\n", arcade_usage_text);
         return 0;
     }
-    if (parsed != arcade_options_ok) arcade_fatal_error("%s", options.error.c_str());
+    if (parsed != arcade_options_ok) end_on_error(arcade_title, options.error.c_str(), fault_shown_in_a_box(true));
     keep_run_files(options.named_files);
     const std::string unreadable = first_unreadable_input(arcade_inputs(options));
     if (!unreadable.empty()) arcade_fatal_error("%s", unreadable.c_str());

@@ -13,7 +13,9 @@
 constexpr const char* assets_pack_name = "quorbles.assets";
 constexpr size_t assets_path_max = 1024;
 constexpr size_t assets_last_error_max = 400;
-constexpr size_t rom_set_message_max = 600;
+// A ROM set's message holds a path up to the longest a system gives (4096
+// bytes on Linux) and the words around it.
+constexpr size_t rom_set_message_max = 4096 + 512;
 
 // Loads the pack (a file starting with the pack's magic) or the assets
 // folder at path into the running target. Empty, or the error text; for

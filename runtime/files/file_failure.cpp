@@ -79,10 +79,9 @@ std::string file_failure_text(const FileFailure& failure)
 
 namespace {
 
-std::string file_cannot_be(const std::string& path, const char* step, const FileFailure& failure)
+std::string file_cannot_be(const std::string& path, const char* step, const std::string& reason)
 {
     std::string text = path + " cannot be " + step;
-    const std::string reason = file_failure_text(failure);
     if (!reason.empty()) text += ": " + reason;
     return text;
 }
@@ -91,11 +90,16 @@ std::string file_cannot_be(const std::string& path, const char* step, const File
 
 std::string file_cannot_be_read(const std::string& path, const FileFailure& failure)
 {
-    return file_cannot_be(path, "read", failure);
+    return file_cannot_be(path, "read", file_failure_text(failure));
+}
+
+std::string file_cannot_be_read(const std::string& path, const std::string& reason)
+{
+    return file_cannot_be(path, "read", reason);
 }
 
 std::string file_cannot_be_written(const std::string& path, const FileFailure& failure)
 {
     if (failure.kind == file_failure_read_only) return path + " is read-only and kept as it is";
-    return file_cannot_be(path, "written", failure);
+    return file_cannot_be(path, "written", file_failure_text(failure));
 }

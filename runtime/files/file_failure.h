@@ -61,6 +61,10 @@ std::string file_failure_text(const FileFailure& failure);
 // "PATH is read-only and kept as it is". A caller that says what the file
 // is puts its own words before it ("High scores: ").
 std::string file_cannot_be_read(const std::string& path, const FileFailure& failure);
+// The same shape for a file that was read but cannot be used, with a reason
+// of the caller's own ("the picture is cut short", or SDL's words for a
+// picture it does not take): "PATH cannot be read: REASON".
+std::string file_cannot_be_read(const std::string& path, const std::string& reason);
 std::string file_cannot_be_written(const std::string& path, const FileFailure& failure);
 
 // An out-parameter that a caller may leave null (the FileFailure* or the

@@ -116,7 +116,7 @@ static std::string read_font_file(const std::string& path, FontBlock* block)
             error = "the picture's rows are cut short";
     }
     std::fclose(file);
-    if (error) return file_cannot_be_read(path, FileFailure{}) + ": " + error;
+    if (error) return file_cannot_be_read(path, error);
     font_block_from_rows(layout, rows.data(), block);
     return "";
 }

@@ -6,6 +6,7 @@
 
 #include "edition/edition_frame.h"
 #include "runtime/host/host_options.h"
+#include "runtime/host/host_startup_sdl.h"
 #include "runtime/host/host_window.h"
 #include "runtime/host/pacing.h"
 #include "runtime/board/program_exit.h"
@@ -44,6 +45,52 @@ const char* create_host_window(const char* title, int width, int height, int tex
     }
     SDL_SetTextureScaleMode(host_texture, SDL_ScaleModeNearest);
     return nullptr;
+}
+
+// The usable area of the window's display, less its borders (see
+// window_scale_for_screen); false when there is none to fit.
+static bool usable_window_area(SDL_Rect* area)
+{
+    if (headless_video_driver()) return false;
+    const int display = host_window ? SDL_GetWindowDisplayIndex(host_window) : 0;
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, area) != 0) return false;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (host_window && SDL_GetWindowBordersSize(host_window, &top, &left, &bottom, &right) == 0) {
+        area->x += left;
+        area->y += top;
+        area->w -= left + right;
+        area->h -= top + bottom;
+    }
+    return area->w > 0 && area->h > 0;
+}
+
+int window_scale_for_screen(int wanted, int picture_width, const char* asked_by)
+{
+    SDL_Rect area;
+    if (!usable_window_area(&area)) return wanted;
+    const int scale = window_scale_to_fit(wanted, picture_width, area.w, area.h);
+    if (scale < wanted && asked_by)
+        log_printf("Window: %d times the picture, the largest that fits the screen's usable %dx%d (%s %d)\n", scale,
+                   area.w, area.h, asked_by, wanted);
+    return scale;
+}
+
+// The window moved back inside its screen's usable area where a change of
+// size took it past an edge (as far as it fits).
+static void keep_window_on_its_screen()
+{
+    SDL_Rect area;
+    if (!usable_window_area(&area)) return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(host_window, &x, &y);
+    SDL_GetWindowSize(host_window, &w, &h);
+    const auto inside = [](int at, int size, int start, int length) {
+        if (at + size > start + length) at = start + length - size;
+        return at < start ? start : at;
+    };
+    const int to_x = inside(x, w, area.x, area.w);
+    const int to_y = inside(y, h, area.y, area.h);
+    if (to_x != x || to_y != y) SDL_SetWindowPosition(host_window, to_x, to_y);
 }
 
 void open_audio_device()
@@ -199,8 +246,11 @@ void apply_window_settings()
     if (!window_settings_need_apply(settings.window_scale, settings.full_screen, wide_kind())) return;
     if (!host_window) return;
     SDL_SetWindowFullscreen(host_window, settings.full_screen == 1 ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (settings.full_screen != 1)
-        SDL_SetWindowSize(host_window, settings.window_scale * picture_width(), settings.window_scale * host_frame_rows);
+    if (settings.full_screen != 1) {
+        const int scale = window_scale_for_screen(settings.window_scale, picture_width(), "the settings ask for");
+        SDL_SetWindowSize(host_window, scale * picture_width(), scale * host_frame_rows);
+        keep_window_on_its_screen();
+    }
     int w = 0, h = 0;
     SDL_GetWindowSize(host_window, &w, &h);
     log_printf("%s %dx%d%s\n", settings.full_screen == 1 ? "Full screen" : "Window", w, h,

@@ -5,13 +5,16 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runtime/assets/assets_build.h"
 #include "runtime/host/font_bmp.h"
+#include "runtime/host/host_startup_sdl.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/files/file_read.h"
 #include "runtime/assets/romset.h"
@@ -29,18 +32,13 @@ int (*rom_set_message_box)(const char* title, const char* text) = show_message_b
 namespace {
 
 const char* const building_line = "Taking the graphics and sounds out of the ROM set...";
+// The page of a set that cannot be kept where the game stands.
+const char* const not_kept_heading = "The game cannot keep its assets";
+const char* const not_kept_line = "It has the ROM set, but cannot write what it takes from it here:";
 
 bool breaks_after(char c) { return c == ' ' || c == '/' || c == '\\'; }
 
 int char_width(const uint8_t widths[95], unsigned char c) { return widths[c - 32]; }
-
-// Nobody can drop a file on a window of these drivers.
-bool video_has_no_display()
-{
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver) driver = SDL_getenv("SDL_VIDEODRIVER");
-    return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
-}
 
 void present(SDL_Renderer* renderer, bool building)
 {
@@ -59,10 +57,14 @@ int show_message_box(const char* title, const char* text)
 // was told on the screen, and the start ends as a failure.
 RomSetAnswer window_not_shown(const char* title, const std::string& why, const char* message)
 {
-    std::string text = "The game takes its graphics and sounds from the arcade ROM set (quorbles.zip or .7z: the "
-                       "standard set, 4 Players World), and there is none beside it; the window that asks for one "
-                       "does not open: " +
-                       why + ".";
+    std::string text = rom_set_cannot_be_kept(message)
+                           ? "The game has its arcade ROM set, but cannot keep the graphics and sounds it takes from "
+                             "it; the window that says so does not open: " +
+                                 why + "."
+                           : "The game takes its graphics and sounds from the arcade ROM set (quorbles.zip or .7z: "
+                             "the standard set, 4 Players World), and there is none beside it; the window that asks "
+                             "for one does not open: " +
+                                 why + ".";
     if (message[0]) text += std::string("\n\n") + message;
     log_printf("%s\n", text.c_str());
     if (rom_set_message_box(title, text.c_str()) == 0) return rom_set_closed;
@@ -84,24 +86,26 @@ int window_text_width(const uint8_t widths[95], const char* text, size_t length,
     return width > 0 ? width : 0;
 }
 
-int wrap_window_message(const uint8_t widths[95], const char* text, size_t starts[4], size_t lengths[4])
+int wrap_window_message(const uint8_t widths[95], const char* text, int max_lines, size_t starts[], size_t lengths[])
 {
     int lines = 0;
     size_t at = 0;
     const size_t total = std::strlen(text);
-    while (lines < rom_set_window_message_lines && at < total) {
+    while (lines < max_lines && at < total) {
         const char* rest = text + at;
         const size_t left = total - at;
         const size_t longest = left < rom_set_window_line_max ? left : rom_set_window_line_max;
+        // The widths of the starts grow with their lengths: the longest
+        // start that fits ends the scan.
         size_t take = 0;
         size_t fits = 0;
-        for (size_t length = longest; length > 0; --length) {
-            if (window_text_width(widths, rest, length, 1) > rom_set_window_text_width_max) continue;
-            if (fits == 0) fits = length;
-            if (length == left || breaks_after(rest[length - 1])) {
-                take = length;
-                break;
-            }
+        int advance = 0;
+        for (size_t length = 1; length <= longest; ++length) {
+            const unsigned char c = static_cast<unsigned char>(rest[length - 1]);
+            if (c >= 32 && c <= 126) advance += char_width(widths, c) + 2;
+            if (advance - 2 > rom_set_window_text_width_max) break;
+            fits = length;
+            if (length == left || breaks_after(rest[length - 1])) take = length;
         }
         if (take == 0) take = fits;
         if (take == 0) take = 1;  // one character wider than a line: shown alone
@@ -111,6 +115,98 @@ int wrap_window_message(const uint8_t widths[95], const char* text, size_t start
         at += take;
     }
     return lines;
+}
+
+namespace {
+
+bool wraps_whole(const uint8_t widths[95], const std::string& text, int max_lines)
+{
+    std::vector<size_t> starts(static_cast<size_t>(max_lines)), lengths(static_cast<size_t>(max_lines));
+    const int lines = wrap_window_message(widths, text.c_str(), max_lines, starts.data(), lengths.data());
+    return lines == 0 || starts[size_t(lines - 1)] + lengths[size_t(lines - 1)] == text.size();
+}
+
+// The text with its piece [from, from + length) cut to `keep` characters:
+// the first half of them, "...", the rest from the piece's end.
+std::string cut_middle(const std::string& text, size_t from, size_t length, size_t keep)
+{
+    const size_t head = keep / 2;
+    const size_t tail = keep - head;
+    return text.substr(0, from + head) + "..." + text.substr(from + length - tail);
+}
+
+// The piece cut by as little as makes the text fit (the most characters
+// kept that fit, found by halving); false when even "..." alone does not.
+bool fit_by_cutting(const uint8_t widths[95], std::string* text, size_t from, size_t length, int max_lines)
+{
+    if (!wraps_whole(widths, cut_middle(*text, from, length, 0), max_lines)) return false;
+    size_t fits = 0;
+    size_t too_many = length;
+    while (too_many - fits > 1) {
+        const size_t keep = fits + (too_many - fits) / 2;
+        if (wraps_whole(widths, cut_middle(*text, from, length, keep), max_lines))
+            fits = keep;
+        else
+            too_many = keep;
+    }
+    *text = cut_middle(*text, from, length, fits);
+    return true;
+}
+
+// The runs without spaces that hold a '/' or '\', longest first.
+struct Run {
+    size_t from, length;
+};
+std::vector<Run> path_runs(const std::string& text)
+{
+    std::vector<Run> runs;
+    size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] == ' ') {
+            ++at;
+            continue;
+        }
+        const size_t end = std::min(text.find(' ', at), text.size());
+        if (text.find_first_of("/\\", at) < end) runs.push_back({at, end - at});
+        at = end;
+    }
+    std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.length > b.length; });
+    return runs;
+}
+
+}  // namespace
+
+std::string fit_window_message(const uint8_t widths[95], const std::string& message, int max_lines)
+{
+    if (wraps_whole(widths, message, max_lines)) return message;
+    // Each path in turn, from the longest; one that is cut to "..." moves
+    // the paths after it.
+    std::string text = message;
+    std::vector<Run> runs = path_runs(message);
+    for (const Run& run : runs) {
+        if (run.length <= 3) continue;
+        if (fit_by_cutting(widths, &text, run.from, run.length, max_lines)) return text;
+        text = cut_middle(text, run.from, run.length, 0);
+        for (Run& later : runs)
+            if (later.from > run.from) later.from -= run.length - 3;
+    }
+    std::string whole = message;
+    if (fit_by_cutting(widths, &whole, 0, whole.size(), max_lines)) return whole;
+    return "...";
+}
+
+int window_message_lines(int y)
+{
+    const int room = rom_set_window_height - y - font_cell_size;
+    return room < 0 ? 0 : room / rom_set_window_line_step + 1;
+}
+
+bool rom_set_cannot_be_kept(const char* message)
+{
+    if (!message) return false;
+    const size_t length = std::strlen(message);
+    const size_t advice = std::strlen(not_kept_advice);
+    return length >= advice && std::strcmp(message + length - advice, not_kept_advice) == 0;
 }
 
 std::string load_window_font(SDL_Renderer* renderer, const char* folder, WindowFont* font)
@@ -123,12 +219,12 @@ std::string load_window_font(SDL_Renderer* renderer, const char* folder, WindowF
     uint8_t* bytes = read_file_bytes(path.c_str(), &length, picture_file_max, &problem, &failure);
     if (!bytes)
         return failure.kind != file_failure_none ? file_cannot_be_read(path, failure)
-                                                 : file_cannot_be_read(path, failure) + ": the file is empty";
+                                                 : file_cannot_be_read(path, "the file is empty");
     static FontBlock block;
     const char* error = read_font_bmp(bytes, length, &block);
     SDL_Surface* surface = error ? nullptr : SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes, int(length)), 1);
     std::free(bytes);
-    if (!surface) return file_cannot_be_read(path, FileFailure{}) + ": " + (error ? error : SDL_GetError());
+    if (!surface) return file_cannot_be_read(path, error ? error : SDL_GetError());
     for (int code = 32; code <= 126; ++code) font->widths[code - 32] = uint8_t(font_char_width(block, code));
     SDL_SetColorKey(surface, SDL_TRUE, SDL_MapRGB(surface->format, 0, 0, 0));
     font->texture = SDL_CreateTextureFromSurface(renderer, surface);
@@ -157,11 +253,14 @@ void draw_window_text(SDL_Renderer* renderer, const WindowFont* font, const char
 
 void draw_wrapped_message(SDL_Renderer* renderer, const WindowFont* font, const char* text, int y)
 {
-    size_t starts[4];
-    size_t lengths[4];
-    const int lines = wrap_window_message(font->widths, text, starts, lengths);
+    const int max_lines = window_message_lines(y);
+    if (max_lines == 0) return;
+    const std::string shown = fit_window_message(font->widths, text, max_lines);
+    std::vector<size_t> starts(static_cast<size_t>(max_lines)), lengths(static_cast<size_t>(max_lines));
+    const int lines = wrap_window_message(font->widths, shown.c_str(), max_lines, starts.data(), lengths.data());
     for (int i = 0; i < lines; ++i)
-        draw_window_text(renderer, font, text + starts[i], lengths[i], y + 20 * i, 1, 255, 110, 90);
+        draw_window_text(renderer, font, shown.c_str() + starts[size_t(i)], lengths[size_t(i)],
+                         y + rom_set_window_line_step * i, 1, 255, 110, 90);
 }
 
 void draw_rom_set_window(SDL_Renderer* renderer, const WindowFont* font, const char* title, bool building,
@@ -180,6 +279,12 @@ void draw_rom_set_window(SDL_Renderer* renderer, const WindowFont* font, const c
         line(building_line, 180, 1);
         return;
     }
+    if (rom_set_cannot_be_kept(message)) {
+        line(not_kept_heading, 180, 2);
+        line(not_kept_line, 220, 1);
+        draw_wrapped_message(renderer, font, message, 260 - up);
+        return;
+    }
     line("Drop the arcade ROM set here", 180, 2);
     line("quorbles.zip or .7z: the standard set, 4 Players World (set 1)", 220, 1);
     line("The game takes its graphics and sounds from it, once.", 244, 1);
@@ -195,13 +300,18 @@ RomSetAnswer ask_for_rom_set(const char* title, const char* program_folder, cons
     if (find_rom_set(game, program_folder, pack_path, message, sizeof message)) return rom_set_built;
     if (last_error && last_error[0] && !message[0])
         std::snprintf(message, sizeof message, "quorbles.assets: %s", last_error);
-    log_printf("The window asks for the ROM set (quorbles.zip, quorbles.7z, or the folder rom, beside the game or "
-               "dropped on it)%s%s\n",
-               message[0] ? ". " : "", message);
+    // The set is there when it cannot be kept (its message is on the log).
+    if (rom_set_cannot_be_kept(message))
+        log_printf("The window says why the game cannot keep its assets\n");
+    else
+        log_printf("The window asks for the ROM set (quorbles.zip, quorbles.7z, or the folder rom, beside the game or "
+                   "dropped on it)%s%s\n",
+                   message[0] ? ". " : "", message);
 
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return window_not_shown(title, std::string("The window cannot be opened: ") + SDL_GetError(), message);
-    if (video_has_no_display()) return rom_set_not_asked;
+    // Nobody can drop a file on a window of SDL's dummy or offscreen driver.
+    if (headless_video_driver()) return rom_set_not_asked;
 
     SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           rom_set_window_width, rom_set_window_height, 0);

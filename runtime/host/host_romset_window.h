@@ -14,8 +14,9 @@ struct SDL_Texture;
 constexpr int rom_set_window_width = 640;
 constexpr int rom_set_window_height = 448;
 constexpr int rom_set_window_text_width_max = 592;
-constexpr int rom_set_window_message_lines = 4;
 constexpr size_t rom_set_window_line_max = 254;
+// The message's lines: 16 pixels high, 20 apart.
+constexpr int rom_set_window_line_step = 20;
 
 // The search's asker (assets_find.h): the candidates first, then the
 // window, until a set dropped on it builds the pack or the window is closed.
@@ -43,16 +44,38 @@ std::string load_window_font(SDL_Renderer* renderer, const char* folder, WindowF
 // first length characters are measured.
 int window_text_width(const uint8_t widths[95], const char* text, size_t length, int scale);
 
-// Splits a message into at most four lines (start and length of each):
-// each the longest start of what is left, at most 254 characters, no wider
-// than 592 pixels at scale 1, ending at the end of the text or just after a
-// space, '/' or '\'; when there is none, the longest start that fits.
-int wrap_window_message(const uint8_t widths[95], const char* text, size_t starts[4], size_t lengths[4]);
+// Splits a message into at most max_lines lines (start and length of each,
+// into arrays of max_lines): each the longest start of what is left, at
+// most 254 characters, no wider than 592 pixels at scale 1, ending at the
+// end of the text or just after a space, '/' or '\'; when there is none,
+// the longest start that fits. The count of lines.
+int wrap_window_message(const uint8_t widths[95], const char* text, int max_lines, size_t starts[], size_t lengths[]);
+
+// The message as the window shows it in max_lines lines: whole when it
+// wraps into them; else its longest path (a run without spaces that holds
+// a '/' or '\') shortened from its middle, "..." standing for what is left
+// out, by as little as makes the whole fit, and the next longest when even
+// "..." alone is too long; a message that still does not fit is shortened
+// from its own middle. The path's start and its file's name stay.
+std::string fit_window_message(const uint8_t widths[95], const std::string& message, int max_lines);
+
+// The lines a message has from y down to the window's bottom.
+int window_message_lines(int y);
+
+// True when the message says that what the game takes from the ROM set
+// cannot be kept where the game stands (format_not_kept_message's,
+// assets_build.h): the set is there, so the window asks for no other.
+bool rom_set_cannot_be_kept(const char* message);
 
 void draw_window_text(SDL_Renderer* renderer, const WindowFont* font, const char* text, size_t length, int y,
                       int scale, uint8_t red, uint8_t green, uint8_t blue);
+// The message from y to the window's bottom (fit_window_message), each
+// line centred.
 void draw_wrapped_message(SDL_Renderer* renderer, const WindowFont* font, const char* text, int y);
-// Draws the whole window (without presenting it).
+// Draws the whole window (without presenting it): the title, then while
+// building one line; else the guidance lines (drop the set here, or put it
+// beside the game) and the message below them, or, when the set cannot be
+// kept, a heading that says so and the message below it.
 void draw_rom_set_window(SDL_Renderer* renderer, const WindowFont* font, const char* title, bool building,
                          const char* message);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "edition/edition_flow.h"
 #include "edition/edition_frame.h"
@@ -41,10 +42,13 @@ static char video_dir_text[host_path_size] = ".";
 
 void quorbles_fatal_error(const char* message)
 {
-    log_printf("%s\n", message);
-    if (!headless_video_driver())
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, program_title, message, host_window);
-    leave_program(program_leave_exit, 1);
+    end_on_error(program_title, message, fault_shown_in_a_box(false));
+}
+
+// A command line the program cannot take.
+[[noreturn]] static void command_line_fault(const char* message)
+{
+    end_on_error(program_title, message, fault_shown_in_a_box(true));
 }
 
 // fatal_error with a formatted message.
@@ -65,8 +69,11 @@ static void program_path(char* out, size_t size, const char* name)
 
 const char* open_host_window(const char* title)
 {
-    if (const char* error = create_host_window(title, settings.window_scale * picture_width(),
-                                               settings.window_scale * host_frame_rows, host_frame_stride))
+    // The window opens at the scale that fits its screen; the window
+    // settings, applied later in the start, say it when that is smaller.
+    const int scale = window_scale_for_screen(settings.window_scale, picture_width(), nullptr);
+    if (const char* error =
+            create_host_window(title, scale * picture_width(), scale * host_frame_rows, host_frame_stride))
         return error;
     update_wide_auto_from_screen();
     SDL_RaiseWindow(host_window);
@@ -144,6 +151,9 @@ static void read_user_files()
         }
     } else {
         program_path(settings_path, sizeof settings_path, "quorbles.ini");
+        if (command_line.settings_path)
+            log_printf("--settings %s is for scripted runs; this run uses %s\n", command_line.settings_path,
+                       settings_path[0] ? settings_path : "no settings file (the defaults)");
         if (settings_path[0]) read_settings_file();
         const char* mode = SDL_getenv("OMBRELLE_MODE");
         if (mode && std::strcmp(mode, "bigpicture") == 0 && settings.full_screen == 0) {
@@ -156,7 +166,7 @@ static void read_user_files()
     if (command_line.scores_path) join_path(host_options.scores_path, host_path_size, command_line.scores_path, "");
     if (command_line.state_path) join_path(host_options.state_path, host_path_size, command_line.state_path, "");
     if ((command_line.state_save_frame != 0 || command_line.state_load_requested) && !host_options.state_path[0])
-        quorbles_fatal_error("--state-save and --state-load need --state FILE.");
+        command_line_fault("--state-save and --state-load need --state FILE.");
 
     if (command_line.wide >= 0) settings.wide = command_line.wide;
     if (command_line.stereo) settings.sound = 1;
@@ -204,9 +214,11 @@ static void load_prompt_icons()
         SDL_FreeSurface(loaded);
     }
     // Why: the reader's reason, or SDL's for a picture it does not take.
-    if (!prompt_icons)
-        log_printf("%s cannot be read: %s; CONTROLS shows the names alone\n", path,
-                   read ? SDL_GetError() : file_failure_text(failure).c_str());
+    if (!prompt_icons) {
+        const std::string why = read ? file_cannot_be_read(path, SDL_GetError())
+                                     : file_cannot_be_read(path, failure);
+        log_printf("%s; CONTROLS shows the names alone\n", why.c_str());
+    }
 }
 
 void run_program_with_restarts()
@@ -244,7 +256,7 @@ static int start_quorbles(int argc, char** argv)
         std::printf("%s\n", quorbles_usage_text);
         return 0;
     }
-    if (!command_line.error.empty()) quorbles_fatal_error(command_line.error.c_str());
+    if (!command_line.error.empty()) command_line_fault(command_line.error.c_str());
     open_option_files();
     take_command_line_state();
     if (command_line.prepare) return prepare_assets_pack(command_line.game, program_folder);

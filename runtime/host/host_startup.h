@@ -25,8 +25,8 @@ int run_quorbles(int argc, char** argv);
 // entered again. Leaves only by the ProgramLeave that ends the run.
 [[noreturn]] void run_program_with_restarts();
 
-// The window (centred, the settings' scale times the picture's size,
-// resizable), the renderer (accelerated with render targets, else
+// The window (centred, the picture's size times the settings' scale, or
+// the largest scale below it that fits the screen, resizable), the renderer (accelerated with render targets, else
 // software) and the 496 x 224 streaming texture, with their log lines.
 // None (nullptr) or the message that ends the start-up.
 const char* open_host_window(const char* title);

@@ -9,6 +9,7 @@
 #include "runtime/board/program_exit.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/host_startup_without_sdl.h"
+#include "runtime/host/host_window.h"
 #include "runtime/host/sdl_memory.h"
 
 void begin_start_up(const char* stem, char* folder, size_t folder_size)
@@ -51,6 +52,23 @@ std::string controller_mapping_text(const char* folder)
     return text;
 }
 
+const char* const no_display_message =
+    "No display: there is no screen here to show the game's window on (no desktop session). Start the game "
+    "in a desktop session, or with SDL_VIDEODRIVER=dummy for a headless run without a window.";
+
+static bool driver_is_headless(const char* driver)
+{
+    return driver && (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0);
+}
+
+// SDL took a headless driver that nobody asked for.
+static bool no_display_found()
+{
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && asked[0]) return false;
+    return driver_is_headless(SDL_GetCurrentVideoDriver());
+}
+
 const char* start_sdl(const char* program_folder)
 {
     set_start_up_hints();
@@ -64,19 +82,28 @@ const char* start_sdl(const char* program_folder)
         std::snprintf(message, sizeof message, "The window cannot be opened: %s", SDL_GetError());
         return message;
     }
+    if (no_display_found()) return no_display_message;
     log_printf("Game controllers: %d mappings\n", SDL_GameControllerNumMappings());
     const char* driver = SDL_GetCurrentVideoDriver();
     host_options.dummy_video = host_options.fast_mode && driver && std::strcmp(driver, "dummy") == 0 ? 1 : 0;
     return nullptr;
 }
 
-static bool driver_is_headless(const char* driver)
-{
-    return driver && (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0);
-}
-
 bool headless_video_driver()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return driver_is_headless(SDL_GetCurrentVideoDriver());
     return driver_is_headless(SDL_getenv("SDL_VIDEODRIVER"));
+}
+
+bool fault_shown_in_a_box(bool command_line_fault)
+{
+    if (headless_video_driver()) return false;
+    return !(command_line_fault && standard_error_is_terminal());
+}
+
+void end_on_error(const char* title, const char* message, bool box)
+{
+    log_printf("%s\n", message);
+    if (box) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, host_window);
+    leave_program(program_leave_exit, 1);
 }

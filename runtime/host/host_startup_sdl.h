@@ -40,10 +40,29 @@ std::string controller_mapping_text(const char* program_folder);
 // "Game controllers: N mappings" and host_options.dummy_video (a --fast
 // run under SDL's dummy video driver; host_options.fast_mode is set
 // before). None (nullptr), or the message that ends the start-up: "The
-// window cannot be opened: <SDL's error>".
+// window cannot be opened: <SDL's error>", or no_display_message when SDL
+// found no screen.
 const char* start_sdl(const char* program_folder);
+
+// The start's end when the player asked for no video driver (SDL_VIDEODRIVER
+// unset or empty) and SDL could find no screen, and so took its dummy or
+// offscreen driver, where the game would run unseen: a text console, a
+// remote shell. Says what to do.
+extern const char* const no_display_message;
 
 // True under SDL's dummy or offscreen video driver (the one in use once
 // video is up, else the one SDL_VIDEODRIVER names): no message box there,
 // where nobody could answer it.
 bool headless_video_driver();
+
+// Whether a fault that ends the start is shown in a message box as well as
+// on the log: never under a headless video driver; a fault of the command
+// line not when the standard error stream is a terminal either (the player
+// who typed the line reads it there, and a box would hold the shell until
+// it is closed), but when the program was started from a desktop launcher.
+bool fault_shown_in_a_box(bool command_line_fault);
+
+// The end of a run on an error: the message on the log, in a message box
+// titled `title` (over the game's window when there is one) when `box`,
+// then exit code 1.
+[[noreturn]] void end_on_error(const char* title, const char* message, bool box);

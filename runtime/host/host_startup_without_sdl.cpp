@@ -39,6 +39,17 @@ bool standard_error_has_descriptor()
 #endif
 }
 
+bool standard_error_is_terminal()
+{
+#if defined(_WIN32)
+    const int descriptor = _fileno(stderr);
+    return descriptor >= 0 && _isatty(descriptor) != 0;
+#else
+    const int descriptor = fileno(stderr);
+    return descriptor >= 0 && isatty(descriptor) != 0;
+#endif
+}
+
 static bool log_name(char* out, size_t size, const char* folder, const char* stem, int n)
 {
     int length = n == 0 ? std::snprintf(out, size, "%s%s.log", folder, stem)

@@ -18,6 +18,10 @@ bool join_path(char* out, size_t size, const char* folder, const char* name);
 // a file or a pipe).
 bool standard_error_has_descriptor();
 
+// True when the standard error stream is a terminal: the program was
+// started from a shell, whose player reads its messages there.
+bool standard_error_is_terminal();
+
 // Rotates the logs of a program in its folder: for n = 2 down to 1, the
 // file "<folder><stem>.<n>.log" is removed and the file of n - 1 (for 0,
 // "<folder><stem>.log") moved to that name. Paths that do not fit are

@@ -19,6 +19,17 @@ extern SDL_AudioDeviceID audio_device;   // 0: none
 // opened: ...".
 const char* create_host_window(const char* title, int width, int height, int texture_width);
 
+// The scale of a window showing a picture picture_width x 224 pixels that
+// is wanted `wanted` times: the largest up to wanted whose window fits the
+// usable area of its screen (the window's display, less its borders where
+// the system tells them; before the window is made, the first display's,
+// where it opens centred), at least 1. wanted itself under SDL's dummy or
+// offscreen driver, whose screen is made up, or when SDL cannot tell. When
+// asked_by is given, a smaller scale is said on the log: "Window: 2 times
+// the picture, the largest that fits the screen's usable 1280x1024
+// (<asked_by> 3)".
+int window_scale_for_screen(int wanted, int picture_width, const char* asked_by);
+
 // Opens the queued 16-bit stereo audio device at the sound board's rate and
 // starts it; without one the run is silent (audio_device stays 0). A --fast
 // run with SDL's dummy audio driver opens none.

@@ -56,6 +56,14 @@ int smooth_factor(double scale)
     return n > 1 ? n : 1;
 }
 
+int window_scale_to_fit(int wanted, int picture_width, int usable_width, int usable_height)
+{
+    if (usable_width <= 0 || usable_height <= 0 || picture_width <= 0) return wanted;
+    const int fits = static_cast<int>(present_place(usable_width, usable_height, picture_width, picture_width, true).scale);
+    const int scale = fits < wanted ? fits : wanted;
+    return scale > 1 ? scale : 1;
+}
+
 uint32_t crt_mask_pixel(int i, int j, int w, int h)
 {
     const double s = (i + 0.5) * 224 / h;

@@ -32,6 +32,13 @@ PresentPlace present_place(int ow, int oh, int picture_width, int shown_width, b
 // The whole-number factor of the smooth and crt modes' first step.
 int smooth_factor(double scale);
 
+// The scale of a window that shows a picture picture_width x 224 pixels
+// wanted times: the largest whole scale up to wanted at which the window
+// fits an area of usable_width x usable_height (the whole-number scale
+// present_place gives for that area), at least 1; wanted itself when the
+// area is not known (a side not above 0).
+int window_scale_to_fit(int wanted, int picture_width, int usable_width, int usable_height);
+
 // One pixel of the CRT mask of a w x h destination (opaque ARGB), and the
 // whole mask into rows of pitch_pixels.
 uint32_t crt_mask_pixel(int i, int j, int w, int h);

@@ -1,7 +1,9 @@
 // The arcade program's window under a real X server (Xvfb on a free
 // display, skipped when it cannot start): the 320 x 224 frame fills the
 // 960 x 672 window three times enlarged, and a wider window centres it
-// between black columns. The pixels are read back from the renderer.
+// between black columns. The pixels are read back from the renderer. The
+// program itself opens its window three times the picture where that fits
+// the screen, else at the largest scale that fits.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include "runtime/host/host_options.h"
 #include "runtime/host/host_window.h"
 #include "runtime/host/presentation.h"
+#include "tests/arcade/arcade_run_support.h"
 #include "tests/kit/x_server.h"
 
 
@@ -166,6 +169,42 @@ TEST_F(ArcadeWindowTest, AWiderWindowLeavesBlackColumnsAtBothSides)
             if ((out[y * w + x] & 0xFFFFFF) != want) ++wrong;
         }
     EXPECT_EQ(wrong, 0);
+}
+
+// The program on a screen of 1280 x 1024, and on one of 800 x 600 where 960
+// x 672 does not fit: there 2 times the picture, 640 x 448, and the log says
+// why.
+TEST(ArcadeProgramWindow, OpensAtTheLargestScaleUpToThreeThatFitsTheScreen)
+{
+    const struct {
+        const char* screen;
+        const char* scale_line;  // the log's line of a smaller scale, or none
+        const char* window_line;
+    } cases[] = {
+        {"1280x1024x24", nullptr, "Window: 960x672, its picture 960x672 pixels\n"},
+        {"800x600x24",
+         "Window: 2 times the picture, the largest that fits the screen's usable 800x600 (the program's own is 3)\n",
+         "Window: 640x448, its picture 640x448 pixels\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        XServer x_server;
+        if (const char* why = start_x_server(&x_server, c.screen)) GTEST_SKIP() << why;
+        arcade_support::TempFolder temp;
+        const std::string folder = arcade_support::arcade_program_folder(temp);
+        arcade_support::write_text(temp / "end.script", "3 end\n");
+        // SDL's X11 libraries keep allocations past SDL_Quit: under the
+        // sanitizers the run is checked for everything but leaks.
+        const arcade_support::ArcadeRun run =
+            arcade_support::run_arcade(temp, folder, "--script end.script --fast --assets " +
+                                                         arcade_support::shell_quoted(arcade_support::made_up_pack()),
+                                       "SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0");
+        stop_x_server(&x_server);
+        EXPECT_EQ(run.code, 0) << run.log;
+        EXPECT_NE(run.log.find(c.window_line), std::string::npos) << run.log;
+        EXPECT_EQ(run.log.find("the largest that fits") == std::string::npos, c.scale_line == nullptr) << run.log;
+        EXPECT_NE(run.log.find(c.scale_line ? c.scale_line : c.window_line), std::string::npos) << run.log;
+    }
 }
 
 }  // namespace

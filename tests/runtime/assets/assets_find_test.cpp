@@ -329,7 +329,7 @@ TEST(WindowText, ThousandCharacterMessageShowsFourLinesBrokenAfterSpaces)
     while (message.size() < 1000) message += "abcdefg ";
     message.resize(1000);
     size_t starts[4], lengths[4];
-    ASSERT_EQ(wrap_window_message(widths, message.c_str(), starts, lengths), 4);
+    ASSERT_EQ(wrap_window_message(widths, message.c_str(), 4, starts, lengths), 4);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(lengths[i], 72u);  // nine words of eight characters
         EXPECT_EQ(starts[i], size_t(72 * i));
@@ -342,16 +342,16 @@ TEST(WindowText, BreaksAfterSlashesAndCutsTextWithoutBreaks)
     for (uint8_t& w : widths) w = 6;
     const std::string path = std::string(70, 'x') + "/" + std::string(10, 'y') + "\\zz";
     size_t starts[4], lengths[4];
-    ASSERT_EQ(wrap_window_message(widths, path.c_str(), starts, lengths), 2);
+    ASSERT_EQ(wrap_window_message(widths, path.c_str(), 4, starts, lengths), 2);
     EXPECT_EQ(lengths[0], 71u);
     EXPECT_EQ(lengths[1], 13u);
     const std::string solid(200, 'q');
-    ASSERT_EQ(wrap_window_message(widths, solid.c_str(), starts, lengths), 3);
+    ASSERT_EQ(wrap_window_message(widths, solid.c_str(), 4, starts, lengths), 3);
     EXPECT_EQ(lengths[0], 74u);
     EXPECT_EQ(lengths[1], 74u);
     EXPECT_EQ(lengths[2], 52u);
     // A short message is one line.
-    ASSERT_EQ(wrap_window_message(widths, "Not a .zip", starts, lengths), 1);
+    ASSERT_EQ(wrap_window_message(widths, "Not a .zip", 4, starts, lengths), 1);
     EXPECT_EQ(lengths[0], 10u);
 }
 

@@ -211,6 +211,9 @@ TEST(FileFailureWords, AMessageNamesThePathTheStepAndTheReason)
         {file_cannot_be_written("x", unread),
          "x cannot be written: It could not be read and is kept as it was: Permission denied"},
         {file_cannot_be_read("x", FileFailure{}), "x cannot be read"},
+        // A file read whole that is of no use, with the reader's own reason.
+        {file_cannot_be_read("dir/font.bmp", "the picture is cut short"),
+         "dir/font.bmp cannot be read: the picture is cut short"},
         {file_cannot_be_written("dir/quorbles.ini", read_only), "dir/quorbles.ini is read-only and kept as it is"},
         {file_failure_text(read_only), "It is read-only and kept as it is"},
     };

@@ -52,6 +52,26 @@ TEST(PresentPlace, SmoothFactorIsTheWholeScaleAtLeastOne)
     EXPECT_EQ(smooth_factor(3.999), 3);
 }
 
+// The window's scale: the largest whole scale up to the wanted one whose
+// window (scale x the picture's width by scale x 224) fits the area.
+TEST(WindowScale, TheLargestUpToTheWantedOneThatFitsTheArea)
+{
+    const struct {
+        int wanted, picture_width, area_width, area_height, scale;
+    } cases[] = {
+        {3, 496, 1280, 1024, 2},  // 20:9: 1488 is too wide, 992 fits
+        {3, 320, 1280, 1024, 3},  // 960 x 672 fits: the wanted scale
+        {6, 320, 1920, 1080, 4},  // 6 x 224 = 1344 rows are too many; 4 x 224 = 896
+        {2, 398, 796, 448, 2},    // exactly the area
+        {3, 398, 1193, 672, 2},   // one column short of 3 x 398
+        {3, 320, 300, 200, 1},    // not even once: 1 all the same
+        {3, 496, 0, 0, 3},        // an area not known: the wanted scale
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(window_scale_to_fit(c.wanted, c.picture_width, c.area_width, c.area_height), c.scale)
+            << c.wanted << " " << c.picture_width << " in " << c.area_width << "x" << c.area_height;
+}
+
 TEST(ShownPictureRect, NarrowedToThePictureWidthAndCentred)
 {
     const PictureRect wide = shown_picture_rect(496, 398);   // the middle 398 pixels, from 49

@@ -1,6 +1,9 @@
 // The window that asks for the ROM set. Drawn by SDL's software renderer:
-// a title too wide for scale 3 moves every line up by 16 pixels, and a long
-// message shows at most four lines. In a real X server (Xvfb, skipped when
+// a title too wide for scale 3 moves every line up by 16 pixels, a long
+// message fills the lines down to the window's bottom, and a set that
+// cannot be kept gets a page of its own with the whole message, its path
+// shortened from the middle when it is too long for the window. In a real
+// X server (Xvfb, skipped when
 // none can be started): its picture, read back and saved as a BMP, shows the
 // guidance lines; a dropped set builds the pack and the start goes on;
 // closing it ends the start with 0. A window that cannot be shown (no
@@ -95,6 +98,7 @@ struct WindowScript {
     int guidance_drawings = 0;
     int building_drawings = 0;
     bool message_seen = false;                 // red pixels at the message's place
+    Picture last;                              // the last guidance drawing
 } script;
 
 void push_drop(const std::string& path)
@@ -146,6 +150,7 @@ void window_drawn(SDL_Renderer* renderer, bool building)
         SDL_FreeSurface(surface);
     }
     if (has_colour_in_rows(picture, 308, 308 + 80, 0xFF6E5A)) script.message_seen = true;
+    script.last = picture;
     const size_t drop = size_t(script.guidance_drawings - 1);
     if (drop < script.drops.size()) push_drop(script.drops[drop]);
     if (drop + 1 == script.drops.size() && script.quit_after_drops) push_quit();
@@ -178,6 +183,29 @@ void expect_line(const Picture& p, const FontBlock& font, const char* text, int 
     EXPECT_LT(first, left + 16 * scale) << text;
     EXPECT_LT(last, left + width) << text;
     EXPECT_GT(last, left + width - 16 * scale) << text;
+}
+
+// A message's lines by the window's rule, worked out here from the font's
+// widths: each the longest start of what is left (at most 254 characters)
+// no wider than 592 pixels that ends at the text's end or after a space,
+// '/' or '\'; else the longest start that fits.
+std::vector<std::string> message_lines(const FontBlock& font, const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        size_t breaking = 0, fitting = 0;
+        for (size_t length = 1; length <= std::min<size_t>(254, text.size() - at); ++length) {
+            const std::string start = text.substr(at, length);
+            if (line_width(font, start.c_str(), 1) > 592) break;
+            fitting = length;
+            const char last = start.back();
+            if (at + length == text.size() || last == ' ' || last == '/' || last == '\\') breaking = length;
+        }
+        const size_t take = breaking ? breaking : fitting;
+        lines.push_back(text.substr(at, take));
+        at += take;
+    }
+    return lines;
 }
 
 // --- Drawn by SDL's software renderer ------------------------------------
@@ -233,33 +261,77 @@ TEST_F(WindowDrawingTest, TitleTooWideForScale3MovesEveryLineUp16)
     EXPECT_FALSE(has_colour_in_rows(p, 308, 448, message_red));
 }
 
-TEST_F(WindowDrawingTest, LongMessageShowsFourLines)
+// 308 to the bottom holds seven lines; a message of 1000 characters, too
+// long for them, fills them all.
+TEST_F(WindowDrawingTest, LongMessageFillsTheLinesDownToTheBottom)
 {
     std::string message;
     while (message.size() < 1000) message += "word/";
     message.resize(1000);
     const Picture p = draw("The Quorbles Vexton Edition", false, message.c_str());
-    for (int line = 0; line < 4; ++line)
+    for (int line = 0; line < 7; ++line)
         EXPECT_TRUE(has_colour_in_rows(p, 308 + 20 * line, 324 + 20 * line, message_red)) << line;
-    EXPECT_FALSE(has_colour_in_rows(p, 388, 448, message_red));
+    for (int line = 0; line < 7; ++line)
+        EXPECT_FALSE(has_colour_in_rows(p, 324 + 20 * line, 328 + 20 * line, message_red)) << line;
 }
 
-// What the window says when the game cannot keep its pack where it is
-// installed (a path as long as a download's) fits its four lines whole:
-// what the player can do, at the message's end, shows.
-TEST_F(WindowDrawingTest, APackThatCannotBeWrittenShowsWhatToDoWhole)
+// A ROM set the game cannot keep where it is installed, in folders up to a
+// path at the system's limit: the page says so without asking for a set
+// (the set is there) and shows the whole message, whose advice is its
+// end; a path too long for the window keeps its start and its file's name,
+// "..." standing for its middle.
+TEST_F(WindowDrawingTest, APackThatCannotBeWrittenHasItsOwnPageWithTheWholeMessage)
 {
-    const std::string pack = "/home/player/Downloads/quorbles-linux-x64/quorbles.assets";
-    char message[rom_set_message_max];
-    testing::internal::CaptureStderr();
-    format_not_kept_message("The assets pack ", file_cannot_be_written(pack, errno_file_failure(EACCES)).c_str(),
-                            message, sizeof message);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(message) + "\n");
-    size_t starts[4];
-    size_t lengths[4];
-    const int lines = wrap_window_message(window_font.widths, message, starts, lengths);
-    ASSERT_GE(lines, 1);
-    EXPECT_EQ(starts[lines - 1] + lengths[lines - 1], std::strlen(message)) << "cut after " << lines << " lines";
+    const char* folders[] = {"/home/player/Downloads/quorbles-linux-x64/", nullptr, nullptr};
+    std::string long_folder = "/home/player/";
+    while (long_folder.size() < 149) long_folder += "games/";
+    long_folder.resize(149);
+    long_folder += "/";
+    ASSERT_EQ(long_folder.size(), 150u);
+    std::string limit_folder = "/home/player/";
+    while (limit_folder.size() < 4095 - 15) limit_folder += "a-folder-of-games/";
+    limit_folder.resize(4095 - 16);
+    limit_folder += "/";
+    ASSERT_EQ((limit_folder + "quorbles.assets").size(), 4095u);
+    folders[1] = long_folder.c_str();
+    folders[2] = limit_folder.c_str();
+    const std::string reason_and_advice = "quorbles.assets cannot be written: Permission denied. " +
+                                          std::string(not_kept_advice);
+    for (const char* folder : folders) {
+        SCOPED_TRACE(std::strlen(folder));
+        const std::string pack = std::string(folder) + "quorbles.assets";
+        char message[rom_set_message_max];
+        testing::internal::CaptureStderr();
+        format_not_kept_message("The assets pack ", file_cannot_be_written(pack, errno_file_failure(EACCES)).c_str(),
+                                message, sizeof message);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(message) + "\n");
+        ASSERT_EQ(std::string(message), "The assets pack " + std::string(folder) + reason_and_advice);
+
+        const Picture p = draw("The Quorbles Vexton Edition", false, message);
+        expect_line(p, *font, "The Quorbles Vexton Edition", 100, 3, yellow);
+        expect_line(p, *font, "The game cannot keep its assets", 180, 2, white);
+        expect_line(p, *font, "It has the ROM set, but cannot write what it takes from it here:", 220, 1, white);
+        EXPECT_FALSE(has_colour_in_rows(p, 236, 448, white));
+
+        // What the window shows: the message whole while it fits the nine
+        // lines from 260 down; the limit's path shortened.
+        const std::string shown = fit_window_message(window_font.widths, message, 9);
+        if (std::strlen(folder) <= 150) {
+            EXPECT_EQ(shown, message);
+        } else {
+            const size_t cut = shown.find("...");
+            ASSERT_NE(cut, std::string::npos) << shown;
+            EXPECT_EQ(shown.substr(0, 30), std::string(message).substr(0, 30));
+            const std::string end = "/" + reason_and_advice;
+            ASSERT_GT(shown.size(), cut + 3 + end.size()) << shown;
+            EXPECT_EQ(shown.substr(shown.size() - end.size()), end) << shown;
+            EXPECT_EQ(shown.find("...", cut + 3), std::string::npos) << shown;
+        }
+        const std::vector<std::string> lines = message_lines(*font, shown);
+        ASSERT_LE(lines.size(), 9u) << shown;
+        for (size_t i = 0; i < lines.size(); ++i) expect_line(p, *font, lines[i].c_str(), 260 + 20 * int(i), 1, message_red);
+        EXPECT_FALSE(has_colour_in_rows(p, 260 + 20 * int(lines.size()), 448, message_red));
+    }
 }
 
 TEST_F(WindowDrawingTest, BuildingShowsOnlyTheTitleAndOneLine)
@@ -270,6 +342,35 @@ TEST_F(WindowDrawingTest, BuildingShowsOnlyTheTitleAndOneLine)
     expect_line(p, *font, "Taking the graphics and sounds out of the ROM set...", 180, 1, white);
     EXPECT_FALSE(has_colour_in_rows(p, 196, 448, white));
     EXPECT_FALSE(has_colour_in_rows(p, 0, 448, message_red));
+}
+
+// --- Fitting a message to the window's lines -----------------------------
+
+// Every character 8 pixels apart (width 6): 74 fit in a line of 592.
+TEST(WindowMessageFit, APathIsCutFromItsMiddleByAsLittleAsMakesTheMessageFit)
+{
+    uint8_t widths[95];
+    for (uint8_t& w : widths) w = 6;
+    const std::string a200(200, 'a');
+    const struct Case {
+        const char* name;
+        std::string message;
+        int lines;
+        std::string shown;
+    } cases[] = {
+        {"fits", "Not a .zip", 1, "Not a .zip"},
+        // Keeping 70 of the path's 203 characters gives "x /a{34}...a{33}/"
+        // (74 characters, ending after the '/') and "f y"; keeping 71 moves
+        // the first break back to "x /", and the rest takes two lines more.
+        {"one path", "x /" + a200 + "/f y", 2, "x /" + std::string(34, 'a') + "..." + std::string(33, 'a') + "/f y"},
+        // Even "..." for the first path leaves 105 characters: it goes
+        // whole, and the second keeps 67, the line's 74 with "... ".
+        {"two paths", "/" + std::string(100, 'a') + " /" + std::string(100, 'b'), 1,
+         "... /" + std::string(32, 'b') + "..." + std::string(34, 'b')},
+        // No path: the message itself, 145 kept and "...", two lines of 74.
+        {"no path", std::string(300, 'q'), 2, std::string(72, 'q') + "..." + std::string(73, 'q')},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fit_window_message(widths, c.message, c.lines), c.shown) << c.name;
 }
 
 // --- The X server's window ---------------------------------------------
@@ -351,6 +452,47 @@ TEST_F(RomSetWindowTest, ClosingTheWindowEndsTheStartWith0)
     EXPECT_FALSE(fs::exists(program + "quorbles.assets"));
 }
 
+// Installed in a folder of 150 characters where the pack cannot be written
+// (a folder stands at its name), with the set beside the game: the window
+// opens on the page of a set that cannot be kept, and its message shows
+// whole.
+TEST_F(RomSetWindowTest, ASetBesideTheGameThatCannotBeKeptShowsItsWholeMessage)
+{
+    std::string folder = temp / "installed";
+    while (folder.size() < 150) folder += "/games";
+    folder.resize(150);
+    program = folder + "/";
+    fs::create_directories(program + "quorbles.assets/kept");
+    fs::copy_file(fs::path(QUORBLES_BINARY_DIR) / "font.bmp", program + "font.bmp");
+    write_set_files(program + "rom");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_start(), 0);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(script.guidance_drawings, 1);
+    EXPECT_EQ(script.building_drawings, 0);
+
+    // The message, as the log has it.
+    const std::string head = "The assets pack " + program + "quorbles.assets cannot be written: ";
+    const size_t at = log.find(head);
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::string message = log.substr(at, log.find('\n', at) - at);
+    ASSERT_EQ(message.substr(message.size() - std::strlen(not_kept_advice)), not_kept_advice);
+    // The log, too, asks for no set.
+    EXPECT_NE(log.find(message + "\nThe window says why the game cannot keep its assets\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("The window asks"), std::string::npos) << log;
+
+    static FontBlock font;
+    const Bytes font_file = read_file(program + "font.bmp");
+    ASSERT_EQ(read_font_bmp(font_file.data(), font_file.size(), &font), nullptr);
+    const Picture& shot = script.last;
+    ASSERT_EQ(shot.width, 640);
+    expect_line(shot, font, "The game cannot keep its assets", 180, 2, 0xFFFFFF);
+    EXPECT_FALSE(has_colour_in_rows(shot, 236, 448, 0xFFFFFF));
+    const std::vector<std::string> lines = message_lines(font, message);
+    ASSERT_LE(lines.size(), 9u);
+    for (size_t i = 0; i < lines.size(); ++i) expect_line(shot, font, lines[i].c_str(), 260 + 20 * int(i), 1, 0xFF6E5A);
+}
+
 // The box as a test answers it: its texts kept, shown or not.
 struct BoxSeen {
     int shows = 0;
@@ -367,6 +509,18 @@ int answer_box(const char* title, const char* text)
     return box.answer;
 }
 
+// The test's box in place of SDL's while it lives, answered with `answer`.
+struct TestBox {
+    int (*kept)(const char*, const char*) = rom_set_message_box;
+    explicit TestBox(int answer)
+    {
+        rom_set_message_box = answer_box;
+        box = BoxSeen();
+        box.answer = answer;
+    }
+    ~TestBox() { rom_set_message_box = kept; }
+};
+
 // A start without font.bmp, its box answered with `answer`: the start's
 // exit code, what the box and the log were given.
 void expect_start_without_the_font(RomSetWindowTest* test, int answer, int expected_code)
@@ -376,13 +530,7 @@ void expect_start_without_the_font(RomSetWindowTest* test, int answer, int expec
         "The game takes its graphics and sounds from the arcade ROM set (quorbles.zip or .7z: the standard set, 4 "
         "Players World), and there is none beside it; the window that asks for one does not open: " +
         test->program + "font.bmp cannot be read: No such file or directory.";
-    struct KeptBox {
-        int (*kept)(const char*, const char*) = rom_set_message_box;
-        ~KeptBox() { rom_set_message_box = kept; }
-    } kept_box;
-    rom_set_message_box = answer_box;
-    box = BoxSeen();
-    box.answer = answer;
+    const TestBox test_box(answer);
     ::testing::internal::CaptureStderr();
     const int code = test->run_start();
     const std::string log = ::testing::internal::GetCapturedStderr();
@@ -407,6 +555,26 @@ TEST_F(RomSetWindowTest, WithoutItsFontTheWindowsTextGoesToTheLogAndTheStartEnds
 TEST_F(RomSetWindowTest, WithoutItsFontTheWindowsTextGoesToTheLogAndABoxThePlayerClosesEndsWith0)
 {
     expect_start_without_the_font(this, 0, 0);
+}
+
+// With the set beside the game but no place to keep what it gives, the box
+// does not say that there is none.
+TEST_F(RomSetWindowTest, WithoutItsFontABoxSaysThatTheSetBesideTheGameCannotBeKept)
+{
+    fs::remove(program + "font.bmp");
+    fs::create_directories(program + "quorbles.assets/kept");
+    write_set_files(program + "rom");
+    const TestBox test_box(0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_start(), 0);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(box.shows, 1);
+    const std::string head = "The game has its arcade ROM set, but cannot keep the graphics and sounds it takes from "
+                             "it; the window that says so does not open: " +
+                             program + "font.bmp cannot be read: No such file or directory.\n\nThe assets pack " +
+                             program + "quorbles.assets cannot be written: ";
+    EXPECT_EQ(box.text.substr(0, head.size()), head);
+    EXPECT_EQ(box.text.substr(box.text.size() - std::strlen(not_kept_advice)), not_kept_advice);
 }
 
 }  // namespace

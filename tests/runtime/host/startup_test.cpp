@@ -5,8 +5,10 @@
 // scripted run neither reads nor creates controls.ini or quorbles.ini;
 // --video-dump writes its pictures and prints their state lines; a state
 // saved at one frame and loaded by another run gives the same later lines;
-// and the start-up's failures end the run with their messages and exit
-// codes.
+// the start-up's failures end the run with their messages and exit codes
+// (where no display can be had, both programs say so; a command line typed
+// in a terminal starts no dialog); and --settings in a run without a
+// script is said to be unused.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,6 +19,13 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#if defined(__linux__)
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+#endif
 
 #include "runtime/host/host_command_line.h"
 #include "tests/kit/assets_set_support.h"
@@ -720,6 +729,152 @@ TEST_F(StartupTest, AFontThatCannotBeReadIsSaidOnceWithWhy)
     for (size_t at = result.log.find("font.bmp"); at != std::string::npos; at = result.log.find("font.bmp", at + 1))
         ++named;
     EXPECT_EQ(named, 1u) << result.log;
+}
+
+// Both programs copied into a folder of the test's own.
+std::string copy_both_programs(const TempFolder& temp)
+{
+    const std::string folder = make_program_folder(temp);
+    fs::copy_file(fs::path(QUORBLES_BINARY_DIR) / "quorbles-arcade", fs::path(folder) / "quorbles-arcade",
+                  fs::copy_options::overwrite_existing);
+    return folder;
+}
+
+// Where no display can be had (a text console, a remote shell: DISPLAY and
+// WAYLAND_DISPLAY unset) and the player named no video driver, both
+// programs say so and end with exit code 1, however the run would go on;
+// a run that names SDL's dummy or offscreen driver itself goes on.
+TEST_F(StartupTest, AStartWithNoDisplaySaysSoUnlessTheRunNamesAHeadlessDriver)
+{
+    const std::string folder = copy_both_programs(temp);
+    const std::string script = write("end.script", "3 end\n");
+    const std::string arguments = "--script " + shell_quoted(script) + " --fast --assets " + shell_quoted(pack());
+    const std::string no_display =
+        "No display: there is no screen here to show the game's window on (no desktop session). Start the game in "
+        "a desktop session, or with SDL_VIDEODRIVER=dummy for a headless run without a window.\n";
+    const struct {
+        const char* program;
+        const char* driver;  // null: none named
+        int code;
+    } cases[] = {
+        {"quorbles", nullptr, 1},
+        {"quorbles-arcade", nullptr, 1},
+        {"quorbles", "", 1},  // an empty name names none
+        {"quorbles", "dummy", 0},
+        {"quorbles", "offscreen", 0},
+        {"quorbles-arcade", "offscreen", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + (c.driver ? c.driver : "(no driver)"));
+        // The offscreen driver's GL libraries keep allocations past
+        // SDL_Quit: under the sanitizers the runs are checked for
+        // everything but leaks.
+        std::string environment = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0";
+        if (c.driver) environment += std::string(" SDL_VIDEODRIVER=") + c.driver;
+        const ProgramRun result =
+            run_in_test_folder(temp, folder + "/" + c.program, arguments, environment, start_run_seconds);
+        // A machine with a graphics card can show the game on its text
+        // console, without a desktop session (SDL's KMSDRM driver).
+        if (c.code == 1 && result.code == 0 && fs::exists("/dev/dri"))
+            GTEST_SKIP() << "SDL has a screen here without a desktop session";
+        EXPECT_EQ(result.code, c.code) << result.log;
+        EXPECT_EQ(result.log.find(no_display) != std::string::npos, c.code == 1) << result.log;
+    }
+}
+
+#if defined(__linux__)
+// A pseudo-terminal for a run's standard error stream: what the run wrote
+// on it is read back from its other end.
+struct Terminal {
+    int master = -1;
+    std::string name;
+    Terminal()
+    {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
+        if (const char* slave = ptsname(master)) name = slave;
+    }
+    ~Terminal()
+    {
+        if (master >= 0) close(master);
+    }
+    std::string written()
+    {
+        std::string text;
+        char buffer[4096];
+        while (poll_once()) {
+            const ssize_t got = read(master, buffer, sizeof buffer);
+            if (got <= 0) break;
+            text.append(buffer, size_t(got));
+        }
+        return text;
+    }
+    bool poll_once()
+    {
+        pollfd wanted = {master, POLLIN, 0};
+        return poll(&wanted, 1, 200) > 0 && (wanted.revents & POLLIN);
+    }
+};
+
+// A command line the program cannot take: from a terminal (the standard
+// error stream a terminal) the fault is said there alone and no dialog
+// program is started; started from a desktop launcher (no terminal) the
+// box is shown too. No X server, so that SDL's box is the dialog program
+// (zenity), whose stand-in on the PATH notes that it ran.
+TEST_F(StartupTest, ACommandLineFaultFromATerminalStartsNoDialog)
+{
+    const std::string folder = copy_both_programs(temp);
+    const std::string tools = temp / "tools";
+    const std::string noted = temp / "dialog.txt";
+    fs::create_directories(tools);
+    std::ofstream(tools + "/zenity") << "#!/bin/sh\necho \"$@\" >> " + shell_quoted(noted) + "\n";
+    fs::permissions(tools + "/zenity", fs::perms::owner_all);
+    const std::string fault = "\"--bogus\" is not one of the program's options.\n";
+    for (const char* program : {"quorbles", "quorbles-arcade"})
+        for (const bool from_terminal : {true, false}) {
+            SCOPED_TRACE(std::string(program) + (from_terminal ? ", from a terminal" : ", from a launcher"));
+            fs::remove(noted);
+            Terminal terminal;
+            ASSERT_FALSE(terminal.name.empty());
+            const std::string error = from_terminal ? terminal.name : std::string(temp / "run.log");
+            const std::string command = "cd " + shell_quoted(temp.path.string()) +
+                                        " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER PATH=" +
+                                        shell_quoted(tools) + ":\"$PATH\" " + shell_quoted(folder + "/" + program) +
+                                        " --bogus < /dev/null > /dev/null 2> " + shell_quoted(error);
+            EXPECT_EQ(run_shell_within(command, start_run_seconds), 1);
+            // The terminal ends its lines with a carriage return too.
+            std::string said = from_terminal ? terminal.written() : read_text(temp / "run.log");
+            said.erase(std::remove(said.begin(), said.end(), '\r'), said.end());
+            EXPECT_EQ(said.substr(0, fault.size()), fault) << said;
+            EXPECT_EQ(fs::exists(noted), !from_terminal) << said;
+        }
+}
+#endif
+
+// --settings names the settings of a scripted run; a run without a script
+// uses the program's own quorbles.ini and says so. (The runs end at the
+// search for the assets: none beside this program, and nobody to ask.)
+TEST_F(StartupTest, SettingsOfANormalRunAreSaidToBeTheProgramsOwn)
+{
+    const std::string folder = make_program_folder(temp);
+    const std::string script = write("end.script", "3 end\n");
+    const std::string line =
+        "--settings custom.ini is for scripted runs; this run uses " + folder + "/quorbles.ini\n";
+    const struct {
+        std::string arguments;
+        bool said;
+    } cases[] = {
+        {"--settings custom.ini", true},
+        {"--settings custom.ini --script " + shell_quoted(script) + " --fast", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ProgramRun result = run_program(temp, folder, c.arguments, "dummy", start_run_seconds);
+        EXPECT_EQ(result.code, 2) << result.log;
+        EXPECT_EQ(result.log.find(line) != std::string::npos, c.said) << result.log;
+        EXPECT_EQ(result.log.find("--settings"), c.said ? result.log.find(line) : std::string::npos) << result.log;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The start-up's window in a real X server (Xvfb, started by the test on a
 // free display; skipped when none can be started): the window opens at the
-// settings' scale, as the X server itself reports it, and a key pressed
+// settings' scale, as the X server itself reports it, or at the largest
+// that fits the screen when that is smaller, and a key pressed
 // through the X server's XTEST extension reaches player 1's input port
 // through the host's event pump, its device inputs and the edition's port
 // writes. The program is driven in this process through the start-up's own
@@ -64,10 +65,11 @@ struct StartupWindowTest : ::testing::Test {
     }
 
     // The window's size as the X server reports it (xwininfo), 0 x 0 when
-    // it cannot be told.
-    void x_window_size(int* w, int* h)
+    // it cannot be told; its place on the screen in *x, *y when asked.
+    void x_window_size(int* w, int* h, int* x = nullptr, int* y = nullptr)
     {
         *w = *h = 0;
+        int left = 0, top = 0;
 #if defined(__linux__)
         const std::string command = "xwininfo -display :" + std::to_string(x_server.display) +
                                     " -name 'The Quorbles Vexton Edition' 2>/dev/null";
@@ -76,6 +78,8 @@ struct StartupWindowTest : ::testing::Test {
             if (FILE* pipe = popen(command.c_str(), "r")) {
                 char line[256];
                 while (std::fgets(line, sizeof line, pipe)) {
+                    std::sscanf(line, "  Absolute upper-left X: %d", &left);
+                    std::sscanf(line, "  Absolute upper-left Y: %d", &top);
                     std::sscanf(line, "  Width: %d", w);
                     std::sscanf(line, "  Height: %d", h);
                 }
@@ -84,6 +88,18 @@ struct StartupWindowTest : ::testing::Test {
             if (*w == 0 || *h == 0) SDL_Delay(25);
         }
 #endif
+        if (x) *x = left;
+        if (y) *y = top;
+    }
+
+    void close_window()
+    {
+        SDL_DestroyTexture(host_texture);
+        SDL_DestroyRenderer(host_renderer);
+        SDL_DestroyWindow(host_window);
+        host_texture = nullptr;
+        host_renderer = nullptr;
+        host_window = nullptr;
     }
 };
 
@@ -107,12 +123,59 @@ TEST_F(StartupWindowTest, WindowOpensAtTheSettingsScale)
         EXPECT_EQ(access, SDL_TEXTUREACCESS_STREAMING);
         EXPECT_EQ(w, 496);
         EXPECT_EQ(h, 224);
-        SDL_DestroyTexture(host_texture);
-        SDL_DestroyRenderer(host_renderer);
-        SDL_DestroyWindow(host_window);
-        host_texture = nullptr;
-        host_renderer = nullptr;
-        host_window = nullptr;
+        close_window();
+    }
+}
+
+// On the X server's 1280 x 1024 screen, the settings' scale 3 fits the
+// cabinet's picture (960 x 672) but not 20:9's (1488 wide): that window
+// takes scale 2 (992 x 448), inside the screen, and the log says why; the
+// window settings keep it so, and a change to 16:9 (3 x 398 = 1194 wide)
+// takes scale 3 again.
+TEST_F(StartupWindowTest, AWindowTakesTheLargestScaleThatFitsTheScreen)
+{
+    const struct {
+        int wide, width, height;
+        const char* line;  // the log's line of a smaller scale, or none
+    } cases[] = {
+        {0, 960, 672, nullptr},
+        {2, 992, 448, "Window: 2 times the picture, the largest that fits the screen's usable 1280x1024 (the settings "
+                      "ask for 3)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wide);
+        settings = default_settings();
+        ASSERT_EQ(settings.window_scale, 3);
+        settings.wide = c.wide;
+        settings.vsync = 0;
+        last_window_applied = {-1, -1, -1};
+        ASSERT_EQ(open_host_window("The Quorbles Vexton Edition"), nullptr);
+        int w = 0, h = 0, x = 0, y = 0;
+        x_window_size(&w, &h, &x, &y);
+        if (w == 0) GTEST_SKIP() << "xwininfo cannot tell the window's size";
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+        EXPECT_GE(x, 0);
+        EXPECT_GE(y, 0);
+        EXPECT_LE(x + w, 1280);
+        EXPECT_LE(y + h, 1024);
+        testing::internal::CaptureStderr();
+        apply_window_settings();
+        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string size = "Window " + std::to_string(c.width) + "x" + std::to_string(c.height) + "\n";
+        EXPECT_EQ(log, (c.line ? c.line : "") + size);
+        if (c.wide == 2) {
+            settings.wide = 1;
+            testing::internal::CaptureStderr();
+            apply_window_settings();
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "Window 1194x672\n");
+            x_window_size(&w, &h, &x, &y);
+            for (int i = 0; i < 40 && w != 1194; ++i) x_window_size(&w, &h, &x, &y);
+            EXPECT_EQ(w, 1194);
+            EXPECT_GE(x, 0);
+            EXPECT_LE(x + w, 1280);
+        }
+        close_window();
     }
 }
 
