@@ -532,8 +532,8 @@ TEST_F(RunEnd, AnOptionChangedOnTheOptionsPageIsWrittenWhenTheRunEndsThere)
 }
 
 // Dump frames and a --state-save frame that the run never reaches are said
-// on the log when it ends, whether by its script's end or by a signal; the
-// frames it reached are not.
+// on the log when it ends, whether by its script's end, by a signal or by
+// an error (a dump that cannot be written); the frames it reached are not.
 TEST_F(RunEnd, FramesTheRunNeverReachedAreSaidAtItsEnd)
 {
     struct Case {
@@ -543,6 +543,8 @@ TEST_F(RunEnd, FramesTheRunNeverReachedAreSaidAtItsEnd)
         std::string arguments;
         bool signal;   // SIGTERM once frame_30.bmp is there
         std::vector<std::string> said;
+        bool dump_blocked = false;   // a folder stands at dumps/frame_2.bmp
+        int code = 0;
     };
     const std::string dump_900 = "The run ended before frame 900: --video-dump wrote no picture of it.\n";
     const std::string save_800 = "The run ended before frame 800: --state-save saved no state.\n";
@@ -556,12 +558,20 @@ TEST_F(RunEnd, FramesTheRunNeverReachedAreSaidAtItsEnd)
           "The run ended before frame 800000: --state-save saved no state.\n"}},
         {"quorbles-arcade, SIGTERM", false, "1000000 end\n", "--video-dump 30 900000", true,
          {"The run ended before frame 900000: --video-dump wrote no picture of it.\n"}},
+        // Frame 2's dump cannot be written: the run ends there, with exit
+        // code 1; its frame was reached, 900 and 800 were not.
+        {"quorbles, a dump that cannot be written", true, "100 end\n",
+         "--fast --video-dump 2 900 --state game.state --state-save 800", false, {dump_900, save_800}, true, 1},
+        {"quorbles-arcade, a dump that cannot be written", false, "100 end\n", "--fast --video-dump 2 900", false,
+         {dump_900}, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(temp / "dumps");
         fs::remove(temp / "game.state");
-        const pid_t pid = start_in_background(command(c.edition_program, c.script, c.arguments));
+        const std::string line = command(c.edition_program, c.script, c.arguments);
+        if (c.dump_blocked) fs::create_directories(temp / "dumps/frame_2.bmp");
+        const pid_t pid = start_in_background(line);
         ASSERT_GT(pid, 0);
         bool reached = true;
         if (c.signal) {
@@ -570,9 +580,12 @@ TEST_F(RunEnd, FramesTheRunNeverReachedAreSaidAtItsEnd)
         }
         const EndedRun run = finish(pid);
         ASSERT_TRUE(reached) << run.log;
-        ASSERT_EQ(run.code, 0) << run.log;
-        for (const std::string& line : c.said) {
-            EXPECT_NE(run.log.find(line), std::string::npos) << run.log;
+        ASSERT_EQ(run.code, c.code) << run.log;
+        if (c.dump_blocked) {
+            EXPECT_NE(run.log.find("frame_2.bmp cannot be written: "), std::string::npos) << run.log;
+        }
+        for (const std::string& said : c.said) {
+            EXPECT_NE(run.log.find(said), std::string::npos) << run.log;
         }
         size_t lines = 0;
         for (size_t at = run.log.find("The run ended before frame "); at != std::string::npos;
