@@ -17,19 +17,21 @@ std::vector<NamedFile> named_files(const ArcadeOptions& options, const char* pro
 {
     std::vector<NamedFile> files;
     if (options.eeprom) files.push_back({"--eeprom", options.eeprom, true});
-    if (options.game) files.push_back({"--game", options.game, false});
+    if (options.game) files.push_back(read_path_entry("--game", options.game, named_folder_files));
     if (options.script_path) files.push_back({"--script", options.script_path, false});
-    if (options.assets_path) files.push_back({"--assets", options.assets_path, false});
+    if (options.assets_path) files.push_back(read_path_entry("--assets", options.assets_path, named_folder_tree));
     for (const OptionFile& file : options.files) files.push_back({option_file_names[file.kind], file.path, true});
     for (int i = 0; i < options.video_dump_count; ++i)
         files.push_back(
             {"--video-dump", dump_file_path(options.video_dir, video_dump_name(options.video_dump_frames[i]).c_str()),
              true});
-    const bool scripted = options.scripted_run != 0;
-    add_own_files_of_both_programs(&files, program_folder, options.prepare != 0, scripted,
-                                   options.assets_path != nullptr);
-    if (!options.prepare && !scripted && !options.eeprom)
-        add_own_file(&files, "the EEPROM image file", program_folder, "quorbles.nv");
+    const bool writes = !options.prepare && !options.scripted_run;
+    PlayerFilesOfTheRun player = {};
+    player.written[player_controls] = writes;
+    player.written[player_eeprom] = writes && !options.eeprom;
+    player.option_path[player_eeprom] = options.eeprom;
+    add_own_files_of_both_programs(&files, program_folder, options.prepare != 0, options.assets_path != nullptr,
+                                   player);
     return files;
 }
 
@@ -62,4 +64,13 @@ ArcadeParseResult parse_arcade_options(int argc, char** argv, const char* progra
     options->named_files = named_files(*options, program_folder);
     options->error = same_file_message(options->named_files);
     return options->error.empty() ? arcade_options_ok : arcade_options_fault;
+}
+
+std::vector<OptionInput> arcade_inputs(const ArcadeOptions& options)
+{
+    std::vector<OptionInput> inputs;
+    if (options.prepare) return inputs;
+    if (options.script_path) inputs.push_back({options.script_path, false});
+    if (options.assets_path) inputs.push_back({options.assets_path, true});
+    return inputs;
 }

@@ -46,9 +46,15 @@ enum ArcadeParseResult : int {
 
 // Reads the arguments after the program's name and checks the whole line:
 // a reading's fault gives its message and the usage; then two options that
-// name one file, or an option that names a file the run writes of its own
-// in the program's folder (`program_folder`, with its separator, or empty):
-// --eeprom, the hash files, the dump frames' pictures, the ROM set, the
-// script and the assets; controls.ini, quorbles.nv, the assets pack and
-// the log (same_file_message). Nothing is opened.
+// name one file, an output in a folder the run reads, or an option that
+// names a file of the run's own in the program's folder (`program_folder`,
+// with its separator, or empty): --eeprom, the hash files, the dump frames'
+// pictures, the ROM set (a folder's files), the script and the assets (a
+// folder's whole tree); the player's files, the assets pack, the log, the
+// ROM set beside the program and the assets folders of the search
+// (add_own_files_of_both_programs, same_file_message). Nothing is opened.
 ArcadeParseResult parse_arcade_options(int argc, char** argv, const char* program_folder, ArcadeOptions* options);
+
+// The inputs the run is sure to read (first_unreadable_input): the script
+// and the assets, not with --prepare.
+std::vector<OptionInput> arcade_inputs(const ArcadeOptions& options);

@@ -20,8 +20,7 @@ void arcade_present_frame()
 
 void arcade_dump_video_frame_bmp(uint64_t frame)
 {
-    for (int i = 0; i < video_dump_count && i < video_dump_capacity; ++i) {
-        if (video_dump_frames[i] != frame) continue;
+    for (int dumps = take_video_dumps_of_frame(frame); dumps > 0; --dumps) {
         const std::string path = dump_file_path(video_dir, video_dump_name(frame).c_str());
         // A dump asked for that cannot be written ends the run.
         if (const std::string error = write_frame_bmp(frame_upload_buffer, path.c_str()); !error.empty())

@@ -86,8 +86,11 @@ static int start_arcade(int argc, char** argv)
     begin_start_up("quorbles-arcade", program_folder, sizeof program_folder);
 
     // The whole command line, read and checked before any file is opened;
-    // --help and --prepare end here. A hash file that cannot be opened
-    // ends the start with its line on the log.
+    // --help and --prepare end here. Then, before anything is written, the
+    // inputs the run reads open (one that cannot be ends the start as its
+    // reader would), the dumps' folder is looked at and the hash files open,
+    // none emptied until the start has gone through; an output that cannot
+    // be opened ends the start with its line on the log.
     const ArcadeParseResult parsed = parse_arcade_options(argc, argv, program_folder, &options);
     if (parsed == arcade_options_help) {
         std::printf("%s\n", arcade_usage_text);
@@ -95,9 +98,11 @@ static int start_arcade(int argc, char** argv)
     }
     if (parsed != arcade_options_ok) end_on_error(arcade_title, options.error.c_str(), fault_shown_in_a_box(true));
     keep_run_files(options.named_files);
-    std::string failed;
+    const std::string unreadable = first_unreadable_input(arcade_inputs(options));
+    if (!unreadable.empty()) arcade_fatal_error("%s", unreadable.c_str());
+    std::string failed = dump_folder_fault(options.video_dir, options.video_dump_frames, options.video_dump_count);
     int32_t failed_kind = 0;
-    if (!open_hash_files(options.files, &failed, &failed_kind)) {
+    if (!failed.empty() || !open_hash_files(options.files, &failed, &failed_kind)) {
         log_printf("%s\n", failed.c_str());
         leave_program(program_leave_exit, 1);
     }
@@ -179,6 +184,11 @@ static int start_arcade(int argc, char** argv)
     if (host_options.active_script) script_apply_frame(host_options.active_script, 0);
     host_frame_hook = arcade_host_frame;
     end_run_hook = quit_program;
+    std::string unemptied;
+    if (!empty_hash_files(&unemptied)) {
+        log_printf("%s\n", unemptied.c_str());
+        leave_program(program_leave_exit, 1);
+    }
     catch_end_signals();
     // Every end of the run from here saves the EEPROM image's pending
     // change.

@@ -1,6 +1,7 @@
 // Finding and loading the assets at start-up, and --prepare.
 #include "runtime/assets/assets_find.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +72,10 @@ std::string load_assets_from_path(const char* path)
     // what is wrong with it; anything else is taken as an assets folder.
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
+    // Nothing there, or nothing that can be looked at: the why alone, for
+    // the caller names the path.
+    if (!std::filesystem::exists(status))
+        return file_failure_text(error ? system_file_failure(error) : errno_file_failure(ENOENT));
     if (std::filesystem::is_regular_file(status)) return read_assets_pack(path, &target);
     if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
         return "it is neither a folder nor a regular file";
@@ -183,6 +188,20 @@ void parent_folder(char* folder)
     folder[length] = 0;
 }
 
+std::vector<std::string> assets_folder_places(const char* program_folder)
+{
+    std::vector<std::string> places;
+    std::vector<char> place(std::strlen(program_folder) + 1);
+    std::memcpy(place.data(), program_folder, place.size());
+    for (int turn = 0; turn < 5; ++turn) {
+        if (turn == 4) place[0] = 0;
+        places.push_back(place.data());
+        if (place[0] == 0) break;
+        parent_folder(place.data());
+    }
+    return places;
+}
+
 bool assets_folder_qualifies(const char* folder)
 {
     const std::string base = std::string(folder) + "assets/";
@@ -213,18 +232,13 @@ bool find_assets(const AssetsSearch* search, char* path, size_t path_size, std::
 
     // 2. An assets folder: beside the program, up to three folders above it,
     // and last in the current directory.
-    char place[assets_path_max];
-    copy_text(place, sizeof place, folder.c_str());
-    for (int turn = 0; turn < 5; ++turn) {
-        if (turn == 4) place[0] = 0;
-        if (assets_folder_qualifies(place)) {
-            std::snprintf(path, path_size, "%sassets", place);
+    for (const std::string& place : assets_folder_places(folder.c_str())) {
+        if (assets_folder_qualifies(place.c_str())) {
+            std::snprintf(path, path_size, "%sassets", place.c_str());
             *error = load_assets_from_path(path);
             if (error->empty()) log_printf("Assets: %s\n", path);
             return true;
         }
-        if (place[0] == 0) break;
-        parent_folder(place);
     }
 
     // 3. A ROM set, found or asked for.

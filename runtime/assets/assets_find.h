@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 constexpr const char* assets_pack_name = "quorbles.assets";
 constexpr size_t assets_path_max = 1024;
@@ -17,7 +18,9 @@ constexpr size_t assets_last_error_max = 400;
 constexpr size_t rom_set_message_max = 4096 + 512;
 
 // Loads the pack (a file starting with the pack's magic) or the assets
-// folder at path into the running target. Empty, or the error text.
+// folder at path into the running target. Empty, or the error text; for
+// a path at which nothing stands (or that cannot be looked at), why alone
+// ("No such file or directory").
 std::string load_assets_from_path(const char* path);
 
 // Loads the ROM set (zip archive or folder) at path into the running target,
@@ -70,6 +73,12 @@ bool find_assets(const AssetsSearch* search, char* path, size_t path_size, std::
 // The parent of a folder path: one trailing separator ('/' or '\') dropped,
 // then every character back to the previous separator, which stays.
 void parent_folder(char* folder);
+
+// The places whose "assets" folder the search tries, in its order: the
+// program's folder (with its trailing separator, or empty), up to three
+// folders above it, and last the current directory (""); no place twice
+// once the folders above run out.
+std::vector<std::string> assets_folder_places(const char* program_folder);
 
 // True when FOLDER + "assets/" holds data/layout.txt, data/structures.txt,
 // sound_data/layout.txt and eeprom.txt.

@@ -163,10 +163,10 @@ static char* copy_text(const char* text, size_t length)
     return copy;
 }
 
-// Reads FOLDER/RELATIVE whole; "no RELATIVE in the assets" when it cannot,
-// "RELATIVE, line N: the line holds a NUL byte" for a text with one,
-// "RELATIVE cannot be read: " and why when it is there but refused (no
-// regular file, too large).
+// Reads FOLDER/RELATIVE whole; "no RELATIVE in the assets" when it is
+// missing, "RELATIVE, line N: the line holds a NUL byte" for a text with
+// one, "RELATIVE cannot be read: " and why when it is there but cannot be
+// read or is refused (no permission, no regular file, too large).
 static char* read_assets_text(const char* folder, const char* relative)
 {
     char* path = assets_path(folder, relative);
@@ -188,10 +188,10 @@ static char* read_assets_text(const char* folder, const char* relative)
         }
         return text;
     }
-    if (problem == outside_file_not_regular || problem == outside_file_too_large || problem == outside_file_no_memory)
-        assets_error("%s", file_cannot_be_read(relative, failure).c_str());
-    else
+    if (problem == outside_file_missing)
         assets_error("no %s in the assets", relative);
+    else
+        assets_error("%s", file_cannot_be_read(relative, failure).c_str());
     return nullptr;
 }
 

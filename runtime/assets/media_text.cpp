@@ -39,7 +39,7 @@ size_t media_nul_line(const std::vector<uint8_t>& text)
 
 std::string media_refusal(const std::string& name, OutsideFileProblem problem, const FileFailure& failure)
 {
-    if (problem == outside_file_ok || problem == outside_file_missing || problem == outside_file_unreadable) return "";
+    if (problem == outside_file_ok || problem == outside_file_missing) return "";
     return file_cannot_be_read(name, failure);
 }
 

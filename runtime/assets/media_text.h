@@ -14,9 +14,10 @@
 // why in *failure).
 bool media_read_file(const std::string& path, std::vector<uint8_t>* bytes, OutsideFileProblem* problem = nullptr,
                      FileFailure* failure = nullptr);
-// The message for a file that is there but refused (no regular file, too
-// large, no memory for it): "NAME cannot be read: " and why; empty for a
-// missing or unreadable one.
+// The message for a file that is there but cannot be read or is refused
+// (no permission, a loop of links, no regular file, too large, no memory
+// for it): "NAME cannot be read: " and why; empty for a missing one, which
+// its reader names as missing.
 std::string media_refusal(const std::string& name, OutsideFileProblem problem, const FileFailure& failure);
 
 // The line number of a list's first NUL byte, 0 when it has none: a list

@@ -100,19 +100,47 @@ void free_slots(uint8_t** slots)
     }
 }
 
+// The first file of a set that stands there but cannot be read (no
+// permission, a loop of links): had it been read, it might have been the
+// file that the set then lacks.
+struct UnreadFile {
+    std::string path;
+    FileFailure failure;
+    bool folder = false;   // the set's folder itself
+};
+
+// Keeps the first unread file.
+void note_unread(UnreadFile* unread, const fs::path& path, const FileFailure& failure, bool folder = false)
+{
+    if (unread && unread->path.empty() && failure.kind != file_failure_none)
+        *unread = {path.string(), failure, folder};
+}
+
 // Every regular file of the folder (not of its sub-folders), in name order,
 // whose size is that of an empty slot: kept in the first empty slot of its
-// size and CRC-32, else dropped.
-void read_loose_files(const fs::path& folder, uint8_t** slots)
+// size and CRC-32, else dropped. A name at which nothing can be looked at
+// (a loop of links), a wanted file that cannot be read, or the folder
+// itself when it cannot be listed, is noted in *unread (when given); a
+// folder that is not there is noted by no one.
+void read_loose_files(const fs::path& folder, uint8_t** slots, UnreadFile* unread = nullptr)
 {
     std::error_code error;
     fs::directory_iterator it(folder, error);
-    if (error) return;
+    if (error) {
+        if (error != std::errc::no_such_file_or_directory) note_unread(unread, folder, system_file_failure(error), true);
+        return;
+    }
     std::vector<fs::path> files;
     for (; it != fs::directory_iterator(); it.increment(error)) {
-        if (error) break;
+        if (error) {
+            note_unread(unread, folder, system_file_failure(error), true);
+            break;
+        }
         std::error_code kind_error;
-        if (it->is_regular_file(kind_error)) files.push_back(it->path());
+        const bool regular = it->is_regular_file(kind_error);
+        if (regular) files.push_back(it->path());
+        else if (kind_error && kind_error != std::errc::no_such_file_or_directory)
+            note_unread(unread, it->path(), system_file_failure(kind_error));
     }
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
@@ -124,8 +152,13 @@ void read_loose_files(const fs::path& folder, uint8_t** slots)
             if (!slots[i] && romset_rows[i].size == size) wanted = true;
         if (!wanted) continue;
         size_t length = 0;
-        uint8_t* bytes = read_file_bytes(file.string().c_str(), &length, static_cast<size_t>(size));
-        if (!bytes) continue;
+        OutsideFileProblem problem = outside_file_ok;
+        FileFailure failure;
+        uint8_t* bytes = read_file_bytes(file.string().c_str(), &length, static_cast<size_t>(size), &problem, &failure);
+        if (!bytes) {
+            if (problem == outside_file_unreadable) note_unread(unread, file, failure);
+            continue;
+        }
         const int slot = find_empty_slot(romset_rows, romset_row_count, slots, crc32(bytes, length), length);
         if (slot < 0) {
             std::free(bytes);
@@ -242,11 +275,13 @@ bool romset_scan_zip(const uint8_t* zip, size_t length, const RomSetRow* rows, i
 
 const char* romset_read(const char* path)
 {
+    static std::string refused;
     uint8_t* slots[romset_row_count] = {};
     size_t length = 0;
     OutsideFileProblem problem = outside_file_ok;
     FileFailure failure;
     std::error_code ignored_error;
+    UnreadFile unread;
     if (uint8_t* zip = read_file_bytes(path, &length, rom_set_file_max, &problem, &failure)) {
         const bool is_zip = romset_scan_zip(zip, length, romset_rows, romset_row_count, slots);
         std::free(zip);
@@ -255,24 +290,39 @@ const char* romset_read(const char* path)
             return "not a .zip";
         }
     } else if (problem == outside_file_too_large) {
-        static std::string refused;
         refused = "the ROM set's file cannot be read: " + file_failure_text(failure);
         return refused.c_str();
     } else if (problem == outside_file_not_regular && !fs::is_directory(fs::path(path), ignored_error)) {
         return "the ROM set is neither a folder nor a regular file";
+    } else if (problem == outside_file_unreadable && failure.kind == file_failure_none) {
+        return "not a .zip";   // an empty file
+    } else if (problem != outside_file_not_regular) {
+        // Nothing there, or something that cannot be looked at or opened:
+        // what the player named is not read at all.
+        refused = "the ROM set " + file_cannot_be_read(path, failure);
+        return refused.c_str();
     } else {
         const fs::path folder(path);
-        read_loose_files(folder, slots);
-        if (uint8_t* inner = read_file_bytes((folder / "quorbles.zip").string().c_str(), &length)) {
+        read_loose_files(folder, slots, &unread);
+        const fs::path inner_path = folder / "quorbles.zip";
+        if (uint8_t* inner = read_file_bytes(inner_path.string().c_str(), &length, rom_set_file_max, &problem, &failure)) {
             romset_scan_zip(inner, length, romset_rows, romset_row_count, slots);
             std::free(inner);
+        } else if (problem != outside_file_missing) {
+            note_unread(&unread, inner_path, failure);
         }
     }
     for (int i = 0; i < romset_row_count; ++i) {
         if (!slots[i]) {
+            free_slots(slots);
+            // A file that could not be read may be the one missing.
+            if (!unread.path.empty()) {
+                refused = std::string(unread.folder ? "the ROM set " : "the ROM set's file ") +
+                          file_cannot_be_read(unread.path, unread.failure);
+                return refused.c_str();
+            }
             static char message[96];
             std::snprintf(message, sizeof message, "no %s (or not this version of it)", romset_rows[i].role);
-            free_slots(slots);
             return message;
         }
     }

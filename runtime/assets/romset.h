@@ -28,9 +28,14 @@ extern const RomSetRow romset_rows[romset_row_count];
 // samples_region and eeprom_region from the set at path (a zip archive or
 // a folder). Null on success; else "not a .zip", "the ROM set's file cannot
 // be read: " and why (over its bound), "the ROM set is neither a folder nor
-// a regular file" or "no %s (or not this version of it)" naming the first
-// missing file by its role. On failure the region buffers are left
-// untouched.
+// a regular file", "the ROM set PATH cannot be read: " and why (nothing at
+// the path, or what is there cannot be looked at or opened), "not a .zip"
+// for an empty file; or, when a file is lacking: "the ROM set's file PATH
+// cannot be read: " and why for the first file of the folder that stands
+// there but cannot be read ("the ROM set FOLDER cannot be read: " when the
+// folder cannot be listed), for it may be the one lacking; else "no %s (or
+// not this version of it)" naming the first missing file by its role. On
+// failure the region buffers are left untouched.
 const char* romset_read(const char* path);
 
 // True when a regular file directly in the folder is the set's first main

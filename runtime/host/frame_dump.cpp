@@ -5,8 +5,10 @@
 
 #include "runtime/files/file_replace.h"
 #include "runtime/board/program_exit.h"
+#include "runtime/host/host_options.h"
 #include "runtime/host/named_files.h"
 #include "runtime/host/state_line.h"
+#include "runtime/log/log.h"
 
 uint64_t video_dump_frames[video_dump_capacity];
 int video_dump_count;
@@ -100,10 +102,20 @@ bool dump_frame_bmp(const HostFrame& frame, const char* dir, const char* name)
     return true;
 }
 
+int take_video_dumps_of_frame(uint64_t frame)
+{
+    int taken = 0;
+    for (int i = 0; i < video_dump_count && i < video_dump_capacity; ++i)
+        if (video_dump_frames[i] == frame) {
+            video_dump_frames[i] = 0;
+            ++taken;
+        }
+    return taken;
+}
+
 void dump_video_frame_bmp(uint64_t frame)
 {
-    for (int i = 0; i < video_dump_count && i < video_dump_capacity; ++i) {
-        if (video_dump_frames[i] != frame) continue;
+    for (int dumps = take_video_dumps_of_frame(frame); dumps > 0; --dumps) {
         // A dump the command line asked for that cannot be written ends the
         // run: its output would be incomplete.
         if (!dump_frame_bmp(host_picture, video_dir, video_dump_name(frame).c_str()))
@@ -115,11 +127,26 @@ void dump_pause_frame_bmp(const char* name)
 {
     const std::string path = dump_file_path(video_dir, name);
     if (const NamedFile* taken = kept_run_file_at(path)) {
-        if (first_refusal_of_kept_files())
+        if (count_refusal_of_kept_file())
             log_printf("The pause picture %s is not written: it is %s (no pause picture is written over a file of "
                        "the run)\n",
                        path.c_str(), run_file_words(*taken).c_str());
         return;
     }
     dump_frame_bmp(host_picture, video_dir, name);
+}
+
+void say_frames_never_reached()
+{
+    for (int i = 0; i < video_dump_count && i < video_dump_capacity; ++i)
+        if (video_dump_frames[i] != 0) {
+            log_printf("The run ended before frame %llu: --video-dump wrote no picture of it.\n",
+                       static_cast<unsigned long long>(video_dump_frames[i]));
+            video_dump_frames[i] = 0;
+        }
+    if (host_options.state_save_frame != 0) {
+        log_printf("The run ended before frame %llu: --state-save saved no state.\n",
+                   static_cast<unsigned long long>(host_options.state_save_frame));
+        host_options.state_save_frame = 0;
+    }
 }

@@ -12,7 +12,9 @@
 constexpr int video_dump_capacity = 64;
 
 // --video-dump FRAME ... and --video-dir DIR (default "."), filled by the
-// start-up.
+// start-up. A frame's entry becomes 0 once its dump is taken (a run's
+// frames start at 1), so that the ones left at the run's end are those it
+// never reached.
 extern uint64_t video_dump_frames[video_dump_capacity];
 extern int video_dump_count;
 extern const char* video_dir;
@@ -36,6 +38,9 @@ std::string video_dump_name(uint64_t frame);
 // says so and nothing is printed. False on failure.
 bool dump_frame_bmp(const HostFrame& frame, const char* dir, const char* name);
 
+// The number of listed frames equal to `frame`, each then taken (its entry
+// 0): the dumps that the frame writes.
+int take_video_dumps_of_frame(uint64_t frame);
 // Dumps host_picture as "frame_<F>" once for every listed frame equal to F;
 // one that cannot be written ends the run with exit code 1 after the log's
 // "PATH cannot be written: REASON".
@@ -45,3 +50,9 @@ void dump_video_frame_bmp(uint64_t frame);
 // the run's (kept_run_file_at: a file an option names, or one the run
 // writes of its own) is not written, and the first such is said on the log.
 void dump_pause_frame_bmp(const char* name);
+
+// At the run's end, when it writes what is pending: the dump frames and the
+// --state-save frame that the run never reached, each said on the log
+// ("The run ended before frame F: --video-dump wrote no picture of it.",
+// "... --state-save saved no state."), once.
+void say_frames_never_reached();

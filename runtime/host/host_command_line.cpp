@@ -5,10 +5,24 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <string>
+#include <system_error>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include "runtime/assets/assets_find.h"
 #include "runtime/files/file_failure.h"
+#include "runtime/files/file_read.h"
+#include "runtime/log/log.h"
 #include "runtime/host/frame_dump.h"
 #include "runtime/host/hash_lines.h"
 #include "runtime/host/host_options.h"
@@ -55,7 +69,17 @@ void refuse_number(CommandLineReader* reader, const char* option, const char* na
     reader->fault = std::string(option) + " \"" + text + "\": " + name + " is a whole decimal number from " + range + ".";
 }
 
-const char* const frame_range = "0 to 18446744073709551615";
+// A run's frames start at 1.
+const char* const frame_range = "1 (a run's first frame) to 18446744073709551615";
+
+// A frame number: a whole decimal number from 1.
+bool read_frame(const char* text, uint64_t* frame)
+{
+    uint64_t read = 0;
+    if (!read_whole_decimal_u64(text, &read) || read == 0) return false;
+    *frame = read;
+    return true;
+}
 
 }  // namespace
 
@@ -107,13 +131,22 @@ const char* take_option_text(CommandLineReader* reader, const char* name)
     return reader_argument(*reader);
 }
 
-bool take_option_u64(CommandLineReader* reader, const char* name, uint64_t* value)
+const char* take_option_path(CommandLineReader* reader, const char* name)
 {
     const char* option = reader_argument(*reader);
-    const char* text = take_option_text(reader, name);
+    const char* path = take_option_text(reader, name);
+    if (!path || path[0]) return path;
+    reader->fault = std::string(option) + " \"\": " + name + " cannot be empty.";
+    return nullptr;
+}
+
+bool take_option_frame(CommandLineReader* reader, uint64_t* frame)
+{
+    const char* option = reader_argument(*reader);
+    const char* text = take_option_text(reader, "FRAME");
     if (!text) return false;
-    if (read_whole_decimal_u64(text, value)) return true;
-    refuse_number(reader, option, name, text, frame_range);
+    if (read_frame(text, frame)) return true;
+    refuse_number(reader, option, "FRAME", text, frame_range);
     return false;
 }
 
@@ -139,7 +172,7 @@ bool take_dump_frames(CommandLineReader* reader, uint64_t* frames, int* count)
             return false;
         }
         reader->index += 1;
-        if (!read_whole_decimal_u64(text, &frames[*count])) {
+        if (!read_frame(text, &frames[*count])) {
             refuse_number(reader, option, "FRAME", text, frame_range);
             return false;
         }
@@ -157,7 +190,9 @@ bool read_text_option(CommandLineReader* reader, const TextOption* options, size
 {
     for (size_t i = 0; i < count; ++i)
         if (is(reader_argument(*reader), options[i].option)) {
-            if (const char* value = take_option_text(reader, options[i].name)) *options[i].target = value;
+            const char* value = options[i].path ? take_option_path(reader, options[i].name)
+                                                : take_option_text(reader, options[i].name);
+            if (value) *options[i].target = value;
             return true;
         }
     return false;
@@ -180,7 +215,7 @@ bool read_file_option(CommandLineReader* reader, int32_t kinds, std::vector<Opti
 {
     for (int32_t kind = 0; kind < kinds; ++kind)
         if (is(reader_argument(*reader), option_file_names[kind])) {
-            if (const char* path = take_option_text(reader, "FILE")) files->push_back({kind, path});
+            if (const char* path = take_option_path(reader, "FILE")) files->push_back({kind, path});
             return true;
         }
     return false;
@@ -226,14 +261,127 @@ std::string command_line_fault_message(const CommandLineReader& reader, const ch
     return reader.fault + "\n" + usage;
 }
 
-void add_own_files_of_both_programs(std::vector<NamedFile>* files, const char* program_folder, bool prepare,
-                                    bool scripted, bool assets_named)
+namespace {
+
+// The player's files: their names in the program's folder, and what each is.
+const struct {
+    const char* name;
+    const char* what;
+} player_files[player_file_count] = {
+    {"controls.ini", "the controls file"},
+    {"quorbles.ini", "the settings file"},
+    {"quorbles.scores", "the high-score file"},
+    {"quorbles.state", "the state file"},
+    {"quorbles.nv", "the EEPROM image file"},
+};
+
+// A file or folder that the run reads of its own, as `what`.
+void add_own_input(std::vector<NamedFile>* files, const char* what, const std::string& path, int reach)
 {
-    if (const char* log = log_file_path()) files->push_back({"the log", log, true, true});
-    if (prepare || !assets_named) add_own_file(files, "the assets pack", program_folder, "quorbles.assets");
-    if (!prepare && !scripted) add_own_file(files, "the controls file", program_folder, "controls.ini");
+    files->push_back({what, path, false, true, reach});
 }
 
+}  // namespace
+
+void add_own_files_of_both_programs(std::vector<NamedFile>* files, const char* program_folder, bool prepare,
+                                    bool assets_named, const PlayerFilesOfTheRun& player)
+{
+    const std::string folder = program_folder ? program_folder : "";
+    if (const char* log = log_file_path()) files->push_back({"the log", log, true, true});
+    if (prepare || !assets_named) add_own_file(files, "the assets pack", program_folder, "quorbles.assets");
+    for (int kind = 0; kind < player_file_count; ++kind) {
+        const std::string path = folder + player_files[kind].name;
+        const char* option_path = player.option_path[kind];
+        if (option_path && paths_name_one_file(option_path, path)) continue;
+        files->push_back({player_files[kind].what, path, player.written[kind], true});
+    }
+    // The ROM set and the assets folders that the start looks for.
+    add_own_input(files, "the ROM set", folder + "quorbles.zip", named_file_itself);
+    add_own_input(files, "the ROM set", folder + "quorbles.7z", named_file_itself);
+    add_own_input(files, "the ROM set folder", folder + "rom", named_folder_files);
+    for (const std::string& place : assets_folder_places(folder.c_str()))
+        add_own_input(files, "the assets folder", place + "assets", named_folder_tree);
+}
+
+NamedFile read_path_entry(const char* option, const char* path, int folder_reach)
+{
+    std::error_code error;
+    const bool folder = std::filesystem::is_directory(std::filesystem::status(path, error));
+    return {option, path, false, false, folder ? folder_reach : named_file_itself};
+}
+
+std::string first_unreadable_input(const std::vector<OptionInput>& inputs)
+{
+    for (const OptionInput& input : inputs) {
+        std::error_code error;
+        if (input.folder_allowed && std::filesystem::is_directory(std::filesystem::status(input.path, error))) {
+            std::filesystem::directory_iterator listed(input.path, error);
+            if (error) return file_cannot_be_read(input.path, system_file_failure(error));
+            continue;
+        }
+        OutsideFileProblem problem = outside_file_ok;
+        FileFailure failure;
+        std::FILE* file = open_outside_file(input.path.c_str(), UINT64_MAX, &problem, nullptr, &failure);
+        if (!file) return file_cannot_be_read(input.path, failure);
+        std::fclose(file);
+    }
+    return std::string();
+}
+
+std::string dump_folder_fault(const char* dir, const uint64_t* frames, int count)
+{
+    if (count <= 0) return std::string();
+    const char* folder = dir ? dir : ".";
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(folder, error);
+    if (std::filesystem::is_directory(status)) return std::string();
+    const int reason = std::filesystem::exists(status) ? ENOTDIR : error ? error.value() : ENOENT;
+    return file_cannot_be_written(dump_file_path(dir, video_dump_name(frames[0]).c_str()),
+                                  errno_file_failure(reason));
+}
+
+namespace {
+
+// The hash file of each kind, as host_options holds it.
+std::FILE** hash_file_slot(int32_t kind)
+{
+    return kind == option_file_hashes         ? &host_options.hashes_file
+           : kind == option_file_video_hashes ? &host_options.video_hashes_file
+           : kind == option_file_sound_hashes ? &host_options.sound_hashes_file
+                                              : &host_options.lan_hashes_file;
+}
+
+// Opens the path for writing as it stands, nothing emptied; a FIFO that no
+// reader has open is said on the log before the open waits for one.
+std::FILE* open_for_writing_as_it_is(const char* path)
+{
+#if defined(_WIN32)
+    const int descriptor = _open(path, _O_WRONLY | _O_CREAT | _O_TEXT, _S_IREAD | _S_IWRITE);
+    return descriptor < 0 ? nullptr : _fdopen(descriptor, "w");
+#else
+    int descriptor = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
+    if (descriptor < 0 && errno == ENXIO) {
+        log_printf("waiting for a reader of %s\n", path);
+        descriptor = open(path, O_WRONLY | O_CREAT | O_NOCTTY, 0666);
+    }
+    if (descriptor < 0) return nullptr;
+    // Writes to a FIFO or a terminal wait for room, as any file's do.
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags != -1) fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* file = fdopen(descriptor, "w");
+    if (!file) {
+        const int error = errno;
+        close(descriptor);
+        errno = error;
+    }
+    return file;
+#endif
+}
+
+// The paths the hash files were opened with, by kind, for empty_hash_files.
+std::string opened_hash_paths[option_file_lan_hashes + 1];
+
+}  // namespace
 
 bool open_hash_files(const std::vector<OptionFile>& files, std::string* message, int32_t* failed_kind)
 {
@@ -245,18 +393,33 @@ bool open_hash_files(const std::vector<OptionFile>& files, std::string* message,
         if (std::any_of(files.begin() + static_cast<std::ptrdiff_t>(i) + 1, files.end(),
                         [&](const OptionFile& later) { return later.kind == file.kind; }))
             continue;
-        std::FILE* opened = std::fopen(file.path, "w");
+        std::FILE* opened = open_for_writing_as_it_is(file.path);
         if (!opened) {
             *message = file_cannot_be_written(file.path, errno_file_failure());
             *failed_kind = file.kind;
             return false;
         }
-        std::FILE** slot = file.kind == option_file_hashes         ? &host_options.hashes_file
-                           : file.kind == option_file_video_hashes ? &host_options.video_hashes_file
-                           : file.kind == option_file_sound_hashes ? &host_options.sound_hashes_file
-                                                                   : &host_options.lan_hashes_file;
-        *slot = opened;
+        *hash_file_slot(file.kind) = opened;
+        opened_hash_paths[file.kind] = file.path;
         name_hash_file(opened, file.path);
+    }
+    return true;
+}
+
+bool empty_hash_files(std::string* message)
+{
+    for (int32_t kind = option_file_hashes; kind <= option_file_lan_hashes; ++kind) {
+        std::FILE* file = *hash_file_slot(kind);
+        if (!file || !open_file_is_regular(file)) continue;
+#if defined(_WIN32)
+        const bool emptied = _chsize_s(_fileno(file), 0) == 0;
+#else
+        const bool emptied = ftruncate(fileno(file), 0) == 0;
+#endif
+        if (!emptied) {
+            *message = file_cannot_be_written(opened_hash_paths[kind], errno_file_failure());
+            return false;
+        }
     }
     return true;
 }
@@ -278,8 +441,8 @@ namespace {
 void read_option(CommandLineReader* reader, QuorblesCommandLine* out)
 {
     const TextOption texts[] = {
-        {"--lan-name", &out->lan_name, "NAME"},      {"--scores", &out->scores_path, "FILE"},
-        {"--settings", &out->settings_path, "FILE"}, {"--state", &out->state_path, "FILE"},
+        {"--lan-name", &out->lan_name, "NAME", false}, {"--scores", &out->scores_path, "FILE"},
+        {"--settings", &out->settings_path, "FILE"},   {"--state", &out->state_path, "FILE"},
     };
     const FlagOption flags[] = {
         {"--wide-check", &out->wide_check},
@@ -292,7 +455,7 @@ void read_option(CommandLineReader* reader, QuorblesCommandLine* out)
         return;
     const char* argument = reader_argument(*reader);
     if (is(argument, "--state-save")) {
-        take_option_u64(reader, "FRAME", &out->state_save_frame);
+        take_option_frame(reader, &out->state_save_frame);
     } else if (is(argument, "--wide")) {
         const char* value = take_option_text(reader, "KIND");
         if (!value) return;
@@ -342,31 +505,48 @@ std::vector<NamedFile> command_line_named_files(const QuorblesCommandLine& line,
 {
     std::vector<NamedFile> files;
     const bool scripted = command_line_is_scripted(line);
+    const char* settings = scripted ? line.settings_path : nullptr;
     const struct {
         const char* option;
         const char* path;
-        bool written;
-    } single[] = {
-        {"--scores", line.scores_path, true},
-        {"--settings", scripted ? line.settings_path : nullptr, true},
-        {"--state", line.state_path, true},
-        {"--game", line.game, false},
-        {"--script", line.script_path, false},
-        {"--assets", line.assets_path, false},
+    } written[] = {
+        {"--scores", line.scores_path},
+        {"--settings", settings},
+        {"--state", line.state_path},
     };
-    for (const auto& s : single)
-        if (s.path) files.push_back({s.option, s.path, s.written});
+    for (const auto& w : written)
+        if (w.path) files.push_back({w.option, w.path, true});
+    if (line.game) files.push_back(read_path_entry("--game", line.game, named_folder_files));
+    if (line.script_path) files.push_back({"--script", line.script_path, false});
+    if (line.assets_path) files.push_back(read_path_entry("--assets", line.assets_path, named_folder_tree));
     for (const OptionFile& file : line.files)
         files.push_back({option_file_names[file.kind], file.path, file.kind != option_file_actions});
     for (int i = 0; i < line.video_dump_count; ++i)
         files.push_back(
             {"--video-dump", dump_file_path(line.video_dir, video_dump_name(line.video_dump_frames[i]).c_str()), true});
 
-    add_own_files_of_both_programs(&files, program_folder, line.prepare != 0, scripted, line.assets_path != nullptr);
-    if (!line.prepare && !scripted) {
-        add_own_file(&files, "the settings file", program_folder, "quorbles.ini");
-        if (!line.scores_path) add_own_file(&files, "the high-score file", program_folder, "quorbles.scores");
-        if (!line.state_path) add_own_file(&files, "the state file", program_folder, "quorbles.state");
-    }
+    const bool writes = !line.prepare && !scripted;
+    PlayerFilesOfTheRun player = {};
+    player.written[player_controls] = writes;
+    player.written[player_settings] = writes;
+    player.written[player_scores] = writes && !line.scores_path;
+    player.written[player_state] = writes && !line.state_path;
+    player.option_path[player_settings] = settings;
+    player.option_path[player_scores] = line.scores_path;
+    player.option_path[player_state] = line.state_path;
+    add_own_files_of_both_programs(&files, program_folder, line.prepare != 0, line.assets_path != nullptr, player);
     return files;
+}
+
+std::vector<OptionInput> command_line_inputs(const QuorblesCommandLine& line, const char* program_folder)
+{
+    std::vector<OptionInput> inputs;
+    if (line.prepare) return inputs;
+    if (line.script_path) inputs.push_back({line.script_path, false});
+    if (line.assets_path) inputs.push_back({line.assets_path, true});
+    if (line.state_load_requested)
+        inputs.push_back(
+            {line.state_path ? line.state_path : std::string(program_folder ? program_folder : "") + "quorbles.state",
+             false});
+    return inputs;
 }

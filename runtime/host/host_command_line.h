@@ -2,17 +2,24 @@
 // anything is opened, truncated or started, with the checks in this order,
 // the same in both programs:
 //  1. the reading, left to right: an argument that is no option, an option
-//     whose value is missing, a number that is not wholly a decimal number
-//     of its range, a dump frame past the 64th, a WIDE kind that is none.
-//     The first fault ends the reading, and so does --help (-h);
+//     whose value is missing or, for a file, folder or ROM set, empty, a
+//     number that is not wholly a decimal number of its range (a frame
+//     from 1), a dump frame past the 64th, a WIDE kind that is none. The
+//     first fault ends the reading, and so does --help (-h);
 //  2. the program's own rules (quorbles: --state-save and --state-load need
 //     a state file);
 //  3. the files (named_files.h): two options on one file, an output that
-//     names an input, and an option that names a file the run writes of
-//     its own (the settings, scores, state, controls and EEPROM files, the
-//     assets pack, the log).
-// Only a command line with no fault goes on: then the inputs the options
-// name are read, and the hash files opened in the order they stood.
+//     names an input or lands in a folder the run reads (--game's, --assets',
+//     the ROM set and assets folders the start looks for), and an option
+//     that names a file of the run's own: the player's files in the
+//     program's folder (settings, scores, state, controls and EEPROM, in
+//     every run), the assets pack, the log, the ROM set beside the program.
+// Only a command line with no fault goes on, and then the start, still
+// before anything is written: every input the run is sure to read opens
+// (quorbles' actions are read), the dumps' folder is there, and the hash
+// files open in the order they stood without being emptied. The hash files
+// are emptied only once the whole start has gone through (empty_hash_files),
+// so that a start that ends early leaves them as they were.
 // quorbles' own command line is read here into a record; the arcade
 // program's is read in arcade/arcade_options.h with the same pieces.
 #pragma once
@@ -71,22 +78,29 @@ void reader_next(CommandLineReader* reader);
 // when the option stands last. `name` is the value's name in the usage
 // ("FILE").
 const char* take_option_text(CommandLineReader* reader, const char* name);
+// The same for a path (a FILE, DIR, ROMSET or FOLDER|PACK): an empty one
+// names nothing and is the fault "OPTION \"\": NAME cannot be empty."
+const char* take_option_path(CommandLineReader* reader, const char* name);
 // The same for a number: false, with a fault naming the option and the
 // text, when it is not wholly a decimal number of the type's range.
-bool take_option_u64(CommandLineReader* reader, const char* name, uint64_t* value);
 bool take_option_i32(CommandLineReader* reader, const char* name, int32_t* value);
+// The same for a frame (--state-save): a run's frames start at 1, so 0 is
+// no frame either.
+bool take_option_frame(CommandLineReader* reader, uint64_t* frame);
 // --video-dump's frames: the arguments after it up to the first that begins
-// with "-" (or the end), each a frame number, added to frames[*count ...].
-// Faults: no frame after it, a frame that is no number, a frame past the
-// 64th in all.
+// with "-" (or the end), each a frame number from 1, added to
+// frames[*count ...]. Faults: no frame after it, a frame that is no number
+// of its range, a frame past the 64th in all.
 bool take_dump_frames(CommandLineReader* reader, uint64_t* frames, int* count);
 
-// An option that takes one text (its value's name in the usage, "FILE"),
-// and one that stands alone; each program lists its own.
+// An option that takes one text (its value's name in the usage, "FILE"; a
+// path unless said otherwise, which may not be empty), and one that stands
+// alone; each program lists its own.
 struct TextOption {
     const char* option;
     const char** target;
     const char* name;
+    bool path = true;
 };
 struct FlagOption {
     const char* option;
@@ -99,8 +113,8 @@ bool read_text_option(CommandLineReader* reader, const TextOption* options, size
 bool read_flag_option(CommandLineReader* reader, const FlagOption* options, size_t count);
 
 // When the argument being read is the option of one of the first `kinds`
-// OptionFileKinds: its file added to `files` (or the fault of one missing);
-// true. False when it is none of them.
+// OptionFileKinds: its file added to `files` (or the fault of one missing
+// or empty); true. False when it is none of them.
 bool read_file_option(CommandLineReader* reader, int32_t kinds, std::vector<OptionFile>* files);
 
 // Where the options that both programs take go.
@@ -134,20 +148,71 @@ std::string command_line_fault_message(const CommandLineReader& reader, const ch
 bool read_whole_decimal_u64(const char* text, uint64_t* value);
 bool read_whole_decimal_i32(const char* text, int32_t* value);
 
-// The files that a run of either program writes of its own, named by no
-// option, into `files` for the refusal: the log, when the run writes it
-// in the program's folder; with --prepare the assets pack alone; else the
-// pack (written by a first start) unless --assets names the assets, and
-// controls.ini in a run that is not scripted.
-void add_own_files_of_both_programs(std::vector<NamedFile>* files, const char* program_folder, bool prepare,
-                                    bool scripted, bool assets_named);
+// The player's files in the program's folder. No output of any run may
+// name one (the edition and the arcade program may stand in one folder,
+// and each has its player's files there), whether or not the run itself
+// reads or writes it.
+enum PlayerFile : int {
+    player_controls = 0,   // controls.ini
+    player_settings = 1,   // quorbles.ini
+    player_scores = 2,     // quorbles.scores
+    player_state = 3,      // quorbles.state
+    player_eeprom = 4,     // quorbles.nv
+    player_file_count = 5,
+};
 
-// Opens the hash files among `files` for writing into host_options, in the
-// order they stood (one kind named twice: the later file; the earlier is
-// not opened). True, or false at the first that cannot be
-// opened, with its message ("PATH cannot be written: REASON") and its kind;
-// those opened before stay open in host_options.
+// How a run uses the player's files: whether it writes each, and the path
+// of the option that gives the file of its kind (--scores for the scores),
+// or null. An option that names the player's own file of its kind stands
+// for that file and is no clash.
+struct PlayerFilesOfTheRun {
+    bool written[player_file_count];
+    const char* option_path[player_file_count];
+};
+
+// The files of the run's own, named by no option, into `files` for the
+// refusal: the log, when the run writes it in the program's folder; the
+// assets pack, written by --prepare and by a first start unless --assets
+// gives the assets; the player's files; and what the run reads of its own
+// or would look for: the ROM set beside the program (quorbles.zip,
+// quorbles.7z, the folder rom's files) and the assets folders of the
+// search (the whole of each).
+void add_own_files_of_both_programs(std::vector<NamedFile>* files, const char* program_folder, bool prepare,
+                                    bool assets_named, const PlayerFilesOfTheRun& player_files);
+
+// An option's path that the run reads, as an entry of the run's files: a
+// folder (`folder_reach`, NamedFileReach) when one stands at the path, else
+// the file.
+NamedFile read_path_entry(const char* option, const char* path, int folder_reach);
+
+// An input that the run is sure to read, checked before anything is
+// written: a file, or where `folder_allowed` a folder too.
+struct OptionInput {
+    std::string path;
+    bool folder_allowed;
+};
+
+// The start's steps with the files the options name, in both programs and
+// in this order; each gives an empty text when all is well, else the
+// message of the first fault:
+// the inputs open for reading ("PATH cannot be read: REASON");
+std::string first_unreadable_input(const std::vector<OptionInput>& inputs);
+// with dump frames, their folder is one ("PATH cannot be written: REASON"
+// for the first frame's picture);
+std::string dump_folder_fault(const char* dir, const uint64_t* frames, int count);
+// and the hash files among `files` open for writing into host_options, in
+// the order they stood (one kind named twice: the later file; the earlier
+// is not opened), none of them emptied. A FIFO that no reader has open yet
+// is said on the log, "waiting for a reader of PATH", before the start
+// waits for one. False at the first that cannot be opened, with its message
+// ("PATH cannot be written: REASON") and its kind; those opened before stay
+// open in host_options, as they were.
 bool open_hash_files(const std::vector<OptionFile>& files, std::string* message, int32_t* failed_kind);
+
+// Once the whole start has gone through and the run is to begin: the hash
+// files that are regular files are emptied (a FIFO or a device is not).
+// False, with "PATH cannot be written: REASON", when one cannot be.
+bool empty_hash_files(std::string* message);
 
 // --- quorbles --------------------------------------------------------------
 
@@ -177,7 +242,7 @@ struct QuorblesCommandLine {
     const char* scores_path;
     const char* settings_path;
     const char* state_path;
-    uint64_t state_save_frame;      // 0 none
+    uint64_t state_save_frame;      // 0 none, else from 1
     uint8_t state_load_requested;
     std::vector<OptionFile> files;  // in argument order
     // Every file of the run, by option and of its own, once the reading
@@ -202,8 +267,14 @@ bool command_line_is_scripted(const QuorblesCommandLine& line);
 // files, the settings file of a scripted run (a run that is not scripted
 // ignores --settings), every hash file named (each is opened in turn) and
 // the pictures of the dump frames ("<dir>/frame_<F>.bmp"); read, the ROM
-// set, the script, the actions and the assets; then the files the run
-// writes of its own in the program's folder: those of both programs and,
-// in a run that is not scripted, quorbles.ini and the score and state files
-// that no option replaces.
+// set (a folder's files), the script, the actions and the assets (a
+// folder's whole tree); then the files of the run's own
+// (add_own_files_of_both_programs): quorbles.ini, controls.ini and the
+// score and state files that no option replaces are written in a run that
+// is not scripted.
 std::vector<NamedFile> command_line_named_files(const QuorblesCommandLine& line, const char* program_folder);
+
+// The inputs the run is sure to read (first_unreadable_input): the script,
+// the assets (not with --prepare), and with --state-load the state file.
+// --game is not among them: a start that finds its pack never reads it.
+std::vector<OptionInput> command_line_inputs(const QuorblesCommandLine& line, const char* program_folder);

@@ -221,16 +221,25 @@ void write_pending_files_at_end()
 
 void (*run_end_writes)();
 
+namespace {
+// Set once a run that had started has made its end writes: its end says
+// the frames it never reached.
+bool started_run_ended = false;
+}  // namespace
+
 void make_run_end_writes()
 {
     void (*const writes)() = run_end_writes;
     run_end_writes = nullptr;
-    if (writes) writes();
+    if (!writes) return;
+    started_run_ended = true;
+    writes();
 }
 
 int end_run(int exit_code)
 {
     make_run_end_writes();
+    if (started_run_ended) say_frames_never_reached();
     return close_hash_files(exit_code);
 }
 

@@ -81,19 +81,34 @@ const char* open_host_window(const char* title)
 }
 
 // The files the command line names, once the whole line passed its checks
-// (host_command_line.h): the actions read, then the hash files opened in
-// the order they stood. A hash file that cannot be opened ends the start
-// with its line on the log (the LAN hashes' in a message box too).
+// (host_command_line.h), before anything is written: the inputs the run
+// reads opened (one that cannot be ends the start as its reader would),
+// the actions read, the dumps' folder looked at, then the hash files opened
+// in the order they stood, none emptied yet. An output that cannot be
+// opened ends the start with its line on the log (the LAN hashes' in a
+// message box too).
 static void open_option_files()
 {
     keep_run_files(command_line.named_files);
+    const std::string unreadable = first_unreadable_input(command_line_inputs(command_line, program_folder));
+    if (!unreadable.empty()) quorbles_fatal_error(unreadable.c_str());
     for (const OptionFile& file : command_line.files)
         if (file.kind == option_file_actions)
             if (const char* error = read_actions_file(file.path, &actions)) quorbles_fatal_error(error);
-    std::string message;
-    int32_t failed_kind = 0;
-    if (open_hash_files(command_line.files, &message, &failed_kind)) return;
+    std::string message =
+        dump_folder_fault(command_line.video_dir, command_line.video_dump_frames, command_line.video_dump_count);
+    int32_t failed_kind = -1;
+    if (message.empty() && open_hash_files(command_line.files, &message, &failed_kind)) return;
     if (failed_kind == option_file_lan_hashes) quorbles_fatal_error(("LAN hashes: " + message).c_str());
+    log_printf("%s\n", message.c_str());
+    leave_program(program_leave_exit, 1);
+}
+
+// The whole start has gone through: the hash files begin empty.
+static void empty_option_files()
+{
+    std::string message;
+    if (empty_hash_files(&message)) return;
     log_printf("%s\n", message.c_str());
     leave_program(program_leave_exit, 1);
 }
@@ -286,6 +301,7 @@ static int start_quorbles(int argc, char** argv)
     host_services.fatal_error = quorbles_fatal_error;
     if (host_options.active_script) script_apply_frame(host_options.active_script, 0);
     host_frame_hook = host_frame;
+    empty_option_files();
     catch_end_signals();
 
     // The program, entered again at every restart; every end of the run

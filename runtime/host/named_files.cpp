@@ -49,6 +49,29 @@ bool paths_name_one_file(const std::string& a, const std::string& b)
     return place_of_new_file(a) == place_of_new_file(b);
 }
 
+bool path_is_in_folder(const std::string& path, const std::string& folder, bool whole_tree)
+{
+    if (path.empty() || folder.empty()) return false;
+    std::error_code error;
+    if (!fs::is_directory(fs::status(folder, error))) return false;
+    const fs::path folder_place = fs::canonical(folder, error);
+    if (error) return false;
+    const fs::path place = place_of_new_file(path);
+    if (!whole_tree) return place.parent_path() == folder_place;
+    auto at = place.begin();
+    for (const fs::path& part : folder_place) {
+        if (at == place.end() || *at != part) return false;
+        ++at;
+    }
+    return at != place.end();
+}
+
+bool path_meets_named_file(const std::string& path, const NamedFile& file)
+{
+    if (file.reach == named_file_itself) return paths_name_one_file(file.path, path);
+    return path_is_in_folder(path, file.path, file.reach == named_folder_tree);
+}
+
 void add_own_file(std::vector<NamedFile>* files, const char* what, const char* folder, const char* name)
 {
     files->push_back({what, std::string(folder ? folder : "") + name, true, true});
@@ -62,6 +85,16 @@ std::string same_file_message(const std::vector<NamedFile>& files)
             const NamedFile& second = files[j];
             if (std::strcmp(first.option, second.option) == 0 || (!first.written && !second.written)) continue;
             if (first.own && second.own) continue;
+            // A folder is only ever read: the other entry is the output. The
+            // files of the run's own go where they always go, beside the
+            // program, whatever folder the set is read from.
+            if (first.reach != named_file_itself || second.reach != named_file_itself) {
+                const NamedFile& folder = first.reach != named_file_itself ? first : second;
+                const NamedFile& output = first.reach != named_file_itself ? second : first;
+                if (output.own || !path_meets_named_file(output.path, folder)) continue;
+                return std::string(output.option) + " " + output.path + " is in " + folder.option + " " +
+                       folder.path + ", which the run reads; give " + output.option + " a file of its own.";
+            }
             if (!paths_name_one_file(first.path, second.path)) continue;
             // The files of the run's own come after the options'.
             const std::string both = std::string(first.option) + " " + first.path + " and " + second.option + " " +
@@ -85,7 +118,7 @@ void keep_run_files(const std::vector<NamedFile>& files)
     kept_refusal_said = false;
 }
 
-bool first_refusal_of_kept_files()
+bool count_refusal_of_kept_file()
 {
     const bool first = !kept_refusal_said;
     kept_refusal_said = true;
@@ -95,11 +128,13 @@ bool first_refusal_of_kept_files()
 const NamedFile* kept_run_file_at(const std::string& path)
 {
     for (const NamedFile& file : kept_files)
-        if (paths_name_one_file(file.path, path)) return &file;
+        if (path_meets_named_file(path, file)) return &file;
     return nullptr;
 }
 
 std::string run_file_words(const NamedFile& file)
 {
-    return file.own ? std::string(file.option) : std::string("the file that ") + file.option + " names";
+    const bool folder = file.reach != named_file_itself;
+    if (file.own) return (folder ? std::string("in ") : std::string()) + file.option;
+    return std::string(folder ? "in the folder that " : "the file that ") + file.option + " names";
 }

@@ -1,19 +1,28 @@
 // The files of a run, each with its option (or, for a file the run writes
-// of its own, what it is): two of them may not be one file (the same path,
-// or the same file through links or another spelling of its path) when
-// either of them is written, since each write would then replace the
-// other's data, or the input the other reads.
+// or reads of its own, what it is): two of them may not be one file (the
+// same path, or the same file through links or another spelling of its
+// path) when either of them is written, since each write would then replace
+// the other's data, or the input the other reads. A folder that the run
+// reads (a ROM set's, an assets folder) takes no output inside it.
 #pragma once
 
 #include <string>
 #include <vector>
+
+// How much of the file system an entry stands for.
+enum NamedFileReach : int {
+    named_file_itself = 0,     // the one file at its path
+    named_folder_files = 1,    // a folder: the files directly in it (a ROM set's loose files)
+    named_folder_tree = 2,     // a folder: everything under it (an assets folder)
+};
 
 struct NamedFile {
     const char* option;   // as the command line gives it: "--scores"; for
                           // a file of the run's own, what it is: "the high-score file"
     std::string path;
     bool written;         // false: only read (a script, the actions, the assets)
-    bool own = false;     // a file the run writes of its own, named by no option
+    bool own = false;     // a file of the run's own, named by no option
+    int reach = named_file_itself;   // NamedFileReach
 };
 
 // The file FOLDER + NAME that the run writes of its own, as `what`.
@@ -26,22 +35,35 @@ void add_own_file(std::vector<NamedFile>* files, const char* what, const char* f
 // path names nothing.
 bool paths_name_one_file(const std::string& a, const std::string& b);
 
-// "OPTION PATH and OTHER PATH name one file; give each its own." for the
-// first two entries of different options that name one file, at least one
-// of them written; when the second is a file of the run's own, "OPTION PATH
-// and the high-score file PATH name one file; give OPTION a file of its
-// own." Empty when there are none. One option given twice is left to its
-// own rule, and two files of the run's own never clash.
+// Whether a write to `path` would land in the folder at `folder` (its links
+// followed): directly in it, or with `whole_tree` anywhere under it. False
+// when either path is empty or the folder is none.
+bool path_is_in_folder(const std::string& path, const std::string& folder, bool whole_tree);
+
+// Whether a write to `path` would replace the entry's file or land where
+// the entry's folder reaches.
+bool path_meets_named_file(const std::string& path, const NamedFile& file);
+
+// For the first two entries of different options that meet, at least one
+// of them written: "OPTION PATH and OTHER PATH name one file; give each its
+// own."; when the second is a file of the run's own, "OPTION PATH and the
+// high-score file PATH name one file; give OPTION a file of its own."; when
+// one is a folder the run reads, "OPTION PATH is in --game FOLDER, which the
+// run reads; give OPTION a file of its own." Empty when there are none. One
+// option given twice is left to its own rule, and two files of the run's
+// own never clash.
 std::string same_file_message(const std::vector<NamedFile>& files);
 
 // The files of the run, kept by the start-up once they passed the refusal,
 // for the files that the run names as it goes (the pause menu's pictures).
 void keep_run_files(const std::vector<NamedFile>& files);
-// The kept file that names the same file as `path`, or null.
+// The kept file that a write to `path` would replace (or whose folder it
+// would land in), or null.
 const NamedFile* kept_run_file_at(const std::string& path);
-// True the first time it is asked after keep_run_files: the refusals of
-// files the run names as it goes are said once on the log.
-bool first_refusal_of_kept_files();
-// A kept file in words: "the file that --scores names", or what a file of
-// the run's own is ("the high-score file").
+// Counts a picture refused for a kept file; true for the first since
+// keep_run_files, whose refusal the log says (the later ones it does not).
+bool count_refusal_of_kept_file();
+// A kept file in words, after "it is ": "the file that --scores names", what
+// a file of the run's own is ("the high-score file"), or for a folder "in
+// the folder that --game names", "in the ROM set folder".
 std::string run_file_words(const NamedFile& file);

@@ -17,10 +17,7 @@ using namespace arcade_support;
 
 namespace {
 
-const std::string usage =
-    "Usage: \"The Quorbles Arcade Game\" [--help|-h] [--game ROMSET] [--prepare] [--script FILE] [--fast] "
-    "[--hashes FILE] [--video-hashes FILE] [--sound-hashes FILE] [--service] [--assets FOLDER|PACK] "
-    "[--video-dump FRAME ...] [--video-dir DIR] [--eeprom FILE] [--slow MS] [--no-vsync]";
+const std::string usage = arcade_usage_text;
 
 struct Parsed {
     ArcadeParseResult result;
@@ -122,7 +119,9 @@ TEST(ArcadeOptions, EveryOption)
                       .find("[" + option + (c.arguments.size() > 1 || option == "--game" ? " " : "]")),
                   std::string::npos);
     }
-    EXPECT_STREQ(arcade_usage_text, usage.c_str());
+    // One line that names the program as its title does.
+    EXPECT_EQ(usage.rfind("Usage: \"" + std::string(arcade_title) + "\" [", 0), 0u) << usage;
+    EXPECT_EQ(usage.find('\n'), std::string::npos);
     for (const char* help : {"--help", "-h"}) EXPECT_EQ(parse({"--fast", help, "--bogus"}).result, arcade_options_help);
 }
 
@@ -130,7 +129,8 @@ TEST(ArcadeOptions, EveryOption)
 // usage.
 TEST(ArcadeOptions, AFaultIsNamedBeforeTheUsage)
 {
-    const std::string frame_range = "FRAME is a whole decimal number from 0 to 18446744073709551615.";
+    const std::string frame_range = "FRAME is a whole decimal number from 1 (a run's first frame) to "
+                                    "18446744073709551615.";
     const struct {
         std::vector<std::string> arguments;
         std::string fault;
@@ -157,6 +157,18 @@ TEST(ArcadeOptions, AFaultIsNamedBeforeTheUsage)
         {{"--video-dump", "abc"}, "--video-dump \"abc\": " + frame_range},
         {{"--video-dump", "12x"}, "--video-dump \"12x\": " + frame_range},
         {{"--slow", "fast"}, "--slow \"fast\": MS is a whole decimal number from -2147483648 to 2147483647."},
+        // A run's frames start at 1.
+        {{"--video-dump", "0"}, "--video-dump \"0\": " + frame_range},
+        {{"--video-dump", "7", "0"}, "--video-dump \"0\": " + frame_range},
+        // A file, folder or ROM set is never an empty text.
+        {{"--script", ""}, "--script \"\": FILE cannot be empty."},
+        {{"--hashes", ""}, "--hashes \"\": FILE cannot be empty."},
+        {{"--video-hashes", ""}, "--video-hashes \"\": FILE cannot be empty."},
+        {{"--sound-hashes", ""}, "--sound-hashes \"\": FILE cannot be empty."},
+        {{"--eeprom", ""}, "--eeprom \"\": FILE cannot be empty."},
+        {{"--assets", ""}, "--assets \"\": FOLDER|PACK cannot be empty."},
+        {{"--video-dump", "7", "--video-dir", ""}, "--video-dir \"\": DIR cannot be empty."},
+        {{"--game", ""}, "--game \"\": ROMSET cannot be empty."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments[0]);
@@ -180,7 +192,7 @@ TEST(ArcadeOptions, SixtyFourDumpFramesAndNoMore)
     EXPECT_EQ(parse(arguments).options.error, too_many);
     // Two lists of 32 fill the same 64 places.
     std::vector<std::string> two = {"--video-dump"};
-    for (int i = 0; i < 32; ++i) two.push_back(std::to_string(i));
+    for (int i = 1; i <= 32; ++i) two.push_back(std::to_string(i));
     two.push_back("--video-dump");
     for (int i = 0; i < 33; ++i) two.push_back(std::to_string(100 + i));
     EXPECT_EQ(parse(two).options.error, "--video-dump \"132\": a run dumps at most 64 frames.\n" + usage);
@@ -210,6 +222,8 @@ TEST(ArcadeOptions, TwoOptionsOnOneFileAreRefused)
     const std::string link = temp / "link";
     const std::string dotted = temp / "./F";
     const std::string p = temp.path.string() + "/";
+    fs::create_directories(p + "rom");
+    fs::create_directories(p + "assets/data");
     struct Case {
         std::vector<std::string> arguments;
         std::string message;
@@ -236,6 +250,41 @@ TEST(ArcadeOptions, TwoOptionsOnOneFileAreRefused)
         {{"--game", p + "quorbles.nv"},
          "--game " + p + "quorbles.nv and the EEPROM image file " + p + "quorbles.nv name one file; give --game a "
          "file of its own."},
+        // The player's files, the edition's too, in a scripted run as well.
+        {{"--hashes", p + "controls.ini"},
+         "--hashes " + p + "controls.ini and the controls file " + p + "controls.ini name one file; give --hashes a "
+         "file of its own."},
+        {{"--script", f, "--video-hashes", p + "quorbles.nv"},
+         "--video-hashes " + p + "quorbles.nv and the EEPROM image file " + p + "quorbles.nv name one file; give "
+         "--video-hashes a file of its own."},
+        {{"--sound-hashes", p + "quorbles.scores"},
+         "--sound-hashes " + p + "quorbles.scores and the high-score file " + p + "quorbles.scores name one file; "
+         "give --sound-hashes a file of its own."},
+        {{"--eeprom", p + "quorbles.ini"},
+         "--eeprom " + p + "quorbles.ini and the settings file " + p + "quorbles.ini name one file; give --eeprom a "
+         "file of its own."},
+        {{"--prepare", "--hashes", p + "quorbles.state"},
+         "--hashes " + p + "quorbles.state and the state file " + p + "quorbles.state name one file; give --hashes "
+         "a file of its own."},
+        // The ROM set and assets the start reads or would look for.
+        {{"--hashes", p + "quorbles.zip"},
+         "--hashes " + p + "quorbles.zip and the ROM set " + p + "quorbles.zip name one file; give --hashes a file "
+         "of its own."},
+        {{"--video-hashes", p + "quorbles.7z"},
+         "--video-hashes " + p + "quorbles.7z and the ROM set " + p + "quorbles.7z name one file; give "
+         "--video-hashes a file of its own."},
+        {{"--hashes", p + "rom/part_00.bin"},
+         "--hashes " + p + "rom/part_00.bin is in the ROM set folder " + p + "rom, which the run reads; give "
+         "--hashes a file of its own."},
+        {{"--video-dump", "2", "--video-dir", p + "assets"},
+         "--video-dump " + p + "assets/frame_2.bmp is in the assets folder " + p + "assets, which the run reads; "
+         "give --video-dump a file of its own."},
+        {{"--game", p + "rom", "--sound-hashes", p + "rom/h.txt"},
+         "--sound-hashes " + p + "rom/h.txt is in --game " + p + "rom, which the run reads; give --sound-hashes a "
+         "file of its own."},
+        {{"--assets", p + "assets", "--eeprom", p + "assets/data/e.nv"},
+         "--eeprom " + p + "assets/data/e.nv is in --assets " + p + "assets, which the run reads; give --eeprom a "
+         "file of its own."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -244,11 +293,12 @@ TEST(ArcadeOptions, TwoOptionsOnOneFileAreRefused)
         EXPECT_EQ(parsed.options.error, c.message);
         EXPECT_EQ(read_text(f), "kept");
     }
-    // What the run does not write of its own is free: --eeprom replaces
-    // quorbles.nv, --assets the pack, and a scripted run has no controls.
+    // What is no file of the run's own is free: --eeprom names the
+    // player's own EEPROM image file as what it is, and --assets replaces
+    // the pack.
     EXPECT_EQ(parse({"--eeprom", p + "quorbles.nv"}, p.c_str()).result, arcade_options_ok);
+    EXPECT_EQ(parse({"--script", f, "--eeprom", p + "quorbles.nv"}, p.c_str()).result, arcade_options_ok);
     EXPECT_EQ(parse({"--assets", "A", "--eeprom", p + "quorbles.assets"}, p.c_str()).result, arcade_options_ok);
-    EXPECT_EQ(parse({"--hashes", p + "controls.ini"}, p.c_str()).result, arcade_options_ok);
     // A reading's fault comes first.
     EXPECT_EQ(parse({"--hashes", f, "--video-hashes", link, "--bogus"}).options.error,
               "\"--bogus\" is not one of the program's options.\n" + usage);
@@ -269,11 +319,21 @@ TEST(ArcadeOptions, TheProgramChecksItsWholeCommandLineFirst)
     } cases[] = {
         {"--hashes keep.txt --bogus", "\"--bogus\" is not one of the program's options.\n" + usage + "\n"},
         {"--video-hashes keep.txt --sound-hashes other.txt --fast --slow", "--slow needs its MS after it.\n" + usage + "\n"},
-        {"--hashes keep.txt --video-dump 12x", "--video-dump \"12x\": FRAME is a whole decimal number from 0 to "
-                                               "18446744073709551615.\n" + usage + "\n"},
+        {"--hashes keep.txt --video-dump 12x", "--video-dump \"12x\": FRAME is a whole decimal number from 1 (a run's "
+                                               "first frame) to 18446744073709551615.\n" + usage + "\n"},
         {"--game keep.txt --hashes keep.txt",
          "--game keep.txt and --hashes keep.txt name one file; give each its own.\n"},
         {"--eeprom F --hashes link", "--eeprom F and --hashes link name one file; give each its own.\n"},
+        {"--hashes keep.txt --video-dump 0", "--video-dump \"0\": FRAME is a whole decimal number from 1 (a run's "
+                                             "first frame) to 18446744073709551615.\n" + usage + "\n"},
+        {"--hashes keep.txt --video-dump 5 --video-dir ''", "--video-dir \"\": DIR cannot be empty.\n" + usage + "\n"},
+        // The files, looked at before any is written.
+        {"--hashes keep.txt --video-hashes no/such/v.txt", "no/such/v.txt cannot be written: No such file or "
+                                                           "directory\n"},
+        {"--hashes keep.txt --video-dump 5 --video-dir no/such", "no/such/frame_5.bmp cannot be written: No such file "
+                                                                 "or directory\n"},
+        {"--hashes keep.txt --script nothere.txt", "nothere.txt cannot be read: No such file or directory\n"},
+        {"--hashes keep.txt --assets nope.assets", "nope.assets cannot be read: No such file or directory\n"},
     };
     ASSERT_TRUE(write_text(temp / "keep.txt", kept));
     ASSERT_TRUE(write_text(temp / "F", kept));

@@ -144,7 +144,8 @@ TEST_F(ArcadeRunTest, ComposeTimesForTheBenchmarks)
 }
 
 // A dump asked for that cannot be written ends the run at once with exit
-// code 1, the file named on the log with the reason.
+// code 1, the file named on the log with the reason; when its folder is not
+// there, the start ends before any file is written.
 TEST_F(ArcadeRunTest, ADumpThatCannotBeWrittenEndsTheRunWithExitCode1)
 {
     fs::create_directories(temp / "taken/frame_2.bmp");
@@ -154,10 +155,11 @@ TEST_F(ArcadeRunTest, ADumpThatCannotBeWrittenEndsTheRunWithExitCode1)
         const char* folder;
         bool ready;
         const char* reason;
+        size_t lines;   // the board's hash lines written: up to the dump's frame, or none
     } cases[] = {
-        {"a missing folder", "missing", true, "No such file or directory"},
-        {"a folder at the dump's name", "taken", true, "Is a directory"},
-        {"a full folder", "full", full.ready, "No space left on device"},
+        {"a missing folder", "missing", true, "No such file or directory", 0},
+        {"a folder at the dump's name", "taken", true, "Is a directory", 2},
+        {"a full folder", "full", full.ready, "No space left on device", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,7 +175,8 @@ TEST_F(ArcadeRunTest, ADumpThatCannotBeWrittenEndsTheRunWithExitCode1)
         EXPECT_NE(at, std::string::npos) << r.log;
         EXPECT_EQ(r.log.find(line2, at + 1), std::string::npos) << "the run ended at the first: " << r.log;
         EXPECT_EQ(r.log.find("frame_4"), std::string::npos) << r.log;
-        EXPECT_EQ(lines_of(read_text(temp / "h.txt")).size(), 2u) << "the lines up to the dump's frame";
+        EXPECT_EQ(lines_of(read_text(temp / "h.txt")).size(), c.lines);
+        fs::remove(temp / "h.txt");
     }
 }
 

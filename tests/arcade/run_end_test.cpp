@@ -16,6 +16,10 @@
 // - the game options changed on the OPTIONS page are written to the
 //   settings file when the run ends on the page, by its script's end or a
 //   signal;
+// - dump and state-save frames that the run never reached are said when it
+//   ends;
+// - a hash file that is a FIFO with no reader is said before the start
+//   waits for one, where a signal still ends it;
 // and every hash file is then whole: one line a frame, from the first frame
 // to the one the log names, the last line ended.
 // The programs run in the background (the signals at their default
@@ -26,6 +30,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -523,6 +528,124 @@ TEST_F(RunEnd, AnOptionChangedOnTheOptionsPageIsWrittenWhenTheRunEndsThere)
         EXPECT_EQ(state_field(state[0], "page"), "options") << state[0];
         const std::string written = read_text(temp / "quorbles.ini");
         EXPECT_NE(written.find("\nlives=3\n"), std::string::npos) << written;
+    }
+}
+
+// Dump frames and a --state-save frame that the run never reaches are said
+// on the log when it ends, whether by its script's end, by a signal or by
+// an error (a dump that cannot be written); the frames it reached are not.
+TEST_F(RunEnd, FramesTheRunNeverReachedAreSaidAtItsEnd)
+{
+    struct Case {
+        const char* name;
+        bool edition_program;
+        std::string script;
+        std::string arguments;
+        bool signal;   // SIGTERM once frame_30.bmp is there
+        std::vector<std::string> said;
+        bool dump_blocked = false;   // a folder stands at dumps/frame_2.bmp
+        int code = 0;
+    };
+    const std::string dump_900 = "The run ended before frame 900: --video-dump wrote no picture of it.\n";
+    const std::string save_800 = "The run ended before frame 800: --state-save saved no state.\n";
+    const Case cases[] = {
+        {"quorbles, the script's end", true, "3 end\n",
+         "--fast --video-dump 2 900 --state game.state --state-save 800", false, {dump_900, save_800}},
+        {"quorbles-arcade, the script's end", false, "3 end\n", "--fast --video-dump 2 900", false, {dump_900}},
+        {"quorbles, SIGTERM", true, "1000000 end\n",
+         "--wide off --video-dump 30 900000 --state game.state --state-save 800000", true,
+         {"The run ended before frame 900000: --video-dump wrote no picture of it.\n",
+          "The run ended before frame 800000: --state-save saved no state.\n"}},
+        {"quorbles-arcade, SIGTERM", false, "1000000 end\n", "--video-dump 30 900000", true,
+         {"The run ended before frame 900000: --video-dump wrote no picture of it.\n"}},
+        // Frame 2's dump cannot be written: the run ends there, with exit
+        // code 1; its frame was reached, 900 and 800 were not.
+        {"quorbles, a dump that cannot be written", true, "100 end\n",
+         "--fast --video-dump 2 900 --state game.state --state-save 800", false, {dump_900, save_800}, true, 1},
+        {"quorbles-arcade, a dump that cannot be written", false, "100 end\n", "--fast --video-dump 2 900", false,
+         {dump_900}, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(temp / "dumps");
+        fs::remove(temp / "game.state");
+        const std::string line = command(c.edition_program, c.script, c.arguments);
+        if (c.dump_blocked) fs::create_directories(temp / "dumps/frame_2.bmp");
+        const pid_t pid = start_in_background(line);
+        ASSERT_GT(pid, 0);
+        bool reached = true;
+        if (c.signal) {
+            reached = wait_until(pid, [&] { return fs::exists(temp / "dumps/frame_30.bmp"); });
+            if (reached) kill(pid, SIGTERM);
+        }
+        const EndedRun run = finish(pid);
+        ASSERT_TRUE(reached) << run.log;
+        ASSERT_EQ(run.code, c.code) << run.log;
+        if (c.dump_blocked) {
+            EXPECT_NE(run.log.find("frame_2.bmp cannot be written: "), std::string::npos) << run.log;
+        }
+        for (const std::string& said : c.said) {
+            EXPECT_NE(run.log.find(said), std::string::npos) << run.log;
+        }
+        size_t lines = 0;
+        for (size_t at = run.log.find("The run ended before frame "); at != std::string::npos;
+             at = run.log.find("The run ended before frame ", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, c.said.size()) << run.log;
+        EXPECT_FALSE(fs::exists(temp / "game.state"));
+    }
+}
+
+// A hash file that is a FIFO no reader has open: the start says on the log
+// that it waits for a reader of it before it waits. A signal ends it there
+// (at its default action: the program has not taken the signals yet, and
+// nothing else is written), and a reader that comes lets the run go on to
+// its end, the FIFO's lines whole.
+TEST_F(RunEnd, AHashFifoWithNoReaderIsSaidBeforeTheStartWaits)
+{
+    const std::string fifo = temp / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string waiting = "waiting for a reader of fifo\n";
+    for (const bool edition_program : {true, false}) {
+        for (const bool reader_comes : {false, true}) {
+            SCOPED_TRACE(std::string(edition_program ? "quorbles" : "quorbles-arcade") +
+                         (reader_comes ? ", a reader comes" : ", SIGTERM"));
+            fs::remove(temp / "run.log");
+            // The later --hashes is the one written: the FIFO.
+            const pid_t pid = start_in_background(command(edition_program, "3 end\n", "--fast --hashes fifo"));
+            ASSERT_GT(pid, 0);
+            const bool said = wait_until(pid, [&] { return read_text(temp / "run.log").find(waiting) != std::string::npos; });
+            std::string lines;
+            if (!said || !reader_comes) kill(pid, SIGTERM);
+            if (said && reader_comes) {
+                const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+                EXPECT_GE(reader, 0);
+                // Until the writer closes it at the run's end.
+                for (int i = 0; reader >= 0 && i < hang_seconds * 100; ++i) {
+                    char buffer[4096];
+                    const ssize_t got = read(reader, buffer, sizeof buffer);
+                    if (got == 0) break;
+                    if (got > 0) lines.append(buffer, static_cast<size_t>(got));
+                    else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                if (reader >= 0) close(reader);
+            }
+            const int status = wait_for_status(pid);
+            const std::string log = read_text(temp / "run.log");
+            ASSERT_TRUE(said) << log;
+            ASSERT_NE(status, -2) << "the run did not end\n" << log;
+            EXPECT_EQ(log.rfind(waiting, 0), 0u) << "the start's first line\n" << log;
+            if (reader_comes) {
+                ASSERT_TRUE(WIFEXITED(status)) << log;
+                EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+                // "3 end": the run quits after the host frame of frame 4.
+                expect_whole_lines(lines, 4, "the FIFO's");
+            } else {
+                ASSERT_TRUE(WIFSIGNALED(status)) << log;
+                EXPECT_EQ(WTERMSIG(status), SIGTERM);
+                EXPECT_EQ(log, waiting);
+            }
+        }
     }
 }
 

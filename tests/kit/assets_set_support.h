@@ -98,6 +98,20 @@ inline int run_shell(const std::string& command)
     return WEXITSTATUS(status);
 }
 
+// The exit status of a command run under a time limit that only a hang
+// reaches; a run still going after `seconds` is ended (SIGTERM, then
+// SIGKILL five seconds on) and gives run_hung.
+constexpr int run_hung = -2;
+inline int run_shell_within(const std::string& command, int seconds)
+{
+    std::string quoted;
+    for (const char c : command) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    const int status =
+        run_shell("timeout -k 5 " + std::to_string(seconds) + " /bin/sh -c '" + quoted + "'");
+    // timeout's own codes: the limit was reached (124), or SIGKILL ended it.
+    return status == 124 || status == 128 + 9 ? run_hung : status;
+}
+
 inline bool have_7z() { return run_shell("command -v 7z > /dev/null 2>&1") == 0; }
 
 // Writes the stand-in files into folder (created) under their made-up names,
@@ -144,9 +158,11 @@ inline std::string make_program_folder(const TempFolder& temp, bool with_font = 
 // Runs a program (its path) with the arguments (already quoted) from the
 // test's folder, with the environment given before it and SDL's dummy sound
 // driver; its output and log are kept in the folder. The run is checked
-// against its kept reference when it has one.
+// against its kept reference when it has one. With a time limit in
+// `seconds`, a run that outlasts it is ended and fails the test with its
+// log, its code run_hung.
 inline ProgramRun run_in_test_folder(const TempFolder& temp, const std::string& program, const std::string& arguments,
-                                     const std::string& environment)
+                                     const std::string& environment, int seconds = 0)
 {
     const std::string out = temp / "run.out";
     const std::string log = temp / "run.log";
@@ -154,20 +170,23 @@ inline ProgramRun run_in_test_folder(const TempFolder& temp, const std::string& 
                                 " SDL_AUDIODRIVER=dummy " + shell_quoted(program) + " " + arguments + " > " +
                                 shell_quoted(out) + " 2> " + shell_quoted(log);
     ProgramRun run;
-    run.code = run_shell(command);
+    run.code = seconds > 0 ? run_shell_within(command, seconds) : run_shell(command);
     run.out = read_text(out);
     run.log = read_text(log);
+    if (run.code == run_hung)
+        ADD_FAILURE() << "The run had not ended after " << seconds << " s: " << arguments << "\n" << run.log;
     kept_references::check_program_run(temp.path, arguments);
     return run;
 }
 
 // Runs program_folder/quorbles with the arguments (already quoted) and
-// SDL's dummy video (or the driver given), from the test's folder.
+// SDL's dummy video (or the driver given), from the test's folder; a time
+// limit as run_in_test_folder's.
 inline ProgramRun run_program(const TempFolder& temp, const std::string& program_folder, const std::string& arguments,
-                              const char* video_driver = "dummy")
+                              const char* video_driver = "dummy", int seconds = 0)
 {
     return run_in_test_folder(temp, program_folder + "/quorbles", arguments,
-                              "SDL_VIDEODRIVER=" + std::string(video_driver));
+                              "SDL_VIDEODRIVER=" + std::string(video_driver), seconds);
 }
 
 using Bytes = std::vector<uint8_t>;

@@ -292,14 +292,19 @@ TEST(StartWithoutAssets, UnknownArgumentGivesTheUsage)
     EXPECT_EQ(run_program(temp, program, "--game").code, 1);
 }
 
+// Assets that are there but do not load (an empty folder) end the start
+// with the loader's words; a path at which nothing stands is not blamed on
+// what it holds: the loader gives why alone, for the caller names the path.
 TEST(StartWithoutAssets, AssetsThatDoNotLoadEndTheStart)
 {
     TempFolder temp;
     const std::string program = make_program_folder(temp);
-    const ProgramRun run = run_program(temp, program, "--assets " + shell_quoted(temp / "nowhere"));
+    fs::create_directories(temp / "empty");
+    const ProgramRun run = run_program(temp, program, "--assets " + shell_quoted(temp / "empty"));
     EXPECT_EQ(run.code, 1);
-    EXPECT_NE(run.log.find("The game's assets in " + (temp / "nowhere") + " cannot be read: "), std::string::npos)
+    EXPECT_NE(run.log.find("The game's assets in " + (temp / "empty") + " cannot be read: "), std::string::npos)
         << run.log;
+    EXPECT_EQ(load_assets_from_path((temp / "nowhere").c_str()), "No such file or directory");
 }
 
 // --- The window's text ---------------------------------------------------

@@ -290,8 +290,54 @@ TEST_F(RomSetTest, MissingOrWrongFilesNameTheFirstRowInTableOrder)
         EXPECT_STREQ(romset_read(path("rom").c_str()), c.message);
         expect_regions_marked();
     }
-    // A path that is neither a file nor a folder.
-    EXPECT_STREQ(romset_read(path("nothing here").c_str()), "no main program ROM 1 of 4 (or not this version of it)");
+}
+
+// Only a file that is not there is said to be missing: a name at which
+// nothing stands is said so with its path, and a name that stands there but
+// cannot be opened (a loop of links) with its reason; in a folder, such a
+// name stands for the file the set lacks, as it may be that file, while a
+// link to nothing is no file at all.
+TEST_F(RomSetTest, WhatCannotBeReadIsNotMissing)
+{
+    const std::string loop_reason = "Too many levels of symbolic links";
+    fs::create_symlink("loop_b", folder / "loop_a");
+    fs::create_symlink("loop_a", folder / "loop_b");
+    std::set<int> lacking_first = all_rows();
+    lacking_first.erase(0);
+    struct Case {
+        const char* name;
+        std::set<int> rows;       // written loose into rom
+        const char* odd;          // a name put into rom: "loop", "dangling", or null
+        std::string set;          // the path read
+        std::string message;      // empty: the set is read
+    } cases[] = {
+        {"nothing at the path", {}, nullptr, path("nothing here"),
+         "the ROM set " + path("nothing here") + " cannot be read: No such file or directory"},
+        {"a loop of links at the path", {}, nullptr, path("loop_a"),
+         "the ROM set " + path("loop_a") + " cannot be read: " + loop_reason},
+        {"a loop in the folder, a file lacking", lacking_first, "loop", path("rom"),
+         "the ROM set's file " + path("rom/odd") + " cannot be read: " + loop_reason},
+        {"a loop in the folder, no file lacking", all_rows(), "loop", path("rom"), ""},
+        {"a link to nothing in the folder", lacking_first, "dangling", path("rom"),
+         "no main program ROM 1 of 4 (or not this version of it)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder / "rom");
+        write_rows("rom", c.rows);
+        fs::create_directories(folder / "rom");
+        if (c.odd && std::string(c.odd) == "loop") fs::create_symlink("../loop_a", folder / "rom/odd");
+        if (c.odd && std::string(c.odd) == "dangling") fs::create_symlink("nowhere", folder / "rom/odd");
+        mark_regions();
+        const char* message = romset_read(c.set.c_str());
+        if (c.message.empty()) {
+            EXPECT_EQ(message, nullptr) << message;
+            expect_regions_hold_the_set();
+        } else {
+            EXPECT_STREQ(message, c.message.c_str());
+            expect_regions_marked();
+        }
+    }
 }
 
 TEST_F(RomSetTest, FilesInSubFoldersAreNotRead)

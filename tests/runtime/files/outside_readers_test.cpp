@@ -1,7 +1,10 @@
 // Every reader of a file given from outside, against what is no file of its
 // kind: a FIFO (no writer ever opens it), /dev/zero through a link, a
-// folder, and a file one byte over the reader's bound. Each refuses with a
-// message that names the file, without waiting and without reading on.
+// folder, a file one byte over the reader's bound, and a name that cannot
+// be opened (a loop of links; a file the player may not read, as a user
+// without root's rights). Each refuses with a message that names the file
+// and why, without waiting and without reading on; none takes a file that
+// cannot be read for one that is missing.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -18,6 +21,7 @@
 #include "runtime/assets/assets_pack.h"
 #include "runtime/assets/png_reader.h"
 #include "runtime/assets/romset.h"
+#include "runtime/assets/samples.h"
 #include "runtime/board/assets_regions.h"
 #include "runtime/files/file_read.h"
 #include "runtime/host/actions_file.h"
@@ -28,6 +32,7 @@
 #include "runtime/host/settings.h"
 #include "tests/kit/assets_set_support.h"
 #include "tests/kit/odd_files.h"
+#include "tests/kit/unprivileged_run.h"
 
 namespace fs = std::filesystem;
 
@@ -74,6 +79,23 @@ std::vector<Reader> readers()
          },
          "data/layout.txt cannot be read: It is not a regular file", "data/layout.txt cannot be read: It is too large",
          "data/layout.txt", false},
+        {"assets folder sounds list", "assets/sounds/samples.txt", assets_media_file_max,
+         [](const std::string& folder, const std::string&) {
+             const AssetsTarget target = assets_running_target();
+             return assets_load_samples((folder + "/assets").c_str(), &target) ? std::string("(read)")
+                                                                               : std::string(assets_error_text());
+         },
+         "sounds/samples.txt cannot be read: It is not a regular file",
+         "sounds/samples.txt cannot be read: It is too large", "sounds/samples.txt", false},
+        {"assets folder pictures list", "assets/tiles/tiles.txt", assets_media_file_max,
+         [](const std::string& folder, const std::string&) {
+             const AssetsTarget target = assets_running_target();
+             return assets_load_pictures((folder + "/assets").c_str(), "tiles", region_tiles, 8, 32, 32, &target)
+                        ? std::string("(read)")
+                        : std::string(assets_error_text());
+         },
+         "tiles/tiles.txt cannot be read: It is not a regular file", "tiles/tiles.txt cannot be read: It is too large",
+         "tiles/tiles.txt", false},
         {"assets folder picture", "tiles/a.png", assets_media_file_max,
          [](const std::string&, const std::string& path) {
              Picture picture{0, 0, nullptr};
@@ -160,7 +182,9 @@ TEST(OutsideReaders, RefuseWhatIsNoRegularFileOfTheirKindNamingIt)
             ASSERT_TRUE(make_odd_file(thing, path, reader.bound));
             const std::string message = reader.read(base, path);
             EXPECT_NE(message.find(reader.named ? reader.named : path), std::string::npos) << message;
-            const char* words = thing == odd_over_bound ? reader.too_large : reader.not_regular;
+            const char* words = thing == odd_over_bound  ? reader.too_large
+                                : thing == odd_link_loop ? "cannot be read: Too many levels of symbolic links"
+                                                         : reader.not_regular;
             EXPECT_NE(message.find(words), std::string::npos) << message;
         }
     }
@@ -220,6 +244,83 @@ TEST(OutsideFileRead, ProblemsAndAFileAtItsBound)
             EXPECT_EQ(length, 0u);
         }
         std::free(bytes);
+    }
+}
+
+// Files that stand there but that the player may not read, read by a user
+// without root's rights: each is said to be unreadable with its reason,
+// never to be missing. An assets folder's texts and lists, a ROM set
+// folder's file and the folder itself, and the ROM set named whole.
+TEST(OutsideReaders, AFileThePlayerMayNotReadIsSaidWithItsReason)
+{
+    TempFolder temp;
+    ASSERT_EQ(chmod(temp.path.c_str(), 0755), 0);
+    const std::string base = temp.path.string();
+    // The set's files but the first program ROM, which is the one that
+    // cannot be read.
+    const std::string rom = base + "/rom";
+    assets_support::write_set_files(rom, 0);
+    ASSERT_TRUE(write_whole_file(rom + "/part_00.bin", stand_in_rom_file(0)));
+    fs::create_directories(base + "/closed");
+    assets_support::write_set_files(base + "/closed");
+    fs::create_directories(base + "/assets/data");
+    fs::create_directories(base + "/assets/sounds");
+    fs::create_directories(base + "/assets/tiles");
+    for (const char* name : {"data/layout.txt", "sounds/samples.txt", "tiles/tiles.txt"}) {
+        std::FILE* file = std::fopen((base + "/assets/" + name).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+    const std::string closed_file = base + "/closed.zip";
+    ASSERT_TRUE(write_whole_file(closed_file, stand_in_rom_file(13)));
+    struct Case {
+        const char* name;
+        std::string closed;   // the file or folder the player may not read
+        std::function<std::string()> read;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"an assets folder's text", base + "/assets/data/layout.txt",
+         [&] {
+             FolderLayout layout{};
+             const int ok = assets_load_layout((base + "/assets").c_str(), "data", &layout);
+             folder_layout_free(&layout);
+             return ok ? std::string("(read)") : std::string(assets_error_text());
+         },
+         "data/layout.txt cannot be read: Permission denied"},
+        {"an assets folder's sounds list", base + "/assets/sounds/samples.txt",
+         [&] {
+             const AssetsTarget target = assets_running_target();
+             return assets_load_samples((base + "/assets").c_str(), &target) ? std::string("(read)")
+                                                                             : std::string(assets_error_text());
+         },
+         "sounds/samples.txt cannot be read: Permission denied"},
+        {"an assets folder's pictures list", base + "/assets/tiles/tiles.txt",
+         [&] {
+             const AssetsTarget target = assets_running_target();
+             return assets_load_pictures((base + "/assets").c_str(), "tiles", region_tiles, 8, 32, 32, &target)
+                        ? std::string("(read)")
+                        : std::string(assets_error_text());
+         },
+         "tiles/tiles.txt cannot be read: Permission denied"},
+        {"a ROM set folder's file", rom + "/part_00.bin", [&] { return text_or_none(romset_read(rom.c_str())); },
+         "the ROM set's file " + rom + "/part_00.bin cannot be read: Permission denied"},
+        {"a ROM set folder", base + "/closed",
+         [&] { return text_or_none(romset_read((base + "/closed").c_str())); },
+         "the ROM set " + base + "/closed cannot be read: Permission denied"},
+        {"a ROM set named whole", closed_file, [&] { return text_or_none(romset_read(closed_file.c_str())); },
+         "the ROM set " + closed_file + " cannot be read: Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(chmod(c.closed.c_str(), 0), 0);
+        const UnprivilegedRun run = run_unprivileged(temp / "run.log", [&] {
+            std::fprintf(stderr, "%s", c.read().c_str());
+            return 0;
+        });
+        chmod(c.closed.c_str(), fs::is_directory(c.closed) ? 0755 : 0644);
+        EXPECT_EQ(run.exit_code, 0) << run.log;
+        EXPECT_EQ(run.log, c.said);
     }
 }
 

@@ -1,12 +1,14 @@
 // Two options naming one file: one regular file reached by two paths (the
 // same path, other spellings of it, a link, a hard link, a link to a
 // folder on the way), or one place where nothing stands yet (a link not
-// yet pointing at a file); other files, devices and pipes are no match.
-// The message names the first two options that clash, one of them
-// writing; options that only read, or one option given twice, never clash.
-// A file the run writes of its own is named by what it is, and the option
-// is the one to change. The pause menu's pictures are never written over a
-// file of the run, and the first such picture is said on the log.
+// yet pointing at a file); other files, devices and pipes are no match. A
+// write lands in a folder the run reads by any path that leads there. The
+// message names the first two options that clash, one of them writing;
+// options that only read, or one option given twice, never clash. A file
+// the run writes of its own is named by what it is, and the option is the
+// one to change. The pause menu's pictures are never written over a file
+// of the run or into a folder it reads, and the first such picture is said
+// on the log.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -86,6 +88,51 @@ TEST(NamedFiles, PathsThatNameOneFile)
     close(ends[1]);
 }
 
+TEST(NamedFiles, AWriteLandsInAFolderByAnyPathThatLeadsThere)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    const InFolder in(temp.path);
+    fs::create_directories("set/deeper");
+    std::ofstream("set/rom.bin") << "a ROM";
+    std::ofstream("F") << "data";
+    fs::create_directory_symlink("set", "set_link");
+    fs::create_symlink("set/rom.bin", "into_set");
+    fs::create_symlink("set/new.bin", "dangling_into_set");
+    fs::create_symlink("../F", "set/out_of_set");
+    struct Case {
+        std::string path;
+        const char* folder;
+        bool whole_tree;
+        bool in;
+    };
+    const Case cases[] = {
+        {"set/rom.bin", "set", false, true},
+        {"set/new.bin", "set", false, true},             // nothing there yet
+        {"./set/../set/new.bin", "set", false, true},
+        {(temp.path / "set/rom.bin").string(), "set", false, true},
+        {"set_link/new.bin", "set", false, true},        // a link to the folder on the way
+        {"set/new.bin", "set_link", false, true},        // the folder named through a link
+        {"into_set", "set", false, true},                // a link to a file in it
+        {"dangling_into_set", "set", false, true},       // a link to where a file in it would be
+        {"set/out_of_set", "set", false, false},         // a link in it to a file elsewhere
+        {"set/deeper/new.bin", "set", false, false},     // a folder in it: only with the whole tree
+        {"set/deeper/new.bin", "set", true, true},
+        {"set/deeper", "set", true, true},
+        {"set", "set", true, false},                     // the folder itself is not in it
+        {"F", "set", true, false},
+        {"settings.ini", "set", true, false},            // a name that begins with the folder's
+        {"set/new.bin", "missing", true, false},         // no folder there
+        {"set/new.bin", "F", true, false},               // a file is no folder
+        {"", "set", true, false},
+        {"set/new.bin", "", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " in " + c.folder + (c.whole_tree ? ", the whole tree" : ""));
+        EXPECT_EQ(path_is_in_folder(c.path, c.folder, c.whole_tree), c.in);
+    }
+}
+
 TEST(NamedFiles, TheMessageNamesTheFirstTwoOptionsThatClash)
 {
     TempFolder temp;
@@ -93,6 +140,9 @@ TEST(NamedFiles, TheMessageNamesTheFirstTwoOptionsThatClash)
     const std::string f = temp / "F";
     const std::string g = temp / "G";
     const std::string dotted = temp / "./F";
+    const std::string folder = temp / "set";
+    const std::string in_folder = temp / "set/new.bin";
+    fs::create_directories(folder);
     struct Case {
         const char* name;
         std::vector<NamedFile> files;
@@ -116,6 +166,27 @@ TEST(NamedFiles, TheMessageNamesTheFirstTwoOptionsThatClash)
          {{"--game", f, false}, {"the assets pack", f, true, true}},
          "--game " + f + " and the assets pack " + f + " name one file; give --game a file of its own."},
         {"two files of the run's own", {{"the settings file", f, true, true}, {"the state file", f, true, true}}, ""},
+        // Folders the run reads.
+        {"an output in --game's folder",
+         {{"--game", folder, false, false, named_folder_files}, {"--hashes", in_folder, true}},
+         "--hashes " + in_folder + " is in --game " + folder + ", which the run reads; give --hashes a file of its "
+         "own."},
+        {"an output named before the folder",
+         {{"--video-dump", in_folder, true}, {"--assets", folder, false, false, named_folder_tree}},
+         "--video-dump " + in_folder + " is in --assets " + folder + ", which the run reads; give --video-dump a "
+         "file of its own."},
+        {"an output in a folder the run reads of its own",
+         {{"--state", in_folder, true}, {"the ROM set folder", folder, false, true, named_folder_files}},
+         "--state " + in_folder + " is in the ROM set folder " + folder + ", which the run reads; give --state a "
+         "file of its own."},
+        {"an output in a folder below the set's",
+         {{"--game", temp.path.string(), false, false, named_folder_files}, {"--hashes", in_folder, true}},
+         ""},
+        {"an input in the folder", {{"--game", folder, false, false, named_folder_files}, {"--script", in_folder, false}},
+         ""},
+        {"a file of the run's own in the folder",
+         {{"--game", folder, false, false, named_folder_files}, {"the assets pack", in_folder, true, true}},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,10 +216,21 @@ TEST(NamedFiles, APausePictureIsNeverWrittenOverAFileOfTheRun)
     dump_pause_frame_bmp("pause_98_3");
     const std::string log = ::testing::internal::GetCapturedStderr();
     const std::string out = ::testing::internal::GetCapturedStdout();
+    // Into the folder that --game names: its first refusal said too.
+    fs::create_directories(temp / "set");
+    const std::string set = temp / "set";
+    video_dir = set.c_str();
+    keep_run_files({{"--game", set, false, false, named_folder_files}});
+    ::testing::internal::CaptureStderr();
+    dump_pause_frame_bmp("pause_98_4");
+    const std::string set_log = ::testing::internal::GetCapturedStderr();
     keep_run_files({});
     video_dir = kept_video_dir;
     EXPECT_EQ(log, "The pause picture " + dir + "/pause_98_1.bmp is not written: it is the file that --scores names "
                    "(no pause picture is written over a file of the run)\n");
+    EXPECT_EQ(set_log, "The pause picture " + set + "/pause_98_4.bmp is not written: it is in the folder that --game "
+                       "names (no pause picture is written over a file of the run)\n");
+    EXPECT_FALSE(fs::exists(temp / "set/pause_98_4.bmp"));
     EXPECT_EQ(assets_support::read_text(scores), "a high-score table");
     EXPECT_TRUE(fs::is_symlink(temp / "link.bmp"));
     EXPECT_FALSE(fs::exists(temp / "pause_98_3.bmp"));

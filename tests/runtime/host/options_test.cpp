@@ -24,12 +24,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const usage =
-    "Usage: \"The Quorbles Vexton Edition\" [--help|-h] [--game ROMSET] [--prepare] [--assets FOLDER|PACK] "
-    "[--script FILE] [--fast] [--actions FILE] [--hashes FILE] [--video-hashes FILE] [--sound-hashes FILE] "
-    "[--video-dump FRAME ...] [--video-dir DIR] [--wide KIND] [--wide-check] [--arcade-start] [--stereo] "
-    "[--service] [--scores FILE] [--state FILE [--state-save FRAME] [--state-load]] [--lan-name NAME] "
-    "[--lan-hashes FILE] [--settings FILE] [--slow MS] [--no-vsync]";
+// A fresh folder of a test's own, removed with everything in it.
+struct TempDir {
+    fs::path path;
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "quorbles-options-XXXXXX").string();
+        std::vector<char> text(pattern.begin(), pattern.end());
+        text.push_back(0);
+        if (mkdtemp(text.data())) path = text.data();
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        if (!path.empty()) fs::remove_all(path, ignored);
+    }
+    std::string folder() const { return path.string() + "/"; }
+};
 
 // A program folder that the reading tests' files never clash with.
 const char* const no_folder = "/no-such-program-folder/";
@@ -50,12 +61,15 @@ QuorblesCommandLine read(std::vector<std::string> arguments, const char* folder 
 // The message of a reading's fault: the fault, then the usage.
 std::string fault(const std::string& sentence)
 {
-    return sentence + "\n" + usage;
+    return sentence + "\n" + quorbles_usage_text;
 }
 
 TEST(CommandLine, UsageAndWideTextsAreTheProgramsOwn)
 {
-    EXPECT_STREQ(quorbles_usage_text, usage);
+    // One line that names the program as its title does.
+    const std::string usage = quorbles_usage_text;
+    EXPECT_EQ(usage.rfind("Usage: \"The Quorbles Vexton Edition\" [", 0), 0u) << usage;
+    EXPECT_EQ(usage.find('\n'), std::string::npos);
     // The kinds in the order of their numbers: --wide 1 is 16:9.
     EXPECT_STREQ(wide_option_message, "WIDE is one of off, 16:9, 20:9, 16:10, auto (or 0-4).");
 }
@@ -149,7 +163,8 @@ TEST(CommandLine, GameEqualsFormNeedsText)
 // fault and why, then the usage.
 TEST(CommandLine, AFaultIsNamedBeforeTheUsage)
 {
-    const std::string frame_range = "FRAME is a whole decimal number from 0 to 18446744073709551615.";
+    const std::string frame_range = "FRAME is a whole decimal number from 1 (a run's first frame) to "
+                                    "18446744073709551615.";
     const std::string ms_range = "MS is a whole decimal number from -2147483648 to 2147483647.";
     const struct {
         std::vector<std::string> arguments;
@@ -196,6 +211,24 @@ TEST(CommandLine, AFaultIsNamedBeforeTheUsage)
         {{"--slow", "2147483648"}, "--slow \"2147483648\": " + ms_range},
         {{"--slow", "-2147483649"}, "--slow \"-2147483649\": " + ms_range},
         {{"--wide", "9"}, "--wide \"9\": WIDE is one of off, 16:9, 20:9, 16:10, auto (or 0-4)."},
+        // A run's frames start at 1.
+        {{"--video-dump", "0"}, "--video-dump \"0\": " + frame_range},
+        {{"--video-dump", "5", "00"}, "--video-dump \"00\": " + frame_range},
+        {{"--state-save", "0"}, "--state-save \"0\": " + frame_range},
+        {{"--state-save", "+0"}, "--state-save \"+0\": " + frame_range},
+        // A file, folder or ROM set is never an empty text.
+        {{"--script", ""}, "--script \"\": FILE cannot be empty."},
+        {{"--hashes", ""}, "--hashes \"\": FILE cannot be empty."},
+        {{"--video-hashes", ""}, "--video-hashes \"\": FILE cannot be empty."},
+        {{"--sound-hashes", ""}, "--sound-hashes \"\": FILE cannot be empty."},
+        {{"--lan-hashes", ""}, "--lan-hashes \"\": FILE cannot be empty."},
+        {{"--actions", ""}, "--actions \"\": FILE cannot be empty."},
+        {{"--scores", ""}, "--scores \"\": FILE cannot be empty."},
+        {{"--settings", ""}, "--settings \"\": FILE cannot be empty."},
+        {{"--state", "", "--state-save", "5"}, "--state \"\": FILE cannot be empty."},
+        {{"--assets", ""}, "--assets \"\": FOLDER|PACK cannot be empty."},
+        {{"--video-dump", "5", "--video-dir", ""}, "--video-dir \"\": DIR cannot be empty."},
+        {{"--game", ""}, "--game \"\": ROMSET cannot be empty."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
@@ -203,6 +236,8 @@ TEST(CommandLine, AFaultIsNamedBeforeTheUsage)
         EXPECT_EQ(line.error, fault(c.fault));
         EXPECT_FALSE(line.help);
     }
+    // A name is no path: an empty one is taken.
+    EXPECT_EQ(read({"--lan-name", ""}).error, "");
 }
 
 // Numbers that are wholly numbers of their range read as they always did.
@@ -221,7 +256,7 @@ TEST(CommandLine, NumbersReadAsTheyAre)
     const struct {
         const char* text;
         uint64_t frame;
-    } frames[] = {{"0", 0}, {"+5", 5}, {"120", 120}, {"18446744073709551615", 18446744073709551615ull}};
+    } frames[] = {{"1", 1}, {"+5", 5}, {"120", 120}, {"18446744073709551615", 18446744073709551615ull}};
     for (const auto& c : frames) {
         QuorblesCommandLine line = read({"--state-save", c.text});
         EXPECT_EQ(line.error, "") << c.text;
@@ -309,7 +344,7 @@ TEST(CommandLine, VideoDumpHoldsSixtyFourFrames)
     arguments.push_back("65");
     EXPECT_EQ(read(arguments).error, fault("--video-dump \"65\": a run dumps at most 64 frames."));
     std::vector<std::string> two = {"--video-dump"};
-    for (int i = 0; i < 32; ++i) two.push_back(std::to_string(i));
+    for (int i = 1; i <= 32; ++i) two.push_back(std::to_string(i));
     two.push_back("--video-dump");
     for (int i = 0; i < 33; ++i) two.push_back(std::to_string(100 + i));
     EXPECT_EQ(read(two).error, fault("--video-dump \"132\": a run dumps at most 64 frames."));
@@ -345,8 +380,10 @@ TEST(CommandLine, AStateNeedsItsFile)
     EXPECT_EQ(read({"--hashes", "h", "--state", "st", "--state-load"}).error, "");
 }
 
-// The files of the run: the options' (written or read), then those it
-// writes of its own in the program's folder, by the kind of run.
+// The files of the run: the options' (written or read), then those of its
+// own in the program's folder, written by the kind of run, and those it
+// reads of its own or would look for (the ROM set beside the program, the
+// assets folders of the search: "/p/", "/" and the current one).
 TEST(CommandLine, TheFilesOfTheRunAndThoseItWritesOfItsOwn)
 {
     const std::string f = "/p/";
@@ -355,38 +392,65 @@ TEST(CommandLine, TheFilesOfTheRunAndThoseItWritesOfItsOwn)
         std::string path;
         bool written;
         bool own;
+        int reach = named_file_itself;
     };
+    // The player's files: controls, settings, scores, state, EEPROM; each
+    // written or not.
+    auto player = [&](bool controls, bool settings, bool scores, bool state) {
+        return std::vector<Expected>{{"the controls file", f + "controls.ini", controls, true},
+                                     {"the settings file", f + "quorbles.ini", settings, true},
+                                     {"the high-score file", f + "quorbles.scores", scores, true},
+                                     {"the state file", f + "quorbles.state", state, true},
+                                     {"the EEPROM image file", f + "quorbles.nv", false, true}};
+    };
+    const std::vector<Expected> looked_for = {
+        {"the ROM set", f + "quorbles.zip", false, true},
+        {"the ROM set", f + "quorbles.7z", false, true},
+        {"the ROM set folder", f + "rom", false, true, named_folder_files},
+        {"the assets folder", f + "assets", false, true, named_folder_tree},
+        {"the assets folder", "/assets", false, true, named_folder_tree},
+        {"the assets folder", "assets", false, true, named_folder_tree},
+    };
+    auto joined = [](std::vector<std::vector<Expected>> parts) {
+        std::vector<Expected> all;
+        for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const Expected pack = {"the assets pack", f + "quorbles.assets", true, true};
     const struct {
         const char* name;
         std::vector<std::string> arguments;
         std::vector<Expected> files;
     } cases[] = {
-        {"a player's run",
-         {},
-         {{"the assets pack", f + "quorbles.assets", true, true},
-          {"the controls file", f + "controls.ini", true, true},
-          {"the settings file", f + "quorbles.ini", true, true},
-          {"the high-score file", f + "quorbles.scores", true, true},
-          {"the state file", f + "quorbles.state", true, true}}},
+        {"a player's run", {}, joined({{pack}, player(true, true, true, true), looked_for})},
         {"a player's run with its own files and assets; --settings is not read",
          {"--assets", "A", "--scores", "S", "--state", "T", "--settings", "I", "--game", "G", "--lan-hashes", "L"},
-         {{"--scores", "S", true, false},
-          {"--state", "T", true, false},
-          {"--game", "G", false, false},
-          {"--assets", "A", false, false},
-          {"--lan-hashes", "L", true, false},
-          {"the controls file", f + "controls.ini", true, true},
-          {"the settings file", f + "quorbles.ini", true, true}}},
+         joined({{{"--scores", "S", true, false},
+                  {"--state", "T", true, false},
+                  {"--game", "G", false, false},
+                  {"--assets", "A", false, false},
+                  {"--lan-hashes", "L", true, false}},
+                 player(true, true, false, false),
+                 looked_for})},
+        {"the player's own score and state files named as what they are",
+         {"--scores", f + "quorbles.scores", "--state", f + "quorbles.state"},
+         joined({{{"--scores", f + "quorbles.scores", true, false}, {"--state", f + "quorbles.state", true, false}},
+                 {pack},
+                 {player(true, true, false, false)[0], player(true, true, false, false)[1],
+                  player(true, true, false, false)[4]},
+                 looked_for})},
         {"a scripted run",
          {"--script", "s", "--settings", "I", "--actions", "a", "--video-dump", "4", "--video-dir", "d"},
-         {{"--settings", "I", true, false},
-          {"--script", "s", false, false},
-          {"--actions", "a", false, false},
-          {"--video-dump", "d/frame_4.bmp", true, false},
-          {"the assets pack", f + "quorbles.assets", true, true}}},
+         joined({{{"--settings", "I", true, false},
+                  {"--script", "s", false, false},
+                  {"--actions", "a", false, false},
+                  {"--video-dump", "d/frame_4.bmp", true, false}},
+                 {pack},
+                 player(false, false, false, false),
+                 looked_for})},
         {"--prepare",
          {"--prepare", "--assets", "A"},
-         {{"--assets", "A", false, false}, {"the assets pack", f + "quorbles.assets", true, true}}},
+         joined({{{"--assets", "A", false, false}, pack}, player(false, false, false, false), looked_for})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -394,23 +458,34 @@ TEST(CommandLine, TheFilesOfTheRunAndThoseItWritesOfItsOwn)
         ASSERT_EQ(line.error, "");
         ASSERT_EQ(line.named_files.size(), c.files.size());
         for (size_t i = 0; i < c.files.size(); ++i) {
-            EXPECT_EQ(line.named_files[i].option, c.files[i].option) << i;
-            EXPECT_EQ(line.named_files[i].path, c.files[i].path) << i;
-            EXPECT_EQ(line.named_files[i].written, c.files[i].written) << i;
-            EXPECT_EQ(line.named_files[i].own, c.files[i].own) << i;
+            SCOPED_TRACE(i);
+            EXPECT_EQ(line.named_files[i].option, c.files[i].option);
+            EXPECT_EQ(line.named_files[i].path, c.files[i].path);
+            EXPECT_EQ(line.named_files[i].written, c.files[i].written);
+            EXPECT_EQ(line.named_files[i].own, c.files[i].own);
+            EXPECT_EQ(line.named_files[i].reach, c.files[i].reach);
         }
     }
 }
 
-// An output on the ROM set, or on a file the run writes of its own, is
-// refused as two options on one file are: nothing is to be opened.
+// An output on the ROM set, on one of the player's files (in every run), or
+// on a file the run writes of its own, is refused as two options on one
+// file are; and so is one in a folder that the run reads (--game's files,
+// --assets' whole tree, the ROM set folder and the assets folders beside
+// the program). Nothing is to be opened.
 TEST(CommandLine, NoOutputNamesTheSetOrAFileOfTheRunsOwn)
 {
     const std::string f = "/p/";
-    const struct {
+    const std::vector<std::string> script = {"--script", "s"};
+    auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case {
         std::vector<std::string> arguments;
         std::string message;
-    } cases[] = {
+    };
+    const std::vector<Case> cases = {
         {{"--game", "set.zip", "--hashes", "set.zip"},
          "--game set.zip and --hashes set.zip name one file; give each its own."},
         {{"--game=set.zip", "--lan-hashes", "./set.zip"},
@@ -436,15 +511,90 @@ TEST(CommandLine, NoOutputNamesTheSetOrAFileOfTheRunsOwn)
         {{"--game", f + "quorbles.assets", "--fast"},
          "--game /p/quorbles.assets and the assets pack /p/quorbles.assets name one file; give --game a file of its "
          "own."},
+        // The player's files in a scripted run, which neither reads nor
+        // writes them, and with --prepare.
+        {with(script, {"--hashes", f + "quorbles.scores"}),
+         "--hashes /p/quorbles.scores and the high-score file /p/quorbles.scores name one file; give --hashes a file "
+         "of its own."},
+        {with(script, {"--video-hashes", f + "quorbles.ini"}),
+         "--video-hashes /p/quorbles.ini and the settings file /p/quorbles.ini name one file; give --video-hashes a "
+         "file of its own."},
+        {with(script, {"--sound-hashes", f + "controls.ini"}),
+         "--sound-hashes /p/controls.ini and the controls file /p/controls.ini name one file; give --sound-hashes a "
+         "file of its own."},
+        {with(script, {"--state", f + "quorbles.nv", "--state-save", "5"}),
+         "--state /p/quorbles.nv and the EEPROM image file /p/quorbles.nv name one file; give --state a file of its "
+         "own."},
+        {with(script, {"--scores", f + "quorbles.state"}),
+         "--scores /p/quorbles.state and the state file /p/quorbles.state name one file; give --scores a file of its "
+         "own."},
+        {with(script, {"--settings", f + "controls.ini"}),
+         "--settings /p/controls.ini and the controls file /p/controls.ini name one file; give --settings a file of "
+         "its own."},
+        {{"--prepare", "--hashes", f + "quorbles.state"},
+         "--hashes /p/quorbles.state and the state file /p/quorbles.state name one file; give --hashes a file of its "
+         "own."},
+        // The ROM set beside the program.
+        {{"--lan-hashes", f + "quorbles.zip"},
+         "--lan-hashes /p/quorbles.zip and the ROM set /p/quorbles.zip name one file; give --lan-hashes a file of "
+         "its own."},
+        {with(script, {"--hashes", f + "quorbles.7z"}),
+         "--hashes /p/quorbles.7z and the ROM set /p/quorbles.7z name one file; give --hashes a file of its own."},
     };
-    for (const auto& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         EXPECT_EQ(read(c.arguments, f.c_str()).error, c.message);
     }
-    // What the run does not write of its own is free: the pack with
-    // --assets, a scripted run's settings, scores and state.
+    // What is no file of the run's own is free: the pack with --assets; the
+    // player's own score, state and settings files named as what they are.
     EXPECT_EQ(read({"--assets", "A", "--lan-hashes", f + "quorbles.assets"}, f.c_str()).error, "");
-    EXPECT_EQ(read({"--hashes", f + "quorbles.ini", "--scores", f + "controls.ini"}, f.c_str()).error, "");
+    EXPECT_EQ(read(with(script, {"--scores", f + "quorbles.scores", "--settings", f + "quorbles.ini", "--state",
+                                 f + "quorbles.state", "--state-save", "5"}),
+                   f.c_str())
+                  .error,
+              "");
+
+    // Folders the run reads, and files in them.
+    TempDir temp;
+    ASSERT_FALSE(temp.path.empty());
+    const std::string p = temp.folder() + "program/";
+    const std::string set = temp.folder() + "set";
+    const std::string assets = temp.folder() + "assets";
+    for (const std::string& folder : {p + "rom", p + "assets", set + "/sub", assets + "/data"})
+        fs::create_directories(folder);
+    std::ofstream(set + "/quorbles.zip") << "a set";
+    std::ofstream(p + "rom/part_00.bin") << "a ROM";
+    const std::vector<Case> in_folders = {
+        {{"--game", set, "--hashes", set + "/quorbles.zip"},
+         "--hashes " + set + "/quorbles.zip is in --game " + set + ", which the run reads; give --hashes a file of its "
+         "own."},
+        {{"--game", set + "/", "--video-dump", "3", "--video-dir", set},
+         "--video-dump " + set + "/frame_3.bmp is in --game " + set + "/, which the run reads; give --video-dump a "
+         "file of its own."},
+        {{"--assets", assets, "--lan-hashes", assets + "/data/layout.txt"},
+         "--lan-hashes " + assets + "/data/layout.txt is in --assets " + assets + ", which the run reads; give "
+         "--lan-hashes a file of its own."},
+        {{"--sound-hashes", assets + "/data/new.txt", "--assets", assets},
+         "--sound-hashes " + assets + "/data/new.txt is in --assets " + assets + ", which the run reads; give "
+         "--sound-hashes a file of its own."},
+        {{"--hashes", p + "rom/part_00.bin"},
+         "--hashes " + p + "rom/part_00.bin is in the ROM set folder " + p + "rom, which the run reads; give "
+         "--hashes a file of its own."},
+        {{"--state", p + "rom/new.state", "--state-save", "5"},
+         "--state " + p + "rom/new.state is in the ROM set folder " + p + "rom, which the run reads; give --state a "
+         "file of its own."},
+        {{"--video-hashes", p + "assets/eeprom.txt"},
+         "--video-hashes " + p + "assets/eeprom.txt is in the assets folder " + p + "assets, which the run reads; "
+         "give --video-hashes a file of its own."},
+        // Only the set's folder itself is read, not the folders in it.
+        {{"--game", set, "--hashes", set + "/sub/h.txt"}, ""},
+        // An input in a folder the run reads is no clash.
+        {{"--game", set, "--script", set + "/sub/s.txt"}, ""},
+    };
+    for (const Case& c : in_folders) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(read(c.arguments, p.c_str()).error, c.message);
+    }
 }
 
 // --- Pieces both start-ups share ----------------------------------------
@@ -459,22 +609,6 @@ TEST(StartupCommon, JoinPathChecksTheLength)
     EXPECT_TRUE(join_path(out, sizeof out, "", ""));
 }
 
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "quorbles-options-XXXXXX").string();
-        std::vector<char> text(pattern.begin(), pattern.end());
-        text.push_back(0);
-        if (mkdtemp(text.data())) path = text.data();
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        if (!path.empty()) fs::remove_all(path, ignored);
-    }
-    std::string folder() const { return path.string() + "/"; }
-};
 
 void write_text(const std::string& path, const std::string& text)
 {

@@ -27,21 +27,23 @@
 #include <unistd.h>
 #endif
 
+#include "runtime/host/host_command_line.h"
 #include "tests/kit/assets_set_support.h"
 #include "tests/kit/full_folder.h"
 #include "tests/kit/high_scores_image.h"
 #include "tests/kit/made_up_game.h"
+#include "tests/kit/sanitizer_build.h"
 
 using namespace assets_support;
 
 namespace {
 
-const std::string quorbles_usage =
-    "Usage: \"The Quorbles Vexton Edition\" [--help|-h] [--game ROMSET] [--prepare] [--assets FOLDER|PACK] "
-    "[--script FILE] [--fast] [--actions FILE] [--hashes FILE] [--video-hashes FILE] [--sound-hashes FILE] "
-    "[--video-dump FRAME ...] [--video-dir DIR] [--wide KIND] [--wide-check] [--arcade-start] [--stereo] "
-    "[--service] [--scores FILE] [--state FILE [--state-save FRAME] [--state-load]] [--lan-name NAME] "
-    "[--lan-hashes FILE] [--settings FILE] [--slow MS] [--no-vsync]";
+const std::string quorbles_usage = quorbles_usage_text;
+
+// Far more than any run of these tests takes, even under the sanitizers: a
+// run that is not refused as it should be, and so runs on, ends the test
+// with its log instead of hanging it.
+constexpr int start_run_seconds = under_sanitizers ? 180 : 90;
 
 // The program folder with the pack, shared by the tests of this program
 // (the pack takes a moment to build).
@@ -92,7 +94,20 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
-    ProgramRun run(const std::string& arguments) { return run_program(temp, program->folder, arguments); }
+    // Runs one of the programs in the shared folder ("quorbles" or
+    // "quorbles-arcade") with SDL's dummy video driver, under the time limit.
+    // Once a run of the test has not ended, the test's later runs are not
+    // started (each would wait as long): they give run_hung at once.
+    ProgramRun run_named(const std::string& name, const std::string& arguments)
+    {
+        if (a_run_hung) return {run_hung, "", "(not run: an earlier run of the test had not ended)\n"};
+        const ProgramRun result = run_in_test_folder(temp, program->folder + "/" + name, arguments,
+                                                     "SDL_VIDEODRIVER=dummy", start_run_seconds);
+        a_run_hung = result.code == run_hung;
+        return result;
+    }
+    ProgramRun run(const std::string& arguments) { return run_named("quorbles", arguments); }
+    bool a_run_hung = false;
 };
 
 std::vector<std::string> lines_of(const std::string& text)
@@ -436,26 +451,35 @@ TEST_F(StartupTest, ControllerMappingsBesideTheProgramAndInTheEnvironment)
 TEST_F(StartupTest, WithoutAConsoleTheLogGoesBesideTheProgramAndRotates)
 {
     // The standard error stream closed: the log is quorbles.log in the
-    // program's folder, and the one before becomes quorbles.1.log.
+    // program's folder, and the one before becomes quorbles.1.log. A run
+    // that goes on where it should end fails with the log it left.
+    const std::string log = program->folder + "/quorbles.log";
+    auto run_without_console = [&](const std::string& command) {
+        if (a_run_hung) return run_hung;
+        const int code = run_shell_within(command, start_run_seconds);
+        a_run_hung = code == run_hung;
+        if (a_run_hung) ADD_FAILURE() << "The run had not ended: " << command << "\n" << read_text(log);
+        return code;
+    };
     const std::string command = "cd " + shell_quoted(temp.path.string()) +
                                 " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
                                 shell_quoted(program->folder + "/quorbles") + " --nothing 2>&-";
-    EXPECT_EQ(run_shell(command), 1);
+    EXPECT_EQ(run_without_console(command), 1);
     const std::string nothing = "\"--nothing\" is not one of the program's options.\n" + quorbles_usage + "\n";
-    EXPECT_EQ(read_text(program->folder + "/quorbles.log"), nothing);
-    EXPECT_EQ(run_shell(command + " --wide 7"), 1);  // the same again: --nothing comes first
-    std::ofstream(program->folder + "/quorbles.log", std::ios::binary | std::ios::app) << "marked";
-    EXPECT_EQ(run_shell("cd " + shell_quoted(temp.path.string()) + " && SDL_VIDEODRIVER=dummy " +
-                        shell_quoted(program->folder + "/quorbles") + " --wide 7 2>&-"),
+    EXPECT_EQ(read_text(log), nothing);
+    EXPECT_EQ(run_without_console(command + " --wide 7"), 1);  // the same again: --nothing comes first
+    std::ofstream(log, std::ios::binary | std::ios::app) << "marked";
+    EXPECT_EQ(run_without_console("cd " + shell_quoted(temp.path.string()) + " && SDL_VIDEODRIVER=dummy " +
+                                  shell_quoted(program->folder + "/quorbles") + " --wide 7 2>&-"),
               1);
     EXPECT_EQ(read_text(program->folder + "/quorbles.log"),
               "--wide \"7\": WIDE is one of off, 16:9, 20:9, 16:10, auto (or 0-4).\n" + quorbles_usage + "\n");
     EXPECT_NE(read_text(program->folder + "/quorbles.1.log").find("marked"), std::string::npos);
     EXPECT_EQ(read_text(program->folder + "/quorbles.2.log"), nothing);
     // The log is a file the run writes of its own: no output replaces it.
-    const std::string log = program->folder + "/quorbles.log";
-    EXPECT_EQ(run_shell("cd " + shell_quoted(temp.path.string()) + " && SDL_VIDEODRIVER=dummy " +
-                        shell_quoted(program->folder + "/quorbles") + " --hashes " + shell_quoted(log) + " 2>&-"),
+    EXPECT_EQ(run_without_console("cd " + shell_quoted(temp.path.string()) + " && SDL_VIDEODRIVER=dummy " +
+                                  shell_quoted(program->folder + "/quorbles") + " --hashes " + shell_quoted(log) +
+                                  " 2>&-"),
               1);
     EXPECT_EQ(read_text(log),
               "--hashes " + log + " and the log " + log + " name one file; give --hashes a file of its own.\n");
@@ -496,7 +520,7 @@ TEST_F(StartupTest, FailuresEndTheRunWithTheirMessages)
         {"--script " + shell_quoted(script) + " --state-load" + assets,
          "--state-save and --state-load need --state FILE.\n"},
         {"--script " + shell_quoted(script) + " --assets " + nowhere,
-         "The game's assets in " + (temp / "no/such/folder/file") + " cannot be read: "},
+         (temp / "no/such/folder/file") + " cannot be read: No such file or directory\n"},
         {"--fast --script " + shell_quoted(bad_script) + assets, bad_script},
     };
     for (const auto& c : cases) {
@@ -512,50 +536,152 @@ TEST_F(StartupTest, FailuresEndTheRunWithTheirMessages)
 }
 
 // A wrong command line loses nothing: it ends with its fault named and exit
-// code 1 before any file is opened or truncated, an output on a file the
-// run writes of its own is refused as two options on one file are, and
-// --help prints the usage on the standard output with exit code 0.
+// code 1 before any file is opened or truncated; an input that cannot be
+// read, an output that cannot be opened and a start that ends before the
+// run leave the outputs named before them as they were. No output of either
+// program, in any run, replaces the player's files in the program's folder
+// (both programs' files: they share the folder), the ROM set beside the
+// program (quorbles.zip, quorbles.7z, the folder rom), the assets folder
+// beside it, or a file in the folder that --game or --assets names: the
+// start ends with exit code 1, naming the output and the file or folder,
+// and the file is as it was. --help prints the usage on the standard
+// output with exit code 0.
 TEST_F(StartupTest, AWrongCommandLineLosesNothing)
 {
     const std::string kept = "a run's hash lines, say\n";
     write("keep.txt", kept);
-    const std::string scores = program->folder + "/quorbles.scores";
-    std::ofstream(scores, std::ios::binary) << kept;
-    const std::string frame_range = "FRAME is a whole decimal number from 0 to 18446744073709551615.";
+    write("bad.script", "10 wiggle\n");
+    write("end.script", "3 end\n");
+    fs::create_symlink("loop.txt", temp / "loop.txt");
+    const std::string frame_range = "FRAME is a whole decimal number from 1 (a run's first frame) to "
+                                    "18446744073709551615.";
+    const std::string usage = "\n" + quorbles_usage + "\n";
+    const std::string no_such = " No such file or directory\n";
     const struct {
         std::string arguments;
         std::string log;
+        bool whole;   // the log is this; else it holds it
     } cases[] = {
-        {"--hashes keep.txt --bogus", "\"--bogus\" is not one of the program's options."},
-        {"--lan-hashes keep.txt --sound-hashes other.txt --wide 7", "--wide \"7\": WIDE is one of off, 16:9, 20:9, "
-                                                                    "16:10, auto (or 0-4)."},
-        {"--hashes keep.txt --video-dump abc", "--video-dump \"abc\": " + frame_range},
-        {"--video-hashes keep.txt --video-dump 12x", "--video-dump \"12x\": " + frame_range},
-        {"--hashes keep.txt --state keep.state --state-save xyz", "--state-save \"xyz\": " + frame_range},
+        {"--hashes keep.txt --bogus", "\"--bogus\" is not one of the program's options." + usage, true},
+        {"--lan-hashes keep.txt --sound-hashes other.txt --wide 7",
+         "--wide \"7\": WIDE is one of off, 16:9, 20:9, 16:10, auto (or 0-4)." + usage, true},
+        {"--hashes keep.txt --video-dump abc", "--video-dump \"abc\": " + frame_range + usage, true},
+        {"--video-hashes keep.txt --video-dump 12x", "--video-dump \"12x\": " + frame_range + usage, true},
+        {"--hashes keep.txt --state keep.state --state-save xyz", "--state-save \"xyz\": " + frame_range + usage, true},
         {"--hashes keep.txt --slow abc",
-         "--slow \"abc\": MS is a whole decimal number from -2147483648 to 2147483647."},
-        {"--hashes keep.txt --actions", "--actions needs its FILE after it."},
+         "--slow \"abc\": MS is a whole decimal number from -2147483648 to 2147483647." + usage, true},
+        {"--hashes keep.txt --actions", "--actions needs its FILE after it." + usage, true},
+        // Frames start at 1; a path is never empty.
+        {"--hashes keep.txt --video-dump 0", "--video-dump \"0\": " + frame_range + usage, true},
+        {"--hashes keep.txt --state s.state --state-save 0", "--state-save \"0\": " + frame_range + usage, true},
+        {"--hashes keep.txt --state '' --state-save 5", "--state \"\": FILE cannot be empty." + usage, true},
+        {"--hashes keep.txt --video-dump 5 --video-dir ''", "--video-dir \"\": DIR cannot be empty." + usage, true},
+        {"--sound-hashes keep.txt --hashes ''", "--hashes \"\": FILE cannot be empty." + usage, true},
+        // The files, looked at before any is written.
+        {"--hashes keep.txt --video-hashes nodir/v.txt", "nodir/v.txt cannot be written:" + no_such, true},
+        {"--lan-hashes keep.txt --video-dump 5 --video-dir nodir", "nodir/frame_5.bmp cannot be written:" + no_such,
+         true},
+        {"--hashes keep.txt --script nothere.txt", "nothere.txt cannot be read:" + no_such, true},
+        {"--hashes keep.txt --script loop.txt", "loop.txt cannot be read: Too many levels of symbolic links\n", true},
+        {"--hashes keep.txt --script end.script --state nothere.state --state-load",
+         "nothere.state cannot be read:" + no_such, true},
+        {"--hashes keep.txt --fast --assets nope.assets --script bad.script", "nope.assets cannot be read:" + no_such,
+         true},
+        {"--hashes keep.txt --actions nothere.actions",
+         "The actions file nothere.actions cannot be read: No such file or directory.\n", true},
+        // A start that ends after the files were opened.
+        {"--hashes keep.txt --fast --script bad.script --assets " + shell_quoted(pack()), "bad.script:1: ", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
         const ProgramRun result = run(c.arguments);
         EXPECT_EQ(result.code, 1);
-        EXPECT_EQ(result.log, c.log + "\n" + quorbles_usage + "\n");
+        if (c.whole) {
+            EXPECT_EQ(result.log, c.log);
+        } else {
+            EXPECT_NE(result.log.find(c.log), std::string::npos) << result.log;
+        }
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(read_text(temp / "keep.txt"), kept);
         EXPECT_FALSE(fs::exists(temp / "other.txt"));
     }
-    // The program's own high-score file: not a state, not LAN hashes.
-    const std::string own = "and the high-score file " + scores + " name one file; give ";
-    for (const std::string& arguments :
-         {"--state " + shell_quoted(scores) + " --state-save 120", "--lan-hashes " + shell_quoted(scores)}) {
-        SCOPED_TRACE(arguments);
-        const ProgramRun result = run(arguments);
-        EXPECT_EQ(result.code, 1);
-        EXPECT_NE(result.log.find(own), std::string::npos) << result.log;
-        EXPECT_EQ(read_text(scores), kept);
+    const std::string p = program->folder + "/";
+    fs::copy_file(fs::path(QUORBLES_BINARY_DIR) / "quorbles-arcade", p + "quorbles-arcade",
+                  fs::copy_options::overwrite_existing);
+    // The player's files, the ROM set and the assets.
+    const std::string set = temp / "set";
+    const std::string assets = temp / "assets";
+    fs::create_directories(set);
+    fs::create_directories(assets + "/data");
+    fs::create_directories(p + "rom");
+    fs::create_directories(p + "assets");
+    // The shared folder's files, taken away however the test ends.
+    struct Made {
+        std::vector<std::string> paths;
+        ~Made()
+        {
+            std::error_code ignored;
+            for (const std::string& path : paths) fs::remove_all(path, ignored);
+        }
+    } made{{p + "quorbles.ini", p + "quorbles.scores", p + "quorbles.state", p + "controls.ini", p + "quorbles.nv",
+            p + "quorbles.zip", p + "quorbles.7z", p + "rom", p + "assets", p + "quorbles-arcade"}};
+    const std::string players = "the player's, say\n";
+    const std::string scripted = " --script end.script --fast";
+    enum Programs { both, edition_only };
+    const struct {
+        Programs programs;
+        std::string arguments;
+        std::string file;    // the file that stays as it was
+        std::string said;    // how the refusal names it
+    } own_cases[] = {
+        // The player's files, in a scripted run too.
+        {both, "--hashes " + p + "quorbles.scores" + scripted, p + "quorbles.scores",
+         "and the high-score file " + p + "quorbles.scores name one file"},
+        {both, "--video-hashes " + p + "quorbles.ini" + scripted, p + "quorbles.ini",
+         "and the settings file " + p + "quorbles.ini name one file"},
+        {both, "--sound-hashes " + p + "controls.ini" + scripted, p + "controls.ini",
+         "and the controls file " + p + "controls.ini name one file"},
+        {both, "--hashes " + p + "quorbles.nv" + scripted, p + "quorbles.nv",
+         "and the EEPROM image file " + p + "quorbles.nv name one file"},
+        {both, "--prepare --hashes " + p + "quorbles.state", p + "quorbles.state",
+         "and the state file " + p + "quorbles.state name one file"},
+        {edition_only, "--lan-hashes " + p + "quorbles.state" + scripted, p + "quorbles.state",
+         "and the state file " + p + "quorbles.state name one file"},
+        {edition_only, "--lan-hashes " + p + "quorbles.scores", p + "quorbles.scores",
+         "and the high-score file " + p + "quorbles.scores name one file"},
+        {edition_only, "--state " + p + "quorbles.scores --state-save 120", p + "quorbles.scores",
+         "and the high-score file " + p + "quorbles.scores name one file"},
+        {edition_only, "--state " + p + "quorbles.nv --state-save 2" + scripted, p + "quorbles.nv",
+         "and the EEPROM image file " + p + "quorbles.nv name one file"},
+        // The ROM set and the assets the start reads or would look for.
+        {both, "--hashes " + p + "quorbles.zip", p + "quorbles.zip",
+         "and the ROM set " + p + "quorbles.zip name one file"},
+        {both, "--video-hashes " + p + "quorbles.7z" + scripted, p + "quorbles.7z",
+         "and the ROM set " + p + "quorbles.7z name one file"},
+        {both, "--sound-hashes " + p + "rom/part_00.bin" + scripted, p + "rom/part_00.bin",
+         "is in the ROM set folder " + p + "rom, which the run reads"},
+        {both, "--video-dump 2 --video-dir " + p + "rom" + scripted, p + "rom/frame_2.bmp",
+         "is in the ROM set folder " + p + "rom, which the run reads"},
+        {both, "--hashes " + p + "assets/eeprom.txt" + scripted, p + "assets/eeprom.txt",
+         "is in the assets folder " + p + "assets, which the run reads"},
+        {both, "--game " + set + " --hashes " + set + "/quorbles.zip" + scripted, set + "/quorbles.zip",
+         "is in --game " + set + ", which the run reads"},
+        {both, "--assets " + assets + " --video-hashes " + assets + "/data/layout.txt" + scripted,
+         assets + "/data/layout.txt", "is in --assets " + assets + ", which the run reads"},
+        {edition_only, "--game " + set + " --lan-hashes " + set + "/quorbles.zip", set + "/quorbles.zip",
+         "is in --game " + set + ", which the run reads"},
+    };
+    for (const auto& c : own_cases) {
+        for (const char* name : {"quorbles", "quorbles-arcade"}) {
+            if (c.programs == edition_only && std::string(name) != "quorbles") continue;
+            SCOPED_TRACE(std::string(name) + " " + c.arguments);
+            std::ofstream(c.file, std::ios::binary) << players;
+            const ProgramRun result = run_named(name, c.arguments);
+            EXPECT_EQ(result.code, 1);
+            EXPECT_NE(result.log.find(c.said), std::string::npos) << result.log;
+            EXPECT_EQ(read_text(c.file), players);
+        }
     }
-    fs::remove(scores);
     for (const char* arguments : {"--help", "-h", "--hashes keep.txt --help --bogus"}) {
         SCOPED_TRACE(arguments);
         const ProgramRun result = run(arguments);
@@ -645,7 +771,8 @@ TEST_F(StartupTest, AStartWithNoDisplaySaysSoUnlessTheRunNamesAHeadlessDriver)
         // everything but leaks.
         std::string environment = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0";
         if (c.driver) environment += std::string(" SDL_VIDEODRIVER=") + c.driver;
-        const ProgramRun result = run_in_test_folder(temp, folder + "/" + c.program, arguments, environment);
+        const ProgramRun result =
+            run_in_test_folder(temp, folder + "/" + c.program, arguments, environment, start_run_seconds);
         // A machine with a graphics card can show the game on its text
         // console, without a desktop session (SDL's KMSDRM driver).
         if (c.code == 1 && result.code == 0 && fs::exists("/dev/dri"))
@@ -714,7 +841,7 @@ TEST_F(StartupTest, ACommandLineFaultFromATerminalStartsNoDialog)
                                         " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER PATH=" +
                                         shell_quoted(tools) + ":\"$PATH\" " + shell_quoted(folder + "/" + program) +
                                         " --bogus < /dev/null > /dev/null 2> " + shell_quoted(error);
-            EXPECT_EQ(run_shell(command), 1);
+            EXPECT_EQ(run_shell_within(command, start_run_seconds), 1);
             // The terminal ends its lines with a carriage return too.
             std::string said = from_terminal ? terminal.written() : read_text(temp / "run.log");
             said.erase(std::remove(said.begin(), said.end(), '\r'), said.end());
@@ -743,7 +870,7 @@ TEST_F(StartupTest, SettingsOfANormalRunAreSaidToBeTheProgramsOwn)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const ProgramRun result = run_program(temp, folder, c.arguments);
+        const ProgramRun result = run_program(temp, folder, c.arguments, "dummy", start_run_seconds);
         EXPECT_EQ(result.code, 2) << result.log;
         EXPECT_EQ(result.log.find(line) != std::string::npos, c.said) << result.log;
         EXPECT_EQ(result.log.find("--settings"), c.said ? result.log.find(line) : std::string::npos) << result.log;
