@@ -131,8 +131,8 @@ void read_set(benchmark::State& state, const char* name)
     std::error_code error;
     state.counters["file_bytes"] = double(fs::is_regular_file(path) ? fs::file_size(path, error) : 0);
     for (auto _ : state) {
-        if (const char* message = romset_read(path.c_str())) {
-            state.SkipWithError(message);
+        if (const std::string message = romset_read(path.c_str()); !message.empty()) {
+            state.SkipWithError(message.c_str());
             break;
         }
     }

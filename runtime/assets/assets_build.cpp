@@ -389,7 +389,7 @@ void format_not_kept_message(const char* what, const char* unwritten, char* mess
 bool build_assets_from_rom_set(const char* rom_set_path, const char* pack_path, char* message, size_t message_size)
 {
     log_printf("The assets out of the ROM set %s into %s\n", rom_set_path, pack_path);
-    const char* error = nullptr;
+    std::string error;
     FileFailure unwritten;
     if (is_7z_path(rom_set_path)) {
         char folder[extracted_folder_max];
@@ -409,8 +409,8 @@ bool build_assets_from_rom_set(const char* rom_set_path, const char* pack_path, 
     } else {
         error = load_assets_from_rom_set(rom_set_path);
     }
-    if (error) {
-        format_not_the_set_message(error, nullptr, message, message_size);
+    if (!error.empty()) {
+        format_not_the_set_message(error.c_str(), nullptr, message, message_size);
         return false;
     }
     if (const std::string write_error = write_assets_pack(pack_path, &unwritten); !write_error.empty()) {

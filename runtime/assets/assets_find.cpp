@@ -83,7 +83,7 @@ std::string load_assets_from_path(const char* path)
     return unloaded ? unloaded : "";
 }
 
-const char* load_assets_from_rom_set(const char* path)
+std::string load_assets_from_rom_set(const char* path)
 {
     const AssetsTarget target = assets_running_target();
     return load_assets_pack_from_rom_set(path, &target);

@@ -24,8 +24,8 @@ constexpr size_t rom_set_message_max = 4096 + 512;
 std::string load_assets_from_path(const char* path);
 
 // Loads the ROM set (zip archive or folder) at path into the running target,
-// keeping only the layout's pieces. None or an error text.
-const char* load_assets_from_rom_set(const char* path);
+// keeping only the layout's pieces. Empty, or the error text.
+std::string load_assets_from_rom_set(const char* path);
 
 // Builds the pack from a ROM set: the --game value first (the file
 // quorbles.zip or quorbles.7z inside it, else the value itself), then the

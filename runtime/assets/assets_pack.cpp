@@ -553,9 +553,9 @@ std::string write_assets_pack(const char* path, FileFailure* failure_out)
     return file_cannot_be_written(path, *failure);
 }
 
-const char* load_assets_pack_from_rom_set(const char* path, const AssetsTarget* target)
+std::string load_assets_pack_from_rom_set(const char* path, const AssetsTarget* target)
 {
-    if (const char* error = romset_read(path)) return error;
+    if (std::string unread = romset_read(path); !unread.empty()) return unread;
     size_t length = 0;
     const char* error = nullptr;
     uint8_t* pack = build_assets_pack(rom_region_piece_bytes, &length, &error);
@@ -568,5 +568,5 @@ const char* load_assets_pack_from_rom_set(const char* path, const AssetsTarget* 
     if (!pack) return error;
     const char* result = load_assets_pack_bytes(pack, length, target);
     std::free(pack);
-    return result;
+    return result ? result : "";
 }

@@ -60,8 +60,8 @@ uint8_t* build_assets_pack(AssetsByteSource source, size_t* length, const char**
 // Reads the ROM set at path (a zip archive or a folder) and loads only the
 // layout's pieces of it into the target, through a pack built in memory.
 // Region buffers of the ROM set reader that are not the target's own are
-// cleared afterwards. None or an error text.
-const char* load_assets_pack_from_rom_set(const char* path, const AssetsTarget* target);
+// cleared afterwards. Empty, or the error text.
+std::string load_assets_pack_from_rom_set(const char* path, const AssetsTarget* target);
 
 // FNV-1a 32 over the layout in use and the two table catalogues; computed
 // once per layout and kept.

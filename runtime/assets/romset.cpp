@@ -273,9 +273,8 @@ bool romset_scan_zip(const uint8_t* zip, size_t length, const RomSetRow* rows, i
     return true;
 }
 
-const char* romset_read(const char* path)
+std::string romset_read(const char* path)
 {
-    static std::string refused;
     uint8_t* slots[romset_row_count] = {};
     size_t length = 0;
     OutsideFileProblem problem = outside_file_ok;
@@ -290,8 +289,7 @@ const char* romset_read(const char* path)
             return "not a .zip";
         }
     } else if (problem == outside_file_too_large) {
-        refused = "the ROM set's file cannot be read: " + file_failure_text(failure);
-        return refused.c_str();
+        return "the ROM set's file cannot be read: " + file_failure_text(failure);
     } else if (problem == outside_file_not_regular && !fs::is_directory(fs::path(path), ignored_error)) {
         return "the ROM set is neither a folder nor a regular file";
     } else if (problem == outside_file_unreadable && failure.kind == file_failure_none) {
@@ -299,8 +297,7 @@ const char* romset_read(const char* path)
     } else if (problem != outside_file_not_regular) {
         // Nothing there, or something that cannot be looked at or opened:
         // what the player named is not read at all.
-        refused = "the ROM set " + file_cannot_be_read(path, failure);
-        return refused.c_str();
+        return "the ROM set " + file_cannot_be_read(path, failure);
     } else {
         const fs::path folder(path);
         read_loose_files(folder, slots, &unread);
@@ -317,16 +314,13 @@ const char* romset_read(const char* path)
             free_slots(slots);
             // A file that could not be read may be the one missing.
             if (!unread.path.empty()) {
-                refused = std::string(unread.folder ? "the ROM set " : "the ROM set's file ") +
-                          file_cannot_be_read(unread.path, unread.failure);
-                return refused.c_str();
+                return std::string(unread.folder ? "the ROM set " : "the ROM set's file ") +
+                       file_cannot_be_read(unread.path, unread.failure);
             }
-            static char message[96];
-            std::snprintf(message, sizeof message, "no %s (or not this version of it)", romset_rows[i].role);
-            return message;
+            return std::string("no ") + romset_rows[i].role + " (or not this version of it)";
         }
     }
     assemble_regions(slots);
     free_slots(slots);
-    return nullptr;
+    return std::string();
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "runtime/files/file_read.h"
 
@@ -26,7 +27,7 @@ extern const RomSetRow romset_rows[romset_row_count];
 
 // Fills program_region, sound_region, tiles_region, sprites_region,
 // samples_region and eeprom_region from the set at path (a zip archive or
-// a folder). Null on success; else "not a .zip", "the ROM set's file cannot
+// a folder). Empty on success; else "not a .zip", "the ROM set's file cannot
 // be read: " and why (over its bound), "the ROM set is neither a folder nor
 // a regular file", "the ROM set PATH cannot be read: " and why (nothing at
 // the path, or what is there cannot be looked at or opened), "not a .zip"
@@ -36,7 +37,7 @@ extern const RomSetRow romset_rows[romset_row_count];
 // folder cannot be listed), for it may be the one lacking; else "no %s (or
 // not this version of it)" naming the first missing file by its role. On
 // failure the region buffers are left untouched.
-const char* romset_read(const char* path);
+std::string romset_read(const char* path);
 
 // True when a regular file directly in the folder is the set's first main
 // program ROM (by its size and CRC-32): how a folder is known to hold a set

@@ -589,7 +589,7 @@ TEST_F(PackTest, RomSetReachesTheRegionsOnlyThroughTheLayoutsPieces)
     for (int row = 0; row < romset_row_count; ++row)
         ASSERT_TRUE(write_whole_file((folder / stand_in_rom_name(row)).string(), stand_in_rom_file(row)));
     // What the reader assembles, for comparison.
-    ASSERT_EQ(romset_read(folder.string().c_str()), nullptr);
+    ASSERT_EQ(romset_read(folder.string().c_str()), "");
     std::vector<Bytes> assembled;
     assembled.emplace_back(program_region, program_region + program_region_size);
     assembled.emplace_back(sound_region, sound_region + sound_region_size);
@@ -598,7 +598,7 @@ TEST_F(PackTest, RomSetReachesTheRegionsOnlyThroughTheLayoutsPieces)
     assembled.emplace_back(samples_region, samples_region + samples_region_size);
     assembled.emplace_back(eeprom_region, eeprom_region + eeprom_region_size);
 
-    ASSERT_EQ(load_assets_pack_from_rom_set(folder.string().c_str(), &target), nullptr);
+    ASSERT_EQ(load_assets_pack_from_rom_set(folder.string().c_str(), &target), "");
     for (int r = 0; r < region_count; ++r) {
         size_t at = 0;
         for (uint32_t i = 0; i < small_layout.regions[r].count; ++i) {
@@ -623,9 +623,8 @@ TEST_F(PackTest, RomSetReachesTheRegionsOnlyThroughTheLayoutsPieces)
 
     // A set without one file: the reader's text, and the regions stay.
     fs::remove(folder / stand_in_rom_name(5));
-    const char* error = load_assets_pack_from_rom_set(folder.string().c_str(), &running);
-    ASSERT_NE(error, nullptr);
-    EXPECT_EQ(std::strncmp(error, "no ", 3), 0) << error;
+    const std::string error = load_assets_pack_from_rom_set(folder.string().c_str(), &running);
+    EXPECT_EQ(error.rfind("no ", 0), 0u) << error;
     EXPECT_EQ(samples_region[0x1005], assembled[region_samples][0x1005]);
 }
 

@@ -186,7 +186,7 @@ TEST(MadeUpSet, TheReaderAndThePackGiveBackTheLaidOutRegions)
     ASSERT_FALSE(folder.empty());
     ASSERT_EQ(write_made_up_rom_set(folder.string()), nullptr);
     const DataImage& image = made_up_game_image();
-    ASSERT_EQ(romset_read(folder.string().c_str()), nullptr);
+    ASSERT_EQ(romset_read(folder.string().c_str()), "");
     uint8_t* read[region_count] = {program_region, sound_region, tiles_region, sprites_region, samples_region, eeprom_region};
     for (int region = 0; region < region_count; ++region) {
         SCOPED_TRACE(assets_region_name(region));

@@ -237,7 +237,7 @@ TEST_F(RomSetTest, LooseFilesUnderAnyNamesFillAllRegions)
     ASSERT_TRUE(write_whole_file(path("rom/readme.txt"), {'h', 'i'}));
     ASSERT_TRUE(write_whole_file(path("rom/zzz_copy.bin"), stand_in_rom_file(13)));
     mark_regions();
-    EXPECT_EQ(romset_read(path("rom").c_str()), nullptr);
+    EXPECT_EQ(romset_read(path("rom").c_str()), "");
     expect_regions_hold_the_set();
     EXPECT_TRUE(romset_folder_has_first_program_rom(path("rom").c_str()));
 }
@@ -287,7 +287,7 @@ TEST_F(RomSetTest, MissingOrWrongFilesNameTheFirstRowInTableOrder)
             ASSERT_TRUE(write_whole_file(path("rom/short.bin"), b));
         }
         mark_regions();
-        EXPECT_STREQ(romset_read(path("rom").c_str()), c.message);
+        EXPECT_EQ(romset_read(path("rom").c_str()), c.message);
         expect_regions_marked();
     }
 }
@@ -329,12 +329,12 @@ TEST_F(RomSetTest, WhatCannotBeReadIsNotMissing)
         if (c.odd && std::string(c.odd) == "loop") fs::create_symlink("../loop_a", folder / "rom/odd");
         if (c.odd && std::string(c.odd) == "dangling") fs::create_symlink("nowhere", folder / "rom/odd");
         mark_regions();
-        const char* message = romset_read(c.set.c_str());
+        const std::string message = romset_read(c.set.c_str());
         if (c.message.empty()) {
-            EXPECT_EQ(message, nullptr) << message;
+            EXPECT_EQ(message, "");
             expect_regions_hold_the_set();
         } else {
-            EXPECT_STREQ(message, c.message.c_str());
+            EXPECT_EQ(message, c.message);
             expect_regions_marked();
         }
     }
@@ -346,7 +346,7 @@ TEST_F(RomSetTest, FilesInSubFoldersAreNotRead)
     rows.erase(3);
     write_rows("rom", rows);
     write_rows("rom/more", {3});
-    EXPECT_STREQ(romset_read(path("rom").c_str()), "no main program ROM 4 of 4 (or not this version of it)");
+    EXPECT_EQ(romset_read(path("rom").c_str()), "no main program ROM 4 of 4 (or not this version of it)");
 }
 
 TEST_F(RomSetTest, ZipsFromPythonZipfile)
@@ -366,7 +366,7 @@ TEST_F(RomSetTest, ZipsFromPythonZipfile)
         const std::string zip = path(std::string("set_") + c.method + std::to_string(c.level) + ".zip");
         ASSERT_TRUE(python_zip(zip, c.method, c.level, all_rows(), c.member_folder, c.comment_length));
         mark_regions();
-        EXPECT_EQ(romset_read(zip.c_str()), nullptr) << c.method << " " << c.level;
+        EXPECT_EQ(romset_read(zip.c_str()), "") << c.method << " " << c.level;
         expect_regions_hold_the_set();
     }
 }
@@ -379,7 +379,7 @@ TEST_F(RomSetTest, ZipsFromInfoZip)
         const std::string zip = path(std::string("infozip") + level + ".zip");
         ASSERT_TRUE(run_command("cd " + path("staging") + " && zip -q -r " + level + " " + zip + " sub"));
         mark_regions();
-        EXPECT_EQ(romset_read(zip.c_str()), nullptr) << level;
+        EXPECT_EQ(romset_read(zip.c_str()), "") << level;
         expect_regions_hold_the_set();
     }
 }
@@ -390,14 +390,14 @@ TEST_F(RomSetTest, FolderWithSomeLooseFilesAndTheRestInQuorblesZip)
     write_rows("rom", {0, 1, 2, 3, 4, 5, 13});
     ASSERT_TRUE(python_zip(path("rom/quorbles.zip"), "deflated", 6, {6, 7, 8, 9, 10, 11, 12, 13}));
     mark_regions();
-    EXPECT_EQ(romset_read(path("rom").c_str()), nullptr);
+    EXPECT_EQ(romset_read(path("rom").c_str()), "");
     expect_regions_hold_the_set();
 
     // The zip inside a folder is read leniently: when it is broken, the
     // message names the first file still missing.
     fs::remove(path("rom/" + stand_in_rom_name(2)));
     ASSERT_TRUE(write_whole_file(path("rom/quorbles.zip"), Bytes(5000, 0x11)));
-    EXPECT_STREQ(romset_read(path("rom").c_str()), "no main program ROM 3 of 4 (or not this version of it)");
+    EXPECT_EQ(romset_read(path("rom").c_str()), "no main program ROM 3 of 4 (or not this version of it)");
 }
 
 TEST_F(RomSetTest, ADamagedMemberLeavesItsSlotToALaterOneOfTheSameCrc)
@@ -411,7 +411,7 @@ TEST_F(RomSetTest, ADamagedMemberLeavesItsSlotToALaterOneOfTheSameCrc)
         const std::string zip = path(std::string("twice_") + method + ".zip");
         ASSERT_TRUE(python_zip(zip, method, 6, all_rows(), "", 0, true, {"damaged.bin=" + eeprom}));
         mark_regions();
-        EXPECT_EQ(romset_read(zip.c_str()), nullptr) << method;
+        EXPECT_EQ(romset_read(zip.c_str()), "") << method;
         expect_regions_hold_the_set();
 
         // With the damaged member alone, the EEPROM image is missing.
@@ -419,7 +419,7 @@ TEST_F(RomSetTest, ADamagedMemberLeavesItsSlotToALaterOneOfTheSameCrc)
         rows.erase(13);
         const std::string alone = path(std::string("alone_") + method + ".zip");
         ASSERT_TRUE(python_zip(alone, method, 6, rows, "", 0, true, {"damaged.bin=" + eeprom}));
-        EXPECT_STREQ(romset_read(alone.c_str()), "no EEPROM default image (or not this version of it)") << method;
+        EXPECT_EQ(romset_read(alone.c_str()), "no EEPROM default image (or not this version of it)") << method;
     }
 }
 
@@ -471,7 +471,7 @@ TEST_F(RomSetTest, BrokenZipsAreNotZips)
     for (const Case& c : cases) {
         ASSERT_TRUE(write_whole_file(path("case.zip"), c.bytes));
         mark_regions();
-        EXPECT_STREQ(romset_read(path("case.zip").c_str()), c.message) << c.what;
+        EXPECT_EQ(romset_read(path("case.zip").c_str()), c.message) << c.what;
         expect_regions_marked();
     }
 }
