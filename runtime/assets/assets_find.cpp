@@ -92,17 +92,14 @@ std::string load_assets_from_rom_set(const char* path)
 bool try_rom_set_candidates(const char* folder, const char* pack_path, char* message, size_t message_size)
 {
     const std::string base(folder);
-    std::string set;
-    if (file_opens(base + "quorbles.zip")) {
-        set = base + "quorbles.zip";
-    } else if (file_opens(base + "quorbles.7z")) {
-        set = base + "quorbles.7z";
-    } else {
-        const std::string rom = base + "rom";
-        if (!file_opens(rom + "/quorbles.zip") && !romset_folder_has_first_program_rom(rom.c_str())) return false;
-        set = rom;
+    for (const RomSetCandidate& candidate : rom_set_candidates) {
+        const std::string set = base + candidate.name;
+        const bool found = candidate.folder ? file_opens(set + "/" + rom_set_zip_name) ||
+                                                  romset_folder_has_first_program_rom(set.c_str())
+                                            : file_opens(set);
+        if (found) return build_assets_from_rom_set(set.c_str(), pack_path, message, message_size);
     }
-    return build_assets_from_rom_set(set.c_str(), pack_path, message, message_size);
+    return false;
 }
 
 bool find_rom_set(const char* game, const char* program_folder, const char* pack_path, char* message,
@@ -111,10 +108,12 @@ bool find_rom_set(const char* game, const char* program_folder, const char* pack
     if (game && game[0]) {
         const std::string value(game);
         std::string set = value;
-        if (file_opens(value + "/quorbles.zip"))
-            set = value + "/quorbles.zip";
-        else if (file_opens(value + "/quorbles.7z"))
-            set = value + "/quorbles.7z";
+        // The archives of the search's list inside it, else the value itself.
+        for (const RomSetCandidate& candidate : rom_set_candidates)
+            if (!candidate.folder && file_opens(value + "/" + candidate.name)) {
+                set = value + "/" + candidate.name;
+                break;
+            }
         if (build_assets_from_rom_set(set.c_str(), pack_path, message, message_size)) return true;
     }
     return try_rom_set_candidates(program_folder, pack_path, message, message_size);

@@ -11,6 +11,20 @@
 #include <vector>
 
 constexpr const char* assets_pack_name = "quorbles.assets";
+
+// The ROM sets the search looks for in a folder, in its order: the two
+// archives, then the folder of loose ROM files (taken when it holds the
+// zip archive or the set's first program ROM).
+struct RomSetCandidate {
+    const char* name;
+    bool folder;
+};
+constexpr RomSetCandidate rom_set_candidates[] = {
+    {"quorbles.zip", false},
+    {"quorbles.7z", false},
+    {"rom", true},
+};
+constexpr const char* rom_set_zip_name = rom_set_candidates[0].name;
 constexpr size_t assets_path_max = 1024;
 constexpr size_t assets_last_error_max = 400;
 // A ROM set's message holds a path up to the longest a system gives (4096

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "runtime/assets/assets_find.h"
 #include "runtime/board/assets_regions.h"
 #include "runtime/assets/crc32.h"
 #include "runtime/assets/inflate.h"
@@ -301,7 +302,7 @@ std::string romset_read(const char* path)
     } else {
         const fs::path folder(path);
         read_loose_files(folder, slots, &unread);
-        const fs::path inner_path = folder / "quorbles.zip";
+        const fs::path inner_path = folder / rom_set_zip_name;
         if (uint8_t* inner = read_file_bytes(inner_path.string().c_str(), &length, rom_set_file_max, &problem, &failure)) {
             romset_scan_zip(inner, length, romset_rows, romset_row_count, slots);
             std::free(inner);

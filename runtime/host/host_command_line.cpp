@@ -288,7 +288,13 @@ void add_own_files_of_both_programs(std::vector<NamedFile>* files, const char* p
 {
     const std::string folder = program_folder ? program_folder : "";
     if (const char* log = log_file_path()) files->push_back({"the log", log, true, true});
-    if (prepare || !assets_named) add_own_file(files, "the assets pack", program_folder, "quorbles.assets");
+    // The pack beside the program: written by --prepare and by a first start
+    // without --assets; in every run the first place the next start's search
+    // looks, so never an output.
+    if (prepare || !assets_named)
+        add_own_file(files, "the assets pack", program_folder, assets_pack_name);
+    else
+        add_own_input(files, "the assets pack", folder + assets_pack_name, named_file_itself);
     for (int kind = 0; kind < player_file_count; ++kind) {
         const std::string path = folder + player_files[kind].name;
         const char* option_path = player.option_path[kind];
@@ -296,9 +302,9 @@ void add_own_files_of_both_programs(std::vector<NamedFile>* files, const char* p
         files->push_back({player_files[kind].what, path, player.written[kind], true});
     }
     // The ROM set and the assets folders that the start looks for.
-    add_own_input(files, "the ROM set", folder + "quorbles.zip", named_file_itself);
-    add_own_input(files, "the ROM set", folder + "quorbles.7z", named_file_itself);
-    add_own_input(files, "the ROM set folder", folder + "rom", named_folder_files);
+    for (const RomSetCandidate& candidate : rom_set_candidates)
+        add_own_input(files, candidate.folder ? "the ROM set folder" : "the ROM set", folder + candidate.name,
+                      candidate.folder ? named_folder_files : named_file_itself);
     for (const std::string& place : assets_folder_places(folder.c_str()))
         add_own_input(files, "the assets folder", place + "assets", named_folder_tree);
 }

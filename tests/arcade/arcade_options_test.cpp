@@ -294,11 +294,14 @@ TEST(ArcadeOptions, TwoOptionsOnOneFileAreRefused)
         EXPECT_EQ(read_text(f), "kept");
     }
     // What is no file of the run's own is free: --eeprom names the
-    // player's own EEPROM image file as what it is, and --assets replaces
-    // the pack.
+    // player's own EEPROM image file as what it is.
     EXPECT_EQ(parse({"--eeprom", p + "quorbles.nv"}, p.c_str()).result, arcade_options_ok);
     EXPECT_EQ(parse({"--script", f, "--eeprom", p + "quorbles.nv"}, p.c_str()).result, arcade_options_ok);
-    EXPECT_EQ(parse({"--assets", "A", "--eeprom", p + "quorbles.assets"}, p.c_str()).result, arcade_options_ok);
+    // The pack beside the program is no output, even when --assets names
+    // another: the next start looks there first.
+    EXPECT_EQ(parse({"--assets", "A", "--eeprom", p + "quorbles.assets"}, p.c_str()).options.error,
+              "--eeprom " + p + "quorbles.assets and the assets pack " + p +
+                  "quorbles.assets name one file; give --eeprom a file of its own.");
     // A reading's fault comes first.
     EXPECT_EQ(parse({"--hashes", f, "--video-hashes", link, "--bogus"}).options.error,
               "\"--bogus\" is not one of the program's options.\n" + usage);

@@ -417,6 +417,8 @@ TEST(CommandLine, TheFilesOfTheRunAndThoseItWritesOfItsOwn)
         return all;
     };
     const Expected pack = {"the assets pack", f + "quorbles.assets", true, true};
+    // With --assets the run writes no pack, but the next start looks for it.
+    const Expected pack_looked_for = {"the assets pack", f + "quorbles.assets", false, true};
     const struct {
         const char* name;
         std::vector<std::string> arguments;
@@ -430,6 +432,7 @@ TEST(CommandLine, TheFilesOfTheRunAndThoseItWritesOfItsOwn)
                   {"--game", "G", false, false},
                   {"--assets", "A", false, false},
                   {"--lan-hashes", "L", true, false}},
+                 {pack_looked_for},
                  player(true, true, false, false),
                  looked_for})},
         {"the player's own score and state files named as what they are",
@@ -545,9 +548,13 @@ TEST(CommandLine, NoOutputNamesTheSetOrAFileOfTheRunsOwn)
         SCOPED_TRACE(c.message);
         EXPECT_EQ(read(c.arguments, f.c_str()).error, c.message);
     }
-    // What is no file of the run's own is free: the pack with --assets; the
-    // player's own score, state and settings files named as what they are.
-    EXPECT_EQ(read({"--assets", "A", "--lan-hashes", f + "quorbles.assets"}, f.c_str()).error, "");
+    // The pack beside the program, the first place a start looks, is no
+    // output even when --assets names another.
+    EXPECT_EQ(read({"--assets", "A", "--lan-hashes", f + "quorbles.assets"}, f.c_str()).error,
+              "--lan-hashes /p/quorbles.assets and the assets pack /p/quorbles.assets name one file; give "
+              "--lan-hashes a file of its own.");
+    // What is no file of the run's own is free: the player's own score,
+    // state and settings files named as what they are.
     EXPECT_EQ(read(with(script, {"--scores", f + "quorbles.scores", "--settings", f + "quorbles.ini", "--state",
                                  f + "quorbles.state", "--state-save", "5"}),
                    f.c_str())
