@@ -1,8 +1,26 @@
 #include "runtime/host/named_files.h"
 
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
 #include <system_error>
+#include <utility>
+
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -27,6 +45,100 @@ fs::path place_of_new_file(fs::path path)
     if (error) return path.lexically_normal();
     const fs::path canonical = fs::weakly_canonical(absolute, error);
     return error ? absolute.lexically_normal() : canonical;
+}
+
+// How far the walk of a folder the run reads goes: the folders below it
+// that it goes into, and the entries it looks at in all, far past any set
+// or assets folder. A tree of any size or depth (a deep chain of folders, a
+// link to a folder far above) cannot hold the start long; what lies past
+// these is not looked at.
+constexpr int folder_depth_max = 64;
+constexpr size_t folder_entries_max = 100000;
+
+// The file system's own name for a file or folder, the same by every path
+// that reaches it (a hard link, a link, another spelling): the device and
+// the inode on POSIX, the volume and the file index on Windows.
+using FileId = std::pair<uint64_t, uint64_t>;
+
+// What stands at a path once its links are followed.
+enum class Standing { nothing, regular_file, folder, other };
+
+Standing standing_at(const fs::path& path, FileId* id)
+{
+#if defined(_WIN32)
+    const HANDLE handle =
+        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return Standing::nothing;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool known = GetFileInformationByHandle(handle, &info) != 0;
+    const DWORD type = GetFileType(handle);
+    CloseHandle(handle);
+    // A device (NUL, CON) has no file index.
+    if (!known) return Standing::other;
+    *id = {info.dwVolumeSerialNumber, (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return Standing::folder;
+    return type == FILE_TYPE_DISK ? Standing::regular_file : Standing::other;
+#else
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) return Standing::nothing;
+    *id = {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+    if (S_ISREG(status.st_mode)) return Standing::regular_file;
+    return S_ISDIR(status.st_mode) ? Standing::folder : Standing::other;
+#endif
+}
+
+// The identity of the regular file that a write to `path` would replace;
+// false where none stands yet, or where a folder, a device or a pipe does
+// (any number of outputs may go to those).
+bool output_file_id(const std::string& path, FileId* id)
+{
+    return !path.empty() && standing_at(path, id) == Standing::regular_file;
+}
+
+// Walks the files that a folder the run reads holds, as the run reaches
+// them: directly in it, or with `whole_tree` anywhere under it, links to
+// files followed and, in a tree, links to folders too. The shallower
+// folders come first, and each folder is gone into once however many
+// paths lead there, so a loop of links ends where it closes. `visit` gets
+// each regular file's identity and path (the folder's path as given, then
+// the names below it); true from it ends the walk.
+void walk_folder_files(const std::string& folder, bool whole_tree,
+                       const std::function<bool(const FileId&, const fs::path&)>& visit)
+{
+    FileId id;
+    if (folder.empty() || standing_at(folder, &id) != Standing::folder) return;
+    std::set<FileId> folders_seen = {id};
+    std::deque<std::pair<fs::path, int>> to_walk = {{fs::path(folder), 0}};
+    size_t entries = 0;
+    while (!to_walk.empty()) {
+        const auto [at, depth] = to_walk.front();
+        to_walk.pop_front();
+        std::error_code error;
+        for (fs::directory_iterator entry(at, error), end; !error && entry != end; entry.increment(error)) {
+            if (++entries > folder_entries_max) return;
+            const fs::path& path = entry->path();
+            const Standing standing = standing_at(path, &id);
+            if (standing == Standing::regular_file && visit(id, path)) return;
+            if (standing == Standing::folder && whole_tree && depth < folder_depth_max &&
+                folders_seen.insert(id).second)
+                to_walk.push_back({path, depth + 1});
+        }
+    }
+}
+
+// For each identity wanted, the path by which the folder's walk first
+// reaches a file of it.
+std::map<FileId, std::string> folder_files_among(const std::string& folder, bool whole_tree,
+                                                 const std::set<FileId>& wanted)
+{
+    std::map<FileId, std::string> found;
+    if (wanted.empty()) return found;
+    walk_folder_files(folder, whole_tree, [&](const FileId& id, const fs::path& path) {
+        if (wanted.count(id) != 0) found.emplace(id, path.string());
+        return found.size() == wanted.size();
+    });
+    return found;
 }
 
 }  // namespace
@@ -66,10 +178,23 @@ bool path_is_in_folder(const std::string& path, const std::string& folder, bool 
     return at != place.end();
 }
 
-bool path_meets_named_file(const std::string& path, const NamedFile& file)
+std::string folder_file_that_is(const std::string& path, const std::string& folder, bool whole_tree)
+{
+    FileId id;
+    if (!output_file_id(path, &id)) return std::string();
+    const std::map<FileId, std::string> found = folder_files_among(folder, whole_tree, {id});
+    return found.empty() ? std::string() : found.begin()->second;
+}
+
+bool path_meets_named_file(const std::string& path, const NamedFile& file, std::string* same_file)
 {
     if (file.reach == named_file_itself) return paths_name_one_file(file.path, path);
-    return path_is_in_folder(path, file.path, file.reach == named_folder_tree);
+    const bool whole_tree = file.reach == named_folder_tree;
+    if (path_is_in_folder(path, file.path, whole_tree)) return true;
+    std::string same = folder_file_that_is(path, file.path, whole_tree);
+    if (same.empty()) return false;
+    if (same_file) *same_file = std::move(same);
+    return true;
 }
 
 void add_own_file(std::vector<NamedFile>* files, const char* what, const char* folder, const char* name)
@@ -77,8 +202,51 @@ void add_own_file(std::vector<NamedFile>* files, const char* what, const char* f
     files->push_back({what, std::string(folder ? folder : "") + name, true, true});
 }
 
+namespace {
+
+// Which file of a folder in a list of the run's files each output of the
+// list is under another name. Only the outputs that stand already as files
+// are looked for, and a folder is walked once, when first asked about: a
+// start whose outputs are all new looks at no folder's entries.
+class FolderFinds {
+public:
+    explicit FolderFinds(const std::vector<NamedFile>& files) : files_(files), ids_(files.size())
+    {
+        for (size_t i = 0; i < files.size(); ++i) {
+            const NamedFile& file = files[i];
+            FileId id;
+            if (file.written && !file.own && file.reach == named_file_itself && output_file_id(file.path, &id)) {
+                ids_[i] = {true, id};
+                wanted_.insert(id);
+            }
+        }
+    }
+    // The file of the folder `folder` that the output `output` is, or
+    // empty.
+    std::string same_file(size_t folder, size_t output)
+    {
+        if (!ids_[output].first) return std::string();
+        auto walked = found_.find(folder);
+        if (walked == found_.end())
+            walked = found_.emplace(folder, folder_files_among(files_[folder].path,
+                                                               files_[folder].reach == named_folder_tree, wanted_))
+                         .first;
+        const auto at = walked->second.find(ids_[output].second);
+        return at == walked->second.end() ? std::string() : at->second;
+    }
+
+private:
+    const std::vector<NamedFile>& files_;
+    std::vector<std::pair<bool, FileId>> ids_;   // by entry: whether it stands, and its identity
+    std::set<FileId> wanted_;
+    std::map<size_t, std::map<FileId, std::string>> found_;   // by folder entry
+};
+
+}  // namespace
+
 std::string same_file_message(const std::vector<NamedFile>& files)
 {
+    FolderFinds finds(files);
     for (size_t i = 0; i < files.size(); ++i)
         for (size_t j = i + 1; j < files.size(); ++j) {
             const NamedFile& first = files[i];
@@ -87,12 +255,22 @@ std::string same_file_message(const std::vector<NamedFile>& files)
             if (first.own && second.own) continue;
             // A folder is only ever read: the other entry is the output. The
             // files of the run's own go where they always go, beside the
-            // program, whatever folder the set is read from.
+            // program, whatever folder the set is read from. An output that
+            // stands already outside the folder may still be one of its files
+            // by another name (a hard link, or the file a link in the folder
+            // leads to): then that file is named.
             if (first.reach != named_file_itself || second.reach != named_file_itself) {
-                const NamedFile& folder = first.reach != named_file_itself ? first : second;
-                const NamedFile& output = first.reach != named_file_itself ? second : first;
-                if (output.own || !path_meets_named_file(output.path, folder)) continue;
-                return std::string(output.option) + " " + output.path + " is in " + folder.option + " " +
+                const bool first_is_folder = first.reach != named_file_itself;
+                const NamedFile& folder = first_is_folder ? first : second;
+                const NamedFile& output = first_is_folder ? second : first;
+                if (output.own) continue;
+                std::string same;
+                if (!path_is_in_folder(output.path, folder.path, folder.reach == named_folder_tree)) {
+                    same = finds.same_file(first_is_folder ? i : j, first_is_folder ? j : i);
+                    if (same.empty()) continue;
+                    same += " ";
+                }
+                return std::string(output.option) + " " + output.path + " is " + same + "in " + folder.option + " " +
                        folder.path + ", which the run reads; give " + output.option + " a file of its own.";
             }
             if (!paths_name_one_file(first.path, second.path)) continue;
@@ -125,16 +303,17 @@ bool count_refusal_of_kept_file()
     return first;
 }
 
-const NamedFile* kept_run_file_at(const std::string& path)
+const NamedFile* kept_run_file_at(const std::string& path, std::string* same_file)
 {
     for (const NamedFile& file : kept_files)
-        if (path_meets_named_file(path, file)) return &file;
+        if (path_meets_named_file(path, file, same_file)) return &file;
     return nullptr;
 }
 
-std::string run_file_words(const NamedFile& file)
+std::string run_file_words(const NamedFile& file, const std::string& same_file)
 {
     const bool folder = file.reach != named_file_itself;
-    if (file.own) return (folder ? std::string("in ") : std::string()) + file.option;
-    return std::string(folder ? "in the folder that " : "the file that ") + file.option + " names";
+    const std::string in = folder ? (same_file.empty() ? "" : same_file + " ") + "in " : "";
+    if (file.own) return in + file.option;
+    return (folder ? in + "the folder that " : std::string("the file that ")) + file.option + " names";
 }

@@ -2,15 +2,18 @@
 // same path, other spellings of it, a link, a hard link, a link to a
 // folder on the way), or one place where nothing stands yet (a link not
 // yet pointing at a file); other files, devices and pipes are no match. A
-// write lands in a folder the run reads by any path that leads there. The
-// message names the first two options that clash, one of them writing;
-// options that only read, or one option given twice, never clash. A file
-// the run writes of its own is named by what it is, and the option is the
-// one to change. The pause menu's pictures are never written over a file
-// of the run or into a folder it reads, and the first such picture is said
-// on the log.
+// write lands in a folder the run reads by any path that leads there, and
+// an output that stands already is refused when it is one of the folder's
+// files under another name (a hard link, a link in the folder), a loop of
+// folder links ending the walk of a tree. The message names the first two
+// options that clash, one of them writing; options that only read, or one
+// option given twice, never clash. A file the run writes of its own is
+// named by what it is, and the option is the one to change. The pause
+// menu's pictures are never written over a file of the run or into a
+// folder it reads, and the first such picture is said on the log.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -33,6 +36,22 @@ struct InFolder {
     explicit InFolder(const fs::path& folder) { fs::current_path(folder); }
     ~InFolder() { fs::current_path(kept); }
 };
+
+// A list of the run's files and the message that same_file_message gives
+// for it.
+struct MessageCase {
+    const char* name;
+    std::vector<NamedFile> files;
+    std::string message;
+};
+
+void expect_messages(const std::vector<MessageCase>& cases)
+{
+    for (const MessageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(same_file_message(c.files), c.message);
+    }
+}
 
 TEST(NamedFiles, PathsThatNameOneFile)
 {
@@ -143,12 +162,7 @@ TEST(NamedFiles, TheMessageNamesTheFirstTwoOptionsThatClash)
     const std::string folder = temp / "set";
     const std::string in_folder = temp / "set/new.bin";
     fs::create_directories(folder);
-    struct Case {
-        const char* name;
-        std::vector<NamedFile> files;
-        std::string message;
-    };
-    const std::vector<Case> cases = {
+    expect_messages({
         {"none", {}, ""},
         {"different files", {{"--scores", f, true}, {"--settings", g, true}}, ""},
         {"two writers", {{"--scores", f, true}, {"--settings", f, true}},
@@ -187,11 +201,122 @@ TEST(NamedFiles, TheMessageNamesTheFirstTwoOptionsThatClash)
         {"a file of the run's own in the folder",
          {{"--game", folder, false, false, named_folder_files}, {"the assets pack", in_folder, true, true}},
          ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(same_file_message(c.files), c.message);
-    }
+    });
+}
+
+// An output that stands already is refused when it is one of the files a
+// folder of the run holds under another name: a hard link of one, or the
+// file that a link in the folder leads to; in a tree, the files of a
+// folder that a folder link in it leads to as well. The message names the
+// file as the run reaches it. A folder of loose files takes in no folder
+// below it, and a device or a pipe that a folder's link leads to is free.
+TEST(NamedFiles, AnOutputThatIsAFileOfAFolderTheRunReadsIsRefusedByAnyName)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    const InFolder in(temp.path);
+    for (const char* folder : {"gset/sub", "outside", "elsewhere", "X", "assets/data/deep/deeper", "ext", "p/rom"})
+        fs::create_directories(folder);
+    std::ofstream("gset/quorbles.zip") << "a set";
+    std::ofstream("gset/sub/deeper.bin") << "not the set's";
+    std::ofstream("outside/read.bin") << "read through a link";
+    std::ofstream("elsewhere/e.bin") << "behind a folder link";
+    std::ofstream("assets/data/deep/deeper/layout.txt") << "a layout";
+    std::ofstream("ext/pic.png") << "a picture";
+    std::ofstream("p/rom/part_00.bin") << "a ROM";
+    std::ofstream("X/other") << "an output of its own";
+    fs::create_symlink("../outside/read.bin", "gset/link_out");
+    fs::create_directory_symlink("../elsewhere", "gset/folder_link");
+    fs::create_symlink("/dev/null", "gset/null");
+    fs::create_directory_symlink("../ext", "assets/more");
+    fs::create_hard_link("gset/quorbles.zip", "X/hz");
+    fs::create_hard_link("gset/sub/deeper.bin", "X/hsub");
+    fs::create_hard_link("elsewhere/e.bin", "X/he");
+    fs::create_hard_link("assets/data/deep/deeper/layout.txt", "X/hl");
+    fs::create_hard_link("p/rom/part_00.bin", "X/hr");
+    fs::create_symlink("../gset/new.bin", "X/dangling");
+    fs::create_symlink("../X/new_read", "gset/dangling_out");
+    ASSERT_EQ(mkfifo("fifo", 0600), 0);
+    fs::create_symlink("../fifo", "gset/fifo_link");
+    const NamedFile game = {"--game", "gset", false, false, named_folder_files};
+    const NamedFile assets = {"--assets", "assets", false, false, named_folder_tree};
+    const NamedFile rom = {"the ROM set folder", "p/rom", false, true, named_folder_files};
+    const NamedFile assets_beside = {"the assets folder", "p/../assets", false, true, named_folder_tree};
+    const std::string tail = ", which the run reads; give ";
+    expect_messages({
+        {"a hard link of a file directly in the set's folder",
+         {game, {"--hashes", "X/hz", true}},
+         "--hashes X/hz is gset/quorbles.zip in --game gset" + tail + "--hashes a file of its own."},
+        {"the output named before the folder",
+         {{"--sound-hashes", "X/hz", true}, game},
+         "--sound-hashes X/hz is gset/quorbles.zip in --game gset" + tail + "--sound-hashes a file of its own."},
+        {"the file a link in the set's folder leads to",
+         {game, {"--state", "outside/read.bin", true}},
+         "--state outside/read.bin is gset/link_out in --game gset" + tail + "--state a file of its own."},
+        {"a hard link of a file deep in the assets tree",
+         {assets, {"--video-hashes", "X/hl", true}},
+         "--video-hashes X/hl is assets/data/deep/deeper/layout.txt in --assets assets" + tail +
+             "--video-hashes a file of its own."},
+        {"a file of a folder that a folder link in the assets tree leads to",
+         {assets, {"--video-dump", "ext/pic.png", true}},
+         "--video-dump ext/pic.png is assets/more/pic.png in --assets assets" + tail +
+             "--video-dump a file of its own."},
+        {"a hard link of a file of the ROM set folder beside the program",
+         {{"--lan-hashes", "X/hr", true}, rom},
+         "--lan-hashes X/hr is p/rom/part_00.bin in the ROM set folder p/rom" + tail +
+             "--lan-hashes a file of its own."},
+        {"a hard link of a file of an assets folder the search looks in",
+         {{"--scores", "X/hl", true}, assets_beside},
+         "--scores X/hl is p/../assets/data/deep/deeper/layout.txt in the assets folder p/../assets" + tail +
+             "--scores a file of its own."},
+        // Where nothing stands yet the places are compared, as a link to
+        // where a file in the folder would be.
+        {"a new file in the folder", {game, {"--hashes", "gset/new.txt", true}},
+         "--hashes gset/new.txt is in --game gset" + tail + "--hashes a file of its own."},
+        {"a link to where a file in the folder would be", {game, {"--hashes", "X/dangling", true}},
+         "--hashes X/dangling is in --game gset" + tail + "--hashes a file of its own."},
+        {"a new file elsewhere", {game, assets, rom, {"--hashes", "X/new", true}}, ""},
+        // A link in the folder to where the output will be: nothing there
+        // yet to lose.
+        {"a new file a link in the folder leads to", {game, {"--hashes", "X/new_read", true}}, ""},
+        // What the folders do not hold.
+        {"a file of its own", {game, assets, rom, assets_beside, {"--hashes", "X/other", true}}, ""},
+        {"a hard link of a file in a folder below the set's", {game, {"--hashes", "X/hsub", true}}, ""},
+        {"a hard link of a file behind a folder link in the set's folder", {game, {"--hashes", "X/he", true}}, ""},
+        {"a hard link of a set file, only read", {game, {"--script", "X/hz", false}}, ""},
+        {"a file of the run's own", {game, {"the state file", "X/hz", true, true}}, ""},
+        {"a device a link in the folder leads to", {game, {"--hashes", "/dev/null", true}}, ""},
+        {"a pipe a link in the folder leads to", {game, {"--hashes", "fifo", true}}, ""},
+    });
+}
+
+// A tree whose links lead back into it is walked to its end: each folder
+// once, so neither does the walk go on without end nor do the loops' many
+// paths hide a file that lies deeper than them.
+TEST(NamedFiles, ALoopOfFolderLinksEndsTheWalkAndHidesNothing)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    const InFolder in(temp.path);
+    // Four links in "loops/a" back to it (and one to the tree's top):
+    // followed without end, they give four times as many folders at each
+    // level down.
+    fs::create_directories("loops/a");
+    for (const char* name : {"s1", "s2", "s3", "s4"}) fs::create_directory_symlink(".", fs::path("loops/a") / name);
+    fs::create_directory_symlink("..", "loops/a/top");
+    std::string deep = "loops/z";
+    for (int level = 0; level < 10; ++level) deep += "/d";
+    fs::create_directories(deep);
+    std::ofstream(deep + "/file.bin") << "deep in the tree";
+    fs::create_hard_link(deep + "/file.bin", "hard");
+    std::ofstream("other") << "an output of its own";
+    const NamedFile loops = {"--assets", "loops", false, false, named_folder_tree};
+    EXPECT_EQ(same_file_message({loops, {"--hashes", "other", true}}), "");
+    EXPECT_EQ(same_file_message({loops, {"--hashes", "hard", true}}),
+              "--hashes hard is " + deep + "/file.bin in --assets loops, which the run reads; give --hashes a file "
+              "of its own.");
+    // From "loops/a" the file is reached through the link to the top.
+    EXPECT_EQ(folder_file_that_is("hard", "loops/a", true), "loops/a/top/" + deep.substr(6) + "/file.bin");
 }
 
 // The pause menu's pictures (VIDEO_DIR/pause_FRAME_N.bmp) that another
@@ -238,6 +363,37 @@ TEST(NamedFiles, APausePictureIsNeverWrittenOverAFileOfTheRun)
     EXPECT_TRUE(fs::exists(temp / "pause_98_2.bmp"));
     EXPECT_EQ(out.rfind("pause_98_2: ", 0), 0u) << out;
     EXPECT_EQ(out.find("pause_98_1"), std::string::npos) << out;
+}
+
+// A pause picture whose file is one that a folder of the run holds, by a
+// hard link, is not written over it either; the log names the folder's
+// file.
+TEST(NamedFiles, APausePictureIsNeverWrittenOverAFileOfAFolderByAnotherName)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    fs::create_directories(temp / "set");
+    fs::create_directories(temp / "pictures");
+    const std::string set = temp / "set";
+    const std::string pictures = temp / "pictures";
+    std::ofstream(set + "/part.bin", std::ios::binary) << "a ROM";
+    fs::create_hard_link(set + "/part.bin", pictures + "/pause_98_5.bmp");
+    const char* const kept_video_dir = video_dir;
+    video_dir = pictures.c_str();
+    keep_run_files({{"--game", set, false, false, named_folder_files}});
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    dump_pause_frame_bmp("pause_98_5");
+    dump_pause_frame_bmp("pause_98_6");
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStdout();
+    keep_run_files({});
+    video_dir = kept_video_dir;
+    EXPECT_EQ(log, "The pause picture " + pictures + "/pause_98_5.bmp is not written: it is " + set +
+                       "/part.bin in the folder that --game names (no pause picture is written over a file of the "
+                       "run)\n");
+    EXPECT_EQ(assets_support::read_text(set + "/part.bin"), "a ROM");
+    EXPECT_TRUE(fs::exists(pictures + "/pause_98_6.bmp"));
 }
 
 }  // namespace

@@ -571,7 +571,25 @@ TEST(CommandLine, NoOutputNamesTheSetOrAFileOfTheRunsOwn)
         fs::create_directories(folder);
     std::ofstream(set + "/quorbles.zip") << "a set";
     std::ofstream(p + "rom/part_00.bin") << "a ROM";
+    // Files of the folders under other names: hard links, and the file
+    // that a link in the assets folder leads to.
+    const std::string t = temp.folder();
+    std::ofstream(t + "read.txt") << "read through a link";
+    std::ofstream(t + "mine.txt") << "an output's own";
+    fs::create_symlink(t + "read.txt", assets + "/data/linked.txt");
+    fs::create_hard_link(set + "/quorbles.zip", t + "hz");
+    fs::create_hard_link(p + "rom/part_00.bin", t + "hr");
     const std::vector<Case> in_folders = {
+        {{"--game", set, "--hashes", t + "hz"},
+         "--hashes " + t + "hz is " + set + "/quorbles.zip in --game " + set + ", which the run reads; give --hashes "
+         "a file of its own."},
+        {with(script, {"--settings", t + "hr"}),
+         "--settings " + t + "hr is " + p + "rom/part_00.bin in the ROM set folder " + p + "rom, which the run "
+         "reads; give --settings a file of its own."},
+        {{"--scores", t + "read.txt", "--assets", assets},
+         "--scores " + t + "read.txt is " + assets + "/data/linked.txt in --assets " + assets + ", which the run "
+         "reads; give --scores a file of its own."},
+        {{"--game", set, "--assets", assets, "--lan-hashes", t + "mine.txt"}, ""},
         {{"--game", set, "--hashes", set + "/quorbles.zip"},
          "--hashes " + set + "/quorbles.zip is in --game " + set + ", which the run reads; give --hashes a file of its "
          "own."},

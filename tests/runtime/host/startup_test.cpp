@@ -627,7 +627,7 @@ TEST_F(StartupTest, AWrongCommandLineLosesNothing)
             p + "quorbles.zip", p + "quorbles.7z", p + "rom", p + "assets", p + "quorbles-arcade"}};
     const std::string players = "the player's, say\n";
     const std::string scripted = " --script end.script --fast";
-    enum Programs { both, edition_only };
+    enum Programs { both, edition_only, arcade_only };
     const struct {
         Programs programs;
         std::string arguments;
@@ -680,6 +680,91 @@ TEST_F(StartupTest, AWrongCommandLineLosesNothing)
             EXPECT_EQ(result.code, 1);
             EXPECT_NE(result.log.find(c.said), std::string::npos) << result.log;
             EXPECT_EQ(read_text(c.file), players);
+        }
+    }
+    // A file the run reads, reached under another name: a hard link of it,
+    // or the file that a link in the set's or the assets folder leads to;
+    // and the pack beside the program with --assets naming another. Each
+    // output option names it (--video-dump as the picture frame_2.bmp of
+    // the folder the name is in), and each is refused naming that option.
+    const std::string read_by_the_run = "a file the run reads\n";
+    const std::string pack2 = temp / "pack2.assets";
+    fs::copy_file(pack(), pack2);
+    // The pack beside the program, put back however the test ends.
+    struct PutBack {
+        std::string from, to;
+        ~PutBack()
+        {
+            if (read_text(from) != read_text(to)) fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+        }
+    } put_back{pack2, pack()};
+    for (const char* folder : {"hard_set", "hard_rom", "linked", "ext", "hard_assets", "hard_pack"})
+        fs::create_directories(temp / folder);
+    fs::create_directories(p + "assets/data");
+    for (const std::string& file : {set + "/quorbles.zip", p + "rom/part_00.bin", temp / "linked/frame_2.bmp",
+                                    temp / "ext/frame_2.bmp", p + "assets/data/layout.txt"})
+        std::ofstream(file, std::ios::binary) << read_by_the_run;
+    fs::create_hard_link(set + "/quorbles.zip", temp / "hard_set/frame_2.bmp");
+    fs::create_hard_link(p + "rom/part_00.bin", temp / "hard_rom/frame_2.bmp");
+    fs::create_symlink(temp / "linked/frame_2.bmp", set + "/frame_link");
+    fs::create_directory_symlink(temp / "ext", assets + "/more");
+    fs::create_hard_link(p + "assets/data/layout.txt", temp / "hard_assets/frame_2.bmp");
+    fs::create_hard_link(pack(), temp / "hard_pack/frame_2.bmp");
+    const struct {
+        std::string arguments;
+        std::string folder;   // the folder of the name frame_2.bmp
+        std::string named;    // the name the file options give: folder/frame_2.bmp unless said
+        std::string file;     // the file that stays as it was
+        std::string said;     // how the refusal names it, after "OPTION NAME "
+    } other_names[] = {
+        {"--game " + set, temp / "hard_set", "", set + "/quorbles.zip",
+         "is " + set + "/quorbles.zip in --game " + set + ", which the run reads"},
+        {"", temp / "hard_rom", "", p + "rom/part_00.bin",
+         "is " + p + "rom/part_00.bin in the ROM set folder " + p + "rom, which the run reads"},
+        {"--game " + set, temp / "linked", "", temp / "linked/frame_2.bmp",
+         "is " + set + "/frame_link in --game " + set + ", which the run reads"},
+        {"--assets " + assets, temp / "ext", "", temp / "ext/frame_2.bmp",
+         "is " + assets + "/more/frame_2.bmp in --assets " + assets + ", which the run reads"},
+        {"", temp / "hard_assets", "", p + "assets/data/layout.txt",
+         "is " + p + "assets/data/layout.txt in the assets folder " + p + "assets, which the run reads"},
+        {"--assets " + pack2, temp / "hard_pack", p + "quorbles.assets", pack(),
+         "and the assets pack " + p + "quorbles.assets name one file"},
+    };
+    const struct {
+        Programs programs;
+        std::string option;
+        std::string after;
+    } outputs[] = {
+        {both, "--hashes", ""},          {both, "--video-hashes", ""},
+        {both, "--sound-hashes", ""},    {edition_only, "--lan-hashes", ""},
+        {edition_only, "--scores", ""},  {edition_only, "--state", " --state-save 2"},
+        {edition_only, "--settings", ""}, {arcade_only, "--eeprom", ""},
+        {both, "--video-dump", ""},
+    };
+    for (const auto& c : other_names) {
+        const std::string kept_file = read_text(c.file);
+        ASSERT_FALSE(kept_file.empty()) << c.file;
+        for (const auto& output : outputs) {
+            for (const char* name : {"quorbles", "quorbles-arcade"}) {
+                if ((output.programs == edition_only && std::string(name) != "quorbles") ||
+                    (output.programs == arcade_only && std::string(name) != "quorbles-arcade"))
+                    continue;
+                const bool dump = output.option == "--video-dump";
+                const std::string named =
+                    dump || c.named.empty() ? c.folder + "/frame_2.bmp" : c.named;
+                const std::string arguments =
+                    c.arguments + " " +
+                    (dump ? "--video-dump 2 --video-dir " + c.folder : output.option + " " + named + output.after) +
+                    scripted;
+                SCOPED_TRACE(std::string(name) + " " + arguments);
+                const ProgramRun result = run_named(name, arguments);
+                EXPECT_EQ(result.code, 1);
+                EXPECT_NE(result.log.find(output.option + " " + named + " " + c.said + "; give " + output.option +
+                                          " a file of its own."),
+                          std::string::npos)
+                    << result.log;
+                EXPECT_EQ(read_text(c.file), kept_file);
+            }
         }
     }
     for (const char* arguments : {"--help", "-h", "--hashes keep.txt --help --bogus"}) {
