@@ -873,6 +873,24 @@ TEST_F(StartupTest, ACommandLineFaultFromATerminalStartsNoDialog)
 }
 #endif
 
+// An output that cannot be opened is said in one form, "PATH cannot be
+// written: REASON" and nothing more, whichever option named it, in both
+// programs.
+TEST_F(StartupTest, AnOutputThatCannotBeOpenedIsSaidTheSameWayWhicheverOptionNamedIt)
+{
+    const std::string folder = copy_both_programs(temp);
+    const std::string said = "nodir/h cannot be written: No such file or directory\n";
+    for (const char* program : {"quorbles", "quorbles-arcade"})
+        for (const char* option : {"--hashes", "--video-hashes", "--sound-hashes", "--lan-hashes"}) {
+            if (std::string(option) == "--lan-hashes" && std::string(program) != "quorbles") continue;
+            SCOPED_TRACE(std::string(program) + " " + option);
+            const ProgramRun result = run_in_test_folder(temp, folder + "/" + program, std::string(option) + " nodir/h",
+                                                         "SDL_VIDEODRIVER=dummy", start_run_seconds);
+            EXPECT_EQ(result.code, 1);
+            EXPECT_EQ(result.log, said);
+        }
+}
+
 // A start that does not go through leaves no output it made behind: a fault
 // before SDL starts or after the files opened (a script the loader refuses,
 // a state the run could not load), --prepare, whether it builds the pack or
@@ -883,7 +901,6 @@ TEST_F(StartupTest, AStartThatDoesNotGoThroughLeavesNoNewOutput)
 {
     const std::string folder = copy_both_programs(temp);  // no pack beside them
     const std::string kept = "a run's hash lines, say\n";
-    write("keep.txt", kept);
     write("bad.script", "10 wiggle\n");
     write("garbage.state", "no state at all\n");
     fs::create_symlink("made.txt", temp / "dangle");
@@ -909,6 +926,7 @@ TEST_F(StartupTest, AStartThatDoesNotGoThroughLeavesNoNewOutput)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.arguments);
+        write("keep.txt", kept);
         const ProgramRun result = run_in_test_folder(temp, folder + "/" + c.program, c.arguments,
                                                      "SDL_VIDEODRIVER=dummy", start_run_seconds);
         EXPECT_EQ(result.code, c.code) << result.log;
@@ -917,7 +935,11 @@ TEST_F(StartupTest, AStartThatDoesNotGoThroughLeavesNoNewOutput)
         EXPECT_FALSE(fs::exists(temp / "made.txt"));
         EXPECT_TRUE(fs::is_symlink(temp / "dangle"));
         EXPECT_EQ(read_text(temp / "keep.txt"), kept);
-        fs::remove(folder + "/quorbles.assets");
+        // Each case on its own.
+        for (const std::string& left : {folder + "/quorbles.assets", temp / "new.txt", temp / "new_lan.txt"})
+            fs::remove(left);
+        if (!fs::is_symlink(temp / "dangle")) fs::create_symlink("made.txt", temp / "dangle");
+        fs::remove(temp / "made.txt");
     }
 }
 
