@@ -19,7 +19,9 @@
 // (quorbles' actions are read), the dumps' folder is there, and the hash
 // files open in the order they stood without being emptied. The hash files
 // are emptied only once the whole start has gone through (empty_hash_files),
-// so that a start that ends early leaves them as they were.
+// so that a start that ends early leaves them as they were, and removes
+// again those it made (close_hash_files). Every fault met on the way is a
+// fault of the command line (end_on_command_line_fault).
 // quorbles' own command line is read here into a record; the arcade
 // program's is read in arcade/arcade_options.h with the same pieces.
 #pragma once
