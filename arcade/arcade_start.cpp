@@ -17,6 +17,7 @@
 #include "runtime/board/eeprom.h"
 #include "runtime/board/end_signal.h"
 #include "runtime/host/frame_dump.h"
+#include "runtime/host/hash_lines.h"
 #include "runtime/host/host_input.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/host_romset_window.h"
@@ -42,6 +43,13 @@ void arcade_fatal_error(const char* format, ...)
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
     end_on_error(arcade_title, message, fault_shown_in_a_box(false));
+}
+
+// A fault of the command line: an option the program cannot take, or a file
+// or folder it names that the start cannot use.
+[[noreturn]] static void command_line_fault(const std::string& message)
+{
+    end_on_command_line_fault(arcade_title, message.c_str());
 }
 
 // A path of the program's folder in a buffer of arcade_path_size bytes;
@@ -87,25 +95,21 @@ static int start_arcade(int argc, char** argv)
 
     // The whole command line, read and checked before any file is opened;
     // --help and --prepare end here. Then, before anything is written, the
-    // inputs the run reads open (one that cannot be ends the start as its
-    // reader would), the dumps' folder is looked at and the hash files open,
-    // none emptied until the start has gone through; an output that cannot
-    // be opened ends the start with its line on the log.
+    // inputs the run reads open, the dumps' folder is looked at and the hash
+    // files open, none emptied until the start has gone through; the first
+    // that cannot be taken ends the start as a fault of the command line.
     const ArcadeParseResult parsed = parse_arcade_options(argc, argv, program_folder, &options);
     if (parsed == arcade_options_help) {
         std::printf("%s\n", arcade_usage_text);
         return 0;
     }
-    if (parsed != arcade_options_ok) end_on_error(arcade_title, options.error.c_str(), fault_shown_in_a_box(true));
+    if (parsed != arcade_options_ok) command_line_fault(options.error);
     keep_run_files(options.named_files);
-    const std::string unreadable = first_unreadable_input(arcade_inputs(options));
-    if (!unreadable.empty()) arcade_fatal_error("%s", unreadable.c_str());
-    std::string failed = dump_folder_fault(options.video_dir, options.video_dump_frames, options.video_dump_count);
-    int32_t failed_kind = 0;
-    if (!failed.empty() || !open_hash_files(options.files, &failed, &failed_kind)) {
-        log_printf("%s\n", failed.c_str());
-        leave_program(program_leave_exit, 1);
-    }
+    std::string fault = first_unreadable_input(arcade_inputs(options));
+    if (fault.empty())
+        fault = dump_folder_fault(options.video_dir, options.video_dump_frames, options.video_dump_count);
+    if (fault.empty()) open_hash_files(options.files, &fault);
+    if (!fault.empty()) command_line_fault(fault);
     take_options();
     if (options.prepare) return prepare_assets_pack(options.game, program_folder);
 
@@ -125,7 +129,8 @@ static int start_arcade(int argc, char** argv)
         read_controls_file(path);
     }
     if (options.eeprom) {
-        if (const char* error = set_eeprom_path(options.eeprom)) arcade_fatal_error("%s: %s", error, options.eeprom);
+        if (const char* error = set_eeprom_path(options.eeprom))
+            command_line_fault(std::string(error) + ": " + options.eeprom);
     } else if (!options.scripted_run) {
         char path[arcade_path_size];
         folder_path(path, "quorbles.nv");
@@ -146,15 +151,21 @@ static int start_arcade(int argc, char** argv)
             return give_up_code;
         }
     }
-    if (!assets_error.empty())
-        arcade_fatal_error("The game's assets in %s cannot be read: %s",
-                           options.assets_path ? options.assets_path : found, assets_error.c_str());
+    if (!assets_error.empty()) {
+        // Assets that --assets names are the command line's; those the
+        // search found are not.
+        const std::string message = "The game's assets in " +
+                                    std::string(options.assets_path ? options.assets_path : found) +
+                                    " cannot be read: " + assets_error;
+        if (options.assets_path) command_line_fault(message);
+        arcade_fatal_error("%s", message.c_str());
+    }
 
     // The script.
     if (options.script_path) {
         char error[script_error_size] = "";
         host_options.active_script = script_load(options.script_path, error, sizeof error);
-        if (!host_options.active_script) arcade_fatal_error("%s", error);
+        if (!host_options.active_script) command_line_fault(error);
         host_options.script_end_frame = script_end_frame(host_options.active_script);
     }
 
@@ -185,10 +196,7 @@ static int start_arcade(int argc, char** argv)
     host_frame_hook = arcade_host_frame;
     end_run_hook = quit_program;
     std::string unemptied;
-    if (!empty_hash_files(&unemptied)) {
-        log_printf("%s\n", unemptied.c_str());
-        leave_program(program_leave_exit, 1);
-    }
+    if (!empty_hash_files(&unemptied)) command_line_fault(unemptied);
     catch_end_signals();
     // Every end of the run from here saves the EEPROM image's pending
     // change.
@@ -198,5 +206,7 @@ static int start_arcade(int argc, char** argv)
 
 int arcade_main(int argc, char** argv)
 {
-    return start_arcade(argc, argv);
+    // --help, --prepare and a ROM-set window closed end here; the hash files
+    // that such a start made go again.
+    return close_hash_files(start_arcade(argc, argv));
 }

@@ -90,7 +90,7 @@ int write_state_file(const char* path, uint32_t game_id, StateSections sections,
     return result;
 }
 
-int read_state_image(const uint8_t* bytes, uint64_t size, uint32_t game_id, StateSections sections)
+int check_state_header(const uint8_t* bytes, uint64_t size, uint32_t game_id, StateSections sections)
 {
     if (size < state_header_size || size > state_file_limit || std::memcmp(bytes, "QBST", 4) != 0)
         return state_not_a_state;
@@ -104,6 +104,12 @@ int read_state_image(const uint8_t* bytes, uint64_t size, uint32_t game_id, Stat
     StateSerializer hasher = state_serializer_for(state_mode_hash);
     sections(&hasher);
     if (hasher.layout_hash != get_u32(bytes + header_layout_hash)) return state_other_version;
+    return state_done;
+}
+
+int read_state_image(const uint8_t* bytes, uint64_t size, uint32_t game_id, StateSections sections)
+{
+    if (const int header = check_state_header(bytes, size, game_id, sections); header != state_done) return header;
 
     // Every size of the file first, and the owners' checks that need no
     // copy; nothing of the running system is touched.
@@ -132,7 +138,13 @@ int read_state_image(const uint8_t* bytes, uint64_t size, uint32_t game_id, Stat
     return result;
 }
 
-int read_state_file(const char* path, uint32_t game_id, StateSections sections, FileFailure* failure_out)
+namespace {
+
+// The whole state file at the path, as the loader reads it, handed to `step`
+// (read_state_image, or check_state_header alone); a file that cannot be
+// read ends it first.
+int take_state_file(const char* path, uint32_t game_id, StateSections sections, FileFailure* failure_out,
+                    int (*step)(const uint8_t*, uint64_t, uint32_t, StateSections))
 {
     OptionalOut<FileFailure> failure(failure_out);
     *failure = FileFailure{};
@@ -151,9 +163,21 @@ int read_state_file(const char* path, uint32_t game_id, StateSections sections, 
     case own_file_unreadable: return state_unreadable;
     case own_file_refused: return state_not_a_state;
     }
-    const int result = read_state_image(reinterpret_cast<const uint8_t*>(bytes), length, game_id, sections);
+    const int result = step(reinterpret_cast<const uint8_t*>(bytes), length, game_id, sections);
     std::free(bytes);
     return result;
+}
+
+}  // namespace
+
+int read_state_file(const char* path, uint32_t game_id, StateSections sections, FileFailure* failure)
+{
+    return take_state_file(path, game_id, sections, failure, read_state_image);
+}
+
+int check_state_file(const char* path, uint32_t game_id, StateSections sections, FileFailure* failure)
+{
+    return take_state_file(path, game_id, sections, failure, check_state_header);
 }
 
 uint32_t state_file_check(const uint8_t* bytes, uint64_t size)
@@ -193,6 +217,14 @@ int load_game_state(const char* path, StateSections host_sections, FileFailure* 
     if (!can_take_game_state()) return state_not_at_wait_point;
     host_state_sections = host_sections;
     const int result = read_state_file(path, assets_layout_hash(), serialize_game_state, failure);
+    host_state_sections = nullptr;
+    return result;
+}
+
+int check_game_state(const char* path, StateSections host_sections, FileFailure* failure)
+{
+    host_state_sections = host_sections;
+    const int result = check_state_file(path, assets_layout_hash(), serialize_game_state, failure);
     host_state_sections = nullptr;
     return result;
 }

@@ -66,6 +66,16 @@ int write_state_file(const char* path, uint32_t game_id, StateSections sections,
 int read_state_file(const char* path, uint32_t game_id, StateSections sections, FileFailure* failure = nullptr);
 // The same over a state file's bytes already in memory: 3 to 5, 7 or 0.
 int read_state_image(const uint8_t* bytes, uint64_t size, uint32_t game_id, StateSections sections);
+// The loader's checks of a state file's header, the first of
+// read_state_image's, which need nothing of the running system but the
+// assets: what it is (3), its version and byte order (4), its check (5),
+// the game id (4), the assets it was taken with (7) and the sections'
+// layout (4); 0 when all of them pass.
+int check_state_header(const uint8_t* bytes, uint64_t size, uint32_t game_id, StateSections sections);
+// The file read as read_state_file reads it, and its header checked
+// (check_state_header): 0, 2, 3 to 5, 7 or 8, with nothing of the running
+// system changed; *failure as read_state_file gives it.
+int check_state_file(const char* path, uint32_t game_id, StateSections sections, FileFailure* failure = nullptr);
 
 // All sections in their order: board, program, video, sound, then the
 // host's callback (the edition's sections, the window, the script) when the
@@ -79,6 +89,10 @@ bool can_take_game_state();
 // null) as write_state_file and read_state_file give it.
 int save_game_state(const char* path, StateSections host_sections, FileFailure* failure = nullptr);
 int load_game_state(const char* path, StateSections host_sections, FileFailure* failure = nullptr);
+// What load_game_state would find in the file before it changed anything
+// (check_state_file with the assets' game id and all sections), wherever
+// the game stands: the start's check of a state it is to load.
+int check_game_state(const char* path, StateSections host_sections, FileFailure* failure = nullptr);
 // The check of a state file's bytes (at least the header's).
 uint32_t state_file_check(const uint8_t* bytes, uint64_t size);
 // The log's text of a result.

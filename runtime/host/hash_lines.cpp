@@ -1,7 +1,12 @@
 #include "runtime/host/hash_lines.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
+
+#include <sys/stat.h>
+#include <sys/types.h>
 
 #include "runtime/board/board.h"
 #include "runtime/board/program_exit.h"
@@ -43,6 +48,11 @@ struct NamedHashFile {
     // write of its own, which no other output's line can cut. A regular
     // file takes the lines in blocks.
     bool whole_lines;
+    // The start made the file, and has not gone through yet; the file's
+    // identity when it was made.
+    bool made_new;
+    uint64_t device;
+    uint64_t inode;
 };
 constexpr int named_hash_file_capacity = 16;
 NamedHashFile named_hash_files[named_hash_file_capacity];
@@ -88,6 +98,42 @@ void write_checked(std::FILE* file, const char* line, int length)
     if (named && named->whole_lines && std::fflush(file) != 0) stop_unwritten(file);
 }
 
+// The identity of an open file or of the file a path reaches: its device
+// and inode (on Windows none is kept, and the emptiness alone is looked at).
+bool identity_of(int descriptor, const char* path, uint64_t* device, uint64_t* inode, uint64_t* size)
+{
+#if defined(_WIN32)
+    struct _stat64 status;
+    const int result = path ? _stat64(path, &status) : _fstat64(descriptor, &status);
+    if (result != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) return false;
+    *device = 0;
+    *inode = 0;
+#else
+    struct stat status;
+    const int result = path ? stat(path, &status) : fstat(descriptor, &status);
+    if (result != 0 || !S_ISREG(status.st_mode)) return false;
+    *device = static_cast<uint64_t>(status.st_dev);
+    *inode = static_cast<uint64_t>(status.st_ino);
+#endif
+    *size = static_cast<uint64_t>(status.st_size);
+    return true;
+}
+
+// A file the start made, once closed: removed when its path still reaches
+// that very file and it is still empty. The path's links are followed, so
+// that a link that reached nothing before the start stays, and the file
+// made at its end goes.
+void remove_if_still_new(const NamedHashFile& named)
+{
+    std::error_code error;
+    const std::filesystem::path reached = std::filesystem::canonical(named.path, error);
+    if (error) return;
+    uint64_t device = 0, inode = 0, size = 0;
+    if (!identity_of(-1, reached.string().c_str(), &device, &inode, &size)) return;
+    if (size != 0 || device != named.device || inode != named.inode) return;
+    std::filesystem::remove(reached, error);
+}
+
 // Flushes and closes the file: false when any of its lines did not reach it.
 bool close_checked(std::FILE** file)
 {
@@ -105,9 +151,21 @@ bool close_checked(std::FILE** file)
     return written;
 }
 
+// close_checked, then the file removed again when the start made it and has
+// not gone through.
+bool close_and_undo_if_new(std::FILE** file)
+{
+    const NamedHashFile* named = *file ? named_hash_file(*file) : nullptr;
+    NamedHashFile made{};
+    if (named && named->made_new) made = *named;
+    const bool written = close_checked(file);
+    if (made.made_new) remove_if_still_new(made);
+    return written;
+}
+
 }  // namespace
 
-void name_hash_file(std::FILE* file, const char* path)
+void name_hash_file(std::FILE* file, const char* path, bool made_new)
 {
     if (!file || !path) return;
     if (named_hash_file_count == named_hash_file_capacity) {
@@ -119,14 +177,26 @@ void name_hash_file(std::FILE* file, const char* path)
     std::snprintf(named.path, sizeof named.path, "%s", path);
     named.failure_said = false;
     named.whole_lines = !open_file_is_regular(file);
+#if defined(_WIN32)
+    const int descriptor = _fileno(file);
+#else
+    const int descriptor = fileno(file);
+#endif
+    uint64_t size = 0;
+    named.made_new = made_new && identity_of(descriptor, nullptr, &named.device, &named.inode, &size);
+}
+
+void keep_new_hash_files()
+{
+    for (int i = 0; i < named_hash_file_count; ++i) named_hash_files[i].made_new = false;
 }
 
 int close_hash_files(int exit_code)
 {
-    bool written = close_checked(&host_options.hashes_file);
-    written = close_checked(&host_options.video_hashes_file) && written;
-    written = close_checked(&host_options.sound_hashes_file) && written;
-    written = close_checked(&host_options.lan_hashes_file) && written;
+    bool written = close_and_undo_if_new(&host_options.hashes_file);
+    written = close_and_undo_if_new(&host_options.video_hashes_file) && written;
+    written = close_and_undo_if_new(&host_options.sound_hashes_file) && written;
+    written = close_and_undo_if_new(&host_options.lan_hashes_file) && written;
     return !written && exit_code == 0 ? 1 : exit_code;
 }
 

@@ -18,11 +18,22 @@ int format_lan_hash_line(char* buffer, size_t size, uint32_t lan_frame, uint64_t
 // it fails, and what the file is: each line goes whole, in a write of its
 // own, to a pipe, FIFO or device (two outputs may share one, and no reader
 // sees a line cut by another's), and in blocks to a regular file.
-void name_hash_file(std::FILE* file, const char* path);
+// `made_new`: the open made the file (nothing stood at the path, or a link
+// there reached nothing), and a start that does not go through removes it
+// again (close_hash_files).
+void name_hash_file(std::FILE* file, const char* path, bool made_new = false);
+// The whole start has gone through: the hash files it made are the run's
+// outputs from here on, kept however the run ends.
+void keep_new_hash_files();
 // Flushes and closes every hash file of host_options. A file that could not
 // be written whole is said on the log ("PATH cannot be written: REASON",
 // unless a failed line said it already) and turns an exit code of 0 into 1;
-// the exit code to end with is returned.
+// the exit code to end with is returned. Before keep_new_hash_files (a start
+// that ended on a fault, --prepare, a ROM-set window closed), each file that
+// the start made new is removed again when the path still reaches that very
+// file and it is still empty: through a link, the file the link reaches
+// goes, and the link stays as it was. A file that stood there before is
+// left as it is.
 int close_hash_files(int exit_code);
 
 // The frame's lines into each file that is open (null: none), in the order

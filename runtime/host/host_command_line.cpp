@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -357,18 +358,38 @@ std::FILE** hash_file_slot(int32_t kind)
                                               : &host_options.lan_hashes_file;
 }
 
-// Opens the path for writing as it stands, nothing emptied; a FIFO that no
-// reader has open is said on the log before the open waits for one.
-std::FILE* open_for_writing_as_it_is(const char* path)
+// Opens the path for writing as it stands, nothing emptied, and tells
+// whether the open made the file (nothing stood at the path, or a link
+// there reached nothing). A FIFO that no reader has open is said on the log
+// before the open waits for one; anything else that cannot be opened at
+// once (a socket, a terminal device the run cannot have) fails with its own
+// reason, errno set.
+std::FILE* open_for_writing_as_it_is(const char* path, bool* made_new)
 {
+    *made_new = false;
 #if defined(_WIN32)
-    const int descriptor = _open(path, _O_WRONLY | _O_CREAT | _O_TEXT, _S_IREAD | _S_IWRITE);
+    int descriptor = _open(path, _O_WRONLY | _O_TEXT);
+    if (descriptor < 0 && errno == ENOENT) {
+        descriptor = _open(path, _O_WRONLY | _O_CREAT | _O_TEXT, _S_IREAD | _S_IWRITE);
+        *made_new = descriptor >= 0;
+    }
     return descriptor < 0 ? nullptr : _fdopen(descriptor, "w");
 #else
-    int descriptor = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
+    // What stands there first, so that a file made here is known as made.
+    int descriptor = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    if (descriptor < 0 && errno == ENOENT) {
+        descriptor = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
+        *made_new = descriptor >= 0;
+    }
     if (descriptor < 0 && errno == ENXIO) {
-        log_printf("waiting for a reader of %s\n", path);
-        descriptor = open(path, O_WRONLY | O_CREAT | O_NOCTTY, 0666);
+        // Only a FIFO that no reader has open yet waits for one.
+        struct stat status;
+        const bool fifo = stat(path, &status) == 0 && S_ISFIFO(status.st_mode);
+        errno = ENXIO;
+        if (fifo) {
+            log_printf("waiting for a reader of %s\n", path);
+            descriptor = open(path, O_WRONLY | O_NOCTTY);
+        }
     }
     if (descriptor < 0) return nullptr;
     // Writes to a FIFO or a terminal wait for room, as any file's do.
@@ -389,7 +410,7 @@ std::string opened_hash_paths[option_file_lan_hashes + 1];
 
 }  // namespace
 
-bool open_hash_files(const std::vector<OptionFile>& files, std::string* message, int32_t* failed_kind)
+bool open_hash_files(const std::vector<OptionFile>& files, std::string* message)
 {
     for (size_t i = 0; i < files.size(); ++i) {
         const OptionFile& file = files[i];
@@ -399,15 +420,15 @@ bool open_hash_files(const std::vector<OptionFile>& files, std::string* message,
         if (std::any_of(files.begin() + static_cast<std::ptrdiff_t>(i) + 1, files.end(),
                         [&](const OptionFile& later) { return later.kind == file.kind; }))
             continue;
-        std::FILE* opened = open_for_writing_as_it_is(file.path);
+        bool made_new = false;
+        std::FILE* opened = open_for_writing_as_it_is(file.path, &made_new);
         if (!opened) {
             *message = file_cannot_be_written(file.path, errno_file_failure());
-            *failed_kind = file.kind;
             return false;
         }
         *hash_file_slot(file.kind) = opened;
         opened_hash_paths[file.kind] = file.path;
-        name_hash_file(opened, file.path);
+        name_hash_file(opened, file.path, made_new);
     }
     return true;
 }
@@ -427,6 +448,7 @@ bool empty_hash_files(std::string* message)
             return false;
         }
     }
+    keep_new_hash_files();
     return true;
 }
 

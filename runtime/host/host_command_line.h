@@ -19,7 +19,9 @@
 // (quorbles' actions are read), the dumps' folder is there, and the hash
 // files open in the order they stood without being emptied. The hash files
 // are emptied only once the whole start has gone through (empty_hash_files),
-// so that a start that ends early leaves them as they were.
+// so that a start that ends early leaves them as they were, and removes
+// again those it made (close_hash_files). Every fault met on the way is a
+// fault of the command line (end_on_command_line_fault).
 // quorbles' own command line is read here into a record; the arcade
 // program's is read in arcade/arcade_options.h with the same pieces.
 #pragma once
@@ -202,15 +204,19 @@ std::string first_unreadable_input(const std::vector<OptionInput>& inputs);
 std::string dump_folder_fault(const char* dir, const uint64_t* frames, int count);
 // and the hash files among `files` open for writing into host_options, in
 // the order they stood (one kind named twice: the later file; the earlier
-// is not opened), none of them emptied. A FIFO that no reader has open yet
+// is not opened), none of them emptied, each that the open made remembered
+// as made (name_hash_file), so that a start that does not go through
+// removes it again (close_hash_files). A FIFO that no reader has open yet
 // is said on the log, "waiting for a reader of PATH", before the start
-// waits for one. False at the first that cannot be opened, with its message
-// ("PATH cannot be written: REASON") and its kind; those opened before stay
-// open in host_options, as they were.
-bool open_hash_files(const std::vector<OptionFile>& files, std::string* message, int32_t* failed_kind);
+// waits for one; anything else that no open can take at once (a socket, a
+// terminal device) fails at once. False at the first that cannot be opened,
+// with its message ("PATH cannot be written: REASON", whatever option named
+// it); those opened before stay open in host_options, as they were.
+bool open_hash_files(const std::vector<OptionFile>& files, std::string* message);
 
 // Once the whole start has gone through and the run is to begin: the hash
-// files that are regular files are emptied (a FIFO or a device is not).
+// files that are regular files are emptied (a FIFO or a device is not), and
+// those the start made are the run's from then on (keep_new_hash_files).
 // False, with "PATH cannot be written: REASON", when one cannot be.
 bool empty_hash_files(std::string* message);
 

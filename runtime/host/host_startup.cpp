@@ -9,6 +9,7 @@
 
 #include "edition/edition_flow.h"
 #include "edition/edition_frame.h"
+#include "edition/state_file.h"
 #include "edition/high_scores.h"
 #include "game/core/game_program.h"
 #include "lan/multiplayer.h"
@@ -16,6 +17,7 @@
 #include "runtime/assets/assets_find.h"
 #include "runtime/host/font_bmp.h"
 #include "runtime/host/frame_dump.h"
+#include "runtime/host/hash_lines.h"
 #include "runtime/host/host_command_line.h"
 #include "runtime/host/host_frame_work.h"
 #include "runtime/host/host_input.h"
@@ -29,6 +31,7 @@
 #include "runtime/board/end_signal.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/board/runtime.h"
+#include "runtime/files/file_failure.h"
 #include "runtime/files/file_read.h"
 #include "runtime/host/settings.h"
 #include "sound/sound_board.h"
@@ -45,10 +48,11 @@ void quorbles_fatal_error(const char* message)
     end_on_error(program_title, message, fault_shown_in_a_box(false));
 }
 
-// A command line the program cannot take.
-[[noreturn]] static void command_line_fault(const char* message)
+// A fault of the command line: an option the program cannot take, or a file
+// or folder it names that the start cannot use.
+[[noreturn]] static void command_line_fault(const std::string& message)
 {
-    end_on_error(program_title, message, fault_shown_in_a_box(true));
+    end_on_command_line_fault(program_title, message.c_str());
 }
 
 // fatal_error with a formatted message.
@@ -82,35 +86,27 @@ const char* open_host_window(const char* title)
 
 // The files the command line names, once the whole line passed its checks
 // (host_command_line.h), before anything is written: the inputs the run
-// reads opened (one that cannot be ends the start as its reader would),
-// the actions read, the dumps' folder looked at, then the hash files opened
-// in the order they stood, none emptied yet. An output that cannot be
-// opened ends the start with its line on the log (the LAN hashes' in a
-// message box too).
+// reads opened, the actions read, the dumps' folder looked at, then the
+// hash files opened in the order they stood, none emptied yet. The first
+// that cannot be taken ends the start as a fault of the command line.
 static void open_option_files()
 {
     keep_run_files(command_line.named_files);
-    const std::string unreadable = first_unreadable_input(command_line_inputs(command_line, program_folder));
-    if (!unreadable.empty()) quorbles_fatal_error(unreadable.c_str());
+    std::string fault = first_unreadable_input(command_line_inputs(command_line, program_folder));
     for (const OptionFile& file : command_line.files)
-        if (file.kind == option_file_actions)
-            if (const char* error = read_actions_file(file.path, &actions)) quorbles_fatal_error(error);
-    std::string message =
-        dump_folder_fault(command_line.video_dir, command_line.video_dump_frames, command_line.video_dump_count);
-    int32_t failed_kind = -1;
-    if (message.empty() && open_hash_files(command_line.files, &message, &failed_kind)) return;
-    if (failed_kind == option_file_lan_hashes) quorbles_fatal_error(("LAN hashes: " + message).c_str());
-    log_printf("%s\n", message.c_str());
-    leave_program(program_leave_exit, 1);
+        if (fault.empty() && file.kind == option_file_actions)
+            if (const char* error = read_actions_file(file.path, &actions)) fault = error;
+    if (fault.empty())
+        fault = dump_folder_fault(command_line.video_dir, command_line.video_dump_frames, command_line.video_dump_count);
+    if (fault.empty()) open_hash_files(command_line.files, &fault);
+    if (!fault.empty()) command_line_fault(fault);
 }
 
 // The whole start has gone through: the hash files begin empty.
 static void empty_option_files()
 {
     std::string message;
-    if (empty_hash_files(&message)) return;
-    log_printf("%s\n", message.c_str());
-    leave_program(program_leave_exit, 1);
+    if (!empty_hash_files(&message)) command_line_fault(message);
 }
 
 static void take_command_line_state()
@@ -193,8 +189,30 @@ static bool load_the_assets(int* code)
             return false;
         }
     }
-    if (!error.empty()) fatal_format("The game's assets in %s cannot be read: %s", found, error.c_str());
+    if (!error.empty()) {
+        // Assets that --assets names are the command line's; those the
+        // search found are not.
+        const std::string message = "The game's assets in " + std::string(found) + " cannot be read: " + error;
+        if (command_line.assets_path) command_line_fault(message);
+        quorbles_fatal_error(message.c_str());
+    }
     return true;
+}
+
+// With --state-load, once the assets and the script are in: the state file
+// the run is to load, checked as the loader checks it before it changes
+// anything (the file read, its header, the assets it was taken with and the
+// sections), so that a state the run could not load ends the start and not
+// the run. The loader's own words name what is wrong.
+static void check_state_to_load()
+{
+    if (!host_options.state_load_requested) return;
+    const char* path = host_options.state_path;
+    FileFailure failure;
+    const int result = check_game_state(path, serialize_host_sections, &failure);
+    if (failure.kind != file_failure_none) command_line_fault(file_cannot_be_read(path, failure));
+    if (result != state_done)
+        command_line_fault(std::string("--state-load: ") + path + " cannot be loaded: " + state_result_text(result));
 }
 
 // The controls' pictures, input_prompts.bmp beside the program.
@@ -256,7 +274,7 @@ static int start_quorbles(int argc, char** argv)
         std::printf("%s\n", quorbles_usage_text);
         return 0;
     }
-    if (!command_line.error.empty()) command_line_fault(command_line.error.c_str());
+    if (!command_line.error.empty()) command_line_fault(command_line.error);
     open_option_files();
     take_command_line_state();
     if (command_line.prepare) return prepare_assets_pack(command_line.game, program_folder);
@@ -273,9 +291,10 @@ static int start_quorbles(int argc, char** argv)
     if (command_line.script_path) {
         char error[script_error_size] = "";
         host_options.active_script = script_load(command_line.script_path, error, sizeof error);
-        if (!host_options.active_script) quorbles_fatal_error(error);
+        if (!host_options.active_script) command_line_fault(error);
         host_options.script_end_frame = script_end_frame(host_options.active_script);
     }
+    check_state_to_load();
 
     // Window, renderer, texture.
     if (const char* error = open_host_window(program_title)) quorbles_fatal_error(error);
@@ -313,7 +332,9 @@ static int start_quorbles(int argc, char** argv)
 int run_quorbles(int argc, char** argv)
 {
     try {
-        return start_quorbles(argc, argv);
+        // --help, --prepare and a ROM-set window closed end here; the hash
+        // files that such a start made go again.
+        return close_hash_files(start_quorbles(argc, argv));
     } catch (const ProgramLeave& leave) {
         const int exit_code = end_run(leave.exit_code);
         SDL_Quit();

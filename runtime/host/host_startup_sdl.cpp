@@ -107,3 +107,8 @@ void end_on_error(const char* title, const char* message, bool box)
     if (box) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, host_window);
     leave_program(program_leave_exit, 1);
 }
+
+void end_on_command_line_fault(const char* title, const char* message)
+{
+    end_on_error(title, message, fault_shown_in_a_box(true));
+}

@@ -66,3 +66,12 @@ bool fault_shown_in_a_box(bool command_line_fault);
 // titled `title` (over the game's window when there is one) when `box`,
 // then exit code 1.
 [[noreturn]] void end_on_error(const char* title, const char* message, bool box);
+
+// The end of a start on a fault of what the command line gives: an option
+// the program cannot take, and every fault of a file or folder it names (an
+// input that cannot be read or that its reader refuses, an output that
+// cannot be opened or emptied). The message on the log, in a message box
+// too only as fault_shown_in_a_box(true) says, then exit code 1. Both
+// programs end every such fault here, so that each is said the same way
+// whichever option named it.
+[[noreturn]] void end_on_command_line_fault(const char* title, const char* message);

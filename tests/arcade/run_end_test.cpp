@@ -30,11 +30,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <string>
 #include <thread>
@@ -647,6 +650,46 @@ TEST_F(RunEnd, AHashFifoWithNoReaderIsSaidBeforeTheStartWaits)
             }
         }
     }
+}
+
+// A hash file that no open can take at once and that is no FIFO (a socket
+// file; /dev/tty for a run without a controlling terminal) waits for
+// nothing: the start ends at once with the output's own reason, and no word
+// of a reader.
+TEST_F(RunEnd, AHashOutputThatIsNoFifoAndCannotBeOpenedWaitsForNothing)
+{
+    const std::string socket_path = temp / "socket";
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const struct {
+        const char* output;
+        const char* reason;
+    } outputs[] = {
+        {"socket", "No such device or address"},
+        {"/dev/tty", "No such device or address"},
+    };
+    for (const auto& o : outputs)
+        for (const bool edition_program : {true, false}) {
+            SCOPED_TRACE(std::string(edition_program ? "quorbles " : "quorbles-arcade ") + o.output);
+            fs::remove(temp / "run.log");
+            // setsid: the run has no controlling terminal.
+            std::string line = command(edition_program, "3 end\n", std::string("--fast --hashes ") + o.output);
+            const size_t exec = line.find("exec env ");
+            ASSERT_NE(exec, std::string::npos);
+            line.replace(exec, 5, "exec setsid ");
+            const pid_t pid = start_in_background(line);
+            ASSERT_GT(pid, 0);
+            const int code = wait_for_end(pid);
+            const std::string log = read_text(temp / "run.log");
+            EXPECT_EQ(code, 1) << log;
+            EXPECT_EQ(log, std::string(o.output) + " cannot be written: " + o.reason + "\n");
+        }
+    close(listening);
 }
 
 }  // namespace

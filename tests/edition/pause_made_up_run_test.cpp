@@ -92,8 +92,8 @@ TEST_F(PauseMadeUpRun, TwoSavesOfOneFrameAreTheSameFile)
 // Loaded at start, a damaged state (a bit flipped in the board's work RAM,
 // in the middle of the file, in the host's picture, in the script's last
 // byte, in the header's content id; the file cut in half) or a state of
-// another pack ends the run with exit 1, the log saying why; the state
-// itself loads.
+// another pack ends the start with exit 1, before any frame runs, the log
+// saying why; the state itself loads.
 TEST_F(PauseMadeUpRun, DamagedStatesAndAnotherPacksStateAreRefusedAtStart)
 {
     const std::string saved = temp / "saved.state";
@@ -137,9 +137,9 @@ TEST_F(PauseMadeUpRun, DamagedStatesAndAnotherPacksStateAreRefusedAtStart)
             continue;
         }
         EXPECT_EQ(run.code, 1) << run.log;
-        EXPECT_NE(run.log.find("State: not loaded from " + path + " at frame "), std::string::npos) << run.log;
-        EXPECT_NE(run.log.find(std::string(": ") + c.reason + "\n"), std::string::npos) << run.log;
-        EXPECT_NE(run.log.find("--state-load: the state cannot be loaded."), std::string::npos) << run.log;
+        EXPECT_NE(run.log.find("--state-load: " + path + " cannot be loaded: " + c.reason + "\n"), std::string::npos)
+            << run.log;
+        EXPECT_EQ(run.log.find("State: "), std::string::npos) << run.log;
     }
 }
 

@@ -393,6 +393,54 @@ TEST_F(StateFileTest, DamagedStatesAndStatesOfOtherAssetsAreRefusedAndChangeNoth
     }
 }
 
+// The start's check of a state it is to load: the loader's own checks of
+// the header, on the file read as the loader reads it, with the loader's
+// results, and nothing of the running system changed, the good state's
+// neither. What lies past the header (the sections' sizes and values) is
+// left to the load itself.
+TEST_F(StateFileTest, TheStartsCheckRefusesWhatTheLoaderRefusesInTheHeader)
+{
+    auto changed = [](std::function<void(Bytes&)> change) {
+        Bytes bytes = real_state;
+        change(bytes);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        Bytes file;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"the real state", real_state, state_done},
+        {"empty", Bytes{}, state_not_a_state},
+        {"another magic", changed([](Bytes& b) { b[0] = 'X'; }), state_not_a_state},
+        {"version 3", changed([](Bytes& b) { put_le(b, 4, 3, 4); }), state_other_version},
+        {"big-endian byte-order mark", changed([](Bytes& b) { put_le(b, 8, 0x04030201, 4); }), state_other_version},
+        {"the check's low bit flipped", changed([](Bytes& b) { b[36] ^= 1; }), state_damaged},
+        {"a bit flipped in the last section", changed([](Bytes& b) { b.back() ^= 4; }), state_damaged},
+        {"another game id", sealed(changed([](Bytes& b) { b[15] ^= 0x10; })), state_other_version},
+        {"another layout hash", sealed(changed([](Bytes& b) { b[19] ^= 0x10; })), state_other_version},
+        {"saved on other assets", other_assets_state, state_other_assets},
+        // Past the header: the load's walk refuses these, not the check.
+        {"only its 40-byte header", sealed(Bytes(real_state.begin(), real_state.begin() + 40)), state_done},
+        {"one byte more", sealed(changed([](Bytes& b) { b.push_back(0); })), state_done},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(write_whole_file(path(), c.file));
+        const Bytes before = system_sections_bytes();
+        FileFailure failure = errno_file_failure(EIO);
+        EXPECT_EQ(check_state_file(path().c_str(), assets_layout_hash(), all_state_sections, &failure), c.result);
+        EXPECT_EQ(failure.kind, file_failure_none);
+        EXPECT_TRUE(system_sections_equal(before));
+    }
+    EXPECT_EQ(check_state_file(path("missing.state").c_str(), assets_layout_hash(), all_state_sections),
+              state_missing);
+    fs::create_directories(temp / "a folder");
+    EXPECT_EQ(check_state_file(path("a folder").c_str(), assets_layout_hash(), all_state_sections),
+              state_not_a_state);
+}
+
 // A value that the section's owner never makes, one for each kind of field
 // a hand-changed file could use to steer a later read: each is refused
 // whole, its check made to fit (as a hand-changed file could).

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "runtime/board/runtime.h"
 #include "runtime/board/video.h"
 #include "sound/sound_board.h"
+#include "tests/kit/test_folder.h"
 
 namespace {
 
@@ -301,3 +303,89 @@ TEST(HashLines, ALineThatCannotBeWrittenEndsTheRunWithTheReason)
 }
 
 }  // namespace
+
+namespace {
+
+// A hash file in a folder of the test's own, opened as the start opens one
+// it made (nothing stood at the path).
+struct MadeHashFile {
+    std::filesystem::path folder = make_test_folder("quorbles-hash-lines-");
+    std::string path(const char* name) const { return (folder / name).string(); }
+    ~MadeHashFile()
+    {
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+std::string made_hash_file_text(const std::string& path)
+{
+    std::string text;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[256];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+        std::fclose(file);
+    }
+    return text;
+}
+
+}  // namespace
+
+// A hash file that the start made goes again when the run ends before the
+// start went through, but only while its path still reaches that very file
+// and it is still empty: a file put in its place, one that holds something,
+// one the start did not make, and any once the start has gone through
+// stay. Through a link that reached nothing, the file made at its end goes
+// and the link stays.
+TEST(HashLines, AFileTheStartMadeGoesAgainOnlyWhileItIsThatEmptyFile)
+{
+    namespace fs = std::filesystem;
+    enum Change { none, replaced, written, kept_by_the_start, not_made, through_a_link };
+    const struct {
+        const char* name;
+        Change change;
+        bool stays;
+    } cases[] = {
+        {"made and left as it was", none, false},
+        {"another file put in its place", replaced, true},
+        {"something written into it", written, true},
+        {"the start went through", kept_by_the_start, true},
+        {"a file the start did not make", not_made, true},
+        {"made at the end of a link", through_a_link, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MadeHashFile made;
+        ASSERT_FALSE(made.folder.empty());
+        const std::string target = made.path("h.txt");
+        std::string opened_path = target;
+        if (c.change == through_a_link) {
+            fs::create_symlink("h.txt", made.path("link"));
+            opened_path = made.path("link");
+        }
+        std::FILE* file = std::fopen(opened_path.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        name_hash_file(file, opened_path.c_str(), c.change != not_made);
+        host_options.hashes_file = file;
+        if (c.change == replaced) {
+            std::fclose(std::fopen(made.path("other").c_str(), "w"));
+            fs::rename(made.path("other"), target);
+        }
+        if (c.change == written) {
+            std::fputs("1 0000000000000001\n", file);
+            std::fflush(file);
+        }
+        if (c.change == kept_by_the_start) keep_new_hash_files();
+        EXPECT_EQ(close_hash_files(0), 0);
+        EXPECT_EQ(host_options.hashes_file, nullptr);
+        EXPECT_EQ(fs::exists(target), c.stays);
+        if (c.change == written) {
+            EXPECT_EQ(made_hash_file_text(target), "1 0000000000000001\n");
+        }
+        if (c.change == through_a_link) {
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(opened_path)));
+            EXPECT_EQ(fs::read_symlink(opened_path), "h.txt");
+        }
+    }
+}

@@ -510,7 +510,7 @@ TEST_F(StartupTest, FailuresEndTheRunWithTheirMessages)
         {"--sound-hashes " + nowhere,
          (temp / "no/such/folder/file") + " cannot be written: No such file or directory\n"},
         {"--lan-hashes " + nowhere,
-         "LAN hashes: " + (temp / "no/such/folder/file") + " cannot be written: No such file or directory\n"},
+         (temp / "no/such/folder/file") + " cannot be written: No such file or directory\n"},
         {"--actions " + nowhere,
          "The actions file " + (temp / "no/such/folder/file") + " cannot be read: No such file or directory.\n"},
         {"--actions " + shell_quoted(bad_actions),
@@ -901,11 +901,14 @@ struct Terminal {
     }
 };
 
-// A command line the program cannot take: from a terminal (the standard
+// A command line the program cannot take, an option's or a file's it names
+// (an input that cannot be read, an output that cannot be opened, the dumps'
+// folder missing), whatever option named it: from a terminal (the standard
 // error stream a terminal) the fault is said there alone and no dialog
 // program is started; started from a desktop launcher (no terminal) the
 // box is shown too. No X server, so that SDL's box is the dialog program
-// (zenity), whose stand-in on the PATH notes that it ran.
+// (zenity), whose stand-in on the PATH notes that it ran. The faults come
+// before SDL starts, where no display is needed.
 TEST_F(StartupTest, ACommandLineFaultFromATerminalStartsNoDialog)
 {
     const std::string folder = copy_both_programs(temp);
@@ -914,27 +917,162 @@ TEST_F(StartupTest, ACommandLineFaultFromATerminalStartsNoDialog)
     fs::create_directories(tools);
     std::ofstream(tools + "/zenity") << "#!/bin/sh\necho \"$@\" >> " + shell_quoted(noted) + "\n";
     fs::permissions(tools + "/zenity", fs::perms::owner_all);
-    const std::string fault = "\"--bogus\" is not one of the program's options.\n";
-    for (const char* program : {"quorbles", "quorbles-arcade"})
-        for (const bool from_terminal : {true, false}) {
-            SCOPED_TRACE(std::string(program) + (from_terminal ? ", from a terminal" : ", from a launcher"));
-            fs::remove(noted);
-            Terminal terminal;
-            ASSERT_FALSE(terminal.name.empty());
-            const std::string error = from_terminal ? terminal.name : std::string(temp / "run.log");
-            const std::string command = "cd " + shell_quoted(temp.path.string()) +
-                                        " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER PATH=" +
-                                        shell_quoted(tools) + ":\"$PATH\" " + shell_quoted(folder + "/" + program) +
-                                        " --bogus < /dev/null > /dev/null 2> " + shell_quoted(error);
-            EXPECT_EQ(run_shell_within(command, start_run_seconds), 1);
-            // The terminal ends its lines with a carriage return too.
-            std::string said = from_terminal ? terminal.written() : read_text(temp / "run.log");
-            said.erase(std::remove(said.begin(), said.end(), '\r'), said.end());
-            EXPECT_EQ(said.substr(0, fault.size()), fault) << said;
-            EXPECT_EQ(fs::exists(noted), !from_terminal) << said;
-        }
+    const std::string no_such = ": No such file or directory\n";
+    enum Programs { both, edition_only };
+    const struct {
+        Programs programs;
+        const char* arguments;
+        std::string fault;
+    } cases[] = {
+        {both, "--bogus", "\"--bogus\" is not one of the program's options.\n"},
+        {both, "--script nothere.txt", "nothere.txt cannot be read" + no_such},
+        {both, "--assets nope", "nope cannot be read" + no_such},
+        {edition_only, "--actions nothere", "The actions file nothere cannot be read: No such file or directory.\n"},
+        {edition_only, "--state nothere --state-load", "nothere cannot be read" + no_such},
+        {edition_only, "--lan-hashes nodir/h", "nodir/h cannot be written" + no_such},
+        {both, "--hashes nodir/h", "nodir/h cannot be written" + no_such},
+        {both, "--video-dump 5 --video-dir nodir", "nodir/frame_5.bmp cannot be written" + no_such},
+    };
+    for (const auto& c : cases)
+        for (const char* program : {"quorbles", "quorbles-arcade"})
+            for (const bool from_terminal : {true, false}) {
+                if (c.programs == edition_only && std::string(program) != "quorbles") continue;
+                SCOPED_TRACE(std::string(program) + " " + c.arguments +
+                             (from_terminal ? ", from a terminal" : ", from a launcher"));
+                fs::remove(noted);
+                Terminal terminal;
+                ASSERT_FALSE(terminal.name.empty());
+                const std::string error = from_terminal ? terminal.name : std::string(temp / "run.log");
+                const std::string command = "cd " + shell_quoted(temp.path.string()) +
+                                            " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER PATH=" +
+                                            shell_quoted(tools) + ":\"$PATH\" " +
+                                            shell_quoted(folder + "/" + program) + " " + c.arguments +
+                                            " < /dev/null > /dev/null 2> " + shell_quoted(error);
+                EXPECT_EQ(run_shell_within(command, start_run_seconds), 1);
+                // The terminal ends its lines with a carriage return too.
+                std::string said = from_terminal ? terminal.written() : read_text(temp / "run.log");
+                said.erase(std::remove(said.begin(), said.end(), '\r'), said.end());
+                EXPECT_EQ(said.substr(0, c.fault.size()), c.fault) << said;
+                EXPECT_EQ(fs::exists(noted), !from_terminal) << said;
+            }
 }
 #endif
+
+// An output that cannot be opened is said in one form, "PATH cannot be
+// written: REASON" and nothing more, whichever option named it, in both
+// programs.
+TEST_F(StartupTest, AnOutputThatCannotBeOpenedIsSaidTheSameWayWhicheverOptionNamedIt)
+{
+    const std::string folder = copy_both_programs(temp);
+    const std::string said = "nodir/h cannot be written: No such file or directory\n";
+    for (const char* program : {"quorbles", "quorbles-arcade"})
+        for (const char* option : {"--hashes", "--video-hashes", "--sound-hashes", "--lan-hashes"}) {
+            if (std::string(option) == "--lan-hashes" && std::string(program) != "quorbles") continue;
+            SCOPED_TRACE(std::string(program) + " " + option);
+            const ProgramRun result = run_in_test_folder(temp, folder + "/" + program, std::string(option) + " nodir/h",
+                                                         "SDL_VIDEODRIVER=dummy", start_run_seconds);
+            EXPECT_EQ(result.code, 1);
+            EXPECT_EQ(result.log, said);
+        }
+}
+
+// A start that does not go through leaves no output it made behind: a fault
+// before SDL starts or after the files opened (a script the loader refuses,
+// a state the run could not load), --prepare, whether it builds the pack or
+// finds no ROM set, and a search for the assets given up. An output that
+// stood there before stays byte for byte, and a link that reached nothing
+// stays as it was, nothing made at its end.
+TEST_F(StartupTest, AStartThatDoesNotGoThroughLeavesNoNewOutput)
+{
+    const std::string folder = copy_both_programs(temp);  // no pack beside them
+    const std::string kept = "a run's hash lines, say\n";
+    write("bad.script", "10 wiggle\n");
+    write("garbage.state", "no state at all\n");
+    fs::create_symlink("made.txt", temp / "dangle");
+    fs::create_directories(temp / "set");
+    ASSERT_TRUE(write_made_up_rom_set(temp / "set") == nullptr);
+    const std::string outputs = " --hashes keep.txt --video-hashes new.txt --sound-hashes dangle";
+    const std::string assets = " --fast --assets " + shell_quoted(pack());
+    const struct {
+        const char* program;
+        std::string arguments;
+        int code;
+    } cases[] = {
+        {"quorbles", outputs + " --script nothere.txt", 1},
+        {"quorbles-arcade", outputs + " --script nothere.txt", 1},
+        {"quorbles", outputs + " --script bad.script" + assets, 1},
+        {"quorbles-arcade", outputs + " --script bad.script" + assets, 1},
+        {"quorbles", outputs + " --lan-hashes new_lan.txt --state garbage.state --state-load" + assets, 1},
+        {"quorbles", "--prepare" + outputs, 2},
+        {"quorbles-arcade", "--prepare" + outputs, 2},
+        {"quorbles", "--prepare --game set" + outputs, 0},
+        {"quorbles", "--lan-hashes new.txt", 2},
+        {"quorbles-arcade", outputs, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.arguments);
+        write("keep.txt", kept);
+        const ProgramRun result = run_in_test_folder(temp, folder + "/" + c.program, c.arguments,
+                                                     "SDL_VIDEODRIVER=dummy", start_run_seconds);
+        EXPECT_EQ(result.code, c.code) << result.log;
+        EXPECT_FALSE(fs::exists(temp / "new.txt"));
+        EXPECT_FALSE(fs::exists(temp / "new_lan.txt"));
+        EXPECT_FALSE(fs::exists(temp / "made.txt"));
+        EXPECT_TRUE(fs::is_symlink(temp / "dangle"));
+        EXPECT_EQ(read_text(temp / "keep.txt"), kept);
+        // Each case on its own.
+        for (const std::string& left : {folder + "/quorbles.assets", temp / "new.txt", temp / "new_lan.txt"})
+            fs::remove(left);
+        if (!fs::is_symlink(temp / "dangle")) fs::create_symlink("made.txt", temp / "dangle");
+        fs::remove(temp / "made.txt");
+    }
+}
+
+// With --state-load, a state file that can be read but that the run could
+// not load ends the start as a fault of the command line, with the loader's
+// words, before any output is emptied or a frame runs; a state the run can
+// load goes through.
+TEST_F(StartupTest, AStateThatCannotBeLoadedEndsTheStart)
+{
+    const std::string script = write("run.script", "3 end\n");
+    const std::string common = "--fast --wide off --script run.script --assets " + shell_quoted(pack());
+    const ProgramRun saving = run(common + " --state game.state --state-save 3");
+    ASSERT_EQ(saving.code, 0) << saving.log;
+    const std::string state = read_text(temp / "game.state");
+    ASSERT_GT(state.size(), 40u);
+    std::string damaged = state;
+    damaged.back() = static_cast<char>(damaged.back() ^ 4);
+    std::string newer = state;
+    newer[4] = 3;   // version 3
+    const std::string kept = "a run's hash lines, say\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string words;   // empty: it loads
+    } cases[] = {
+        {"garbage", "no state at all\n", "the file is no saved state"},
+        {"a bit flipped", damaged, "the saved state is damaged"},
+        {"another version", newer, "the saved state is of another version of the game"},
+        {"the saved state", state, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("load.state", c.bytes);
+        write("keep.txt", kept);
+        const ProgramRun result = run(common + " --state load.state --state-load --hashes keep.txt");
+        if (c.words.empty()) {
+            EXPECT_EQ(result.code, 0) << result.log;
+            EXPECT_NE(read_text(temp / "keep.txt"), kept);
+            continue;
+        }
+        EXPECT_EQ(result.code, 1) << result.log;
+        EXPECT_NE(result.log.find("--state-load: load.state cannot be loaded: " + c.words + "\n"), std::string::npos)
+            << result.log;
+        EXPECT_EQ(result.log.find("State: "), std::string::npos) << result.log;
+        EXPECT_EQ(read_text(temp / "keep.txt"), kept);
+        EXPECT_EQ(read_text(temp / "load.state"), c.bytes);
+    }
+}
 
 // --settings names the settings of a scripted run; a run without a script
 // uses the program's own quorbles.ini and says so. (The runs end at the
