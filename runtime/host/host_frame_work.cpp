@@ -85,6 +85,7 @@ const HostFrameServices core_host_services = {
     take_controls_defaults,
     controls_player,
     controls_capture_index,
+    reset_controls_capture,
     start_press_pauses,
     add_menu_presses,
     apply_player_inputs,

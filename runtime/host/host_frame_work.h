@@ -34,8 +34,12 @@ struct HostFrameServices {
     // The edition.
     bool (*fast_forward_now)();
     bool (*take_controls_defaults)();
+    // The CONTROLS page: the player it shows, the control whose key it is
+    // capturing (-1: none), and the capture's end once the event pump has
+    // bound a key or controller input to it (or Esc left it as it was).
     int (*controls_player)();
     int (*controls_capture_index)();
+    void (*reset_controls_capture)();
     bool (*start_press_pauses)(int controller);
     void (*add_menu_presses)(int32_t presses);
     void (*apply_player_inputs)(const uint8_t bits[4], uint8_t start_presses);

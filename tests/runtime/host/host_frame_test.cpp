@@ -129,6 +129,7 @@ const HostFrameServices fakes = {
         note("controls_capture_index");
         return answers.capture_index;
     },
+    [] { note("reset_controls_capture"); },
     [](int controller) {
         note("start_press_pauses " + std::to_string(controller));
         return (answers.pausing_starts >> controller & 1) != 0;
