@@ -56,7 +56,6 @@ static void hash_lines_of_options(uint64_t frame)
 }
 [[noreturn]] static void quit_core()
 {
-    make_run_end_writes();
     leave_program(program_leave_exit, 0);
 }
 [[noreturn]] static void restart_core()
@@ -228,18 +227,21 @@ namespace {
 bool started_run_ended = false;
 }  // namespace
 
-void make_run_end_writes()
+int end_run(int exit_code)
 {
     void (*const writes)() = run_end_writes;
     run_end_writes = nullptr;
-    if (!writes) return;
-    started_run_ended = true;
-    writes();
-}
-
-int end_run(int exit_code)
-{
-    make_run_end_writes();
+    if (writes) {
+        started_run_ended = true;
+        // Made where the program's leave has been caught: a stop inside
+        // them (on the log, as every stop is) ends the run here too, and
+        // its exit code takes the place of a 0.
+        try {
+            writes();
+        } catch (const ProgramLeave& leave) {
+            if (exit_code == 0) exit_code = leave.exit_code;
+        }
+    }
     if (started_run_ended) say_frames_never_reached();
     return close_hash_files(exit_code);
 }

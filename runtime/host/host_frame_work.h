@@ -89,8 +89,8 @@ struct HostFrameServices {
 // The services of the core: the edition, the input script, the controls'
 // defaults, sound board, hash lines, dumps, settings write and pacing; no
 // events, device inputs or actions, LAN game, picture or audio device;
-// quitting (after the run's end writes, which a run of the core sets as
-// the program's start does) and fatal errors leave the program.
+// quitting and fatal errors leave the program (whose catcher makes the
+// run's end writes through end_run).
 extern const HostFrameServices core_host_services;
 extern HostFrameServices host_services;
 
@@ -128,15 +128,16 @@ void write_pending_files_at_end();
 // arcade program's EEPROM image), set when its run starts; null before it,
 // and once they have been made.
 extern void (*run_end_writes)();
-// The run's end writes, once: every end of a run that has started makes
-// them, a quit (the menu's EXIT, a closed window, an end signal, the
-// script's end) and an error (a dump, a saved state or a hash line that
-// cannot be written, a state that cannot be loaded, a stop of the
-// program) alike.
-void make_run_end_writes();
 // Where the program's call stack has been left (ProgramLeave) and the
-// process ends: the run's end writes (when not made yet), then the hash
-// files closed (close_hash_files). The exit code to end with.
+// process ends; the one place that ends a run. Every end of a run that has
+// started makes its end writes here, once: a quit (the menu's EXIT, a
+// closed window, an end signal, the script's end) and an error (a dump, a
+// saved state or a hash line that cannot be written, a state that cannot
+// be loaded, a stop of the program) alike. Then the frames the run never
+// reached are said (a started run's only), and the hash files are closed
+// (close_hash_files). The exit code to end with: exit_code, or 1 for a
+// run that would end with 0 when a hash file's close fails, or the code of
+// a stop inside the writes.
 int end_run(int exit_code);
 
 // One host frame; returns the new present_next_frame.

@@ -17,11 +17,14 @@
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/board.h"
 #include "runtime/board/end_signal.h"
+#include "runtime/board/program_exit.h"
 #include "runtime/files/file_failure.h"
 #include "runtime/host/host_frame.h"
 #include "runtime/host/frame_dump.h"
+#include "runtime/host/hash_lines.h"
 #include "runtime/host/host_frame_work.h"
 #include "runtime/host/host_options.h"
+#include "runtime/host/host_window.h"
 #include "runtime/host/input_script.h"
 #include "runtime/host/pacing.h"
 #include "runtime/host/settings.h"
@@ -631,6 +634,77 @@ TEST_F(HostFrameTest, TheRunsEndWritesTheEditionsFilesThroughTheServices)
     }
     std::remove(path.c_str());
     settings_path[0] = 0;
+}
+
+int run_end_writes_made;
+
+// Every quit only leaves the program; the run ends where the leave is
+// caught, in end_run: the run's end writes once (after the quit, with
+// nothing of them made by it), the frames never reached, and the hash files
+// closed, whose close that fails ends the run with 1. Both quits: the
+// window's (SDL shut down first) and the core's. A stop inside the writes
+// ends the run with its own code.
+TEST(RunEnd, TheRunEndsWhereTheLeaveIsCaughtAndOnlyThere)
+{
+    struct Case {
+        const char* name;
+        void (*quit)();
+        void (*writes)();
+        int exit_code;
+        std::string log;
+    } cases[] = {
+        {"the window's quit", quit_program, [] { ++run_end_writes_made; }, 1,
+         "The run ended before frame 900: --state-save saved no state.\n"
+         "/dev/full cannot be written: No space left on device\n"},
+        {"the core's quit", core_host_services.quit_program, [] { ++run_end_writes_made; }, 1,
+         "The run ended before frame 900: --state-save saved no state.\n"
+         "/dev/full cannot be written: No space left on device\n"},
+        {"a stop inside the writes", core_host_services.quit_program,
+         [] {
+             ++run_end_writes_made;
+             stop_run(3, "The game cannot go on: stopped in the writes\n");
+         },
+         3,
+         "The game cannot go on: stopped in the writes\n"
+         "The run ended before frame 900: --state-save saved no state.\n"
+         "/dev/full cannot be written: No space left on device\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.quit == quit_program) {
+            ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+        }
+        // A line still in the buffer of a hash file that cannot take it.
+        host_options.hashes_file = std::fopen("/dev/full", "w");
+        if (!host_options.hashes_file) {
+            GTEST_SKIP() << "no /dev/full here";
+        }
+        name_hash_file(host_options.hashes_file, "/dev/full");
+        std::fputs("1 0123456789abcdef\n", host_options.hashes_file);
+        host_options.state_save_frame = 900;
+        run_end_writes = c.writes;
+        run_end_writes_made = 0;
+        int exit_code = -1;
+        testing::internal::CaptureStderr();
+        try {
+            c.quit();
+        } catch (const ProgramLeave& leave) {
+            EXPECT_EQ(leave.exit_code, 0);
+            EXPECT_EQ(run_end_writes_made, 0) << "the quit made the run's end writes";
+            EXPECT_EQ(SDL_WasInit(0), 0u);
+            exit_code = end_run(leave.exit_code);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log);
+        EXPECT_EQ(exit_code, c.exit_code);
+        EXPECT_EQ(run_end_writes_made, 1);
+        EXPECT_EQ(host_options.hashes_file, nullptr);
+        // A second end has nothing left to do.
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(end_run(0), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(run_end_writes_made, 1);
+        host_options = HostOptions{};
+    }
 }
 
 // The host's part of a state file: the side widths and the whole picture
