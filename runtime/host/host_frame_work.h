@@ -113,10 +113,12 @@ bool frame_in_video_dumps(uint64_t frame);
 // and logs the outcome: "State: not saved at frame N: PATH cannot be
 // written: REASON" (or not loaded, cannot be read) when the file could not
 // be written or read, else the result's text; a load that succeeded drops
-// the queued audio and restarts the pacing. The StateResult; in *reason
-// (when not null) why the file could not be written or read (empty when
-// the services gave no failure).
-int save_or_load_state_file(bool load, std::string* reason = nullptr);
+// the queued audio and restarts the pacing. A run without a state file (a
+// scripted run has none unless --state names one) asks the services
+// nothing: state_no_file, and "State: not saved at frame N: " with its
+// text. The StateResult; in *failure (when not null) why the file could
+// not be written or read (of kind none when the services gave no failure).
+int save_or_load_state_file(bool load, FileFailure* failure = nullptr);
 
 // The writes of quorbles's run's end: the player's files' changes still
 // pending are written (the OPTIONS page's changes not yet taken and the

@@ -525,40 +525,85 @@ TEST_F(HostFrameTest, StateSaveThatFailsEndsTheProgram)
 // The reason of a save or load that could not write or read the file is
 // the one the services hand back with the result, whichever file they use,
 // and the line names the file as every file failure does; a result that
-// comes with no failure is said in its own words alone.
+// comes with no failure is said in its own words alone. What ends a run
+// whose --state-save or --state-load failed blames the file likewise when
+// the file was the fault; a save blames its frame only when no state can
+// be taken there.
 TEST_F(HostFrameTest, AStateFilesFailureIsTheServicesOwn)
 {
     std::snprintf(host_options.state_path, sizeof host_options.state_path, "game.state");
+    host_services.state_result_text = state_result_text;
     FileFailure read_only;
     read_only.kind = file_failure_read_only;
     struct Case {
         bool load;
-        int result;   // 6: not written, 8: unreadable, 5: damaged
+        int result;   // 1: not at the main wait point, 6: not written, 8: unreadable, 5: damaged
         FileFailure failure;
         const char* line;
         const char* reason;
+        const char* fatal;   // the option's
     } cases[] = {
         {false, 6, errno_file_failure(ENOSPC),
          "State: not saved at frame 40: game.state cannot be written: No space left on device\n",
-         "No space left on device"},
+         "No space left on device", "--state-save: game.state cannot be written: No space left on device"},
+        {false, 6, errno_file_failure(EACCES),
+         "State: not saved at frame 40: game.state cannot be written: Permission denied\n", "Permission denied",
+         "--state-save: game.state cannot be written: Permission denied"},
         {true, 8, errno_file_failure(EACCES), "State: not loaded at frame 40: game.state cannot be read: Permission denied\n",
-         "Permission denied"},
+         "Permission denied", "--state-load: game.state cannot be read: Permission denied"},
         {false, 6, read_only, "State: not saved at frame 40: game.state is read-only and kept as it is\n",
-         "It is read-only and kept as it is"},
-        {false, 6, FileFailure{}, "State: not saved in game.state at frame 40: the saved state could not be written\n", ""},
-        {true, 5, FileFailure{}, "State: not loaded from game.state at frame 40: the saved state is damaged\n", ""},
+         "It is read-only and kept as it is", "--state-save: game.state is read-only and kept as it is"},
+        {false, 6, FileFailure{}, "State: not saved in game.state at frame 40: the saved state could not be written\n", "",
+         "--state-save: the state cannot be saved."},
+        {false, 1, FileFailure{},
+         "State: not saved in game.state at frame 40: the game is where no state can be taken or put back\n", "",
+         "--state-save: the state cannot be saved at that frame."},
+        {true, 5, FileFailure{}, "State: not loaded from game.state at frame 40: the saved state is damaged\n", "",
+         "--state-load: the state cannot be loaded."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         answers.save_result = c.result;
         answers.load_result = c.result;
         answers.state_failure = c.failure;
-        host_services.state_result_text = state_result_text;
-        std::string reason = "left";
+        FileFailure failure = errno_file_failure(EIO);   // left from before
         testing::internal::CaptureStderr();
-        EXPECT_EQ(save_or_load_state_file(c.load, &reason), c.result);
+        EXPECT_EQ(save_or_load_state_file(c.load, &failure), c.result);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
-        EXPECT_EQ(reason, c.reason);
+        EXPECT_TRUE(same_file_failure(failure, c.failure));
+        EXPECT_EQ(file_failure_text(failure), c.reason);
+
+        // The same through the option, at its frame.
+        host_options.state_save_frame = c.load ? 0 : 40;
+        host_options.state_load_requested = c.load ? 1 : 0;
+        answers.can_take_state = true;
+        fatal_message.clear();
+        testing::internal::CaptureStderr();
+        run_host_frame();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+        EXPECT_EQ(fatal_message, c.fatal);
+    }
+}
+
+// A run without a state file (a scripted run without --state) saves and
+// loads nothing, asks the services nothing, and its line gives the reason
+// where a file's name would stand.
+TEST_F(HostFrameTest, ARunWithoutAStateFileSaysSoAndTouchesNothing)
+{
+    host_options.state_path[0] = 0;
+    host_services.state_result_text = state_result_text;
+    answers.can_take_state = true;
+    for (const bool load : {false, true}) {
+        SCOPED_TRACE(load ? "load" : "save");
+        calls.clear();
+        FileFailure failure = errno_file_failure(EIO);   // left from before
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(save_or_load_state_file(load, &failure), state_no_file);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("State: not ") + (load ? "loaded" : "saved") +
+                      " at frame 40: the run has no state file (a scripted run has none unless --state names one)\n");
+        EXPECT_EQ(failure.kind, file_failure_none);
+        EXPECT_EQ(calls, std::vector<std::string>{});
     }
 }
 
