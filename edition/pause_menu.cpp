@@ -47,6 +47,7 @@ const char* state_message_text(int result, bool load)
     case state_other_version: return "THE STATE IS OF ANOTHER VERSION";
     case state_not_written: return "THE STATE CANNOT BE WRITTEN";
     case state_other_assets: return "THE STATE IS OF OTHER GAME DATA";
+    case state_no_file: return "THIS RUN HAS NO STATE FILE";
     default: return nullptr;
     }
 }
@@ -238,8 +239,10 @@ void pause_menu()
                 const bool load = cursor == pause_load_state;
                 // The state keeps the game's picture, not the panel.
                 host_picture = frozen_picture;
-                const int result = save_or_load_state_file(load, &reason);
+                FileFailure failure;
+                const int result = save_or_load_state_file(load, &failure);
                 message = state_message_text(result, load);
+                reason = file_failure_text(failure);
                 frozen_picture = host_picture;
                 break;
             }

@@ -241,6 +241,7 @@ const char* state_result_text(int result)
     case state_not_written: return "the saved state could not be written";
     case state_other_assets: return "the saved state was taken with other game data (another pack or ROM set)";
     case state_unreadable: return "the state file cannot be read";
+    case state_no_file: return "the run has no state file (a scripted run has none unless --state names one)";
     default: return "?";
     }
 }

@@ -43,6 +43,9 @@ enum StateResult : int {
     state_not_written = 6,
     state_other_assets = 7,
     state_unreadable = 8,
+    // The run has no state file (a scripted run has none unless --state
+    // names one): no file was touched.
+    state_no_file = 9,
 };
 
 constexpr uint32_t state_file_version = 2;

@@ -56,7 +56,6 @@ static void hash_lines_of_options(uint64_t frame)
 }
 [[noreturn]] static void quit_core()
 {
-    make_run_end_writes();
     leave_program(program_leave_exit, 0);
 }
 [[noreturn]] static void restart_core()
@@ -85,6 +84,7 @@ const HostFrameServices core_host_services = {
     take_controls_defaults,
     controls_player,
     controls_capture_index,
+    reset_controls_capture,
     start_press_pauses,
     add_menu_presses,
     apply_player_inputs,
@@ -182,20 +182,24 @@ static void take_inputs()
     host_menu_presses = 0;
 }
 
-int save_or_load_state_file(bool load, std::string* reason)
+int save_or_load_state_file(bool load, FileFailure* failure_out)
 {
     const HostFrameServices& s = host_services;
     const unsigned long long frame = board.board_frame;
     const char* path = host_options.state_path;
-    FileFailure failure;
-    const int result = load ? s.load_game_state(path, serialize_host_sections, &failure)
-                            : s.save_game_state(path, serialize_host_sections, &failure);
-    // Why the file could not be written or read, in the system's words
-    // (none when the file was not the trouble).
-    if (reason) *reason = file_failure_text(failure);
-    if (failure.kind != file_failure_none) {
-        log_printf("State: not %s at frame %llu: %s\n", load ? "loaded" : "saved", frame,
-                   (load ? file_cannot_be_read(path, failure) : file_cannot_be_written(path, failure)).c_str());
+    OptionalOut<FileFailure> failure(failure_out);
+    *failure = FileFailure{};
+    // A run without a state file asks the services nothing.
+    const int result = !path[0] ? state_no_file
+                       : load   ? s.load_game_state(path, serialize_host_sections, failure)
+                                : s.save_game_state(path, serialize_host_sections, failure);
+    if (result == state_no_file || failure->kind != file_failure_none) {
+        // Why, where the file's name would stand: the run has none, or it
+        // could not be written or read.
+        const std::string why = result == state_no_file ? std::string(s.state_result_text(result))
+                                : load ? file_cannot_be_read(path, *failure)
+                                       : file_cannot_be_written(path, *failure);
+        log_printf("State: not %s at frame %llu: %s\n", load ? "loaded" : "saved", frame, why.c_str());
     } else if (result != state_done) {
         log_printf("State: %s %s at frame %llu: %s\n", load ? "not loaded from" : "not saved in", path, frame,
                    s.state_result_text(result));
@@ -208,6 +212,20 @@ int save_or_load_state_file(bool load, std::string* reason)
         log_printf("State: saved in %s at frame %llu\n", path, frame);
     }
     return result;
+}
+
+// What ends a run whose --state-save or --state-load failed: the state
+// file, in the words of every file failure, when it was the fault; for a
+// save, the frame only when no state can be taken at it.
+static std::string state_option_fault(bool load, int result, const FileFailure& failure)
+{
+    const char* option = load ? "--state-load: " : "--state-save: ";
+    const char* path = host_options.state_path;
+    if (failure.kind != file_failure_none)
+        return option + (load ? file_cannot_be_read(path, failure) : file_cannot_be_written(path, failure));
+    if (load) return std::string(option) + "the state cannot be loaded.";
+    if (result == state_not_at_wait_point) return std::string(option) + "the state cannot be saved at that frame.";
+    return std::string(option) + "the state cannot be saved.";
 }
 
 void write_pending_files_at_end()
@@ -227,18 +245,21 @@ namespace {
 bool started_run_ended = false;
 }  // namespace
 
-void make_run_end_writes()
+int end_run(int exit_code)
 {
     void (*const writes)() = run_end_writes;
     run_end_writes = nullptr;
-    if (!writes) return;
-    started_run_ended = true;
-    writes();
-}
-
-int end_run(int exit_code)
-{
-    make_run_end_writes();
+    if (writes) {
+        started_run_ended = true;
+        // Made where the program's leave has been caught: a stop inside
+        // them (on the log, as every stop is) ends the run here too, and
+        // its exit code takes the place of a 0.
+        try {
+            writes();
+        } catch (const ProgramLeave& leave) {
+            if (exit_code == 0) exit_code = leave.exit_code;
+        }
+    }
     if (started_run_ended) say_frames_never_reached();
     return close_hash_files(exit_code);
 }
@@ -296,15 +317,19 @@ uint8_t run_host_frame()
     // Saved states.
     if (host_options.state_save_frame != 0 && host_options.state_save_frame == board.board_frame) {
         host_options.state_save_frame = 0;
-        if (save_or_load_state_file(false) != state_done) {
-            s.fatal_error("--state-save: the state cannot be saved at that frame.");
+        FileFailure failure;
+        const int result = save_or_load_state_file(false, &failure);
+        if (result != state_done) {
+            s.fatal_error(state_option_fault(false, result, failure).c_str());
             return present_next_frame;
         }
     }
     if (host_options.state_load_requested && s.can_take_game_state()) {
         host_options.state_load_requested = 0;
-        if (save_or_load_state_file(true) != state_done) {
-            s.fatal_error("--state-load: the state cannot be loaded.");
+        FileFailure failure;
+        const int result = save_or_load_state_file(true, &failure);
+        if (result != state_done) {
+            s.fatal_error(state_option_fault(true, result, failure).c_str());
             return present_next_frame;
         }
     }

@@ -34,8 +34,12 @@ struct HostFrameServices {
     // The edition.
     bool (*fast_forward_now)();
     bool (*take_controls_defaults)();
+    // The CONTROLS page: the player it shows, the control whose key it is
+    // capturing (-1: none), and the capture's end once the event pump has
+    // bound a key or controller input to it (or Esc left it as it was).
     int (*controls_player)();
     int (*controls_capture_index)();
+    void (*reset_controls_capture)();
     bool (*start_press_pauses)(int controller);
     void (*add_menu_presses)(int32_t presses);
     void (*apply_player_inputs)(const uint8_t bits[4], uint8_t start_presses);
@@ -85,8 +89,8 @@ struct HostFrameServices {
 // The services of the core: the edition, the input script, the controls'
 // defaults, sound board, hash lines, dumps, settings write and pacing; no
 // events, device inputs or actions, LAN game, picture or audio device;
-// quitting (after the run's end writes, which a run of the core sets as
-// the program's start does) and fatal errors leave the program.
+// quitting and fatal errors leave the program (whose catcher makes the
+// run's end writes through end_run).
 extern const HostFrameServices core_host_services;
 extern HostFrameServices host_services;
 
@@ -109,10 +113,12 @@ bool frame_in_video_dumps(uint64_t frame);
 // and logs the outcome: "State: not saved at frame N: PATH cannot be
 // written: REASON" (or not loaded, cannot be read) when the file could not
 // be written or read, else the result's text; a load that succeeded drops
-// the queued audio and restarts the pacing. The StateResult; in *reason
-// (when not null) why the file could not be written or read (empty when
-// the services gave no failure).
-int save_or_load_state_file(bool load, std::string* reason = nullptr);
+// the queued audio and restarts the pacing. A run without a state file (a
+// scripted run has none unless --state names one) asks the services
+// nothing: state_no_file, and "State: not saved at frame N: " with its
+// text. The StateResult; in *failure (when not null) why the file could
+// not be written or read (of kind none when the services gave no failure).
+int save_or_load_state_file(bool load, FileFailure* failure = nullptr);
 
 // The writes of quorbles's run's end: the player's files' changes still
 // pending are written (the OPTIONS page's changes not yet taken and the
@@ -124,15 +130,16 @@ void write_pending_files_at_end();
 // arcade program's EEPROM image), set when its run starts; null before it,
 // and once they have been made.
 extern void (*run_end_writes)();
-// The run's end writes, once: every end of a run that has started makes
-// them, a quit (the menu's EXIT, a closed window, an end signal, the
-// script's end) and an error (a dump, a saved state or a hash line that
-// cannot be written, a state that cannot be loaded, a stop of the
-// program) alike.
-void make_run_end_writes();
 // Where the program's call stack has been left (ProgramLeave) and the
-// process ends: the run's end writes (when not made yet), then the hash
-// files closed (close_hash_files). The exit code to end with.
+// process ends; the one place that ends a run. Every end of a run that has
+// started makes its end writes here, once: a quit (the menu's EXIT, a
+// closed window, an end signal, the script's end) and an error (a dump, a
+// saved state or a hash line that cannot be written, a state that cannot
+// be loaded, a stop of the program) alike. Then the frames the run never
+// reached are said (a started run's only), and the hash files are closed
+// (close_hash_files). The exit code to end with: exit_code, or 1 for a
+// run that would end with 0 when a hash file's close fails, or the code of
+// a stop inside the writes.
 int end_run(int exit_code);
 
 // One host frame; returns the new present_next_frame.

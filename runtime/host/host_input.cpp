@@ -3,7 +3,8 @@
 
 #include <SDL.h>
 
-#include "edition/edition_frame.h"
+#include <cstdarg>
+
 #include "runtime/host/actions_file.h"
 #include "runtime/host/host_frame_work.h"
 #include "runtime/host/host_options.h"
@@ -26,7 +27,7 @@ SDL_JoystickID instance_of(SDL_GameController* controller)
 // The CONTROLS page's player's controller, when the event came from it.
 bool from_controls_player(SDL_JoystickID which)
 {
-    int player = controls_player();
+    int player = host_services.controls_player();
     if (player < 0 || player >= control_player_count) return false;
     SDL_GameController* controller = open_game_controllers[player];
     return controller && instance_of(controller) == which;
@@ -52,15 +53,16 @@ void toggle_full_screen(uint32_t window_id)
 
 void key_pressed(const SDL_KeyboardEvent& key)
 {
+    const HostFrameServices& s = host_services;
     int32_t scancode = key.keysym.scancode;
-    int capture = controls_capture_index();
+    int capture = s.controls_capture_index();
     if (capture >= 0) {
-        if (scancode != SDL_SCANCODE_ESCAPE) bind_key_control(controls_player(), capture, scancode);
-        reset_controls_capture();
+        if (scancode != SDL_SCANCODE_ESCAPE) bind_key_control(s.controls_player(), capture, scancode);
+        s.reset_controls_capture();
         return;
     }
     bool alt = (key.keysym.mod & KMOD_ALT) != 0;
-    KeyPressEffect effect = key_press_effect(scancode, alt, can_pause());
+    KeyPressEffect effect = key_press_effect(scancode, alt, s.can_pause());
     host_menu_presses |= effect.menu_presses;
     if (effect.pause) pause_requested = 1;
     if (effect.toggle_full_screen) toggle_full_screen(key.windowID);
@@ -117,6 +119,7 @@ void log_joystick_added(int device_index)
 
 void pump_events()
 {
+    const HostFrameServices& s = host_services;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -131,11 +134,11 @@ void pump_events()
             const char* name =
                 SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(event.cbutton.button));
             log_input_press("Game controller %d: %s\n", static_cast<int>(event.cbutton.which), name ? name : "");
-            int capture = controls_capture_index();
+            int capture = s.controls_capture_index();
             if (capture >= 0 && from_controls_player(event.cbutton.which)) {
-                bind_controller_control(controls_player(), capture, event.cbutton.button);
-                reset_controls_capture();
-            } else if (event.cbutton.button == pad_button_back && can_pause()) {
+                bind_controller_control(s.controls_player(), capture, event.cbutton.button);
+                s.reset_controls_capture();
+            } else if (event.cbutton.button == pad_button_back && s.can_pause()) {
                 pause_requested = 1;
             }
             break;
@@ -145,13 +148,13 @@ void pump_events()
                             static_cast<int>(event.jbutton.button));
             break;
         case SDL_CONTROLLERAXISMOTION: {
-            int capture = controls_capture_index();
+            int capture = s.controls_capture_index();
             int axis = event.caxis.axis;
             if (capture >= 0 && (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) &&
                 event.caxis.value >= 16384 && from_controls_player(event.caxis.which)) {
-                bind_controller_control(controls_player(), capture,
+                bind_controller_control(s.controls_player(), capture,
                                         axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? pad_left_trigger : pad_right_trigger);
-                reset_controls_capture();
+                s.reset_controls_capture();
             }
             break;
         }
@@ -184,7 +187,7 @@ void read_devices(decltype(player_input_bits_from)* reader, uint8_t bytes[contro
     const uint8_t* keys = SDL_GetKeyboardState(&key_count);
     PadState pads[control_player_count];
     for (int n = 0; n < control_player_count; ++n) fill_pad_state(open_game_controllers[n], &pads[n]);
-    reader(keys, key_count, pads, host_options.scripted_run != 0, controls_capture_index() >= 0, bytes,
+    reader(keys, key_count, pads, host_options.scripted_run != 0, host_services.controls_capture_index() >= 0, bytes,
            start_presses);
 }
 

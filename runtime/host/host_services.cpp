@@ -6,7 +6,6 @@
 #include "runtime/host/controls.h"
 #include "runtime/host/host_frame_work.h"
 #include "runtime/host/host_input.h"
-#include "runtime/host/hash_lines.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/host_window.h"
 #include "runtime/host/input_script.h"
@@ -98,8 +97,6 @@ void install_host_services()
 
 void quit_program()
 {
-    make_run_end_writes();
-    const int exit_code = close_hash_files(0);
     script_free(host_options.active_script);
     host_options.active_script = nullptr;
     if (audio_device) SDL_CloseAudioDevice(audio_device);
@@ -115,6 +112,8 @@ void quit_program()
     prompt_icons = nullptr;
     SDL_Quit();
     // The program's call stack is left through the restart point in main,
-    // which ends the process with this code.
-    leave_program(program_leave_exit, exit_code);
+    // where end_run makes the run's end writes, says the frames the run
+    // never reached and closes the hash files (a close that fails ends the
+    // process with 1).
+    leave_program(program_leave_exit, 0);
 }

@@ -66,10 +66,10 @@ void update_wide_auto_from_screen();
 // the run with exit code 1.
 void install_host_services();
 
-// Makes the run's end writes (make_run_end_writes: the player's files'
-// pending changes), closes the hash files, frees the script, closes the audio device,
-// destroys the textures, renderer and window, quits SDL and ends the
-// process with exit code 0.
+// Frees the script, closes the audio device, destroys the textures,
+// renderer and window, quits SDL and leaves the program with exit code 0;
+// end_run, where the leave is caught, makes the run's end writes and
+// closes the hash files.
 [[noreturn]] void quit_program();
 // Destroys the presentation's own textures (the scale target and the CRT
 // mask).

@@ -21,14 +21,15 @@
 
 namespace {
 
-// One host frame's events and inputs; the exit code when it quit, else -1.
+// One host frame's events and inputs; the exit code when it quit (the run
+// ended as the program's main ends it), else -1.
 int frame()
 {
     try {
         arcade_pump_events();
         arcade_read_inputs();
     } catch (const ProgramLeave& leave) {
-        return leave.exit_code;
+        return end_run(leave.exit_code);
     }
     return -1;
 }

@@ -47,13 +47,14 @@ TEST(PauseMenu, StateResultsHaveTheirPanelTexts)
         {6, "THE STATE CANNOT BE WRITTEN", "THE STATE CANNOT BE WRITTEN"},
         {7, "THE STATE IS OF OTHER GAME DATA", "THE STATE IS OF OTHER GAME DATA"},
         {8, "THE STATE CANNOT BE READ", "THE STATE CANNOT BE READ"},
+        {9, "THIS RUN HAS NO STATE FILE", "THIS RUN HAS NO STATE FILE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
         EXPECT_STREQ(state_message_text(c.result, false), c.saving);
         EXPECT_STREQ(state_message_text(c.result, true), c.loading);
     }
-    for (int other : {9, -1, 1000})
+    for (int other : {10, -1, 1000})
         for (bool load : {false, true}) EXPECT_EQ(state_message_text(other, load), nullptr) << other;
 }
 
@@ -226,9 +227,10 @@ size_t paces_made;
 const HostClock waiting_clock = {[] { return clock_ms; }, [] { return uint64_t(1000); }, [](uint32_t) {}};
 
 // The menu over the edition's bench at board frame 500, the core's services
-// but the controllers above, counted saves and loads, and the counted
-// presents, paces and waits (each wait as long as asked, on the clock
-// above); fast, so unpaced.
+// but the controllers above, counted saves and loads (of a state file the
+// run names, which they never touch), and the counted presents, paces and
+// waits (each wait as long as asked, on the clock above); fast, so
+// unpaced.
 struct PauseLoop : testing::Test {
     HostFrameServices saved = host_services;
     HostClock saved_clock = host_clock;
@@ -250,6 +252,7 @@ struct PauseLoop : testing::Test {
         host_clock = waiting_clock;
         host_options = HostOptions{};
         host_options.fast_mode = 1;
+        std::snprintf(host_options.state_path, sizeof host_options.state_path, "pause.state");
         controller_reads.clear();
         reads_made = 0;
         saves_made = 0;
@@ -586,6 +589,32 @@ struct PauseStates : testing::Test {
         pause_requested = 1;
         pause_menu();
     }
+    // The menu opened at frame 35, at the main wait point, once for each
+    // list of actions, with the program's letters loaded (full blocks
+    // here): the page each menu presented last, and what they logged.
+    static std::vector<HostFrame> pages_of_menus(const std::vector<std::vector<std::string>>& menus,
+                                                 std::string* log)
+    {
+        static HostFrame shown;
+        host_services.present_picture = [] { shown = host_picture; };
+        KeptOverlayLetters letters;
+        FakeProgram program;
+        program.frames = 40;
+        std::vector<HostFrame> pages;
+        program.on_host_frame = [&] {
+            if (board.board_frame != 35) return;
+            ASSERT_TRUE(can_take_game_state());
+            letters.solid();
+            testing::internal::CaptureStderr();
+            for (const std::vector<std::string>& names : menus) {
+                pause_with_actions(names);
+                pages.push_back(shown);
+            }
+            *log = testing::internal::GetCapturedStderr();
+        };
+        EXPECT_EQ(run_fake_program(program), 0);
+        return pages;
+    }
 };
 
 // Every edition section away from its start, saved from the menu in a
@@ -643,31 +672,40 @@ TEST_F(PauseStates, ASaveThatFailsShowsWhyOnThePage)
     const std::string path = host_options.state_path;
     std::filesystem::create_symlink("other.state", path);
     std::filesystem::create_symlink("pause.state", temp / "other.state");
-    static HostFrame shown;
-    host_services.present_picture = [] { shown = host_picture; };
-    KeptOverlayLetters letters;
-    FakeProgram program;
-    program.frames = 40;
     std::string log;
-    program.on_host_frame = [&] {
-        if (board.board_frame != 35) return;
-        ASSERT_TRUE(can_take_game_state());
-        // The program's start has loaded its letters: full blocks now.
-        letters.solid();
-        testing::internal::CaptureStderr();
-        pause_with_actions({"down", "accept", "back"});
-        log = testing::internal::GetCapturedStderr();
-    };
-    EXPECT_EQ(run_fake_program(program), 0);
+    const std::vector<HostFrame> pages = pages_of_menus({{"down", "accept", "back"}}, &log);
     EXPECT_EQ(log, "State: not saved at frame 35: " + path + " cannot be written: Too many levels of symbolic links\n");
+    ASSERT_EQ(pages.size(), 1u);
     // Every letter a full block, nothing else white under the grey veil:
     // "THE STATE CANNOT BE WRITTEN", 23 letters; "TOO MANY LEVELS OF
     // SYMBOLIC LINKS", 28.
-    EXPECT_EQ(count_in_row(shown, 186, 0xFFFFFF), 23 * 8);
-    EXPECT_EQ(count_in_row(shown, 196, 0xFFFFFF), 28 * 8);
-    EXPECT_EQ(count_in_row(shown, 203, 0xFFFFFF), 28 * 8);
-    EXPECT_EQ(count_in_row(shown, 205, 0xFFFFFF), 0);
+    EXPECT_EQ(count_in_row(pages[0], 186, 0xFFFFFF), 23 * 8);
+    EXPECT_EQ(count_in_row(pages[0], 196, 0xFFFFFF), 28 * 8);
+    EXPECT_EQ(count_in_row(pages[0], 203, 0xFFFFFF), 28 * 8);
+    EXPECT_EQ(count_in_row(pages[0], 205, 0xFFFFFF), 0);
     EXPECT_TRUE(std::filesystem::is_symlink(path));
+}
+
+// SAVE STATE and LOAD STATE in a run without a state file (a scripted run
+// has none unless --state names one): the page says so, the log gives the
+// reason where a file's name would stand, and no file is made.
+TEST_F(PauseStates, ARunWithoutAStateFileSaysSoOnThePage)
+{
+    host_options.state_path[0] = 0;
+    host_options.scripted_run = 1;
+    std::string log;
+    const std::vector<HostFrame> pages =
+        pages_of_menus({{"down", "accept", "back"}, {"down", "down", "accept", "back"}}, &log);
+    const std::string why = " at frame 35: the run has no state file (a scripted run has none unless --state names one)\n";
+    EXPECT_EQ(log, "State: not saved" + why + "State: not loaded" + why);
+    ASSERT_EQ(pages.size(), 2u);
+    for (const HostFrame& page : pages) {
+        // "THIS RUN HAS NO STATE FILE", 21 letters, each a full block; no
+        // reason under it.
+        EXPECT_EQ(count_in_row(page, 186, 0xFFFFFF), 21 * 8);
+        EXPECT_EQ(count_in_row(page, 196, 0xFFFFFF), 0);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path));
 }
 
 // Away from the main wait point the menu saves nothing and changes

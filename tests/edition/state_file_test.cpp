@@ -529,9 +529,10 @@ TEST_F(StateFileTest, ResultTexts)
                            "the saved state is damaged",
                            "the saved state could not be written",
                            "the saved state was taken with other game data (another pack or ROM set)",
-                           "the state file cannot be read"};
-    for (int result = 0; result <= 8; ++result) EXPECT_STREQ(state_result_text(result), texts[result]);
-    EXPECT_STREQ(state_result_text(9), "?");
+                           "the state file cannot be read",
+                           "the run has no state file (a scripted run has none unless --state names one)"};
+    for (int result = 0; result <= 9; ++result) EXPECT_STREQ(state_result_text(result), texts[result]);
+    EXPECT_STREQ(state_result_text(10), "?");
     EXPECT_STREQ(state_result_text(-1), "?");
 }
 

@@ -680,6 +680,115 @@ TEST(HostControllers, SlotsFollowPlugsAndRemotesStayBehind)
 }
 
 
+// What the event pump asks of the CONTROLS page and of the pause, it asks
+// through the host's services (the edition's in quorbles): a key, a
+// controller's button or trigger pressed during a capture binds the
+// control that the services name for the player they name, Esc leaves it
+// as it was, and each ends the capture through them; away from a capture,
+// Esc and a controller's Back ask for a pause only when the services allow
+// one.
+int fake_player;
+int fake_capture;
+int captures_ended;
+bool fake_can_pause;
+
+void push_controller_event(uint32_t type, SDL_JoystickID which, uint8_t button, int16_t axis_value = 0)
+{
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_CONTROLLERBUTTONDOWN) {
+        event.cbutton.which = which;
+        event.cbutton.button = button;
+        event.cbutton.state = SDL_PRESSED;
+    } else {
+        event.caxis.which = which;
+        event.caxis.axis = button;
+        event.caxis.value = axis_value;
+    }
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+TEST(HostEvents, CapturesAndPausesGoThroughTheServices)
+{
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    const HostFrameServices services_kept = host_services;
+    host_services.controls_player = [] { return fake_player; };
+    host_services.controls_capture_index = [] { return fake_capture; };
+    host_services.reset_controls_capture = [] {
+        fake_capture = -1;
+        ++captures_ended;
+    };
+    host_services.can_pause = [] { return fake_can_pause; };
+    read_controls_text("", 0, sdl_control_names());
+    // The controller plugged in, opened by its own event.
+    const int pad_index = attach_controller("Pad");
+    ASSERT_GE(pad_index, 0) << SDL_GetError();
+    pump_events();
+    ASSERT_EQ(slot_name(0), "Pad");
+    ASSERT_EQ(slot_name(1), "(empty)");
+    const SDL_JoystickID pad = slot_instance(0);
+    captures_ended = 0;
+    pause_requested = 0;
+    host_menu_presses = 0;
+
+    // Keys: player 3's attack takes K; Esc leaves his jump as it was.
+    fake_player = 2;
+    fake_capture = control_attack;
+    push_key(SDL_SCANCODE_K);
+    pump_events();
+    EXPECT_EQ(control_bindings[2][control_attack].key1, SDL_SCANCODE_K);
+    EXPECT_EQ(captures_ended, 1);
+    const ControlBinding jump_before = control_bindings[2][control_jump];
+    fake_capture = control_jump;
+    push_key(SDL_SCANCODE_ESCAPE);
+    pump_events();
+    EXPECT_EQ(control_bindings[2][control_jump].key1, jump_before.key1);
+    EXPECT_EQ(captures_ended, 2);
+    EXPECT_EQ(host_menu_presses, 0) << "a key taken by a capture is no menu press";
+    EXPECT_EQ(pause_requested, 0);
+
+    // The controller in player 1's slot: button Y, then the left trigger
+    // past half its travel; another controller's button binds nothing.
+    fake_player = 0;
+    fake_capture = control_attack;
+    push_controller_event(SDL_CONTROLLERBUTTONDOWN, pad + 1, SDL_CONTROLLER_BUTTON_X);
+    pump_events();
+    EXPECT_EQ(captures_ended, 2);
+    push_controller_event(SDL_CONTROLLERBUTTONDOWN, pad, SDL_CONTROLLER_BUTTON_Y);
+    pump_events();
+    EXPECT_EQ(control_bindings[0][control_attack].pad1, SDL_CONTROLLER_BUTTON_Y);
+    EXPECT_EQ(captures_ended, 3);
+    fake_capture = control_jump;
+    push_controller_event(SDL_CONTROLLERAXISMOTION, pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 16384);
+    pump_events();
+    EXPECT_EQ(control_bindings[0][control_jump].pad1, pad_left_trigger);
+    EXPECT_EQ(captures_ended, 4);
+
+    // No capture: Esc and Back pause as the services allow.
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed ? "a pause allowed" : "no pause allowed");
+        fake_can_pause = allowed;
+        pause_requested = 0;
+        push_key(SDL_SCANCODE_ESCAPE);
+        pump_events();
+        EXPECT_EQ(pause_requested, allowed ? 1 : 0);
+        pause_requested = 0;
+        push_controller_event(SDL_CONTROLLERBUTTONDOWN, pad, SDL_CONTROLLER_BUTTON_BACK);
+        pump_events();
+        EXPECT_EQ(pause_requested, allowed ? 1 : 0);
+    }
+    EXPECT_EQ(captures_ended, 4);
+
+    host_services = services_kept;
+    pause_requested = 0;
+    host_menu_presses = 0;
+    game_controller_removed(pad);
+    SDL_JoystickDetachVirtual(pad_index);
+    read_controls_text("", 0, sdl_control_names());
+    SDL_Quit();
+}
+
 // A device's name reaches the log as the log can show it: the bytes that
 // are not printable as \xHH.
 TEST(HostControllers, AJoysticksNameIsLoggedPrintable)

@@ -17,11 +17,14 @@
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/board.h"
 #include "runtime/board/end_signal.h"
+#include "runtime/board/program_exit.h"
 #include "runtime/files/file_failure.h"
 #include "runtime/host/host_frame.h"
 #include "runtime/host/frame_dump.h"
+#include "runtime/host/hash_lines.h"
 #include "runtime/host/host_frame_work.h"
 #include "runtime/host/host_options.h"
+#include "runtime/host/host_window.h"
 #include "runtime/host/input_script.h"
 #include "runtime/host/pacing.h"
 #include "runtime/host/settings.h"
@@ -129,6 +132,7 @@ const HostFrameServices fakes = {
         note("controls_capture_index");
         return answers.capture_index;
     },
+    [] { note("reset_controls_capture"); },
     [](int controller) {
         note("start_press_pauses " + std::to_string(controller));
         return (answers.pausing_starts >> controller & 1) != 0;
@@ -521,40 +525,85 @@ TEST_F(HostFrameTest, StateSaveThatFailsEndsTheProgram)
 // The reason of a save or load that could not write or read the file is
 // the one the services hand back with the result, whichever file they use,
 // and the line names the file as every file failure does; a result that
-// comes with no failure is said in its own words alone.
+// comes with no failure is said in its own words alone. What ends a run
+// whose --state-save or --state-load failed blames the file likewise when
+// the file was the fault; a save blames its frame only when no state can
+// be taken there.
 TEST_F(HostFrameTest, AStateFilesFailureIsTheServicesOwn)
 {
     std::snprintf(host_options.state_path, sizeof host_options.state_path, "game.state");
+    host_services.state_result_text = state_result_text;
     FileFailure read_only;
     read_only.kind = file_failure_read_only;
     struct Case {
         bool load;
-        int result;   // 6: not written, 8: unreadable, 5: damaged
+        int result;   // 1: not at the main wait point, 6: not written, 8: unreadable, 5: damaged
         FileFailure failure;
         const char* line;
         const char* reason;
+        const char* fatal;   // the option's
     } cases[] = {
         {false, 6, errno_file_failure(ENOSPC),
          "State: not saved at frame 40: game.state cannot be written: No space left on device\n",
-         "No space left on device"},
+         "No space left on device", "--state-save: game.state cannot be written: No space left on device"},
+        {false, 6, errno_file_failure(EACCES),
+         "State: not saved at frame 40: game.state cannot be written: Permission denied\n", "Permission denied",
+         "--state-save: game.state cannot be written: Permission denied"},
         {true, 8, errno_file_failure(EACCES), "State: not loaded at frame 40: game.state cannot be read: Permission denied\n",
-         "Permission denied"},
+         "Permission denied", "--state-load: game.state cannot be read: Permission denied"},
         {false, 6, read_only, "State: not saved at frame 40: game.state is read-only and kept as it is\n",
-         "It is read-only and kept as it is"},
-        {false, 6, FileFailure{}, "State: not saved in game.state at frame 40: the saved state could not be written\n", ""},
-        {true, 5, FileFailure{}, "State: not loaded from game.state at frame 40: the saved state is damaged\n", ""},
+         "It is read-only and kept as it is", "--state-save: game.state is read-only and kept as it is"},
+        {false, 6, FileFailure{}, "State: not saved in game.state at frame 40: the saved state could not be written\n", "",
+         "--state-save: the state cannot be saved."},
+        {false, 1, FileFailure{},
+         "State: not saved in game.state at frame 40: the game is where no state can be taken or put back\n", "",
+         "--state-save: the state cannot be saved at that frame."},
+        {true, 5, FileFailure{}, "State: not loaded from game.state at frame 40: the saved state is damaged\n", "",
+         "--state-load: the state cannot be loaded."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         answers.save_result = c.result;
         answers.load_result = c.result;
         answers.state_failure = c.failure;
-        host_services.state_result_text = state_result_text;
-        std::string reason = "left";
+        FileFailure failure = errno_file_failure(EIO);   // left from before
         testing::internal::CaptureStderr();
-        EXPECT_EQ(save_or_load_state_file(c.load, &reason), c.result);
+        EXPECT_EQ(save_or_load_state_file(c.load, &failure), c.result);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
-        EXPECT_EQ(reason, c.reason);
+        EXPECT_TRUE(same_file_failure(failure, c.failure));
+        EXPECT_EQ(file_failure_text(failure), c.reason);
+
+        // The same through the option, at its frame.
+        host_options.state_save_frame = c.load ? 0 : 40;
+        host_options.state_load_requested = c.load ? 1 : 0;
+        answers.can_take_state = true;
+        fatal_message.clear();
+        testing::internal::CaptureStderr();
+        run_host_frame();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+        EXPECT_EQ(fatal_message, c.fatal);
+    }
+}
+
+// A run without a state file (a scripted run without --state) saves and
+// loads nothing, asks the services nothing, and its line gives the reason
+// where a file's name would stand.
+TEST_F(HostFrameTest, ARunWithoutAStateFileSaysSoAndTouchesNothing)
+{
+    host_options.state_path[0] = 0;
+    host_services.state_result_text = state_result_text;
+    answers.can_take_state = true;
+    for (const bool load : {false, true}) {
+        SCOPED_TRACE(load ? "load" : "save");
+        calls.clear();
+        FileFailure failure = errno_file_failure(EIO);   // left from before
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(save_or_load_state_file(load, &failure), state_no_file);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("State: not ") + (load ? "loaded" : "saved") +
+                      " at frame 40: the run has no state file (a scripted run has none unless --state names one)\n");
+        EXPECT_EQ(failure.kind, file_failure_none);
+        EXPECT_EQ(calls, std::vector<std::string>{});
     }
 }
 
@@ -630,6 +679,77 @@ TEST_F(HostFrameTest, TheRunsEndWritesTheEditionsFilesThroughTheServices)
     }
     std::remove(path.c_str());
     settings_path[0] = 0;
+}
+
+int run_end_writes_made;
+
+// Every quit only leaves the program; the run ends where the leave is
+// caught, in end_run: the run's end writes once (after the quit, with
+// nothing of them made by it), the frames never reached, and the hash files
+// closed, whose close that fails ends the run with 1. Both quits: the
+// window's (SDL shut down first) and the core's. A stop inside the writes
+// ends the run with its own code.
+TEST(RunEnd, TheRunEndsWhereTheLeaveIsCaughtAndOnlyThere)
+{
+    struct Case {
+        const char* name;
+        void (*quit)();
+        void (*writes)();
+        int exit_code;
+        std::string log;
+    } cases[] = {
+        {"the window's quit", quit_program, [] { ++run_end_writes_made; }, 1,
+         "The run ended before frame 900: --state-save saved no state.\n"
+         "/dev/full cannot be written: No space left on device\n"},
+        {"the core's quit", core_host_services.quit_program, [] { ++run_end_writes_made; }, 1,
+         "The run ended before frame 900: --state-save saved no state.\n"
+         "/dev/full cannot be written: No space left on device\n"},
+        {"a stop inside the writes", core_host_services.quit_program,
+         [] {
+             ++run_end_writes_made;
+             stop_run(3, "The game cannot go on: stopped in the writes\n");
+         },
+         3,
+         "The game cannot go on: stopped in the writes\n"
+         "The run ended before frame 900: --state-save saved no state.\n"
+         "/dev/full cannot be written: No space left on device\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.quit == quit_program) {
+            ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+        }
+        // A line still in the buffer of a hash file that cannot take it.
+        host_options.hashes_file = std::fopen("/dev/full", "w");
+        if (!host_options.hashes_file) {
+            GTEST_SKIP() << "no /dev/full here";
+        }
+        name_hash_file(host_options.hashes_file, "/dev/full");
+        std::fputs("1 0123456789abcdef\n", host_options.hashes_file);
+        host_options.state_save_frame = 900;
+        run_end_writes = c.writes;
+        run_end_writes_made = 0;
+        int exit_code = -1;
+        testing::internal::CaptureStderr();
+        try {
+            c.quit();
+        } catch (const ProgramLeave& leave) {
+            EXPECT_EQ(leave.exit_code, 0);
+            EXPECT_EQ(run_end_writes_made, 0) << "the quit made the run's end writes";
+            EXPECT_EQ(SDL_WasInit(0), 0u);
+            exit_code = end_run(leave.exit_code);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log);
+        EXPECT_EQ(exit_code, c.exit_code);
+        EXPECT_EQ(run_end_writes_made, 1);
+        EXPECT_EQ(host_options.hashes_file, nullptr);
+        // A second end has nothing left to do.
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(end_run(0), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(run_end_writes_made, 1);
+        host_options = HostOptions{};
+    }
 }
 
 // The host's part of a state file: the side widths and the whole picture

@@ -523,7 +523,7 @@ TEST_F(SettingsTest, AChangeRefusedWhileTheFolderWasNotWritableIsInTheFileAtTheR
         try {
             host_services.quit_program();
         } catch (const ProgramLeave& leave) {
-            return leave.exit_code;
+            return end_run(leave.exit_code);
         }
         return 93;
     });
