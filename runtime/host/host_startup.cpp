@@ -70,12 +70,12 @@ static void program_path(char* out, const char* name, bool written = true)
     if (!fault.empty()) quorbles_fatal_error(fault.c_str());
 }
 
-// A path the command line gives for one of the player's files into a
-// buffer of host_path_size bytes; one longer than the system gives names no
-// file the system could open, and ends the start.
-static void option_path(char* out, const char* option, const char* path)
+// A path the command line gives for one of the player's files that is
+// longer than the system gives names no file the system could open: it
+// ends the start (it is never taken as no file).
+static void check_option_path(const char* option, const char* path)
 {
-    if (!join_path(out, host_path_size, path, ""))
+    if (path && std::strlen(path) > path_length_max)
         command_line_fault((std::string("The path given to ") + option + " is longer than " +
                             std::to_string(path_length_max) + " characters: " + path)
                                .c_str());
@@ -149,6 +149,10 @@ static void take_command_line_state()
 static void read_user_files()
 {
     const bool scripted = host_options.scripted_run != 0;
+    // Before any of them is written.
+    if (scripted) check_option_path("--settings", command_line.settings_path);
+    check_option_path("--scores", command_line.scores_path);
+    check_option_path("--state", command_line.state_path);
     static_assert(controls_path_size == host_path_size && settings_path_size == host_path_size);
     char path[host_path_size] = "";
     if (!scripted) program_path(path, "controls.ini");
@@ -160,8 +164,10 @@ static void read_user_files()
     if (scripted) {
         settings_file_writable = command_line.settings_path != nullptr;
         if (command_line.settings_path) {
-            option_path(settings_path, "--settings", command_line.settings_path);
-            read_settings_file();
+            if (!join_path(settings_path, sizeof settings_path, command_line.settings_path, ""))
+                log_printf("%s: the path is too long; the file is not used\n", command_line.settings_path);
+            else
+                read_settings_file();
         }
     } else {
         program_path(settings_path, "quorbles.ini");
@@ -177,8 +183,8 @@ static void read_user_files()
         program_path(host_options.scores_path, "quorbles.scores");
         program_path(host_options.state_path, "quorbles.state");
     }
-    if (command_line.scores_path) option_path(host_options.scores_path, "--scores", command_line.scores_path);
-    if (command_line.state_path) option_path(host_options.state_path, "--state", command_line.state_path);
+    if (command_line.scores_path) join_path(host_options.scores_path, host_path_size, command_line.scores_path, "");
+    if (command_line.state_path) join_path(host_options.state_path, host_path_size, command_line.state_path, "");
     if ((command_line.state_save_frame != 0 || command_line.state_load_requested) && !host_options.state_path[0])
         command_line_fault("--state-save and --state-load need --state FILE.");
 

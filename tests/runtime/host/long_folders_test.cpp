@@ -47,25 +47,42 @@ std::vector<std::string> long_folder_names(const fs::path& folder)
     return names;
 }
 
-// A copy of the built program in the folder.
-void copy_program(const std::string& program, const std::string& folder)
-{
-    fs::copy_file(fs::path(QUORBLES_BINARY_DIR) / program, fs::path(folder) / program);
-}
-
-struct ProgramCase {
-    const char* program;
-    const char* stem;   // its log's name
+// A copy of a built program ("quorbles" or "quorbles-arcade", also its
+// log's name) in a folder of `length` characters below a temporary folder
+// of its own, and a working folder there to start it from.
+struct LongInstall {
+    TempFolder temp;
+    std::string program;
+    std::string folder;
+    std::string work;
+    LongInstall(const std::string& name, size_t length)
+        : program(name), folder(make_long_folder(temp.path / "install", length)), work(temp / "work")
+    {
+        fs::create_directories(work);
+        if (folder.size() == length) fs::copy_file(fs::path(QUORBLES_BINARY_DIR) / program, fs::path(folder) / program);
+    }
+    // Starts it paced by nothing (--fast) under SDL's dummy drivers from
+    // the working folder, unscripted unless `arguments` (already quoted)
+    // say otherwise, its standard error into `log`, or closed when `log` is
+    // empty.
+    const char* start(const std::string& log, BackgroundRun* run, const std::string& arguments = "") const
+    {
+        const std::string command = "cd " + shell_quoted(work) +
+                                    " && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                                    shell_quoted(folder + "/" + program) + " --fast " + arguments + " > " +
+                                    shell_quoted(temp / "run.out") +
+                                    (log.empty() ? std::string(" 2>&-") : " 2> " + shell_quoted(log));
+        return start_background_run(command, run);
+    }
 };
-const ProgramCase both_programs[] = {{"quorbles", "quorbles"}, {"quorbles-arcade", "quorbles-arcade"}};
 
-// An unscripted run of each program, paced by nothing (--fast) under SDL's
-// dummy drivers, from a working folder of its own, ended by SIGTERM (as a
-// closed window ends it) once its log says what the start found. The pack,
-// a controller mapping for Linux and (for the arcade program) an EEPROM
-// image stand beside the program; controls.ini is made there with the
-// defaults. With a console the log is the run's standard error; without
-// one (the stream closed) it is the program's own "<stem>.log" beside it.
+// A run of each program, from a working folder of its own, ended by
+// SIGTERM (as a closed window ends it) once its log says what the start
+// found. The pack, a controller mapping for Linux and (for the arcade
+// program) an EEPROM image stand beside the program; controls.ini is made
+// there with the defaults. With a console the log is the run's standard
+// error; without one (the stream closed) it is the program's own
+// "<program>.log" beside it.
 TEST(LongInstallFolders, BothProgramsFindThePackAndKeepTheirFilesBesideThem)
 {
     const std::string mapping = "03000000de2800000112000001000000,Made-up Pad,a:b0,b:b1,platform:Linux,\n";
@@ -74,30 +91,22 @@ TEST(LongInstallFolders, BothProgramsFindThePackAndKeepTheirFilesBesideThem)
         bool console;
     } cases[] = {{1500, true}, {3500, true}, {3500, false}};
     for (const auto& c : cases) {
-        for (const ProgramCase& p : both_programs) {
-            SCOPED_TRACE(std::string(p.program) + " in a folder of " + std::to_string(c.length) + " characters" +
+        for (const std::string program : {"quorbles", "quorbles-arcade"}) {
+            SCOPED_TRACE(program + " in a folder of " + std::to_string(c.length) + " characters" +
                          (c.console ? "" : ", without a console"));
-            TempFolder temp;
-            const std::string folder = make_long_folder(temp.path / "install", c.length);
+            const LongInstall install(program, c.length);
+            const std::string& folder = install.folder;
             ASSERT_EQ(folder.size(), c.length);
-            const std::string work = temp / "work";
-            fs::create_directories(work);
-            copy_program(p.program, folder);
             fs::copy_file(arcade_support::made_up_pack(), folder + "/quorbles.assets");
             std::ofstream(folder + "/gamecontrollerdb.txt", std::ios::binary) << mapping;
-            const bool arcade = std::string(p.program) == "quorbles-arcade";
+            const bool arcade = program == "quorbles-arcade";
             if (arcade) {
                 ASSERT_TRUE(write_whole_file(folder + "/quorbles.nv", std::vector<uint8_t>(128, 0x5A)));
             }
 
-            const std::string log_path = c.console ? temp / "run.log" : folder + "/" + p.stem + ".log";
-            const std::string command = "cd " + shell_quoted(work) +
-                                        " && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
-                                        shell_quoted(folder + "/" + p.program) + " --fast > " +
-                                        shell_quoted(temp / "run.out") +
-                                        (c.console ? " 2> " + shell_quoted(log_path) : std::string(" 2>&-"));
+            const std::string log_path = c.console ? install.temp / "run.log" : folder + "/" + program + ".log";
             BackgroundRun run;
-            ASSERT_EQ(start_background_run(command, &run), nullptr);
+            ASSERT_EQ(install.start(c.console ? log_path : "", &run), nullptr);
             // The last of the start's lines looked at here.
             const std::string last = arcade ? "EEPROM: " : "High scores: ";
             bool started = false;
@@ -121,12 +130,12 @@ TEST(LongInstallFolders, BothProgramsFindThePackAndKeepTheirFilesBesideThem)
                           std::string::npos)
                     << log;
             EXPECT_NE(read_text(folder + "/controls.ini").find("[player 1]\n"), std::string::npos);
-            std::vector<std::string> expected = {"controls.ini", "gamecontrollerdb.txt", p.program, "quorbles.assets"};
+            std::vector<std::string> expected = {"controls.ini", "gamecontrollerdb.txt", program, "quorbles.assets"};
             if (arcade) expected.push_back("quorbles.nv");
-            if (!c.console) expected.push_back(std::string(p.stem) + ".log");
+            if (!c.console) expected.push_back(program + ".log");
             std::sort(expected.begin(), expected.end());
             EXPECT_EQ(long_folder_names(folder), expected);
-            EXPECT_TRUE(fs::is_empty(work)) << "the working folder is left alone";
+            EXPECT_TRUE(fs::is_empty(install.work)) << "the working folder is left alone";
         }
     }
 }
@@ -155,30 +164,57 @@ TEST(LongInstallFolders, AFileWhosePathTheSystemCannotGiveEndsTheStartAndNothing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " in a folder of " + std::to_string(c.length) + " characters");
-        TempFolder temp;
-        const std::string folder = make_long_folder(temp.path / "install", c.length);
-        ASSERT_EQ(folder.size(), c.length);
-        const std::string work = temp / "work";
-        fs::create_directories(work);
-        copy_program(c.program, folder);
-        const std::string log_path = temp / "run.log";
-        const std::string command = "cd " + shell_quoted(work) +
-                                    " && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
-                                    shell_quoted(folder + "/" + c.program) + " --fast > " +
-                                    shell_quoted(temp / "run.out") + " 2> " + shell_quoted(log_path);
+        const LongInstall install(c.program, c.length);
+        ASSERT_EQ(install.folder.size(), c.length);
+        const std::string log_path = install.temp / "run.log";
         BackgroundRun run;
-        ASSERT_EQ(start_background_run(command, &run), nullptr);
+        ASSERT_EQ(install.start(log_path, &run), nullptr);
         const bool ended = wait_for_background_run(&run, long_folder_start_ms);
         end_background_run(&run);
         const std::string log = read_text(log_path);
         ASSERT_TRUE(ended) << log;
         EXPECT_EQ(run.exit_code, 1) << log;
         const std::string line =
-            std::string("The path of ") + c.name + " in " + folder + "/ is longer than 4095 characters.\n";
+            std::string("The path of ") + c.name + " in " + install.folder + "/ is longer than 4095 characters.\n";
         ASSERT_GE(log.size(), line.size()) << log;
         EXPECT_EQ(log.substr(log.size() - line.size()), line) << "the log's last line";
-        EXPECT_EQ(long_folder_names(folder), std::vector<std::string>{c.program});
-        EXPECT_TRUE(fs::is_empty(work)) << "nothing written in the working folder instead";
+        EXPECT_EQ(long_folder_names(install.folder), std::vector<std::string>{c.program});
+        EXPECT_TRUE(fs::is_empty(install.work)) << "nothing written in the working folder instead";
+    }
+}
+
+// A path of 4,096 characters (folders of two letters) that the command
+// line gives for one of the player's files names no file the system could
+// open: the start ends (exit code 1) with the line that says so, before
+// anything is written, and the file is never taken as none.
+TEST(LongInstallFolders, AnOptionsPathLongerThanTheSystemGivesEndsTheStart)
+{
+    std::string longer;
+    while (longer.size() + 3 < 4096) longer += "yy/";
+    longer += std::string(4096 - longer.size(), 'f');
+    ASSERT_EQ(longer.size(), 4096u);
+    for (const char* option : {"--scores", "--state", "--settings"}) {
+        SCOPED_TRACE(option);
+        const LongInstall install("quorbles", 200);
+        ASSERT_EQ(install.folder.size(), 200u);
+        // --settings is a scripted run's.
+        const std::string script = install.temp / "end.script";
+        std::ofstream(script) << "3 end\n";
+        const std::string scripted = std::string(option) == "--settings" ? " --script " + shell_quoted(script) : "";
+        const std::string log_path = install.temp / "run.log";
+        BackgroundRun run;
+        ASSERT_EQ(install.start(log_path, &run, std::string(option) + " " + longer + scripted), nullptr);
+        const bool ended = wait_for_background_run(&run, long_folder_start_ms);
+        end_background_run(&run);
+        const std::string log = read_text(log_path);
+        ASSERT_TRUE(ended) << log;
+        EXPECT_EQ(run.exit_code, 1) << log;
+        const std::string line =
+            std::string("The path given to ") + option + " is longer than 4095 characters: " + longer + "\n";
+        ASSERT_GE(log.size(), line.size()) << log;
+        EXPECT_EQ(log.substr(log.size() - line.size()), line) << "the log's last line";
+        EXPECT_EQ(long_folder_names(install.folder), std::vector<std::string>{"quorbles"});
+        EXPECT_TRUE(fs::is_empty(install.work));
     }
 }
 
