@@ -15,10 +15,10 @@
 // files in the current directory), and the log: "<folder><stem>.log" when
 // the standard error stream has no descriptor (start_log_file). Empty, or
 // the line that ends the start: the folder does not fit in folder_size
-// bytes, path_size_max (folder_too_long_message; no log is started then),
-// or the path of the log's longest name or of gamecontrollerdb.txt in it
-// is longer than the system gives (path_too_long_message; the log is
-// started when its own names fit).
+// bytes, which callers make path_size_max (folder_too_long_message; no log
+// is started then), or the path of the log's longest name or of
+// gamecontrollerdb.txt in it is longer than the system gives
+// (path_too_long_message; the log is started when its own names fit).
 std::string begin_start_up(const char* stem, char* folder, size_t folder_size);
 
 // The hints set before SDL starts: on Windows the Direct3D 11 renderer and
