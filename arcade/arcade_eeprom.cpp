@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "runtime/board/board.h"
 #include "runtime/board/program_exit.h"
@@ -29,7 +30,9 @@ const char* set_eeprom_path(const char* path)
     eeprom_path[0] = 0;
     forget_own_file(&eeprom_file);
     if (!path) return nullptr;
-    if (std::strlen(path) >= arcade_path_size) return "The EEPROM image file's path is longer than 1099 characters";
+    static const std::string too_long =
+        "The EEPROM image file's path is longer than " + std::to_string(arcade_path_size - 1) + " characters";
+    if (std::strlen(path) >= arcade_path_size) return too_long.c_str();
     std::memcpy(eeprom_path, path, std::strlen(path) + 1);
     return nullptr;
 }

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "runtime/files/longest_path.h"
 #include "runtime/host/frame_dump.h"
 #include "runtime/host/host_command_line.h"
 #include "runtime/host/named_files.h"
 
-// The buffers of the program's own paths (the log, controls.ini and the
-// EEPROM image file): at most 1099 characters and the closing zero.
-constexpr size_t arcade_path_size = 1100;
+// The buffers of the program's own paths (its folder, controls.ini and the
+// EEPROM image file): the longest path the system gives.
+constexpr size_t arcade_path_size = path_size_max;
 
 extern const char arcade_title[];        // "The Quorbles Arcade Game"
 extern const char arcade_usage_text[];   // the one line shown for a wrong command line and --help

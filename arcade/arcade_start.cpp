@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "arcade/arcade_eeprom.h"
 #include "arcade/arcade_host.h"
@@ -37,12 +38,17 @@ static char program_folder[arcade_path_size];
 
 void arcade_fatal_error(const char* format, ...)
 {
-    char message[2600];
+    // The message is held whole, however long the paths in it.
     va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
-    end_on_error(arcade_title, message, fault_shown_in_a_box(false));
+    std::vector<char> message(length > 0 ? size_t(length) + 1 : 1, 0);
+    if (length > 0) std::vsnprintf(message.data(), message.size(), format, again);
+    va_end(again);
+    end_on_error(arcade_title, message.data(), fault_shown_in_a_box(false));
 }
 
 // A fault of the command line: an option the program cannot take, or a file
@@ -52,12 +58,15 @@ void arcade_fatal_error(const char* format, ...)
     end_on_command_line_fault(arcade_title, message.c_str());
 }
 
-// A path of the program's folder in a buffer of arcade_path_size bytes;
-// one that does not fit ends the run (it is never cut short).
+// The path of a file the program writes in its folder, in a buffer of
+// arcade_path_size bytes; one longer than the system gives (with the
+// temporary name it is written through) ends the run: it is never cut
+// short.
 static void folder_path(char* out, const char* name)
 {
-    if (!join_path(out, arcade_path_size, program_folder, name))
-        arcade_fatal_error("The path of %s in %s is longer than 1099 characters.", name, program_folder);
+    static_assert(arcade_path_size == path_size_max);
+    const std::string fault = program_file_path(out, program_folder, name, true);
+    if (!fault.empty()) arcade_fatal_error("%s", fault.c_str());
 }
 
 static void apply_vsync()
@@ -89,9 +98,10 @@ static void take_options()
 
 static int start_arcade(int argc, char** argv)
 {
-    // A closed pipe never ends the run; the log, in the program's
-    // folder when there is no console.
-    begin_start_up("quorbles-arcade", program_folder, sizeof program_folder);
+    // A closed pipe never ends the run; the program's folder and the log,
+    // in that folder when there is no console.
+    const std::string folder_fault = begin_start_up("quorbles-arcade", program_folder, sizeof program_folder);
+    if (!folder_fault.empty()) arcade_fatal_error("%s", folder_fault.c_str());
 
     // The whole command line, read and checked before any file is opened;
     // --help and --prepare end here. Then, before anything is written, the

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/files/longest_path.h"
 #include "runtime/files/pending_write.h"
 
 constexpr size_t high_scores_entry_size = 8;
@@ -22,7 +23,7 @@ constexpr size_t high_scores_entry_count = 10;
 constexpr size_t high_scores_table_size = high_scores_entry_size * high_scores_entry_count;
 constexpr size_t high_scores_file_size = 92;
 constexpr uint32_t high_scores_file_version = 1;
-constexpr size_t high_scores_path_size = 1100;   // at most 1099 characters
+constexpr size_t high_scores_path_size = path_size_max;   // the longest path the system gives
 
 struct HighScores {
     char path[high_scores_path_size];       // empty: the file is off

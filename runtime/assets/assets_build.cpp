@@ -253,12 +253,12 @@ bool is_7z_path(const char* path)
     return end[0] == '.' && end[1] == '7' && (end[2] == 'z' || end[2] == 'Z');
 }
 
-void seven_zip_folder_of(const char* pack_path, char* folder, size_t folder_size)
+std::string seven_zip_folder_of(const char* pack_path)
 {
     size_t folder_length = 0;
     for (size_t i = 0; pack_path[i]; ++i)
         if (pack_path[i] == '/' || pack_path[i] == '\\') folder_length = i + 1;
-    std::snprintf(folder, folder_size, "%.*s%s", int(folder_length), pack_path, "quorbles-7z/");
+    return std::string(pack_path, folder_length) + "quorbles-7z/";
 }
 
 void remove_extracted_files(ExtractedFiles* list)
@@ -392,10 +392,11 @@ bool build_assets_from_rom_set(const char* rom_set_path, const char* pack_path, 
     std::string error;
     FileFailure unwritten;
     if (is_7z_path(rom_set_path)) {
-        char folder[extracted_folder_max];
-        seven_zip_folder_of(pack_path, folder, sizeof folder);
+        // Held whole: a folder too long for the list is refused by the
+        // extraction as a folder that cannot be written, never cut short.
+        const std::string folder = seven_zip_folder_of(pack_path);
         static ExtractedFiles list;
-        if (const std::string extract_error = extract_7z_rom_set(rom_set_path, folder, &list, &unwritten);
+        if (const std::string extract_error = extract_7z_rom_set(rom_set_path, folder.c_str(), &list, &unwritten);
             !extract_error.empty()) {
             if (unwritten.kind != file_failure_none)
                 format_not_kept_message("The 7z archive's files in ", extract_error.c_str(), message, message_size);

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "runtime/files/file_failure.h"
 #include "runtime/files/held_names.h"
+#include "runtime/files/longest_path.h"
 
 // Result codes of the 7z reading, with the numbers the 7z format's own
 // reader library gives them; each has one message (seven_zip_error_text).
@@ -23,7 +25,8 @@ enum SevenZipResult : int {
 
 constexpr int extracted_files_max = 64;
 constexpr size_t extracted_name_max = 63;
-constexpr size_t extracted_folder_max = 1100;
+// An extraction's folder is held as every path is: the longest the system gives.
+constexpr size_t extracted_folder_max = path_size_max;
 
 // The files one 7z extraction wrote: the temporary folder (with its trailing
 // separator; empty until it is made), what holds that folder while it is in
@@ -64,7 +67,7 @@ bool is_7z_path(const char* path);
 
 // The base of the temporary folders of a pack path: the pack's folder
 // followed by "quorbles-7z/".
-void seven_zip_folder_of(const char* pack_path, char* folder, size_t folder_size);
+std::string seven_zip_folder_of(const char* pack_path);
 
 // Takes the usable members of a 7z archive out into a folder of this
 // extraction's own, made here beside the base folder: the base's name (its

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/files/longest_path.h"
+
 constexpr const char* assets_pack_name = "quorbles.assets";
 
 // The ROM sets the search looks for in a folder, in its order: the two
@@ -25,7 +27,7 @@ constexpr RomSetCandidate rom_set_candidates[] = {
     {"rom", true},
 };
 constexpr const char* rom_set_zip_name = rom_set_candidates[0].name;
-constexpr size_t assets_path_max = 1024;
+constexpr size_t assets_path_max = path_size_max;
 constexpr size_t assets_last_error_max = 400;
 // A ROM set's message holds a path up to the longest a system gives (4096
 // bytes on Linux) and the words around it.

@@ -247,8 +247,16 @@ void read_controls_file_named(const char* path, const ControlNameSource& names)
     reset_all_controls();
     names_in_use = names;
     names_given = true;
-    std::snprintf(controls_path, sizeof controls_path, "%s", path ? path : "");
-    if (!controls_path[0]) return;
+    controls_path[0] = 0;
+    if (!path || !path[0]) return;
+    // A path is taken whole or not at all: cut short it would name another
+    // file.
+    if (std::strlen(path) >= sizeof controls_path) {
+        log_printf("%s%s: the path is longer than %zu characters%s\n", controls_words.name, path,
+                   sizeof controls_path - 1, controls_words.instead);
+        return;
+    }
+    std::memcpy(controls_path, path, std::strlen(path) + 1);
     size_t used = 0;
     OwnFileRead read = own_file_read;
     char* text = read_own_file(&controls_file, controls_path, controls_file_max, &controls_words, &used, &read);

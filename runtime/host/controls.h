@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/files/longest_path.h"
+
 // PlayerInputBits: one player's input byte, active high on the host side;
 // the board's ports 0x1F90-0x1F93 hold its complement.
 using PlayerInputBits = uint8_t;
@@ -69,14 +71,15 @@ struct ControlNameSource {
 };
 
 // Where the bindings are written; empty: nowhere (a scripted run).
-constexpr size_t controls_path_size = 1024;
+constexpr size_t controls_path_size = path_size_max;
 extern char controls_path[controls_path_size];
 
 // Resets all bindings to the defaults, remembers the path and the names,
 // and reads the file; a missing file is written with the defaults, one that
 // cannot be read (said on the log with the reason) is left as it is for the
 // rest of the run, one that is no regular file or over controls_file_max is
-// said on the log and left alone. An empty path reads and writes nothing.
+// said on the log and left alone. An empty path reads and writes nothing,
+// and so does one that does not fit in controls_path (said on the log).
 void read_controls_file_named(const char* path, const ControlNameSource& names);
 // Resets all bindings to the defaults and reads a file's text from memory
 // (lines as the file reader takes them).

@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "runtime/files/longest_path.h"
+
 struct Script;
 
-constexpr size_t host_path_size = 1100;
+// The buffers of the paths the host keeps: the longest path the system gives.
+constexpr size_t host_path_size = path_size_max;
 
 struct HostOptions {
     uint8_t fast_mode;            // --fast: no pacing, no vsync, no audio queue, every frame drawn
@@ -24,7 +27,7 @@ struct HostOptions {
     std::FILE* video_hashes_file; // --video-hashes
     std::FILE* sound_hashes_file; // --sound-hashes
     std::FILE* lan_hashes_file;   // --lan-hashes
-    char state_path[host_path_size];   // empty: no state file
+    char state_path[host_path_size];   // empty: no state file (no path is cut short to fit)
     char scores_path[host_path_size];  // empty: no high-score file
     Script* active_script;        // the loaded input script, none without --script
     uint64_t script_end_frame;    // the script's end frame, 0 none

@@ -41,7 +41,6 @@ static const char* const program_title = "The Quorbles Vexton Edition";
 // The command line, kept for the whole run: its texts point into argv.
 static QuorblesCommandLine command_line;
 static char program_folder[host_path_size];
-static char video_dir_text[host_path_size] = ".";
 
 void quorbles_fatal_error(const char* message)
 {
@@ -63,12 +62,27 @@ void quorbles_fatal_error(const char* message)
     quorbles_fatal_error(message);
 }
 
-// folder + name into a path buffer; a path that does not fit is logged and
-// left empty (no such file).
-static void program_path(char* out, size_t size, const char* name)
+// The path of a file in the program's folder into a buffer of
+// host_path_size bytes. One longer than the system gives (with the
+// temporary name of a file the program writes) ends the start with its
+// line: an empty path would read as no file, and the file is never looked
+// for anywhere else.
+static void program_path(char* out, const char* name, bool written = true)
 {
-    if (!join_path(out, size, program_folder, name))
-        log_printf("%s%s: the path is too long; the file is not used\n", program_folder, name);
+    static_assert(host_path_size == path_size_max);
+    const std::string fault = program_file_path(out, program_folder, name, written);
+    if (!fault.empty()) quorbles_fatal_error(fault.c_str());
+}
+
+// A path the command line gives for one of the player's files that is
+// longer than the system gives names no file the system could open: it
+// ends the start (it is never taken as no file).
+static void check_option_path(const char* option, const char* path)
+{
+    if (path && std::strlen(path) > path_length_max)
+        command_line_fault((std::string("The path given to ") + option + " is longer than " +
+                            std::to_string(path_length_max) + " characters: " + path)
+                               .c_str());
 }
 
 const char* open_host_window(const char* title)
@@ -121,8 +135,9 @@ static void take_command_line_state()
     host_options.scripted_run = command_line_is_scripted(line) ? 1 : 0;
     video_dump_count = line.video_dump_count;
     for (int i = 0; i < line.video_dump_count; ++i) video_dump_frames[i] = line.video_dump_frames[i];
-    if (line.video_dir) std::snprintf(video_dir_text, sizeof video_dir_text, "%s", line.video_dir);
-    video_dir = video_dir_text;
+    // The command line's texts stay for the whole run: the folder is taken
+    // as given, never cut short.
+    video_dir = line.video_dir ? line.video_dir : ".";
 }
 
 // The player's own files: controls, settings, the score and state files,
@@ -130,8 +145,13 @@ static void take_command_line_state()
 static void read_user_files()
 {
     const bool scripted = host_options.scripted_run != 0;
+    // Before any of them is written.
+    if (scripted) check_option_path("--settings", command_line.settings_path);
+    check_option_path("--scores", command_line.scores_path);
+    check_option_path("--state", command_line.state_path);
+    static_assert(controls_path_size == host_path_size && settings_path_size == host_path_size);
     char path[host_path_size] = "";
-    if (!scripted) program_path(path, controls_path_size, "controls.ini");
+    if (!scripted) program_path(path, "controls.ini");
     read_controls_file(path);
 
     settings_path[0] = 0;
@@ -146,7 +166,7 @@ static void read_user_files()
                 read_settings_file();
         }
     } else {
-        program_path(settings_path, sizeof settings_path, "quorbles.ini");
+        program_path(settings_path, "quorbles.ini");
         if (command_line.settings_path)
             log_printf("--settings %s is for scripted runs; this run uses %s\n", command_line.settings_path,
                        settings_path[0] ? settings_path : "no settings file (the defaults)");
@@ -156,8 +176,8 @@ static void read_user_files()
             settings.full_screen = 1;
             launcher_full_screen = true;
         }
-        program_path(host_options.scores_path, host_path_size, "quorbles.scores");
-        program_path(host_options.state_path, host_path_size, "quorbles.state");
+        program_path(host_options.scores_path, "quorbles.scores");
+        program_path(host_options.state_path, "quorbles.state");
     }
     if (command_line.scores_path) join_path(host_options.scores_path, host_path_size, command_line.scores_path, "");
     if (command_line.state_path) join_path(host_options.state_path, host_path_size, command_line.state_path, "");
@@ -219,7 +239,7 @@ static void check_state_to_load()
 static void load_prompt_icons()
 {
     char path[host_path_size];
-    program_path(path, sizeof path, "input_prompts.bmp");
+    program_path(path, "input_prompts.bmp", false);
     // Read through the bounded reader: SDL would open a FIFO or a device too.
     size_t length = 0;
     FileFailure failure;
@@ -264,8 +284,9 @@ void run_program_with_restarts()
 
 static int start_quorbles(int argc, char** argv)
 {
-    // A closed pipe never ends the run; the log.
-    begin_start_up("quorbles", program_folder, sizeof program_folder);
+    // A closed pipe never ends the run; the program's folder and the log.
+    const std::string folder_fault = begin_start_up("quorbles", program_folder, sizeof program_folder);
+    if (!folder_fault.empty()) quorbles_fatal_error(folder_fault.c_str());
 
     // The whole command line, read and checked before any file is opened;
     // --help and --prepare end here.

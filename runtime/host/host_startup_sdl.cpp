@@ -4,23 +4,38 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "runtime/board/end_signal.h"
 #include "runtime/board/program_exit.h"
+#include "runtime/files/longest_path.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/host_startup_without_sdl.h"
 #include "runtime/host/host_window.h"
 #include "runtime/host/sdl_memory.h"
 
-void begin_start_up(const char* stem, char* folder, size_t folder_size)
+// The controller mappings beside the program.
+static const char* const controller_mappings_name = "gamecontrollerdb.txt";
+
+std::string begin_start_up(const char* stem, char* folder, size_t folder_size)
 {
     ignore_closed_pipes();
     folder[0] = 0;
     if (char* base = SDL_GetBasePath()) {
-        if (!join_path(folder, folder_size, base, "")) folder[0] = 0;
+        const std::string fault = join_path(folder, folder_size, base, "") ? "" : folder_too_long_message(base);
         SDL_free(base);
+        // No log: in the current directory it would be written in another
+        // folder than the program's.
+        if (!fault.empty()) return fault;
     }
+    char path[path_size_max];
+    const std::string log_name = longest_log_name(stem);
+    if (!join_path(path, sizeof path, folder, log_name.c_str()))
+        return path_too_long_message(log_name.c_str(), folder);
     start_log_file(folder, stem);
+    if (!join_path(path, sizeof path, folder, controller_mappings_name))
+        return path_too_long_message(controller_mappings_name, folder);
+    return "";
 }
 
 void set_start_up_hints()
@@ -45,7 +60,10 @@ std::string controller_mapping_text(const char* folder)
         log_printf("Game controllers: the environment's SDL_GAMECONTROLLERCONFIG too\n");
     }
     char path[host_path_size];
-    if (!join_path(path, sizeof path, folder, "gamecontrollerdb.txt")) return text;
+    if (!join_path(path, sizeof path, folder, controller_mappings_name)) {
+        log_printf("%s\n", path_too_long_message(controller_mappings_name, folder).c_str());
+        return text;
+    }
     const char* platform = SDL_GetPlatform();
     const int count = append_controller_mappings(path, platform, &text);
     if (count >= 0) log_printf("Game controllers: %s, %d mappings for %s\n", path, count, platform);

@@ -11,10 +11,15 @@
 
 // The first step: SIGPIPE ignored (a write to a pipe whose reader has gone fails
 // as a write), the program's folder into `folder` (ending in its
-// separator; empty when SDL cannot tell it or it does not fit in
-// folder_size bytes), and the log: "<folder><stem>.log" when the standard
-// error stream has no descriptor (start_log_file).
-void begin_start_up(const char* stem, char* folder, size_t folder_size);
+// separator; empty when SDL cannot tell it, and the program then keeps its
+// files in the current directory), and the log: "<folder><stem>.log" when
+// the standard error stream has no descriptor (start_log_file). Empty, or
+// the line that ends the start: the folder does not fit in folder_size
+// bytes, which callers make path_size_max (folder_too_long_message; no log
+// is started then), or the path of the log's longest name or of
+// gamecontrollerdb.txt in it is longer than the system gives
+// (path_too_long_message; the log is started when its own names fit).
+std::string begin_start_up(const char* stem, char* folder, size_t folder_size);
 
 // The hints set before SDL starts: on Windows the Direct3D 11 renderer and
 // DPI scaling, render batching, and no signal handlers of SDL's own (they

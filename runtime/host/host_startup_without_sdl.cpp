@@ -5,6 +5,8 @@
 
 #include "runtime/board/program_exit.h"
 #include "runtime/files/file_read.h"
+#include "runtime/files/file_replace.h"
+#include "runtime/files/longest_path.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -27,6 +29,27 @@ bool join_path(char* out, size_t size, const char* folder, const char* name)
         return false;
     }
     return true;
+}
+
+std::string path_too_long_message(const char* name, const char* folder)
+{
+    return std::string("The path of ") + name + " in " + folder + " is longer than " +
+           std::to_string(path_length_max) + " characters.";
+}
+
+std::string folder_too_long_message(const char* folder)
+{
+    return "The program's folder is longer than " + std::to_string(path_length_max) + " characters: " + folder;
+}
+
+std::string program_file_path(char* out, const char* folder, const char* name, bool written)
+{
+    if (!join_path(out, path_size_max, folder, name)) return path_too_long_message(name, folder);
+    if (written && replace_file_temporary_name(out, 0).size() > path_length_max) {
+        out[0] = 0;
+        return path_too_long_message((std::string(name) + "'s temporary file").c_str(), folder);
+    }
+    return "";
 }
 
 bool standard_error_has_descriptor()
@@ -61,10 +84,15 @@ static bool log_name(char* out, size_t size, const char* folder, const char* ste
     return true;
 }
 
+std::string longest_log_name(const char* stem)
+{
+    return std::string(stem) + ".2.log";
+}
+
 void rotate_log_files(const char* folder, const char* stem)
 {
-    char to[1100];
-    char from[1100];
+    char to[path_size_max];
+    char from[path_size_max];
     for (int n = 2; n >= 1; --n) {
         if (!log_name(to, sizeof to, folder, stem, n) || !log_name(from, sizeof from, folder, stem, n - 1)) continue;
         std::remove(to);
@@ -112,7 +140,7 @@ bool reopen_standard_error_on(const char* path)
 }
 #endif
 
-static char log_path[1100];
+static char log_path[path_size_max];
 
 bool start_log_file(const char* folder, const char* stem)
 {

@@ -14,6 +14,24 @@
 // size bytes (the terminating zero included).
 bool join_path(char* out, size_t size, const char* folder, const char* name);
 
+// The line that ends a start when the path of a file in the program's
+// folder is longer than the longest path the system gives (path_size_max):
+// "The path of NAME in FOLDER is longer than N characters.", N being
+// path_length_max.
+std::string path_too_long_message(const char* name, const char* folder);
+// The same when the program's folder itself is: "The program's folder is
+// longer than N characters: FOLDER".
+std::string folder_too_long_message(const char* folder);
+
+// The path of a file that the program keeps in its folder (folder + name)
+// into out, a buffer of path_size_max bytes. Empty, or the line that ends
+// the start, with out empty: the path is longer than the system gives
+// (path_too_long_message), or, for a file the program writes (`written`),
+// the temporary name it is written through (runtime/files/file_replace.h)
+// is: "The path of NAME's temporary file in FOLDER is longer than N
+// characters." Such a file could never be kept.
+std::string program_file_path(char* out, const char* folder, const char* name, bool written);
+
 // True when the standard error stream has a file descriptor (a console,
 // a file or a pipe).
 bool standard_error_has_descriptor();
@@ -24,9 +42,12 @@ bool standard_error_is_terminal();
 
 // Rotates the logs of a program in its folder: for n = 2 down to 1, the
 // file "<folder><stem>.<n>.log" is removed and the file of n - 1 (for 0,
-// "<folder><stem>.log") moved to that name. Paths that do not fit are
-// passed over.
+// "<folder><stem>.log") moved to that name. Paths longer than the longest
+// path the system gives are passed over.
 void rotate_log_files(const char* folder, const char* stem);
+// The name of the log that rotate_log_files gives the longest path,
+// "<stem>.2.log": the folder holds every log's path when it holds this.
+std::string longest_log_name(const char* stem);
 
 // When the standard error stream has no descriptor: rotates the logs and
 // reopens the stream on "<folder><stem>.log", a file made new there (never

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/files/longest_path.h"
+
 struct Settings {
     int32_t window_scale;   // 1 to 6
     uint8_t full_screen;    // 1 desktop full screen
@@ -35,7 +37,7 @@ Settings default_settings();
 // The program's settings, and the file they come from and go to (empty:
 // none). Start-up fills settings_path.
 extern Settings settings;
-constexpr size_t settings_path_size = 1024;
+constexpr size_t settings_path_size = path_size_max;
 extern char settings_path[settings_path_size];
 
 // What this run learned of the file at settings_path: one that could not

@@ -22,6 +22,7 @@
 #include "runtime/host/host_frame_work.h"
 #include "runtime/host/host_options.h"
 #include "tests/arcade/arcade_run_support.h"
+#include "tests/kit/long_folder.h"
 #include "tests/kit/odd_files.h"
 #include "tests/kit/pending_retries.h"
 #include "tests/kit/taken_temporary_names.h"
@@ -369,14 +370,42 @@ TEST_F(EepromFile, NoPathReadsAndWritesNothing)
     EXPECT_TRUE(fs::is_empty(temp.path));
 }
 
+// Up to the system's 4,095 characters a path is held whole; one longer is
+// refused as a whole, with the message that says the limit.
 TEST_F(EepromFile, APathTooLongIsRefusedNotCut)
 {
-    const std::string fits(1099, 'a');
+    const std::string fits(4095, 'a');
     EXPECT_EQ(set_eeprom_path(fits.c_str()), nullptr);
     EXPECT_EQ(std::string(eeprom_path), fits);
-    const std::string longer(1100, 'a');
-    EXPECT_NE(set_eeprom_path(longer.c_str()), nullptr);
+    const std::string longer(4096, 'a');
+    const char* error = set_eeprom_path(longer.c_str());
+    ASSERT_NE(error, nullptr);
+    EXPECT_STREQ(error, "The EEPROM image file's path is longer than 4095 characters");
     EXPECT_EQ(eeprom_path[0], 0);
+}
+
+// quorbles.nv beside a program installed as deep as the system allows
+// (folders of 1,500 and 3,500 characters): the path is held whole, the
+// file's image is taken, and the game's write is saved there.
+TEST_F(EepromFile, AFileInAFolderAsDeepAsTheSystemAllowsIsReadAndSavedThere)
+{
+    for (const size_t length : {size_t(1500), size_t(3500)}) {
+        SCOPED_TRACE(length);
+        const std::string nv = long_folder::make_long_folder(temp.path / "install", length) + "/quorbles.nv";
+        ASSERT_EQ(nv.size(), length + 12);
+        ASSERT_TRUE(write_whole_file(nv, std::vector<uint8_t>(128, 0x33)));
+        ASSERT_EQ(set_eeprom_path(nv.c_str()), nullptr);
+        testing::internal::CaptureStderr();
+        load_eeprom_file();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "EEPROM: " + nv + "\n");
+        EXPECT_EQ(memory(), std::vector<uint8_t>(128, 0x33));
+        write_byte(7, 0x5A);
+        save_eeprom_file();
+        std::vector<uint8_t> expected(128, 0x33);
+        expected[7] = 0x5A;
+        EXPECT_EQ(read_file(nv), expected);
+        fs::remove_all(temp.path / "install");
+    }
 }
 
 }  // namespace

@@ -217,10 +217,12 @@ TEST_F(ArcadeRunTest, EepromInAScriptedRunIsReadAndLeftAloneWithoutWrites)
 
 TEST_F(ArcadeRunTest, AnEepromPathTooLongEndsTheRunUncut)
 {
-    const std::string longer(1100, 'e');
+    const std::string longer(4096, 'e');
     const ArcadeRun r = run("--script script.txt --fast --eeprom " + longer);
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.log.find("longer than 1099 characters"), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("The EEPROM image file's path is longer than 4095 characters: " + longer + "\n"),
+              std::string::npos)
+        << r.log;
 }
 
 TEST_F(ArcadeRunTest, PrepareBuildsThePackBesideTheProgramAndEnds)

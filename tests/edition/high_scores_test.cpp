@@ -29,6 +29,7 @@
 #include "tests/kit/boot_data.h"
 #include "tests/kit/game_bench.h"
 #include "tests/kit/high_scores_image.h"
+#include "tests/kit/long_folder.h"
 #include "tests/kit/png_writer.h"
 #include "tests/kit/pending_retries.h"
 #include "tests/kit/taken_temporary_names.h"
@@ -217,6 +218,51 @@ TEST_F(HighScoreFile, AMissingFileLeavesTheGamesTableAndALeftoverTemporaryFileIs
     main_frame();
     EXPECT_EQ(ram_table(), game_table);
     EXPECT_FALSE(fs::exists(path));
+}
+
+// The score file beside a program installed as deep as the system allows:
+// in folders of 1,500 and 3,500 characters the path is held whole, the
+// file's table is taken and a new score is kept there. At the system's
+// limit a path of 4,095 characters is still held (here no file stands
+// there), one of 4,096 is refused whole and said, and the game's own table
+// is played with.
+TEST_F(HighScoreFile, AFileInAFolderAsDeepAsTheSystemAllowsIsReadAndKeptThere)
+{
+    for (const size_t length : {size_t(1500), size_t(3500)}) {
+        SCOPED_TRACE(length);
+        TearDown();
+        SetUp();
+        path = long_folder::make_long_folder(folder / "install", length) + "/quorbles.scores";
+        ASSERT_EQ(path.size(), length + 16);
+        ASSERT_TRUE(write_file_bytes(path, high_scores_file_image(file_table())));
+        EXPECT_EQ(read_file_logged(), "High scores: " + path + "\n");
+        main_frame();
+        EXPECT_EQ(ram_table(), file_table());
+        Bytes changed = file_table();
+        changed[8 * 9 + 0] = 'Z';   // the last entry's first letter
+        set_ram_table(changed);
+        testing::internal::CaptureStderr();
+        main_frame();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "High scores: kept in " + path + "\n");
+        EXPECT_EQ(read_bytes(path), high_scores_file_image(changed));
+    }
+
+    const struct {
+        size_t length;
+        const char* log;   // after the path
+    } limits[] = {{4095, ")\n"}, {4096, ": the path is too long; the game's own taken\n"}};
+    for (const auto& c : limits) {
+        SCOPED_TRACE(c.length);
+        TearDown();
+        SetUp();
+        path = long_folder::make_long_folder(folder / "install", c.length - 16) + "/quorbles.scores";
+        ASSERT_EQ(path.size(), c.length);
+        const std::string log = read_file_logged();
+        EXPECT_EQ(log, c.length == 4095 ? "High scores: the game's own (no " + path + c.log
+                                        : "High scores: " + path + c.log);
+        main_frame();
+        EXPECT_EQ(ram_table(), game_table);
+    }
 }
 
 TEST_F(HighScoreFile, NoPathMeansNoFileAndNoLog)

@@ -11,40 +11,20 @@
 #include <string>
 
 #include "tests/arcade/arcade_run_support.h"
-#include "tests/edition/window_shots.h"
-#include "tests/kit/x_server.h"
+#include "tests/edition/real_keys_window.h"
 
 using namespace arcade_support;
 
 namespace {
 
-// X keysyms.
-constexpr unsigned long key_up = 0xFF52, key_down = 0xFF54, key_left = 0xFF51, key_right = 0xFF53,
-                        key_return = 0xFF0D, key_escape = 0xFF1B;
-
-struct KeysWindow : testing::Test {
-    XServer x_server;
-    XKeyboard keyboard;
-    TempFolder temp;
+struct KeysWindow : RealKeysWindow {
     std::string program;
-    BackgroundRun run;
-    WindowShot shot;
 
     void SetUp() override
     {
-        if (!have_xwd()) GTEST_SKIP() << "there is no xwd (x11-apps)";
-        if (const char* why = start_x_server(&x_server, "1280x1024x24")) GTEST_SKIP() << why;
-        if (const char* why = keyboard.open()) GTEST_SKIP() << why;
-        ASSERT_FALSE(made_up_pack().empty());
-        // The pause panel's letters: the program's font.bmp (target quorbles_pictures).
-        ASSERT_TRUE(fs::exists(fs::path(QUORBLES_BINARY_DIR) / "font.bmp")) << "font.bmp is not built";
+        RealKeysWindow::SetUp();
+        if (!set_up()) return;
         program = assets_support::make_program_folder(temp, true);
-    }
-    void TearDown() override
-    {
-        end_background_run(&run);
-        keyboard.close();
-        stop_x_server(&x_server);
     }
     // quorbles on the made-up pack in a window at the settings' scale (3),
     // WIDE off, unscripted and paced, from the test's folder.
@@ -57,54 +37,22 @@ struct KeysWindow : testing::Test {
             arguments + " > run.out 2> run.log";
         ASSERT_EQ(start_background_run(command, &run), nullptr);
     }
-    std::string log() const { return read_text(temp / "run.log"); }
-    // Takes the window's picture until `wanted` (of the board's pixel
-    // reader) holds, 30 s at most; the last picture stays in `shot`.
-    template <class Wanted>
-    bool window_shows(Wanted wanted)
-    {
-        const auto pixel = [this](int x, int y) { return shot_pixel(shot, x, y); };
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < end) {
-            if (take_window_shot(edition_window_title, temp / "shot.xwd", &shot) == nullptr && shot.width == 960 &&
-                shot.height == 672 && wanted(pixel))
-                return true;
-            if (wait_for_background_run(&run, 50)) return false;
-        }
-        return false;
-    }
     // The pause panel as the window shows it.
     PausePanelSeen panel() const
     {
         return see_pause_panel([this](int x, int y) { return shot_pixel(shot, x, y); });
     }
-    // The first key of a run, pressed again until the run's log says it
-    // came (before the window has the keyboard's focus, keys go nowhere).
-    bool first_key(unsigned long keysym, const std::string& logged)
-    {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            if (!keyboard.tap(keysym)) return false;
-            for (int wait = 0; wait < 20; ++wait) {
-                if (log().find(logged) != std::string::npos) return true;
-                if (wait_for_background_run(&run, 50)) return false;
-            }
-        }
-        return false;
-    }
 };
 
 // The panel open (PAUSE in gold) with the cursor on `cursor` and, from
 // row 186, the message's white in columns from `message_first` (-1: no
-// message); the main menu with its cursor on `cursor` and no panel.
+// message).
 const auto pause_panel = [](int cursor, int message_first) {
     return [=](auto pixel) {
         const PausePanelSeen seen = see_pause_panel(pixel);
         return seen.pause_gold > 0 && seen.cursor == cursor &&
                (message_first < 0 ? seen.message_last < 0 : seen.message_first == message_first);
     };
-};
-const auto main_menu = [](int cursor) {
-    return [=](auto pixel) { return gold_in_rows(pixel, 76, 89) == 0 && gold_line(pixel, 90, 11, 5) == cursor; };
 };
 
 // A game of the made-up set: Return cuts the intro short, Return on the
@@ -180,43 +128,12 @@ TEST_F(KeysWindow, ThePauseMenuAnswersTheKeysOnePressOneMove)
     EXPECT_EQ(run.exit_code, 0) << log();
 }
 
-// From the intro, Return shows the main menu (its lines from row 90, 11
-// apart: ARCADE, VEXTON MODE, MULTIPLAYER, OPTIONS, EXIT) with the cursor
-// on ARCADE; each Down moves it one line, Return on OPTIONS opens that page
-// (its lines from row 56, 14 apart) on CONTROLS; two Downs reach LIVES,
-// Right takes it from 2 to 3; Down reaches CONTINUES, Left takes it from 3
-// to 2; Escape goes back to the menu on OPTIONS, Down to EXIT, and Return
-// ends the run (exit code 0) with the settings written.
+// The walk through OPTIONS (real_keys_window.h): LIVES from 2 to 3 and
+// CONTINUES from 3 to 2, then EXIT ends the run with the settings written.
 TEST_F(KeysWindow, TheMainMenuAndOptionsAnswerTheKeys)
 {
     start("");
-    ASSERT_TRUE(window_shows([](auto) { return true; })) << log();
-    ASSERT_TRUE(first_key(key_return, "Key Return")) << log();
-    ASSERT_TRUE(window_shows(main_menu(0))) << log();
-    const auto options_page = [](int cursor) {
-        return [=](auto pixel) { return gold_line(pixel, 56, 14, 10) == cursor; };
-    };
-    for (int line = 1; line <= 3; ++line) {
-        ASSERT_TRUE(keyboard.tap(key_down));
-        ASSERT_TRUE(window_shows(main_menu(line))) << line << "\n" << log();
-    }
-    ASSERT_TRUE(keyboard.tap(key_return));
-    ASSERT_TRUE(window_shows(options_page(0))) << log();
-    for (int line = 1; line <= 2; ++line) {
-        ASSERT_TRUE(keyboard.tap(key_down));
-        ASSERT_TRUE(window_shows(options_page(line))) << line << "\n" << log();
-    }
-    ASSERT_TRUE(keyboard.tap(key_right));
-    ASSERT_TRUE(keyboard.tap(key_down));
-    ASSERT_TRUE(window_shows(options_page(3))) << log();
-    ASSERT_TRUE(keyboard.tap(key_left));
-    ASSERT_TRUE(keyboard.tap(key_escape));
-    ASSERT_TRUE(window_shows(main_menu(3))) << log();
-    ASSERT_TRUE(keyboard.tap(key_down));
-    ASSERT_TRUE(window_shows(main_menu(4))) << log();
-    ASSERT_TRUE(keyboard.tap(key_return));
-    ASSERT_TRUE(wait_for_background_run(&run, 30000)) << log();
-    EXPECT_EQ(run.exit_code, 0) << log();
+    ASSERT_NO_FATAL_FAILURE(change_lives_and_continues_and_exit());
     const std::string settings = read_text(program + "/quorbles.ini");
     EXPECT_NE(settings.find("\nlives=3\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("\ncontinues=2\n"), std::string::npos) << settings;

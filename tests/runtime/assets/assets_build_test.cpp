@@ -545,11 +545,7 @@ TEST(SevenZipPath, TemporaryFolderBesideThePack)
                  {"C:\\games\\q\\quorbles.assets", "C:\\games\\q\\quorbles-7z/"},
                  {"c:\\x/y\\quorbles.assets", "c:\\x/y\\quorbles-7z/"},
                  {"quorbles.assets", "quorbles-7z/"}};
-    for (const Case& c : cases) {
-        char folder[extracted_folder_max];
-        seven_zip_folder_of(c.pack, folder, sizeof folder);
-        EXPECT_STREQ(folder, c.folder);
-    }
+    for (const Case& c : cases) EXPECT_EQ(seven_zip_folder_of(c.pack), c.folder);
 }
 
 // A game installed where the player may not write (its folder 0555, and

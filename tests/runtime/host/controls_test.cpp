@@ -3,6 +3,7 @@
 // from key and controller state; the host's menu keys; controller order.
 #include <gtest/gtest.h>
 
+#include "tests/kit/long_folder.h"
 #include "tests/kit/test_folder.h"
 
 #include <cstdio>
@@ -137,6 +138,50 @@ TEST_F(ControlsFile, EmptyPathReadsAndWritesNothing)
     EXPECT_EQ(read_file(path), "[player 1]\nup = W\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
     fs::current_path(fs::temp_directory_path());
+}
+
+// controls.ini beside a program installed as deep as the system allows
+// (folders of 1,500 and 3,500 characters): the path is held whole, the
+// defaults and then a capture are written there and nowhere else. A path of
+// 4,096 characters, one more than the system gives, is refused whole and
+// said on the log: nothing is read or written, and the defaults are used.
+TEST_F(ControlsFile, AFileInAFolderAsDeepAsTheSystemAllowsIsWrittenThereAndALongerPathIsRefused)
+{
+    const auto files_below = [this] {
+        std::vector<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file()) files.push_back(entry.path().string());
+        return files;
+    };
+    for (const size_t length : {size_t(1500), size_t(3500)}) {
+        SCOPED_TRACE(length);
+        const std::string deep = long_folder::make_long_folder(folder / "install", length);
+        ASSERT_EQ(deep.size(), length);
+        const std::string file = deep + "/controls.ini";
+        read_controls_file(file.c_str());
+        EXPECT_EQ(std::string(controls_path), file);
+        EXPECT_EQ(read_file(file), default_file);
+        bind_key_control(1, control_up, key_w);
+        EXPECT_NE(read_file(file).find("\n[player 2]\nup = W, R | dpup\n"), std::string::npos) << read_file(file);
+        EXPECT_EQ(files_below(), std::vector<std::string>{file});
+        read_controls_file("");
+        fs::remove_all(folder / "install");
+    }
+
+    const std::string deep = long_folder::make_long_folder(folder / "install", 4096 - 13);
+    ASSERT_FALSE(deep.empty());
+    const std::string longer = deep + "/controls.ini";
+    ASSERT_EQ(longer.size(), 4096u);
+    testing::internal::CaptureStderr();
+    read_controls_file(longer.c_str());
+    bind_key_control(0, control_up, key_w);
+    EXPECT_FALSE(write_controls_file());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "The controls file " + longer +
+                  ": the path is longer than 4095 characters; the default controls are used\n");
+    EXPECT_EQ(controls_path[0], 0);
+    expect_binding(1, control_up, {21, 0, 11, -1, -1}, "player 2 up defaults");
+    EXPECT_TRUE(files_below().empty());
 }
 
 // A file that cannot be written is not written, and the log says why once

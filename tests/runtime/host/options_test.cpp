@@ -667,8 +667,8 @@ TEST(StartupCommon, LogRotationKeepsTheTwoPreviousLogs)
     rotate_log_files(empty.folder().c_str(), "quorbles");
     EXPECT_EQ(read_text(empty.folder() + "quorbles.1.log"), "one");
     EXPECT_FALSE(fs::exists(empty.folder() + "quorbles.2.log"));
-    // A folder path too long for the buffers touches nothing.
-    rotate_log_files(std::string(2000, 'x').c_str(), "quorbles");
+    // A folder path longer than the system gives touches nothing.
+    rotate_log_files(std::string(4096, 'x').c_str(), "quorbles");
 }
 
 // A program started without a standard error stream opens its log in a

@@ -21,6 +21,7 @@
 #include "runtime/board/program_exit.h"
 #include "runtime/host/host_frame_work.h"
 #include "runtime/host/settings.h"
+#include "tests/kit/long_folder.h"
 #include "tests/kit/pending_retries.h"
 #include "tests/kit/taken_temporary_names.h"
 #include "tests/kit/unprivileged_run.h"
@@ -177,6 +178,43 @@ TEST_F(SettingsTest, MissingFileKeepsTheDefaults)
     Settings kept = changed_settings();
     EXPECT_FALSE(read_settings_path(ini().string().c_str(), &kept));
     EXPECT_TRUE(same_fields(kept, changed_settings()));
+}
+
+// The regular files below a folder, the folders on the way left out.
+std::vector<std::string> files_below(const fs::path& folder)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files.push_back(entry.path().string());
+    return files;
+}
+
+// quorbles.ini beside a program installed as deep as the system allows:
+// the path is held whole, so that OPTIONS' change is written there (and
+// nowhere else) and read back. The folders' paths: 1,500 and 3,500
+// characters, and 4,061, which puts the file's path at 4,074 characters
+// and the temporary name it is written through (21 more) at the system's
+// 4,095.
+TEST_F(SettingsTest, AFileInAFolderAsDeepAsTheSystemAllowsIsWrittenThereAndReadBack)
+{
+    for (const size_t length : {size_t(1500), size_t(3500), size_t(4061)}) {
+        SCOPED_TRACE(length);
+        const std::string deep = long_folder::make_long_folder(folder / "install", length);
+        ASSERT_EQ(deep.size(), length);
+        const std::string path = deep + "/quorbles.ini";
+        std::snprintf(settings_path, settings_path_size, "%s", path.c_str());
+        ASSERT_EQ(std::string(settings_path), path);
+        settings = default_settings();
+        settings.lives = 3;
+        settings.settings_changed = 1;
+        settings_write_step(false);
+        EXPECT_NE(read_file_text(path).find("\nlives=3\n"), std::string::npos);
+        EXPECT_EQ(files_below(folder), std::vector<std::string>{path});
+        Settings back = default_settings();
+        ASSERT_TRUE(read_settings_path(settings_path, &back));
+        EXPECT_EQ(back.lives, 3);
+        fs::remove_all(folder / "install");
+    }
 }
 
 TEST_F(SettingsTest, DefaultsWriteTheGamesText)

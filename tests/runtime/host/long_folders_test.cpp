@@ -1,0 +1,303 @@
+// Programs installed as deep as the system allows. Both programs, copied
+// with the made-up game's pack into folders of 1,500 and 3,500 characters
+// (nested folders, each name below 255 characters) and started from
+// another working folder, find the pack beside them (the log's "Assets:
+// PATH" names it whole) and keep their files there: controls.ini, the
+// controller mappings read, the score and EEPROM files looked for, and the
+// log of a start without a console; nothing appears in the working folder.
+// A folder in which the path of one of the programs' files would be longer
+// than the system gives ends the start with the line that says which, and
+// nothing is written anywhere. Then the pieces: the longest path held, the
+// paths of the programs' files and of the temporary names they are written
+// through, the logs' rotation and a 7z set taken out in such a folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "runtime/assets/assets_build.h"
+#include "runtime/assets/assets_pack.h"
+#include "runtime/files/longest_path.h"
+#include "runtime/host/host_startup_without_sdl.h"
+#include "tests/arcade/arcade_run_support.h"
+#include "tests/kit/long_folder.h"
+#include "tests/kit/sanitizer_build.h"
+#include "tests/kit/x_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using assets_support::read_text;
+using assets_support::shell_quoted;
+using assets_support::TempFolder;
+using long_folder::make_long_folder;
+
+// Far more than a start takes, even under the sanitizers.
+constexpr int long_folder_start_ms = under_sanitizers ? 120000 : 60000;
+
+// The names in a folder, sorted.
+std::vector<std::string> long_folder_names(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A copy of a built program ("quorbles" or "quorbles-arcade", also its
+// log's name) in a folder of `length` characters below a temporary folder
+// of its own, and a working folder there to start it from.
+struct LongInstall {
+    TempFolder temp;
+    std::string program;
+    std::string folder;
+    std::string work;
+    LongInstall(const std::string& name, size_t length)
+        : program(name), folder(make_long_folder(temp.path / "install", length)), work(temp / "work")
+    {
+        fs::create_directories(work);
+        if (folder.size() == length) fs::copy_file(fs::path(QUORBLES_BINARY_DIR) / program, fs::path(folder) / program);
+    }
+    // Starts it paced by nothing (--fast) under SDL's dummy drivers from
+    // the working folder, unscripted unless `arguments` (already quoted)
+    // say otherwise, its standard error into `log`, or closed when `log` is
+    // empty.
+    const char* start(const std::string& log, BackgroundRun* run, const std::string& arguments = "") const
+    {
+        const std::string command = "cd " + shell_quoted(work) +
+                                    " && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                                    shell_quoted(folder + "/" + program) + " --fast " + arguments + " > " +
+                                    shell_quoted(temp / "run.out") +
+                                    (log.empty() ? std::string(" 2>&-") : " 2> " + shell_quoted(log));
+        return start_background_run(command, run);
+    }
+};
+
+// A run of each program, from a working folder of its own, ended by
+// SIGTERM (as a closed window ends it) once its log says what the start
+// found. The pack, a controller mapping for Linux and (for the arcade
+// program) an EEPROM image stand beside the program; controls.ini is made
+// there with the defaults. With a console the log is the run's standard
+// error; without one (the stream closed) it is the program's own
+// "<program>.log" beside it.
+TEST(LongInstallFolders, BothProgramsFindThePackAndKeepTheirFilesBesideThem)
+{
+    const std::string mapping = "03000000de2800000112000001000000,Made-up Pad,a:b0,b:b1,platform:Linux,\n";
+    const struct {
+        size_t length;
+        bool console;
+    } cases[] = {{1500, true}, {3500, true}, {3500, false}};
+    for (const auto& c : cases) {
+        for (const std::string program : {"quorbles", "quorbles-arcade"}) {
+            SCOPED_TRACE(program + " in a folder of " + std::to_string(c.length) + " characters" +
+                         (c.console ? "" : ", without a console"));
+            const LongInstall install(program, c.length);
+            const std::string& folder = install.folder;
+            ASSERT_EQ(folder.size(), c.length);
+            fs::copy_file(arcade_support::made_up_pack(), folder + "/quorbles.assets");
+            std::ofstream(folder + "/gamecontrollerdb.txt", std::ios::binary) << mapping;
+            const bool arcade = program == "quorbles-arcade";
+            if (arcade) {
+                ASSERT_TRUE(write_whole_file(folder + "/quorbles.nv", std::vector<uint8_t>(128, 0x5A)));
+            }
+
+            const std::string log_path = c.console ? install.temp / "run.log" : folder + "/" + program + ".log";
+            BackgroundRun run;
+            ASSERT_EQ(install.start(c.console ? log_path : "", &run), nullptr);
+            // The last of the start's lines looked at here.
+            const std::string last = arcade ? "EEPROM: " : "High scores: ";
+            bool started = false;
+            for (int waited = 0; waited < long_folder_start_ms && !started; waited += 50) {
+                started = read_text(log_path).find(last) != std::string::npos;
+                if (!started && wait_for_background_run(&run, 50)) break;
+            }
+            end_background_run(&run);
+            const std::string log = read_text(log_path);
+            ASSERT_TRUE(started) << log;
+            EXPECT_EQ(run.exit_code, 0) << log;
+
+            EXPECT_NE(log.find("Assets: " + folder + "/quorbles.assets\n"), std::string::npos) << log;
+            EXPECT_NE(log.find("Game controllers: " + folder + "/gamecontrollerdb.txt, 1 mappings for Linux\n"),
+                      std::string::npos)
+                << log;
+            if (arcade)
+                EXPECT_NE(log.find("EEPROM: " + folder + "/quorbles.nv\n"), std::string::npos) << log;
+            else
+                EXPECT_NE(log.find("High scores: the game's own (no " + folder + "/quorbles.scores)\n"),
+                          std::string::npos)
+                    << log;
+            EXPECT_NE(read_text(folder + "/controls.ini").find("[player 1]\n"), std::string::npos);
+            std::vector<std::string> expected = {"controls.ini", "gamecontrollerdb.txt", program, "quorbles.assets"};
+            if (arcade) expected.push_back("quorbles.nv");
+            if (!c.console) expected.push_back(program + ".log");
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(long_folder_names(folder), expected);
+            EXPECT_TRUE(fs::is_empty(install.work)) << "the working folder is left alone";
+        }
+    }
+}
+
+// Folders as deep as a program can still be started from, but too deep for
+// one of its files: the start ends (exit code 1) with the line that names
+// the file, before anything is written, in the program's folder or the
+// working folder. SDL gives the folder with its separator, 4,070 or 4,078
+// characters here. At 4,070 every name fits (gamecontrollerdb.txt: 4,090;
+// the arcade program's oldest log, quorbles-arcade.2.log: 4,091) but
+// controls.ini's temporary name does not (4,070 + 12 + 21 = 4,103). At
+// 4,078 the edition's logs fit (quorbles.2.log: 4,092) and
+// gamecontrollerdb.txt does not (4,098); the arcade program's oldest log
+// does not either (4,099), and it is the first that program looks at.
+TEST(LongInstallFolders, AFileWhosePathTheSystemCannotGiveEndsTheStartAndNothingIsWritten)
+{
+    const struct {
+        size_t length;   // the folder's, without its separator
+        const char* program;
+        const char* name;
+    } cases[] = {
+        {4069, "quorbles", "controls.ini's temporary file"},
+        {4069, "quorbles-arcade", "controls.ini's temporary file"},
+        {4077, "quorbles", "gamecontrollerdb.txt"},
+        {4077, "quorbles-arcade", "quorbles-arcade.2.log"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " in a folder of " + std::to_string(c.length) + " characters");
+        const LongInstall install(c.program, c.length);
+        ASSERT_EQ(install.folder.size(), c.length);
+        const std::string log_path = install.temp / "run.log";
+        BackgroundRun run;
+        ASSERT_EQ(install.start(log_path, &run), nullptr);
+        const bool ended = wait_for_background_run(&run, long_folder_start_ms);
+        end_background_run(&run);
+        const std::string log = read_text(log_path);
+        ASSERT_TRUE(ended) << log;
+        EXPECT_EQ(run.exit_code, 1) << log;
+        const std::string line =
+            std::string("The path of ") + c.name + " in " + install.folder + "/ is longer than 4095 characters.\n";
+        ASSERT_GE(log.size(), line.size()) << log;
+        EXPECT_EQ(log.substr(log.size() - line.size()), line) << "the log's last line";
+        EXPECT_EQ(long_folder_names(install.folder), std::vector<std::string>{c.program});
+        EXPECT_TRUE(fs::is_empty(install.work)) << "nothing written in the working folder instead";
+    }
+}
+
+// A path of 4,096 characters (folders of two letters) that the command
+// line gives for one of the player's files names no file the system could
+// open: the start ends (exit code 1) with the line that says so, before
+// anything is written, and the file is never taken as none.
+TEST(LongInstallFolders, AnOptionsPathLongerThanTheSystemGivesEndsTheStart)
+{
+    std::string longer;
+    while (longer.size() + 3 < 4096) longer += "yy/";
+    longer += std::string(4096 - longer.size(), 'f');
+    ASSERT_EQ(longer.size(), 4096u);
+    for (const char* option : {"--scores", "--state", "--settings"}) {
+        SCOPED_TRACE(option);
+        const LongInstall install("quorbles", 200);
+        ASSERT_EQ(install.folder.size(), 200u);
+        // --settings is a scripted run's.
+        const std::string script = install.temp / "end.script";
+        std::ofstream(script) << "3 end\n";
+        const std::string scripted = std::string(option) == "--settings" ? " --script " + shell_quoted(script) : "";
+        const std::string log_path = install.temp / "run.log";
+        BackgroundRun run;
+        ASSERT_EQ(install.start(log_path, &run, std::string(option) + " " + longer + scripted), nullptr);
+        const bool ended = wait_for_background_run(&run, long_folder_start_ms);
+        end_background_run(&run);
+        const std::string log = read_text(log_path);
+        ASSERT_TRUE(ended) << log;
+        EXPECT_EQ(run.exit_code, 1) << log;
+        const std::string line =
+            std::string("The path given to ") + option + " is longer than 4095 characters: " + longer + "\n";
+        ASSERT_GE(log.size(), line.size()) << log;
+        EXPECT_EQ(log.substr(log.size() - line.size()), line) << "the log's last line";
+        EXPECT_EQ(long_folder_names(install.folder), std::vector<std::string>{"quorbles"});
+        EXPECT_TRUE(fs::is_empty(install.work));
+    }
+}
+
+// Linux gives paths of up to 4,095 bytes and their closing zero.
+TEST(LongInstallFolders, TheLongestPathHeldIsTheSystems)
+{
+#if defined(__linux__)
+    EXPECT_EQ(path_size_max, 4096u);
+    EXPECT_EQ(path_length_max, 4095u);
+#else
+    GTEST_SKIP() << "the system's limit is checked on Linux";
+#endif
+}
+
+// The path of a file in the program's folder, and for a file the program
+// writes the temporary name it is written through (21 characters more), is
+// held up to the system's 4,095 characters and refused whole beyond them.
+// The folder: k letters and its separator.
+TEST(LongInstallFolders, AFilesPathAndItsTemporaryNameAreHeldUpToTheLimit)
+{
+    const struct {
+        size_t folder;   // its characters, the separator included
+        const char* name;
+        bool written;
+        const char* refused;   // the name in the line, or null: held
+    } cases[] = {
+        {4078, "input_prompts.bmp", false, nullptr},   // 4,078 + 17 = 4,095
+        {4079, "input_prompts.bmp", false, "input_prompts.bmp"},
+        {4062, "controls.ini", true, nullptr},         // 4,062 + 12 + 21 = 4,095
+        {4063, "controls.ini", true, "controls.ini's temporary file"},
+        {4083, "controls.ini", false, nullptr},        // read only: 4,095
+        {4084, "controls.ini", true, "controls.ini"},  // the path itself: 4,096
+        {1500, "quorbles.ini", true, nullptr},
+        {3500, "quorbles.scores", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = std::string(c.folder - 1, 'f') + "/";
+        SCOPED_TRACE(std::to_string(c.folder) + " " + c.name);
+        std::vector<char> out(path_size_max, 'x');
+        const std::string fault = program_file_path(out.data(), folder.c_str(), c.name, c.written);
+        if (c.refused) {
+            EXPECT_EQ(fault, std::string("The path of ") + c.refused + " in " + folder +
+                                 " is longer than 4095 characters.");
+            EXPECT_EQ(out[0], 0);
+        } else {
+            EXPECT_EQ(fault, "");
+            EXPECT_EQ(std::string(out.data()), folder + c.name);
+        }
+    }
+}
+
+// The logs' rotation in a folder of 3,500 characters moves each log along.
+TEST(LongInstallFolders, TheLogsRotateInADeepFolder)
+{
+    TempFolder temp;
+    const std::string folder = make_long_folder(temp.path / "install", 3500) + "/";
+    ASSERT_EQ(folder.size(), 3501u);
+    std::ofstream(folder + "quorbles.log") << "newest";
+    std::ofstream(folder + "quorbles.1.log") << "older";
+    rotate_log_files(folder.c_str(), "quorbles");
+    EXPECT_FALSE(fs::exists(folder + "quorbles.log"));
+    EXPECT_EQ(read_text(folder + "quorbles.1.log"), "newest");
+    EXPECT_EQ(read_text(folder + "quorbles.2.log"), "older");
+}
+
+// A 7z set beside a program in a folder of 3,500 characters: its files are
+// taken out into a folder of the build's own beside the pack, held whole,
+// the pack is written there, and the temporary folder is gone.
+TEST(LongInstallFolders, A7zSetIsTakenOutBesideThePackInADeepFolder)
+{
+    TempFolder temp;
+    const std::string folder = make_long_folder(temp.path / "install", 3500);
+    ASSERT_EQ(folder.size(), 3500u);
+    assets_support::write_7z(folder + "/quorbles.7z", assets_support::set_members());
+    char message[rom_set_message_max] = "";
+    const std::string pack = folder + "/quorbles.assets";
+    testing::internal::CaptureStderr();
+    const bool built = build_assets_from_rom_set((folder + "/quorbles.7z").c_str(), pack.c_str(), message, sizeof message);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(built) << message;
+    EXPECT_NE(log.find(" into " + pack + "\n"), std::string::npos) << log;
+    EXPECT_TRUE(is_assets_pack_file(pack.c_str()));
+    EXPECT_EQ(long_folder_names(folder), (std::vector<std::string>{"quorbles.7z", "quorbles.assets"}));
+}
+
+}  // namespace
