@@ -14,6 +14,7 @@
 #include "runtime/board/assets_regions.h"
 #include "runtime/host/host_romset_window.h"
 #include "tests/kit/assets_set_support.h"
+#include "tests/kit/unprivileged_run.h"
 
 using namespace assets_support;
 
@@ -358,6 +359,59 @@ TEST_F(SearchTest, GameBesideAPackOrAnAssetsFolderIsSaidNotToBeRead)
     EXPECT_NE(log.find("--game nothere.zip is not read; this run uses the assets in " + (temp / "a/assets") + "\n"),
               std::string::npos)
         << log;
+}
+
+// What a player may not read (no permission on a file, or on a folder that
+// cannot then be listed or searched; when the test runs as root, the search
+// runs as the user nobody) is said with its reason, as the loop of links.
+TEST(UnreadableForAPlayer, EachFileOrFolderIsSaidWithItsReason)
+{
+    const struct Case {
+        const char* unread;  // its mode made 000
+        const char* said;    // what the search names
+    } cases[] = {
+        {"quorbles.zip", "quorbles.zip"},
+        {"rom/part_00.bin", "rom/part_00.bin"},
+        {"rom", "rom"},
+        {"assets", "assets/data/layout.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unread);
+        TempFolder temp;
+        ASSERT_EQ(chmod(temp.path.c_str(), 0755), 0);
+        const std::string program = temp / "program/";
+        write_set_files(program + "rom", std::string(c.unread) == "rom" ? -1 : 0);
+        if (std::string(c.unread) == "quorbles.zip") {
+            ASSERT_TRUE(write_whole_file(program + "quorbles.zip", stand_in_rom_file(0)));
+        }
+        if (std::string(c.unread) == "rom/part_00.bin") {
+            ASSERT_TRUE(write_whole_file(program + "rom/part_00.bin", stand_in_rom_file(0)));
+        }
+        if (std::string(c.unread) == "assets")
+            for (const char* file : {"data/layout.txt", "data/structures.txt", "sound_data/layout.txt", "eeprom.txt"}) {
+                fs::create_directories(fs::path(program + "assets/" + file).parent_path());
+                ASSERT_TRUE(write_empty_file(program + "assets/" + file));
+            }
+        ASSERT_EQ(chmod((program + c.unread).c_str(), 0), 0);
+        const UnprivilegedRun run = run_unprivileged(temp / "run.log", [&] {
+            std::string unread;
+            if (assets_folder_qualifies(program.c_str(), &unread)) return 1;
+            char message[rom_set_message_max] = "";
+            const bool built =
+                find_rom_set(nullptr, program.c_str(), (program + "quorbles.assets").c_str(), message, sizeof message);
+            std::fprintf(stderr, "assets folder: %s\nsets: %s\n", unread.c_str(), message);
+            return built ? 1 : 0;
+        });
+        ASSERT_EQ(chmod((program + c.unread).c_str(), 0755), 0);
+        EXPECT_EQ(run.exit_code, 0) << run.log;
+        const std::string said = program + c.said + " cannot be read: Permission denied";
+        const bool assets = std::string(c.unread) == "assets";
+        EXPECT_NE(run.log.find((assets ? "assets folder: " : "sets: ") + said + "\n"), std::string::npos) << run.log;
+        // The search's own line, first.
+        if (!assets) {
+            EXPECT_EQ(run.log.find(said + "\n"), 0u) << run.log;
+        }
+    }
 }
 
 // --- The program, with SDL's dummy video ---------------------------------
