@@ -320,6 +320,28 @@ TEST_F(SearchTest, AnAssetsFolderWithAFileThatCannotBeReadIsSaidAndPassedOver)
     EXPECT_EQ(log.find("cannot be read"), std::string::npos) << log;
 }
 
+// A file where the search looks into a folder (assets, rom, or a --game
+// value that is a file) holds nothing the search looks for: nothing is
+// said of the names under it.
+TEST_F(SearchTest, AFileWhereAFolderIsLookedIntoIsNoFolderAndNothingIsSaid)
+{
+    ASSERT_TRUE(write_whole_file(program + "assets", {'x'}));
+    ASSERT_TRUE(write_whole_file(program + "rom", {'x'}));
+    const std::string game = temp / "set.zip";
+    ASSERT_TRUE(write_whole_file(game, {'x'}));
+    char path[assets_path_max];
+    std::string error;
+    int code = -1;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(search(path, &error, &code));
+    EXPECT_EQ(asker.last_error, "(none)");
+    char message[rom_set_message_max] = "";
+    EXPECT_FALSE(find_rom_set(game.c_str(), program.c_str(), (program + "quorbles.assets").c_str(), message, 600));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(message, "Not a .zip");
+    EXPECT_EQ(log.find("cannot be read"), std::string::npos) << log;
+}
+
 // A --game value is not read when the search finds its assets without it:
 // the log says so, naming what is used.
 TEST_F(SearchTest, GameBesideAPackOrAnAssetsFolderIsSaidNotToBeRead)
