@@ -155,8 +155,12 @@ bool find_rom_set(const char* game, const char* program_folder, const char* pack
         const std::string value(game);
         std::string set = value;
         // The archives of the search's list inside it, else the value itself.
+        // Only a folder is looked into: the build names a value that cannot
+        // be looked at, once.
+        std::error_code error;
+        const bool folder_named = std::filesystem::is_directory(value, error);
         for (const RomSetCandidate& candidate : rom_set_candidates) {
-            if (candidate.folder) continue;
+            if (candidate.folder || !folder_named) continue;
             const std::string inside = value + "/" + candidate.name;
             std::string unread;
             const SearchLook look = look_at_search_file(inside, &unread);

@@ -342,6 +342,22 @@ TEST_F(SearchTest, AFileWhereAFolderIsLookedIntoIsNoFolderAndNothingIsSaid)
     EXPECT_EQ(log.find("cannot be read"), std::string::npos) << log;
 }
 
+// A --game value that cannot be looked at is named once, with its reason,
+// by the build: nothing is looked for inside it.
+TEST_F(SearchTest, AGameValueThatCannotBeReadIsNamedOnce)
+{
+    const std::string game = temp / "game";
+    make_loop_link(temp, game);
+    char message[rom_set_message_max] = "";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(find_rom_set(game.c_str(), program.c_str(), (program + "quorbles.assets").c_str(), message, 600));
+    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string said = "The ROM set " + game + " cannot be read: " + loop_reason;
+    EXPECT_EQ(std::string(message), said);
+    EXPECT_EQ(log.find(loop_reason), log.rfind(loop_reason)) << log;
+    EXPECT_NE(log.find(said + "\n"), std::string::npos) << log;
+}
+
 // A --game value is not read when the search finds its assets without it:
 // the log says so, naming what is used.
 TEST_F(SearchTest, GameBesideAPackOrAnAssetsFolderIsSaidNotToBeRead)
