@@ -152,6 +152,7 @@ static int start_arcade(int argc, char** argv)
     std::string assets_error;
     if (options.assets_path) {
         std::snprintf(found, sizeof found, "%s", options.assets_path);
+        say_game_not_read(options.game, options.assets_path);
         assets_error = load_assets_from_path(options.assets_path);
     } else {
         const AssetsSearch search = {arcade_title, program_folder, options.game, ask_for_rom_set};

@@ -386,8 +386,19 @@ void format_not_kept_message(const char* what, const char* unwritten, char* mess
     log_printf("%s\n", message);
 }
 
+bool assets_pack_unread(const char* pack_path, char* message, size_t message_size)
+{
+    std::string unread;
+    if (look_at_search_file(pack_path, &unread) != search_unreadable) return false;
+    const std::string text = "The assets pack " + unread + ". " + unread_pack_advice;
+    log_printf("%s\n", text.c_str());
+    copy_text(message, message_size, text.c_str());
+    return true;
+}
+
 bool build_assets_from_rom_set(const char* rom_set_path, const char* pack_path, char* message, size_t message_size)
 {
+    if (assets_pack_unread(pack_path, message, message_size)) return false;
     log_printf("The assets out of the ROM set %s into %s\n", rom_set_path, pack_path);
     std::string error;
     FileFailure unwritten;

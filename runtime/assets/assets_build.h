@@ -40,10 +40,26 @@ struct ExtractedFiles {
 
 // Builds the pack at pack_path from the ROM set at rom_set_path. True when
 // the pack was written; else false with the message (also logged) in the
-// caller's buffer. No temporary folder outlives the call. A pack, or a 7z
-// archive's files, that cannot be written beside the pack give
+// caller's buffer. No temporary folder outlives the call. A pack that
+// stands there but cannot be read is never written over: the build stops
+// before the set is read, with assets_pack_unread's message. A pack, or a
+// 7z archive's files, that cannot be written beside the pack give
 // format_not_kept_message's message, the others format_not_the_set_message's.
 bool build_assets_from_rom_set(const char* rom_set_path, const char* pack_path, char* message, size_t message_size);
+
+// What a player is told to do about a pack the game cannot read: it keeps
+// the pack as it is (it may be the only copy of the player's assets, and a
+// new one would take its unreadable mode).
+constexpr const char* unread_pack_advice =
+    "Let the game read it, or move it away and start the game again to make a new one from the ROM set.";
+
+// True when something stands at pack_path that cannot be read (no
+// permission on it or on a folder on the way, a loop of links, an
+// input/output error): then "The assets pack ", "PATH cannot be read:
+// REASON", ". " and unread_pack_advice are logged and left in the buffer.
+// False, the buffer untouched, when nothing stands there or it opens (or
+// is something the pack's writer refuses in its own words, a folder).
+bool assets_pack_unread(const char* pack_path, char* message, size_t message_size);
 
 // What a player is told to do when the game cannot keep what it takes from
 // the ROM set where it stands (a folder the player may not write, a full

@@ -26,16 +26,34 @@
 
 namespace {
 
-// True when something other than a folder is there under the name: a file
-// that is refused (a FIFO, one too large) is then named by its reader.
-bool file_opens(const std::string& path)
+// What cannot be read on the search's way: said on the log at once, and
+// the message of the search from then on, as any later failure's would be.
+void say_unread(const std::string& unread, char* message, size_t message_size)
 {
-    OutsideFileProblem problem = outside_file_ok;
-    std::FILE* file = open_outside_file(path.c_str(), UINT64_MAX, &problem);
-    if (file) std::fclose(file);
-    if (problem != outside_file_not_regular) return file != nullptr;
+    log_printf("%s\n", unread.c_str());
+    if (message_size > 0) std::snprintf(message, message_size, "%s", unread.c_str());
+}
+
+// The folder rom among the candidates: found when it holds quorbles.zip or
+// the set's first program ROM. A name rom at which no folder stands is
+// nothing; one that cannot be looked at, or a folder that cannot be listed
+// and holds neither that can be read, is unreadable (the folder named
+// before a file in it).
+SearchLook look_at_rom_folder(const std::string& folder, std::string* unread)
+{
     std::error_code error;
-    return !std::filesystem::is_directory(path, error);
+    const std::filesystem::file_status status = std::filesystem::status(folder, error);
+    if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {
+        *unread = file_cannot_be_read(folder, system_file_failure(error));
+        return search_unreadable;
+    }
+    if (!std::filesystem::is_directory(status)) return search_nothing;
+    std::string zip_unread;
+    if (look_at_search_file(folder + "/" + rom_set_zip_name, &zip_unread) == search_found) return search_found;
+    std::string rom_unread;
+    if (romset_folder_has_first_program_rom(folder.c_str(), &rom_unread)) return search_found;
+    *unread = !rom_unread.empty() ? rom_unread : zip_unread;
+    return unread->empty() ? search_nothing : search_unreadable;
 }
 
 // A line on the standard output, flushed at once for the launcher.
@@ -64,6 +82,32 @@ void advise_large_pages(void* start, size_t size)
 #endif
 
 }  // namespace
+
+SearchLook look_at_search_file(const std::string& path, std::string* unread)
+{
+    OutsideFileProblem problem = outside_file_ok;
+    FileFailure failure;
+    std::FILE* file = open_outside_file(path.c_str(), UINT64_MAX, &problem, nullptr, &failure);
+    if (file) {
+        std::fclose(file);
+        return search_found;
+    }
+    std::error_code error;
+    switch (problem) {
+    case outside_file_missing: return search_nothing;
+    case outside_file_not_regular:
+        return std::filesystem::is_directory(path, error) ? search_nothing : search_found;
+    case outside_file_unreadable:
+        // A file where a folder on the way should be: no such name.
+        if (failure.kind == file_failure_errno && failure.code == ENOTDIR) return search_nothing;
+        *unread = file_cannot_be_read(path, failure);
+        return search_unreadable;
+    default:
+        // Too large, or no memory to look: it is there, and its reader says
+        // what is wrong.
+        return search_found;
+    }
+}
 
 std::string load_assets_from_path(const char* path)
 {
@@ -94,10 +138,10 @@ bool try_rom_set_candidates(const char* folder, const char* pack_path, char* mes
     const std::string base(folder);
     for (const RomSetCandidate& candidate : rom_set_candidates) {
         const std::string set = base + candidate.name;
-        const bool found = candidate.folder ? file_opens(set + "/" + rom_set_zip_name) ||
-                                                  romset_folder_has_first_program_rom(set.c_str())
-                                            : file_opens(set);
-        if (found) return build_assets_from_rom_set(set.c_str(), pack_path, message, message_size);
+        std::string unread;
+        const SearchLook look = candidate.folder ? look_at_rom_folder(set, &unread) : look_at_search_file(set, &unread);
+        if (look == search_found) return build_assets_from_rom_set(set.c_str(), pack_path, message, message_size);
+        if (look == search_unreadable) say_unread(unread, message, message_size);
     }
     return false;
 }
@@ -105,15 +149,27 @@ bool try_rom_set_candidates(const char* folder, const char* pack_path, char* mes
 bool find_rom_set(const char* game, const char* program_folder, const char* pack_path, char* message,
                   size_t message_size)
 {
+    // A pack that cannot be read is kept: no set is looked for to replace it.
+    if (assets_pack_unread(pack_path, message, message_size)) return false;
     if (game && game[0]) {
         const std::string value(game);
         std::string set = value;
         // The archives of the search's list inside it, else the value itself.
-        for (const RomSetCandidate& candidate : rom_set_candidates)
-            if (!candidate.folder && file_opens(value + "/" + candidate.name)) {
-                set = value + "/" + candidate.name;
+        // Only a folder is looked into: the build names a value that cannot
+        // be looked at, once.
+        std::error_code error;
+        const bool folder_named = std::filesystem::is_directory(value, error);
+        for (const RomSetCandidate& candidate : rom_set_candidates) {
+            if (candidate.folder || !folder_named) continue;
+            const std::string inside = value + "/" + candidate.name;
+            std::string unread;
+            const SearchLook look = look_at_search_file(inside, &unread);
+            if (look == search_found) {
+                set = inside;
                 break;
             }
+            if (look == search_unreadable) say_unread(unread, message, message_size);
+        }
         if (build_assets_from_rom_set(set.c_str(), pack_path, message, message_size)) return true;
     }
     return try_rom_set_candidates(program_folder, pack_path, message, message_size);
@@ -157,7 +213,8 @@ int prepare_assets_pack(const char* game, const char* program_folder)
             std::fflush(stdout);
             return 2;
         }
-        if (!file_opens(pack)) {
+        std::string unread;
+        if (look_at_search_file(pack, &unread) != search_found) {
             const char* none = "No ROM set: name quorbles.zip (the standard quorbles set, 4 Players World) with "
                                "--game, or put it beside the game.";
             log_printf("%s\n", none);
@@ -201,49 +258,76 @@ std::vector<std::string> assets_folder_places(const char* program_folder)
     return places;
 }
 
-bool assets_folder_qualifies(const char* folder)
+bool assets_folder_qualifies(const char* folder, std::string* unread)
 {
     const std::string base = std::string(folder) + "assets/";
-    return file_opens(base + "data/layout.txt") && file_opens(base + "data/structures.txt") &&
-           file_opens(base + "sound_data/layout.txt") && file_opens(base + "eeprom.txt");
+    std::string first_unread;
+    for (const char* name : {"data/layout.txt", "data/structures.txt", "sound_data/layout.txt", "eeprom.txt"}) {
+        std::string why;
+        const SearchLook look = look_at_search_file(base + name, &why);
+        // One file absent: no assets folder, whatever the others are.
+        if (look == search_nothing) return false;
+        if (look == search_unreadable && first_unread.empty()) first_unread = why;
+    }
+    if (first_unread.empty()) return true;
+    if (unread) *unread = first_unread;
+    return false;
+}
+
+void say_game_not_read(const char* game, const char* assets_path)
+{
+    if (game && game[0]) log_printf("--game %s is not read; this run uses the assets in %s\n", game, assets_path);
 }
 
 bool find_assets(const AssetsSearch* search, char* path, size_t path_size, std::string* error, int* give_up_code)
 {
-    static char last_error[assets_last_error_max];
-    last_error[0] = 0;
+    // What the window shows when the ROM sets give no message: a path of
+    // the system's longest and the words around it.
+    static char last_message[rom_set_message_max];
+    last_message[0] = 0;
     error->clear();
     *give_up_code = 0;
     const std::string folder(search->program_folder ? search->program_folder : "");
     const std::string pack = folder + assets_pack_name;
 
-    // 1. The pack in the program's folder.
-    if (file_opens(pack)) {
+    // 1. The pack in the program's folder. One that cannot be read is said
+    // here; the ROM set's step then keeps it as it is.
+    std::string unread;
+    const SearchLook pack_look = look_at_search_file(pack, &unread);
+    if (pack_look == search_unreadable) log_printf("%s\n", unread.c_str());
+    if (pack_look == search_found) {
         copy_text(path, path_size, pack.c_str());
         const std::string load_error = load_assets_from_path(pack.c_str());
         if (load_error.empty()) {
             log_printf("Assets: %s\n", path);
+            say_game_not_read(search->game, path);
             return true;
         }
         log_printf("%s: %s\n", pack.c_str(), load_error.c_str());
-        copy_text(last_error, sizeof last_error, load_error.c_str());
+        // The pack's error, cut to its bound, after the pack's name.
+        std::snprintf(last_message, sizeof last_message, "%s: %.*s", assets_pack_name,
+                      int(assets_last_error_max - 1), load_error.c_str());
     }
 
     // 2. An assets folder: beside the program, up to three folders above it,
-    // and last in the current directory.
+    // and last in the current directory. One with a file that cannot be
+    // read is said and passed over.
     for (const std::string& place : assets_folder_places(folder.c_str())) {
-        if (assets_folder_qualifies(place.c_str())) {
+        unread.clear();
+        if (assets_folder_qualifies(place.c_str(), &unread)) {
             std::snprintf(path, path_size, "%sassets", place.c_str());
             *error = load_assets_from_path(path);
             if (error->empty()) log_printf("Assets: %s\n", path);
+            say_game_not_read(search->game, path);
             return true;
         }
+        if (!unread.empty()) say_unread(unread, last_message, sizeof last_message);
     }
 
     // 3. A ROM set, found or asked for.
     copy_text(path, path_size, pack.c_str());
     const RomSetAnswer answer = search->ask(search->title, folder.c_str(), pack.c_str(),
-                                            last_error[0] ? last_error : nullptr, search->game);
+                                            last_message[0] ? last_message : nullptr, search->game);
     if (answer != rom_set_built) {
         *give_up_code = answer == rom_set_not_asked ? 2 : answer == rom_set_not_shown ? 1 : 0;
         return false;

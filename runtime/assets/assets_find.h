@@ -43,17 +43,42 @@ std::string load_assets_from_path(const char* path);
 // keeping only the layout's pieces. Empty, or the error text.
 std::string load_assets_from_rom_set(const char* path);
 
+// What stands at a name the search looks at.
+enum SearchLook : int {
+    // Nothing stands at the name, or a file stands where a folder on the
+    // way to it should be.
+    search_nothing = 0,
+    // A file that opens, or something its reader refuses in its own words
+    // (a FIFO, a device). A folder is no file of the search's: nothing.
+    search_found = 1,
+    // It stands there but cannot be looked at or opened (no permission on
+    // it or on a folder on the way, a loop of links, an input/output
+    // error): not taken, and not taken for absent either.
+    search_unreadable = 2,
+};
+
+// Looks at a file the search may take; for one that cannot be read, the
+// words that say so ("PATH cannot be read: REASON") in *unread.
+SearchLook look_at_search_file(const std::string& path, std::string* unread);
+
 // Builds the pack from a ROM set: the --game value first (the file
 // quorbles.zip or quorbles.7z inside it, else the value itself), then the
-// candidates in the program's folder. True when the pack was built; the
-// message of the last failure stays in the buffer.
+// candidates in the program's folder. A name on the way that stands there
+// but cannot be read is said on the log and passed over, and the search
+// goes on. Nothing is built while a pack stands at pack_path that cannot
+// be read (assets_pack_unread, assets_build.h). True when the pack was
+// built; the message of the last failure (a set that is not the set, one
+// that cannot be read, the pack) stays in the buffer.
 bool find_rom_set(const char* game, const char* program_folder, const char* pack_path, char* message,
                   size_t message_size);
 
 // The candidates in a folder (with its trailing separator, or empty):
 // quorbles.zip, quorbles.7z, or the folder rom when it holds quorbles.zip or
-// the set's first program ROM. True when one was found and the pack built;
-// false, with the message untouched, when there is none.
+// the set's first program ROM. The first found is built: true when the
+// pack was built. A candidate that stands there but cannot be read (or the
+// folder rom, when it cannot be listed and holds neither that can be read)
+// is said on the log and its words go to the message, and the next is
+// tried; false, with the message untouched, when there is none at all.
 bool try_rom_set_candidates(const char* folder, const char* pack_path, char* message, size_t message_size);
 
 // --prepare: builds the pack for a launcher, reporting progress lines on
@@ -68,8 +93,11 @@ enum RomSetAnswer : int {
     rom_set_not_shown = 3,   // neither the window nor a message box could be shown
 };
 
+// last_message: what the search met before it asked, for the window to
+// show when the ROM sets give no message of their own (a pack that did
+// not load, a file of an assets folder that cannot be read); or null.
 typedef RomSetAnswer (*RomSetAsker)(const char* title, const char* program_folder, const char* pack_path,
-                                    const char* last_error, const char* game);
+                                    const char* last_message, const char* game);
 
 struct AssetsSearch {
     const char* title;            // the window's title
@@ -83,8 +111,16 @@ struct AssetsSearch {
 // path names what it tried); false when the search was given up, with the
 // process's exit code in *give_up_code (0 when the user closed the window,
 // 1 when neither the window nor a message box could be shown, 2 when nobody
-// could be asked).
+// could be asked). A pack or a file of an assets folder that stands there
+// but cannot be read is said on the log and passed over; the search goes
+// on. When the search ends on the pack or an assets folder, a --game value
+// is said not to be read (say_game_not_read).
 bool find_assets(const AssetsSearch* search, char* path, size_t path_size, std::string* error, int* give_up_code);
+
+// The log's line of a run whose assets come from elsewhere (the pack, an
+// assets folder, --assets) while --game names a set: "--game SET is not
+// read; this run uses the assets in PATH". Nothing without a --game value.
+void say_game_not_read(const char* game, const char* assets_path);
 
 // The parent of a folder path: one trailing separator ('/' or '\') dropped,
 // then every character back to the previous separator, which stays.
@@ -97,5 +133,7 @@ void parent_folder(char* folder);
 std::vector<std::string> assets_folder_places(const char* program_folder);
 
 // True when FOLDER + "assets/" holds data/layout.txt, data/structures.txt,
-// sound_data/layout.txt and eeprom.txt.
-bool assets_folder_qualifies(const char* folder);
+// sound_data/layout.txt and eeprom.txt. When none of the four is absent
+// but one cannot be read, *unread (when not null) says so for the first
+// of them ("PATH cannot be read: REASON").
+bool assets_folder_qualifies(const char* folder, std::string* unread = nullptr);

@@ -237,15 +237,17 @@ uint8_t* read_file_bytes(const char* path, size_t* length, size_t max_length, Ou
     return reinterpret_cast<uint8_t*>(bytes);
 }
 
-bool romset_folder_has_first_program_rom(const char* folder)
+bool romset_folder_has_first_program_rom(const char* folder, std::string* unread_text)
 {
     uint8_t* slots[romset_row_count] = {};
     // Every row but the first counts as filled, so only the first is looked for.
     static uint8_t filled;
     for (int i = 1; i < romset_row_count; ++i) slots[i] = &filled;
-    read_loose_files(fs::path(folder), slots);
+    UnreadFile unread;
+    read_loose_files(fs::path(folder), slots, &unread);
     const bool found = slots[0] != nullptr;
     std::free(slots[0]);
+    if (!found && unread_text && !unread.path.empty()) *unread_text = file_cannot_be_read(unread.path, unread.failure);
     return found;
 }
 

@@ -41,8 +41,13 @@ std::string romset_read(const char* path);
 
 // True when a regular file directly in the folder is the set's first main
 // program ROM (by its size and CRC-32): how a folder is known to hold a set
-// of loose files, since the files' names are not known.
-bool romset_folder_has_first_program_rom(const char* folder);
+// of loose files, since the files' names are not known. When it is not
+// found and something stands in the way that may be it, *unread (when not
+// null) says so, "PATH cannot be read: REASON": the folder itself when it
+// cannot be listed, else the first name in it that cannot be looked at or
+// the first file of the ROM's size that cannot be read. A folder that is
+// not there is no one's to say.
+bool romset_folder_has_first_program_rom(const char* folder, std::string* unread = nullptr);
 
 // A whole file in a fresh buffer (release with free) and its length; null
 // when it cannot be opened, is not a regular file, is empty, is larger than

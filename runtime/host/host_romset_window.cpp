@@ -35,6 +35,9 @@ const char* const building_line = "Taking the graphics and sounds out of the ROM
 // The page of a set that cannot be kept where the game stands.
 const char* const not_kept_heading = "The game cannot keep its assets";
 const char* const not_kept_line = "It has the ROM set, but cannot write what it takes from it here:";
+// The page of a pack beside the game that it cannot read.
+const char* const unread_pack_heading = "The game cannot read its assets pack";
+const char* const unread_pack_line = "It keeps the pack as it is, and writes no new one over it:";
 
 bool breaks_after(char c) { return c == ' ' || c == '/' || c == '\\'; }
 
@@ -57,14 +60,19 @@ int show_message_box(const char* title, const char* text)
 // was told on the screen, and the start ends as a failure.
 RomSetAnswer window_not_shown(const char* title, const std::string& why, const char* message)
 {
-    std::string text = rom_set_cannot_be_kept(message)
-                           ? "The game has its arcade ROM set, but cannot keep the graphics and sounds it takes from "
-                             "it; the window that says so does not open: " +
-                                 why + "."
-                           : "The game takes its graphics and sounds from the arcade ROM set (quorbles.zip or .7z: "
-                             "the standard set, 4 Players World), and there is none beside it; the window that asks "
-                             "for one does not open: " +
-                                 why + ".";
+    std::string text;
+    if (rom_set_cannot_be_kept(message))
+        text = "The game has its arcade ROM set, but cannot keep the graphics and sounds it takes from it; the "
+               "window that says so does not open: " +
+               why + ".";
+    else if (rom_set_pack_unread(message))
+        text = "The game cannot read the assets pack beside it, and keeps it as it is; the window that says so "
+               "does not open: " +
+               why + ".";
+    else
+        text = "The game takes its graphics and sounds from the arcade ROM set (quorbles.zip or .7z: the standard "
+               "set, 4 Players World), and there is none beside it; the window that asks for one does not open: " +
+               why + ".";
     if (message[0]) text += std::string("\n\n") + message;
     log_printf("%s\n", text.c_str());
     if (rom_set_message_box(title, text.c_str()) == 0) return rom_set_closed;
@@ -201,12 +209,27 @@ int window_message_lines(int y)
     return room < 0 ? 0 : room / rom_set_window_line_step + 1;
 }
 
-bool rom_set_cannot_be_kept(const char* message)
+namespace {
+
+// True when the message ends with the advice.
+bool ends_with_advice(const char* message, const char* advice)
 {
     if (!message) return false;
     const size_t length = std::strlen(message);
-    const size_t advice = std::strlen(not_kept_advice);
-    return length >= advice && std::strcmp(message + length - advice, not_kept_advice) == 0;
+    const size_t advice_length = std::strlen(advice);
+    return length >= advice_length && std::strcmp(message + length - advice_length, advice) == 0;
+}
+
+}  // namespace
+
+bool rom_set_cannot_be_kept(const char* message)
+{
+    return ends_with_advice(message, not_kept_advice);
+}
+
+bool rom_set_pack_unread(const char* message)
+{
+    return ends_with_advice(message, unread_pack_advice);
 }
 
 std::string load_window_font(SDL_Renderer* renderer, const char* folder, WindowFont* font)
@@ -279,9 +302,11 @@ void draw_rom_set_window(SDL_Renderer* renderer, const WindowFont* font, const c
         line(building_line, 180, 1);
         return;
     }
-    if (rom_set_cannot_be_kept(message)) {
-        line(not_kept_heading, 180, 2);
-        line(not_kept_line, 220, 1);
+    // A page that asks for no set: the heading, one line, the message.
+    const bool not_kept = rom_set_cannot_be_kept(message);
+    if (not_kept || rom_set_pack_unread(message)) {
+        line(not_kept ? not_kept_heading : unread_pack_heading, 180, 2);
+        line(not_kept ? not_kept_line : unread_pack_line, 220, 1);
         draw_wrapped_message(renderer, font, message, 260 - up);
         return;
     }
@@ -293,16 +318,18 @@ void draw_rom_set_window(SDL_Renderer* renderer, const WindowFont* font, const c
 }
 
 RomSetAnswer ask_for_rom_set(const char* title, const char* program_folder, const char* pack_path,
-                             const char* last_error, const char* game)
+                             const char* last_message, const char* game)
 {
     static char message[rom_set_message_max];
     message[0] = 0;
     if (find_rom_set(game, program_folder, pack_path, message, sizeof message)) return rom_set_built;
-    if (last_error && last_error[0] && !message[0])
-        std::snprintf(message, sizeof message, "quorbles.assets: %s", last_error);
-    // The set is there when it cannot be kept (its message is on the log).
+    if (last_message && last_message[0] && !message[0]) std::snprintf(message, sizeof message, "%s", last_message);
+    // The set is there when it cannot be kept, and none is taken over a
+    // pack that cannot be read (their messages are on the log).
     if (rom_set_cannot_be_kept(message))
         log_printf("The window says why the game cannot keep its assets\n");
+    else if (rom_set_pack_unread(message))
+        log_printf("The window says why the game cannot read its assets pack\n");
     else
         log_printf("The window asks for the ROM set (quorbles.zip, quorbles.7z, or the folder rom, beside the game or "
                    "dropped on it)%s%s\n",

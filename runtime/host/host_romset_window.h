@@ -26,7 +26,7 @@ constexpr int rom_set_window_line_step = 20;
 // rom_set_closed once the box is closed, rom_set_not_shown when no box can
 // be shown either.
 RomSetAnswer ask_for_rom_set(const char* title, const char* program_folder, const char* pack_path,
-                             const char* last_error, const char* game);
+                             const char* last_message, const char* game);
 
 // The font's character widths (95, from space to tilde).
 struct WindowFont {
@@ -67,6 +67,11 @@ int window_message_lines(int y);
 // assets_build.h): the set is there, so the window asks for no other.
 bool rom_set_cannot_be_kept(const char* message);
 
+// True when the message says that the pack beside the game cannot be read
+// (assets_pack_unread's, assets_build.h): it is kept, and the window asks
+// for no set to replace it.
+bool rom_set_pack_unread(const char* message);
+
 void draw_window_text(SDL_Renderer* renderer, const WindowFont* font, const char* text, size_t length, int y,
                       int scale, uint8_t red, uint8_t green, uint8_t blue);
 // The message from y to the window's bottom (fit_window_message), each
@@ -75,7 +80,8 @@ void draw_wrapped_message(SDL_Renderer* renderer, const WindowFont* font, const 
 // Draws the whole window (without presenting it): the title, then while
 // building one line; else the guidance lines (drop the set here, or put it
 // beside the game) and the message below them, or, when the set cannot be
-// kept, a heading that says so and the message below it.
+// kept or the pack beside the game cannot be read, a heading and a line
+// that say so and the message below them.
 void draw_rom_set_window(SDL_Renderer* renderer, const WindowFont* font, const char* title, bool building,
                          const char* message);
 

@@ -201,6 +201,7 @@ static bool load_the_assets(int* code)
     std::string error;
     if (command_line.assets_path) {
         std::snprintf(found, sizeof found, "%s", command_line.assets_path);
+        say_game_not_read(command_line.game, command_line.assets_path);
         error = load_assets_from_path(command_line.assets_path);
     } else {
         const AssetsSearch search = {program_title, program_folder, command_line.game, ask_for_rom_set};

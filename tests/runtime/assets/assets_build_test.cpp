@@ -587,6 +587,69 @@ TEST(FolderNotWritable, TheLogAndTheWindowSayWhyAndWhatToDo)
     }
 }
 
+// A pack beside the game that its player cannot read (no permission on it,
+// when the test runs as root a file of the user nobody), itself or behind
+// a link, with a good set beside it and another named: no build writes over
+// it, neither from --game, nor from a dropped set, nor by --prepare, each
+// saying why and what to do. Its bytes, its mode and the link stay, and
+// nothing is left beside it.
+TEST(UnreadablePack, NoBuildWritesOverIt)
+{
+    const Bytes kept_bytes = {'Q', 'A', 'P', 'K', 1, 0, 0, 0, 'k', 'e', 'p', 't'};
+    for (const bool behind_a_link : {false, true}) {
+        SCOPED_TRACE(behind_a_link ? "behind a link" : "the pack itself");
+        TempFolder temp;
+        const fs::path folder = make_unprivileged_folder(temp.path, "program");
+        ASSERT_FALSE(folder.empty());
+        const std::string program = folder.string() + "/";
+        const std::string pack = program + "quorbles.assets";
+        std::string file = pack;
+        if (behind_a_link) {
+            ASSERT_FALSE(make_unprivileged_folder(folder, "kept").empty());
+            file = program + "kept/quorbles.assets";
+            fs::create_symlink("kept/quorbles.assets", pack);
+            ASSERT_TRUE(give_to_unprivileged(pack));
+        }
+        ASSERT_TRUE(write_whole_file(file, kept_bytes));
+        ASSERT_TRUE(give_to_unprivileged(file));
+        ASSERT_EQ(chmod(file.c_str(), 0), 0);
+        write_set_files(program + "rom");
+        const std::string set = temp / "set";
+        write_set_files(set);
+        const std::string out = temp / "prepare.out";
+        ASSERT_TRUE(write_empty_file(out));
+        ASSERT_EQ(chmod(out.c_str(), 0666), 0);
+
+        const UnprivilegedRun run = run_unprivileged(temp / "run.log", [&] {
+            char message[rom_set_message_max] = "";
+            const bool from_game = find_rom_set(set.c_str(), program.c_str(), pack.c_str(), message, sizeof message);
+            std::fprintf(stderr, "game: %s\n", message);
+            message[0] = 0;
+            const bool dropped = build_assets_from_rom_set(set.c_str(), pack.c_str(), message, sizeof message);
+            std::fprintf(stderr, "drop: %s\n", message);
+            if (!std::freopen(out.c_str(), "w", stdout)) return 3;
+            const int prepared = prepare_assets_pack(nullptr, program.c_str());
+            std::fflush(stdout);
+            return from_game || dropped ? 1 : prepared == 2 ? 0 : 2;
+        });
+        EXPECT_EQ(run.exit_code, 0) << run.log;
+        const std::string said = "The assets pack " + pack + " cannot be read: Permission denied. " +
+                                 "Let the game read it, or move it away and start the game again to make a new one "
+                                 "from the ROM set.";
+        EXPECT_NE(run.log.find("game: " + said + "\n"), std::string::npos) << run.log;
+        EXPECT_NE(run.log.find("drop: " + said + "\n"), std::string::npos) << run.log;
+        EXPECT_EQ(read_text(out), "progress 0.1 Reading the ROM set\n" + said + "\n");
+        EXPECT_EQ(read_file(file), kept_bytes);
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::none);
+        if (behind_a_link) {
+            EXPECT_EQ(fs::read_symlink(pack), fs::path("kept/quorbles.assets"));
+            EXPECT_EQ(names_in(program + "kept"), std::vector<std::string>{"quorbles.assets"});
+        }
+        EXPECT_EQ(names_in(program), (behind_a_link ? std::vector<std::string>{"kept", "quorbles.assets", "rom"}
+                                                    : std::vector<std::string>{"quorbles.assets", "rom"}));
+    }
+}
+
 TEST(NotTheSetMessage, PrefixAndCapital)
 {
     struct Case {

@@ -14,6 +14,7 @@
 #include "runtime/board/assets_regions.h"
 #include "runtime/host/host_romset_window.h"
 #include "tests/kit/assets_set_support.h"
+#include "tests/kit/unprivileged_run.h"
 
 using namespace assets_support;
 
@@ -145,7 +146,8 @@ TEST_F(SearchTest, DamagedPackGoesToTheAskerAndNobodyToAskGives2)
     int code = -1;
     EXPECT_FALSE(search(path, &error, &code));
     EXPECT_EQ(code, 2);
-    EXPECT_EQ(asker.last_error, "the assets pack is of another format (2; this game reads 1): it is to be made again");
+    EXPECT_EQ(asker.last_error,
+              "quorbles.assets: the assets pack is of another format (2; this game reads 1): it is to be made again");
 }
 
 TEST_F(SearchTest, PackBuiltByTheAskerIsLoadedAndAnEarlierFailureIsForgotten)
@@ -224,7 +226,311 @@ TEST_F(SearchTest, GameThatFailsWithNothingBesideKeepsItsMessage)
     EXPECT_STREQ(message, "Not the set: no main program ROM 1 of 4 (or not this version of it)");
 }
 
+// --- What stands there but cannot be read --------------------------------
+
+const std::string loop_reason = "Too many levels of symbolic links";
+
+// A name that stands there and that nobody, root included, can read: a
+// link into a loop of two links in the test's folder.
+void make_loop_link(const TempFolder& temp, const std::string& path)
+{
+    if (!fs::is_symlink(temp / "loop_a")) {
+        fs::create_symlink(temp / "loop_b", temp / "loop_a");
+        fs::create_symlink(temp / "loop_a", temp / "loop_b");
+    }
+    fs::create_directories(fs::path(path).parent_path());
+    fs::create_symlink(temp / "loop_a", path);
+}
+
+// Each candidate beside the program that stands there but cannot be read
+// is said with its reason, on the log and in the message, and the next
+// candidate is tried: a good set after it still builds the pack.
+TEST_F(SearchTest, ACandidateThatCannotBeReadIsSaidAndTheNextIsTried)
+{
+    const struct Case {
+        const char* unread;   // made a loop of links under the program's folder
+        bool set_in_rom;      // the whole set loose in rom (else rom holds the set less its first file)
+    } cases[] = {
+        {"quorbles.zip", false},
+        {"quorbles.7z", false},
+        {"rom/part_00.bin", false},
+        {"rom", false},
+        {"quorbles.zip", true},
+        {"quorbles.7z", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.unread) + (c.set_in_rom ? ", the set in rom" : ""));
+        fs::remove_all(program);
+        fs::create_directories(program);
+        if (std::string(c.unread) != "rom") write_set_files(program + "rom", c.set_in_rom ? -1 : 0);
+        make_loop_link(temp, program + c.unread);
+        const std::string said = program + c.unread + " cannot be read: " + loop_reason;
+        const std::string pack = program + "quorbles.assets";
+        char message[rom_set_message_max] = "";
+        testing::internal::CaptureStderr();
+        const bool built = try_rom_set_candidates(program.c_str(), pack.c_str(), message, sizeof message);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find(said + "\n"), std::string::npos) << log;
+        EXPECT_EQ(built, c.set_in_rom);
+        EXPECT_EQ(is_assets_pack_file(pack.c_str()), c.set_in_rom);
+        if (!c.set_in_rom) {
+            EXPECT_EQ(std::string(message), said);
+        }
+    }
+}
+
+// A file of an assets folder that stands there but cannot be read is said,
+// and the folder is passed over: one further up is taken, or, with none,
+// the window gets the words to show. A folder that lacks one of its four
+// files is no assets folder, and nothing is said of the others.
+TEST_F(SearchTest, AnAssetsFolderWithAFileThatCannotBeReadIsSaidAndPassedOver)
+{
+    const std::string beside = program + "assets";
+    make_assets_folder(beside, false);
+    make_loop_link(temp, beside + "/eeprom.txt");
+    const std::string said = beside + "/eeprom.txt cannot be read: " + loop_reason;
+    char path[assets_path_max];
+    std::string error;
+    int code = -1;
+
+    make_assets_folder(temp / "a/assets", true);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(search(path, &error, &code));
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::string(path), temp / "a/assets");
+    EXPECT_EQ(asker.calls, 0);
+    EXPECT_NE(log.find(said + "\n"), std::string::npos) << log;
+
+    fs::remove_all(temp / "a/assets");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(search(path, &error, &code));
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(asker.calls, 1);
+    EXPECT_EQ(asker.last_error, said);
+    EXPECT_NE(log.find(said + "\n"), std::string::npos) << log;
+
+    // The layout file unreadable, eeprom.txt absent.
+    fs::remove(beside + "/eeprom.txt");
+    fs::remove(beside + "/data/layout.txt");
+    make_loop_link(temp, beside + "/data/layout.txt");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(search(path, &error, &code));
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(asker.last_error, "(none)");
+    EXPECT_EQ(log.find("cannot be read"), std::string::npos) << log;
+}
+
+// A file where the search looks into a folder (assets, rom, or a --game
+// value that is a file) holds nothing the search looks for: nothing is
+// said of the names under it.
+TEST_F(SearchTest, AFileWhereAFolderIsLookedIntoIsNoFolderAndNothingIsSaid)
+{
+    ASSERT_TRUE(write_whole_file(program + "assets", {'x'}));
+    ASSERT_TRUE(write_whole_file(program + "rom", {'x'}));
+    const std::string game = temp / "set.zip";
+    ASSERT_TRUE(write_whole_file(game, {'x'}));
+    char path[assets_path_max];
+    std::string error;
+    int code = -1;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(search(path, &error, &code));
+    EXPECT_EQ(asker.last_error, "(none)");
+    char message[rom_set_message_max] = "";
+    EXPECT_FALSE(find_rom_set(game.c_str(), program.c_str(), (program + "quorbles.assets").c_str(), message, 600));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(message, "Not a .zip");
+    EXPECT_EQ(log.find("cannot be read"), std::string::npos) << log;
+}
+
+// A --game value that cannot be looked at is named once, with its reason,
+// by the build: nothing is looked for inside it.
+TEST_F(SearchTest, AGameValueThatCannotBeReadIsNamedOnce)
+{
+    const std::string game = temp / "game";
+    make_loop_link(temp, game);
+    char message[rom_set_message_max] = "";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(find_rom_set(game.c_str(), program.c_str(), (program + "quorbles.assets").c_str(), message, 600));
+    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string said = "The ROM set " + game + " cannot be read: " + loop_reason;
+    EXPECT_EQ(std::string(message), said);
+    EXPECT_EQ(log.find(loop_reason), log.rfind(loop_reason)) << log;
+    EXPECT_NE(log.find(said + "\n"), std::string::npos) << log;
+}
+
+// A --game value is not read when the search finds its assets without it:
+// the log says so, naming what is used.
+TEST_F(SearchTest, GameBesideAPackOrAnAssetsFolderIsSaidNotToBeRead)
+{
+    const std::string set = temp / "set";
+    write_set_files(set);
+    char message[rom_set_message_max] = "";
+    ASSERT_TRUE(build_assets_from_rom_set(set.c_str(), (program + "quorbles.assets").c_str(), message, 600));
+    char path[assets_path_max];
+    std::string error;
+    int code = -1;
+    const struct Case {
+        const char* game;
+        std::string line;  // empty: no line of --game
+    } cases[] = {
+        {"nothere.zip", "--game nothere.zip is not read; this run uses the assets in " + program + "quorbles.assets\n"},
+        {nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(search(path, &error, &code, c.game));
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(asker.calls, 0);
+        if (c.line.empty()) {
+            EXPECT_EQ(log.find("--game"), std::string::npos) << log;
+        } else {
+            EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        }
+    }
+    // An assets folder ends the search too, loaded or not.
+    fs::remove(program + "quorbles.assets");
+    make_assets_folder(temp / "a/assets", true);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(search(path, &error, &code, "nothere.zip"));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("--game nothere.zip is not read; this run uses the assets in " + (temp / "a/assets") + "\n"),
+              std::string::npos)
+        << log;
+}
+
+// What a player may not read (no permission on a file, or on a folder that
+// cannot then be listed or searched; when the test runs as root, the search
+// runs as the user nobody) is said with its reason, as the loop of links.
+TEST(UnreadableForAPlayer, EachFileOrFolderIsSaidWithItsReason)
+{
+    const struct Case {
+        const char* unread;  // its mode made 000
+        const char* said;    // what the search names
+    } cases[] = {
+        {"quorbles.zip", "quorbles.zip"},
+        {"rom/part_00.bin", "rom/part_00.bin"},
+        {"rom", "rom"},
+        {"assets", "assets/data/layout.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unread);
+        TempFolder temp;
+        ASSERT_EQ(chmod(temp.path.c_str(), 0755), 0);
+        const std::string program = temp / "program/";
+        write_set_files(program + "rom", std::string(c.unread) == "rom" ? -1 : 0);
+        if (std::string(c.unread) == "quorbles.zip") {
+            ASSERT_TRUE(write_whole_file(program + "quorbles.zip", stand_in_rom_file(0)));
+        }
+        if (std::string(c.unread) == "rom/part_00.bin") {
+            ASSERT_TRUE(write_whole_file(program + "rom/part_00.bin", stand_in_rom_file(0)));
+        }
+        if (std::string(c.unread) == "assets")
+            for (const char* file : {"data/layout.txt", "data/structures.txt", "sound_data/layout.txt", "eeprom.txt"}) {
+                fs::create_directories(fs::path(program + "assets/" + file).parent_path());
+                ASSERT_TRUE(write_empty_file(program + "assets/" + file));
+            }
+        ASSERT_EQ(chmod((program + c.unread).c_str(), 0), 0);
+        const UnprivilegedRun run = run_unprivileged(temp / "run.log", [&] {
+            std::string unread;
+            if (assets_folder_qualifies(program.c_str(), &unread)) return 1;
+            char message[rom_set_message_max] = "";
+            const bool built =
+                find_rom_set(nullptr, program.c_str(), (program + "quorbles.assets").c_str(), message, sizeof message);
+            std::fprintf(stderr, "assets folder: %s\nsets: %s\n", unread.c_str(), message);
+            return built ? 1 : 0;
+        });
+        ASSERT_EQ(chmod((program + c.unread).c_str(), 0755), 0);
+        EXPECT_EQ(run.exit_code, 0) << run.log;
+        const std::string said = program + c.said + " cannot be read: Permission denied";
+        const bool assets = std::string(c.unread) == "assets";
+        EXPECT_NE(run.log.find((assets ? "assets folder: " : "sets: ") + said + "\n"), std::string::npos) << run.log;
+        // The search's own line, first.
+        if (!assets) {
+            EXPECT_EQ(run.log.find(said + "\n"), 0u) << run.log;
+        }
+    }
+}
+
 // --- The program, with SDL's dummy video ---------------------------------
+
+// Each file beside the program that stands there but cannot be read is
+// named with its reason: a start (nobody to ask on SDL's dummy video) puts
+// it in the window's message on the log, and --prepare on the standard
+// output.
+TEST(StartWithUnreadableFiles, EachIsNamedInTheWindowsMessageAndByPrepare)
+{
+    const struct Case {
+        const char* unread;
+        bool by_prepare;  // --prepare looks at it (it reads no assets folder)
+    } cases[] = {
+        {"quorbles.zip", true},
+        {"quorbles.7z", true},
+        {"rom/part_00.bin", true},
+        {"rom", true},
+        {"assets/eeprom.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unread);
+        TempFolder temp;
+        const std::string program = make_program_folder(temp);
+        if (std::string(c.unread) == "rom/part_00.bin") write_set_files(program + "/rom", 0);
+        if (std::string(c.unread) == "assets/eeprom.txt")
+            for (const char* file : {"data/layout.txt", "data/structures.txt", "sound_data/layout.txt"}) {
+                fs::create_directories(fs::path(program + "/assets/" + file).parent_path());
+                ASSERT_TRUE(write_empty_file(program + "/assets/" + file));
+            }
+        make_loop_link(temp, program + "/" + c.unread);
+        const std::string said = program + "/" + c.unread + " cannot be read: " + loop_reason;
+
+        const ProgramRun run = run_program(temp, program, "");
+        EXPECT_EQ(run.code, 2);
+        EXPECT_NE(run.log.find("The window asks for the ROM set (quorbles.zip, quorbles.7z, or the folder rom, beside "
+                               "the game or dropped on it). " +
+                               said + "\n"),
+                  std::string::npos)
+            << run.log;
+        if (!c.by_prepare) continue;
+        const ProgramRun prepared = run_program(temp, program, "--prepare");
+        EXPECT_EQ(prepared.code, 2);
+        EXPECT_EQ(prepared.out, "progress 0.1 Reading the ROM set\n" + said + "\n");
+        EXPECT_NE(prepared.log.find(said + "\n"), std::string::npos) << prepared.log;
+    }
+}
+
+// A pack beside the program that cannot be read is never written over,
+// with a good set beside it or named: the start's window (its page on the
+// log) and --prepare say why and what to do, and the pack stays the link
+// it was, with nothing written beside it.
+TEST(StartWithUnreadableFiles, APackThatCannotBeReadIsKeptAndSaidWithWhatToDo)
+{
+    TempFolder temp;
+    const std::string program = make_program_folder(temp);
+    write_set_files(program + "/rom");
+    write_set_files(temp / "set");
+    const std::string pack = program + "/quorbles.assets";
+    make_loop_link(temp, pack);
+    const std::string said = "The assets pack " + pack + " cannot be read: " + loop_reason + ". " + unread_pack_advice;
+    EXPECT_EQ(std::string(unread_pack_advice),
+              "Let the game read it, or move it away and start the game again to make a new one from the ROM set.");
+    for (const std::string& game : {std::string(), " --game " + shell_quoted(temp / "set")}) {
+        SCOPED_TRACE(game);
+        const ProgramRun run = run_program(temp, program, game);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_NE(run.log.find(said + "\nThe window says why the game cannot read its assets pack\n"),
+                  std::string::npos)
+            << run.log;
+        EXPECT_EQ(run.log.find("The window asks"), std::string::npos) << run.log;
+        const ProgramRun prepared = run_program(temp, program, "--prepare" + game);
+        EXPECT_EQ(prepared.code, 2);
+        EXPECT_EQ(prepared.out, "progress 0.1 Reading the ROM set\n" + said + "\n");
+        EXPECT_EQ(fs::read_symlink(pack), fs::path(temp / "loop_a"));
+        // Nothing beside the pack but the start's controls.ini.
+        std::vector<std::string> names = names_in(program);
+        std::erase(names, "controls.ini");
+        EXPECT_EQ(names, (std::vector<std::string>{"quorbles", "quorbles.assets", "rom"}));
+    }
+}
 
 TEST(PrepareWithoutSet, NoSetAndNoPackExits2)
 {

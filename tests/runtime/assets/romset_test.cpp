@@ -340,6 +340,44 @@ TEST_F(RomSetTest, WhatCannotBeReadIsNotMissing)
     }
 }
 
+// A folder without the first program ROM says what may have been it and
+// cannot be read: the folder itself when it cannot be listed, or a name in
+// it that cannot be looked at. A folder that is not there, a link to
+// nothing, and a folder where the ROM is found say nothing.
+TEST_F(RomSetTest, WhatMayBeTheFirstProgramRomAndCannotBeReadIsSaid)
+{
+    const std::string loop_reason = "Too many levels of symbolic links";
+    fs::create_symlink("loop_b", folder / "loop_a");
+    fs::create_symlink("loop_a", folder / "loop_b");
+    std::set<int> lacking_first = all_rows();
+    lacking_first.erase(0);
+    const struct Case {
+        const char* name;
+        std::set<int> rows;   // written loose into rom
+        const char* odd;      // a link put into rom to "../loop_a" or to "nowhere", or null
+        std::string read;     // the folder looked in
+        bool found;
+        std::string said;
+    } cases[] = {
+        {"a loop in the folder", lacking_first, "../loop_a", path("rom"), false,
+         path("rom/odd") + " cannot be read: " + loop_reason},
+        {"the folder a loop", {}, nullptr, path("loop_a"), false, path("loop_a") + " cannot be read: " + loop_reason},
+        {"a link to nothing", lacking_first, "nowhere", path("rom"), false, ""},
+        {"no folder", {}, nullptr, path("nothing here"), false, ""},
+        {"the ROM and a loop", all_rows(), "../loop_a", path("rom"), true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder / "rom");
+        write_rows("rom", c.rows);
+        fs::create_directories(folder / "rom");
+        if (c.odd) fs::create_symlink(c.odd, folder / "rom/odd");
+        std::string said;
+        EXPECT_EQ(romset_folder_has_first_program_rom(c.read.c_str(), &said), c.found);
+        EXPECT_EQ(said, c.said);
+    }
+}
+
 TEST_F(RomSetTest, FilesInSubFoldersAreNotRead)
 {
     std::set<int> rows = all_rows();

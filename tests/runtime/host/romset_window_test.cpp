@@ -334,6 +334,27 @@ TEST_F(WindowDrawingTest, APackThatCannotBeWrittenHasItsOwnPageWithTheWholeMessa
     }
 }
 
+// A pack beside the game that it cannot read: the page says so and asks
+// for no set (none is taken over the pack), with the whole message below.
+TEST_F(WindowDrawingTest, APackThatCannotBeReadHasAPageOfItsOwnThatAsksForNoSet)
+{
+    const std::string message = "The assets pack /home/player/games/quorbles/quorbles.assets cannot be read: "
+                                "Permission denied. Let the game read it, or move it away and start the game again "
+                                "to make a new one from the ROM set.";
+    ASSERT_TRUE(rom_set_pack_unread(message.c_str()));
+    EXPECT_FALSE(rom_set_cannot_be_kept(message.c_str()));
+    const Picture p = draw("The Quorbles Vexton Edition", false, message.c_str());
+    expect_line(p, *font, "The Quorbles Vexton Edition", 100, 3, yellow);
+    expect_line(p, *font, "The game cannot read its assets pack", 180, 2, white);
+    expect_line(p, *font, "It keeps the pack as it is, and writes no new one over it:", 220, 1, white);
+    // No guidance lines below it.
+    EXPECT_FALSE(has_colour_in_rows(p, 236, 448, white));
+    const std::vector<std::string> lines = message_lines(*font, message);
+    ASSERT_GE(lines.size(), 2u);
+    for (size_t i = 0; i < lines.size(); ++i) expect_line(p, *font, lines[i].c_str(), 260 + 20 * int(i), 1, message_red);
+    EXPECT_FALSE(has_colour_in_rows(p, 260 + 20 * int(lines.size()), 448, message_red));
+}
+
 TEST_F(WindowDrawingTest, BuildingShowsOnlyTheTitleAndOneLine)
 {
     const Picture p = draw("The Quorbles Vexton Edition", true, "a message that is not shown");
@@ -493,6 +514,77 @@ TEST_F(RomSetWindowTest, ASetBesideTheGameThatCannotBeKeptShowsItsWholeMessage)
     for (size_t i = 0; i < lines.size(); ++i) expect_line(shot, font, lines[i].c_str(), 260 + 20 * int(i), 1, 0xFF6E5A);
 }
 
+// A name that stands there and that nobody, root included, can read: a
+// link into a loop of two links in the test's folder.
+void make_loop_link(const TempFolder& temp, const std::string& path)
+{
+    if (!fs::is_symlink(temp / "loop_a")) {
+        fs::create_symlink(temp / "loop_b", temp / "loop_a");
+        fs::create_symlink(temp / "loop_a", temp / "loop_b");
+    }
+    fs::create_symlink(temp / "loop_a", path);
+}
+
+// quorbles.zip beside the game cannot be read: the window asks for a set
+// and its message names the file and why.
+TEST_F(RomSetWindowTest, ASetBesideTheGameThatCannotBeReadIsNamedInTheWindowsMessage)
+{
+    make_loop_link(temp, program + "quorbles.zip");
+    const std::string message = program + "quorbles.zip cannot be read: Too many levels of symbolic links";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_start(), 0);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(message + "\n"), std::string::npos) << log;
+
+    static FontBlock font;
+    const Bytes font_file = read_file(program + "font.bmp");
+    ASSERT_EQ(read_font_bmp(font_file.data(), font_file.size(), &font), nullptr);
+    const Picture& shot = script.last;
+    ASSERT_EQ(shot.width, 640);
+    expect_line(shot, font, "Drop the arcade ROM set here", 180, 2, 0xFFFFFF);
+    const std::vector<std::string> lines = message_lines(font, message);
+    ASSERT_LE(lines.size(), 7u);
+    for (size_t i = 0; i < lines.size(); ++i) expect_line(shot, font, lines[i].c_str(), 308 + 20 * int(i), 1, 0xFF6E5A);
+    EXPECT_FALSE(has_colour_in_rows(shot, 308 + 20 * int(lines.size()), 448, 0xFF6E5A));
+}
+
+// A pack beside the game that it cannot read, with the set beside it too:
+// the window opens on the pack's page, and a set dropped on it does not
+// replace the pack either; closing it ends the start with 0.
+TEST_F(RomSetWindowTest, APackThatCannotBeReadIsKeptAndADroppedSetDoesNotReplaceIt)
+{
+    const std::string set = temp / "set";
+    write_set_files(set);
+    write_set_files(program + "rom");
+    const std::string pack = program + "quorbles.assets";
+    make_loop_link(temp, pack);
+    script.drops = {set};
+    script.quit_after_drops = true;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_start(), 0);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    const std::string message = "The assets pack " + pack +
+                                " cannot be read: Too many levels of symbolic links. Let the game read it, or move "
+                                "it away and start the game again to make a new one from the ROM set.";
+    EXPECT_NE(log.find(message + "\nThe window says why the game cannot read its assets pack\n"), std::string::npos)
+        << log;
+    EXPECT_EQ(script.guidance_drawings, 2);
+    EXPECT_EQ(script.building_drawings, 1);
+    EXPECT_EQ(fs::read_symlink(pack), fs::path(temp / "loop_a"));
+    EXPECT_EQ(log.find("The assets out of the ROM set"), std::string::npos) << log;
+
+    static FontBlock font;
+    const Bytes font_file = read_file(program + "font.bmp");
+    ASSERT_EQ(read_font_bmp(font_file.data(), font_file.size(), &font), nullptr);
+    const Picture& shot = script.last;
+    ASSERT_EQ(shot.width, 640);
+    expect_line(shot, font, "The game cannot read its assets pack", 180, 2, 0xFFFFFF);
+    EXPECT_FALSE(has_colour_in_rows(shot, 236, 448, 0xFFFFFF));
+    const std::string shown = fit_window_message(font.widths, message, 9);
+    const std::vector<std::string> lines = message_lines(font, shown);
+    for (size_t i = 0; i < lines.size(); ++i) expect_line(shot, font, lines[i].c_str(), 260 + 20 * int(i), 1, 0xFF6E5A);
+}
+
 // The box as a test answers it: its texts kept, shown or not.
 struct BoxSeen {
     int shows = 0;
@@ -575,6 +667,27 @@ TEST_F(RomSetWindowTest, WithoutItsFontABoxSaysThatTheSetBesideTheGameCannotBeKe
                              program + "quorbles.assets cannot be written: ";
     EXPECT_EQ(box.text.substr(0, head.size()), head);
     EXPECT_EQ(box.text.substr(box.text.size() - std::strlen(not_kept_advice)), not_kept_advice);
+}
+
+// Without the font, a pack that cannot be read: the box says so, and
+// asks for no set.
+TEST_F(RomSetWindowTest, WithoutItsFontABoxSaysThatThePackCannotBeRead)
+{
+    fs::remove(program + "font.bmp");
+    write_set_files(program + "rom");
+    make_loop_link(temp, program + "quorbles.assets");
+    const TestBox test_box(0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_start(), 0);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(box.shows, 1);
+    EXPECT_EQ(box.text, "The game cannot read the assets pack beside it, and keeps it as it is; the window that says "
+                        "so does not open: " +
+                            program + "font.bmp cannot be read: No such file or directory.\n\nThe assets pack " +
+                            program +
+                            "quorbles.assets cannot be read: Too many levels of symbolic links. Let the game read "
+                            "it, or move it away and start the game again to make a new one from the ROM set.");
+    EXPECT_EQ(fs::read_symlink(program + "quorbles.assets"), fs::path(temp / "loop_a"));
 }
 
 }  // namespace
