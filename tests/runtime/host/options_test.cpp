@@ -19,8 +19,10 @@
 
 #include "runtime/host/host_command_line.h"
 #include "runtime/host/host_startup_without_sdl.h"
+#include "tests/kit/assets_set_support.h"
 
 namespace fs = std::filesystem;
+using assets_support::read_text;
 
 namespace {
 
@@ -638,12 +640,6 @@ TEST(StartupCommon, JoinPathChecksTheLength)
 void write_text(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string read_text(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 TEST(StartupCommon, LogRotationKeepsTheTwoPreviousLogs)
