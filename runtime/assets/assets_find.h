@@ -29,9 +29,9 @@ constexpr RomSetCandidate rom_set_candidates[] = {
 constexpr const char* rom_set_zip_name = rom_set_candidates[0].name;
 constexpr size_t assets_path_max = path_size_max;
 constexpr size_t assets_last_error_max = 400;
-// A ROM set's message holds a path up to the longest a system gives (4096
-// bytes on Linux) and the words around it.
-constexpr size_t rom_set_message_max = 4096 + 512;
+// A ROM set's message holds a path up to the longest the system gives and
+// the words around it.
+constexpr size_t rom_set_message_max = path_size_max + 512;
 
 // Loads the pack (a file starting with the pack's magic) or the assets
 // folder at path into the running target. Empty, or the error text; for

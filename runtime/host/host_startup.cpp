@@ -54,14 +54,6 @@ void quorbles_fatal_error(const char* message)
     end_on_command_line_fault(program_title, message.c_str());
 }
 
-// fatal_error with a formatted message.
-[[noreturn]] static void fatal_format(const char* format, const char* a, const char* b = nullptr)
-{
-    char message[2600];
-    std::snprintf(message, sizeof message, format, a, b);
-    quorbles_fatal_error(message);
-}
-
 // The path of a file in the program's folder into a buffer of
 // host_path_size bytes. One longer than the system gives (with the
 // temporary name of a file the program writes) ends the start with its
@@ -324,7 +316,7 @@ static int start_quorbles(int argc, char** argv)
     // The board, running the game program.
     program_entries = game_program;
     if (const char* error = start_program(command_line.service != 0, true))
-        fatal_format("The game does not start: %s", error);
+        quorbles_fatal_error((std::string("The game does not start: ") + error).c_str());
 
     // The edition (its hooks, the option mirror and the overlay
     // font), the high-score file, --arcade-start, the prompt icons, the
