@@ -44,6 +44,16 @@ struct KeysWindow : RealKeysWindow {
     }
 };
 
+// The choice page's outline in player 1's colour around `character` (0
+// OLWEN, 1 GUSTAV, 2 TOBBO, 3 PETRA): 70 columns from column 17 + 72 *
+// character, rows 33 to 190.
+template <class Pixel>
+bool player_1_outline_on(Pixel pixel, int character)
+{
+    const int left = 17 + 72 * character;
+    return pixel(left, 33) == 0xFF5050u && pixel(left + 69, 33) == 0xFF5050u && pixel(left + 1, 190) == 0xFF5050u;
+}
+
 // The panel open (PAUSE in gold) with the cursor on `cursor` and, from
 // row 186, the message's white in columns from `message_first` (-1: no
 // message).
@@ -69,8 +79,7 @@ TEST_F(KeysWindow, ThePauseMenuAnswersTheKeysOnePressOneMove)
 {
     const auto choice_page = [](bool shown) {
         return [=](auto pixel) {
-            const bool outline = pixel(17, 33) == 0xFF5050u && pixel(86, 33) == 0xFF5050u && pixel(18, 190) == 0xFF5050u;
-            return gold_in_rows(pixel, 76, 91) == 0 && outline == shown;
+            return gold_in_rows(pixel, 76, 91) == 0 && player_1_outline_on(pixel, 0) == shown;
         };
     };
     start("");
