@@ -1,10 +1,11 @@
 // quorbles in a real window (Xvfb, skipped when it cannot start, xwd is
 // missing or libXtst cannot be loaded) played with real keys, pressed
 // through the X server's XTEST extension as a player's keyboard presses
-// them: the default keys walk the main menu and OPTIONS, and drive the
-// pause menu (Escape, the arrows, Return) through each of its choices. What
-// the window shows is read back from the X server (xwd); the runs are
-// unscripted and paced, as a player's are.
+// them: the default keys walk the main menu and OPTIONS, drive the pause
+// menu (Escape, the arrows, Return) through each of its choices, and give
+// one of player 1's controls a new key on the CONTROLS page. What the window
+// shows is read back from the X server (xwd); the runs are unscripted and
+// paced, as a player's are.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -44,6 +45,24 @@ struct KeysWindow : RealKeysWindow {
     }
 };
 
+// The choice page's outline in player 1's colour around `character` (0
+// OLWEN, 1 GUSTAV, 2 TOBBO, 3 PETRA): 70 columns from column 17 + 72 *
+// character, rows 33 to 190.
+template <class Pixel>
+bool player_1_outline_on(Pixel pixel, int character)
+{
+    const int left = 17 + 72 * character;
+    return pixel(left, 33) == 0xFF5050u && pixel(left + 69, 33) == 0xFF5050u && pixel(left + 1, 190) == 0xFF5050u;
+}
+// Player 1's outline around `character` and no other.
+const auto player_1_on = [](int character) {
+    return [=](auto pixel) {
+        for (int other = 0; other < 4; ++other)
+            if (player_1_outline_on(pixel, other) != (other == character)) return false;
+        return true;
+    };
+};
+
 // The panel open (PAUSE in gold) with the cursor on `cursor` and, from
 // row 186, the message's white in columns from `message_first` (-1: no
 // message).
@@ -69,8 +88,7 @@ TEST_F(KeysWindow, ThePauseMenuAnswersTheKeysOnePressOneMove)
 {
     const auto choice_page = [](bool shown) {
         return [=](auto pixel) {
-            const bool outline = pixel(17, 33) == 0xFF5050u && pixel(86, 33) == 0xFF5050u && pixel(18, 190) == 0xFF5050u;
-            return gold_in_rows(pixel, 76, 91) == 0 && outline == shown;
+            return gold_in_rows(pixel, 76, 91) == 0 && player_1_outline_on(pixel, 0) == shown;
         };
     };
     start("");
@@ -138,6 +156,136 @@ TEST_F(KeysWindow, TheMainMenuAndOptionsAnswerTheKeys)
     EXPECT_NE(settings.find("\nlives=3\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("\ncontinues=2\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("\ndifficulty=normal\n"), std::string::npos) << settings;
+}
+
+// The menus' white text.
+constexpr uint32_t text_white = 0xFFFFFF;
+
+// The CONTROLS page: its title in gold from row 18 (above OPTIONS' title,
+// from row 28), then its items: 0 the PLAYER line on row 44, 1 to 7 the
+// rows UP, DOWN, LEFT, RIGHT (from column 40) and ATTACK, JUMP, START (from
+// column 176), from row 64 and 30 rows apart, 8 DEFAULTS and 9 BACK on row
+// 194. An item's box reaches to the next column.
+struct ItemBox {
+    int left, top, right, bottom;
+};
+ItemBox controls_item_box(int item)
+{
+    if (item == 0) return {0, 44, 319, 51};
+    if (item >= 8) return {item == 8 ? 40 : 176, 194, item == 8 ? 175 : 311, 201};
+    const int row = item - 1;
+    const int left = row < 4 ? 40 : 176;
+    const int top = 64 + 30 * (row % 4);
+    return {left, top, left + 135, top + 7};
+}
+template <class Pixel>
+int colour_in_item(Pixel pixel, uint32_t colour, int item)
+{
+    const ItemBox box = controls_item_box(item);
+    return colour_in_box(pixel, colour, box.left, box.top, box.right, box.bottom);
+}
+// The title, and no gold below it but the item's.
+template <class Pixel>
+bool controls_title_and_gold_item(Pixel pixel, int item)
+{
+    const int gold = colour_in_item(pixel, highlight_gold, item);
+    return gold_in_rows(pixel, 18, 27) > 0 && gold > 0 && gold_in_rows(pixel, 34, 223) == gold;
+}
+// The page's grid with its cursor on `cursor`, every other item in white.
+const auto controls_grid = [](int cursor) {
+    return [=](auto pixel) {
+        if (!controls_title_and_gold_item(pixel, cursor)) return false;
+        for (int item = 0; item < 10; ++item)
+            if (item != cursor && colour_in_item(pixel, text_white, item) == 0) return false;
+        return true;
+    };
+};
+// The page waiting for a key for control `row` (0 UP to 6 START): that
+// row's name in gold and no other item, "PRESS A KEY OR BUTTON" in white on
+// row 194 (21 letters from column (320 - 168) / 2 = 76 to 243).
+const auto controls_capture = [](int row) {
+    return [=](auto pixel) {
+        return controls_title_and_gold_item(pixel, row + 1) && colour_in_box(pixel, text_white, 0, 34, 319, 193) == 0 &&
+               colour_in_box(pixel, text_white, 76, 194, 243, 201) > 0 &&
+               colour_in_box(pixel, text_white, 0, 194, 75, 201) == 0 &&
+               colour_in_box(pixel, text_white, 244, 194, 319, 201) == 0;
+    };
+};
+
+// OPTIONS (the main menu's fourth line) opens on CONTROLS, and Return there
+// opens the CONTROLS page for player 1 with the cursor on the PLAYER line;
+// four Downs reach RIGHT, and Return on it waits for a key. Escape cancels
+// the wait: the grid comes back with the cursor on RIGHT, nothing is bound
+// and controls.ini beside the program (written with the defaults as the
+// run starts without one) stays as it was. Return waits again, and Space
+// takes its place as RIGHT's first key: controls.ini is written at once
+// with that one line changed, and the grid comes back with the cursor still
+// on RIGHT (Space, still down, moves nothing). Escape twice leaves for the
+// main menu on OPTIONS; three Ups and Return start ARCADE, whose choice
+// page has player 1 on OLWEN, and Space moves player 1 on to GUSTAV.
+//
+// Each line of controls.ini is "NAME =", the keys' SDL names (a space
+// before each, a comma between), " |", then the game controller's inputs
+// likewise: player 1's RIGHT is the Right key and the pad's dpright, and
+// Space comes first with Right kept as the second key.
+TEST_F(KeysWindow, ControlsTakesANewKeyAndEscapeCancelsTheWait)
+{
+    constexpr unsigned long key_space = 0x20;
+    constexpr int controls_right = 4;
+    const std::string player_1_to_left = "\n[player 1]\nup = Up | dpup\ndown = Down | dpdown\nleft = Left | dpleft\n";
+    const std::string right_before = player_1_to_left + "right = Right | dpright\n";
+    const std::string right_after = player_1_to_left + "right = Space, Right | dpright\n";
+    const std::string controls = program + "/controls.ini";
+    // The page takes no press in the two frames after a wait ends (the key
+    // that ended it may still be down): a few more frames pass before the
+    // next key.
+    const auto let_the_wait_end = [this] { wait_for_background_run(&run, 300); };
+
+    start("");
+    ASSERT_NO_FATAL_FAILURE(open_options());
+    ASSERT_TRUE(keyboard.tap(key_return));
+    ASSERT_TRUE(window_shows(controls_grid(0))) << log();
+    const std::string defaults = read_text(controls);
+    ASSERT_NE(defaults.find(right_before), std::string::npos) << defaults;
+    for (int item = 1; item <= controls_right; ++item) {
+        ASSERT_TRUE(keyboard.tap(key_down));
+        ASSERT_TRUE(window_shows(controls_grid(item))) << item << "\n" << log();
+    }
+
+    ASSERT_TRUE(keyboard.tap(key_return));
+    ASSERT_TRUE(window_shows(controls_capture(controls_right - 1))) << log();
+    ASSERT_TRUE(keyboard.tap(key_escape));
+    ASSERT_TRUE(window_shows(controls_grid(controls_right))) << log();
+    EXPECT_NE(log().find("Key Escape (scancode 41)"), std::string::npos) << log();
+    EXPECT_EQ(read_text(controls), defaults);
+    let_the_wait_end();
+
+    ASSERT_TRUE(keyboard.tap(key_return));
+    ASSERT_TRUE(window_shows(controls_capture(controls_right - 1))) << log();
+    ASSERT_TRUE(keyboard.tap(key_space));
+    ASSERT_TRUE(window_shows(controls_grid(controls_right))) << log();
+    ASSERT_NE(log().find("Key Space (scancode 44)"), std::string::npos) << log();
+    std::string bound = defaults;
+    bound.replace(bound.find(right_before), right_before.size(), right_after);
+    EXPECT_EQ(read_text(controls), bound);
+    let_the_wait_end();
+
+    ASSERT_TRUE(keyboard.tap(key_escape));
+    ASSERT_TRUE(window_shows(options_page(0))) << log();
+    ASSERT_TRUE(keyboard.tap(key_escape));
+    ASSERT_TRUE(window_shows(main_menu(3))) << log();
+    for (int line = 2; line >= 0; --line) {
+        ASSERT_TRUE(keyboard.tap(key_up));
+        ASSERT_TRUE(window_shows(main_menu(line))) << line << "\n" << log();
+    }
+    ASSERT_TRUE(keyboard.tap(key_return));
+    ASSERT_TRUE(window_shows(player_1_on(0))) << log();
+    ASSERT_TRUE(keyboard.tap(key_space));
+    EXPECT_TRUE(window_shows(player_1_on(1))) << log();
+
+    end_background_run(&run);
+    EXPECT_EQ(run.exit_code, 0) << log();
+    EXPECT_EQ(read_text(controls), bound);
 }
 
 }  // namespace

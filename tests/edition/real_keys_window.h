@@ -3,7 +3,8 @@
 // through the X server's XTEST extension as a player's keyboard presses
 // them: the test's X server and keyboard, the run in the background, its
 // window's pictures read back until they show what a step waits for, and
-// the edition's walk through OPTIONS that changes LIVES and ends the run.
+// the edition's walk to OPTIONS and through it, changing LIVES, to the
+// run's end.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -92,12 +93,9 @@ struct RealKeysWindow : testing::Test {
     }
 
     // From the intro of an edition's run, Return shows the main menu with
-    // the cursor on ARCADE; each Down moves it one line, Return on OPTIONS
-    // opens that page on CONTROLS; two Downs reach LIVES, Right takes it
-    // one up; Down reaches CONTINUES, Left takes it one down; Escape goes
-    // back to the menu on OPTIONS, Down to EXIT, and Return ends the run
-    // (exit code 0) with the settings written.
-    void change_lives_and_continues_and_exit()
+    // the cursor on ARCADE; each Down moves it one line, and Return on
+    // OPTIONS opens that page on CONTROLS.
+    void open_options()
     {
         ASSERT_TRUE(window_shows([](auto) { return true; })) << log();
         ASSERT_TRUE(first_key(key_return, "Key Return")) << log();
@@ -108,6 +106,15 @@ struct RealKeysWindow : testing::Test {
         }
         ASSERT_TRUE(keyboard.tap(key_return));
         ASSERT_TRUE(window_shows(options_page(0))) << log();
+    }
+
+    // From the intro, OPTIONS opens; two Downs reach LIVES, Right takes it
+    // one up; Down reaches CONTINUES, Left takes it one down; Escape goes
+    // back to the menu on OPTIONS, Down to EXIT, and Return ends the run
+    // (exit code 0) with the settings written.
+    void change_lives_and_continues_and_exit()
+    {
+        ASSERT_NO_FATAL_FAILURE(open_options());
         for (int line = 1; line <= 2; ++line) {
             ASSERT_TRUE(keyboard.tap(key_down));
             ASSERT_TRUE(window_shows(options_page(line))) << line << "\n" << log();

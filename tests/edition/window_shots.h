@@ -46,15 +46,23 @@ inline uint32_t shot_pixel(const WindowShot& shot, int x, int y, int scale = 3)
 // The highlight of the menus' cursor and of the pause panel.
 constexpr uint32_t highlight_gold = 0xFFD840;
 
+// Pixels of `colour` in the box from column left to right and row top to
+// bottom (all four included) of a picture read through pixel(x, y).
+template <class Pixel>
+int colour_in_box(Pixel pixel, uint32_t colour, int left, int top, int right, int bottom)
+{
+    int count = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) count += pixel(x, y) == colour;
+    return count;
+}
+
 // Gold pixels in rows top to bottom of a 320-column picture read through
 // pixel(x, y).
 template <class Pixel>
 int gold_in_rows(Pixel pixel, int top, int bottom)
 {
-    int gold = 0;
-    for (int y = top; y <= bottom; ++y)
-        for (int x = 0; x < 320; ++x) gold += pixel(x, y) == highlight_gold;
-    return gold;
+    return colour_in_box(pixel, highlight_gold, 0, top, 319, bottom);
 }
 
 // Of `count` lines of text, 8 rows each, the first at first_row and `step`
