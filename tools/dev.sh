@@ -121,22 +121,40 @@ case "${1:-}" in
     background_start "$logs/configure" configure_sanitizer_build
     cmake --build "$root/build" -j "$jobs"
     background_end "The sanitizer build's configuration"
-    # No core waits: the paced tests (the LAN machines' runs, paced to real
-    # time) use about one of them, one test at a time, and each runs beside
-    # a step at the lower priority that takes the rest: the sanitizer build
-    # beside the normal build's, the normal build's other tests beside the
-    # sanitizer build's.
+    # The paced tests (the LAN machines' runs, paced to real time) use
+    # about one core, one test at a time. Where that is safe (see
+    # paced_beside_check) no core waits: each runs beside a step at the
+    # lower priority that takes the rest, the sanitizer build beside the
+    # normal build's, the normal build's other tests beside the sanitizer
+    # build's. Elsewhere they run alone, with nothing beside them, and the
+    # other steps take every core: the normal build's other tests beside
+    # the sanitizer build, whose ends each fill the cores the other leaves.
+    paced_beside_check
     failed=0
-    background_start "$logs/sanitizer_build" "${lower[@]}" cmake --build "$root/build-asan" -j "$jobs"
-    run_tests build paced || failed=1
-    if background_end "The sanitizer build"; then
-      background_start "$logs/normal_tests" run_tests build others $((jobs > 1 ? jobs - 1 : 1))
-      run_tests build-asan paced || failed=1
-      run_tests build-asan others || failed=1
-      background_end "The normal build's other tests" || failed=1
+    if [ "$paced_beside" = yes ]; then
+      echo "== The paced tests run beside other steps, which run at a lower priority: $paced_why."
+      background_start "$logs/sanitizer_build" "${lower[@]}" cmake --build "$root/build-asan" -j "$jobs"
+      run_tests build paced || failed=1
+      if background_end "The sanitizer build"; then
+        background_start "$logs/normal_tests" run_tests build others $((jobs > 1 ? jobs - 1 : 1))
+        run_tests build-asan paced || failed=1
+        run_tests build-asan others || failed=1
+        background_end "The normal build's other tests" || failed=1
+      else
+        failed=1
+        run_tests build others || failed=1
+      fi
     else
-      failed=1
+      echo "== The paced tests run alone, with nothing beside them: $paced_why."
+      run_tests build paced || failed=1
+      background_start "$logs/sanitizer_build" "${lower[@]}" cmake --build "$root/build-asan" -j "$jobs"
       run_tests build others || failed=1
+      if background_end "The sanitizer build"; then
+        run_tests build-asan paced || failed=1
+        run_tests build-asan others || failed=1
+      else
+        failed=1
+      fi
     fi
     if [ "$failed" -ne 0 ]; then
       echo "Some tests failed, or the sanitizer build did (above)." >&2

@@ -37,3 +37,153 @@ reference_test_commands() {  # the references' files...
     echo "$program --gtest_filter=$filter"
   done
 }
+
+# Whether the paced tests (the LAN machines' runs, paced to real time, which
+# need about a core each, one test at a time) may run beside other steps of
+# the test command at a lower priority, or must run alone. A lower priority
+# leaves them the core they need only where nothing else takes it from
+# them: so they run beside other work only with at least 3 cores of this
+# process's own (its CPU affinity, which nproc honours too), no CPU quota
+# that leaves fewer whole cores (a quota of 2.5 cores is 2), and no two of
+# those cores SMT siblings of one physical core (a sibling's work slows a
+# core down whatever its priority). What cannot be read counts as unsafe:
+# the paced tests then run alone, which costs time but fails no test.
+# Sets paced_beside (yes or no) and paced_why (the reason, in words). The
+# files are read under `system` (default /), where the tests give a
+# made-up tree.
+paced_beside_check() {  # [system]
+  local system=${1:-}
+  paced_beside=no
+  local line allowed=""
+  if [ -r "$system/proc/self/status" ]; then
+    while IFS= read -r line; do
+      [[ $line == Cpus_allowed_list:* ]] && allowed=${line#Cpus_allowed_list:}
+    done < "$system/proc/self/status"
+  fi
+  allowed=${allowed//[[:space:]]/}
+  if ! [[ $allowed =~ ^[0-9]+(-[0-9]+)?(,[0-9]+(-[0-9]+)?)*$ ]]; then
+    paced_why="the cores this process may use cannot be read ($system/proc/self/status)"
+    return 0
+  fi
+  local cpus=() range cpu
+  for range in ${allowed//,/ }; do
+    for ((cpu = 10#${range%-*}; cpu <= 10#${range#*-}; cpu++)); do cpus+=("$cpu"); done
+  done
+  # The physical core of each: the list of its SMT siblings, the same for
+  # each of them.
+  local topology siblings
+  local -A core_first_seen=()
+  for cpu in "${cpus[@]}"; do
+    topology="$system/sys/devices/system/cpu/cpu$cpu/topology"
+    siblings=""
+    if [ -r "$topology/thread_siblings_list" ]; then
+      read -r siblings < "$topology/thread_siblings_list" || true
+    elif [ -r "$topology/core_cpus_list" ]; then
+      read -r siblings < "$topology/core_cpus_list" || true
+    fi
+    if [ -z "$siblings" ]; then
+      paced_why="the SMT siblings of core $cpu cannot be read ($topology)"
+      return 0
+    fi
+    if [ -n "${core_first_seen[$siblings]:-}" ]; then
+      paced_why="cores ${core_first_seen[$siblings]} and $cpu are SMT siblings of one physical core"
+      return 0
+    fi
+    core_first_seen[$siblings]=$cpu
+  done
+  if ! cgroup_cpu_quota "$system"; then
+    paced_why="the CPU quota cannot be read: $cgroup_problem"
+    return 0
+  fi
+  local cores=${#cpus[@]} quota_text="no CPU quota"
+  if [ -n "$cgroup_quota" ]; then
+    quota_text="a CPU quota of $((cgroup_quota / 1000))"
+    [ $((cgroup_quota % 1000)) -eq 0 ] || quota_text+=$(printf '.%03d' $((cgroup_quota % 1000)) | sed 's/0*$//')
+    quota_text+=" cores ($cgroup_quota_file)"
+    if [ $((cgroup_quota / 1000)) -lt 3 ]; then
+      paced_why="$quota_text, fewer than 3 whole cores"
+      return 0
+    fi
+  fi
+  if [ "$cores" -lt 3 ]; then
+    paced_why="$cores core$([ "$cores" -eq 1 ] || echo s), fewer than 3"
+    return 0
+  fi
+  paced_beside=yes
+  paced_why="$cores cores, $quota_text, no SMT siblings among them"
+}
+
+# The lowest CPU quota of this process's cgroup and of those above it that
+# can be seen (cgroup v2's cpu.max, or cgroup v1's cpu.cfs_quota_us over
+# cpu.cfs_period_us where the cpu controller is a v1 one), read under
+# `system`. Sets cgroup_quota (in thousandths of a core; empty: no quota)
+# and cgroup_quota_file (the file that sets it); returns 1 with
+# cgroup_problem set when the cgroup's folder cannot be found.
+cgroup_cpu_quota() {  # system
+  local system=$1
+  cgroup_quota="" cgroup_quota_file="" cgroup_problem=""
+  if [ ! -r "$system/proc/self/cgroup" ]; then
+    cgroup_problem="$system/proc/self/cgroup cannot be read"
+    return 1
+  fi
+  # Lines "ID:CONTROLLERS:PATH"; cgroup v2's is "0::PATH".
+  local line controllers path="" version=""
+  while IFS= read -r line; do
+    line=${line#*:}
+    controllers=${line%%:*}
+    if [[ ,$controllers, == *,cpu,* ]]; then
+      version=1 path=${line#*:}
+    elif [ -z "$controllers" ] && [ "$version" != 1 ]; then
+      version=2 path=${line#*:}
+    fi
+  done < "$system/proc/self/cgroup"
+  [ -n "$version" ] || return 0  # no cgroup has a cpu controller here
+  # The hierarchy's mount: mountinfo's fields are "ID PARENT DEVICE ROOT
+  # MOUNT_POINT OPTIONS [TAGS...] - TYPE SOURCE SUPER_OPTIONS".
+  local fields at mount="" root=""
+  if [ -r "$system/proc/self/mountinfo" ]; then
+    while read -r -a fields; do
+      for ((at = 6; at < ${#fields[@]}; at++)); do [ "${fields[at]}" = - ] && break; done
+      if { [ "$version" = 2 ] && [ "${fields[at + 1]:-}" = cgroup2 ]; } ||
+        { [ "$version" = 1 ] && [ "${fields[at + 1]:-}" = cgroup ] && [[ ,${fields[at + 3]:-}, == *,cpu,* ]]; }; then
+        root=${fields[3]} mount=${fields[4]}
+      fi
+    done < "$system/proc/self/mountinfo"
+  fi
+  if [ -z "$mount" ]; then
+    cgroup_problem="no mount of the cgroup v$version hierarchy of the cpu controller in $system/proc/self/mountinfo"
+    return 1
+  fi
+  # The cgroup's folder: its path below the mount's root, under the mount.
+  root=${root%/} path=${path%/}
+  if [ -n "$root" ] && [ "$path" != "$root" ] && [[ $path != "$root"/* ]]; then
+    cgroup_problem="the cgroup $path is outside the mount of $root at $mount"
+    return 1
+  fi
+  local top="$system${mount%/}" folder
+  folder="$top${path#"$root"}"
+  if [ ! -d "$folder" ]; then
+    cgroup_problem="$folder cannot be found"
+    return 1
+  fi
+  local quota period limit
+  while :; do
+    quota="" period=""
+    if [ "$version" = 2 ] && [ -r "$folder/cpu.max" ]; then
+      read -r quota period < "$folder/cpu.max" || true
+      limit="$folder/cpu.max"
+    elif [ "$version" = 1 ] && [ -r "$folder/cpu.cfs_quota_us" ] && [ -r "$folder/cpu.cfs_period_us" ]; then
+      read -r quota < "$folder/cpu.cfs_quota_us" || true
+      read -r period < "$folder/cpu.cfs_period_us" || true
+      limit="$folder/cpu.cfs_quota_us"
+    fi
+    if [[ $quota =~ ^[0-9]+$ ]] && [[ $period =~ ^[1-9][0-9]*$ ]]; then
+      quota=$((quota * 1000 / period))
+      if [ -z "$cgroup_quota" ] || [ "$quota" -lt "$cgroup_quota" ]; then
+        cgroup_quota=$quota cgroup_quota_file=$limit
+      fi
+    fi
+    [ "$folder" = "$top" ] && break
+    folder=${folder%/*}
+  done
+}
