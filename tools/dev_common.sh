@@ -42,12 +42,15 @@ reference_test_commands() {  # the references' files...
 # need about a core each, one test at a time) may run beside other steps of
 # the test command at a lower priority, or must run alone. A lower priority
 # leaves them the core they need only where nothing else takes it from
-# them: so they run beside other work only with at least 3 cores of this
-# process's own (its CPU affinity, which nproc honours too), no CPU quota
-# that leaves fewer whole cores (a quota of 2.5 cores is 2), and no two of
-# those cores SMT siblings of one physical core (a sibling's work slows a
-# core down whatever its priority). What cannot be read counts as unsafe:
-# the paced tests then run alone, which costs time but fails no test.
+# them: so they run beside other work only with at least 2 cores of this
+# process's own (its CPU affinity, which nproc honours too; on one core
+# the other work's share would be the paced tests' own), no two of those
+# cores SMT siblings of one physical core (a sibling's work slows a core
+# down whatever its priority), and no CPU quota below those cores (once
+# the other work has used up a quota, the paced tests stop with it until
+# the next period, whatever their priority). What cannot be read counts as
+# unsafe: the paced tests then run alone, which costs time but fails no
+# test.
 # Sets paced_beside (yes or no) and paced_why (the reason, in words). The
 # files are read under `system` (default /), where the tests give a
 # made-up tree.
@@ -100,13 +103,13 @@ paced_beside_check() {  # [system]
     quota_text="a CPU quota of $((cgroup_quota / 1000))"
     [ $((cgroup_quota % 1000)) -eq 0 ] || quota_text+=$(printf '.%03d' $((cgroup_quota % 1000)) | sed 's/0*$//')
     quota_text+=" cores ($cgroup_quota_file)"
-    if [ $((cgroup_quota / 1000)) -lt 3 ]; then
-      paced_why="$quota_text, fewer than 3 whole cores"
+    if [ "$cgroup_quota" -lt $((cores * 1000)) ]; then
+      paced_why="$quota_text, below the $cores core$([ "$cores" -eq 1 ] || echo s) this process may use"
       return 0
     fi
   fi
-  if [ "$cores" -lt 3 ]; then
-    paced_why="$cores core$([ "$cores" -eq 1 ] || echo s), fewer than 3"
+  if [ "$cores" -lt 2 ]; then
+    paced_why="$cores core, fewer than 2"
     return 0
   fi
   paced_beside=yes
