@@ -68,6 +68,21 @@ Bytes real_state;
 Bytes other_assets_state;
 bool system_ready = false;
 
+// The real state with one change made to it.
+Bytes changed(const std::function<void(Bytes&)>& change)
+{
+    Bytes bytes = real_state;
+    change(bytes);
+    return bytes;
+}
+
+// A state file and the result it gives.
+struct StateFileCase {
+    const char* name;
+    Bytes file;
+    int result;
+};
+
 void put_le(Bytes& bytes, size_t at, uint64_t value, int size)
 {
     for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
@@ -222,17 +237,7 @@ TEST_F(StateFileTest, ContentIdIsTheLoadedAssetsAndFollowsALoad)
 // system as it was.
 TEST_F(StateFileTest, FilesGiveTheirResultsAndRefusedOnesChangeNothing)
 {
-    auto changed = [](std::function<void(Bytes&)> change) {
-        Bytes bytes = real_state;
-        change(bytes);
-        return bytes;
-    };
-    struct Case {
-        const char* name;
-        Bytes file;
-        int result;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<StateFileCase> cases = {
         {"the real state", real_state, state_done},
         {"empty", Bytes{}, state_not_a_state},
         {"39 bytes", Bytes(real_state.begin(), real_state.begin() + 39), state_not_a_state},
@@ -251,7 +256,7 @@ TEST_F(StateFileTest, FilesGiveTheirResultsAndRefusedOnesChangeNothing)
         {"cut in half", sealed(Bytes(real_state.begin(), real_state.begin() + real_state.size() / 2)),
          state_damaged},
     };
-    for (const Case& c : cases) {
+    for (const StateFileCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(write_whole_file(path(), c.file));
         const Bytes before = system_sections_bytes();
@@ -400,17 +405,7 @@ TEST_F(StateFileTest, DamagedStatesAndStatesOfOtherAssetsAreRefusedAndChangeNoth
 // left to the load itself.
 TEST_F(StateFileTest, TheStartsCheckRefusesWhatTheLoaderRefusesInTheHeader)
 {
-    auto changed = [](std::function<void(Bytes&)> change) {
-        Bytes bytes = real_state;
-        change(bytes);
-        return bytes;
-    };
-    struct Case {
-        const char* name;
-        Bytes file;
-        int result;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<StateFileCase> cases = {
         {"the real state", real_state, state_done},
         {"empty", Bytes{}, state_not_a_state},
         {"another magic", changed([](Bytes& b) { b[0] = 'X'; }), state_not_a_state},
@@ -425,7 +420,7 @@ TEST_F(StateFileTest, TheStartsCheckRefusesWhatTheLoaderRefusesInTheHeader)
         {"only its 40-byte header", sealed(Bytes(real_state.begin(), real_state.begin() + 40)), state_done},
         {"one byte more", sealed(changed([](Bytes& b) { b.push_back(0); })), state_done},
     };
-    for (const Case& c : cases) {
+    for (const StateFileCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(write_whole_file(path(), c.file));
         const Bytes before = system_sections_bytes();

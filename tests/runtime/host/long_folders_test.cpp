@@ -140,6 +140,26 @@ TEST(LongInstallFolders, BothProgramsFindThePackAndKeepTheirFilesBesideThem)
     }
 }
 
+// A start of the install's program with `arguments` that ends with exit
+// code 1 and `line` as the log's last line, having written nothing beside
+// the program or in the working folder.
+void expect_start_ends_with(const LongInstall& install, const std::string& arguments, const std::string& line)
+{
+    const std::string log_path = install.temp / "run.log";
+    BackgroundRun run;
+    ASSERT_EQ(install.start(log_path, &run, arguments), nullptr);
+    const bool ended = wait_for_background_run(&run, long_folder_start_ms);
+    end_background_run(&run);
+    const std::string log = read_text(log_path);
+    ASSERT_TRUE(ended) << log;
+    EXPECT_EQ(run.exit_code, 1) << log;
+    ASSERT_GE(log.size(), line.size()) << log;
+    EXPECT_EQ(log.substr(log.size() - line.size()), line) << "the log's last line";
+    EXPECT_EQ(long_folder_names(install.folder), std::vector<std::string>{install.program})
+        << "nothing written beside the program";
+    EXPECT_TRUE(fs::is_empty(install.work)) << "nothing written in the working folder instead";
+}
+
 // Folders as deep as a program can still be started from, but too deep for
 // one of its files: the start ends (exit code 1) with the line that names
 // the file, before anything is written, in the program's folder or the
@@ -166,20 +186,9 @@ TEST(LongInstallFolders, AFileWhosePathTheSystemCannotGiveEndsTheStartAndNothing
         SCOPED_TRACE(std::string(c.program) + " in a folder of " + std::to_string(c.length) + " characters");
         const LongInstall install(c.program, c.length);
         ASSERT_EQ(install.folder.size(), c.length);
-        const std::string log_path = install.temp / "run.log";
-        BackgroundRun run;
-        ASSERT_EQ(install.start(log_path, &run), nullptr);
-        const bool ended = wait_for_background_run(&run, long_folder_start_ms);
-        end_background_run(&run);
-        const std::string log = read_text(log_path);
-        ASSERT_TRUE(ended) << log;
-        EXPECT_EQ(run.exit_code, 1) << log;
-        const std::string line =
-            std::string("The path of ") + c.name + " in " + install.folder + "/ is longer than 4095 characters.\n";
-        ASSERT_GE(log.size(), line.size()) << log;
-        EXPECT_EQ(log.substr(log.size() - line.size()), line) << "the log's last line";
-        EXPECT_EQ(long_folder_names(install.folder), std::vector<std::string>{c.program});
-        EXPECT_TRUE(fs::is_empty(install.work)) << "nothing written in the working folder instead";
+        expect_start_ends_with(install, "",
+                               std::string("The path of ") + c.name + " in " + install.folder +
+                                   "/ is longer than 4095 characters.\n");
     }
 }
 
@@ -201,20 +210,9 @@ TEST(LongInstallFolders, AnOptionsPathLongerThanTheSystemGivesEndsTheStart)
         const std::string script = install.temp / "end.script";
         std::ofstream(script) << "3 end\n";
         const std::string scripted = std::string(option) == "--settings" ? " --script " + shell_quoted(script) : "";
-        const std::string log_path = install.temp / "run.log";
-        BackgroundRun run;
-        ASSERT_EQ(install.start(log_path, &run, std::string(option) + " " + longer + scripted), nullptr);
-        const bool ended = wait_for_background_run(&run, long_folder_start_ms);
-        end_background_run(&run);
-        const std::string log = read_text(log_path);
-        ASSERT_TRUE(ended) << log;
-        EXPECT_EQ(run.exit_code, 1) << log;
-        const std::string line =
-            std::string("The path given to ") + option + " is longer than 4095 characters: " + longer + "\n";
-        ASSERT_GE(log.size(), line.size()) << log;
-        EXPECT_EQ(log.substr(log.size() - line.size()), line) << "the log's last line";
-        EXPECT_EQ(long_folder_names(install.folder), std::vector<std::string>{"quorbles"});
-        EXPECT_TRUE(fs::is_empty(install.work));
+        expect_start_ends_with(install, std::string(option) + " " + longer + scripted,
+                               std::string("The path given to ") + option + " is longer than 4095 characters: " +
+                                   longer + "\n");
     }
 }
 
