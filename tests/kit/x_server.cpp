@@ -1,5 +1,6 @@
 #include "tests/kit/x_server.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #if defined(__linux__)
 #include <dlfcn.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -77,56 +79,62 @@ static bool path_exists(const std::string& path)
 
 const char* start_x_server(XServer* server, const char* screen)
 {
-    // Test programs run side by side: each starts its search at a place of
-    // its own, and takes a display only when its own server still runs after
-    // the display's socket appeared.
-    const int start = static_cast<int>(getpid() % 64);
-    for (int i = 0; i < 64; ++i) {
-        const int display = 91 + (start + i) % 64;
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-        if (path_exists(socket) || path_exists("/tmp/.X" + std::to_string(display) + "-lock")) continue;
-        // Appended rather than "a" + b: GCC 12 at -O3 warns falsely of an
-        // overlapping copy in the latter.
-        std::string name = ":";
-        name += std::to_string(display);
-        const pid_t pid = fork();
-        if (pid < 0) return "Xvfb cannot be started";
-        if (pid == 0) {
-            std::freopen("/dev/null", "w", stderr);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        bool ended = false;
-        for (int wait = 0; wait < 100 && !path_exists(socket); ++wait) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                ended = true;
-                break;
-            }
-            usleep(50000);
-        }
-        if (!ended) {
-            usleep(100000);
-            int status = 0;
-            ended = waitpid(pid, &status, WNOHANG) == pid;
-        }
-        if (ended) {
-            if (std::system("command -v Xvfb > /dev/null 2>&1") != 0) return "there is no Xvfb";
-            continue;   // another server took this display: try the next
-        }
-        if (!path_exists(socket)) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-            return "Xvfb did not open its display";
-        }
-        server->pid = pid;
-        server->display = display;
-        setenv("DISPLAY", name.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        return nullptr;
+    // Test programs run side by side, each with servers of its own: the
+    // server takes the first display it can lock itself (-displayfd) and
+    // writes its number once it takes connections, so that two tests never
+    // share one (one's server would end under the other's windows).
+    int ready[2];
+    if (pipe(ready) != 0) return "Xvfb cannot be started";
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(ready[0]);
+        close(ready[1]);
+        return "Xvfb cannot be started";
     }
-    return "no free display";
+    if (pid == 0) {
+        close(ready[0]);
+        std::freopen("/dev/null", "w", stderr);
+        const std::string fd = std::to_string(ready[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ready[1]);
+    // The display's number and a line feed; end of file when the server
+    // ended without one. A server under a loaded machine may take a while.
+    std::string number;
+    bool said = false;
+    for (int waited_ms = 0; !said && waited_ms < 30000;) {
+        pollfd wanted = {ready[0], POLLIN, 0};
+        const int polled = poll(&wanted, 1, 100);
+        if (polled < 0 && errno != EINTR) break;
+        if (polled <= 0) {
+            waited_ms += 100;
+            continue;
+        }
+        char c = 0;
+        const ssize_t got = read(ready[0], &c, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        if (c == '\n')
+            said = !number.empty();
+        else if (c >= '0' && c <= '9')
+            number += c;
+    }
+    close(ready[0]);
+    if (!said) {
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return "there is no Xvfb";
+        return "Xvfb did not open its display";
+    }
+    server->pid = pid;
+    server->display = std::stoi(number);
+    const std::string name = ":" + number;
+    setenv("DISPLAY", name.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    return nullptr;
 }
 
 bool have_xwd()
