@@ -212,6 +212,18 @@ std::vector<std::string> message_lines(const FontBlock& font, const std::string&
 
 constexpr uint32_t yellow = 0xFFD90F, white = 0xFFFFFF, message_red = 0xFF6E5A;
 
+// A page's message as the window shows it: its lines (at most max_lines)
+// in red from first_row down, 20 rows apart, and no red below them.
+void expect_message_lines(const Picture& p, const FontBlock& font, const std::string& message, int first_row,
+                          size_t max_lines)
+{
+    const std::vector<std::string> lines = message_lines(font, message);
+    ASSERT_LE(lines.size(), max_lines) << message;
+    for (size_t i = 0; i < lines.size(); ++i)
+        expect_line(p, font, lines[i].c_str(), first_row + 20 * int(i), 1, message_red);
+    EXPECT_FALSE(has_colour_in_rows(p, first_row + 20 * int(lines.size()), 448, message_red)) << message;
+}
+
 class WindowDrawingTest : public ::testing::Test {
 protected:
     SDL_Surface* surface = nullptr;
@@ -327,10 +339,7 @@ TEST_F(WindowDrawingTest, APackThatCannotBeWrittenHasItsOwnPageWithTheWholeMessa
             EXPECT_EQ(shown.substr(shown.size() - end.size()), end) << shown;
             EXPECT_EQ(shown.find("...", cut + 3), std::string::npos) << shown;
         }
-        const std::vector<std::string> lines = message_lines(*font, shown);
-        ASSERT_LE(lines.size(), 9u) << shown;
-        for (size_t i = 0; i < lines.size(); ++i) expect_line(p, *font, lines[i].c_str(), 260 + 20 * int(i), 1, message_red);
-        EXPECT_FALSE(has_colour_in_rows(p, 260 + 20 * int(lines.size()), 448, message_red));
+        expect_message_lines(p, *font, shown, 260, 9);
     }
 }
 
@@ -349,10 +358,8 @@ TEST_F(WindowDrawingTest, APackThatCannotBeReadHasAPageOfItsOwnThatAsksForNoSet)
     expect_line(p, *font, "It keeps the pack as it is, and writes no new one over it:", 220, 1, white);
     // No guidance lines below it.
     EXPECT_FALSE(has_colour_in_rows(p, 236, 448, white));
-    const std::vector<std::string> lines = message_lines(*font, message);
-    ASSERT_GE(lines.size(), 2u);
-    for (size_t i = 0; i < lines.size(); ++i) expect_line(p, *font, lines[i].c_str(), 260 + 20 * int(i), 1, message_red);
-    EXPECT_FALSE(has_colour_in_rows(p, 260 + 20 * int(lines.size()), 448, message_red));
+    ASSERT_GE(message_lines(*font, message).size(), 2u);
+    expect_message_lines(p, *font, message, 260, 9);
 }
 
 TEST_F(WindowDrawingTest, BuildingShowsOnlyTheTitleAndOneLine)
@@ -416,6 +423,14 @@ public:
         rom_set_window_drawn = nullptr;
         stop_x_server(&x);
     }
+    // The window's font, as the program's folder has it.
+    const FontBlock& program_font()
+    {
+        static FontBlock font;
+        const Bytes font_file = read_file(program + "font.bmp");
+        EXPECT_EQ(read_font_bmp(font_file.data(), font_file.size(), &font), nullptr);
+        return font;
+    }
     int run_start()
     {
         EnvironmentValue display("DISPLAY", ":" + std::to_string(x.display));
@@ -449,9 +464,7 @@ TEST_F(RomSetWindowTest, ShowsTheGuidanceThenADroppedSetBuildsThePackAndTheStart
     ASSERT_EQ(shot.width, 640);
     ASSERT_EQ(shot.height, 448);
 
-    static FontBlock font;
-    const Bytes font_file = read_file(program + "font.bmp");
-    ASSERT_EQ(read_font_bmp(font_file.data(), font_file.size(), &font), nullptr);
+    const FontBlock& font = program_font();
     EXPECT_EQ(shot.at(2, 2), 0x1E4078u);  // red 30, green 64, blue 120
     expect_line(shot, font, "The Quorbles Vexton Edition", 100, 3, 0xFFD90F);
     expect_line(shot, font, "Drop the arcade ROM set here", 180, 2, 0xFFFFFF);
@@ -502,16 +515,12 @@ TEST_F(RomSetWindowTest, ASetBesideTheGameThatCannotBeKeptShowsItsWholeMessage)
     EXPECT_NE(log.find(message + "\nThe window says why the game cannot keep its assets\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("The window asks"), std::string::npos) << log;
 
-    static FontBlock font;
-    const Bytes font_file = read_file(program + "font.bmp");
-    ASSERT_EQ(read_font_bmp(font_file.data(), font_file.size(), &font), nullptr);
+    const FontBlock& font = program_font();
     const Picture& shot = script.last;
     ASSERT_EQ(shot.width, 640);
-    expect_line(shot, font, "The game cannot keep its assets", 180, 2, 0xFFFFFF);
-    EXPECT_FALSE(has_colour_in_rows(shot, 236, 448, 0xFFFFFF));
-    const std::vector<std::string> lines = message_lines(font, message);
-    ASSERT_LE(lines.size(), 9u);
-    for (size_t i = 0; i < lines.size(); ++i) expect_line(shot, font, lines[i].c_str(), 260 + 20 * int(i), 1, 0xFF6E5A);
+    expect_line(shot, font, "The game cannot keep its assets", 180, 2, white);
+    EXPECT_FALSE(has_colour_in_rows(shot, 236, 448, white));
+    expect_message_lines(shot, font, message, 260, 9);
 }
 
 // A name that stands there and that nobody, root included, can read: a
@@ -536,16 +545,11 @@ TEST_F(RomSetWindowTest, ASetBesideTheGameThatCannotBeReadIsNamedInTheWindowsMes
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find(message + "\n"), std::string::npos) << log;
 
-    static FontBlock font;
-    const Bytes font_file = read_file(program + "font.bmp");
-    ASSERT_EQ(read_font_bmp(font_file.data(), font_file.size(), &font), nullptr);
+    const FontBlock& font = program_font();
     const Picture& shot = script.last;
     ASSERT_EQ(shot.width, 640);
-    expect_line(shot, font, "Drop the arcade ROM set here", 180, 2, 0xFFFFFF);
-    const std::vector<std::string> lines = message_lines(font, message);
-    ASSERT_LE(lines.size(), 7u);
-    for (size_t i = 0; i < lines.size(); ++i) expect_line(shot, font, lines[i].c_str(), 308 + 20 * int(i), 1, 0xFF6E5A);
-    EXPECT_FALSE(has_colour_in_rows(shot, 308 + 20 * int(lines.size()), 448, 0xFF6E5A));
+    expect_line(shot, font, "Drop the arcade ROM set here", 180, 2, white);
+    expect_message_lines(shot, font, message, 308, 7);
 }
 
 // A pack beside the game that it cannot read, with the set beside it too:
@@ -573,16 +577,12 @@ TEST_F(RomSetWindowTest, APackThatCannotBeReadIsKeptAndADroppedSetDoesNotReplace
     EXPECT_EQ(fs::read_symlink(pack), fs::path(temp / "loop_a"));
     EXPECT_EQ(log.find("The assets out of the ROM set"), std::string::npos) << log;
 
-    static FontBlock font;
-    const Bytes font_file = read_file(program + "font.bmp");
-    ASSERT_EQ(read_font_bmp(font_file.data(), font_file.size(), &font), nullptr);
+    const FontBlock& font = program_font();
     const Picture& shot = script.last;
     ASSERT_EQ(shot.width, 640);
-    expect_line(shot, font, "The game cannot read its assets pack", 180, 2, 0xFFFFFF);
-    EXPECT_FALSE(has_colour_in_rows(shot, 236, 448, 0xFFFFFF));
-    const std::string shown = fit_window_message(font.widths, message, 9);
-    const std::vector<std::string> lines = message_lines(font, shown);
-    for (size_t i = 0; i < lines.size(); ++i) expect_line(shot, font, lines[i].c_str(), 260 + 20 * int(i), 1, 0xFF6E5A);
+    expect_line(shot, font, "The game cannot read its assets pack", 180, 2, white);
+    EXPECT_FALSE(has_colour_in_rows(shot, 236, 448, white));
+    expect_message_lines(shot, font, fit_window_message(font.widths, message, 9), 260, 9);
 }
 
 // The box as a test answers it: its texts kept, shown or not.
