@@ -162,15 +162,9 @@ static int start_arcade(int argc, char** argv)
             return give_up_code;
         }
     }
-    if (!assets_error.empty()) {
-        // Assets that --assets names are the command line's; those the
-        // search found are not.
-        const std::string message = "The game's assets in " +
-                                    std::string(options.assets_path ? options.assets_path : found) +
-                                    " cannot be read: " + assets_error;
-        if (options.assets_path) command_line_fault(message);
-        arcade_fatal_error("%s", message.c_str());
-    }
+    if (!assets_error.empty())
+        end_on_assets_fault(arcade_title, options.assets_path ? options.assets_path : found, assets_error,
+                            options.assets_path != nullptr);
 
     // The script.
     if (options.script_path) {

@@ -2,15 +2,7 @@
 
 #include <cerrno>
 
-#if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#endif
+#include "runtime/files/windows_api.h"
 
 bool same_file_failure(const FileFailure& a, const FileFailure& b)
 {

@@ -6,15 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
-#if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "runtime/files/windows_api.h"
 
+#if defined(_WIN32)
 #include <vector>
 #else
 #include <dirent.h>

@@ -5,14 +5,12 @@
 #include <string>
 #include <system_error>
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include "runtime/board/board.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/board/runtime.h"
 #include "runtime/board/video.h"
 #include "runtime/files/file_failure.h"
+#include "runtime/files/file_identity.h"
 #include "runtime/files/file_read.h"
 #include "runtime/host/host_options.h"
 #include "sound/sound_board.h"
@@ -51,8 +49,7 @@ struct NamedHashFile {
     // The start made the file, and has not gone through yet; the file's
     // identity when it was made.
     bool made_new;
-    uint64_t device;
-    uint64_t inode;
+    FileId identity;
 };
 constexpr int named_hash_file_capacity = 16;
 NamedHashFile named_hash_files[named_hash_file_capacity];
@@ -98,27 +95,6 @@ void write_checked(std::FILE* file, const char* line, int length)
     if (named && named->whole_lines && std::fflush(file) != 0) stop_unwritten(file);
 }
 
-// The identity of an open file or of the file a path reaches: its device
-// and inode (on Windows none is kept, and the emptiness alone is looked at).
-bool identity_of(int descriptor, const char* path, uint64_t* device, uint64_t* inode, uint64_t* size)
-{
-#if defined(_WIN32)
-    struct _stat64 status;
-    const int result = path ? _stat64(path, &status) : _fstat64(descriptor, &status);
-    if (result != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) return false;
-    *device = 0;
-    *inode = 0;
-#else
-    struct stat status;
-    const int result = path ? stat(path, &status) : fstat(descriptor, &status);
-    if (result != 0 || !S_ISREG(status.st_mode)) return false;
-    *device = static_cast<uint64_t>(status.st_dev);
-    *inode = static_cast<uint64_t>(status.st_ino);
-#endif
-    *size = static_cast<uint64_t>(status.st_size);
-    return true;
-}
-
 // A file the start made, once closed: removed when its path still reaches
 // that very file and it is still empty. The path's links are followed, so
 // that a link that reached nothing before the start stays, and the file
@@ -128,9 +104,10 @@ void remove_if_still_new(const NamedHashFile& named)
     std::error_code error;
     const std::filesystem::path reached = std::filesystem::canonical(named.path, error);
     if (error) return;
-    uint64_t device = 0, inode = 0, size = 0;
-    if (!identity_of(-1, reached.string().c_str(), &device, &inode, &size)) return;
-    if (size != 0 || device != named.device || inode != named.inode) return;
+    FileId identity;
+    uint64_t size = 0;
+    if (file_standing(reached, &identity, &size) != FileStanding::regular_file) return;
+    if (size != 0 || identity != named.identity) return;
     std::filesystem::remove(reached, error);
 }
 
@@ -177,13 +154,7 @@ void name_hash_file(std::FILE* file, const char* path, bool made_new)
     std::snprintf(named.path, sizeof named.path, "%s", path);
     named.failure_said = false;
     named.whole_lines = !open_file_is_regular(file);
-#if defined(_WIN32)
-    const int descriptor = _fileno(file);
-#else
-    const int descriptor = fileno(file);
-#endif
-    uint64_t size = 0;
-    named.made_new = made_new && identity_of(descriptor, nullptr, &named.device, &named.inode, &size);
+    named.made_new = made_new && file_standing(path, &named.identity) == FileStanding::regular_file;
 }
 
 void keep_new_hash_files()

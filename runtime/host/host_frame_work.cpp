@@ -182,6 +182,13 @@ static void take_inputs()
     host_menu_presses = 0;
 }
 
+// The state file's failure in the words of every file failure: it could
+// not be read (a load) or written (a save).
+static std::string state_file_failure(bool load, const char* path, const FileFailure& failure)
+{
+    return load ? file_cannot_be_read(path, failure) : file_cannot_be_written(path, failure);
+}
+
 int save_or_load_state_file(bool load, FileFailure* failure_out)
 {
     const HostFrameServices& s = host_services;
@@ -197,8 +204,7 @@ int save_or_load_state_file(bool load, FileFailure* failure_out)
         // Why, where the file's name would stand: the run has none, or it
         // could not be written or read.
         const std::string why = result == state_no_file ? std::string(s.state_result_text(result))
-                                : load ? file_cannot_be_read(path, *failure)
-                                       : file_cannot_be_written(path, *failure);
+                                                        : state_file_failure(load, path, *failure);
         log_printf("State: not %s at frame %llu: %s\n", load ? "loaded" : "saved", frame, why.c_str());
     } else if (result != state_done) {
         log_printf("State: %s %s at frame %llu: %s\n", load ? "not loaded from" : "not saved in", path, frame,
@@ -222,7 +228,7 @@ static std::string state_option_fault(bool load, int result, const FileFailure& 
     const char* option = load ? "--state-load: " : "--state-save: ";
     const char* path = host_options.state_path;
     if (failure.kind != file_failure_none)
-        return option + (load ? file_cannot_be_read(path, failure) : file_cannot_be_written(path, failure));
+        return option + state_file_failure(load, path, failure);
     if (load) return std::string(option) + "the state cannot be loaded.";
     if (result == state_not_at_wait_point) return std::string(option) + "the state cannot be saved at that frame.";
     return std::string(option) + "the state cannot be saved.";

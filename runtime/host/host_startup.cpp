@@ -72,9 +72,8 @@ static void program_path(char* out, const char* name, bool written = true)
 static void check_option_path(const char* option, const char* path)
 {
     if (path && std::strlen(path) > path_length_max)
-        command_line_fault((std::string("The path given to ") + option + " is longer than " +
-                            std::to_string(path_length_max) + " characters: " + path)
-                               .c_str());
+        command_line_fault(std::string("The path given to ") + option + " is longer than " +
+                           std::to_string(path_length_max) + " characters: " + path);
 }
 
 const char* open_host_window(const char* title)
@@ -202,13 +201,7 @@ static bool load_the_assets(int* code)
             return false;
         }
     }
-    if (!error.empty()) {
-        // Assets that --assets names are the command line's; those the
-        // search found are not.
-        const std::string message = "The game's assets in " + std::string(found) + " cannot be read: " + error;
-        if (command_line.assets_path) command_line_fault(message);
-        quorbles_fatal_error(message.c_str());
-    }
+    if (!error.empty()) end_on_assets_fault(program_title, found, error, command_line.assets_path != nullptr);
     return true;
 }
 

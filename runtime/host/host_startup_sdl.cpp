@@ -130,3 +130,10 @@ void end_on_command_line_fault(const char* title, const char* message)
 {
     end_on_error(title, message, fault_shown_in_a_box(true));
 }
+
+void end_on_assets_fault(const char* title, const std::string& place, const std::string& error,
+                         bool named_by_command_line)
+{
+    const std::string message = "The game's assets in " + place + " cannot be read: " + error;
+    end_on_error(title, message.c_str(), fault_shown_in_a_box(named_by_command_line));
+}

@@ -80,3 +80,9 @@ bool fault_shown_in_a_box(bool command_line_fault);
 // programs end every such fault here, so that each is said the same way
 // whichever option named it.
 [[noreturn]] void end_on_command_line_fault(const char* title, const char* message);
+
+// The end of a start whose assets at `place` cannot be read: "The game's
+// assets in PLACE cannot be read: ERROR", a fault of the command line when
+// --assets named them (`named_by_command_line`), else the start's own.
+[[noreturn]] void end_on_assets_fault(const char* title, const std::string& place, const std::string& error,
+                                      bool named_by_command_line);

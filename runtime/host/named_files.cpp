@@ -10,17 +10,7 @@
 #include <system_error>
 #include <utility>
 
-#if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#endif
+#include "runtime/files/file_identity.h"
 
 namespace fs = std::filesystem;
 
@@ -55,45 +45,12 @@ fs::path place_of_new_file(fs::path path)
 constexpr int folder_depth_max = 64;
 constexpr size_t folder_entries_max = 100000;
 
-// The file system's own name for a file or folder, the same by every path
-// that reaches it (a hard link, a link, another spelling): the device and
-// the inode on POSIX, the volume and the file index on Windows.
-using FileId = std::pair<uint64_t, uint64_t>;
-
-// What stands at a path once its links are followed.
-enum class Standing { nothing, regular_file, folder, other };
-
-Standing standing_at(const fs::path& path, FileId* id)
-{
-#if defined(_WIN32)
-    const HANDLE handle =
-        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return Standing::nothing;
-    BY_HANDLE_FILE_INFORMATION info;
-    const bool known = GetFileInformationByHandle(handle, &info) != 0;
-    const DWORD type = GetFileType(handle);
-    CloseHandle(handle);
-    // A device (NUL, CON) has no file index.
-    if (!known) return Standing::other;
-    *id = {info.dwVolumeSerialNumber, (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return Standing::folder;
-    return type == FILE_TYPE_DISK ? Standing::regular_file : Standing::other;
-#else
-    struct stat status;
-    if (stat(path.c_str(), &status) != 0) return Standing::nothing;
-    *id = {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
-    if (S_ISREG(status.st_mode)) return Standing::regular_file;
-    return S_ISDIR(status.st_mode) ? Standing::folder : Standing::other;
-#endif
-}
-
 // The identity of the regular file that a write to `path` would replace;
 // false where none stands yet, or where a folder, a device or a pipe does
 // (any number of outputs may go to those).
 bool output_file_id(const std::string& path, FileId* id)
 {
-    return !path.empty() && standing_at(path, id) == Standing::regular_file;
+    return !path.empty() && file_standing(path, id) == FileStanding::regular_file;
 }
 
 // Walks the files that a folder the run reads holds, as the run reaches
@@ -107,7 +64,7 @@ void walk_folder_files(const std::string& folder, bool whole_tree,
                        const std::function<bool(const FileId&, const fs::path&)>& visit)
 {
     FileId id;
-    if (folder.empty() || standing_at(folder, &id) != Standing::folder) return;
+    if (folder.empty() || file_standing(folder, &id) != FileStanding::folder) return;
     std::set<FileId> folders_seen = {id};
     std::deque<std::pair<fs::path, int>> to_walk = {{fs::path(folder), 0}};
     size_t entries = 0;
@@ -118,9 +75,9 @@ void walk_folder_files(const std::string& folder, bool whole_tree,
         for (fs::directory_iterator entry(at, error), end; !error && entry != end; entry.increment(error)) {
             if (++entries > folder_entries_max) return;
             const fs::path& path = entry->path();
-            const Standing standing = standing_at(path, &id);
-            if (standing == Standing::regular_file && visit(id, path)) return;
-            if (standing == Standing::folder && whole_tree && depth < folder_depth_max &&
+            const FileStanding standing = file_standing(path, &id);
+            if (standing == FileStanding::regular_file && visit(id, path)) return;
+            if (standing == FileStanding::folder && whole_tree && depth < folder_depth_max &&
                 folders_seen.insert(id).second)
                 to_walk.push_back({path, depth + 1});
         }

@@ -1,0 +1,24 @@
+// What stands at a path, and the file system's own name for it: the same by
+// every path that reaches it (a hard link, a link, another spelling), so
+// that files are told apart by what they are, not by how their paths read.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <filesystem>
+
+// The device and the inode on POSIX, the volume and the file index on
+// Windows.
+struct FileId {
+    uint64_t device = 0;
+    uint64_t index = 0;
+    auto operator<=>(const FileId&) const = default;
+};
+
+// What stands at a path once its links are followed.
+enum class FileStanding { nothing, regular_file, folder, other };
+
+// What stands at `path`, and, where it has one, its identity in *id and its
+// size in bytes in *size (when given). A device with no file index (NUL,
+// CON on Windows) is `other`, its identity unknown.
+FileStanding file_standing(const std::filesystem::path& path, FileId* id, uint64_t* size = nullptr);
