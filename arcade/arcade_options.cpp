@@ -20,7 +20,8 @@ std::vector<NamedFile> named_files(const ArcadeOptions& options, const char* pro
     if (options.game) files.push_back(read_path_entry("--game", options.game, named_folder_files));
     if (options.script_path) files.push_back({"--script", options.script_path, false});
     if (options.assets_path) files.push_back(read_path_entry("--assets", options.assets_path, named_folder_tree));
-    for (const OptionFile& file : options.files) files.push_back({option_file_names[file.kind], file.path, true});
+    for (const OptionFile& file : options.files)
+        files.push_back({option_file_names[file.kind], file.path, true, false, named_file_itself, true});
     for (int i = 0; i < options.video_dump_count; ++i)
         files.push_back(
             {"--video-dump", dump_file_path(options.video_dir, video_dump_name(options.video_dump_frames[i]).c_str()),

@@ -15,6 +15,8 @@
 #include "arcade/arcade_options.h"
 #include "game/core/game_program.h"
 #include "runtime/assets/assets_find.h"
+#include "runtime/files/read_files.h"
+#include "runtime/host/install_files.h"
 #include "runtime/board/eeprom.h"
 #include "runtime/board/end_signal.h"
 #include "runtime/host/frame_dump.h"
@@ -100,24 +102,27 @@ static int start_arcade(int argc, char** argv)
 {
     // A closed pipe never ends the run; the program's folder and the log,
     // in that folder when there is no console.
-    const std::string folder_fault = begin_start_up("quorbles-arcade", program_folder, sizeof program_folder);
+    const std::string folder_fault = begin_start_up(arcade_program_stem, program_folder, sizeof program_folder);
     if (!folder_fault.empty()) arcade_fatal_error("%s", folder_fault.c_str());
 
     // The whole command line, read and checked before any file is opened;
     // --help and --prepare end here. Then, before anything is written, the
-    // inputs the run reads open, the dumps' folder is looked at and the hash
-    // files open, none emptied until the start has gone through; the first
-    // that cannot be taken ends the start as a fault of the command line.
+    // inputs the run reads open, the dumps' folder is looked at, the
+    // folder of --eeprom's file is tried and the hash files open, none
+    // emptied until the start has gone through; the first that cannot be
+    // taken ends the start as a fault of the command line.
     const ArcadeParseResult parsed = parse_arcade_options(argc, argv, program_folder, &options);
     if (parsed == arcade_options_help) {
         std::printf("%s\n", arcade_usage_text);
         return 0;
     }
     if (parsed != arcade_options_ok) command_line_fault(options.error);
+    note_read_files(true);
     keep_run_files(options.named_files);
     std::string fault = first_unreadable_input(arcade_inputs(options));
     if (fault.empty())
         fault = dump_folder_fault(options.video_dir, options.video_dump_frames, options.video_dump_count);
+    if (fault.empty()) fault = later_output_fault("--eeprom", options.eeprom);
     if (fault.empty()) open_hash_files(options.files, &fault);
     if (!fault.empty()) command_line_fault(fault);
     take_options();

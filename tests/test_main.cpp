@@ -1,14 +1,27 @@
 // The main of every test program: gtest's, with the kept references' check
 // installed before the tests run, so that each made-up run a test makes is
 // compared with its reference (tests/kit/kept_reference_check.h). A run made
-// in a program that starts elsewhere fails, its check missing.
+// in a program that starts elsewhere fails, its check missing. A start-up
+// run in the test's own process notes the files it reads, which no later
+// write may replace: each test ends with nothing noted, as a process of
+// its own would.
 #include <gtest/gtest.h>
 
+#include "runtime/files/read_files.h"
 #include "tests/kit/kept_reference_check.h"
+
+namespace {
+
+class ReadFilesForgotten : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override { note_read_files(false); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     kept_references::install_kept_reference_check();
+    testing::UnitTest::GetInstance()->listeners().Append(new ReadFilesForgotten);
     return RUN_ALL_TESTS();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/files/file_replace.h"
+#include "runtime/host/install_files.h"
 
 namespace {
 
@@ -455,7 +456,7 @@ int main(int argc, char** argv)
     const struct {
         const char* name;
         Picture picture;
-    } outputs[] = {{"font.bmp", make_font()}, {"input_prompts.bmp", make_input_prompts()}};
+    } outputs[] = {{font_picture_name, make_font()}, {prompt_pictures_name, make_input_prompts()}};
     for (const auto& output : outputs) {
         if (!write_bmp(output.picture, folder + output.name)) {
             std::fprintf(stderr, "%s%s cannot be written\n", folder.c_str(), output.name);

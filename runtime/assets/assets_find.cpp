@@ -87,7 +87,8 @@ SearchLook look_at_search_file(const std::string& path, std::string* unread)
 {
     OutsideFileProblem problem = outside_file_ok;
     FileFailure failure;
-    std::FILE* file = open_outside_file(path.c_str(), UINT64_MAX, &problem, nullptr, &failure);
+    // Only a look: the file is noted among the run's when it is read.
+    std::FILE* file = open_outside_file(path.c_str(), UINT64_MAX, &problem, nullptr, &failure, ReadNote::unnoted);
     if (file) {
         std::fclose(file);
         return search_found;

@@ -223,7 +223,8 @@ uint64_t assets_content_id()
 
 bool is_assets_pack_file(const char* path)
 {
-    std::FILE* file = open_outside_file(path, assets_pack_file_max, nullptr);
+    // The pack is the program's own file, which a start may build anew.
+    std::FILE* file = open_outside_file(path, assets_pack_file_max, nullptr, nullptr, nullptr, ReadNote::unnoted);
     if (!file) return false;
     char magic[4];
     const bool read = std::fread(magic, 1, 4, file) == 4;
@@ -411,7 +412,7 @@ std::string read_assets_pack(const char* path, const AssetsTarget* target)
 {
     uint64_t size = 0;
     FileFailure failure;
-    std::FILE* file = open_outside_file(path, assets_pack_file_max, nullptr, &size, &failure);
+    std::FILE* file = open_outside_file(path, assets_pack_file_max, nullptr, &size, &failure, ReadNote::unnoted);
     if (!file) return std::string(pack_unreadable) + ": " + file_failure_text(failure);
     // The whole pack is checked before anything reaches the regions; its
     // data is then read where it goes.

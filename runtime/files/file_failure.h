@@ -26,6 +26,9 @@ enum FileFailureKind : int {
     // The file has no write bit: whoever runs the program (root too), a
     // mode the player set is read as "do not write", and the file is kept.
     file_failure_read_only = 7,
+    // The file is one that this run reads (runtime/files/read_files.h):
+    // read_file names it.
+    file_failure_read_by_run = 8,
 };
 
 struct FileFailure {
@@ -35,6 +38,8 @@ struct FileFailure {
     // in this run (kind and code then say why it could not be read): it is
     // kept as it was.
     bool unread = false;
+    // file_failure_read_by_run: the path by which the run read the file.
+    std::string read_file;
 };
 
 bool same_file_failure(const FileFailure& a, const FileFailure& b);

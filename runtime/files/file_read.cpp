@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "runtime/files/read_files.h"
+
 #if defined(_WIN32)
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -132,7 +134,7 @@ FileFailure failure_of_problem(OutsideFileProblem problem)
 }  // namespace
 
 std::FILE* open_outside_file(const char* path, uint64_t max_bytes, OutsideFileProblem* problem_out, uint64_t* size,
-                             FileFailure* failure_out)
+                             FileFailure* failure_out, ReadNote note)
 {
     OptionalOut<OutsideFileProblem> problem(problem_out);
     OptionalOut<FileFailure> failure(failure_out);
@@ -155,17 +157,22 @@ std::FILE* open_outside_file(const char* path, uint64_t max_bytes, OutsideFilePr
         return nullptr;
     }
     if (size) *size = found;
+    // The file that was opened, whatever its path leads to by now.
+    FileId id;
+    if (note == ReadNote::noted && read_files_noted() &&
+        open_file_standing(file, &id) == FileStanding::regular_file)
+        note_read_file(path, id);
     return file;
 }
 
 char* read_outside_file(const char* path, uint64_t max_bytes, size_t* length, OutsideFileProblem* problem_out,
-                        FileFailure* failure_out)
+                        FileFailure* failure_out, ReadNote note)
 {
     OptionalOut<OutsideFileProblem> problem(problem_out);
     OptionalOut<FileFailure> failure(failure_out);
     *length = 0;
     uint64_t size = 0;
-    std::FILE* file = open_outside_file(path, max_bytes, problem, &size, failure);
+    std::FILE* file = open_outside_file(path, max_bytes, problem, &size, failure, note);
     if (!file) return nullptr;
     // The size found is where the reading starts; a file that changes
     // meanwhile is read to its end, within the bound.

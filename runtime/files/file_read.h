@@ -32,6 +32,13 @@ constexpr uint64_t script_file_max = uint64_t(256) << 20;        // --script
 constexpr uint64_t actions_file_max = uint64_t(64) << 20;        // --actions
 constexpr uint64_t picture_file_max = uint64_t(16) << 20;        // font.bmp, input_prompts.bmp
 
+// Whether a reading notes its file among the files the run reads
+// (runtime/files/read_files.h), which no write of the run replaces: every
+// reader of outside input does; the readers of the program's own files,
+// which the run writes again, and a look that only tells whether a file
+// opens, do not.
+enum class ReadNote { noted, unnoted };
+
 // Opens path for reading when it is a regular file of at most max_bytes
 // (its size in *size when size is not null); otherwise null with the
 // problem, and in *failure (when not null) why, in the system's words where
@@ -40,14 +47,15 @@ constexpr uint64_t picture_file_max = uint64_t(16) << 20;        // font.bmp, in
 // is missing: one that cannot be looked at or opened (no permission, a
 // loop of links, an input/output error) is unreadable.
 std::FILE* open_outside_file(const char* path, uint64_t max_bytes, OutsideFileProblem* problem,
-                             uint64_t* size = nullptr, FileFailure* failure = nullptr);
+                             uint64_t* size = nullptr, FileFailure* failure = nullptr,
+                             ReadNote note = ReadNote::noted);
 
 // Reads path whole through open_outside_file into a fresh buffer (std::free
 // it) with a 0 byte after its *length bytes; null with the problem (and in
 // *failure why) otherwise. A file that grows past max_bytes while it is
 // read is too large; a read that fails is unreadable.
 char* read_outside_file(const char* path, uint64_t max_bytes, size_t* length, OutsideFileProblem* problem,
-                        FileFailure* failure = nullptr);
+                        FileFailure* failure = nullptr, ReadNote note = ReadNote::noted);
 
 // Whether an open file is a regular one: false for a pipe, a FIFO, a
 // device or a socket, and when the system cannot tell.

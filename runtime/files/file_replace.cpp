@@ -10,8 +10,11 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <utility>
 
+#include "runtime/files/file_identity.h"
 #include "runtime/files/held_names.h"
+#include "runtime/files/read_files.h"
 
 #if defined(_WIN32)
 #include <process.h>
@@ -211,6 +214,19 @@ void remove_temporaries_left_behind(const std::string& path)
                                    [](const std::string& name) { remove_file_left_behind(name.c_str()); });
 }
 
+// A file that the run reads is never replaced, whatever name or link the
+// write reaches it by: false, with the failure naming it.
+bool target_is_not_read(const std::string& target, FileFailure* failure)
+{
+    FileId id;
+    if (!read_files_noted() || file_standing(target, &id) != FileStanding::regular_file) return true;
+    std::string read = read_file_that_is(id);
+    if (read.empty()) return true;
+    failure->kind = file_failure_read_by_run;
+    failure->read_file = std::move(read);
+    return false;
+}
+
 }  // namespace
 
 uint64_t (*replace_file_unique_number)() = process_unique_number;
@@ -263,7 +279,9 @@ bool write_file_replacing(const char* path, const void* bytes, size_t length, Fi
     *failure = FileFailure{};
     std::string target;
     TargetFile old;
-    if (!replace_file_written_path(path, &target, failure) || !look_at_target(target, &old, failure)) return false;
+    if (!replace_file_written_path(path, &target, failure) || !look_at_target(target, &old, failure) ||
+        !target_is_not_read(target, failure))
+        return false;
     remove_temporaries_left_behind(target);
     // A link's own temporaries, from before writes went through links.
     if (target != path) remove_temporaries_left_behind(path);

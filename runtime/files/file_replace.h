@@ -24,6 +24,9 @@
 // A path that is a symbolic link is written through: the file the link
 // names (followed link by link, at most replace_file_links_max of them) is
 // the one replaced, in its own folder, and the link stays a link.
+//
+// A file that the run reads (runtime/files/read_files.h) is never
+// replaced, by whatever name or link the write reaches it.
 #pragma once
 
 #include <cstddef>
@@ -61,7 +64,8 @@ bool replace_file_written_path(const char* path, std::string* written, FileFailu
 // Writes length bytes to the file that path names (through its links)
 // through a temporary file. False when any step fails, or when that file is
 // something other than a regular file (a folder, FIFO or device is never
-// replaced); the temporary file is then removed and the file is untouched,
+// replaced) or a file the run reads (file_failure_read_by_run); the
+// temporary file is then removed and the file is untouched,
 // and *failure (when not null) says why: the failing step's error, or the
 // refusal.
 bool write_file_replacing(const char* path, const void* bytes, size_t length, FileFailure* failure = nullptr);

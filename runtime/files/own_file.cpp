@@ -82,7 +82,7 @@ bool may_replace(const char* path, FileFailure* failure)
 {
     OutsideFileProblem found = outside_file_ok;
     FileFailure why;
-    std::FILE* opened = open_outside_file(path, UINT64_MAX, &found, nullptr, &why);
+    std::FILE* opened = open_outside_file(path, UINT64_MAX, &found, nullptr, &why, ReadNote::unnoted);
     if (opened) {
         std::fclose(opened);
         return may_write_file(path, failure);
@@ -104,7 +104,7 @@ char* read_own_file(OwnFile* file, const char* path, uint64_t max_bytes, const O
     forget_own_file(file);
     take_path(file, path);
     OutsideFileProblem found = outside_file_ok;
-    char* bytes = read_outside_file(path, max_bytes, length, &found, failure);
+    char* bytes = read_outside_file(path, max_bytes, length, &found, failure, ReadNote::unnoted);
     // Only a file that may be there and was not read is kept: a missing
     // one is made, and one that was refused for what it is (no regular
     // file, too large) was looked at.

@@ -7,6 +7,7 @@
 
 #include "runtime/board/program_exit.h"
 #include "runtime/files/file_read.h"
+#include "runtime/host/install_files.h"
 
 FontBlock font_block;
 
@@ -123,7 +124,7 @@ static std::string read_font_file(const std::string& path, FontBlock* block)
 
 bool load_font_bmp(const char* folder)
 {
-    std::string path = std::string(folder ? folder : "") + "font.bmp";
+    std::string path = std::string(folder ? folder : "") + font_picture_name;
     const std::string error = read_font_file(path, &font_block);
     if (!error.empty()) {
         log_printf("%s\n", error.c_str());

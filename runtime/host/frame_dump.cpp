@@ -126,12 +126,11 @@ void dump_video_frame_bmp(uint64_t frame)
 void dump_pause_frame_bmp(const char* name)
 {
     const std::string path = dump_file_path(video_dir, name);
-    std::string same_file;
-    if (const NamedFile* taken = kept_run_file_at(path, &same_file)) {
+    if (const std::string taken = run_file_at(path); !taken.empty()) {
         if (count_refusal_of_kept_file())
             log_printf("The pause picture %s is not written: it is %s (no pause picture is written over a file of "
                        "the run)\n",
-                       path.c_str(), run_file_words(*taken, same_file).c_str());
+                       path.c_str(), taken.c_str());
         return;
     }
     dump_frame_bmp(host_picture, video_dir, name);

@@ -47,8 +47,9 @@ int take_video_dumps_of_frame(uint64_t frame);
 void dump_video_frame_bmp(uint64_t frame);
 // Dumps host_picture under a given name (the pause menu's dumps); one that
 // cannot be written is only said on the log. A picture whose file is one of
-// the run's (kept_run_file_at: a file an option names, or one the run
-// writes of its own) is not written, and the first such is said on the log.
+// the run's (run_file_at: a file an option names, one the run writes of
+// its own, or one it reads) is not written, and the first such is said on
+// the log.
 void dump_pause_frame_bmp(const char* name);
 
 // At the run's end, when it writes what is pending: the dump frames and the

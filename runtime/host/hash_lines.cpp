@@ -154,7 +154,8 @@ void name_hash_file(std::FILE* file, const char* path, bool made_new)
     std::snprintf(named.path, sizeof named.path, "%s", path);
     named.failure_said = false;
     named.whole_lines = !open_file_is_regular(file);
-    named.made_new = made_new && file_standing(path, &named.identity) == FileStanding::regular_file;
+    // The file the open made, whatever its path reaches by now.
+    named.made_new = made_new && open_file_standing(file, &named.identity) == FileStanding::regular_file;
 }
 
 void keep_new_hash_files()

@@ -22,12 +22,18 @@
 
 #include "runtime/assets/assets_find.h"
 #include "runtime/files/file_failure.h"
+#include "runtime/files/file_identity.h"
 #include "runtime/files/file_read.h"
+#include "runtime/files/file_replace.h"
+#include "runtime/files/held_names.h"
+#include "runtime/files/longest_path.h"
+#include "runtime/files/read_files.h"
 #include "runtime/log/log.h"
 #include "runtime/host/frame_dump.h"
 #include "runtime/host/hash_lines.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/host_startup_without_sdl.h"
+#include "runtime/host/install_files.h"
 
 const char* const quorbles_usage_text =
     "Usage: \"The Quorbles Vexton Edition\" [--help|-h] [--game ROMSET] [--prepare] [--assets FOLDER|PACK] "
@@ -302,6 +308,8 @@ void add_own_files_of_both_programs(std::vector<NamedFile>* files, const char* p
         if (option_path && paths_name_one_file(option_path, path)) continue;
         files->push_back({player_files[kind].what, path, player.written[kind], true});
     }
+    // The files of the install beside the program.
+    for (const InstallFile& file : install_files) add_own_input(files, file.what, folder + file.name, named_file_itself);
     // The ROM set and the assets folders that the start looks for.
     for (const RomSetCandidate& candidate : rom_set_candidates)
         add_own_input(files, candidate.folder ? "the ROM set folder" : "the ROM set", folder + candidate.name,
@@ -328,7 +336,9 @@ std::string first_unreadable_input(const std::vector<OptionInput>& inputs)
         }
         OutsideFileProblem problem = outside_file_ok;
         FileFailure failure;
-        std::FILE* file = open_outside_file(input.path.c_str(), UINT64_MAX, &problem, nullptr, &failure);
+        // Only a look: each input's reader notes the file it reads.
+        std::FILE* file =
+            open_outside_file(input.path.c_str(), UINT64_MAX, &problem, nullptr, &failure, ReadNote::unnoted);
         if (!file) return file_cannot_be_read(input.path, failure);
         std::fclose(file);
     }
@@ -359,27 +369,47 @@ std::FILE** hash_file_slot(int32_t kind)
 }
 
 // Opens the path for writing as it stands, nothing emptied, and tells
-// whether the open made the file (nothing stood at the path, or a link
-// there reached nothing). A FIFO that no reader has open is said on the log
-// before the open waits for one; anything else that cannot be opened at
-// once (a socket, a terminal device the run cannot have) fails with its own
-// reason, errno set.
-std::FILE* open_for_writing_as_it_is(const char* path, bool* made_new)
+// whether the open made the file. What stands there is opened as it is;
+// where nothing stands (or a link there reaches nothing) the file is made
+// new where the path leads, never over a file put there in between (that
+// one is then opened as it stands). A FIFO that no reader has open is said
+// on the log before the open waits for one; anything else that cannot be
+// opened at once (a socket, a terminal device the run cannot have) fails
+// with its own reason in *failure.
+std::FILE* open_for_writing_as_it_is(const char* path, bool* made_new, FileFailure* failure)
 {
     *made_new = false;
 #if defined(_WIN32)
-    int descriptor = _open(path, _O_WRONLY | _O_TEXT);
-    if (descriptor < 0 && errno == ENOENT) {
-        descriptor = _open(path, _O_WRONLY | _O_CREAT | _O_TEXT, _S_IREAD | _S_IWRITE);
-        *made_new = descriptor >= 0;
+    for (int tries = 0; tries < 8; ++tries) {
+        int descriptor = _open(path, _O_WRONLY | _O_TEXT | _O_NOINHERIT);
+        if (descriptor < 0 && errno == ENOENT) {
+            descriptor = _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+            if (descriptor < 0 && errno == EEXIST) continue;
+            *made_new = descriptor >= 0;
+        }
+        if (descriptor < 0) break;
+        std::FILE* file = _fdopen(descriptor, "w");
+        if (!file) {
+            *failure = errno_file_failure();
+            _close(descriptor);
+        }
+        return file;
     }
-    return descriptor < 0 ? nullptr : _fdopen(descriptor, "w");
+    *failure = errno_file_failure();
+    return nullptr;
 #else
-    // What stands there first, so that a file made here is known as made.
-    int descriptor = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY);
-    if (descriptor < 0 && errno == ENOENT) {
-        descriptor = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
+    constexpr int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int descriptor = -1;
+    for (int tries = 0; tries < 8 && descriptor < 0; ++tries) {
+        descriptor = open(path, flags);
+        if (descriptor >= 0 || errno != ENOENT) break;
+        // Where the path leads: a link that reaches nothing is followed to
+        // the place its file is made.
+        std::string place;
+        if (!replace_file_written_path(path, &place, failure)) return nullptr;
+        descriptor = open(place.c_str(), flags | O_CREAT | O_EXCL, 0666);
         *made_new = descriptor >= 0;
+        if (descriptor < 0 && errno != EEXIST) break;
     }
     if (descriptor < 0 && errno == ENXIO) {
         // Only a FIFO that no reader has open yet waits for one.
@@ -388,25 +418,59 @@ std::FILE* open_for_writing_as_it_is(const char* path, bool* made_new)
         errno = ENXIO;
         if (fifo) {
             log_printf("waiting for a reader of %s\n", path);
-            descriptor = open(path, O_WRONLY | O_NOCTTY);
+            descriptor = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
         }
     }
-    if (descriptor < 0) return nullptr;
+    if (descriptor < 0) {
+        *failure = errno_file_failure();
+        return nullptr;
+    }
     // Writes to a FIFO or a terminal wait for room, as any file's do.
-    const int flags = fcntl(descriptor, F_GETFL);
-    if (flags != -1) fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+    const int status_flags = fcntl(descriptor, F_GETFL);
+    if (status_flags != -1) fcntl(descriptor, F_SETFL, status_flags & ~O_NONBLOCK);
     std::FILE* file = fdopen(descriptor, "w");
     if (!file) {
-        const int error = errno;
+        *failure = errno_file_failure();
         close(descriptor);
-        errno = error;
     }
     return file;
 #endif
 }
 
-// The paths the hash files were opened with, by kind, for empty_hash_files.
+// The program's standard output or error for an output of lines, its own
+// descriptor: the stream written as it is, from where it stands.
+std::FILE* open_standard_stream(StandardStream stream, FileFailure* failure)
+{
+#if defined(_WIN32)
+    const int descriptor = _dup(stream == standard_error_stream ? 2 : 1);
+    std::FILE* file = descriptor < 0 ? nullptr : _fdopen(descriptor, "w");
+    if (!file) *failure = errno_file_failure();
+    if (!file && descriptor >= 0) _close(descriptor);
+#else
+    const int descriptor = fcntl(stream == standard_error_stream ? 2 : 1, F_DUPFD_CLOEXEC, 3);
+    std::FILE* file = descriptor < 0 ? nullptr : fdopen(descriptor, "w");
+    if (!file) *failure = errno_file_failure();
+    if (!file && descriptor >= 0) close(descriptor);
+#endif
+    return file;
+}
+
+// The paths the hash files were opened with, by kind, for empty_hash_files,
+// and which of them are the program's standard output or error (never
+// emptied).
 std::string opened_hash_paths[option_file_lan_hashes + 1];
+bool opened_as_stream[option_file_lan_hashes + 1];
+
+// The message of a hash file that is a file the run has read, by the file
+// it opened; empty when it is none.
+std::string hash_file_read_message(int32_t kind)
+{
+    FileId id;
+    std::FILE* file = *hash_file_slot(kind);
+    if (!file || open_file_standing(file, &id) != FileStanding::regular_file) return std::string();
+    const std::string read = read_file_that_is(id);
+    return read.empty() ? read : output_read_message(option_file_names[kind], opened_hash_paths[kind], read);
+}
 
 }  // namespace
 
@@ -421,23 +485,40 @@ bool open_hash_files(const std::vector<OptionFile>& files, std::string* message)
                         [&](const OptionFile& later) { return later.kind == file.kind; }))
             continue;
         bool made_new = false;
-        std::FILE* opened = open_for_writing_as_it_is(file.path, &made_new);
+        FileFailure failure;
+        const StandardStream stream = standard_stream_at(file.path);
+        std::FILE* opened = stream == standard_output_stream || stream == standard_error_stream
+                                ? open_standard_stream(stream, &failure)
+                                : open_for_writing_as_it_is(file.path, &made_new, &failure);
         if (!opened) {
-            *message = file_cannot_be_written(file.path, errno_file_failure());
+            *message = file_cannot_be_written(file.path, failure);
             return false;
         }
         *hash_file_slot(file.kind) = opened;
         opened_hash_paths[file.kind] = file.path;
+        opened_as_stream[file.kind] = stream == standard_output_stream || stream == standard_error_stream;
         name_hash_file(opened, file.path, made_new);
+        // The file that was opened, whatever its path reached: one the run
+        // reads is refused before anything is written to it.
+        *message = hash_file_read_message(file.kind);
+        if (!message->empty()) return false;
     }
     return true;
 }
 
 bool empty_hash_files(std::string* message)
 {
+    // What the start has read by now (the assets, the ROM set, the pictures
+    // beside the program) is no output either.
+    for (int32_t kind = option_file_hashes; kind <= option_file_lan_hashes; ++kind) {
+        *message = hash_file_read_message(kind);
+        if (!message->empty()) return false;
+    }
+    *message = read_file_message(kept_run_files());
+    if (!message->empty()) return false;
     for (int32_t kind = option_file_hashes; kind <= option_file_lan_hashes; ++kind) {
         std::FILE* file = *hash_file_slot(kind);
-        if (!file || !open_file_is_regular(file)) continue;
+        if (!file || !open_file_is_regular(file) || opened_as_stream[kind]) continue;
 #if defined(_WIN32)
         const bool emptied = _chsize_s(_fileno(file), 0) == 0;
 #else
@@ -450,6 +531,43 @@ bool empty_hash_files(std::string* message)
     }
     keep_new_hash_files();
     return true;
+}
+
+std::string later_output_fault(const char* option, const char* path)
+{
+    if (!path) return std::string();
+    // The write goes through a temporary name beside the file, whose path
+    // the system must hold too: the path given, and where its links lead.
+    const std::string too_long = std::string("The path given to ") + option + " is too long: with the temporary " +
+                                 "name its file is written through, it would be longer than " +
+                                 std::to_string(path_length_max) + " characters: " + path;
+    if (replace_file_temporary_name(path, 0).size() > path_length_max) return too_long;
+    std::string target;
+    FileFailure failure;
+    if (!replace_file_written_path(path, &target, &failure)) return file_cannot_be_written(path, failure);
+    if (replace_file_temporary_name(target.c_str(), 0).size() > path_length_max) return too_long;
+    FileId id;
+    FileFailure refused;
+    switch (file_standing(target, &id)) {
+    case FileStanding::folder: return file_cannot_be_written(path, errno_file_failure(EISDIR));
+    case FileStanding::other: refused.kind = file_failure_not_regular; return file_cannot_be_written(path, refused);
+    default: break;
+    }
+    // The folder takes a new file: one made at a temporary name of its own
+    // and removed again.
+    for (int tries = 0; tries < replace_file_name_tries; ++tries) {
+        const std::string probe = replace_file_temporary_name(target.c_str(), replace_file_unique_number());
+        NameHold hold = no_hold;
+        const MadeName made = make_held_file(probe.c_str(), &hold);
+        if (made == name_failed) return file_cannot_be_written(path, held_name_failure());
+        if (made == name_made) {
+            remove_held_file(hold, probe.c_str());
+            let_go(&hold);
+            return std::string();
+        }
+    }
+    refused.kind = file_failure_no_temporary_name;
+    return file_cannot_be_written(path, refused);
 }
 
 // --- quorbles --------------------------------------------------------------
@@ -548,7 +666,8 @@ std::vector<NamedFile> command_line_named_files(const QuorblesCommandLine& line,
     if (line.script_path) files.push_back({"--script", line.script_path, false});
     if (line.assets_path) files.push_back(read_path_entry("--assets", line.assets_path, named_folder_tree));
     for (const OptionFile& file : line.files)
-        files.push_back({option_file_names[file.kind], file.path, file.kind != option_file_actions});
+        files.push_back({option_file_names[file.kind], file.path, file.kind != option_file_actions, false,
+                         named_file_itself, file.kind != option_file_actions});
     for (int i = 0; i < line.video_dump_count; ++i)
         files.push_back(
             {"--video-dump", dump_file_path(line.video_dir, video_dump_name(line.video_dump_frames[i]).c_str()), true});

@@ -15,6 +15,7 @@
 #include "runtime/assets/assets_build.h"
 #include "runtime/host/font_bmp.h"
 #include "runtime/host/host_startup_sdl.h"
+#include "runtime/host/install_files.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/files/file_read.h"
 #include "runtime/assets/romset.h"
@@ -235,7 +236,7 @@ bool rom_set_pack_unread(const char* message)
 std::string load_window_font(SDL_Renderer* renderer, const char* folder, WindowFont* font)
 {
     font->texture = nullptr;
-    const std::string path = std::string(folder) + "font.bmp";
+    const std::string path = std::string(folder) + font_picture_name;
     size_t length = 0;
     OutsideFileProblem problem = outside_file_ok;
     FileFailure failure;

@@ -26,6 +26,7 @@
 #include "runtime/host/host_startup_without_sdl.h"
 #include "runtime/host/host_startup_sdl.h"
 #include "runtime/host/host_window.h"
+#include "runtime/host/install_files.h"
 #include "runtime/host/input_script.h"
 #include "runtime/host/pacing.h"
 #include "runtime/board/end_signal.h"
@@ -33,6 +34,7 @@
 #include "runtime/board/runtime.h"
 #include "runtime/files/file_failure.h"
 #include "runtime/files/file_read.h"
+#include "runtime/files/read_files.h"
 #include "runtime/host/settings.h"
 #include "sound/sound_board.h"
 
@@ -66,16 +68,6 @@ static void program_path(char* out, const char* name, bool written = true)
     if (!fault.empty()) quorbles_fatal_error(fault.c_str());
 }
 
-// A path the command line gives for one of the player's files that is
-// longer than the system gives names no file the system could open: it
-// ends the start (it is never taken as no file).
-static void check_option_path(const char* option, const char* path)
-{
-    if (path && std::strlen(path) > path_length_max)
-        command_line_fault(std::string("The path given to ") + option + " is longer than " +
-                           std::to_string(path_length_max) + " characters: " + path);
-}
-
 const char* open_host_window(const char* title)
 {
     // The window opens at the scale that fits its screen; the window
@@ -96,6 +88,7 @@ const char* open_host_window(const char* title)
 // that cannot be taken ends the start as a fault of the command line.
 static void open_option_files()
 {
+    note_read_files(true);
     keep_run_files(command_line.named_files);
     std::string fault = first_unreadable_input(command_line_inputs(command_line, program_folder));
     for (const OptionFile& file : command_line.files)
@@ -103,6 +96,17 @@ static void open_option_files()
             if (const char* error = read_actions_file(file.path, &actions)) fault = error;
     if (fault.empty())
         fault = dump_folder_fault(command_line.video_dir, command_line.video_dump_frames, command_line.video_dump_count);
+    // The player's files that options name, written later in the run; a
+    // run that is not scripted ignores --settings.
+    const bool scripted = command_line_is_scripted(command_line);
+    const struct {
+        const char* option;
+        const char* path;
+    } later[] = {{"--scores", command_line.scores_path},
+                 {"--state", command_line.state_path},
+                 {"--settings", scripted ? command_line.settings_path : nullptr}};
+    for (const auto& output : later)
+        if (fault.empty()) fault = later_output_fault(output.option, output.path);
     if (fault.empty()) open_hash_files(command_line.files, &fault);
     if (!fault.empty()) command_line_fault(fault);
 }
@@ -136,10 +140,6 @@ static void take_command_line_state()
 static void read_user_files()
 {
     const bool scripted = host_options.scripted_run != 0;
-    // Before any of them is written.
-    if (scripted) check_option_path("--settings", command_line.settings_path);
-    check_option_path("--scores", command_line.scores_path);
-    check_option_path("--state", command_line.state_path);
     static_assert(controls_path_size == host_path_size && settings_path_size == host_path_size);
     char path[host_path_size] = "";
     if (!scripted) program_path(path, "controls.ini");
@@ -225,7 +225,7 @@ static void check_state_to_load()
 static void load_prompt_icons()
 {
     char path[host_path_size];
-    program_path(path, "input_prompts.bmp", false);
+    program_path(path, prompt_pictures_name, false);
     // Read through the bounded reader: SDL would open a FIFO or a device too.
     size_t length = 0;
     FileFailure failure;
@@ -271,7 +271,7 @@ void run_program_with_restarts()
 static int start_quorbles(int argc, char** argv)
 {
     // A closed pipe never ends the run; the program's folder and the log.
-    const std::string folder_fault = begin_start_up("quorbles", program_folder, sizeof program_folder);
+    const std::string folder_fault = begin_start_up(quorbles_program_stem, program_folder, sizeof program_folder);
     if (!folder_fault.empty()) quorbles_fatal_error(folder_fault.c_str());
 
     // The whole command line, read and checked before any file is opened;

@@ -11,11 +11,11 @@
 #include "runtime/files/longest_path.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/host_startup_without_sdl.h"
+#include "runtime/host/install_files.h"
 #include "runtime/host/host_window.h"
 #include "runtime/host/sdl_memory.h"
 
 // The controller mappings beside the program.
-static const char* const controller_mappings_name = "gamecontrollerdb.txt";
 
 std::string begin_start_up(const char* stem, char* folder, size_t folder_size)
 {

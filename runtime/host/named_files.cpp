@@ -1,16 +1,16 @@
 #include "runtime/host/named_files.h"
 
-#include <cstdint>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
-#include <deque>
 #include <filesystem>
-#include <functional>
-#include <map>
-#include <set>
 #include <system_error>
 #include <utility>
 
+#include "runtime/assets/assets_find.h"
 #include "runtime/files/file_identity.h"
+#include "runtime/files/file_replace.h"
+#include "runtime/files/read_files.h"
 
 namespace fs = std::filesystem;
 
@@ -37,65 +37,130 @@ fs::path place_of_new_file(fs::path path)
     return error ? absolute.lexically_normal() : canonical;
 }
 
-// How far the walk of a folder the run reads goes: the folders below it
-// that it goes into, and the entries it looks at in all, far past any set
-// or assets folder. A tree of any size or depth (a deep chain of folders, a
-// link to a folder far above) cannot hold the start long; what lies past
-// these is not looked at.
-constexpr int folder_depth_max = 64;
-constexpr size_t folder_entries_max = 100000;
-
-// The identity of the regular file that a write to `path` would replace;
-// false where none stands yet, or where a folder, a device or a pipe does
-// (any number of outputs may go to those).
-bool output_file_id(const std::string& path, FileId* id)
-{
-    return !path.empty() && file_standing(path, id) == FileStanding::regular_file;
-}
-
-// Walks the files that a folder the run reads holds, as the run reaches
-// them: directly in it, or with `whole_tree` anywhere under it, links to
-// files followed and, in a tree, links to folders too. The shallower
-// folders come first, and each folder is gone into once however many
-// paths lead there, so a loop of links ends where it closes. `visit` gets
-// each regular file's identity and path (the folder's path as given, then
-// the names below it); true from it ends the walk.
-void walk_folder_files(const std::string& folder, bool whole_tree,
-                       const std::function<bool(const FileId&, const fs::path&)>& visit)
+// Whether an output at `path` stands already as a regular file: only then
+// can it be a file that stands elsewhere by another name.
+bool output_stands(const std::string& path)
 {
     FileId id;
-    if (folder.empty() || file_standing(folder, &id) != FileStanding::folder) return;
-    std::set<FileId> folders_seen = {id};
-    std::deque<std::pair<fs::path, int>> to_walk = {{fs::path(folder), 0}};
-    size_t entries = 0;
-    while (!to_walk.empty()) {
-        const auto [at, depth] = to_walk.front();
-        to_walk.pop_front();
-        std::error_code error;
-        for (fs::directory_iterator entry(at, error), end; !error && entry != end; entry.increment(error)) {
-            if (++entries > folder_entries_max) return;
-            const fs::path& path = entry->path();
-            const FileStanding standing = file_standing(path, &id);
-            if (standing == FileStanding::regular_file && visit(id, path)) return;
-            if (standing == FileStanding::folder && whole_tree && depth < folder_depth_max &&
-                folders_seen.insert(id).second)
-                to_walk.push_back({path, depth + 1});
-        }
+    return !path.empty() && file_standing(path, &id) == FileStanding::regular_file;
+}
+
+// Whether the path is a link: what is written there goes where it leads.
+bool is_link(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && fs::is_symlink(fs::symlink_status(path, error));
+}
+
+// "The EEPROM image file" from "the EEPROM image file".
+std::string sentence_start(const char* words)
+{
+    std::string text = words;
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+// A file of the run's own that a link at its name leads to a file the run
+// reads: the link is left as it is, and nothing goes through it.
+std::string own_link_message(const NamedFile& own, const std::string& reaches)
+{
+    return sentence_start(own.option) + " " + own.path + " leads to " + reaches +
+           ", which the run reads; nothing is written through the link.";
+}
+
+// The entry in the words of a message: "--script s.txt", "the font
+// picture P/font.bmp".
+std::string entry_words(const NamedFile& file)
+{
+    return std::string(file.option) + " " + file.path;
+}
+
+// How an output of an option (or a file of the run's own written through
+// a link) meets a folder the run reads.
+struct FolderMeeting {
+    enum Kind { none, in_folder, file_by_name } kind = none;
+    std::string read;   // the file by name
+};
+
+FolderMeeting folder_meeting(const std::string& output, const NamedFile& folder)
+{
+    if (path_is_in_folder(output, folder.path, folder.reach == named_folder_tree))
+        return {FolderMeeting::in_folder, {}};
+    if (!output_stands(output)) return {};
+    for (const std::string& read : folder_files_read_by_name(folder))
+        if (paths_name_one_file(output, read)) return {FolderMeeting::file_by_name, read};
+    return {};
+}
+
+// The meeting after the output's path: "is in --game FOLDER", "is
+// FOLDER/NAME in --game FOLDER".
+std::string folder_meeting_words(const FolderMeeting& meeting, const NamedFile& folder)
+{
+    const std::string in = "in " + entry_words(folder);
+    switch (meeting.kind) {
+    case FolderMeeting::in_folder: return "is " + in;
+    case FolderMeeting::file_by_name: return "is " + meeting.read + " " + in;
+    default: return std::string();
     }
 }
 
-// For each identity wanted, the path by which the folder's walk first
-// reaches a file of it.
-std::map<FileId, std::string> folder_files_among(const std::string& folder, bool whole_tree,
-                                                 const std::set<FileId>& wanted)
+// Where a link at the path of a file of the run's own leads: the end of
+// its chain of links.
+std::string link_leads_to(const std::string& path)
 {
-    std::map<FileId, std::string> found;
-    if (wanted.empty()) return found;
-    walk_folder_files(folder, whole_tree, [&](const FileId& id, const fs::path& path) {
-        if (wanted.count(id) != 0) found.emplace(id, path.string());
-        return found.size() == wanted.size();
-    });
-    return found;
+    std::string written;
+    return place_of_new_file(replace_file_written_path(path.c_str(), &written) ? written : path).string();
+}
+
+// The message of a file of the run's own written through a link at its
+// name that meets a folder the run reads, or empty.
+std::string own_link_folder_message(const NamedFile& own, const NamedFile& folder)
+{
+    if (!is_link(own.path)) return std::string();
+    const FolderMeeting meeting = folder_meeting(own.path, folder);
+    const std::string in = " in " + entry_words(folder);
+    switch (meeting.kind) {
+    case FolderMeeting::in_folder: return own_link_message(own, link_leads_to(own.path) + in);
+    case FolderMeeting::file_by_name: return own_link_message(own, meeting.read + in);
+    default: return std::string();
+    }
+}
+
+// The message of two entries that meet (at least one written, of
+// different options), or empty.
+std::string meeting_message(const NamedFile& first, const NamedFile& second)
+{
+    const bool first_is_folder = first.reach != named_file_itself;
+    const bool second_is_folder = second.reach != named_file_itself;
+    if (first_is_folder && second_is_folder) return std::string();
+    // A file of the run's own goes where it always goes, beside the
+    // program, whatever the run reads there: only what a link at its name
+    // leads to is written elsewhere. A write of its own replaces its file
+    // by a new one, and a file read that is the same file by another name
+    // (a hard link) is left as it was.
+    if (first.own && second.own) {
+        const NamedFile& own = first.written ? first : second;
+        const NamedFile& read = first.written ? second : first;
+        if (read.written || !is_link(own.path)) return std::string();
+        if (read.reach != named_file_itself) return own_link_folder_message(own, read);
+        if (!paths_name_one_file(own.path, read.path)) return std::string();
+        return own_link_message(own, entry_words(read));
+    }
+    if (first_is_folder || second_is_folder) {
+        const NamedFile& folder = first_is_folder ? first : second;
+        const NamedFile& output = first_is_folder ? second : first;
+        if (!output.written) return std::string();
+        if (output.own) return own_link_folder_message(output, folder);
+        const std::string meeting = folder_meeting_words(folder_meeting(output.path, folder), folder);
+        if (meeting.empty()) return std::string();
+        return entry_words(output) + " " + meeting + ", which the run reads; give " + output.option +
+               " a file of its own.";
+    }
+    if (!paths_name_one_file(first.path, second.path)) return std::string();
+    // The files of the run's own come after the options'.
+    const std::string both = entry_words(first) + " and " + entry_words(second) + " name one file; ";
+    if (second.own) return both + "give " + first.option + " a file of its own.";
+    return both + "give each its own.";
 }
 
 }  // namespace
@@ -135,23 +200,23 @@ bool path_is_in_folder(const std::string& path, const std::string& folder, bool 
     return at != place.end();
 }
 
-std::string folder_file_that_is(const std::string& path, const std::string& folder, bool whole_tree)
+std::vector<std::string> folder_files_read_by_name(const NamedFile& folder)
 {
-    FileId id;
-    if (!output_file_id(path, &id)) return std::string();
-    const std::map<FileId, std::string> found = folder_files_among(folder, whole_tree, {id});
-    return found.empty() ? std::string() : found.begin()->second;
+    if (folder.reach != named_folder_files) return {};
+    return {(fs::path(folder.path) / rom_set_zip_name).string()};
 }
 
 bool path_meets_named_file(const std::string& path, const NamedFile& file, std::string* same_file)
 {
     if (file.reach == named_file_itself) return paths_name_one_file(file.path, path);
-    const bool whole_tree = file.reach == named_folder_tree;
-    if (path_is_in_folder(path, file.path, whole_tree)) return true;
-    std::string same = folder_file_that_is(path, file.path, whole_tree);
-    if (same.empty()) return false;
-    if (same_file) *same_file = std::move(same);
-    return true;
+    if (path_is_in_folder(path, file.path, file.reach == named_folder_tree)) return true;
+    if (!output_stands(path)) return false;
+    for (const std::string& read : folder_files_read_by_name(file))
+        if (paths_name_one_file(path, read)) {
+            if (same_file) *same_file = read;
+            return true;
+        }
+    return false;
 }
 
 void add_own_file(std::vector<NamedFile>* files, const char* what, const char* folder, const char* name)
@@ -159,84 +224,68 @@ void add_own_file(std::vector<NamedFile>* files, const char* what, const char* f
     files->push_back({what, std::string(folder ? folder : "") + name, true, true});
 }
 
-namespace {
-
-// Which file of a folder in a list of the run's files each output of the
-// list is under another name. Only the outputs that stand already as files
-// are looked for, and a folder is walked once, when first asked about: a
-// start whose outputs are all new looks at no folder's entries.
-class FolderFinds {
-public:
-    explicit FolderFinds(const std::vector<NamedFile>& files) : files_(files), ids_(files.size())
-    {
-        for (size_t i = 0; i < files.size(); ++i) {
-            const NamedFile& file = files[i];
-            FileId id;
-            if (file.written && !file.own && file.reach == named_file_itself && output_file_id(file.path, &id)) {
-                ids_[i] = {true, id};
-                wanted_.insert(id);
-            }
-        }
+StandardStream standard_stream_at(const std::string& path)
+{
+    FileId id;
+    const FileStanding standing = file_standing(path, &id);
+    // Where no identity is known (a console on Windows) nothing is told.
+#if defined(_WIN32)
+    if (standing != FileStanding::regular_file) return no_standard_stream;
+#else
+    if (standing == FileStanding::nothing || standing == FileStanding::unseen) return no_standard_stream;
+#endif
+    const struct {
+        std::FILE* stream;
+        StandardStream which;
+    } streams[] = {{stdout, standard_output_stream}, {stderr, standard_error_stream}, {stdin, standard_input_stream}};
+    for (const auto& s : streams) {
+        FileId stream_id;
+        const FileStanding stream_standing = open_file_standing(s.stream, &stream_id);
+        if (stream_standing != FileStanding::unseen && stream_standing == standing && stream_id == id) return s.which;
     }
-    // The file of the folder `folder` that the output `output` is, or
-    // empty.
-    std::string same_file(size_t folder, size_t output)
-    {
-        if (!ids_[output].first) return std::string();
-        auto walked = found_.find(folder);
-        if (walked == found_.end())
-            walked = found_.emplace(folder, folder_files_among(files_[folder].path,
-                                                               files_[folder].reach == named_folder_tree, wanted_))
-                         .first;
-        const auto at = walked->second.find(ids_[output].second);
-        return at == walked->second.end() ? std::string() : at->second;
-    }
-
-private:
-    const std::vector<NamedFile>& files_;
-    std::vector<std::pair<bool, FileId>> ids_;   // by entry: whether it stands, and its identity
-    std::set<FileId> wanted_;
-    std::map<size_t, std::map<FileId, std::string>> found_;   // by folder entry
-};
-
-}  // namespace
+    return no_standard_stream;
+}
 
 std::string same_file_message(const std::vector<NamedFile>& files)
 {
-    FolderFinds finds(files);
+    for (const NamedFile& file : files) {
+        // Only a regular file is lost to a write over it: a terminal, a
+        // pipe or a device takes what comes.
+        if (!file.written || file.own || !output_stands(file.path)) continue;
+        const StandardStream stream = standard_stream_at(file.path);
+        if (stream == no_standard_stream || (file.lines && stream != standard_input_stream)) continue;
+        const char* name = stream == standard_input_stream    ? "input"
+                           : stream == standard_output_stream ? "output"
+                                                              : "error";
+        return entry_words(file) + " is the program's standard " + name + "; give " + file.option +
+               " a file of its own.";
+    }
     for (size_t i = 0; i < files.size(); ++i)
         for (size_t j = i + 1; j < files.size(); ++j) {
             const NamedFile& first = files[i];
             const NamedFile& second = files[j];
             if (std::strcmp(first.option, second.option) == 0 || (!first.written && !second.written)) continue;
-            if (first.own && second.own) continue;
-            // A folder is only ever read: the other entry is the output. The
-            // files of the run's own go where they always go, beside the
-            // program, whatever folder the set is read from. An output that
-            // stands already outside the folder may still be one of its files
-            // by another name (a hard link, or the file a link in the folder
-            // leads to): then that file is named.
-            if (first.reach != named_file_itself || second.reach != named_file_itself) {
-                const bool first_is_folder = first.reach != named_file_itself;
-                const NamedFile& folder = first_is_folder ? first : second;
-                const NamedFile& output = first_is_folder ? second : first;
-                if (output.own) continue;
-                std::string same;
-                if (!path_is_in_folder(output.path, folder.path, folder.reach == named_folder_tree)) {
-                    same = finds.same_file(first_is_folder ? i : j, first_is_folder ? j : i);
-                    if (same.empty()) continue;
-                    same += " ";
-                }
-                return std::string(output.option) + " " + output.path + " is " + same + "in " + folder.option + " " +
-                       folder.path + ", which the run reads; give " + output.option + " a file of its own.";
-            }
-            if (!paths_name_one_file(first.path, second.path)) continue;
-            // The files of the run's own come after the options'.
-            const std::string both = std::string(first.option) + " " + first.path + " and " + second.option + " " +
-                                     second.path + " name one file; ";
-            if (second.own) return both + "give " + first.option + " a file of its own.";
-            return both + "give each its own.";
+            const std::string message = meeting_message(first, second);
+            if (!message.empty()) return message;
         }
+    return std::string();
+}
+
+std::string output_read_message(const char* option, const std::string& path, const std::string& read)
+{
+    return std::string(option) + " " + path + " is " + read + ", which the run reads; give " + option +
+           " a file of its own.";
+}
+
+std::string read_file_message(const std::vector<NamedFile>& files)
+{
+    for (const NamedFile& file : files) {
+        if (!file.written || file.reach != named_file_itself || (file.own && !is_link(file.path))) continue;
+        const std::string read = read_file_at(file.path);
+        if (read.empty()) continue;
+        if (file.own) return own_link_message(file, read);
+        return output_read_message(file.option, file.path, read);
+    }
     return std::string();
 }
 
@@ -251,6 +300,16 @@ void keep_run_files(const std::vector<NamedFile>& files)
 {
     kept_files = files;
     kept_refusal_said = false;
+    for (const NamedFile& file : files) {
+        if (file.written) continue;
+        if (file.reach == named_file_itself) note_file_to_be_read(file.path);
+        for (const std::string& read : folder_files_read_by_name(file)) note_file_to_be_read(read);
+    }
+}
+
+const std::vector<NamedFile>& kept_run_files()
+{
+    return kept_files;
 }
 
 bool count_refusal_of_kept_file()
@@ -260,17 +319,16 @@ bool count_refusal_of_kept_file()
     return first;
 }
 
-const NamedFile* kept_run_file_at(const std::string& path, std::string* same_file)
+std::string run_file_at(const std::string& path)
 {
-    for (const NamedFile& file : kept_files)
-        if (path_meets_named_file(path, file, same_file)) return &file;
-    return nullptr;
-}
-
-std::string run_file_words(const NamedFile& file, const std::string& same_file)
-{
-    const bool folder = file.reach != named_file_itself;
-    const std::string in = folder ? (same_file.empty() ? "" : same_file + " ") + "in " : "";
-    if (file.own) return in + file.option;
-    return (folder ? in + "the folder that " : std::string("the file that ")) + file.option + " names";
+    for (const NamedFile& file : kept_files) {
+        std::string same_file;
+        if (!path_meets_named_file(path, file, &same_file)) continue;
+        const bool folder = file.reach != named_file_itself;
+        const std::string in = folder ? (same_file.empty() ? "" : same_file + " ") + "in " : "";
+        if (file.own) return in + file.option;
+        return (folder ? in + "the folder that " : std::string("the file that ")) + file.option + " names";
+    }
+    const std::string read = read_file_at(path);
+    return read.empty() ? read : read + ", which the run reads";
 }

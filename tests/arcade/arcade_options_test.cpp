@@ -224,10 +224,12 @@ TEST(ArcadeOptions, TwoOptionsOnOneFileAreRefused)
     const std::string p = temp.path.string() + "/";
     fs::create_directories(p + "rom");
     fs::create_directories(p + "assets/data");
-    // Files of the folders the run reads under other names: a hard link of
-    // a loose ROM file, and the file a link in --game's folder leads to.
+    // Files the run reads under other names: a hard link of the font
+    // beside the program, and the file that --game's folder holds as its
+    // zip archive.
     std::ofstream(p + "rom/part_00.bin", std::ios::binary) << "a ROM";
-    fs::create_hard_link(p + "rom/part_00.bin", temp / "hr");
+    std::ofstream(p + "font.bmp") << "a font";
+    fs::create_hard_link(p + "font.bmp", temp / "hf");
     fs::create_directories(temp / "set");
     fs::create_symlink(f, temp / "set/quorbles.zip");
     struct Case {
@@ -291,9 +293,13 @@ TEST(ArcadeOptions, TwoOptionsOnOneFileAreRefused)
         {{"--assets", p + "assets", "--eeprom", p + "assets/data/e.nv"},
          "--eeprom " + p + "assets/data/e.nv is in --assets " + p + "assets, which the run reads; give --eeprom a "
          "file of its own."},
-        {{"--eeprom", temp / "hr"},
-         "--eeprom " + (temp / "hr") + " is " + p + "rom/part_00.bin in the ROM set folder " + p + "rom, which the "
-         "run reads; give --eeprom a file of its own."},
+        // The files of the install, by any name.
+        {{"--eeprom", temp / "hf"},
+         "--eeprom " + (temp / "hf") + " and the font picture " + p + "font.bmp name one file; give --eeprom a file "
+         "of its own."},
+        {{"--sound-hashes", p + "quorbles"},
+         "--sound-hashes " + p + "quorbles and the program quorbles " + p + "quorbles name one file; give "
+         "--sound-hashes a file of its own."},
         {{"--game", temp / "set", "--video-hashes", f},
          "--video-hashes " + f + " is " + (temp / "set/quorbles.zip") + " in --game " + (temp / "set") + ", which "
          "the run reads; give --video-hashes a file of its own."},

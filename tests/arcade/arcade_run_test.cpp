@@ -215,14 +215,20 @@ TEST_F(ArcadeRunTest, EepromInAScriptedRunIsReadAndLeftAloneWithoutWrites)
     EXPECT_EQ(modified(temp / "my.nv"), before);
 }
 
+// A path too long for the system once the temporary name its file is
+// written through is added (4,074 characters and 21 more: 4,095 is the
+// most) ends the start, the path said whole.
 TEST_F(ArcadeRunTest, AnEepromPathTooLongEndsTheRunUncut)
 {
-    const std::string longer(4096, 'e');
-    const ArcadeRun r = run("--script script.txt --fast --eeprom " + longer);
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.log.find("The EEPROM image file's path is longer than 4095 characters: " + longer + "\n"),
-              std::string::npos)
-        << r.log;
+    for (size_t length : {4075u, 4096u}) {
+        const std::string longer(length, 'e');
+        const ArcadeRun r = run("--script script.txt --fast --eeprom " + longer);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.log.find("The path given to --eeprom is too long: with the temporary name its file is written "
+                             "through, it would be longer than 4095 characters: " + longer + "\n"),
+                  std::string::npos)
+            << r.log;
+    }
 }
 
 TEST_F(ArcadeRunTest, PrepareBuildsThePackBesideTheProgramAndEnds)

@@ -192,18 +192,21 @@ TEST(LongInstallFolders, AFileWhosePathTheSystemCannotGiveEndsTheStartAndNothing
     }
 }
 
-// A path of 4,096 characters (folders of two letters) that the command
-// line gives for one of the player's files names no file the system could
-// open: the start ends (exit code 1) with the line that says so, before
-// anything is written, and the file is never taken as none.
+// A path that the command line gives for one of the player's files, too
+// long for the system once the temporary name it is written through is
+// added (".0123456789abcdef.tmp", 21 characters: a path of 4,075 or more),
+// names no file the run could write: the start ends (exit code 1) with the
+// line that says so, before anything is written, and the file is never
+// taken as none. The paths are folders of two letters and a file.
 TEST(LongInstallFolders, AnOptionsPathLongerThanTheSystemGivesEndsTheStart)
 {
-    std::string longer;
-    while (longer.size() + 3 < 4096) longer += "yy/";
-    longer += std::string(4096 - longer.size(), 'f');
-    ASSERT_EQ(longer.size(), 4096u);
+    for (size_t length : {4075u, 4085u, 4096u})
     for (const char* option : {"--scores", "--state", "--settings"}) {
-        SCOPED_TRACE(option);
+        std::string longer;
+        while (longer.size() + 3 < length) longer += "yy/";
+        longer += std::string(length - longer.size(), 'f');
+        ASSERT_EQ(longer.size(), length);
+        SCOPED_TRACE(std::string(option) + " of " + std::to_string(length) + " characters");
         const LongInstall install("quorbles", 200);
         ASSERT_EQ(install.folder.size(), 200u);
         // --settings is a scripted run's.
@@ -211,7 +214,8 @@ TEST(LongInstallFolders, AnOptionsPathLongerThanTheSystemGivesEndsTheStart)
         std::ofstream(script) << "3 end\n";
         const std::string scripted = std::string(option) == "--settings" ? " --script " + shell_quoted(script) : "";
         expect_start_ends_with(install, std::string(option) + " " + longer + scripted,
-                               std::string("The path given to ") + option + " is longer than 4095 characters: " +
+                               std::string("The path given to ") + option + " is too long: with the temporary " +
+                                   "name its file is written through, it would be longer than 4095 characters: " +
                                    longer + "\n");
     }
 }

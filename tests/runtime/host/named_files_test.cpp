@@ -3,27 +3,37 @@
 // folder on the way), or one place where nothing stands yet (a link not
 // yet pointing at a file); other files, devices and pipes are no match. A
 // write lands in a folder the run reads by any path that leads there, and
-// an output that stands already is refused when it is one of the folder's
-// files under another name (a hard link, a link in the folder), a loop of
-// folder links ending the walk of a tree. The message names the first two
+// an output that stands already is refused when it is a file the folder's
+// reader opens by name there, or, once the start has read, any file it
+// read, by any name; no folder is walked. No output is the program's
+// standard input, nor its standard output or error unless it is an output
+// of lines. A file the run writes of its own is named by what it
+// is, and the option is the one to change; one written through a link at
+// its name leads to no file the run reads. The message names the first two
 // options that clash, one of them writing; options that only read, or one
-// option given twice, never clash. A file the run writes of its own is
-// named by what it is, and the option is the one to change. The pause
-// menu's pictures are never written over a file of the run or into a
-// folder it reads, and the first such picture is said on the log.
+// option given twice, never clash. The pause menu's pictures are never
+// written over a file of the run or into a folder it reads, and the first
+// such picture is said on the log.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "runtime/files/file_read.h"
+#include "runtime/files/read_files.h"
 #include "runtime/host/frame_dump.h"
 #include "runtime/host/named_files.h"
 #include "tests/kit/assets_set_support.h"
+#include "tests/kit/unprivileged_run.h"
 
 namespace {
 
@@ -204,119 +214,255 @@ TEST(NamedFiles, TheMessageNamesTheFirstTwoOptionsThatClash)
     });
 }
 
-// An output that stands already is refused when it is one of the files a
-// folder of the run holds under another name: a hard link of one, or the
-// file that a link in the folder leads to; in a tree, the files of a
-// folder that a folder link in it leads to as well. The message names the
-// file as the run reaches it. A folder of loose files takes in no folder
-// below it, and a device or a pipe that a folder's link leads to is free.
-TEST(NamedFiles, AnOutputThatIsAFileOfAFolderTheRunReadsIsRefusedByAnyName)
+// An output that stands already is refused when it is the file that a
+// folder's reader opens there by its name (a ROM set folder's zip
+// archive), by any name the output gives it. What else a folder holds is
+// found by no walk of it: a loose file of a set, or a file a link in a
+// folder leads to, is the run's once it reads it (read_file_message), so
+// that neither a huge folder nor a link to the root hides or refuses
+// anything here.
+TEST(NamedFiles, AnOutputIsRefusedAsAFileAFolderIsReadByName)
 {
     TempFolder temp;
     ASSERT_FALSE(temp.path.empty());
     const InFolder in(temp.path);
-    for (const char* folder : {"gset/sub", "outside", "elsewhere", "X", "assets/data/deep/deeper", "ext", "p/rom"})
-        fs::create_directories(folder);
+    for (const char* folder : {"gset/sub", "X", "assets/data"}) fs::create_directories(folder);
     std::ofstream("gset/quorbles.zip") << "a set";
-    std::ofstream("gset/sub/deeper.bin") << "not the set's";
-    std::ofstream("outside/read.bin") << "read through a link";
-    std::ofstream("elsewhere/e.bin") << "behind a folder link";
-    std::ofstream("assets/data/deep/deeper/layout.txt") << "a layout";
-    std::ofstream("ext/pic.png") << "a picture";
-    std::ofstream("p/rom/part_00.bin") << "a ROM";
+    std::ofstream("gset/part_00.bin") << "a loose file";
+    std::ofstream("assets/data/layout.txt") << "a layout";
     std::ofstream("X/other") << "an output of its own";
-    fs::create_symlink("../outside/read.bin", "gset/link_out");
-    fs::create_directory_symlink("../elsewhere", "gset/folder_link");
-    fs::create_symlink("/dev/null", "gset/null");
-    fs::create_directory_symlink("../ext", "assets/more");
     fs::create_hard_link("gset/quorbles.zip", "X/hz");
-    fs::create_hard_link("gset/sub/deeper.bin", "X/hsub");
-    fs::create_hard_link("elsewhere/e.bin", "X/he");
-    fs::create_hard_link("assets/data/deep/deeper/layout.txt", "X/hl");
-    fs::create_hard_link("p/rom/part_00.bin", "X/hr");
+    fs::create_hard_link("gset/part_00.bin", "X/hp");
+    fs::create_hard_link("assets/data/layout.txt", "X/hl");
     fs::create_symlink("../gset/new.bin", "X/dangling");
-    fs::create_symlink("../X/new_read", "gset/dangling_out");
+    fs::create_directory_symlink("/", "assets/root");
+    fs::create_directory_symlink(".", "gset/sub/loop");
     ASSERT_EQ(mkfifo("fifo", 0600), 0);
     fs::create_symlink("../fifo", "gset/fifo_link");
     const NamedFile game = {"--game", "gset", false, false, named_folder_files};
     const NamedFile assets = {"--assets", "assets", false, false, named_folder_tree};
-    const NamedFile rom = {"the ROM set folder", "p/rom", false, true, named_folder_files};
-    const NamedFile assets_beside = {"the assets folder", "p/../assets", false, true, named_folder_tree};
+    const NamedFile rom = {"the ROM set folder", "gset", false, true, named_folder_files};
     const std::string tail = ", which the run reads; give ";
     expect_messages({
-        {"a hard link of a file directly in the set's folder",
+        {"a hard link of the set's zip archive",
          {game, {"--hashes", "X/hz", true}},
          "--hashes X/hz is gset/quorbles.zip in --game gset" + tail + "--hashes a file of its own."},
         {"the output named before the folder",
          {{"--sound-hashes", "X/hz", true}, game},
          "--sound-hashes X/hz is gset/quorbles.zip in --game gset" + tail + "--sound-hashes a file of its own."},
-        {"the file a link in the set's folder leads to",
-         {game, {"--state", "outside/read.bin", true}},
-         "--state outside/read.bin is gset/link_out in --game gset" + tail + "--state a file of its own."},
-        {"a hard link of a file deep in the assets tree",
-         {assets, {"--video-hashes", "X/hl", true}},
-         "--video-hashes X/hl is assets/data/deep/deeper/layout.txt in --assets assets" + tail +
-             "--video-hashes a file of its own."},
-        {"a file of a folder that a folder link in the assets tree leads to",
-         {assets, {"--video-dump", "ext/pic.png", true}},
-         "--video-dump ext/pic.png is assets/more/pic.png in --assets assets" + tail +
-             "--video-dump a file of its own."},
-        {"a hard link of a file of the ROM set folder beside the program",
-         {{"--lan-hashes", "X/hr", true}, rom},
-         "--lan-hashes X/hr is p/rom/part_00.bin in the ROM set folder p/rom" + tail +
-             "--lan-hashes a file of its own."},
-        {"a hard link of a file of an assets folder the search looks in",
-         {{"--scores", "X/hl", true}, assets_beside},
-         "--scores X/hl is p/../assets/data/deep/deeper/layout.txt in the assets folder p/../assets" + tail +
-             "--scores a file of its own."},
+        {"the ROM set folder beside the program",
+         {{"--state", "X/hz", true}, rom},
+         "--state X/hz is gset/quorbles.zip in the ROM set folder gset" + tail + "--state a file of its own."},
         // Where nothing stands yet the places are compared, as a link to
         // where a file in the folder would be.
         {"a new file in the folder", {game, {"--hashes", "gset/new.txt", true}},
          "--hashes gset/new.txt is in --game gset" + tail + "--hashes a file of its own."},
         {"a link to where a file in the folder would be", {game, {"--hashes", "X/dangling", true}},
          "--hashes X/dangling is in --game gset" + tail + "--hashes a file of its own."},
-        {"a new file elsewhere", {game, assets, rom, {"--hashes", "X/new", true}}, ""},
-        // A link in the folder to where the output will be: nothing there
-        // yet to lose.
-        {"a new file a link in the folder leads to", {game, {"--hashes", "X/new_read", true}}, ""},
-        // What the folders do not hold.
-        {"a file of its own", {game, assets, rom, assets_beside, {"--hashes", "X/other", true}}, ""},
-        {"a hard link of a file in a folder below the set's", {game, {"--hashes", "X/hsub", true}}, ""},
-        {"a hard link of a file behind a folder link in the set's folder", {game, {"--hashes", "X/he", true}}, ""},
-        {"a hard link of a set file, only read", {game, {"--script", "X/hz", false}}, ""},
-        {"a file of the run's own", {game, {"the state file", "X/hz", true, true}}, ""},
-        {"a device a link in the folder leads to", {game, {"--hashes", "/dev/null", true}}, ""},
+        {"a new file elsewhere", {game, assets, {"--hashes", "X/new", true}}, ""},
+        // Left to the files the run reads: a loose file of the set, a file
+        // of the assets folder, whatever the folders hold besides.
+        {"a hard link of a loose file of the set", {game, {"--hashes", "X/hp", true}}, ""},
+        {"a hard link of a file of the assets folder", {assets, {"--video-hashes", "X/hl", true}}, ""},
+        {"a file of its own beside folders with links to the root and to themselves",
+         {game, assets, {"--hashes", "X/other", true}}, ""},
+        {"a hard link of the set's zip archive, only read", {game, {"--script", "X/hz", false}}, ""},
+        {"a device", {game, {"--hashes", "/dev/null", true}}, ""},
         {"a pipe a link in the folder leads to", {game, {"--hashes", "fifo", true}}, ""},
     });
 }
 
-// A tree whose links lead back into it is walked to its end: each folder
-// once, so neither does the walk go on without end nor do the loops' many
-// paths hide a file that lies deeper than them.
-TEST(NamedFiles, ALoopOfFolderLinksEndsTheWalkAndHidesNothing)
+// A folder that can be entered but not listed hides none of the files its
+// reader opens by name: a user who may not list the set's folder is refused
+// an output that is its zip archive all the same.
+TEST(NamedFiles, AFolderThatCannotBeListedHidesNoFileReadByName)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    const fs::path set = temp / "set";
+    fs::create_directories(set);
+    std::ofstream(set / "quorbles.zip") << "a set";
+    const fs::path outputs = make_unprivileged_folder(temp.path, "outputs");
+    ASSERT_FALSE(outputs.empty());
+    fs::create_hard_link(set / "quorbles.zip", outputs / "hz");
+    ASSERT_TRUE(give_to_unprivileged(outputs / "hz"));
+    ASSERT_EQ(chmod(set.c_str(), 0311), 0);
+    const NamedFile game = {"--game", set.string(), false, false, named_folder_files};
+    const std::string hz = (outputs / "hz").string();
+    const UnprivilegedRun run = run_unprivileged(temp / "run.log", [&] {
+        std::error_code error;
+        fs::directory_iterator listed(set, error);
+        if (!error && geteuid() != 0) return 2;   // the folder could be listed after all
+        const std::string message = same_file_message({game, {"--hashes", hz, true}});
+        std::fprintf(stderr, "%s", message.c_str());
+        return 0;
+    });
+    chmod(set.c_str(), 0755);
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    EXPECT_EQ(run.log, "--hashes " + hz + " is " + (set / "quorbles.zip").string() + " in --game " + set.string() +
+                           ", which the run reads; give --hashes a file of its own.");
+}
+
+// A file of the run's own is written beside the program, replaced by a
+// new file however its name reaches what the run reads (a hard link of a
+// file read stays as it was): only a link at its name leads a write
+// elsewhere, and one that leads to a file the run reads, or into a folder
+// it reads, is refused. A file of its own in a folder the run reads, with
+// no link, is no output into it (the program may stand in the set's
+// folder).
+TEST(NamedFiles, AFileOfTheRunsOwnThroughALinkLeadsToNoFileTheRunReads)
 {
     TempFolder temp;
     ASSERT_FALSE(temp.path.empty());
     const InFolder in(temp.path);
-    // Four links in "loops/a" back to it (and one to the tree's top):
-    // followed without end, they give four times as many folders at each
-    // level down.
-    fs::create_directories("loops/a");
-    for (const char* name : {"s1", "s2", "s3", "s4"}) fs::create_directory_symlink(".", fs::path("loops/a") / name);
-    fs::create_directory_symlink("..", "loops/a/top");
-    std::string deep = "loops/z";
-    for (int level = 0; level < 10; ++level) deep += "/d";
-    fs::create_directories(deep);
-    std::ofstream(deep + "/file.bin") << "deep in the tree";
-    fs::create_hard_link(deep + "/file.bin", "hard");
-    std::ofstream("other") << "an output of its own";
-    const NamedFile loops = {"--assets", "loops", false, false, named_folder_tree};
-    EXPECT_EQ(same_file_message({loops, {"--hashes", "other", true}}), "");
-    EXPECT_EQ(same_file_message({loops, {"--hashes", "hard", true}}),
-              "--hashes hard is " + deep + "/file.bin in --assets loops, which the run reads; give --hashes a file "
-              "of its own.");
-    // From "loops/a" the file is reached through the link to the top.
-    EXPECT_EQ(folder_file_that_is("hard", "loops/a", true), "loops/a/top/" + deep.substr(6) + "/file.bin");
+    fs::create_directories("P");
+    fs::create_directories("set");
+    std::ofstream("P/font.bmp") << "a font";
+    std::ofstream("set/part_00.bin") << "a ROM";
+    std::ofstream("set/quorbles.zip") << "a set";
+    fs::create_symlink("font.bmp", "P/quorbles.ini");
+    fs::create_symlink("../set/part_00.bin", "P/quorbles.assets");
+    fs::create_symlink("../set/new.bin", "P/quorbles.nv");
+    fs::create_symlink("../elsewhere.bin", "P/quorbles.scores");
+    fs::create_hard_link("P/font.bmp", "P/controls.ini");
+    std::ofstream("set/quorbles.state") << "a state";
+    const NamedFile font = {"the font picture", "P/font.bmp", false, true};
+    const NamedFile game = {"--game", "set", false, false, named_folder_files};
+    const std::string nothing = ", which the run reads; nothing is written through the link.";
+    const std::string place = (temp.path / "set").string();
+    expect_messages({
+        {"a link to a file the run reads",
+         {font, {"the settings file", "P/quorbles.ini", true, true}},
+         "The settings file P/quorbles.ini leads to the font picture P/font.bmp" + nothing},
+        {"a link to a file in a folder the run reads",
+         {game, font, {"the assets pack", "P/quorbles.assets", true, true}},
+         "The assets pack P/quorbles.assets leads to " + place + "/part_00.bin in --game set" + nothing},
+        {"a link to where a file in the folder would be",
+         {game, {"the EEPROM image file", "P/quorbles.nv", true, true}},
+         "The EEPROM image file P/quorbles.nv leads to " + place + "/new.bin in --game set" + nothing},
+        {"a link elsewhere", {game, font, {"the high-score file", "P/quorbles.scores", true, true}}, ""},
+        {"a hard link of a file the run reads", {font, {"the controls file", "P/controls.ini", true, true}}, ""},
+        {"no link, in the folder the run reads",
+         {game, {"the state file", "set/quorbles.state", true, true}}, ""},
+        {"a link the run only reads", {font, {"the ROM set", "P/quorbles.ini", false, true}}, ""},
+    });
+    fs::create_symlink("set/quorbles.zip", "set_zip_link");
+    expect_messages({
+        {"a link to the set's zip archive",
+         {{"the ROM set folder", "set", false, true, named_folder_files},
+          {"the high-score file", "set_zip_link", true, true}},
+         "The high-score file set_zip_link leads to " + place + "/quorbles.zip in the ROM set folder set" + nothing},
+    });
+}
+
+// No output is the program's standard input where that is a regular file
+// (it would replace the file the shell gave the program), and only an
+// output of lines (a hash file) its standard output or error there, which
+// it is written through as it is. A terminal, a pipe or a device takes
+// what comes.
+TEST(NamedFiles, TheStandardStreamsAreNoFileToReplace)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    const std::string in = temp / "in.txt";
+    const std::string out = temp / "out.txt";
+    std::ofstream(in) << "the program's input";
+    std::ofstream(out) << "the program's output";
+    std::string messages[6];
+    {
+        // The standard streams, for a while, on the two files.
+        std::fflush(stdout);
+        const int kept_in = dup(0);
+        const int kept_out = dup(1);
+        const int in_file = open(in.c_str(), O_RDONLY);
+        const int out_file = open(out.c_str(), O_WRONLY | O_APPEND);
+        ASSERT_TRUE(kept_in >= 0 && kept_out >= 0 && in_file >= 0 && out_file >= 0);
+        dup2(in_file, 0);
+        dup2(out_file, 1);
+        messages[0] = same_file_message({{"--scores", "/dev/stdin", true}});
+        messages[1] = same_file_message({{"--hashes", in, true, false, named_file_itself, true}});
+        messages[2] = same_file_message({{"--hashes", "/dev/stdout", true, false, named_file_itself, true}});
+        messages[3] = same_file_message({{"--state", out, true}});
+        messages[4] = same_file_message({{"--video-hashes", "/dev/fd/1", true, false, named_file_itself, true}});
+        messages[5] = same_file_message({{"--script", "/dev/stdin", false}});
+        std::fflush(stdout);
+        dup2(kept_in, 0);
+        dup2(kept_out, 1);
+        for (int descriptor : {kept_in, kept_out, in_file, out_file}) close(descriptor);
+    }
+    EXPECT_EQ(messages[0], "--scores /dev/stdin is the program's standard input; give --scores a file of its own.");
+    EXPECT_EQ(messages[1], "--hashes " + in + " is the program's standard input; give --hashes a file of its own.");
+    EXPECT_EQ(messages[2], "");
+    EXPECT_EQ(messages[3], "--state " + out + " is the program's standard output; give --state a file of its own.");
+    EXPECT_EQ(messages[4], "");
+    EXPECT_EQ(messages[5], "");
+    // On a pipe, any output may go.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const std::string pipe_path = "/dev/fd/" + std::to_string(ends[1]);
+    EXPECT_EQ(same_file_message({{"--scores", pipe_path, true}}), "");
+    close(ends[0]);
+    close(ends[1]);
+}
+
+// Once the start has read what it reads, an output (or a file of the run's
+// own written through a link) that is one of the files read, by whatever
+// name, is refused with the name the run read it by; the files the run has
+// not read, or reads as its own, are free.
+TEST(NamedFiles, AnOutputThatIsAFileTheRunReadIsRefusedByAnyName)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    const InFolder in(temp.path);
+    for (const char* folder : {"set", "elsewhere", "X", "P", "assets/more"}) fs::create_directories(folder);
+    std::ofstream("set/part_04.bin") << "a loose ROM";
+    std::ofstream("elsewhere/part_13.bin") << "a ROM the set's link leads to";
+    std::ofstream("assets/more/song.mid") << "a song";
+    std::ofstream("P/quorbles.ini") << "the settings, read as the run's own";
+    std::ofstream("X/other") << "an output of its own";
+    fs::create_symlink("../elsewhere/part_13.bin", "set/link");
+    fs::create_hard_link("set/part_04.bin", "X/h4");
+    fs::create_hard_link("assets/more/song.mid", "X/song");
+    fs::create_symlink("../assets/more/song.mid", "P/quorbles.nv");
+    note_read_files(true);
+    for (const char* path : {"set/part_04.bin", "set/link", "assets/more/song.mid"}) {
+        size_t length = 0;
+        std::free(read_outside_file(path, 1 << 20, &length, nullptr));
+    }
+    size_t length = 0;
+    std::free(read_outside_file("P/quorbles.ini", 1 << 20, &length, nullptr, nullptr, ReadNote::unnoted));
+    const std::string tail = ", which the run reads; give ";
+    const struct {
+        const char* name;
+        std::vector<NamedFile> files;
+        std::string message;
+    } cases[] = {
+        {"a hard link of a loose file read", {{"--hashes", "X/h4", true}},
+         "--hashes X/h4 is set/part_04.bin" + tail + "--hashes a file of its own."},
+        {"the file a link in the set leads to", {{"--scores", "elsewhere/part_13.bin", true}},
+         "--scores elsewhere/part_13.bin is set/link" + tail + "--scores a file of its own."},
+        {"a hard link of a file deep in the assets", {{"--eeprom", "X/song", true}},
+         "--eeprom X/song is assets/more/song.mid" + tail + "--eeprom a file of its own."},
+        {"a file of the run's own through a link",
+         {{"the EEPROM image file", "P/quorbles.nv", true, true}},
+         "The EEPROM image file P/quorbles.nv leads to assets/more/song.mid, which the run reads; nothing is "
+         "written through the link."},
+        {"a file of the run's own by its name", {{"the EEPROM image file", "X/h4", true, true}}, ""},
+        {"a file the run reads as its own", {{"--state", "P/quorbles.ini", true}}, ""},
+        {"a file not read", {{"--hashes", "X/other", true}}, ""},
+        {"an input", {{"--script", "X/h4", false}}, ""},
+        {"a new file", {{"--hashes", "X/new", true}}, ""},
+    };
+    std::string messages[std::size(cases)];
+    for (size_t i = 0; i < std::size(cases); ++i) messages[i] = read_file_message(cases[i].files);
+    note_read_files(false);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(messages[i], cases[i].message);
+    }
+    // Nothing is noted unless the run notes it.
+    std::free(read_outside_file("set/part_04.bin", 1 << 20, &length, nullptr));
+    EXPECT_EQ(read_file_message({{"--hashes", "X/h4", true}}), "");
 }
 
 // The pause menu's pictures (VIDEO_DIR/pause_FRAME_N.bmp) that another
@@ -365,10 +511,9 @@ TEST(NamedFiles, APausePictureIsNeverWrittenOverAFileOfTheRun)
     EXPECT_EQ(out.find("pause_98_1"), std::string::npos) << out;
 }
 
-// A pause picture whose file is one that a folder of the run holds, by a
-// hard link, is not written over it either; the log names the folder's
-// file.
-TEST(NamedFiles, APausePictureIsNeverWrittenOverAFileOfAFolderByAnotherName)
+// A pause picture whose file is one that the run has read, by a hard link,
+// is not written over it either; the log names the file read.
+TEST(NamedFiles, APausePictureIsNeverWrittenOverAFileTheRunReadByAnotherName)
 {
     TempFolder temp;
     ASSERT_FALSE(temp.path.empty());
@@ -380,6 +525,9 @@ TEST(NamedFiles, APausePictureIsNeverWrittenOverAFileOfAFolderByAnotherName)
     fs::create_hard_link(set + "/part.bin", pictures + "/pause_98_5.bmp");
     const char* const kept_video_dir = video_dir;
     video_dir = pictures.c_str();
+    note_read_files(true);
+    size_t length = 0;
+    std::free(read_outside_file((set + "/part.bin").c_str(), 1 << 20, &length, nullptr));
     keep_run_files({{"--game", set, false, false, named_folder_files}});
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
@@ -388,10 +536,10 @@ TEST(NamedFiles, APausePictureIsNeverWrittenOverAFileOfAFolderByAnotherName)
     const std::string log = ::testing::internal::GetCapturedStderr();
     ::testing::internal::GetCapturedStdout();
     keep_run_files({});
+    note_read_files(false);
     video_dir = kept_video_dir;
     EXPECT_EQ(log, "The pause picture " + pictures + "/pause_98_5.bmp is not written: it is " + set +
-                       "/part.bin in the folder that --game names (no pause picture is written over a file of the "
-                       "run)\n");
+                       "/part.bin, which the run reads (no pause picture is written over a file of the run)\n");
     EXPECT_EQ(assets_support::read_text(set + "/part.bin"), "a ROM");
     EXPECT_TRUE(fs::exists(pictures + "/pause_98_6.bmp"));
 }

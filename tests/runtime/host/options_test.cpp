@@ -384,8 +384,9 @@ TEST(CommandLine, AStateNeedsItsFile)
 
 // The files of the run: the options' (written or read), then those of its
 // own in the program's folder, written by the kind of run, and those it
-// reads of its own or would look for (the ROM set beside the program, the
-// assets folders of the search: "/p/", "/" and the current one).
+// reads of its own or would look for (the files of the install, the ROM set
+// beside the program, the assets folders of the search: "/p/", "/" and the
+// current one).
 TEST(CommandLine, TheFilesOfTheRunAndThoseItWritesOfItsOwn)
 {
     const std::string f = "/p/";
@@ -406,6 +407,11 @@ TEST(CommandLine, TheFilesOfTheRunAndThoseItWritesOfItsOwn)
                                      {"the EEPROM image file", f + "quorbles.nv", false, true}};
     };
     const std::vector<Expected> looked_for = {
+        {"the font picture", f + "font.bmp", false, true},
+        {"the controls' pictures", f + "input_prompts.bmp", false, true},
+        {"the controller mappings", f + "gamecontrollerdb.txt", false, true},
+        {"the program quorbles", f + "quorbles", false, true},
+        {"the program quorbles-arcade", f + "quorbles-arcade", false, true},
         {"the ROM set", f + "quorbles.zip", false, true},
         {"the ROM set", f + "quorbles.7z", false, true},
         {"the ROM set folder", f + "rom", false, true, named_folder_files},
@@ -473,11 +479,11 @@ TEST(CommandLine, TheFilesOfTheRunAndThoseItWritesOfItsOwn)
     }
 }
 
-// An output on the ROM set, on one of the player's files (in every run), or
-// on a file the run writes of its own, is refused as two options on one
-// file are; and so is one in a folder that the run reads (--game's files,
-// --assets' whole tree, the ROM set folder and the assets folders beside
-// the program). Nothing is to be opened.
+// An output on the ROM set, on one of the player's files (in every run), on
+// a file of the install, or on a file the run writes of its own, is refused
+// as two options on one file are; and so is one in a folder that the run
+// reads (--game's files, --assets' whole tree, the ROM set folder and the
+// assets folders beside the program). Nothing is to be opened.
 TEST(CommandLine, NoOutputNamesTheSetOrAFileOfTheRunsOwn)
 {
     const std::string f = "/p/";
@@ -545,6 +551,15 @@ TEST(CommandLine, NoOutputNamesTheSetOrAFileOfTheRunsOwn)
          "its own."},
         {with(script, {"--hashes", f + "quorbles.7z"}),
          "--hashes /p/quorbles.7z and the ROM set /p/quorbles.7z name one file; give --hashes a file of its own."},
+        // The files of the install.
+        {with(script, {"--hashes", f + "font.bmp"}),
+         "--hashes /p/font.bmp and the font picture /p/font.bmp name one file; give --hashes a file of its own."},
+        {{"--state", f + "gamecontrollerdb.txt", "--state-save", "5"},
+         "--state /p/gamecontrollerdb.txt and the controller mappings /p/gamecontrollerdb.txt name one file; give "
+         "--state a file of its own."},
+        {{"--scores", f + "quorbles-arcade"},
+         "--scores /p/quorbles-arcade and the program quorbles-arcade /p/quorbles-arcade name one file; give "
+         "--scores a file of its own."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -573,24 +588,27 @@ TEST(CommandLine, NoOutputNamesTheSetOrAFileOfTheRunsOwn)
         fs::create_directories(folder);
     std::ofstream(set + "/quorbles.zip") << "a set";
     std::ofstream(p + "rom/part_00.bin") << "a ROM";
-    // Files of the folders under other names: hard links, and the file
-    // that a link in the assets folder leads to.
+    std::ofstream(p + "input_prompts.bmp") << "the controls' pictures";
+    // Files the run reads under other names: hard links of the set's zip
+    // archive and of a picture beside the program. A loose file of a folder
+    // and the file a link in the assets folder leads to are the run's once
+    // it reads them (named_files.h): the command line leaves them be.
     const std::string t = temp.folder();
     std::ofstream(t + "read.txt") << "read through a link";
     std::ofstream(t + "mine.txt") << "an output's own";
     fs::create_symlink(t + "read.txt", assets + "/data/linked.txt");
     fs::create_hard_link(set + "/quorbles.zip", t + "hz");
     fs::create_hard_link(p + "rom/part_00.bin", t + "hr");
+    fs::create_hard_link(p + "input_prompts.bmp", t + "hi");
     const std::vector<Case> in_folders = {
         {{"--game", set, "--hashes", t + "hz"},
          "--hashes " + t + "hz is " + set + "/quorbles.zip in --game " + set + ", which the run reads; give --hashes "
          "a file of its own."},
-        {with(script, {"--settings", t + "hr"}),
-         "--settings " + t + "hr is " + p + "rom/part_00.bin in the ROM set folder " + p + "rom, which the run "
-         "reads; give --settings a file of its own."},
-        {{"--scores", t + "read.txt", "--assets", assets},
-         "--scores " + t + "read.txt is " + assets + "/data/linked.txt in --assets " + assets + ", which the run "
-         "reads; give --scores a file of its own."},
+        {with(script, {"--settings", t + "hi"}),
+         "--settings " + t + "hi and the controls' pictures " + p + "input_prompts.bmp name one file; give "
+         "--settings a file of its own."},
+        {with(script, {"--settings", t + "hr"}), ""},
+        {{"--scores", t + "read.txt", "--assets", assets}, ""},
         {{"--game", set, "--assets", assets, "--lan-hashes", t + "mine.txt"}, ""},
         {{"--game", set, "--hashes", set + "/quorbles.zip"},
          "--hashes " + set + "/quorbles.zip is in --game " + set + ", which the run reads; give --hashes a file of its "

@@ -682,11 +682,13 @@ TEST_F(StartupTest, AWrongCommandLineLosesNothing)
             EXPECT_EQ(read_text(c.file), players);
         }
     }
-    // A file the run reads, reached under another name: a hard link of it,
-    // or the file that a link in the set's or the assets folder leads to;
-    // and the pack beside the program with --assets naming another. Each
-    // output option names it (--video-dump as the picture frame_2.bmp of
-    // the folder the name is in), and each is refused naming that option.
+    // A file the run reads, reached under another name: a hard link of the
+    // set's zip archive in the folder that --game names, of a picture
+    // beside the program, or the pack beside the program with --assets
+    // naming another. Each output option names it (--video-dump as the
+    // picture frame_2.bmp of the folder the name is in), and each is
+    // refused naming that option. (The files a folder holds by names its
+    // reader finds there are the run's once it reads them: a later test.)
     const std::string read_by_the_run = "a file the run reads\n";
     const std::string pack2 = temp / "pack2.assets";
     fs::copy_file(pack(), pack2);
@@ -698,17 +700,12 @@ TEST_F(StartupTest, AWrongCommandLineLosesNothing)
             if (read_text(from) != read_text(to)) fs::copy_file(from, to, fs::copy_options::overwrite_existing);
         }
     } put_back{pack2, pack()};
-    for (const char* folder : {"hard_set", "hard_rom", "linked", "ext", "hard_assets", "hard_pack"})
+    for (const char* folder : {"hard_set", "hard_font", "hard_prompts", "hard_pack"})
         fs::create_directories(temp / folder);
-    fs::create_directories(p + "assets/data");
-    for (const std::string& file : {set + "/quorbles.zip", p + "rom/part_00.bin", temp / "linked/frame_2.bmp",
-                                    temp / "ext/frame_2.bmp", p + "assets/data/layout.txt"})
-        std::ofstream(file, std::ios::binary) << read_by_the_run;
+    std::ofstream(set + "/quorbles.zip", std::ios::binary) << read_by_the_run;
     fs::create_hard_link(set + "/quorbles.zip", temp / "hard_set/frame_2.bmp");
-    fs::create_hard_link(p + "rom/part_00.bin", temp / "hard_rom/frame_2.bmp");
-    fs::create_symlink(temp / "linked/frame_2.bmp", set + "/frame_link");
-    fs::create_directory_symlink(temp / "ext", assets + "/more");
-    fs::create_hard_link(p + "assets/data/layout.txt", temp / "hard_assets/frame_2.bmp");
+    fs::create_hard_link(p + "font.bmp", temp / "hard_font/frame_2.bmp");
+    fs::create_hard_link(p + "input_prompts.bmp", temp / "hard_prompts/frame_2.bmp");
     fs::create_hard_link(pack(), temp / "hard_pack/frame_2.bmp");
     const struct {
         std::string arguments;
@@ -719,14 +716,9 @@ TEST_F(StartupTest, AWrongCommandLineLosesNothing)
     } other_names[] = {
         {"--game " + set, temp / "hard_set", "", set + "/quorbles.zip",
          "is " + set + "/quorbles.zip in --game " + set + ", which the run reads"},
-        {"", temp / "hard_rom", "", p + "rom/part_00.bin",
-         "is " + p + "rom/part_00.bin in the ROM set folder " + p + "rom, which the run reads"},
-        {"--game " + set, temp / "linked", "", temp / "linked/frame_2.bmp",
-         "is " + set + "/frame_link in --game " + set + ", which the run reads"},
-        {"--assets " + assets, temp / "ext", "", temp / "ext/frame_2.bmp",
-         "is " + assets + "/more/frame_2.bmp in --assets " + assets + ", which the run reads"},
-        {"", temp / "hard_assets", "", p + "assets/data/layout.txt",
-         "is " + p + "assets/data/layout.txt in the assets folder " + p + "assets, which the run reads"},
+        {"", temp / "hard_font", "", p + "font.bmp", "and the font picture " + p + "font.bmp name one file"},
+        {"", temp / "hard_prompts", "", p + "input_prompts.bmp",
+         "and the controls' pictures " + p + "input_prompts.bmp name one file"},
         {"--assets " + pack2, temp / "hard_pack", p + "quorbles.assets", pack(),
          "and the assets pack " + p + "quorbles.assets name one file"},
     };
@@ -976,6 +968,184 @@ TEST_F(StartupTest, AnOutputThatCannotBeOpenedIsSaidTheSameWayWhicheverOptionNam
         }
 }
 
+// Both programs copied into a folder of the test's own with the files of
+// the install beside them: the pictures and the controller mappings.
+std::string copy_install(const TempFolder& temp)
+{
+    const std::string folder = copy_both_programs(temp);
+    for (const char* name : {"font.bmp", "input_prompts.bmp"})
+        if (fs::exists(fs::path(QUORBLES_BINARY_DIR) / name))
+            fs::copy_file(fs::path(QUORBLES_BINARY_DIR) / name, fs::path(folder) / name,
+                          fs::copy_options::overwrite_existing);
+    std::ofstream(folder + "/gamecontrollerdb.txt") << "# no mappings\n";
+    return folder;
+}
+
+// No output of either program replaces a file of the install beside it
+// (the pictures, the controller mappings, either program), by its own name
+// or by a link: the start ends before any file is opened, naming the option
+// and the file, and the file is as it was.
+TEST_F(StartupTest, TheFilesOfTheInstallAreNoOutput)
+{
+    const std::string folder = copy_install(temp);
+    write("end.script", "3 end\n");
+    fs::create_symlink(folder + "/font.bmp", temp / "font_link");
+    enum Programs { both, edition_only, arcade_only };
+    const struct {
+        Programs programs;
+        const char* option;
+        const char* after;
+    } outputs[] = {
+        {both, "--hashes", ""},          {both, "--video-hashes", ""},
+        {both, "--sound-hashes", ""},    {edition_only, "--lan-hashes", ""},
+        {edition_only, "--scores", ""},  {edition_only, "--state", " --state-save 2"},
+        {edition_only, "--settings", ""}, {arcade_only, "--eeprom", ""},
+    };
+    const struct {
+        const char* name;
+        const char* what;
+    } install[] = {
+        {"font.bmp", "the font picture"},
+        {"input_prompts.bmp", "the controls' pictures"},
+        {"gamecontrollerdb.txt", "the controller mappings"},
+        {"quorbles", "the program quorbles"},
+        {"quorbles-arcade", "the program quorbles-arcade"},
+    };
+    for (const auto& file : install) {
+        const std::string path = folder + "/" + file.name;
+        const std::vector<uint8_t> before = read_file(path);
+        ASSERT_FALSE(before.empty()) << path;
+        for (const auto& output : outputs)
+            for (const char* program : {"quorbles", "quorbles-arcade"}) {
+                const bool edition = std::string(program) == "quorbles";
+                if ((output.programs == edition_only && !edition) || (output.programs == arcade_only && edition))
+                    continue;
+                // Another output named first, which the refusal leaves unmade.
+                const char* first = std::string(output.option) == "--hashes" ? "--video-hashes" : "--hashes";
+                const std::string arguments = std::string(first) + " first.txt " + output.option + " " + path +
+                                              output.after + " --script end.script --fast";
+                SCOPED_TRACE(std::string(program) + " " + arguments);
+                const ProgramRun result = run_in_test_folder(temp, folder + "/" + program, arguments,
+                                                             "SDL_VIDEODRIVER=dummy", start_run_seconds);
+                EXPECT_EQ(result.code, 1);
+                EXPECT_EQ(result.log, std::string(output.option) + " " + path + " and " + file.what + " " + path +
+                                          " name one file; give " + output.option + " a file of its own.\n");
+                EXPECT_FALSE(fs::exists(temp / "first.txt"));
+                EXPECT_EQ(read_file(path), before);
+            }
+    }
+    // By a link.
+    const std::vector<uint8_t> font = read_file(folder + "/font.bmp");
+    const ProgramRun result = run_in_test_folder(temp, folder + "/quorbles", "--state font_link --state-save 2",
+                                                 "SDL_VIDEODRIVER=dummy", start_run_seconds);
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.log, "--state font_link and the font picture " + folder + "/font.bmp name one file; give "
+                          "--state a file of its own.\n");
+    EXPECT_EQ(read_file(folder + "/font.bmp"), font);
+}
+
+// An output that is the program's standard output or error is written
+// through that stream as it is: sent to a file with >>, the file keeps what
+// it held and the hash lines follow, as a hash file of their own would
+// hold them. The standard input is no output, and only an output of lines
+// goes to the standard output: the start ends naming the stream, the file
+// as it was.
+TEST_F(StartupTest, TheStandardStreamsAreWrittenAsTheyStand)
+{
+    const std::string folder = copy_both_programs(temp);
+    write("end.script", "3 end\n");
+    const std::string earlier = "an earlier line of the log\n";
+    const std::string run_of = "cd " + shell_quoted(temp.path.string()) +
+                               " && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + shell_quoted(folder) + "/";
+    const std::string common = " --script end.script --fast --assets " + shell_quoted(pack());
+    for (const char* program : {"quorbles", "quorbles-arcade"}) {
+        SCOPED_TRACE(program);
+        ASSERT_EQ(run_shell_within(run_of + program + common + " --hashes own.txt 2> run.log", start_run_seconds), 0)
+            << read_text(temp / "run.log");
+        const std::string lines = read_text(temp / "own.txt");
+        ASSERT_FALSE(lines.empty());
+        for (const char* stream : {"/dev/stdout", "/dev/fd/1", "user.log"}) {
+            SCOPED_TRACE(stream);
+            write("user.log", earlier);
+            const int code = run_shell_within(run_of + program + common + " --hashes " + stream +
+                                                  " >> user.log 2> run.log",
+                                              start_run_seconds);
+            EXPECT_EQ(code, 0) << read_text(temp / "run.log");
+            EXPECT_EQ(read_text(temp / "user.log"), earlier + lines);
+        }
+        write("user.log", earlier);
+        EXPECT_EQ(run_shell_within(run_of + program + common + " --sound-hashes /dev/stderr 2>> user.log",
+                                   start_run_seconds),
+                  0);
+        EXPECT_EQ(read_text(temp / "user.log").rfind(earlier, 0), 0u);
+        // The standard input.
+        write("input.txt", earlier);
+        EXPECT_EQ(run_shell_within(run_of + program + common + " --video-hashes /dev/stdin < input.txt 2> run.log",
+                                   start_run_seconds),
+                  1);
+        EXPECT_EQ(read_text(temp / "run.log"),
+                  "--video-hashes /dev/stdin is the program's standard input; give --video-hashes a file of its own.\n");
+        EXPECT_EQ(read_text(temp / "input.txt"), earlier);
+        // A file of its own that a start writes anew, not lines.
+        const std::string option = std::string(program) == "quorbles" ? "--scores" : "--eeprom";
+        write("user.log", earlier);
+        EXPECT_EQ(run_shell_within(run_of + program + common + " " + option + " /dev/stdout >> user.log 2> run.log",
+                                   start_run_seconds),
+                  1);
+        EXPECT_EQ(read_text(temp / "run.log"), option + " /dev/stdout is the program's standard output; give " +
+                                                   option + " a file of its own.\n");
+        EXPECT_EQ(read_text(temp / "user.log"), earlier);
+    }
+}
+
+// The files that options name for the run to write later (the scores, the
+// state, a scripted run's settings, the arcade program's EEPROM image) are
+// tried at the start: a folder that is not there, or a folder standing at
+// the name, ends it with "PATH cannot be written: REASON" before the run,
+// and a file that can be written is neither made nor touched by the try.
+TEST_F(StartupTest, TheFilesOptionsNameForLaterAreTriedAtTheStart)
+{
+    const std::string folder = copy_both_programs(temp);
+    write("end.script", "3 end\n");
+    fs::create_directories(temp / "folder");
+    fs::create_directories(temp / "fine");
+    const std::string scripted = " --script end.script --fast --assets " + shell_quoted(pack());
+    const std::string no_such = " cannot be written: No such file or directory\n";
+    const struct {
+        const char* program;
+        std::string arguments;
+        std::string log;
+    } cases[] = {
+        {"quorbles", "--scores nodir/s", "nodir/s" + no_such},
+        {"quorbles", "--state nodir/st", "nodir/st" + no_such},
+        {"quorbles", "--state nodir/st --state-save 5" + scripted, "nodir/st" + no_such},
+        {"quorbles", "--settings nodir/x" + scripted, "nodir/x" + no_such},
+        {"quorbles-arcade", "--eeprom nodir/e.nv", "nodir/e.nv" + no_such},
+        {"quorbles-arcade", "--eeprom nodir/e.nv" + scripted, "nodir/e.nv" + no_such},
+        {"quorbles", "--scores folder" + scripted, "folder cannot be written: Is a directory\n"},
+        {"quorbles-arcade", "--eeprom folder" + scripted, "folder cannot be written: Is a directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.arguments);
+        const ProgramRun result = run_in_test_folder(temp, folder + "/" + c.program, c.arguments,
+                                                     "SDL_VIDEODRIVER=dummy", start_run_seconds);
+        EXPECT_EQ(result.code, 1);
+        EXPECT_EQ(result.log, c.log);
+        EXPECT_FALSE(fs::exists(temp / "nodir"));
+    }
+    // A folder that takes the file: the run goes, and the try leaves
+    // nothing there.
+    for (const auto& [program, option] : {std::pair{"quorbles", "--scores fine/s"},
+                                          std::pair{"quorbles", "--settings fine/x"},
+                                          std::pair{"quorbles-arcade", "--eeprom fine/e.nv"}}) {
+        SCOPED_TRACE(std::string(program) + " " + option);
+        const ProgramRun result = run_in_test_folder(temp, folder + "/" + program, option + scripted,
+                                                     "SDL_VIDEODRIVER=dummy", start_run_seconds);
+        EXPECT_EQ(result.code, 0) << result.log;
+        EXPECT_TRUE(names_in(temp / "fine").empty());
+    }
+}
+
 // A start that does not go through leaves no output it made behind: a fault
 // before SDL starts or after the files opened (a script the loader refuses,
 // a state the run could not load), --prepare, whether it builds the pack or
@@ -1025,6 +1195,104 @@ TEST_F(StartupTest, AStartThatDoesNotGoThroughLeavesNoNewOutput)
             fs::remove(left);
         if (!fs::is_symlink(temp / "dangle")) fs::create_symlink("made.txt", temp / "dangle");
         fs::remove(temp / "made.txt");
+    }
+}
+
+// Once the start has read what it reads, no output is a file it read, by
+// whatever name, nor does a link at a file of the program's own lead a
+// write there: the start ends naming the option (or the file of its own)
+// and the file as the run read it, and that file is as it was. A set's
+// loose files are read by what the folder holds, here among 200,000 other
+// files, and by the links in it; no walk of the folder decides.
+TEST_F(StartupTest, AnOutputIsNoFileTheStartRead)
+{
+    const std::string folder = copy_both_programs(temp);   // no pack: the first start reads the set
+    write("end.script", "3 end\n");
+    fs::create_directories(temp / "set");
+    ASSERT_TRUE(write_made_up_rom_set(temp / "set") == nullptr);
+    fs::create_directories(temp / "elsewhere");
+    fs::rename(temp / "set/part_13.bin", temp / "elsewhere/part_13.bin");
+    fs::create_symlink("../elsewhere/part_13.bin", temp / "set/link13");
+    fs::create_hard_link(temp / "set/part_04.bin", temp / "h4");
+    fs::create_hard_link(temp / "set/part_01.bin", temp / "elsewhere/h1");
+    const std::vector<uint8_t> part_00 = read_file(temp / "set/part_00.bin");
+    const std::vector<uint8_t> part_01 = read_file(temp / "set/part_01.bin");
+    const std::vector<uint8_t> part_04 = read_file(temp / "set/part_04.bin");
+    const std::vector<uint8_t> part_13 = read_file(temp / "elsewhere/part_13.bin");
+    // The set among many other files.
+    fs::create_directories(temp / "many");
+    for (const fs::directory_entry& entry : fs::directory_iterator(temp / "set"))
+        fs::create_hard_link(entry.path(), fs::path(temp / "many") / entry.path().filename());
+    for (int i = 0; i < 200000; ++i) {
+        const std::string name = (temp / "many/f") + std::to_string(i);
+        const int made = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(made, 0) << name;
+        close(made);
+    }
+    const std::string scripted = " --script end.script --fast";
+    const std::string tail = ", which the run reads; give ";
+    const struct {
+        const char* program;
+        std::string arguments;
+        std::string said;
+    } cases[] = {
+        {"quorbles", "--game many --hashes h4" + scripted,
+         "--hashes h4 is many/part_04.bin" + tail + "--hashes a file of its own.\n"},
+        {"quorbles-arcade", "--game many --eeprom h4" + scripted,
+         "--eeprom h4 is many/part_04.bin" + tail + "--eeprom a file of its own.\n"},
+        {"quorbles", "--game set --state elsewhere/part_13.bin --state-save 2" + scripted,
+         "--state elsewhere/part_13.bin is set/link13" + tail + "--state a file of its own.\n"},
+        {"quorbles-arcade", "--game set --video-hashes elsewhere/part_13.bin" + scripted,
+         "--video-hashes elsewhere/part_13.bin is set/link13" + tail + "--video-hashes a file of its own.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.arguments);
+        const ProgramRun result = run_in_test_folder(temp, folder + "/" + c.program, c.arguments,
+                                                     "SDL_VIDEODRIVER=dummy", start_run_seconds);
+        EXPECT_EQ(result.code, 1);
+        ASSERT_GE(result.log.size(), c.said.size()) << result.log;
+        EXPECT_EQ(result.log.substr(result.log.size() - c.said.size()), c.said) << result.log;
+        EXPECT_EQ(read_file(temp / "set/part_04.bin"), part_04);
+        EXPECT_EQ(read_file(temp / "elsewhere/part_13.bin"), part_13);
+        fs::remove(folder + "/quorbles.assets");
+    }
+    fs::remove_all(temp / "many");
+    // Links at the program's own files: the pack a first start builds, the
+    // EEPROM image file; into the set's folder, or to a file of the set by
+    // another name.
+    const struct {
+        const char* program;
+        const char* own;
+        std::string leads_to;
+        std::string arguments;
+        std::string said;
+    } links[] = {
+        {"quorbles", "quorbles.assets", "../set/part_00.bin", "--game set" + scripted,
+         "The assets pack " + folder + "/quorbles.assets leads to " + (temp / "set/part_00.bin") +
+             " in --game set, which the run reads; nothing is written through the link.\n"},
+        {"quorbles-arcade", "quorbles.assets", "../set/part_00.bin", "--game set" + scripted,
+         "The assets pack " + folder + "/quorbles.assets leads to " + (temp / "set/part_00.bin") +
+             " in --game set, which the run reads; nothing is written through the link.\n"},
+        {"quorbles-arcade", "quorbles.nv", "../set/part_01.bin", "--game set",
+         "The EEPROM image file " + folder + "/quorbles.nv leads to " + (temp / "set/part_01.bin") +
+             " in --game set, which the run reads; nothing is written through the link.\n"},
+        {"quorbles-arcade", "quorbles.nv", "../elsewhere/h1", "--game set",
+         "The EEPROM image file " + folder + "/quorbles.nv leads to set/part_01.bin, which the run reads; nothing "
+         "is written through the link.\n"},
+    };
+    for (const auto& c : links) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.own + " -> " + c.leads_to);
+        fs::create_symlink(c.leads_to, folder + "/" + c.own);
+        const ProgramRun result = run_in_test_folder(temp, folder + "/" + c.program, c.arguments,
+                                                     "SDL_VIDEODRIVER=dummy", start_run_seconds);
+        EXPECT_EQ(result.code, 1);
+        ASSERT_GE(result.log.size(), c.said.size()) << result.log;
+        EXPECT_EQ(result.log.substr(result.log.size() - c.said.size()), c.said) << result.log;
+        EXPECT_TRUE(fs::is_symlink(folder + "/" + c.own));
+        EXPECT_EQ(read_file(temp / "set/part_00.bin"), part_00);
+        EXPECT_EQ(read_file(temp / "set/part_01.bin"), part_01);
+        fs::remove(folder + "/" + c.own);
+        fs::remove(folder + "/quorbles.assets");
     }
 }
 
