@@ -42,13 +42,16 @@ struct ActionsFile {
 extern ActionsFile actions;
 
 // Reads the file into `into` (emptied first); the message of a failure, or
-// null. The messages are "The actions file PATH cannot be read: " and why
-// (missing, no regular file, over actions_file_max, ...) and ".", "The
-// actions file cannot be read." without a path, and "An action is not one
-// of up, down, left, right, accept, back, start, pause, dump.".
+// null. A file that cannot be read gives "PATH cannot be read: REASON"
+// (missing, no regular file, over actions_file_max, ...), a null path "The
+// actions file cannot be read."; a line that cannot be read gives
+// "PATH:LINE: " and why: "bad frame 'WORD'" where no frame number begins
+// it, "expected 'FRAME ACTION [PLAYER]'" where a frame stands alone, and
+// "An action is not one of up, down, left, right, accept, back, start,
+// pause, dump.". Blank lines and comments are skipped.
 const char* read_actions_file(const char* path, ActionsFile* into);
-// The same from a text in memory.
-const char* read_actions_text(const char* text, size_t length, ActionsFile* into);
+// The same from a text in memory; `path` names it in the messages.
+const char* read_actions_text(const char* path, const char* text, size_t length, ActionsFile* into);
 
 // What the edition answers while the actions of a frame are played.
 struct ActionAnswers {
