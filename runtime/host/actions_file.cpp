@@ -10,6 +10,7 @@
 #include "runtime/files/file_failure.h"
 #include "runtime/files/file_read.h"
 #include "runtime/host/line_pieces.h"
+#include "runtime/log/log.h"
 
 const char* const action_names[action_name_count] = {"up",   "down",  "left",  "right", "accept",
                                                      "back", "start", "pause", "dump"};
@@ -22,12 +23,18 @@ namespace {
 const char cannot_be_read[] = "The actions file cannot be read.";
 const char bad_action[] = "An action is not one of up, down, left, right, accept, back, start, pause, dump.";
 
-// The message of a refused line, "PATH:LINE: MESSAGE" as the input script
-// gives it; it stays until the next one.
+// A line in the words of a message, "PATH:LINE: MESSAGE" as the input
+// script gives it.
+std::string line_message(const char* path, int line, const std::string& message)
+{
+    return std::string(path) + ":" + std::to_string(line) + ": " + message;
+}
+
+// The message of a refused line; it stays until the next one.
 const char* refuse_line(const char* path, int line, const std::string& message)
 {
     static std::string refused;
-    refused = std::string(path) + ":" + std::to_string(line) + ": " + message;
+    refused = line_message(path, line, message);
     return refused.c_str();
 }
 
@@ -100,14 +107,17 @@ const char* read_actions_text(const char* path, const char* text, size_t length,
         long long player = 0;
         int fields = scan_fields(line, &frame, word, &player);
         if (fields < 2) {
-            // A blank line says nothing, nor does a comment set in after
-            // blanks, nor the rest of a long line; any other line that
-            // gives no frame and action is refused.
+            // Such a line is skipped. A blank line says nothing, nor does a
+            // comment set in after blanks, nor the rest of a long line; any
+            // other line that gives no frame and action is said on the log,
+            // so that a mistyped line does not go unseen.
             const char* p = line;
             while (is_c_space(*p)) ++p;
             if (!*p || *p == '#' || !piece_starts_line) continue;
-            if (fields == 0) return refuse_line(path, line_number, "bad frame '" + first_word(line) + "'");
-            return refuse_line(path, line_number, "expected 'FRAME ACTION [PLAYER]'");
+            const std::string why = fields == 0 ? "bad frame '" + first_word(line) + "'" : "expected 'FRAME ACTION "
+                                                                                          "[PLAYER]'";
+            log_printf("%s; the line is skipped\n", line_message(path, line_number, why).c_str());
+            continue;
         }
         int action = -1;
         for (int a = 0; a < action_name_count; ++a)

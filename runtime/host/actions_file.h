@@ -44,11 +44,13 @@ extern ActionsFile actions;
 // Reads the file into `into` (emptied first); the message of a failure, or
 // null. A file that cannot be read gives "PATH cannot be read: REASON"
 // (missing, no regular file, over actions_file_max, ...), a null path "The
-// actions file cannot be read."; a line that cannot be read gives
-// "PATH:LINE: " and why: "bad frame 'WORD'" where no frame number begins
-// it, "expected 'FRAME ACTION [PLAYER]'" where a frame stands alone, and
-// "An action is not one of up, down, left, right, accept, back, start,
-// pause, dump.". Blank lines and comments are skipped.
+// actions file cannot be read."; a wrong action word gives "PATH:LINE: An
+// action is not one of up, down, left, right, accept, back, start, pause,
+// dump.". A line that gives no frame and action is skipped and said on the
+// log, "PATH:LINE: bad frame 'WORD'; the line is skipped" where no frame
+// number begins it, "PATH:LINE: expected 'FRAME ACTION [PLAYER]'; the line
+// is skipped" where a frame stands alone. Blank lines and comments are
+// skipped without a word.
 const char* read_actions_file(const char* path, ActionsFile* into);
 // The same from a text in memory; `path` names it in the messages.
 const char* read_actions_text(const char* path, const char* text, size_t length, ActionsFile* into);

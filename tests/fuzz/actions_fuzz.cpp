@@ -1,6 +1,7 @@
 // Fuzz target of the actions file reader: whatever the text, the entries
-// are at most 4096 with a known action and a player 0-3, a refusal names
-// the file and a line of the text, and playing the entries frame by frame
+// are at most 4096 with a known action and a player 0-3, a refusal (of a
+// wrong action word) names the file and a line of the text, and playing the
+// entries frame by frame
 // only ever adds the bits their actions stand for.
 #include <cstdint>
 #include <cstdlib>
