@@ -50,17 +50,10 @@ configure() {  # folder, extra cmake arguments...
   cmake -S "$root" -B "$root/$folder" -G Ninja "$@" >/dev/null
 }
 
-# What runs beside the paced tests (below) runs at a lower priority: the
-# paced machines take the time they need from the cores, and the rest takes
-# what they leave. The idle scheduling policy leaves them all of it: a
-# task under it runs only where no other wants the core (a nice of 10
-# would still take about a tenth of a core the paced tests want). Where
-# the policy cannot be had, nice 10.
-if chrt --idle 0 true 2>/dev/null; then
-  lower=(chrt --idle 0)
-else
-  lower=(nice -n 10)
-fi
+# What runs beside the paced tests runs at a lower priority (see
+# lower_priority); where it is not the idle policy's, the paced tests run
+# alone (paced_beside_check).
+lower_priority
 
 # A build folder's tests: the paced ones (ctest label `paced`: the LAN
 # machines' runs, which run one at a time) or all the others, at the lower

@@ -38,6 +38,21 @@ reference_test_commands() {  # the references' files...
   done
 }
 
+# The lower priority of what runs beside the paced tests (below): the paced
+# machines take the time they need from the cores, and the rest takes what
+# they leave. The idle scheduling policy leaves them all of it: a task
+# under it runs only where no other wants the core (a nice of 10 would
+# still take about a tenth of a core the paced tests want). Where the
+# policy cannot be had, nice 10. Sets lower, the command that runs a
+# command at that priority.
+lower_priority() {
+  if chrt --idle 0 true 2>/dev/null; then
+    lower=(chrt --idle 0)
+  else
+    lower=(nice -n 10)
+  fi
+}
+
 # Whether the paced tests (the LAN machines' runs, paced to real time, which
 # need about a core each, one test at a time) may run beside other steps of
 # the test command at a lower priority, or must run alone. A lower priority
@@ -50,7 +65,8 @@ reference_test_commands() {  # the references' files...
 # the other work has used up a quota, the paced tests stop with it until
 # the next period, whatever their priority). What cannot be read counts as
 # unsafe: the paced tests then run alone, which costs time but fails no
-# test.
+# test. So is a lower priority other than the idle policy's (see
+# lower_priority): a nice of 10 still takes about a tenth of a core.
 # Sets paced_beside (yes or no) and paced_why (the reason, in words). The
 # files are read under `system` (default /), where the tests give a
 # made-up tree.
@@ -112,6 +128,11 @@ paced_beside_check() {  # [system]
     paced_why="$cores core, fewer than 2"
     return 0
   fi
+  lower_priority
+  if [ "${lower[0]}" != chrt ]; then
+    paced_why="the idle scheduling policy is refused (chrt --idle 0), and the other steps at ${lower[*]} would still take about a tenth of a core"
+    return 0
+  fi
   paced_beside=yes
   paced_why="$cores cores, $quota_text, no SMT siblings among them"
 }
@@ -121,7 +142,8 @@ paced_beside_check() {  # [system]
 # cpu.cfs_period_us where the cpu controller is a v1 one), read under
 # `system`. Sets cgroup_quota (in thousandths of a core; empty: no quota)
 # and cgroup_quota_file (the file that sets it); returns 1 with
-# cgroup_problem set when the cgroup's folder cannot be found.
+# cgroup_problem set when the cgroup's folder cannot be found, or a quota
+# file or its period's is there but cannot be read or holds no number.
 cgroup_cpu_quota() {  # system
   local system=$1
   cgroup_quota="" cgroup_quota_file="" cgroup_problem=""
@@ -171,17 +193,45 @@ cgroup_cpu_quota() {  # system
   fi
   local quota period limit
   while :; do
-    quota="" period=""
-    if [ "$version" = 2 ] && [ -r "$folder/cpu.max" ]; then
-      read -r quota period < "$folder/cpu.max" || true
-      limit="$folder/cpu.max"
-    elif [ "$version" = 1 ] && [ -r "$folder/cpu.cfs_quota_us" ] && [ -r "$folder/cpu.cfs_period_us" ]; then
-      read -r quota < "$folder/cpu.cfs_quota_us" || true
-      read -r period < "$folder/cpu.cfs_period_us" || true
-      limit="$folder/cpu.cfs_quota_us"
+    quota="" period="" limit=""
+    if [ "$version" = 2 ]; then
+      # "QUOTA PERIOD" in microseconds, the quota "max" where there is none;
+      # no file where the cpu controller is not on (the root cgroup too).
+      if cgroup_file_line "$folder/cpu.max"; then
+        if [[ $cgroup_line =~ ^([0-9]+)\ ([1-9][0-9]*)$ ]]; then
+          limit="$folder/cpu.max" quota=${BASH_REMATCH[1]} period=${BASH_REMATCH[2]}
+        elif ! [[ $cgroup_line =~ ^max\ [1-9][0-9]*$ ]]; then
+          cgroup_problem="$folder/cpu.max holds no quota: \"$cgroup_line\""
+          return 1
+        fi
+      elif [ -n "$cgroup_problem" ]; then
+        return 1
+      fi
+    else
+      # The quota in microseconds, -1 where there is none, and its period
+      # in a file of its own.
+      if cgroup_file_line "$folder/cpu.cfs_quota_us"; then
+        if [[ $cgroup_line =~ ^[0-9]+$ ]]; then
+          limit="$folder/cpu.cfs_quota_us" quota=$cgroup_line
+          if ! cgroup_file_line "$folder/cpu.cfs_period_us"; then
+            [ -n "$cgroup_problem" ] || cgroup_problem="$folder/cpu.cfs_period_us cannot be found"
+            return 1
+          fi
+          if ! [[ $cgroup_line =~ ^[1-9][0-9]*$ ]]; then
+            cgroup_problem="$folder/cpu.cfs_period_us holds no period: \"$cgroup_line\""
+            return 1
+          fi
+          period=$cgroup_line
+        elif [ "$cgroup_line" != -1 ]; then
+          cgroup_problem="$folder/cpu.cfs_quota_us holds no quota: \"$cgroup_line\""
+          return 1
+        fi
+      elif [ -n "$cgroup_problem" ]; then
+        return 1
+      fi
     fi
-    if [[ $quota =~ ^[0-9]+$ ]] && [[ $period =~ ^[1-9][0-9]*$ ]]; then
-      quota=$((quota * 1000 / period))
+    if [ -n "$limit" ]; then
+      quota=$((10#$quota * 1000 / 10#$period))
       if [ -z "$cgroup_quota" ] || [ "$quota" -lt "$cgroup_quota" ]; then
         cgroup_quota=$quota cgroup_quota_file=$limit
       fi
@@ -189,4 +239,17 @@ cgroup_cpu_quota() {  # system
     [ "$folder" = "$top" ] && break
     folder=${folder%/*}
   done
+}
+
+# The first line of a cgroup's file, in cgroup_line. Returns 1 when there
+# is no such file, and when it cannot be read, with cgroup_problem set.
+cgroup_file_line() {  # file
+  cgroup_line=""
+  if [ ! -e "$1" ] && [ ! -L "$1" ]; then
+    return 1
+  fi
+  if ! { IFS= read -r cgroup_line || [ -n "$cgroup_line" ]; } 2>/dev/null <"$1"; then
+    cgroup_problem="$1 cannot be read"
+    return 1
+  fi
 }

@@ -1,6 +1,7 @@
 // Finding and loading the assets at start-up, and --prepare.
 #include "runtime/assets/assets_find.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -250,12 +251,19 @@ std::vector<std::string> assets_folder_places(const char* program_folder)
     std::vector<std::string> places;
     std::vector<char> place(std::strlen(program_folder) + 1);
     std::memcpy(place.data(), program_folder, place.size());
-    for (int turn = 0; turn < 5; ++turn) {
-        if (turn == 4) place[0] = 0;
+    for (int turn = 0; turn < 4 && place[0]; ++turn) {
         places.push_back(place.data());
-        if (place[0] == 0) break;
         parent_folder(place.data());
     }
+    // The current directory by its whole path, which is what the log and the
+    // window then name (empty, the directory itself, only where the system
+    // cannot tell it).
+    std::error_code error;
+    std::string current = std::filesystem::current_path(error).string();
+    if (error) current.clear();
+    if (!current.empty() && current.back() != '/' && current.back() != '\\')
+        current += static_cast<char>(std::filesystem::path::preferred_separator);
+    if (std::find(places.begin(), places.end(), current) == places.end()) places.push_back(current);
     return places;
 }
 
@@ -311,8 +319,8 @@ bool find_assets(const AssetsSearch* search, char* path, size_t path_size, std::
     }
 
     // 2. An assets folder: beside the program, up to three folders above it,
-    // and last in the current directory. One with a file that cannot be
-    // read is said and passed over.
+    // and last in the current directory (assets_folder_places). One with a
+    // file that cannot be read is said and passed over.
     for (const std::string& place : assets_folder_places(folder.c_str())) {
         unread.clear();
         if (assets_folder_qualifies(place.c_str(), &unread)) {

@@ -126,10 +126,11 @@ void say_game_not_read(const char* game, const char* assets_path);
 // then every character back to the previous separator, which stays.
 void parent_folder(char* folder);
 
-// The places whose "assets" folder the search tries, in its order: the
-// program's folder (with its trailing separator, or empty), up to three
-// folders above it, and last the current directory (""); no place twice
-// once the folders above run out.
+// The places whose "assets" folder the search tries, in its order, each
+// with its trailing separator: the program's folder (or none, when it is
+// given empty), up to three folders above it, and last the current
+// directory by its whole path, unless it is one of those (empty only
+// where the system cannot tell it).
 std::vector<std::string> assets_folder_places(const char* program_folder);
 
 // True when FOLDER + "assets/" holds data/layout.txt, data/structures.txt,

@@ -6,8 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/board/printable_text.h"
+#include "runtime/files/file_failure.h"
 #include "runtime/files/file_read.h"
 #include "runtime/host/line_pieces.h"
+#include "runtime/log/log.h"
 
 const char* const action_names[action_name_count] = {"up",   "down",  "left",  "right", "accept",
                                                      "back", "start", "pause", "dump"};
@@ -20,7 +23,30 @@ namespace {
 const char cannot_be_read[] = "The actions file cannot be read.";
 const char bad_action[] = "An action is not one of up, down, left, right, accept, back, start, pause, dump.";
 
+// A line in the words of a message, "PATH:LINE: MESSAGE" as the input
+// script gives it.
+std::string line_message(const char* path, int line, const std::string& message)
+{
+    return std::string(path) + ":" + std::to_string(line) + ": " + message;
+}
 
+// The message of a refused line; it stays until the next one.
+const char* refuse_line(const char* path, int line, const std::string& message)
+{
+    static std::string refused;
+    refused = line_message(path, line, message);
+    return refused.c_str();
+}
+
+// The line's first word (up to 31 characters), as a message quotes it.
+std::string first_word(const char* line)
+{
+    const char* p = line;
+    while (is_c_space(*p)) ++p;
+    size_t n = 0;
+    while (p[n] && !is_c_space(p[n]) && n < 31) ++n;
+    return printable_text(std::string_view(p, n)).text;
+}
 
 // The fields of "%llu %31s %d": the frame (decimal digits, an optional "+",
 // 64 bits), the action word and an optional player number. Returns how many
@@ -60,23 +86,43 @@ int scan_fields(const char* line, uint64_t* frame, char word[32], long long* pla
 
 }  // namespace
 
-const char* read_actions_text(const char* text, size_t length, ActionsFile* into)
+const char* read_actions_text(const char* path, const char* text, size_t length, ActionsFile* into)
 {
+    if (!path) path = "";
     into->count = 0;
     into->next = 0;
     size_t position = 0;
     char line[line_capacity];
+    int line_number = 0;
+    bool line_starts = true;
     while (into->count < max_action_entries && next_line_piece(text, length, &position, line)) {
+        // A line over 255 characters comes in pieces, each read as a line;
+        // the messages count the file's own lines.
+        const bool piece_starts_line = line_starts;
+        if (piece_starts_line) ++line_number;
+        line_starts = text[position - 1] == '\n';
         if (line[0] == '#') continue;
         uint64_t frame = 0;
         char word[32] = {};
         long long player = 0;
         int fields = scan_fields(line, &frame, word, &player);
-        if (fields < 2) continue;
+        if (fields < 2) {
+            // Such a line is skipped. A blank line says nothing, nor does a
+            // comment set in after blanks, nor the rest of a long line; any
+            // other line that gives no frame and action is said on the log,
+            // so that a mistyped line does not go unseen.
+            const char* p = line;
+            while (is_c_space(*p)) ++p;
+            if (!*p || *p == '#' || !piece_starts_line) continue;
+            const std::string why = fields == 0 ? "bad frame '" + first_word(line) + "'" : "expected 'FRAME ACTION "
+                                                                                          "[PLAYER]'";
+            log_printf("%s; the line is skipped\n", line_message(path, line_number, why).c_str());
+            continue;
+        }
         int action = -1;
         for (int a = 0; a < action_name_count; ++a)
             if (std::strcmp(word, action_names[a]) == 0) action = a;
-        if (action < 0) return bad_action;
+        if (action < 0) return refuse_line(path, line_number, bad_action);
         ActionEntry& entry = into->entries[into->count++];
         entry.frame = frame;
         entry.action = action;
@@ -97,10 +143,10 @@ const char* read_actions_file(const char* path, ActionsFile* into)
     char* text = read_outside_file(path, actions_file_max, &used, &problem, &failure);
     if (!text) {
         static std::string refused;
-        refused = std::string("The actions file ") + path + " cannot be read: " + file_failure_text(failure) + ".";
+        refused = file_cannot_be_read(path, failure);
         return refused.c_str();
     }
-    const char* result = read_actions_text(text, used, into);
+    const char* result = read_actions_text(path, text, used, into);
     std::free(text);
     return result;
 }

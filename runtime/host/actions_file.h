@@ -42,13 +42,18 @@ struct ActionsFile {
 extern ActionsFile actions;
 
 // Reads the file into `into` (emptied first); the message of a failure, or
-// null. The messages are "The actions file PATH cannot be read: " and why
-// (missing, no regular file, over actions_file_max, ...) and ".", "The
-// actions file cannot be read." without a path, and "An action is not one
-// of up, down, left, right, accept, back, start, pause, dump.".
+// null. A file that cannot be read gives "PATH cannot be read: REASON"
+// (missing, no regular file, over actions_file_max, ...), a null path "The
+// actions file cannot be read."; a wrong action word gives "PATH:LINE: An
+// action is not one of up, down, left, right, accept, back, start, pause,
+// dump.". A line that gives no frame and action is skipped and said on the
+// log, "PATH:LINE: bad frame 'WORD'; the line is skipped" where no frame
+// number begins it, "PATH:LINE: expected 'FRAME ACTION [PLAYER]'; the line
+// is skipped" where a frame stands alone. Blank lines and comments are
+// skipped without a word.
 const char* read_actions_file(const char* path, ActionsFile* into);
-// The same from a text in memory.
-const char* read_actions_text(const char* text, size_t length, ActionsFile* into);
+// The same from a text in memory; `path` names it in the messages.
+const char* read_actions_text(const char* path, const char* text, size_t length, ActionsFile* into);
 
 // What the edition answers while the actions of a frame are played.
 struct ActionAnswers {

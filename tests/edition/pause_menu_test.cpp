@@ -270,7 +270,7 @@ struct PauseLoop : testing::Test {
         host_services = saved;
         host_clock = saved_clock;
         host_options = HostOptions{};
-        read_actions_text("", 0, &actions);
+        read_actions_text("test.actions", "", 0, &actions);
         pause_requested = 0;
     }
     // A game in play on the game page, controller 1 on slot 2 (GUSTAV),
@@ -286,7 +286,7 @@ struct PauseLoop : testing::Test {
     // The actions file's entries, then the menu opened on a pause request.
     static void pause_with_actions(const char* text)
     {
-        ASSERT_EQ(read_actions_text(text, std::strlen(text), &actions), nullptr);
+        ASSERT_EQ(read_actions_text("test.actions", text, std::strlen(text), &actions), nullptr);
         pause_requested = 1;
         pause_menu();
         EXPECT_EQ(pause_requested, 0);
@@ -578,14 +578,14 @@ struct PauseStates : testing::Test {
     {
         host_services = saved;
         host_options = HostOptions{};
-        read_actions_text("", 0, &actions);
+        read_actions_text("test.actions", "", 0, &actions);
     }
     // The actions, each given as a name, at the frame the menu opens at.
     static void pause_with_actions(const std::vector<std::string>& names)
     {
         std::string text;
         for (const std::string& name : names) text += std::to_string(printed_frame_number()) + " " + name + "\n";
-        ASSERT_EQ(read_actions_text(text.c_str(), text.size(), &actions), nullptr);
+        ASSERT_EQ(read_actions_text("test.actions", text.c_str(), text.size(), &actions), nullptr);
         pause_requested = 1;
         pause_menu();
     }
@@ -741,9 +741,9 @@ ScriptedHostRun run_paused_at(uint64_t pause_frame, const std::string& state_pat
         program, [&] {
             host_services.can_pause = [] { return true; };
             std::snprintf(host_options.state_path, sizeof host_options.state_path, "%s", state_path.c_str());
-            EXPECT_EQ(read_actions_text(steps.c_str(), steps.size(), &actions), nullptr);
+            EXPECT_EQ(read_actions_text("test.actions", steps.c_str(), steps.size(), &actions), nullptr);
         });
-    read_actions_text("", 0, &actions);
+    read_actions_text("test.actions", "", 0, &actions);
     return run;
 }
 

@@ -723,11 +723,11 @@ HostRun run_through_host_frames(const std::string& state_path, uint64_t save_fra
                                              host_options.state_save_frame = save_frame;
                                              host_services.load_game_state = noted_load;
                                              host_services.can_pause = [] { return true; };
-                                             EXPECT_EQ(read_actions_text(actions_text.c_str(), actions_text.size(),
-                                                                         &actions),
+                                             EXPECT_EQ(read_actions_text("test.actions", actions_text.c_str(),
+                                                                         actions_text.size(), &actions),
                                                        nullptr);
                                          });
-    read_actions_text("", 0, &actions);
+    read_actions_text("test.actions", "", 0, &actions);
     run_under_way = nullptr;
     pause_under_way = nullptr;
     EXPECT_EQ(run.lines.script_error, "");

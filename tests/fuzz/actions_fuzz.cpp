@@ -1,6 +1,8 @@
 // Fuzz target of the actions file reader: whatever the text, the entries
-// are at most 4096 with a known action and a player 0-3, and playing them
-// frame by frame only ever adds the bits their actions stand for.
+// are at most 4096 with a known action and a player 0-3, a refusal (of a
+// wrong action word) names the file and a line of the text, and playing the
+// entries frame by frame
+// only ever adds the bits their actions stand for.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,10 +22,18 @@ bool start_pauses_answer(int player) { return (answer_bits >> (1 + player)) & 1;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     answer_bits = size ? data[0] : 0;
-    const char* error = read_actions_text(reinterpret_cast<const char*>(data), size, &file);
-    if (error && std::strcmp(error, "An action is not one of up, down, left, right, accept, back, start, pause, "
-                                      "dump.") != 0)
-        std::abort();
+    const char* text = reinterpret_cast<const char*>(data);
+    const char* error = read_actions_text("fuzz.actions", text, size, &file);
+    if (error) {
+        const char* line = error + std::strlen("fuzz.actions:");
+        if (std::strncmp(error, "fuzz.actions:", std::strlen("fuzz.actions:")) != 0 || *line < '1' || *line > '9')
+            std::abort();
+        char* after = nullptr;
+        const long number = std::strtol(line, &after, 10);
+        long lines = 1;
+        for (size_t i = 0; i + 1 < size; ++i) lines += text[i] == '\n';
+        if (number > lines || std::strncmp(after, ": ", 2) != 0) std::abort();
+    }
     if (file.count < 0 || file.count > max_action_entries || file.next != 0) std::abort();
     for (int i = 0; i < file.count; ++i) {
         const ActionEntry& e = file.entries[i];

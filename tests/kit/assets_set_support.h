@@ -47,6 +47,15 @@ struct TempFolder {
     TempFolder& operator=(const TempFolder&) = delete;
 };
 
+// The working folder for a test's relative paths, put back at the end.
+struct InFolder {
+    fs::path kept = fs::current_path();
+    explicit InFolder(const fs::path& folder) { fs::current_path(folder); }
+    ~InFolder() { fs::current_path(kept); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+};
+
 inline std::string read_text(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);

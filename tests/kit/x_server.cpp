@@ -77,25 +77,35 @@ static bool path_exists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
-const char* start_x_server(XServer* server, const char* screen)
+// The tests' displays: a range of their own, clear of the low displays a
+// desktop's servers take.
+constexpr int first_test_display = 91;
+constexpr int test_display_count = 64;
+
+// Xvfb on `display` (-displayfd with the display named: the server locks
+// it itself and writes its number once it takes connections). The server's
+// pid, or -1 when it ended without taking the display (another server holds
+// it), or when *problem says why no server runs.
+static pid_t start_xvfb_on(int display, const char* screen, const char** problem)
 {
-    // Test programs run side by side, each with servers of its own: the
-    // server takes the first display it can lock itself (-displayfd) and
-    // writes its number once it takes connections, so that two tests never
-    // share one (one's server would end under the other's windows).
     int ready[2];
-    if (pipe(ready) != 0) return "Xvfb cannot be started";
+    if (pipe(ready) != 0) {
+        *problem = "Xvfb cannot be started";
+        return -1;
+    }
     const pid_t pid = fork();
     if (pid < 0) {
         close(ready[0]);
         close(ready[1]);
-        return "Xvfb cannot be started";
+        *problem = "Xvfb cannot be started";
+        return -1;
     }
     if (pid == 0) {
         close(ready[0]);
         std::freopen("/dev/null", "w", stderr);
+        const std::string name = ":" + std::to_string(display);
         const std::string fd = std::to_string(ready[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
                static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -104,7 +114,8 @@ const char* start_x_server(XServer* server, const char* screen)
     // ended without one. A server under a loaded machine may take a while.
     std::string number;
     bool said = false;
-    for (int waited_ms = 0; !said && waited_ms < 30000;) {
+    bool ended = false;
+    for (int waited_ms = 0; !said && !ended && waited_ms < 30000;) {
         pollfd wanted = {ready[0], POLLIN, 0};
         const int polled = poll(&wanted, 1, 100);
         if (polled < 0 && errno != EINTR) break;
@@ -115,26 +126,44 @@ const char* start_x_server(XServer* server, const char* screen)
         char c = 0;
         const ssize_t got = read(ready[0], &c, 1);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        if (c == '\n')
-            said = !number.empty();
-        else if (c >= '0' && c <= '9')
+        if (got <= 0) {
+            ended = true;
+        } else if (c == '\n') {
+            said = number == std::to_string(display);
+            ended = !said;
+        } else if (c >= '0' && c <= '9') {
             number += c;
+        }
     }
     close(ready[0]);
-    if (!said) {
-        kill(pid, SIGTERM);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return "there is no Xvfb";
-        return "Xvfb did not open its display";
+    if (said) return pid;
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) *problem = "there is no Xvfb";
+    else if (!ended) *problem = "Xvfb did not open its display";
+    return -1;
+}
+
+const char* start_x_server(XServer* server, const char* screen)
+{
+    // Test programs run side by side, each with servers of its own: each
+    // server is asked for the displays of the range in turn and takes the
+    // first it can lock itself, so that two tests never share one (one's
+    // server would end under the other's windows).
+    for (int display = first_test_display; display < first_test_display + test_display_count; ++display) {
+        const char* problem = nullptr;
+        const pid_t pid = start_xvfb_on(display, screen, &problem);
+        if (problem) return problem;
+        if (pid < 0) continue;   // another server holds it
+        server->pid = pid;
+        server->display = display;
+        const std::string name = ":" + std::to_string(display);
+        setenv("DISPLAY", name.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        return nullptr;
     }
-    server->pid = pid;
-    server->display = std::stoi(number);
-    const std::string name = ":" + number;
-    setenv("DISPLAY", name.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    return nullptr;
+    return "no display of the tests' range is free";
 }
 
 bool have_xwd()

@@ -15,8 +15,10 @@ struct XServer {
 };
 
 // Starts Xvfb with the given screen ("1280x1024x24") on the first free
-// display; on success DISPLAY names it and SDL_VIDEODRIVER is "x11". Returns
-// none (nullptr), or why no server runs (the test then skips).
+// display of the tests' own range, :91 to :154, clear of the low displays a
+// desktop uses; the server locks it itself, so no two tests share one. On
+// success DISPLAY names it and SDL_VIDEODRIVER is "x11". Returns none
+// (nullptr), or why no server runs (the test then skips).
 const char* start_x_server(XServer* server, const char* screen);
 void stop_x_server(XServer* server);
 

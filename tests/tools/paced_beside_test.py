@@ -2,7 +2,8 @@
 """Whether the test command runs the paced tests beside other work
 (tools/dev_common.sh's paced_beside_check), read from small made-up
 trees of /proc and /sys: the cores the process may use, their SMT
-siblings, and the CPU quota of its cgroup under cgroup v1 and v2. The
+siblings, and the CPU quota of its cgroup under cgroup v1 and v2, with a
+made-up chrt that takes or refuses the idle scheduling policy. The
 verdicts are worked by hand from each tree."""
 
 import os
@@ -46,15 +47,24 @@ HYBRID_NO_QUOTA = {
 
 def v2_quota(job, parent):
     """A CI job's cgroup v2 folder /ci/job, its and its parent's cpu.max
-    (None: no such file)."""
+    (None: no such file; UNREADABLE: one that cannot be read)."""
     files = {"proc/self/cgroup": "0::/ci/job\n", "proc/self/mountinfo": V2_MOUNT}
     files["sys/fs/cgroup/ci/job/cgroup.procs"] = "1\n"
     if job is not None:
-        files["sys/fs/cgroup/ci/job/cpu.max"] = job + "\n"
+        files["sys/fs/cgroup/ci/job/cpu.max"] = job if job is UNREADABLE else job + "\n"
     if parent is not None:
-        files["sys/fs/cgroup/ci/cpu.max"] = parent + "\n"
+        files["sys/fs/cgroup/ci/cpu.max"] = parent if parent is UNREADABLE else parent + "\n"
     return files
 
+
+# chrt as the system gives it: one that runs the command under the policy
+# asked for, and one refused it (as in a container without the right).
+CHRT_TAKES = "#!/bin/sh\nshift 2\nexec \"$@\"\n"
+CHRT_REFUSED = "#!/bin/sh\necho \"chrt: failed to set pid 0's policy: Operation not permitted\" >&2\nexit 1\n"
+
+# Where a file stands that cannot be read, a folder stands in this tree:
+# it cannot be read as a file even by root, whom file modes do not stop.
+UNREADABLE = object()
 
 # (name, files, runs beside other work, a part of the reason)
 CASES = [
@@ -121,14 +131,42 @@ CASES = [
      {**status("0-7"), **cores(8), "proc/self/cgroup": "1:name=systemd:/\n", "proc/self/mountinfo": ""}, "yes",
      "no CPU quota"),
     ("no cgroup file", {**status("0-7"), **cores(8)}, "no", "the CPU quota cannot be read"),
+    # A quota file that is there but cannot be read, or holds no quota,
+    # may hide a quota: unsafe, as anything else that cannot be read.
+    ("a v2 quota file that cannot be read",
+     {**status("0-7"), **cores(8), **v2_quota(UNREADABLE, "max 100000")}, "no",
+     "the CPU quota cannot be read: %ROOT%/sys/fs/cgroup/ci/job/cpu.max cannot be read"),
+    ("a v2 quota file above the cgroup that cannot be read",
+     {**status("0-7"), **cores(8), **v2_quota("max 100000", UNREADABLE)}, "no",
+     "the CPU quota cannot be read: %ROOT%/sys/fs/cgroup/ci/cpu.max cannot be read"),
+    ("a v2 quota file that holds no quota",
+     {**status("0-7"), **cores(8), **v2_quota("2 cores", None)}, "no",
+     "%ROOT%/sys/fs/cgroup/ci/job/cpu.max holds no quota"),
+    ("an empty v2 quota file", {**status("0-7"), **cores(8), **v2_quota("", None)}, "no",
+     "%ROOT%/sys/fs/cgroup/ci/job/cpu.max holds no quota"),
+    ("a v1 quota file that cannot be read",
+     {**status("0-7"), **cores(8), **HYBRID_NO_QUOTA, "sys/fs/cgroup/cpu/cpu.cfs_quota_us": UNREADABLE}, "no",
+     "the CPU quota cannot be read: %ROOT%/sys/fs/cgroup/cpu/cpu.cfs_quota_us cannot be read"),
+    ("a v1 quota file that holds no quota",
+     {**status("0-7"), **cores(8), **HYBRID_NO_QUOTA, "sys/fs/cgroup/cpu/cpu.cfs_quota_us": "none\n"}, "no",
+     "%ROOT%/sys/fs/cgroup/cpu/cpu.cfs_quota_us holds no quota"),
+    ("a v1 quota whose period cannot be read",
+     {**status("0-7"), **cores(8), **HYBRID_NO_QUOTA, "sys/fs/cgroup/cpu/cpu.cfs_quota_us": "800000\n",
+      "sys/fs/cgroup/cpu/cpu.cfs_period_us": UNREADABLE}, "no",
+     "%ROOT%/sys/fs/cgroup/cpu/cpu.cfs_period_us cannot be read"),
+    # Where the idle policy is refused, what runs beside them runs at nice
+    # 10, which still takes some of the paced tests' core.
+    ("the idle policy refused", {**status("0-7"), **cores(8), **HYBRID_NO_QUOTA, "bin/chrt": CHRT_REFUSED}, "no",
+     "the idle scheduling policy is refused (chrt --idle 0), and the other steps at nice -n 10"),
 ]
 
 
-def check(root):
+def check(root, path=None):
     # As the test command runs it: with errors, unset names and failed
     # pipes ending the script.
+    env = dict(os.environ, PATH=path) if path else None
     out = subprocess.run(["bash", "-c", 'set -euo pipefail; source "$1"; paced_beside_check "$2"; printf "%s\\n%s\\n" "$paced_beside" "$paced_why"',
-                          "check", COMMON, root], capture_output=True, text=True, check=True).stdout
+                          "check", COMMON, root], capture_output=True, text=True, check=True, env=env).stdout
     verdict, why = out.rstrip("\n").split("\n")
     return verdict, why
 
@@ -137,11 +175,15 @@ class PacedBeside(unittest.TestCase):
     def test_cases(self):
         for name, files, verdict, why in CASES:
             with self.subTest(name), tempfile.TemporaryDirectory() as root:
-                for path, text in files.items():
+                for path, text in {"bin/chrt": CHRT_TAKES, **files}.items():
                     os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+                    if text is UNREADABLE:
+                        os.mkdir(os.path.join(root, path))
+                        continue
                     with open(os.path.join(root, path), "w") as f:
                         f.write(text)
-                got_verdict, got_why = check(root)
+                os.chmod(os.path.join(root, "bin/chrt"), 0o755)
+                got_verdict, got_why = check(root, os.path.join(root, "bin") + os.pathsep + os.environ["PATH"])
                 self.assertEqual((got_verdict, why.replace("%ROOT%", root) in got_why), (verdict, True),
                                  f"{name}: {got_why}")
 

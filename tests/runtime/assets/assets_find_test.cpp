@@ -38,6 +38,33 @@ TEST(ParentFolder, DropsOneSeparatorThenBackToThePrevious)
     }
 }
 
+// The places whose assets folder the search tries: the program's folder
+// and three above it, then the working folder by its whole path, unless it
+// is one of those.
+TEST(AssetsFolderPlaces, TheProgramsFolderThreeAboveItThenTheWorkingFolderWhole)
+{
+    TempFolder temp;
+    const std::string w = fs::canonical(temp.path).string() + "/";
+    fs::create_directories(w + "a/b/c/d");
+    fs::create_directories(w + "elsewhere");
+    const struct Case {
+        std::string program, working;
+        std::vector<std::string> places;
+    } cases[] = {
+        {w + "a/b/c/d/", w + "elsewhere", {w + "a/b/c/d/", w + "a/b/c/", w + "a/b/", w + "a/", w + "elsewhere/"}},
+        {w + "a/b/c/", w + "elsewhere", {w + "a/b/c/", w + "a/b/", w + "a/", w, w + "elsewhere/"}},
+        {w + "a/b/c/", w + "a/b", {w + "a/b/c/", w + "a/b/", w + "a/", w}},
+        {w + "a/b/c/", w, {w + "a/b/c/", w + "a/b/", w + "a/", w}},
+        {"/x/", w + "elsewhere", {"/x/", "/", w + "elsewhere/"}},
+        {"", w + "a", {w + "a/"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program + " from " + c.working);
+        const InFolder in(c.working);
+        EXPECT_EQ(assets_folder_places(c.program.c_str()), c.places);
+    }
+}
+
 // The asker stand-in: records what it was given and answers as told.
 struct AskerRecord {
     int calls = 0;
@@ -318,6 +345,33 @@ TEST_F(SearchTest, AnAssetsFolderWithAFileThatCannotBeReadIsSaidAndPassedOver)
     log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(asker.last_error, "(none)");
     EXPECT_EQ(log.find("cannot be read"), std::string::npos) << log;
+}
+
+// An assets folder in the working folder is named by its whole path, as
+// every other: in what is said of a file that cannot be read, and as the
+// assets the run takes.
+TEST_F(SearchTest, TheWorkingFoldersAssetsFolderIsNamedWhole)
+{
+    fs::create_directories(temp / "work");
+    const std::string work = fs::canonical(temp / "work").string() + "/";
+    const InFolder in(work);
+    make_assets_folder(work + "assets", false);
+    make_loop_link(temp, work + "assets/eeprom.txt");
+    const std::string said = work + "assets/eeprom.txt cannot be read: " + loop_reason;
+    char path[assets_path_max];
+    std::string error;
+    int code = -1;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(search(path, &error, &code));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(asker.last_error, said);
+    EXPECT_NE(log.find(said + "\n"), std::string::npos) << log;
+
+    fs::remove(work + "assets/eeprom.txt");
+    ASSERT_TRUE(write_empty_file(work + "assets/eeprom.txt"));
+    EXPECT_TRUE(search(path, &error, &code));
+    EXPECT_EQ(std::string(path), work + "assets");
+    EXPECT_NE(error, "");  // empty files do not load
 }
 
 // A file where the search looks into a folder (assets, rom, or a --game

@@ -157,7 +157,7 @@ std::vector<Reader> readers()
              static ActionsFile actions;
              return text_or_none(read_actions_file(path.c_str(), &actions));
          },
-         "cannot be read: It is not a regular file.", "cannot be read: It is too large.", nullptr, false},
+         " cannot be read: It is not a regular file", " cannot be read: It is too large", nullptr, false},
         {"font.bmp", "font.bmp", picture_file_max,
          [](const std::string& folder, const std::string&) {
              return logged([&] { load_font_bmp((folder + "/").c_str()); });

@@ -22,7 +22,7 @@ const char bad_action[] = "An action is not one of up, down, left, right, accept
 std::unique_ptr<ActionsFile> read_actions(const std::string& text, const char** error = nullptr)
 {
     auto file = std::make_unique<ActionsFile>();
-    const char* e = read_actions_text(text.data(), text.size(), file.get());
+    const char* e = read_actions_text("run.actions", text.data(), text.size(), file.get());
     if (error) *error = e;
     else EXPECT_EQ(e, nullptr) << text;
     return file;
@@ -63,9 +63,11 @@ TEST(ActionsFile, Lines)
         EXPECT_EQ(e.player, c.player) << c.line;
         EXPECT_EQ(e.has_player, c.has_player) << c.line;
     }
-    // Skipped: comments, lines of fewer than two fields, frames that are no
-    // number.
-    auto skipped = read_actions("#5 up\n5\n\n   \nup 5\n-5 up\n18446744073709551616 up\nx y\n");
+    // Skipped without a word: comments (set in after blanks too), blank
+    // lines, and the rest of a long comment, which gives no frame.
+    ::testing::internal::CaptureStderr();
+    auto skipped = read_actions("#5 up\n\n   \n \t# a note\r\n\r\n#" + std::string(300, 'x') + "\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(skipped->count, 0);
     // Entries stay in file order.
     auto order = read_actions("9 up\n3 down\n3 left\n");
@@ -76,16 +78,55 @@ TEST(ActionsFile, Lines)
 
 TEST(ActionsFile, Messages)
 {
-    const char* error = nullptr;
-    for (const char* text : {"5 jump\n", "5 Up\n", "1 up\n5 wiggle 2\n", "5 upupupupupupupupupupupupupupupupup\n"}) {
-        read_actions(text, &error);
-        ASSERT_NE(error, nullptr) << text;
-        EXPECT_STREQ(error, bad_action) << text;
+    // A wrong action word refuses the file, naming it and the line, as the
+    // input script does.
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"5 jump\n", "run.actions:1: " + std::string(bad_action)},
+        {"5 Up\n", "run.actions:1: " + std::string(bad_action)},
+        {"1 up\n5 wiggle 2\n", "run.actions:2: " + std::string(bad_action)},
+        {"5 upupupupupupupupupupupupupupupupup\n", "run.actions:1: " + std::string(bad_action)},
+        {"# start\n\nup 5\n4 jump\n", "run.actions:4: " + std::string(bad_action)},
+        // A line over 255 characters is one line of the count.
+        {"#" + std::string(300, 'x') + "\n3 up\n7 wiggle\n", "run.actions:3: " + std::string(bad_action)},
+        {"1 up\n#" + std::string(254, ' ') + "5 wiggle\n", "run.actions:2: " + std::string(bad_action)},
+    };
+    for (const auto& c : cases) {
+        const char* error = nullptr;
+        ::testing::internal::CaptureStderr();
+        read_actions(c.text, &error);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::string(error ? error : "(read)"), c.message) << c.text;
+    }
+    // A line that gives no frame and action is skipped, and said on the log
+    // with the file and the line: no frame number, a frame alone.
+    const struct {
+        std::string text;
+        std::string said;
+        int entries;   // the other lines'
+    } skipped[] = {
+        {"# start\n\n1 up\nup 5\n", "run.actions:4: bad frame 'up'", 1},
+        {"-5 up\n", "run.actions:1: bad frame '-5'", 0},
+        {"18446744073709551616 up\n", "run.actions:1: bad frame '18446744073709551616'", 0},
+        {"1 up\r\n  x y\r\n", "run.actions:2: bad frame 'x'", 1},
+        {"\x01\xff up\n", "run.actions:1: bad frame '\\x01\\xFF'", 0},
+        {std::string(40, 'a') + " up\n", "run.actions:1: bad frame '" + std::string(31, 'a') + "'", 0},
+        {"1 up\n5\n7 down\n", "run.actions:2: expected 'FRAME ACTION [PLAYER]'", 2},
+        {"5 \t\r\n", "run.actions:1: expected 'FRAME ACTION [PLAYER]'", 0},
+    };
+    for (const auto& c : skipped) {
+        ::testing::internal::CaptureStderr();
+        const auto file = read_actions(c.text);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log, c.said + "; the line is skipped\n") << c.text;
+        EXPECT_EQ(file->count, c.entries) << c.text;
     }
     auto file = std::make_unique<ActionsFile>();
     fs::path missing = fs::temp_directory_path() / "actions_test_no_such_folder" / "actions.txt";
     EXPECT_EQ(std::string(read_actions_file(missing.string().c_str(), file.get())),
-              "The actions file " + missing.string() + " cannot be read: No such file or directory.");
+              missing.string() + " cannot be read: No such file or directory");
     EXPECT_STREQ(read_actions_file(nullptr, file.get()), "The actions file cannot be read.");
 
     fs::path folder = make_test_folder("actions_test_");
@@ -98,6 +139,15 @@ TEST(ActionsFile, Messages)
     EXPECT_EQ(read_actions_file(path.string().c_str(), file.get()), nullptr);
     EXPECT_EQ(file->count, 2);
     EXPECT_EQ(file->entries[1].action, action_accept);
+    // The file's own path in the message of its line.
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "60 start\nstart 61\n";
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(read_actions_file(path.string().c_str(), file.get()), nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), path.string() + ":2: bad frame 'start'; the line is skipped\n");
+    EXPECT_EQ(file->count, 1);
     fs::remove_all(folder);
 }
 

@@ -37,15 +37,9 @@
 
 namespace {
 
+using assets_support::InFolder;
 using assets_support::TempFolder;
 namespace fs = std::filesystem;
-
-// The working folder for a test's relative paths, put back at the end.
-struct InFolder {
-    fs::path kept = fs::current_path();
-    explicit InFolder(const fs::path& folder) { fs::current_path(folder); }
-    ~InFolder() { fs::current_path(kept); }
-};
 
 // A list of the run's files and the message that same_file_message gives
 // for it.

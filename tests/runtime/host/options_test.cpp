@@ -386,10 +386,13 @@ TEST(CommandLine, AStateNeedsItsFile)
 // own in the program's folder, written by the kind of run, and those it
 // reads of its own or would look for (the files of the install, the ROM set
 // beside the program, the assets folders of the search: "/p/", "/" and the
-// current one).
+// working folder, by its whole path).
 TEST(CommandLine, TheFilesOfTheRunAndThoseItWritesOfItsOwn)
 {
     const std::string f = "/p/";
+    const assets_support::TempFolder working;
+    const assets_support::InFolder in(working.path);
+    const std::string working_assets = fs::canonical(working.path).string() + "/assets";
     struct Expected {
         std::string option;
         std::string path;
@@ -417,7 +420,7 @@ TEST(CommandLine, TheFilesOfTheRunAndThoseItWritesOfItsOwn)
         {"the ROM set folder", f + "rom", false, true, named_folder_files},
         {"the assets folder", f + "assets", false, true, named_folder_tree},
         {"the assets folder", "/assets", false, true, named_folder_tree},
-        {"the assets folder", "assets", false, true, named_folder_tree},
+        {"the assets folder", working_assets, false, true, named_folder_tree},
     };
     auto joined = [](std::vector<std::vector<Expected>> parts) {
         std::vector<Expected> all;
