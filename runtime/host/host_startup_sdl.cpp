@@ -105,10 +105,10 @@ bool headless_video_driver()
     return driver_is_headless(SDL_getenv("SDL_VIDEODRIVER"));
 }
 
-bool fault_shown_in_a_box(bool of_the_start)
+bool fault_shown_in_a_box(bool how_it_was_started)
 {
     if (headless_video_driver()) return false;
-    return !(of_the_start && standard_error_is_terminal());
+    return !(how_it_was_started && standard_error_is_terminal());
 }
 
 void end_on_error(const char* title, const char* message, bool box)

@@ -61,12 +61,12 @@ bool headless_video_driver();
 
 // Whether a fault that ends the start is shown in a message box as well as
 // on the log: never under a headless video driver; a fault of how the
-// program was started (`of_the_start`: its command line, or its folder too
-// deep for its files) not when the standard error stream is a terminal
-// either (the player who started it from there reads it there, and a box
-// would hold the shell until it is closed), but when the program was
-// started from a desktop launcher.
-bool fault_shown_in_a_box(bool of_the_start);
+// program was started (`how_it_was_started`: its command line, or its
+// folder too deep for its files) not when the standard error stream is a
+// terminal either (the player who started it from there reads it there,
+// and a box would hold the shell until it is closed), but when the
+// program was started from a desktop launcher.
+bool fault_shown_in_a_box(bool how_it_was_started);
 
 // The end of a run on an error: the message on the log, in a message box
 // titled `title` (over the game's window when there is one) when `box`,
