@@ -62,8 +62,8 @@ void arcade_fatal_error(const char* format, ...)
 
 // The path of a file the program writes in its folder, in a buffer of
 // arcade_path_size bytes; one longer than the system gives (with the
-// temporary name it is written through) ends the run: it is never cut
-// short.
+// temporary name it is written through) ends the run with the line of a
+// folder too deep for its files: it is never cut short.
 static void folder_path(char* out, const char* name)
 {
     static_assert(arcade_path_size == path_size_max);
@@ -102,8 +102,7 @@ static int start_arcade(int argc, char** argv)
 {
     // A closed pipe never ends the run; the program's folder and the log,
     // in that folder when there is no console.
-    const std::string folder_fault = begin_start_up(arcade_program_stem, program_folder, sizeof program_folder);
-    if (!folder_fault.empty()) arcade_fatal_error("%s", folder_fault.c_str());
+    begin_start_up(arcade_title, arcade_program_stem, program_folder, sizeof program_folder);
 
     // The whole command line, read and checked before any file is opened;
     // --help and --prepare end here. Then, before anything is written, the
@@ -135,12 +134,10 @@ static int start_arcade(int argc, char** argv)
 
     // Controls, the EEPROM image file's path.
     {
+        static_assert(controls_path_size == arcade_path_size);
         static char path[arcade_path_size];
         path[0] = 0;
         if (!options.scripted_run) folder_path(path, "controls.ini");
-        if (std::strlen(path) >= controls_path_size)
-            arcade_fatal_error("The path of controls.ini is longer than %d characters: %s",
-                               static_cast<int>(controls_path_size - 1), path);
         read_controls_file(path);
     }
     if (options.eeprom) {

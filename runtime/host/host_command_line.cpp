@@ -290,6 +290,11 @@ void add_own_input(std::vector<NamedFile>* files, const char* what, const std::s
 
 }  // namespace
 
+const char* player_file_name(int kind)
+{
+    return player_files[kind].name;
+}
+
 void add_own_files_of_both_programs(std::vector<NamedFile>* files, const char* program_folder, bool prepare,
                                     bool assets_named, const PlayerFilesOfTheRun& player)
 {

@@ -168,6 +168,8 @@ enum PlayerFile : int {
     player_eeprom = 4,     // quorbles.nv
     player_file_count = 5,
 };
+// The name of a player's file (PlayerFile) in the program's folder.
+const char* player_file_name(int kind);
 
 // How a run uses the player's files: whether it writes each, and the path
 // of the option that gives the file of its kind (--scores for the scores),

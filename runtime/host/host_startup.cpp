@@ -58,9 +58,9 @@ void quorbles_fatal_error(const char* message)
 
 // The path of a file in the program's folder into a buffer of
 // host_path_size bytes. One longer than the system gives (with the
-// temporary name of a file the program writes) ends the start with its
-// line: an empty path would read as no file, and the file is never looked
-// for anywhere else.
+// temporary name of a file the program writes) ends the start with the
+// line of a folder too deep for its files: an empty path would read as no
+// file, and the file is never looked for anywhere else.
 static void program_path(char* out, const char* name, bool written = true)
 {
     static_assert(host_path_size == path_size_max);
@@ -271,8 +271,7 @@ void run_program_with_restarts()
 static int start_quorbles(int argc, char** argv)
 {
     // A closed pipe never ends the run; the program's folder and the log.
-    const std::string folder_fault = begin_start_up(quorbles_program_stem, program_folder, sizeof program_folder);
-    if (!folder_fault.empty()) quorbles_fatal_error(folder_fault.c_str());
+    begin_start_up(program_title, quorbles_program_stem, program_folder, sizeof program_folder);
 
     // The whole command line, read and checked before any file is opened;
     // --help and --prepare end here.

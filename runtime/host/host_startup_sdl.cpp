@@ -15,27 +15,20 @@
 #include "runtime/host/host_window.h"
 #include "runtime/host/sdl_memory.h"
 
-// The controller mappings beside the program.
-
-std::string begin_start_up(const char* stem, char* folder, size_t folder_size)
+void begin_start_up(const char* title, const char* stem, char* folder, size_t folder_size)
 {
     ignore_closed_pipes();
     folder[0] = 0;
     if (char* base = SDL_GetBasePath()) {
-        const std::string fault = join_path(folder, folder_size, base, "") ? "" : folder_too_long_message(base);
+        std::string fault = program_folder_fault(base, stem);
+        if (fault.empty() && !join_path(folder, folder_size, base, "")) fault = folder_too_deep_message(base);
         SDL_free(base);
-        // No log: in the current directory it would be written in another
-        // folder than the program's.
-        if (!fault.empty()) return fault;
+        // No log: it is one of the files the folder cannot hold, and in the
+        // current directory it would be written in another folder than the
+        // program's.
+        if (!fault.empty()) end_on_error(title, fault.c_str(), fault_shown_in_a_box(true));
     }
-    char path[path_size_max];
-    const std::string log_name = longest_log_name(stem);
-    if (!join_path(path, sizeof path, folder, log_name.c_str()))
-        return path_too_long_message(log_name.c_str(), folder);
     start_log_file(folder, stem);
-    if (!join_path(path, sizeof path, folder, controller_mappings_name))
-        return path_too_long_message(controller_mappings_name, folder);
-    return "";
 }
 
 void set_start_up_hints()
@@ -60,8 +53,8 @@ std::string controller_mapping_text(const char* folder)
         log_printf("Game controllers: the environment's SDL_GAMECONTROLLERCONFIG too\n");
     }
     char path[host_path_size];
-    if (!join_path(path, sizeof path, folder, controller_mappings_name)) {
-        log_printf("%s\n", path_too_long_message(controller_mappings_name, folder).c_str());
+    if (const std::string fault = program_file_path(path, folder, controller_mappings_name, false); !fault.empty()) {
+        log_printf("%s\n", fault.c_str());
         return text;
     }
     const char* platform = SDL_GetPlatform();
@@ -113,10 +106,10 @@ bool headless_video_driver()
     return driver_is_headless(SDL_getenv("SDL_VIDEODRIVER"));
 }
 
-bool fault_shown_in_a_box(bool command_line_fault)
+bool fault_shown_in_a_box(bool how_it_was_started)
 {
     if (headless_video_driver()) return false;
-    return !(command_line_fault && standard_error_is_terminal());
+    return !(how_it_was_started && standard_error_is_terminal());
 }
 
 void end_on_error(const char* title, const char* message, bool box)

@@ -13,13 +13,12 @@
 // as a write), the program's folder into `folder` (ending in its
 // separator; empty when SDL cannot tell it, and the program then keeps its
 // files in the current directory), and the log: "<folder><stem>.log" when
-// the standard error stream has no descriptor (start_log_file). Empty, or
-// the line that ends the start: the folder does not fit in folder_size
-// bytes, which callers make path_size_max (folder_too_long_message; no log
-// is started then), or the path of the log's longest name or of
-// gamecontrollerdb.txt in it is longer than the system gives
-// (path_too_long_message; the log is started when its own names fit).
-std::string begin_start_up(const char* stem, char* folder, size_t folder_size);
+// the standard error stream has no descriptor (start_log_file). A folder
+// too deep for the program's files (program_folder_fault; callers make
+// folder_size path_size_max) ends the start there, before any of the files
+// is looked at, the log included: its line on the standard error stream,
+// and in a message box titled `title` as fault_shown_in_a_box(true) says.
+void begin_start_up(const char* title, const char* stem, char* folder, size_t folder_size);
 
 // The hints set before SDL starts: on Windows the Direct3D 11 renderer and
 // DPI scaling, render batching, and no signal handlers of SDL's own (they
@@ -61,11 +60,13 @@ extern const char* const no_display_message;
 bool headless_video_driver();
 
 // Whether a fault that ends the start is shown in a message box as well as
-// on the log: never under a headless video driver; a fault of the command
-// line not when the standard error stream is a terminal either (the player
-// who typed the line reads it there, and a box would hold the shell until
-// it is closed), but when the program was started from a desktop launcher.
-bool fault_shown_in_a_box(bool command_line_fault);
+// on the log: never under a headless video driver; a fault of how the
+// program was started (`how_it_was_started`: its command line, or its
+// folder too deep for its files) not when the standard error stream is a
+// terminal either (the player who started it from there reads it there,
+// and a box would hold the shell until it is closed), but when the
+// program was started from a desktop launcher.
+bool fault_shown_in_a_box(bool how_it_was_started);
 
 // The end of a run on an error: the message on the log, in a message box
 // titled `title` (over the game's window when there is one) when `box`,

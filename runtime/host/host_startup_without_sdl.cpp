@@ -1,12 +1,15 @@
 #include "runtime/host/host_startup_without_sdl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/assets/assets_find.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/files/file_read.h"
 #include "runtime/files/file_replace.h"
 #include "runtime/files/longest_path.h"
+#include "runtime/host/host_command_line.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -31,23 +34,35 @@ bool join_path(char* out, size_t size, const char* folder, const char* name)
     return true;
 }
 
-std::string path_too_long_message(const char* name, const char* folder)
+size_t longest_program_file_name(const char* stem)
 {
-    return std::string("The path of ") + name + " in " + folder + " is longer than " +
-           std::to_string(path_length_max) + " characters.";
+    size_t longest = longest_log_name(stem).size();
+    const auto written = [&longest](const char* name) {
+        longest = std::max(longest, replace_file_temporary_name(name, 0).size());
+    };
+    written(assets_pack_name);
+    for (int kind = 0; kind < player_file_count; ++kind) written(player_file_name(kind));
+    return longest;
 }
 
-std::string folder_too_long_message(const char* folder)
+std::string folder_too_deep_message(const char* folder)
 {
-    return "The program's folder is longer than " + std::to_string(path_length_max) + " characters: " + folder;
+    return "The program's folder is too deep for its files (the longest of their paths would be longer than " +
+           std::to_string(path_length_max) + " characters): " + folder;
+}
+
+std::string program_folder_fault(const char* folder, const char* stem)
+{
+    if (std::strlen(folder) + longest_program_file_name(stem) > path_length_max) return folder_too_deep_message(folder);
+    return "";
 }
 
 std::string program_file_path(char* out, const char* folder, const char* name, bool written)
 {
-    if (!join_path(out, path_size_max, folder, name)) return path_too_long_message(name, folder);
-    if (written && replace_file_temporary_name(out, 0).size() > path_length_max) {
+    if (!join_path(out, path_size_max, folder, name) ||
+        (written && replace_file_temporary_name(out, 0).size() > path_length_max)) {
         out[0] = 0;
-        return path_too_long_message((std::string(name) + "'s temporary file").c_str(), folder);
+        return folder_too_deep_message(folder);
     }
     return "";
 }

@@ -14,22 +14,33 @@
 // size bytes (the terminating zero included).
 bool join_path(char* out, size_t size, const char* folder, const char* name);
 
-// The line that ends a start when the path of a file in the program's
-// folder is longer than the longest path the system gives (path_size_max):
-// "The path of NAME in FOLDER is longer than N characters.", N being
+// The characters of the longest name that the program whose logs are
+// named after `stem` keeps in its folder: the files it writes there (the
+// player's files of both programs, which may share the folder, and the
+// assets pack) with the temporary name each is written through
+// (runtime/files/file_replace.h), and its logs (longest_log_name). A folder
+// whose path, its separator included, is no longer than path_length_max
+// less this holds the path of every one of them.
+size_t longest_program_file_name(const char* stem);
+
+// The line that ends a start when the program's folder is too deep for its
+// files: "The program's folder is too deep for its files (the longest of
+// their paths would be longer than N characters): FOLDER", N being
 // path_length_max.
-std::string path_too_long_message(const char* name, const char* folder);
-// The same when the program's folder itself is: "The program's folder is
-// longer than N characters: FOLDER".
-std::string folder_too_long_message(const char* folder);
+std::string folder_too_deep_message(const char* folder);
+
+// Empty, or folder_too_deep_message when the path of the program's folder
+// (with its separator) and the longest name it keeps there
+// (longest_program_file_name) is longer than the system gives.
+std::string program_folder_fault(const char* folder, const char* stem);
 
 // The path of a file that the program keeps in its folder (folder + name)
 // into out, a buffer of path_size_max bytes. Empty, or the line that ends
-// the start, with out empty: the path is longer than the system gives
-// (path_too_long_message), or, for a file the program writes (`written`),
-// the temporary name it is written through (runtime/files/file_replace.h)
-// is: "The path of NAME's temporary file in FOLDER is longer than N
-// characters." Such a file could never be kept.
+// the start, with out empty: the path is longer than the system gives, or,
+// for a file the program writes (`written`), the temporary name it is
+// written through (runtime/files/file_replace.h) is; the folder is then
+// too deep for the file (folder_too_deep_message), which could never be
+// kept.
 std::string program_file_path(char* out, const char* folder, const char* name, bool written);
 
 // True when the standard error stream has a file descriptor (a console,

@@ -5,11 +5,14 @@
 // PATH" names it whole) and keep their files there: controls.ini, the
 // controller mappings read, the score and EEPROM files looked for, and the
 // log of a start without a console; nothing appears in the working folder.
-// A folder in which the path of one of the programs' files would be longer
-// than the system gives ends the start with the line that says which, and
-// nothing is written anywhere. Then the pieces: the longest path held, the
-// paths of the programs' files and of the temporary names they are written
-// through, the logs' rotation and a 7z set taken out in such a folder.
+// A folder too deep for the programs' files (the path of one of them, its
+// temporary name or the oldest log, would be longer than the system gives)
+// ends the start with the line that says so, before anything is written,
+// on the terminal alone when the program was started from one. Then the
+// pieces: the longest path held, the paths of the programs' files and of
+// the temporary names they are written through, the deepest folder each
+// program takes, the logs' rotation and a 7z set taken out in such a
+// folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +27,7 @@
 #include "runtime/host/host_startup_without_sdl.h"
 #include "tests/arcade/arcade_run_support.h"
 #include "tests/kit/long_folder.h"
+#include "tests/kit/pseudo_terminal.h"
 #include "tests/kit/sanitizer_build.h"
 #include "tests/kit/x_server.h"
 
@@ -31,6 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using assets_support::read_text;
+using assets_support::run_shell_within;
 using assets_support::shell_quoted;
 using assets_support::TempFolder;
 using long_folder::make_long_folder;
@@ -141,9 +146,10 @@ TEST(LongInstallFolders, BothProgramsFindThePackAndKeepTheirFilesBesideThem)
 }
 
 // A start of the install's program with `arguments` that ends with exit
-// code 1 and `line` as the log's last line, having written nothing beside
-// the program or in the working folder.
-void expect_start_ends_with(const LongInstall& install, const std::string& arguments, const std::string& line)
+// code `code` and, when `line` is not empty, `line` as the log's last line,
+// having written nothing beside the program or in the working folder.
+void expect_start_ends_with(const LongInstall& install, const std::string& arguments, const std::string& line,
+                            int code = 1)
 {
     const std::string log_path = install.temp / "run.log";
     BackgroundRun run;
@@ -152,7 +158,7 @@ void expect_start_ends_with(const LongInstall& install, const std::string& argum
     end_background_run(&run);
     const std::string log = read_text(log_path);
     ASSERT_TRUE(ended) << log;
-    EXPECT_EQ(run.exit_code, 1) << log;
+    EXPECT_EQ(run.exit_code, code) << log;
     ASSERT_GE(log.size(), line.size()) << log;
     EXPECT_EQ(log.substr(log.size() - line.size()), line) << "the log's last line";
     EXPECT_EQ(long_folder_names(install.folder), std::vector<std::string>{install.program})
@@ -160,37 +166,94 @@ void expect_start_ends_with(const LongInstall& install, const std::string& argum
     EXPECT_TRUE(fs::is_empty(install.work)) << "nothing written in the working folder instead";
 }
 
-// Folders as deep as a program can still be started from, but too deep for
-// one of its files: the start ends (exit code 1) with the line that names
-// the file, before anything is written, in the program's folder or the
-// working folder. SDL gives the folder with its separator, 4,070 or 4,078
-// characters here. At 4,070 every name fits (gamecontrollerdb.txt: 4,090;
-// the arcade program's oldest log, quorbles-arcade.2.log: 4,091) but
-// controls.ini's temporary name does not (4,070 + 12 + 21 = 4,103). At
-// 4,078 the edition's logs fit (quorbles.2.log: 4,092) and
-// gamecontrollerdb.txt does not (4,098); the arcade program's oldest log
-// does not either (4,099), and it is the first that program looks at.
-TEST(LongInstallFolders, AFileWhosePathTheSystemCannotGiveEndsTheStartAndNothingIsWritten)
+// The line of a program's folder too deep for its files; `folder` with its
+// separator.
+std::string too_deep_line(const std::string& folder)
+{
+    return "The program's folder is too deep for its files (the longest of their paths would be longer than 4095 "
+           "characters): " + folder + "\n";
+}
+
+// Folders around the deepest that holds the programs' files. The longest
+// name either program keeps beside it is the assets pack's or the score
+// file's temporary name: "quorbles.assets" and ".0123456789abcdef.tmp",
+// 15 + 21 = 36 characters, so a folder of 4,095 - 36 = 4,059 characters
+// with its separator (4,058 without) holds them all and one more does
+// not. SDL gives the folder with its separator. In a folder that holds
+// them, --help goes past the folder and ends with exit code 0; in a deeper
+// one the start ends (exit code 1) with the line of the folder, and nothing
+// is written, in the program's folder or the working folder. At 4,070
+// (4,069 without the separator) the start used to end on controls.ini's
+// temporary name, at 4,078 on gamecontrollerdb.txt and the arcade
+// program's oldest log, and at 4,080 the arcade program's path is the
+// longest that can be started (4,079 + 16 = 4,095).
+TEST(LongInstallFolders, AFolderTooDeepForTheProgramsFilesEndsTheStartAndNothingIsWritten)
 {
     const struct {
         size_t length;   // the folder's, without its separator
-        const char* program;
-        const char* name;
-    } cases[] = {
-        {4069, "quorbles", "controls.ini's temporary file"},
-        {4069, "quorbles-arcade", "controls.ini's temporary file"},
-        {4077, "quorbles", "gamecontrollerdb.txt"},
-        {4077, "quorbles-arcade", "quorbles-arcade.2.log"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.program) + " in a folder of " + std::to_string(c.length) + " characters");
-        const LongInstall install(c.program, c.length);
-        ASSERT_EQ(install.folder.size(), c.length);
-        expect_start_ends_with(install, "",
-                               std::string("The path of ") + c.name + " in " + install.folder +
-                                   "/ is longer than 4095 characters.\n");
-    }
+        bool held;
+    } cases[] = {{4058, true}, {4059, false}, {4069, false}, {4077, false}, {4079, false}};
+    for (const auto& c : cases)
+        for (const char* program : {"quorbles", "quorbles-arcade"}) {
+            SCOPED_TRACE(std::string(program) + " in a folder of " + std::to_string(c.length) + " characters");
+            const LongInstall install(program, c.length);
+            ASSERT_EQ(install.folder.size(), c.length);
+            if (c.held)
+                expect_start_ends_with(install, "--help", "", 0);
+            else
+                expect_start_ends_with(install, "", too_deep_line(install.folder + "/"));
+        }
 }
+
+#if defined(__linux__)
+// A program in a folder too deep for its files (4,078 characters with its
+// separator), started where no display can be had, the stand-in dialog
+// program on the PATH: from a terminal (its standard error stream a
+// pseudo-terminal) the line is the one thing said there and no dialog
+// program starts, as for a fault of the command line; from a desktop
+// launcher the box is shown too, with the line on the standard error
+// stream when there is one, and without one (the stream closed) no log is
+// written beside the program: the folder cannot hold it either. Exit code
+// 1 each time.
+TEST(LongInstallFolders, AFolderTooDeepIsSaidOnTheTerminalAloneAndInABoxFromALauncher)
+{
+    enum Start { from_terminal, from_launcher, from_launcher_without_stream };
+    for (const char* program : {"quorbles", "quorbles-arcade"})
+        for (const Start start : {from_terminal, from_launcher, from_launcher_without_stream}) {
+            SCOPED_TRACE(std::string(program) + (start == from_terminal  ? ", from a terminal"
+                                                 : start == from_launcher ? ", from a launcher"
+                                                                          : ", from a launcher without a stream"));
+            const LongInstall install(program, 4077);
+            ASSERT_EQ(install.folder.size(), 4077u);
+            const std::string line = too_deep_line(install.folder + "/");
+            const std::string tools = install.temp / "tools";
+            const std::string noted = install.temp / "dialog.txt";
+            pseudo_terminal::make_stand_in_dialog(tools, noted);
+            pseudo_terminal::Terminal terminal;
+            ASSERT_FALSE(terminal.name.empty());
+            const std::string log_path = install.temp / "run.log";
+            const std::string error = start == from_terminal   ? "2> " + shell_quoted(terminal.name)
+                                      : start == from_launcher ? "2> " + shell_quoted(log_path)
+                                                               : std::string("2>&-");
+            const std::string command = "cd " + shell_quoted(install.work) + " && " +
+                                        pseudo_terminal::without_display(tools) +
+                                        shell_quoted(install.folder + "/" + program) + " < /dev/null > /dev/null " +
+                                        error;
+            EXPECT_EQ(run_shell_within(command, long_folder_start_ms / 1000), 1);
+            const std::string said = start == from_terminal ? terminal.written() : read_text(log_path);
+            EXPECT_EQ(said, start == from_launcher_without_stream ? "" : line);
+            if (start == from_terminal) {
+                EXPECT_FALSE(fs::exists(noted)) << "a dialog program was started";
+            } else {
+                EXPECT_NE(read_text(noted).find(line.substr(0, line.size() - 1)), std::string::npos)
+                    << "the box shows the line: " << read_text(noted);
+            }
+            EXPECT_EQ(long_folder_names(install.folder), std::vector<std::string>{install.program})
+                << "nothing written beside the program";
+            EXPECT_TRUE(fs::is_empty(install.work));
+        }
+}
+#endif
 
 // A path that the command line gives for one of the player's files, too
 // long for the system once the temporary name it is written through is
@@ -233,39 +296,67 @@ TEST(LongInstallFolders, TheLongestPathHeldIsTheSystems)
 
 // The path of a file in the program's folder, and for a file the program
 // writes the temporary name it is written through (21 characters more), is
-// held up to the system's 4,095 characters and refused whole beyond them.
-// The folder: k letters and its separator.
+// held up to the system's 4,095 characters and refused whole beyond them,
+// with the line of a folder too deep for its files. The folder: k letters
+// and its separator.
 TEST(LongInstallFolders, AFilesPathAndItsTemporaryNameAreHeldUpToTheLimit)
 {
     const struct {
         size_t folder;   // its characters, the separator included
         const char* name;
         bool written;
-        const char* refused;   // the name in the line, or null: held
+        bool held;
     } cases[] = {
-        {4078, "input_prompts.bmp", false, nullptr},   // 4,078 + 17 = 4,095
-        {4079, "input_prompts.bmp", false, "input_prompts.bmp"},
-        {4062, "controls.ini", true, nullptr},         // 4,062 + 12 + 21 = 4,095
-        {4063, "controls.ini", true, "controls.ini's temporary file"},
-        {4083, "controls.ini", false, nullptr},        // read only: 4,095
-        {4084, "controls.ini", true, "controls.ini"},  // the path itself: 4,096
-        {1500, "quorbles.ini", true, nullptr},
-        {3500, "quorbles.scores", true, nullptr},
+        {4078, "input_prompts.bmp", false, true},   // 4,078 + 17 = 4,095
+        {4079, "input_prompts.bmp", false, false},
+        {4062, "controls.ini", true, true},         // 4,062 + 12 + 21 = 4,095
+        {4063, "controls.ini", true, false},        // the temporary name: 4,096
+        {4083, "controls.ini", false, true},        // read only: 4,095
+        {4084, "controls.ini", true, false},        // the path itself: 4,096
+        {1500, "quorbles.ini", true, true},
+        {3500, "quorbles.scores", true, true},
     };
     for (const auto& c : cases) {
         const std::string folder = std::string(c.folder - 1, 'f') + "/";
         SCOPED_TRACE(std::to_string(c.folder) + " " + c.name);
         std::vector<char> out(path_size_max, 'x');
         const std::string fault = program_file_path(out.data(), folder.c_str(), c.name, c.written);
-        if (c.refused) {
-            EXPECT_EQ(fault, std::string("The path of ") + c.refused + " in " + folder +
-                                 " is longer than 4095 characters.");
+        if (!c.held) {
+            EXPECT_EQ(fault + "\n", too_deep_line(folder));
             EXPECT_EQ(out[0], 0);
         } else {
             EXPECT_EQ(fault, "");
             EXPECT_EQ(std::string(out.data()), folder + c.name);
         }
     }
+}
+
+// The deepest folder a program takes is set by the longest name it keeps
+// there: for both programs the assets pack's temporary name, 36 characters
+// (15 + 21), so 4,059 characters with the separator; for a program whose
+// logs are named after a stem of 40 letters, its oldest log (40 + 6 = 46),
+// so 4,049. A folder longer than the system gives is refused the same way.
+TEST(LongInstallFolders, TheDeepestFolderIsSetByTheLongestNameAProgramKeepsThere)
+{
+    const std::string long_stem(40, 's');
+    const struct {
+        std::string stem;
+        size_t folder;   // its characters, the separator included
+        bool held;
+    } cases[] = {
+        {"quorbles", 4059, true},        {"quorbles", 4060, false},
+        {"quorbles-arcade", 4059, true}, {"quorbles-arcade", 4060, false},
+        {long_stem, 4049, true},         {long_stem, 4050, false},
+        {"quorbles", 4096, false},       {"quorbles", 5000, false},
+        {"quorbles", 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stem + " in " + std::to_string(c.folder));
+        const std::string folder = std::string(c.folder - 1, 'f') + "/";
+        const std::string fault = program_folder_fault(folder.c_str(), c.stem.c_str());
+        EXPECT_EQ(fault.empty() ? "" : fault + "\n", c.held ? "" : too_deep_line(folder));
+    }
+    EXPECT_EQ(program_folder_fault("", "quorbles"), "") << "no folder: the current directory";
 }
 
 // The logs' rotation in a folder of 3,500 characters moves each log along.

@@ -20,18 +20,12 @@
 #include <string>
 #include <vector>
 
-#if defined(__linux__)
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <unistd.h>
-#endif
-
 #include "runtime/host/host_command_line.h"
 #include "tests/kit/assets_set_support.h"
 #include "tests/kit/full_folder.h"
 #include "tests/kit/high_scores_image.h"
 #include "tests/kit/made_up_game.h"
+#include "tests/kit/pseudo_terminal.h"
 #include "tests/kit/sanitizer_build.h"
 
 using namespace assets_support;
@@ -858,38 +852,7 @@ TEST_F(StartupTest, AStartWithNoDisplaySaysSoUnlessTheRunNamesAHeadlessDriver)
 }
 
 #if defined(__linux__)
-// A pseudo-terminal for a run's standard error stream: what the run wrote
-// on it is read back from its other end.
-struct Terminal {
-    int master = -1;
-    std::string name;
-    Terminal()
-    {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
-        if (const char* slave = ptsname(master)) name = slave;
-    }
-    ~Terminal()
-    {
-        if (master >= 0) close(master);
-    }
-    std::string written()
-    {
-        std::string text;
-        char buffer[4096];
-        while (poll_once()) {
-            const ssize_t got = read(master, buffer, sizeof buffer);
-            if (got <= 0) break;
-            text.append(buffer, size_t(got));
-        }
-        return text;
-    }
-    bool poll_once()
-    {
-        pollfd wanted = {master, POLLIN, 0};
-        return poll(&wanted, 1, 200) > 0 && (wanted.revents & POLLIN);
-    }
-};
+using pseudo_terminal::Terminal;
 
 // A command line the program cannot take, an option's or a file's it names
 // (an input that cannot be read, an output that cannot be opened, the dumps'
@@ -904,9 +867,7 @@ TEST_F(StartupTest, ACommandLineFaultFromATerminalStartsNoDialog)
     const std::string folder = copy_both_programs(temp);
     const std::string tools = temp / "tools";
     const std::string noted = temp / "dialog.txt";
-    fs::create_directories(tools);
-    std::ofstream(tools + "/zenity") << "#!/bin/sh\necho \"$@\" >> " + shell_quoted(noted) + "\n";
-    fs::permissions(tools + "/zenity", fs::perms::owner_all);
+    pseudo_terminal::make_stand_in_dialog(tools, noted);
     const std::string no_such = ": No such file or directory\n";
     enum Programs { both, edition_only };
     const struct {
@@ -933,15 +894,12 @@ TEST_F(StartupTest, ACommandLineFaultFromATerminalStartsNoDialog)
                 Terminal terminal;
                 ASSERT_FALSE(terminal.name.empty());
                 const std::string error = from_terminal ? terminal.name : std::string(temp / "run.log");
-                const std::string command = "cd " + shell_quoted(temp.path.string()) +
-                                            " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER PATH=" +
-                                            shell_quoted(tools) + ":\"$PATH\" " +
+                const std::string command = "cd " + shell_quoted(temp.path.string()) + " && " +
+                                            pseudo_terminal::without_display(tools) +
                                             shell_quoted(folder + "/" + program) + " " + c.arguments +
                                             " < /dev/null > /dev/null 2> " + shell_quoted(error);
                 EXPECT_EQ(run_shell_within(command, start_run_seconds), 1);
-                // The terminal ends its lines with a carriage return too.
-                std::string said = from_terminal ? terminal.written() : read_text(temp / "run.log");
-                said.erase(std::remove(said.begin(), said.end(), '\r'), said.end());
+                const std::string said = from_terminal ? terminal.written() : read_text(temp / "run.log");
                 EXPECT_EQ(said.substr(0, c.fault.size()), c.fault) << said;
                 EXPECT_EQ(fs::exists(noted), !from_terminal) << said;
             }
