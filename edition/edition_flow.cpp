@@ -322,12 +322,19 @@ void leave_game_to_menu()
     edition.keep_characters = 0;
 }
 
+// RESTART: each controller that is in this game (its slot plays, or its
+// join waits for the slot to play) or that locked its character on this
+// game's choice page comes back on the character its slot shows. A lock
+// counts on its own: the page may still be running its frames after the
+// last lock, and the game may not take the slot in at all (a join's one
+// coin is not a credit at every coinage), yet the player chose.
 void restart_keeping_characters()
 {
     for (int n = 0; n < 4; ++n) {
         const int32_t slot = controller_slot[n];
-        const bool in_game = slot >= 0 && slot < 4 && (slot_is_playing(slot) || joins_until_playing(slot));
-        edition.choice[n] = in_game ? slot_character[slot] : -1;
+        const bool kept = slot >= 0 && slot < 4 &&
+                          (edition.locked[n] || slot_is_playing(slot) || joins_until_playing(slot));
+        edition.choice[n] = kept ? slot_character[slot] : -1;
     }
     edition.leave_requested = 1;
     edition.keep_characters = 1;

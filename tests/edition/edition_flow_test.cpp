@@ -228,6 +228,102 @@ TEST(EditionFlow, RestartKeepsTheModeTheLivesAndTheCharacters)
     EXPECT_EQ(edition.keep_characters, 1);
 }
 
+// The choice page over the game's held first step, live (its steps under
+// way), with controller `starting` on OLWEN.
+void live_choice_page(int32_t starting)
+{
+    edition.starting_player = starting;
+    open_character_choice();
+    set_game_step(1, 0, 2);
+    ram_byte(ram::step_sub_phase) = 1;
+}
+
+// Frames of the choice page, controller n pressing `presses[n]` in the
+// first, with the input path's frames beside them (the joins run there).
+void choice_frames(int count, std::vector<int32_t> presses = {0, 0, 0, 0})
+{
+    const uint8_t none[4] = {0, 0, 0, 0};
+    for (int f = 0; f < count; ++f) {
+        run_character_choice(presses.data());
+        apply_player_inputs(none, 0);
+        presses = {0, 0, 0, 0};
+    }
+}
+
+// RESTART keeps every character locked for the game, whether or not the
+// game has taken the player in: while the page still runs its 80 frames
+// after the lock (the slot has had its coin join, none waits for it to
+// play), once the game's own join has given up without the slot playing
+// (nothing plays on the bench), and on the page that a RESTART opened,
+// which locks the kept characters at once (the first RESTART came while
+// her join still waited for the slot to play). With REPEAT CHARACTERS the
+// character is the one the slot shows.
+TEST(EditionFlow, RestartKeepsEveryCharacterLockedForTheGame)
+{
+    const struct {
+        const char* what;
+        std::function<void()> set_up;
+        std::vector<int32_t> kept;
+    } cases[] = {
+        {"a second after the lock, the page still running",
+         [] {
+             live_choice_page(0);
+             choice_frames(60, {press_accept, 0, 0, 0});
+             EXPECT_EQ(edition.edition_page, page_choice);
+         },
+         {0, -1, -1, -1}},
+        {"ten seconds after the lock, the game never took the slot in",
+         [] {
+             live_choice_page(2);
+             choice_frames(1, {0, 0, press_right, 0});
+             choice_frames(81, {0, 0, press_accept, 0});
+             ASSERT_EQ(edition.edition_page, page_game);
+             EXPECT_TRUE(joins_until_playing(1));
+             const uint8_t none[4] = {0, 0, 0, 0};
+             for (int f = 0; f < 520; ++f) apply_player_inputs(none, 0);
+             EXPECT_FALSE(is_joining(1));
+         },
+         {-1, -1, 1, -1}},
+        {"right after a RESTART that kept her",
+         [] {
+             live_choice_page(0);
+             choice_frames(81, {press_accept, 0, 0, 0});
+             ASSERT_EQ(edition.edition_page, page_game);
+             restart_keeping_characters();   // her join still waits for the slot
+             ASSERT_EQ(edition.choice[0], 0);
+             edition_run_play_frame(0);   // the leave
+             edition_run_attract_frame(0);
+             ASSERT_EQ(edition.edition_page, page_choice);
+             set_game_step(1, 0, 2);
+             ram_byte(ram::step_sub_phase) = 1;
+             choice_frames(1);
+             EXPECT_EQ(edition.locked[0], 1);
+         },
+         {0, -1, -1, -1}},
+        {"two controllers on GUSTAV with REPEAT CHARACTERS",
+         [] {
+             edition.code_game = 1;
+             live_choice_page(1);
+             choice_frames(1, {0, press_right, 0, press_accept});
+             choice_frames(1, {0, press_accept, 0, press_right});
+             choice_frames(1, {0, 0, 0, press_accept});
+             EXPECT_EQ(controller_slot[3], 0);
+             EXPECT_EQ(slot_character[0], 1);
+         },
+         {-1, 1, -1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        edition_bench_reset();
+        ram_byte(ram::game_mode) = 1;
+        c.set_up();
+        restart_keeping_characters();
+        EXPECT_EQ((std::vector<int32_t>{edition.choice[0], edition.choice[1], edition.choice[2], edition.choice[3]}),
+                  c.kept);
+        EXPECT_EQ(edition.keep_characters, 1);
+    }
+}
+
 // A LAN game's start after the restart: the menu with the start pending,
 // then an ARCADE game for controller 0 at the next attract frame.
 TEST(EditionFlow, TheLanStartRunsAnArcadeGameForControllerZero)

@@ -45,14 +45,22 @@ struct KeysWindow : RealKeysWindow {
     }
 };
 
-// The choice page's outline in player 1's colour around `character` (0
-// OLWEN, 1 GUSTAV, 2 TOBBO, 3 PETRA): 70 columns from column 17 + 72 *
-// character, rows 33 to 190.
+// The choice page's outline in `colour` around `character` (0 OLWEN, 1
+// GUSTAV, 2 TOBBO, 3 PETRA): 70 columns from column 17 + 72 * character,
+// rows 33 to 190. Player 1's colour is 0xFF5050; under the pause panel's
+// veil it is grey 0x4F4F4F (luma (0x50 * 150 + 0xFF * 77 + 0x50 * 29) >> 8
+// = 132, level 132 * 6 / 10 = 79).
+constexpr uint32_t player_1_colour = 0xFF5050, player_1_veiled = 0x4F4F4F;
+template <class Pixel>
+bool outline_on(Pixel pixel, int character, uint32_t colour)
+{
+    const int left = 17 + 72 * character;
+    return pixel(left, 33) == colour && pixel(left + 69, 33) == colour && pixel(left + 1, 190) == colour;
+}
 template <class Pixel>
 bool player_1_outline_on(Pixel pixel, int character)
 {
-    const int left = 17 + 72 * character;
-    return pixel(left, 33) == 0xFF5050u && pixel(left + 69, 33) == 0xFF5050u && pixel(left + 1, 190) == 0xFF5050u;
+    return outline_on(pixel, character, player_1_colour);
 }
 // Player 1's outline around `character` and no other.
 const auto player_1_on = [](int character) {
@@ -286,6 +294,87 @@ TEST_F(KeysWindow, ControlsTakesANewKeyAndEscapeCancelsTheWait)
     end_background_run(&run);
     EXPECT_EQ(run.exit_code, 0) << log();
     EXPECT_EQ(read_text(controls), bound);
+}
+
+// The white of the choice page's title, "CHOOSE YOUR CHARACTER" on row 198
+// (21 letters from column (320 - 168) / 2 = 76 to 243).
+template <class Pixel>
+int choice_title_white(Pixel pixel)
+{
+    return colour_in_box(pixel, text_white, 76, 198, 243, 205);
+}
+// The choice page with no panel over it.
+const auto choice_title = [](auto pixel) { return gold_in_rows(pixel, 76, 91) == 0 && choice_title_white(pixel) > 0; };
+// The game under way: neither the panel, nor the choice page's title, nor
+// player 1's outline on OLWEN.
+const auto game_under_way = [](auto pixel) {
+    return gold_in_rows(pixel, 76, 91) == 0 && choice_title_white(pixel) == 0 && !player_1_outline_on(pixel, 0);
+};
+
+// RESTART brings player 1 back to the choice page on OLWEN whenever it
+// comes, each case the first game of a run of its own: Return locks OLWEN,
+// and the made-up set's coinage is two coins a credit, so the one coin of
+// the lock is half a credit and the game never takes player 1 in (its join
+// for him gives up 240 frames after the game begins): he is in this game
+// by his lock alone.
+// - About 1 s after the lock: Escape 0.6 s after it, while the page still
+//   runs its 80 frames (1.35 s) after the lock (under the panel OLWEN's
+//   outline, veiled); the game stands still under the panel while three
+//   Downs and Return reach RESTART.
+// - About 10 s after the lock: the game has begun (no outline under the
+//   panel).
+// - Twice in a row: RESTART as soon as the game begins, and again as soon
+//   as the page that it opened shows her (the page still running).
+// After each RESTART the page shows player 1's outline on OLWEN and on no
+// other, and after the last one it gives way to the game by itself: the
+// page found her chosen and locked.
+TEST_F(KeysWindow, RestartComesBackWithTheCharacterKept)
+{
+    const auto pixel = [this](int x, int y) { return shot_pixel(shot, x, y); };
+    const auto pause_and_restart = [&](bool page_running) {
+        ASSERT_TRUE(keyboard.tap(key_escape));
+        ASSERT_TRUE(window_shows(pause_panel(0, -1))) << log();
+        EXPECT_EQ(outline_on(pixel, 0, player_1_veiled), page_running)
+            << (page_running ? "the game had begun before the pause" : "the page still ran");
+        for (int cursor = 1; cursor <= 3; ++cursor) {
+            ASSERT_TRUE(keyboard.tap(key_down));
+            ASSERT_TRUE(window_shows(pause_panel(cursor, -1))) << cursor << "\n" << log();
+        }
+        ASSERT_TRUE(keyboard.tap(key_return));
+        ASSERT_TRUE(window_shows(choice_title)) << log();
+        EXPECT_TRUE(player_1_on(0)(pixel)) << "the page came back without OLWEN's outline in player 1's colour";
+    };
+    const struct {
+        const char* what;
+        int pause_after_ms;   // after the lock; 0: as soon as the game begins
+        bool page_running;    // the choice page still runs at the first pause
+        int restarts;
+    } cases[] = {
+        {"about 1 s after the lock", 600, true, 1},
+        {"about 10 s after the lock", 10000, false, 1},
+        {"twice in a row", 0, false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start("");
+        ASSERT_TRUE(window_shows([](auto) { return true; })) << log();
+        ASSERT_TRUE(first_key(key_return, "Key Return")) << log();
+        ASSERT_TRUE(window_shows(main_menu(0))) << log();
+        ASSERT_TRUE(keyboard.tap(key_return));
+        ASSERT_TRUE(window_shows(player_1_on(0))) << log();
+        ASSERT_TRUE(keyboard.tap(key_return));
+        if (c.pause_after_ms > 0)
+            ASSERT_FALSE(wait_for_background_run(&run, c.pause_after_ms)) << log();
+        else
+            ASSERT_TRUE(window_shows(game_under_way)) << log();
+        for (int restart = 0; restart < c.restarts; ++restart) {
+            SCOPED_TRACE(restart + 1);
+            ASSERT_NO_FATAL_FAILURE(pause_and_restart(restart == 0 ? c.page_running : true));
+        }
+        EXPECT_TRUE(window_shows(game_under_way, edition_window_title, 10)) << log();
+        end_background_run(&run);
+        EXPECT_EQ(run.exit_code, 0) << log();
+    }
 }
 
 }  // namespace
