@@ -334,14 +334,15 @@ std::string made_hash_file_text(const std::string& path)
 
 // A hash file that the start made goes again when the run ends before the
 // start went through, but only while its path still reaches that very file
-// and it is still empty: a file put in its place, one that holds something,
+// (the file its open gave) and it is still empty: a file put in its place,
+// even before the start names what it opened, one that holds something,
 // one the start did not make, and any once the start has gone through
 // stay. Through a link that reached nothing, the file made at its end goes
 // and the link stays.
 TEST(HashLines, AFileTheStartMadeGoesAgainOnlyWhileItIsThatEmptyFile)
 {
     namespace fs = std::filesystem;
-    enum Change { none, replaced, written, kept_by_the_start, not_made, through_a_link };
+    enum Change { none, replaced, replaced_before_naming, written, kept_by_the_start, not_made, through_a_link };
     const struct {
         const char* name;
         Change change;
@@ -349,6 +350,7 @@ TEST(HashLines, AFileTheStartMadeGoesAgainOnlyWhileItIsThatEmptyFile)
     } cases[] = {
         {"made and left as it was", none, false},
         {"another file put in its place", replaced, true},
+        {"another file put in its place before the start named the file it made", replaced_before_naming, true},
         {"something written into it", written, true},
         {"the start went through", kept_by_the_start, true},
         {"a file the start did not make", not_made, true},
@@ -366,6 +368,10 @@ TEST(HashLines, AFileTheStartMadeGoesAgainOnlyWhileItIsThatEmptyFile)
         }
         std::FILE* file = std::fopen(opened_path.c_str(), "w");
         ASSERT_NE(file, nullptr);
+        if (c.change == replaced_before_naming) {
+            std::fclose(std::fopen(made.path("other").c_str(), "w"));
+            fs::rename(made.path("other"), target);
+        }
         name_hash_file(file, opened_path.c_str(), c.change != not_made);
         host_options.hashes_file = file;
         if (c.change == replaced) {
