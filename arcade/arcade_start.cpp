@@ -106,8 +106,8 @@ static int start_arcade(int argc, char** argv)
 
     // The whole command line, read and checked before any file is opened;
     // --help and --prepare end here. Then, before anything is written, the
-    // inputs the run reads open, the dumps' folder is looked at, the
-    // folder of --eeprom's file is tried and the hash files open, none
+    // inputs the run reads open, the dumps' folder is looked at, the folder
+    // of --eeprom's file is tried and the hash files open, none
     // emptied until the start has gone through; the first that cannot be
     // taken ends the start as a fault of the command line.
     const ArcadeParseResult parsed = parse_arcade_options(argc, argv, program_folder, &options);
@@ -121,7 +121,7 @@ static int start_arcade(int argc, char** argv)
     std::string fault = first_unreadable_input(arcade_inputs(options));
     if (fault.empty())
         fault = dump_folder_fault(options.video_dir, options.video_dump_frames, options.video_dump_count);
-    if (fault.empty()) fault = later_output_fault("--eeprom", options.eeprom);
+    if (fault.empty()) fault = later_outputs_fault(options.named_files);
     if (fault.empty()) open_hash_files(options.files, &fault);
     if (!fault.empty()) command_line_fault(fault);
     take_options();
@@ -137,7 +137,7 @@ static int start_arcade(int argc, char** argv)
         static_assert(controls_path_size == arcade_path_size);
         static char path[arcade_path_size];
         path[0] = 0;
-        if (!options.scripted_run) folder_path(path, "controls.ini");
+        if (!options.scripted_run) folder_path(path, player_file_name(player_controls));
         read_controls_file(path);
     }
     if (options.eeprom) {
@@ -145,7 +145,7 @@ static int start_arcade(int argc, char** argv)
             command_line_fault(std::string(error) + ": " + options.eeprom);
     } else if (!options.scripted_run) {
         char path[arcade_path_size];
-        folder_path(path, "quorbles.nv");
+        folder_path(path, player_file_name(player_eeprom));
         set_eeprom_path(path);
     }
 

@@ -8,17 +8,12 @@
 
 #include <cstring>
 
+#include "runtime/files/windows_api.h"
+
 #if defined(_WIN32)
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <winsock2.h>
 #include <ws2tcpip.h>
-#include <windows.h>
 #include <bcrypt.h>
 
 static bool sockets_started = false;

@@ -68,9 +68,11 @@ uint64_t process_unique_number()
 }
 
 // What stands at the target before it is replaced: whether a file does,
-// and (POSIX) its permissions, owner and group, which the new file takes.
+// its identity, and (POSIX) its permissions, owner and group, which the new
+// file takes.
 struct TargetFile {
     bool there = false;
+    FileId id;
     unsigned mode = 0;
     long long owner = -1;
     long long group = -1;
@@ -79,7 +81,11 @@ struct TargetFile {
 #if defined(_WIN32)
 // Folders cannot be renamed over anyway; the new file takes the folder's
 // permissions there.
-bool look_at_target(const std::string&, TargetFile*, FileFailure*) { return true; }
+bool look_at_target(const std::string& path, TargetFile* target, FileFailure*)
+{
+    target->there = file_standing(path, &target->id) == FileStanding::regular_file;
+    return true;
+}
 
 // Making a link needs a privilege there: every link is followed.
 bool link_may_be_followed(const fs::path&, FileFailure*) { return true; }
@@ -105,6 +111,7 @@ bool look_at_target(const std::string& path, TargetFile* target, FileFailure* fa
         return false;
     }
     target->there = true;
+    target->id = {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
     target->mode = static_cast<unsigned>(status.st_mode & 07777);
     target->owner = static_cast<long long>(status.st_uid);
     target->group = static_cast<long long>(status.st_gid);
@@ -216,11 +223,10 @@ void remove_temporaries_left_behind(const std::string& path)
 
 // A file that the run reads is never replaced, whatever name or link the
 // write reaches it by: false, with the failure naming it.
-bool target_is_not_read(const std::string& target, FileFailure* failure)
+bool target_is_not_read(const TargetFile& target, FileFailure* failure)
 {
-    FileId id;
-    if (!read_files_noted() || file_standing(target, &id) != FileStanding::regular_file) return true;
-    std::string read = read_file_that_is(id);
+    if (!target.there) return true;
+    std::string read = read_file_that_is(target.id);
     if (read.empty()) return true;
     failure->kind = file_failure_read_by_run;
     failure->read_file = std::move(read);
@@ -280,7 +286,7 @@ bool write_file_replacing(const char* path, const void* bytes, size_t length, Fi
     std::string target;
     TargetFile old;
     if (!replace_file_written_path(path, &target, failure) || !look_at_target(target, &old, failure) ||
-        !target_is_not_read(target, failure))
+        !target_is_not_read(old, failure))
         return false;
     remove_temporaries_left_behind(target);
     // A link's own temporaries, from before writes went through links.

@@ -2,8 +2,6 @@
 
 #include <map>
 #include <mutex>
-#include <set>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -13,7 +11,6 @@ struct ReadFiles {
     bool on = false;
     // The paths each file was read by, in the order first read.
     std::multimap<FileId, std::string> paths;
-    std::set<std::pair<FileId, std::string>> noted;
 };
 
 ReadFiles& read_files()
@@ -42,7 +39,6 @@ void note_read_files(bool on)
     const std::lock_guard<std::mutex> guard(files.lock);
     files.on = on;
     files.paths.clear();
-    files.noted.clear();
 }
 
 bool read_files_noted()
@@ -56,18 +52,17 @@ void note_read_file(const std::string& path, const FileId& id)
 {
     ReadFiles& files = read_files();
     const std::lock_guard<std::mutex> guard(files.lock);
-    if (!files.on || path.empty() || !files.noted.insert({id, path}).second) return;
+    if (!files.on || path.empty()) return;
+    const auto [first, last] = files.paths.equal_range(id);
+    for (auto at = first; at != last; ++at)
+        if (at->second == path) return;
     files.paths.emplace(id, path);
 }
 
-ReadFileLook note_file_to_be_read(const std::string& path)
+void note_file_to_be_read(const std::string& path)
 {
     FileId id;
-    switch (file_standing(path, &id)) {
-    case FileStanding::regular_file: note_read_file(path, id); return read_file_noted;
-    case FileStanding::unseen: return read_file_unseen;
-    default: return read_file_absent;
-    }
+    if (file_standing(path, &id) == FileStanding::regular_file) note_read_file(path, id);
 }
 
 std::string read_file_that_is(const FileId& id)

@@ -36,14 +36,9 @@ bool read_files_noted();
 // A regular file of this identity was opened for reading by `path`.
 void note_read_file(const std::string& path, const FileId& id);
 
-// What stands at a path the run will read, noted before it is opened.
-enum ReadFileLook : int {
-    read_file_absent = 0,     // nothing there, or no regular file (a folder, a device)
-    read_file_noted = 1,      // a regular file, noted
-    read_file_unseen = 2,     // something that cannot be looked at
-};
-// Notes the regular file that stands at `path`, which the run will read.
-ReadFileLook note_file_to_be_read(const std::string& path);
+// Notes the regular file that stands at `path`, which the run will read,
+// before it is opened (nothing where no regular file stands).
+void note_file_to_be_read(const std::string& path);
 
 // The path by which the run read the file of this identity (the first
 // that still leads to it), or empty when it read none such.

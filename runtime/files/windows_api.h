@@ -1,6 +1,6 @@
-// <windows.h> as the files' Windows code takes it: without the parts of it
-// that nothing here uses, and without its min and max macros. Nothing on
-// other systems.
+// <windows.h> as the program's Windows code takes it: without the parts of
+// it that nothing here uses (winsock.h among them, so that winsock2.h may
+// follow), and without its min and max macros. Nothing on other systems.
 #pragma once
 
 #if defined(_WIN32)

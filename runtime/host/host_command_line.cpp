@@ -373,6 +373,26 @@ std::FILE** hash_file_slot(int32_t kind)
                                               : &host_options.lan_hashes_file;
 }
 
+// An open descriptor as a file to write to; null, the descriptor closed and
+// *failure the reason, when it cannot be.
+std::FILE* file_of_descriptor(int descriptor, FileFailure* failure)
+{
+#if defined(_WIN32)
+    std::FILE* file = _fdopen(descriptor, "w");
+#else
+    std::FILE* file = fdopen(descriptor, "w");
+#endif
+    if (!file) {
+        *failure = errno_file_failure();
+#if defined(_WIN32)
+        _close(descriptor);
+#else
+        close(descriptor);
+#endif
+    }
+    return file;
+}
+
 // Opens the path for writing as it stands, nothing emptied, and tells
 // whether the open made the file. What stands there is opened as it is;
 // where nothing stands (or a link there reaches nothing) the file is made
@@ -393,12 +413,7 @@ std::FILE* open_for_writing_as_it_is(const char* path, bool* made_new, FileFailu
             *made_new = descriptor >= 0;
         }
         if (descriptor < 0) break;
-        std::FILE* file = _fdopen(descriptor, "w");
-        if (!file) {
-            *failure = errno_file_failure();
-            _close(descriptor);
-        }
-        return file;
+        return file_of_descriptor(descriptor, failure);
     }
     *failure = errno_file_failure();
     return nullptr;
@@ -433,12 +448,7 @@ std::FILE* open_for_writing_as_it_is(const char* path, bool* made_new, FileFailu
     // Writes to a FIFO or a terminal wait for room, as any file's do.
     const int status_flags = fcntl(descriptor, F_GETFL);
     if (status_flags != -1) fcntl(descriptor, F_SETFL, status_flags & ~O_NONBLOCK);
-    std::FILE* file = fdopen(descriptor, "w");
-    if (!file) {
-        *failure = errno_file_failure();
-        close(descriptor);
-    }
-    return file;
+    return file_of_descriptor(descriptor, failure);
 #endif
 }
 
@@ -446,18 +456,17 @@ std::FILE* open_for_writing_as_it_is(const char* path, bool* made_new, FileFailu
 // descriptor: the stream written as it is, from where it stands.
 std::FILE* open_standard_stream(StandardStream stream, FileFailure* failure)
 {
+    const int standard = stream == standard_error_stream ? 2 : 1;
 #if defined(_WIN32)
-    const int descriptor = _dup(stream == standard_error_stream ? 2 : 1);
-    std::FILE* file = descriptor < 0 ? nullptr : _fdopen(descriptor, "w");
-    if (!file) *failure = errno_file_failure();
-    if (!file && descriptor >= 0) _close(descriptor);
+    const int descriptor = _dup(standard);
 #else
-    const int descriptor = fcntl(stream == standard_error_stream ? 2 : 1, F_DUPFD_CLOEXEC, 3);
-    std::FILE* file = descriptor < 0 ? nullptr : fdopen(descriptor, "w");
-    if (!file) *failure = errno_file_failure();
-    if (!file && descriptor >= 0) close(descriptor);
+    const int descriptor = fcntl(standard, F_DUPFD_CLOEXEC, 3);
 #endif
-    return file;
+    if (descriptor < 0) {
+        *failure = errno_file_failure();
+        return nullptr;
+    }
+    return file_of_descriptor(descriptor, failure);
 }
 
 // The paths the hash files were opened with, by kind, for empty_hash_files,
@@ -492,16 +501,16 @@ bool open_hash_files(const std::vector<OptionFile>& files, std::string* message)
         bool made_new = false;
         FileFailure failure;
         const StandardStream stream = standard_stream_at(file.path);
-        std::FILE* opened = stream == standard_output_stream || stream == standard_error_stream
-                                ? open_standard_stream(stream, &failure)
-                                : open_for_writing_as_it_is(file.path, &made_new, &failure);
+        const bool as_stream = stream == standard_output_stream || stream == standard_error_stream;
+        std::FILE* opened = as_stream ? open_standard_stream(stream, &failure)
+                                      : open_for_writing_as_it_is(file.path, &made_new, &failure);
         if (!opened) {
             *message = file_cannot_be_written(file.path, failure);
             return false;
         }
         *hash_file_slot(file.kind) = opened;
         opened_hash_paths[file.kind] = file.path;
-        opened_as_stream[file.kind] = stream == standard_output_stream || stream == standard_error_stream;
+        opened_as_stream[file.kind] = as_stream;
         name_hash_file(opened, file.path, made_new);
         // The file that was opened, whatever its path reached: one the run
         // reads is refused before anything is written to it.
@@ -538,9 +547,12 @@ bool empty_hash_files(std::string* message)
     return true;
 }
 
+namespace {
+
+// One file that an option names for the run to write later
+// (later_outputs_fault).
 std::string later_output_fault(const char* option, const char* path)
 {
-    if (!path) return std::string();
     // The write goes through a temporary name beside the file, whose path
     // the system must hold too: the path given, and where its links lead.
     const std::string too_long = std::string("The path given to ") + option + " is too long: with the temporary " +
@@ -573,6 +585,23 @@ std::string later_output_fault(const char* option, const char* path)
     }
     refused.kind = file_failure_no_temporary_name;
     return file_cannot_be_written(path, refused);
+}
+
+}  // namespace
+
+std::string later_outputs_fault(const std::vector<NamedFile>& files)
+{
+    for (const NamedFile& file : files) {
+        // The hash files are opened at the start (open_hash_files), the dump
+        // frames' folder is looked at (dump_folder_fault) and a picture
+        // that cannot be written ends the run at its frame; the files of the
+        // run's own are beside the program.
+        if (!file.written || file.own || file.lines || file.reach != named_file_itself ||
+            std::strcmp(file.option, "--video-dump") == 0)
+            continue;
+        if (std::string fault = later_output_fault(file.option, file.path.c_str()); !fault.empty()) return fault;
+    }
+    return std::string();
 }
 
 // --- quorbles --------------------------------------------------------------

@@ -21,7 +21,7 @@
 // before anything is written: every input the run is sure to read opens
 // (quorbles' actions are read), the dumps' folder is there, the files that
 // options name for the run to write later can be written there
-// (later_output_fault), and the hash files open in the order they stood
+// (later_outputs_fault), and the hash files open in the order they stood
 // without being emptied, each refused when the file it opened is one the
 // run reads. The hash files are emptied only once the whole start has gone
 // through and the outputs are no file the start has read
@@ -210,17 +210,18 @@ std::string first_unreadable_input(const std::vector<OptionInput>& inputs);
 // with dump frames, their folder is one ("PATH cannot be written: REASON"
 // for the first frame's picture);
 std::string dump_folder_fault(const char* dir, const uint64_t* frames, int count);
-// each file that an option names for the run to write later, as its
-// writer will (through a temporary name beside it, runtime/files/
-// file_replace.h), can be written: "PATH cannot be written: REASON" when
-// its folder is missing or takes no new file, or a folder or device stands
-// at it; "The path given to OPTION is too long: with the temporary name
-// its file is written through, it would be longer than N characters: PATH"
-// (N: path_length_max) when that name's path, beside the path given or
-// where its links lead, would be longer than the system gives. A file made to try
-// the folder is removed at once, and the file itself is never touched;
-// nothing without a path;
-std::string later_output_fault(const char* option, const char* path);
+// each file that an option names for the run to write later (among
+// `files`: --scores, --state, a scripted run's --settings, --eeprom), as its
+// writer will (through a temporary name
+// beside it, runtime/files/file_replace.h), can be written: "PATH cannot be
+// written: REASON" when its folder is missing or takes no new file, or a
+// folder or device stands at it; "The path given to OPTION is too long:
+// with the temporary name its file is written through, it would be longer
+// than N characters: PATH" (N: path_length_max) when that name's path,
+// beside the path given or where its links lead, would be longer than the
+// system gives. A file made to try the folder is removed at once, and the
+// file itself is never touched;
+std::string later_outputs_fault(const std::vector<NamedFile>& files);
 // and the hash files among `files` open for writing into host_options, in
 // the order they stood (one kind named twice: the later file; the earlier
 // is not opened), none of them emptied. A path that is the program's

@@ -83,8 +83,9 @@ const char* open_host_window(const char* title)
 
 // The files the command line names, once the whole line passed its checks
 // (host_command_line.h), before anything is written: the inputs the run
-// reads opened, the actions read, the dumps' folder looked at, then the
-// hash files opened in the order they stood, none emptied yet. The first
+// reads opened, the actions read, the dumps' folder looked at, the files
+// the run writes later (the scores, the state) tried, then the hash files
+// opened in the order they stood, none emptied yet. The first
 // that cannot be taken ends the start as a fault of the command line.
 static void open_option_files()
 {
@@ -96,17 +97,7 @@ static void open_option_files()
             if (const char* error = read_actions_file(file.path, &actions)) fault = error;
     if (fault.empty())
         fault = dump_folder_fault(command_line.video_dir, command_line.video_dump_frames, command_line.video_dump_count);
-    // The player's files that options name, written later in the run; a
-    // run that is not scripted ignores --settings.
-    const bool scripted = command_line_is_scripted(command_line);
-    const struct {
-        const char* option;
-        const char* path;
-    } later[] = {{"--scores", command_line.scores_path},
-                 {"--state", command_line.state_path},
-                 {"--settings", scripted ? command_line.settings_path : nullptr}};
-    for (const auto& output : later)
-        if (fault.empty()) fault = later_output_fault(output.option, output.path);
+    if (fault.empty()) fault = later_outputs_fault(command_line.named_files);
     if (fault.empty()) open_hash_files(command_line.files, &fault);
     if (!fault.empty()) command_line_fault(fault);
 }
@@ -142,7 +133,7 @@ static void read_user_files()
     const bool scripted = host_options.scripted_run != 0;
     static_assert(controls_path_size == host_path_size && settings_path_size == host_path_size);
     char path[host_path_size] = "";
-    if (!scripted) program_path(path, "controls.ini");
+    if (!scripted) program_path(path, player_file_name(player_controls));
     read_controls_file(path);
 
     settings_path[0] = 0;
@@ -157,7 +148,7 @@ static void read_user_files()
                 read_settings_file();
         }
     } else {
-        program_path(settings_path, "quorbles.ini");
+        program_path(settings_path, player_file_name(player_settings));
         if (command_line.settings_path)
             log_printf("--settings %s is for scripted runs; this run uses %s\n", command_line.settings_path,
                        settings_path[0] ? settings_path : "no settings file (the defaults)");
@@ -167,8 +158,8 @@ static void read_user_files()
             settings.full_screen = 1;
             launcher_full_screen = true;
         }
-        program_path(host_options.scores_path, "quorbles.scores");
-        program_path(host_options.state_path, "quorbles.state");
+        program_path(host_options.scores_path, player_file_name(player_scores));
+        program_path(host_options.state_path, player_file_name(player_state));
     }
     if (command_line.scores_path) join_path(host_options.scores_path, host_path_size, command_line.scores_path, "");
     if (command_line.state_path) join_path(host_options.state_path, host_path_size, command_line.state_path, "");

@@ -209,14 +209,9 @@ std::vector<std::string> folder_files_read_by_name(const NamedFile& folder)
 bool path_meets_named_file(const std::string& path, const NamedFile& file, std::string* same_file)
 {
     if (file.reach == named_file_itself) return paths_name_one_file(file.path, path);
-    if (path_is_in_folder(path, file.path, file.reach == named_folder_tree)) return true;
-    if (!output_stands(path)) return false;
-    for (const std::string& read : folder_files_read_by_name(file))
-        if (paths_name_one_file(path, read)) {
-            if (same_file) *same_file = read;
-            return true;
-        }
-    return false;
+    const FolderMeeting meeting = folder_meeting(path, file);
+    if (meeting.kind == FolderMeeting::file_by_name && same_file) *same_file = meeting.read;
+    return meeting.kind != FolderMeeting::none;
 }
 
 void add_own_file(std::vector<NamedFile>* files, const char* what, const char* folder, const char* name)
