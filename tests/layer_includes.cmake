@@ -5,7 +5,8 @@
 # programs share, reaches the edition through the host frame's services;
 # only the host files listed below include from edition/. An include is
 # judged by the file it leads to, however it is spelt (see include_places).
-# Run as a script with SOURCE, the source tree.
+# Run as a script with SOURCE, the source tree (a whole path, or one
+# relative to the working folder).
 set(layers
     "runtime/log=runtime/log"
     "runtime/files=runtime/files runtime/log")
@@ -28,6 +29,12 @@ set(host_edition_includers
     state_line.cpp
     host_startup.cpp)
 
+# A relative SOURCE is taken from the folder the script runs in. The tree,
+# the sources found in it and the places their includes lead to are all
+# whole paths then, so that a place reached from the including file's
+# folder ("../../edition/...") is matched to the tree as one reached from
+# its top is.
+cmake_path(ABSOLUTE_PATH SOURCE NORMALIZE)
 cmake_path(SET tree NORMALIZE "${SOURCE}/")
 
 # Where in the tree each include of a source may lead, whatever its

@@ -63,9 +63,9 @@ lower_priority() {
 # cores SMT siblings of one physical core (a sibling's work slows a core
 # down whatever its priority), and no CPU quota below those cores (once
 # the other work has used up a quota, the paced tests stop with it until
-# the next period, whatever their priority). What cannot be read counts as
-# unsafe: the paced tests then run alone, which costs time but fails no
-# test. So is a lower priority other than the idle policy's (see
+# the next period, whatever their priority). What cannot be read, and a
+# quota file that is empty or holds no quota, counts as unsafe: the paced
+# tests then run alone, which costs time but fails no test. So is a lower priority other than the idle policy's (see
 # lower_priority): a nice of 10 still takes about a tenth of a core.
 # Sets paced_beside (yes or no) and paced_why (the reason, in words). The
 # files are read under `system` (default /), where the tests give a
@@ -143,7 +143,8 @@ paced_beside_check() {  # [system]
 # `system`. Sets cgroup_quota (in thousandths of a core; empty: no quota)
 # and cgroup_quota_file (the file that sets it); returns 1 with
 # cgroup_problem set when the cgroup's folder cannot be found, or a quota
-# file or its period's is there but cannot be read or holds no number.
+# file or its period's is there but cannot be read, is empty or holds no
+# number.
 cgroup_cpu_quota() {  # system
   local system=$1
   cgroup_quota="" cgroup_quota_file="" cgroup_problem=""
@@ -242,14 +243,22 @@ cgroup_cpu_quota() {  # system
 }
 
 # The first line of a cgroup's file, in cgroup_line. Returns 1 when there
-# is no such file, and when it cannot be read, with cgroup_problem set.
+# is no such file, and when it cannot be read or is empty (not even an
+# empty line), with cgroup_problem set.
 cgroup_file_line() {  # file
   cgroup_line=""
   if [ ! -e "$1" ] && [ ! -L "$1" ]; then
     return 1
   fi
-  if ! { IFS= read -r cgroup_line || [ -n "$cgroup_line" ]; } 2>/dev/null <"$1"; then
-    cgroup_problem="$1 cannot be read"
-    return 1
+  if { IFS= read -r cgroup_line || [ -n "$cgroup_line" ]; } 2>/dev/null <"$1"; then
+    return 0
   fi
+  # read fails at the end of a file as on an error: a file that reads
+  # whole, to nothing, is empty. (cgroup files give no size to tell it.)
+  if cat -- "$1" >/dev/null 2>&1; then
+    cgroup_problem="$1 is empty"
+  else
+    cgroup_problem="$1 cannot be read"
+  fi
+  return 1
 }

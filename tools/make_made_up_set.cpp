@@ -1,6 +1,7 @@
 // Writes the made-up game's data for runs without the player's ROM set:
 // make_made_up_set FOLDER writes FOLDER/rom (the fourteen files) and
-// FOLDER/quorbles.assets (the pack).
+// FOLDER/quorbles.assets (the pack), and says so in one line that names
+// both.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,18 +18,22 @@ int main(int argc, char** argv)
         std::fprintf(asks_help ? stdout : stderr, "Usage: make_made_up_set FOLDER\n");
         return asks_help ? 0 : 2;
     }
-    const std::string folder = argv[1];
+    // The folder's own separator at its end is not doubled.
+    const std::filesystem::path folder = argv[1];
+    const std::string rom = (folder / "rom").string();
+    const std::string pack = (folder / "quorbles.assets").string();
     std::error_code error;
-    std::filesystem::create_directories(folder + "/rom", error);
+    std::filesystem::create_directories(rom, error);
     if (error) {
-        std::fprintf(stderr, "%s/rom cannot be made: %s\n", folder.c_str(), error.message().c_str());
+        std::fprintf(stderr, "%s cannot be made: %s\n", rom.c_str(), error.message().c_str());
         return 1;
     }
-    const char* problem = write_made_up_rom_set(folder + "/rom");
-    if (!problem) problem = write_made_up_assets_pack(folder + "/quorbles.assets");
+    const char* problem = write_made_up_rom_set(rom);
+    if (!problem) problem = write_made_up_assets_pack(pack);
     if (problem) {
         std::fprintf(stderr, "%s\n", problem);
         return 1;
     }
+    std::printf("The made-up game written: the ROM set %s and the assets pack %s\n", rom.c_str(), pack.c_str());
     return 0;
 }

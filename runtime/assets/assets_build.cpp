@@ -386,6 +386,28 @@ void format_not_kept_message(const char* what, const char* unwritten, char* mess
     log_printf("%s\n", message);
 }
 
+void format_pack_not_kept_message(const char* pack_path, const char* unwritten, char* message, size_t message_size)
+{
+    if (message_size == 0) return;
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(pack_path, error))) {
+        format_not_kept_message("The assets pack ", unwritten, message, message_size);
+        return;
+    }
+    const std::string head = std::string("The assets pack ") + unwritten + ". It is a link";
+    const std::string advice = std::string(". ") + link_not_kept_advice;
+    std::string text = head + advice;
+    std::string leads_to;
+    if (replace_file_written_path(pack_path, &leads_to)) {
+        const std::string named = head + " to " + leads_to + advice;
+        // A file that does not fit beside the pack's path is left unnamed:
+        // the advice, at the end, is always whole.
+        if (named.size() < message_size) text = named;
+    }
+    std::snprintf(message, message_size, "%s", text.c_str());
+    log_printf("%s\n", message);
+}
+
 bool assets_pack_unread(const char* pack_path, char* message, size_t message_size)
 {
     std::string unread;
@@ -427,7 +449,7 @@ bool build_assets_from_rom_set(const char* rom_set_path, const char* pack_path, 
     }
     if (const std::string write_error = write_assets_pack(pack_path, &unwritten); !write_error.empty()) {
         if (unwritten.kind != file_failure_none)
-            format_not_kept_message("The assets pack ", write_error.c_str(), message, message_size);
+            format_pack_not_kept_message(pack_path, write_error.c_str(), message, message_size);
         else
             format_not_the_set_message(write_error.c_str(), pack_path, message, message_size);
         return false;

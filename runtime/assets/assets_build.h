@@ -44,7 +44,8 @@ struct ExtractedFiles {
 // stands there but cannot be read is never written over: the build stops
 // before the set is read, with assets_pack_unread's message. A pack, or a
 // 7z archive's files, that cannot be written beside the pack give
-// format_not_kept_message's message, the others format_not_the_set_message's.
+// format_not_kept_message's message (the pack through
+// format_pack_not_kept_message), the others format_not_the_set_message's.
 bool build_assets_from_rom_set(const char* rom_set_path, const char* pack_path, char* message, size_t message_size);
 
 // What a player is told to do about a pack the game cannot read: it keeps
@@ -67,10 +68,25 @@ bool assets_pack_unread(const char* pack_path, char* message, size_t message_siz
 constexpr const char* not_kept_advice =
     "Put the game in a folder it can write to, or start it with --assets and a pack made elsewhere.";
 
+// What a player is told when the pack's name is a link: the pack is
+// written through it, to the file it leads to, so the game's own folder is
+// not what stands in the way; without the link, or in another folder, the
+// game writes its pack beside itself.
+constexpr const char* link_not_kept_advice =
+    "Remove the link, or put the game in another folder, or start it with --assets and a pack made elsewhere.";
+
 // What (its words, "The assets pack "), then the failure ("PATH cannot be
 // written: REASON"), ". " and not_kept_advice. The message is logged and
 // left in the buffer.
 void format_not_kept_message(const char* what, const char* unwritten, char* message, size_t message_size);
+
+// The message of a pack at pack_path that cannot be written (unwritten:
+// "PATH cannot be written: REASON"). Where a link stands at pack_path,
+// "The assets pack ", the failure, ". It is a link to FILE. " (FILE the
+// file it leads to, where that is known and the message has room for it,
+// else ". It is a link. ") and link_not_kept_advice; else
+// format_not_kept_message's. The message is logged and left in the buffer.
+void format_pack_not_kept_message(const char* pack_path, const char* unwritten, char* message, size_t message_size);
 
 // "Not the set: " when error begins with "no ", then the error, then ": "
 // and path when one is given; a lowercase first letter is made uppercase.

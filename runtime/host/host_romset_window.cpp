@@ -225,7 +225,7 @@ bool ends_with_advice(const char* message, const char* advice)
 
 bool rom_set_cannot_be_kept(const char* message)
 {
-    return ends_with_advice(message, not_kept_advice);
+    return ends_with_advice(message, not_kept_advice) || ends_with_advice(message, link_not_kept_advice);
 }
 
 bool rom_set_pack_unread(const char* message)

@@ -63,8 +63,9 @@ std::string fit_window_message(const uint8_t widths[95], const std::string& mess
 int window_message_lines(int y);
 
 // True when the message says that what the game takes from the ROM set
-// cannot be kept where the game stands (format_not_kept_message's,
-// assets_build.h): the set is there, so the window asks for no other.
+// cannot be kept where the game stands (format_not_kept_message's and
+// format_pack_not_kept_message's, assets_build.h): the set is there, so
+// the window asks for no other.
 bool rom_set_cannot_be_kept(const char* message);
 
 // True when the message says that the pack beside the game cannot be read

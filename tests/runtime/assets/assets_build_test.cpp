@@ -318,6 +318,29 @@ const DamagedCase damaged_cases[] = {
      },
      "The assets pack %p cannot be written: No such file or directory. Put the game in a folder it can write to, or "
      "start it with --assets and a pack made elsewhere."},
+    // A link at the pack's name, into a folder that is not there: the pack
+    // is written through it, so the game's own folder, which it may write,
+    // is not what to change; the message names the file the link leads to.
+    {"PackCannotBeWrittenThroughALink",
+     [](const TempFolder& t, std::string* pack_folder) {
+         fs::create_symlink("gone/quorbles.assets", *pack_folder + "/quorbles.assets");
+         const std::string folder = t / "loose";
+         write_set_files(folder);
+         return folder;
+     },
+     "The assets pack %p cannot be written: No such file or directory. It is a link to %d/gone/quorbles.assets. "
+     "Remove the link, or put the game in another folder, or start it with --assets and a pack made elsewhere."},
+    // Two links on the way: the file named is the one at the chain's end.
+    {"PackCannotBeWrittenThroughTwoLinks",
+     [](const TempFolder& t, std::string* pack_folder) {
+         fs::create_symlink("middle.assets", *pack_folder + "/quorbles.assets");
+         fs::create_symlink(*pack_folder + "/gone/end.assets", *pack_folder + "/middle.assets");
+         const std::string folder = t / "loose";
+         write_set_files(folder);
+         return folder;
+     },
+     "The assets pack %p cannot be written: No such file or directory. It is a link to %d/gone/end.assets. "
+     "Remove the link, or put the game in another folder, or start it with --assets and a pack made elsewhere."},
 };
 
 class DamagedSetTest : public ::testing::TestWithParam<DamagedCase> {};
@@ -585,6 +608,79 @@ TEST(FolderNotWritable, TheLogAndTheWindowSayWhyAndWhatToDo)
         EXPECT_FALSE(fs::exists(pack));
         expect_no_leftovers(temp, program);
     }
+}
+
+// The pack's message names the file a link at the pack's name leads to
+// where the message has room for it, and else leaves it out: the advice,
+// at the end, is whole either way. A pack's name without a link has the
+// advice about the game's folder.
+TEST(PackNotKept, TheAdviceFitsTheCauseAndIsAlwaysWhole)
+{
+    TempFolder temp;
+    const std::string linked = temp / "quorbles.assets";
+    fs::create_symlink("gone/quorbles.assets", linked);
+    const std::string plain = temp / "plain.assets";
+    const std::string link_advice =
+        "Remove the link, or put the game in another folder, or start it with --assets and a pack made elsewhere.";
+    const std::string failure = " cannot be written: No such file or directory";
+    const std::string named = "The assets pack " + linked + failure + ". It is a link to " + temp.path.string() +
+                              "/gone/quorbles.assets. " + link_advice;
+    struct Case {
+        std::string pack;
+        size_t message_size;
+        std::string expected;
+    } cases[] = {
+        {linked, named.size() + 1, named},
+        {linked, named.size(), "The assets pack " + linked + failure + ". It is a link. " + link_advice},
+        {plain, rom_set_message_max,
+         "The assets pack " + plain + failure +
+             ". Put the game in a folder it can write to, or start it with --assets and a pack made elsewhere."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pack + ", " + std::to_string(c.message_size));
+        std::vector<char> message(c.message_size, 'x');
+        testing::internal::CaptureStderr();
+        format_pack_not_kept_message(c.pack.c_str(), (c.pack + failure).c_str(), message.data(), message.size());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.expected + "\n");
+        EXPECT_EQ(std::string(message.data()), c.expected);
+    }
+}
+
+// A game in a folder its player may write, whose quorbles.assets is a link
+// into a folder he may not (0555, and not his when the test runs as root),
+// with the ROM set beside it: the pack cannot be written through the link,
+// and the log's line and the window's text say that the link is what
+// stands in the way, not the game's folder. The link stays, and nothing is
+// left beside it or where it leads.
+TEST(PackLinkedIntoAFolderNotWritable, TheLogAndTheWindowSayTheLinkIsTheCause)
+{
+    TempFolder temp;
+    const fs::path folder = make_unprivileged_folder(temp.path, "program");
+    ASSERT_FALSE(folder.empty());
+    const std::string program = folder.string() + "/";
+    const std::string kept = temp / "kept";
+    fs::create_directories(kept);
+    ASSERT_EQ(chmod(kept.c_str(), 0555), 0);
+    const std::string pack = program + "quorbles.assets";
+    fs::create_symlink(kept + "/quorbles.assets", pack);
+    ASSERT_TRUE(give_to_unprivileged(pack));
+    write_set_files(program + "rom");
+    const UnprivilegedRun run = run_unprivileged(temp / "run.log", [&] {
+        char message[rom_set_message_max] = "";
+        const bool built = find_rom_set(nullptr, program.c_str(), pack.c_str(), message, sizeof message);
+        std::fprintf(stderr, "window: %s\n", message);
+        return built ? 1 : 0;
+    });
+    ASSERT_EQ(chmod(kept.c_str(), 0755), 0);
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    const std::string said = "The assets pack " + pack + " cannot be written: Permission denied. It is a link to " +
+                             kept + "/quorbles.assets. Remove the link, or put the game in another folder, or start "
+                                    "it with --assets and a pack made elsewhere.";
+    EXPECT_NE(run.log.find("\n" + said + "\n"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("window: " + said + "\n"), std::string::npos) << run.log;
+    EXPECT_EQ(fs::read_symlink(pack), fs::path(kept + "/quorbles.assets"));
+    EXPECT_TRUE(fs::is_empty(kept));
+    expect_no_leftovers(temp, program);
 }
 
 // A pack beside the game that its player cannot read (no permission on it,

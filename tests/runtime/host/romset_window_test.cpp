@@ -523,6 +523,38 @@ TEST_F(RomSetWindowTest, ASetBesideTheGameThatCannotBeKeptShowsItsWholeMessage)
     expect_message_lines(shot, font, message, 260, 9);
 }
 
+// quorbles.assets beside the game is a link into a folder that is not
+// there, with the set beside the game: the pack cannot be written through
+// the link, and the window opens on the page of a set that cannot be kept,
+// its message ending with what to do about the link.
+TEST_F(RomSetWindowTest, APackLinkThatCannotBeWrittenThroughShowsThePageOfASetThatCannotBeKept)
+{
+    const std::string pack = program + "quorbles.assets";
+    fs::create_symlink(temp / "gone/quorbles.assets", pack);
+    write_set_files(program + "rom");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_start(), 0);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(script.guidance_drawings, 1);
+    EXPECT_EQ(script.building_drawings, 0);
+
+    const std::string message = "The assets pack " + pack + " cannot be written: No such file or directory. It is "
+                                "a link to " + (temp / "gone/quorbles.assets") +
+                                ". Remove the link, or put the game in another folder, or start it with --assets "
+                                "and a pack made elsewhere.";
+    EXPECT_NE(log.find(message + "\nThe window says why the game cannot keep its assets\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("The window asks"), std::string::npos) << log;
+    EXPECT_EQ(fs::read_symlink(pack), fs::path(temp / "gone/quorbles.assets"));
+
+    const FontBlock& font = program_font();
+    const Picture& shot = script.last;
+    ASSERT_EQ(shot.width, 640);
+    expect_line(shot, font, "The game cannot keep its assets", 180, 2, white);
+    expect_line(shot, font, "It has the ROM set, but cannot write what it takes from it here:", 220, 1, white);
+    EXPECT_FALSE(has_colour_in_rows(shot, 236, 448, white));
+    expect_message_lines(shot, font, fit_window_message(font.widths, message, 9), 260, 9);
+}
+
 // A name that stands there and that nobody, root included, can read: a
 // link into a loop of two links in the test's folder.
 void make_loop_link(const TempFolder& temp, const std::string& path)
