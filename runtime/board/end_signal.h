@@ -2,12 +2,14 @@
 // a session's end, a closed terminal, a test harness) to end the run; and
 // SIGPIPE, which the program never takes as one.
 //
-// The handler only records the signal. The run acts on it at the next safe
-// point it is sure to reach: every wait point and every interrupt's entry
-// (so also inside a frame that never ends) and the host's loops that wait
-// without board frames (the pause menu, a LAN game's input exchange). There
-// the program quits as when its window is closed: every output file flushed
-// and closed, exit code 0.
+// The handler records the signal, and makes the run's outputs that a reader
+// may hold up non-blocking (unblock_at_end_signal). The run acts on it at
+// the next safe point it is sure to reach: every wait point and every
+// interrupt's entry (so also inside a frame that never ends) and the host's
+// loops that wait without board frames (the pause menu, a LAN game's input
+// exchange). There the program quits as when its window is closed: every
+// output file flushed and closed, exit code 0 (1 when a hash file did not
+// get all its lines: runtime/host/hash_lines.h).
 #pragma once
 
 #include <atomic>
@@ -30,6 +32,41 @@ inline bool end_signal_pending()
 // before that the signals keep what they had (SDL is started with no
 // handlers of its own).
 void catch_end_signals();
+
+// The run's outputs that a reader may hold up: a pipe, FIFO or socket,
+// where a write waits for room for as long as its reader takes nothing (a
+// reader that stopped, `| sleep 100`). Calls the signals break into go on
+// (SA_RESTART), so such a write would keep the run from its safe point, and
+// its end from its last lines, for ever. An end signal makes each output
+// noted here non-blocking, in the handler: the write it broke into goes on
+// as one that cannot wait, and it and every later one that finds no room
+// fails at once (EAGAIN) instead. Until a signal comes every write waits for
+// room as it always did, so a slow reader still gets every line. A regular
+// file, a terminal or a device is not noted (their writes wait on no
+// reader). A signal that comes on another thread than the one that called
+// catch_end_signals (SDL's audio thread) is passed on to that one, the
+// run's: only a signal on the thread that waits in a write ends its wait.
+// Nothing on Windows.
+//
+// Notes the open descriptor when it is such an output (up to 8 at once; a
+// descriptor noted again is noted once), with whether it was blocking.
+void unblock_at_end_signal(int descriptor);
+// The descriptor noted no more: called before it is closed, so that a file
+// opened later under its number is left as it is. One that a signal has
+// made non-blocking is kept open in a copy until block_outputs_again, which
+// makes its file blocking again: others may share it.
+void forget_unblocked_output(int descriptor);
+// Whether an end signal has made the noted outputs non-blocking (until
+// block_outputs_again).
+bool outputs_unblocked_by_end_signal();
+// At the run's end, after its last lines: the noted outputs that were
+// blocking when noted are made blocking again, since other processes may
+// share them (a shell's pipe, the standard streams of a script that runs
+// on), the copies forget_unblocked_output kept are closed, and the
+// signal's mark is cleared. The standard output and error are flushed
+// first; when either keeps bytes it could not write, the outputs stay
+// non-blocking, so that the exit's flush of them cannot wait.
+void block_outputs_again();
 
 // SIGPIPE ignored, first thing at start: a write to a pipe whose reader has
 // gone (a log read by a launcher that quit, `| head`) fails as a write

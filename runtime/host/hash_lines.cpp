@@ -1,11 +1,13 @@
 #include "runtime/host/hash_lines.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "runtime/board/board.h"
+#include "runtime/board/end_signal.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/board/runtime.h"
 #include "runtime/board/video.h"
@@ -14,6 +16,10 @@
 #include "runtime/files/file_read.h"
 #include "runtime/host/host_options.h"
 #include "sound/sound_board.h"
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 int format_hash_line(char* buffer, size_t size, uint64_t frame, uint64_t hash)
 {
@@ -41,6 +47,9 @@ struct NamedHashFile {
     std::FILE* file;
     char path[host_path_size];
     bool failure_said;
+    // The error of the first write that failed (0: none), for the close to
+    // say: a failed write may leave the stream nothing to write again.
+    int write_error;
     // A pipe, a FIFO or a device (/dev/stdout) may be shared with other
     // outputs and read while the run goes on: each line reaches it in one
     // write of its own, which no other output's line can cut. A regular
@@ -79,20 +88,40 @@ bool failure_said_before(std::FILE* file)
     return said;
 }
 
-// The failure of the step that has just failed on the file.
-[[noreturn]] void stop_unwritten(std::FILE* file)
+// "PATH cannot be written: REASON" for the write that failed with `error`.
+// A pipe, FIFO or socket that an end signal made non-blocking fails with
+// EAGAIN where its reader left no room: that reader had stopped taking
+// lines, which is said instead of the system's words.
+std::string unwritten_message(std::FILE* file, int error)
 {
-    const FileFailure failure = errno_file_failure();
+    const char* path = hash_file_name(file);
+    if ((error == EAGAIN || error == EWOULDBLOCK) && outputs_unblocked_by_end_signal())
+        return std::string(path) + " cannot be written: its reader took no more lines before the run ended";
+    return file_cannot_be_written(path, errno_file_failure(error));
+}
+
+// The step that has just failed on the file, a line not written whole. With
+// an end signal pending the run ends on the signal, as at a safe point: the
+// signal has made the run's pipes non-blocking so that a reader that takes
+// no lines holds it no more, and the line its reader left no room for is
+// the file's failure, which the close at the run's end says (exit code 1).
+// Otherwise the run stops here with the reason.
+[[noreturn]] void line_not_written(std::FILE* file)
+{
+    const int error = errno;
+    NamedHashFile* named = named_hash_file(file);
+    if (named && named->write_error == 0) named->write_error = error;
+    if (end_signal_pending()) end_run_on_signal();
     failure_said_before(file);
-    stop_run(1, "%s\n", file_cannot_be_written(hash_file_name(file), failure).c_str());
+    stop_run(1, "%s\n", unwritten_message(file, error).c_str());
 }
 
 void write_checked(std::FILE* file, const char* line, int length)
 {
     if (std::fwrite(line, 1, static_cast<size_t>(length), file) != static_cast<size_t>(length) || std::ferror(file))
-        stop_unwritten(file);
+        line_not_written(file);
     const NamedHashFile* named = named_hash_file(file);
-    if (named && named->whole_lines && std::fflush(file) != 0) stop_unwritten(file);
+    if (named && named->whole_lines && std::fflush(file) != 0) line_not_written(file);
 }
 
 // A file the start made, once closed: removed when its path still reaches
@@ -115,15 +144,19 @@ void remove_if_still_new(const NamedHashFile& named)
 bool close_checked(std::FILE** file)
 {
     if (!*file) return true;
-    FileFailure failure;
+    const NamedHashFile* named = named_hash_file(*file);
     bool written = std::fflush(*file) == 0 && !std::ferror(*file);
-    if (!written) failure = errno_file_failure();
+    // A write that failed before is the reason (the stream may have had
+    // nothing left to write again, and errno is then another step's).
+    int error = !written && named && named->write_error != 0 ? named->write_error : errno;
+#if !defined(_WIN32)
+    forget_unblocked_output(fileno(*file));
+#endif
     if (std::fclose(*file) != 0 && written) {
-        failure = errno_file_failure();
+        error = errno;
         written = false;
     }
-    if (!written && !failure_said_before(*file))
-        log_printf("%s\n", file_cannot_be_written(hash_file_name(*file), failure).c_str());
+    if (!written && !failure_said_before(*file)) log_printf("%s\n", unwritten_message(*file, error).c_str());
     *file = nullptr;
     return written;
 }
@@ -153,6 +186,7 @@ void name_hash_file(std::FILE* file, const char* path, bool made_new)
     named.file = file;
     std::snprintf(named.path, sizeof named.path, "%s", path);
     named.failure_said = false;
+    named.write_error = 0;
     named.whole_lines = !open_file_is_regular(file);
     // The file the open made, whatever its path reaches by now.
     named.made_new = made_new && open_file_standing(file, &named.identity) == FileStanding::regular_file;
@@ -161,6 +195,13 @@ void name_hash_file(std::FILE* file, const char* path, bool made_new)
 void keep_new_hash_files()
 {
     for (int i = 0; i < named_hash_file_count; ++i) named_hash_files[i].made_new = false;
+#if !defined(_WIN32)
+    unblock_at_end_signal(STDOUT_FILENO);
+    unblock_at_end_signal(STDERR_FILENO);
+    for (std::FILE* file : {host_options.hashes_file, host_options.video_hashes_file, host_options.sound_hashes_file,
+                            host_options.lan_hashes_file})
+        if (file) unblock_at_end_signal(fileno(file));
+#endif
 }
 
 int close_hash_files(int exit_code)
@@ -169,6 +210,7 @@ int close_hash_files(int exit_code)
     written = close_and_undo_if_new(&host_options.video_hashes_file) && written;
     written = close_and_undo_if_new(&host_options.sound_hashes_file) && written;
     written = close_and_undo_if_new(&host_options.lan_hashes_file) && written;
+    block_outputs_again();
     return !written && exit_code == 0 ? 1 : exit_code;
 }
 
@@ -189,5 +231,5 @@ void write_lan_hash_line(std::FILE* lan_hashes, uint32_t lan_frame)
     if (!lan_hashes) return;
     char line[64];
     write_checked(lan_hashes, line, format_lan_hash_line(line, sizeof line, lan_frame, board_state_hash()));
-    if (std::fflush(lan_hashes) != 0) stop_unwritten(lan_hashes);
+    if (std::fflush(lan_hashes) != 0) line_not_written(lan_hashes);
 }

@@ -23,7 +23,10 @@ int format_lan_hash_line(char* buffer, size_t size, uint32_t lan_frame, uint64_t
 // again (close_hash_files).
 void name_hash_file(std::FILE* file, const char* path, bool made_new = false);
 // The whole start has gone through: the hash files it made are the run's
-// outputs from here on, kept however the run ends.
+// outputs from here on, kept however the run ends. Those of the run's
+// outputs that a reader may hold up (the hash files, the standard output
+// and error, where they are pipes, FIFOs or sockets) are noted for the end
+// signals to make non-blocking (unblock_at_end_signal).
 void keep_new_hash_files();
 // Flushes and closes every hash file of host_options. A file that could not
 // be written whole is said on the log ("PATH cannot be written: REASON",
@@ -33,14 +36,21 @@ void keep_new_hash_files();
 // the start made new is removed again when the path still reaches that very
 // file and it is still empty: through a link, the file the link reaches
 // goes, and the link stays as it was. A file that stood there before is
-// left as it is.
+// left as it is. Last, the outputs an end signal made non-blocking are
+// made blocking again (block_outputs_again): nothing of the run is written
+// after it but what the standard streams still hold.
 int close_hash_files(int exit_code);
 
 // The frame's lines into each file that is open (null: none), in the order
 // --hashes, --video-hashes, --sound-hashes; frame is board_frame plus the
 // frames of earlier runs. Lines to a regular file are not flushed. A line
 // that cannot be written ends the run with exit code 1 and "PATH cannot be
-// written: REASON".
+// written: REASON". With an end signal pending (which has made the pipes
+// non-blocking: a line finds no room in one whose reader stopped) it ends
+// the run on the signal instead, as its safe point does ("SIGTERM: the run
+// ends at frame N"); the close then says the file's failure, and a reader
+// that left no room is said as such: "PATH cannot be written: its reader
+// took no more lines before the run ended". Exit code 1 all the same.
 void write_hash_lines(std::FILE* hashes, std::FILE* video_hashes, std::FILE* sound_hashes, uint64_t frame);
 // The LAN line with the LAN layer's hash frame (multiplayer_hash_frame) and
 // the board-state hash, flushed; a failure ends the run as above.

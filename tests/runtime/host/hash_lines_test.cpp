@@ -2,16 +2,22 @@
 // (red, green, blue a pixel), and the lines going into their own files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/board/board.h"
+#include "runtime/board/end_signal.h"
 #include "runtime/board/fnv.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/host/hash_lines.h"
@@ -19,6 +25,7 @@
 #include "runtime/board/runtime.h"
 #include "runtime/board/video.h"
 #include "sound/sound_board.h"
+#include "tests/kit/kept_signals.h"
 #include "tests/kit/test_folder.h"
 
 namespace {
@@ -300,6 +307,105 @@ TEST(HashLines, ALineThatCannotBeWrittenEndsTheRunWithTheReason)
     EXPECT_EQ(close_hash_files(0), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "/dev/full cannot be written: No space left on device\n");
     EXPECT_EQ(exit_code, 1) << "the run went on";
+}
+
+// The calling thread's number where the system shows what a thread waits
+// in (Linux's wait channel); 0 elsewhere.
+long this_thread_number()
+{
+#if defined(__linux__)
+    return static_cast<long>(gettid());
+#else
+    return 0;
+#endif
+}
+
+// Whether the thread waits in a write to a pipe, where the system says;
+// false where it cannot be told.
+bool thread_waits_in_pipe_write(long thread)
+{
+    if (thread == 0) return false;
+    std::FILE* channel = std::fopen(("/proc/self/task/" + std::to_string(thread) + "/wchan").c_str(), "r");
+    if (!channel) return false;
+    char name[64] = "";
+    const bool read = std::fgets(name, sizeof name, channel) != nullptr;
+    std::fclose(channel);
+    return read && std::strstr(name, "pipe_write") != nullptr;
+}
+
+// A hash line that waits for room in a full pipe whose reader takes
+// nothing: an end signal ends the run there, whether it comes to the
+// thread that waits or to another one (as SDL's audio thread may take the
+// process's signal). The run ends as at its safe point ("SIGTERM: the run
+// ends at frame 7", the leave's exit code 0); the close then says that the
+// file is not whole, and turns the exit code into 1. The pipe, shared with
+// the test's own end of it and blocking when the run noted it, is blocking
+// again once the file is closed. A wait the signal does not end gets its
+// room after 20 s (the test reads the pipe), and the run then goes on.
+TEST(HashLines, AnEndSignalEndsARunWaitingForRoomInAPipe)
+{
+    KeptSignals kept({SIGINT, SIGTERM, SIGHUP});
+    kept.set_defaults();
+    catch_end_signals();
+    void (*const hook_before)() = end_run_hook;
+    end_run_hook = nullptr;
+    board_reset();
+    board.board_frame = 7;
+    const struct {
+        const char* name;
+        bool to_another_thread;
+    } cases[] = {{"to the waiting thread", false}, {"to another thread", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        // Filled without waiting, until no room is left.
+        fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+        const std::string filler(4096, 'x');
+        while (write(ends[1], filler.data(), filler.size()) > 0) {}
+        while (write(ends[1], "x", 1) > 0) {}
+        fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) & ~O_NONBLOCK);
+        std::FILE* lines = fdopen(fcntl(ends[1], F_DUPFD_CLOEXEC, 3), "w");
+        ASSERT_NE(lines, nullptr);
+        name_hash_file(lines, "lines.pipe");
+        unblock_at_end_signal(fileno(lines));
+        host_options.hashes_file = lines;
+
+        const pthread_t waiting = pthread_self();
+        const long waiting_id = this_thread_number();
+        std::atomic<bool> done{false};
+        std::thread signaller([&] {
+            // Once the line waits (or after 2 s where that cannot be seen).
+            for (int i = 0; i < 200 && !thread_waits_in_pipe_write(waiting_id); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (c.to_another_thread) std::raise(SIGTERM);
+            else pthread_kill(waiting, SIGTERM);
+            for (int i = 0; i < 2000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            char buffer[4096];
+            if (!done)
+                while (read(ends[0], buffer, sizeof buffer) == static_cast<ssize_t>(sizeof buffer)) {}
+        });
+        testing::internal::CaptureStderr();
+        int leave_code = -1;
+        try {
+            write_hash_lines(lines, nullptr, nullptr, 7);
+        } catch (const ProgramLeave& leave) {
+            leave_code = leave.exit_code;
+        }
+        done = true;
+        signaller.join();
+        const int exit_code = close_hash_files(0);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(leave_code, 0) << "the run went on";
+        EXPECT_EQ(exit_code, 1);
+        EXPECT_EQ(log, "SIGTERM: the run ends at frame 7\n"
+                       "lines.pipe cannot be written: its reader took no more lines before the run ended\n");
+        EXPECT_EQ(fcntl(ends[1], F_GETFL) & O_NONBLOCK, 0);
+        end_signal_caught = 0;
+        close(ends[0]);
+        close(ends[1]);
+    }
+    end_run_hook = hook_before;
 }
 
 }  // namespace
