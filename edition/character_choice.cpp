@@ -218,6 +218,12 @@ void run_character_choice(const int32_t presses[4])
     edition.page_frames = 0;
 }
 
+void end_locks_of_playing_slots()
+{
+    for (int n = 0; n < 4; ++n)
+        if (edition.locked[n] && slot_is_playing(controller_slot[n])) edition.locked[n] = 0;
+}
+
 void hold_opening_figures()
 {
     if (ram_byte(ram::game_mode) != 2 || ram_byte(ram::mode_phase) != 1 || ram_byte(ram::game_step) != 0) return;

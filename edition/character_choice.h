@@ -16,6 +16,10 @@ extern int32_t last_lock_frame;   // page_frames at the last lock on the choice 
 void open_character_choice();
 void run_character_choice(const int32_t presses[4]);
 void hold_opening_figures();
+// On the game page: a lock has done its work once the controller's slot
+// plays, and ends; from then on the slot's playing, or a join that waits
+// for it, tells whether the controller is in the game.
+void end_locks_of_playing_slots();
 void choose_character(int32_t controller);
 int32_t assign_character(int32_t controller, int32_t character);
 bool slot_taken(int32_t controller, int32_t slot);

@@ -13,7 +13,7 @@ struct EditionFields {
     int32_t controller_slot[4];    // per controller the player slot it drives, -1 none
     int32_t slot_character[4];     // per player slot the character it shows
     int32_t choice[4];             // per controller the character chosen, -1 not taking part
-    uint8_t locked[4];             // per controller: its choice is locked
+    uint8_t locked[4];             // per controller: its choice is locked, until its slot plays
     int32_t join_pick[4];          // per controller the character + 1 it picks to join, 0 none
     int32_t continues_used[4];     // joins each controller has used in this game
     int32_t continues_allowed;     // -1 unlimited

@@ -323,18 +323,25 @@ void leave_game_to_menu()
 }
 
 // RESTART: each controller that is in this game (its slot plays, or its
-// join waits for the slot to play) or that locked its character on this
-// game's choice page comes back on the character its slot shows. A lock
-// counts on its own: the page may still be running its frames after the
-// last lock, and the game may not take the slot in at all (a join's one
-// coin is not a credit at every coinage), yet the player chose.
+// join waits for the slot to play) or whose lock on this game's choice page
+// still counts comes back on the character its slot shows. A lock counts on
+// its own until its slot has played (the input path ends it then): the
+// page may still be running its frames after the last lock, and the game
+// may not take the slot in at all (a join's one coin is not a credit at
+// every coinage), yet the player chose; a player who has played and left
+// is out. On a page that a RESTART opened, before its first live frame
+// has locked the kept characters again, the kept set is still in `choice`
+// and stays as it is.
 void restart_keeping_characters()
 {
-    for (int n = 0; n < 4; ++n) {
-        const int32_t slot = controller_slot[n];
-        const bool kept = slot >= 0 && slot < 4 &&
-                          (edition.locked[n] || slot_is_playing(slot) || joins_until_playing(slot));
-        edition.choice[n] = kept ? slot_character[slot] : -1;
+    const bool kept_set_waiting = edition.edition_page == page_choice && edition.keep_characters;
+    if (!kept_set_waiting) {
+        for (int n = 0; n < 4; ++n) {
+            const int32_t slot = controller_slot[n];
+            const bool kept = slot >= 0 && slot < 4 &&
+                              (edition.locked[n] || slot_is_playing(slot) || joins_until_playing(slot));
+            edition.choice[n] = kept ? slot_character[slot] : -1;
+        }
     }
     edition.leave_requested = 1;
     edition.keep_characters = 1;

@@ -67,7 +67,7 @@ struct EditionBlock {
     uint8_t keep_characters;        // the game restarts with the same characters
     int32_t starting_player;
     int32_t choice[4];              // per controller its character on the choice page, -1 not taking part
-    uint8_t locked[4];
+    uint8_t locked[4];              // per controller: locked on the choice page, until its slot plays
     int32_t join_pick[4];           // per controller the character + 1 it picks to join, 0 none
     int32_t lives_override;         // lives per join, 0 = the lives setting
     int32_t continues_override;     // joins allowed after the first, -1 unlimited

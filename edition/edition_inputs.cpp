@@ -144,6 +144,7 @@ void apply_player_inputs(const uint8_t bits[4], uint8_t start_presses)
         }
         if (start_presses & 0x0F) edition.pending_presses |= press_start;
     } else {
+        end_locks_of_playing_slots();
         for (int n = 0; n < 4; ++n) route_controller(n, bits[n], new_bits[n], (start_presses >> n & 1) != 0, port_bytes);
     }
     if (boss_rush_crossing())

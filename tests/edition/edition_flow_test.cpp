@@ -250,14 +250,17 @@ void choice_frames(int count, std::vector<int32_t> presses = {0, 0, 0, 0})
     }
 }
 
-// RESTART keeps every character locked for the game, whether or not the
-// game has taken the player in: while the page still runs its 80 frames
-// after the lock (the slot has had its coin join, none waits for it to
-// play), once the game's own join has given up without the slot playing
-// (nothing plays on the bench), and on the page that a RESTART opened,
-// which locks the kept characters at once (the first RESTART came while
-// her join still waited for the slot to play). With REPEAT CHARACTERS the
-// character is the one the slot shows.
+// RESTART keeps every character locked for the game until its slot has
+// played, whether or not the game has taken the player in: while the page
+// still runs its 80 frames after the lock (the slot has had its coin join,
+// none waits for it to play), once the game's own join has given up
+// without the slot playing (nothing plays on the bench), and on the page
+// that a RESTART opened, which locks the kept characters at once (the first
+// RESTART came while her join still waited for the slot to play); a RESTART
+// on that page before its first live frame, which has locked nobody yet,
+// keeps what the first one kept. A player whose slot has played and left
+// the game (every life lost, no continue) is out, his lock notwithstanding.
+// With REPEAT CHARACTERS the character is the one the slot shows.
 TEST(EditionFlow, RestartKeepsEveryCharacterLockedForTheGame)
 {
     const struct {
@@ -298,6 +301,42 @@ TEST(EditionFlow, RestartKeepsEveryCharacterLockedForTheGame)
              ram_byte(ram::step_sub_phase) = 1;
              choice_frames(1);
              EXPECT_EQ(edition.locked[0], 1);
+         },
+         {0, -1, -1, -1}},
+        {"two players, RESTART again before the restarted page's first live frame",
+         [] {
+             live_choice_page(0);
+             choice_frames(1, {press_accept, 0, press_accept, 0});
+             ASSERT_EQ(edition.choice[2], 1);   // OLWEN is locked: he joins on GUSTAV
+             choice_frames(81, {0, 0, press_accept, 0});
+             ASSERT_EQ(edition.edition_page, page_game);
+             restart_keeping_characters();
+             ASSERT_EQ((std::vector<int32_t>{edition.choice[0], edition.choice[1], edition.choice[2],
+                                             edition.choice[3]}),
+                       (std::vector<int32_t>{0, -1, 1, -1}));
+             edition_run_play_frame(0);   // the leave
+             edition_run_attract_frame(0);
+             ASSERT_EQ(edition.edition_page, page_choice);
+             ASSERT_EQ(ram_byte(ram::game_mode), 2);   // a pause may come
+             EXPECT_EQ(edition.locked[0] + edition.locked[2], 0);
+         },
+         {0, -1, 1, -1}},
+        {"a player who locked, played and left the game",
+         [] {
+             live_choice_page(0);
+             choice_frames(1, {press_accept, press_accept, 0, 0});
+             choice_frames(81, {0, press_accept, 0, 0});
+             ASSERT_EQ(edition.edition_page, page_game);
+             ASSERT_EQ(controller_slot[1], 1);
+             // The joins press attack from their sixth frame on, and the
+             // game takes both in.
+             const uint8_t none[4] = {0, 0, 0, 0};
+             for (int f = 0; f < 8; ++f) apply_player_inputs(none, 0);
+             set_playing(0x03);
+             apply_player_inputs(none, 0);
+             EXPECT_FALSE(joins_until_playing(1));
+             set_playing(0x01);   // slot 1 loses every life and does not continue
+             apply_player_inputs(none, 0);
          },
          {0, -1, -1, -1}},
         {"two controllers on GUSTAV with REPEAT CHARACTERS",

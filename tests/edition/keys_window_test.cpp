@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/arcade/arcade_run_support.h"
 #include "tests/edition/real_keys_window.h"
@@ -17,6 +21,23 @@
 using namespace arcade_support;
 
 namespace {
+
+// The board frames of the run's game-page lines in its log, in order:
+// with QUORBLES_MODES_DEBUG set the program logs "modes FRAME: mode M page
+// 8 ..." at each play frame on the game page.
+std::vector<uint64_t> game_page_frames(const std::string& log)
+{
+    std::vector<uint64_t> frames;
+    const std::string start = "modes ";
+    for (size_t at = 0; at < log.size();) {
+        const size_t end = log.find('\n', at);
+        if (end == std::string::npos) break;   // a line still being written
+        if (log.compare(at, start.size(), start) == 0)
+            frames.push_back(std::strtoull(log.c_str() + at + start.size(), nullptr, 10));
+        at = end + 1;
+    }
+    return frames;
+}
 
 struct KeysWindow : RealKeysWindow {
     std::string program;
@@ -28,15 +49,27 @@ struct KeysWindow : RealKeysWindow {
         program = assets_support::make_program_folder(temp, true);
     }
     // quorbles on the made-up pack in a window at the settings' scale (3),
-    // WIDE off, unscripted and paced, from the test's folder.
-    void start(const std::string& arguments)
+    // WIDE off, unscripted and paced, from the test's folder, with the
+    // environment's further `variables` ("NAME=VALUE ...").
+    void start(const std::string& arguments, const std::string& variables = "")
     {
         const std::string command =
             "cd " + shell_quoted(temp.path.string()) +
-            " && exec env ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
+            " && exec env ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + variables + " " +
             shell_quoted(program + "/quorbles") + " --assets " + shell_quoted(made_up_pack()) + " --wide off " +
             arguments + " > run.out 2> run.log";
         ASSERT_EQ(start_background_run(command, &run), nullptr);
+    }
+    // Waits until the run's game-page lines reach `frames` frames past
+    // their first, 30 s at most.
+    bool game_page_lasts(uint64_t frames)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            const std::vector<uint64_t> seen = game_page_frames(log());
+            if (!seen.empty() && seen.back() >= seen.front() + frames) return true;
+            if (std::chrono::steady_clock::now() >= end || wait_for_background_run(&run, 10)) return false;
+        }
     }
     // The pause panel as the window shows it.
     PausePanelSeen panel() const
@@ -245,9 +278,9 @@ TEST_F(KeysWindow, ControlsTakesANewKeyAndEscapeCancelsTheWait)
     const std::string right_after = player_1_to_left + "right = Space, Right | dpright\n";
     const std::string controls = program + "/controls.ini";
     // The page takes no press in the two frames after a wait ends (the key
-    // that ended it may still be down): a few more frames pass before the
+    // that ended it may still be down): two more frames begin before the
     // next key.
-    const auto let_the_wait_end = [this] { wait_for_background_run(&run, 300); };
+    const auto let_the_wait_end = [this] { ASSERT_TRUE(frames_pass(2)) << log(); };
 
     start("");
     ASSERT_NO_FATAL_FAILURE(open_options());
@@ -266,7 +299,7 @@ TEST_F(KeysWindow, ControlsTakesANewKeyAndEscapeCancelsTheWait)
     ASSERT_TRUE(window_shows(controls_grid(controls_right))) << log();
     EXPECT_NE(log().find("Key Escape (scancode 41)"), std::string::npos) << log();
     EXPECT_EQ(read_text(controls), defaults);
-    let_the_wait_end();
+    ASSERT_NO_FATAL_FAILURE(let_the_wait_end());
 
     ASSERT_TRUE(keyboard.tap(key_return));
     ASSERT_TRUE(window_shows(controls_capture(controls_right - 1))) << log();
@@ -276,7 +309,7 @@ TEST_F(KeysWindow, ControlsTakesANewKeyAndEscapeCancelsTheWait)
     std::string bound = defaults;
     bound.replace(bound.find(right_before), right_before.size(), right_after);
     EXPECT_EQ(read_text(controls), bound);
-    let_the_wait_end();
+    ASSERT_NO_FATAL_FAILURE(let_the_wait_end());
 
     ASSERT_TRUE(keyboard.tap(key_escape));
     ASSERT_TRUE(window_shows(options_page(0))) << log();
@@ -317,59 +350,88 @@ const auto game_under_way = [](auto pixel) {
 // the lock is half a credit and the game never takes player 1 in (its join
 // for him gives up 240 frames after the game begins): he is in this game
 // by his lock alone.
-// - About 1 s after the lock: Escape 0.6 s after it, while the page still
-//   runs its 80 frames (1.35 s) after the lock (under the panel OLWEN's
-//   outline, veiled); the game stands still under the panel while three
-//   Downs and Return reach RESTART.
-// - About 10 s after the lock: the game has begun (no outline under the
-//   panel).
+// - A few frames after the lock: Escape once eight frames have begun after
+//   the one that took the lock's Return (the lock's coin join, six frames,
+//   is over), while the page still runs its 80 frames after the lock
+//   (under the panel OLWEN's outline, veiled); the game stands still under
+//   the panel while three Downs and Return reach RESTART.
+// - Once his join has given up: the game has begun (no outline under the
+//   panel) and the run's game-page lines have gone on for 244 frames.
 // - Twice in a row: RESTART as soon as the game begins, and again as soon
 //   as the page that it opened shows her (the page still running).
-// After each RESTART the page shows player 1's outline on OLWEN and on no
-// other, and after the last one it gives way to the game by itself: the
-// page found her chosen and locked.
+// - Twice in a row, the second at once: RESTART as soon as the game
+//   begins, Escape as soon as RESTART's Return is let go (the page that it
+//   opened may not have locked her yet), and RESTART again.
+// After each RESTART that the test lets come to its page, the page shows
+// player 1's outline on OLWEN and on no other, and after the last one it
+// gives way to the game by itself: the page found her chosen and locked.
 TEST_F(KeysWindow, RestartComesBackWithTheCharacterKept)
 {
+    constexpr uint64_t join_given_up = 240 + 4;   // its 240 frames, and a few more
     const auto pixel = [this](int x, int y) { return shot_pixel(shot, x, y); };
-    const auto pause_and_restart = [&](bool page_running) {
+    // Escape opens the panel on CONTINUE; when the case knows whether the
+    // page still ran, OLWEN's veiled outline under the panel says so.
+    const auto pause = [&](std::optional<bool> page_running) {
         ASSERT_TRUE(keyboard.tap(key_escape));
         ASSERT_TRUE(window_shows(pause_panel(0, -1))) << log();
-        EXPECT_EQ(outline_on(pixel, 0, player_1_veiled), page_running)
-            << (page_running ? "the game had begun before the pause" : "the page still ran");
+        if (page_running) {
+            EXPECT_EQ(outline_on(pixel, 0, player_1_veiled), *page_running)
+                << (*page_running ? "the game had begun before the pause" : "the page still ran");
+        }
+    };
+    const auto choose_restart = [&] {
         for (int cursor = 1; cursor <= 3; ++cursor) {
             ASSERT_TRUE(keyboard.tap(key_down));
             ASSERT_TRUE(window_shows(pause_panel(cursor, -1))) << cursor << "\n" << log();
         }
         ASSERT_TRUE(keyboard.tap(key_return));
-        ASSERT_TRUE(window_shows(choice_title)) << log();
-        EXPECT_TRUE(player_1_on(0)(pixel)) << "the page came back without OLWEN's outline in player 1's colour";
     };
+    enum FirstPause { after_a_few_frames, once_the_join_gave_up, once_the_game_began };
     const struct {
         const char* what;
-        int pause_after_ms;   // after the lock; 0: as soon as the game begins
-        bool page_running;    // the choice page still runs at the first pause
+        FirstPause first_pause;   // after the lock
+        bool page_running;        // the choice page still runs at the first pause
         int restarts;
+        bool at_once;             // each later pause as soon as RESTART's Return is let go
     } cases[] = {
-        {"about 1 s after the lock", 600, true, 1},
-        {"about 10 s after the lock", 10000, false, 1},
-        {"twice in a row", 0, false, 2},
+        {"a few frames after the lock", after_a_few_frames, true, 1, false},
+        {"once his join has given up", once_the_join_gave_up, false, 1, false},
+        {"twice in a row", once_the_game_began, false, 2, false},
+        {"twice in a row, the second at once", once_the_game_began, false, 2, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        start("");
+        start("", c.first_pause == once_the_join_gave_up ? "QUORBLES_MODES_DEBUG=1" : "");
         ASSERT_TRUE(window_shows([](auto) { return true; })) << log();
         ASSERT_TRUE(first_key(key_return, "Key Return")) << log();
         ASSERT_TRUE(window_shows(main_menu(0))) << log();
         ASSERT_TRUE(keyboard.tap(key_return));
         ASSERT_TRUE(window_shows(player_1_on(0))) << log();
+        const std::string return_taken = "Key Return (scancode 40)";
+        const size_t returns = log_count(return_taken);
         ASSERT_TRUE(keyboard.tap(key_return));
-        if (c.pause_after_ms > 0)
-            ASSERT_FALSE(wait_for_background_run(&run, c.pause_after_ms)) << log();
-        else
+        ASSERT_TRUE(log_holds(return_taken, returns + 1)) << log();
+        if (c.first_pause == after_a_few_frames) {
+            ASSERT_TRUE(frames_pass(8)) << log();
+        } else {
             ASSERT_TRUE(window_shows(game_under_way)) << log();
-        for (int restart = 0; restart < c.restarts; ++restart) {
-            SCOPED_TRACE(restart + 1);
-            ASSERT_NO_FATAL_FAILURE(pause_and_restart(restart == 0 ? c.page_running : true));
+        }
+        if (c.first_pause == once_the_join_gave_up) {
+            ASSERT_TRUE(game_page_lasts(join_given_up)) << log();
+        }
+        ASSERT_NO_FATAL_FAILURE(pause(c.page_running));
+        for (int restart = 1; restart <= c.restarts; ++restart) {
+            SCOPED_TRACE(restart);
+            ASSERT_NO_FATAL_FAILURE(choose_restart());
+            if (restart < c.restarts && c.at_once) {
+                ASSERT_NO_FATAL_FAILURE(pause(std::nullopt));
+                continue;
+            }
+            ASSERT_TRUE(window_shows(choice_title)) << log();
+            EXPECT_TRUE(player_1_on(0)(pixel)) << "the page came back without OLWEN's outline in player 1's colour";
+            if (restart < c.restarts) {
+                ASSERT_NO_FATAL_FAILURE(pause(true));
+            }
         }
         EXPECT_TRUE(window_shows(game_under_way, edition_window_title, 10)) << log();
         end_background_run(&run);

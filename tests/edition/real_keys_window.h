@@ -18,7 +18,7 @@
 
 // X keysyms.
 constexpr unsigned long key_up = 0xFF52, key_down = 0xFF54, key_left = 0xFF51, key_right = 0xFF53,
-                        key_return = 0xFF0D, key_escape = 0xFF1B;
+                        key_return = 0xFF0D, key_escape = 0xFF1B, key_f9 = 0xFFC6, key_f12 = 0xFFC9;
 
 // The main menu (its lines from row 90, 11 apart: ARCADE, VEXTON MODE,
 // MULTIPLAYER, OPTIONS, EXIT) with its cursor on `cursor`, and no panel
@@ -77,6 +77,47 @@ struct RealKeysWindow : testing::Test {
             if (wait_for_background_run(&run, 50)) return false;
         }
         return false;
+    }
+    // How many times the run's log holds `text`.
+    size_t log_count(const std::string& text) const
+    {
+        const std::string whole = log();
+        size_t count = 0;
+        for (size_t at = whole.find(text); at != std::string::npos; at = whole.find(text, at + text.size())) ++count;
+        return count;
+    }
+    // Waits until the run's log holds `text` `count` times, `seconds` at
+    // most; false when it never did (or the run ended first).
+    bool log_holds(const std::string& text, size_t count, int seconds = 30)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (log_count(text) < count) {
+            if (std::chrono::steady_clock::now() >= end || wait_for_background_run(&run, 10)) return false;
+        }
+        return true;
+    }
+    // Lets `frames` more of the run's frames begin after the one whose
+    // events gave the last line the test has read in the log: the program
+    // takes the window's events once a frame (the pause menu aside) and
+    // logs each key as it takes it, so a key that nothing takes (but the
+    // CONTROLS page's wait for a key), pressed each time once the log holds
+    // the one before, comes in a later frame each time. F9 and F12 take
+    // turns: a key pressed again within 2 ms of its release looks to SDL's
+    // X11 events like the keyboard's own repeat (the release is dropped and
+    // the press, a repeat, is not logged), and the next press follows the
+    // release at once when the test, slow to let go, finds the press logged
+    // already. The log keeps a run's first 48 presses.
+    bool frames_pass(int frames)
+    {
+        static const struct {
+            unsigned long keysym;
+            const char* logged;
+        } keys[2] = {{key_f9, "Key F9 (scancode 66)"}, {key_f12, "Key F12 (scancode 69)"}};
+        for (int n = 0; n < frames; ++n) {
+            const size_t before = log_count(keys[n % 2].logged);
+            if (!keyboard.tap(keys[n % 2].keysym, 1) || !log_holds(keys[n % 2].logged, before + 1)) return false;
+        }
+        return true;
     }
     // The first key of a run, pressed again until the run's log says it
     // came (before the window has the keyboard's focus, keys go nowhere).
