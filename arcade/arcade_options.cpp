@@ -16,16 +16,12 @@ namespace {
 std::vector<NamedFile> named_files(const ArcadeOptions& options, const char* program_folder)
 {
     std::vector<NamedFile> files;
-    if (options.eeprom) files.push_back({"--eeprom", options.eeprom, true});
+    if (options.eeprom) files.push_back({.option = "--eeprom", .path = options.eeprom, .written = true});
     if (options.game) files.push_back(read_path_entry("--game", options.game, named_folder_files));
-    if (options.script_path) files.push_back({"--script", options.script_path, false});
+    if (options.script_path) files.push_back({.option = "--script", .path = options.script_path});
     if (options.assets_path) files.push_back(read_path_entry("--assets", options.assets_path, named_folder_tree));
-    for (const OptionFile& file : options.files)
-        files.push_back({option_file_names[file.kind], file.path, true, false, named_file_itself, true});
-    for (int i = 0; i < options.video_dump_count; ++i)
-        files.push_back(
-            {"--video-dump", dump_file_path(options.video_dir, video_dump_name(options.video_dump_frames[i]).c_str()),
-             true});
+    add_option_files(&files, options.files);
+    add_dump_files(&files, options.video_dir, options.video_dump_frames, options.video_dump_count);
     const bool writes = !options.prepare && !options.scripted_run;
     PlayerFilesOfTheRun player = {};
     player.written[player_controls] = writes;

@@ -15,7 +15,6 @@
 #include "arcade/arcade_options.h"
 #include "game/core/game_program.h"
 #include "runtime/assets/assets_find.h"
-#include "runtime/files/read_files.h"
 #include "runtime/host/install_files.h"
 #include "runtime/board/eeprom.h"
 #include "runtime/board/end_signal.h"
@@ -25,6 +24,7 @@
 #include "runtime/host/host_options.h"
 #include "runtime/host/host_romset_window.h"
 #include "runtime/host/named_files.h"
+#include "runtime/host/option_files.h"
 #include "runtime/host/host_startup_without_sdl.h"
 #include "runtime/host/host_startup_sdl.h"
 #include "runtime/host/host_frame_work.h"
@@ -116,8 +116,7 @@ static int start_arcade(int argc, char** argv)
         return 0;
     }
     if (parsed != arcade_options_ok) command_line_fault(options.error);
-    note_read_files(true);
-    keep_run_files(options.named_files);
+    guard_run_files(options.named_files);
     std::string fault = first_unreadable_input(arcade_inputs(options));
     if (fault.empty())
         fault = dump_folder_fault(options.video_dir, options.video_dump_frames, options.video_dump_count);
@@ -203,8 +202,9 @@ static int start_arcade(int argc, char** argv)
     host_frame_hook = arcade_host_frame;
     end_run_hook = quit_program;
     std::string unemptied;
-    if (!empty_hash_files(&unemptied)) command_line_fault(unemptied);
+    if (!empty_hash_files(options.named_files, &unemptied)) command_line_fault(unemptied);
     catch_end_signals();
+    note_outputs_for_end_signals();
     // Every end of the run from here saves the EEPROM image's pending
     // change.
     run_end_writes = save_eeprom_file_at_run_end;

@@ -2,18 +2,18 @@
 // installed before the tests run, so that each made-up run a test makes is
 // compared with its reference (tests/kit/kept_reference_check.h). A run made
 // in a program that starts elsewhere fails, its check missing. A start-up
-// run in the test's own process notes the files it reads, which no later
-// write may replace: each test ends with nothing noted, as a process of
-// its own would.
+// run in the test's own process turns on the guard of the run's files,
+// which no later write may replace: each test ends with the guard off and
+// holding nothing, as a process of its own would.
 #include <gtest/gtest.h>
 
-#include "runtime/files/read_files.h"
+#include "runtime/files/file_guard.h"
 #include "tests/kit/kept_reference_check.h"
 
 namespace {
 
-class ReadFilesForgotten : public testing::EmptyTestEventListener {
-    void OnTestEnd(const testing::TestInfo&) override { note_read_files(false); }
+class GuardTurnedOff : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override { guard_files(false); }
 };
 
 }  // namespace
@@ -22,6 +22,6 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     kept_references::install_kept_reference_check();
-    testing::UnitTest::GetInstance()->listeners().Append(new ReadFilesForgotten);
+    testing::UnitTest::GetInstance()->listeners().Append(new GuardTurnedOff);
     return RUN_ALL_TESTS();
 }

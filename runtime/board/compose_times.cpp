@@ -22,9 +22,19 @@ struct ComposeTime {
 
 std::string compose_times_path;
 std::vector<ComposeTime> compose_times;
+bool compose_times_written = false;
 
-void write_compose_times()
+}  // namespace
+
+const char* compose_times_file()
 {
+    return compose_times_path.c_str();
+}
+
+void write_compose_times_file()
+{
+    if (compose_times_path.empty() || compose_times_written) return;
+    compose_times_written = true;
     std::string text;
     text.reserve(compose_times.size() * 16);
     char line[64];
@@ -38,13 +48,14 @@ void write_compose_times()
         std::fprintf(stderr, "Compose times: %s\n", file_cannot_be_written(compose_times_path, failure).c_str());
 }
 
+namespace {
+
 bool start_compose_times()
 {
-    const char* path = std::getenv("QUORBLES_COMPOSE_TIMES");
+    const char* path = std::getenv(compose_times_variable);
     if (!path || !path[0]) return false;
     compose_times_path = path;
     compose_times.reserve(1 << 16);
-    std::atexit(write_compose_times);
     return true;
 }
 

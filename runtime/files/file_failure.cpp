@@ -6,7 +6,7 @@
 
 bool same_file_failure(const FileFailure& a, const FileFailure& b)
 {
-    return a.kind == b.kind && a.code == b.code && a.unread == b.unread && a.read_file == b.read_file;
+    return a.kind == b.kind && a.code == b.code && a.unread == b.unread && a.guarded == b.guarded;
 }
 
 FileFailure errno_file_failure()
@@ -55,7 +55,7 @@ std::string reason_text(const FileFailure& failure)
     case file_failure_too_large: return "It is too large";
     case file_failure_no_temporary_name: return "Every temporary name beside it is taken";
     case file_failure_read_only: return "It is read-only and kept as it is";
-    case file_failure_read_by_run: return "It is " + failure.read_file + ", which the run reads";
+    case file_failure_guarded: return "It is " + failure.guarded;
     default: return "The reason is unknown";
     }
 }

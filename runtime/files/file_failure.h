@@ -26,9 +26,11 @@ enum FileFailureKind : int {
     // The file has no write bit: whoever runs the program (root too), a
     // mode the player set is read as "do not write", and the file is kept.
     file_failure_read_only = 7,
-    // The file is one that this run reads (runtime/files/read_files.h):
-    // read_file names it.
-    file_failure_read_by_run = 8,
+    // The file is one that the program keeps safe from its writes
+    // (runtime/files/file_guard.h): one this run reads, one of its
+    // standard streams, a file it names or a place in a folder it names;
+    // `guarded` says which.
+    file_failure_guarded = 8,
 };
 
 struct FileFailure {
@@ -38,8 +40,10 @@ struct FileFailure {
     // in this run (kind and code then say why it could not be read): it is
     // kept as it was.
     bool unread = false;
-    // file_failure_read_by_run: the path by which the run read the file.
-    std::string read_file;
+    // file_failure_guarded: what the file is, after "It is ": "SET/part.bin,
+    // which the run reads", "the program's standard output", "the settings
+    // file P/quorbles.ini".
+    std::string guarded;
 };
 
 bool same_file_failure(const FileFailure& a, const FileFailure& b);

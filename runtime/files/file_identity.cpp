@@ -2,12 +2,19 @@
 
 #include "runtime/files/windows_api.h"
 
+#include <system_error>
+#include <vector>
+
 #if defined(_WIN32)
 #include <io.h>
 #else
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -72,4 +79,97 @@ FileStanding open_file_standing(std::FILE* file, FileId* id, uint64_t* size)
     if (fstat(fileno(file), &status) != 0) return FileStanding::unseen;
     return status_standing(status, id, size);
 #endif
+}
+
+DescriptorLook look_at_descriptor(int descriptor)
+{
+    DescriptorLook look;
+#if defined(_WIN32)
+    const intptr_t handle = _get_osfhandle(descriptor);
+    if (handle == -1 || handle == -2) return look;
+    const HANDLE h = reinterpret_cast<HANDLE>(handle);
+    look.device = GetFileType(h) == FILE_TYPE_CHAR;
+    look.standing = handle_standing(h, &look.id, nullptr);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(h, &info)) {
+        look.identified = true;
+        look.names = info.nNumberOfLinks;
+    }
+    if (look.standing == FileStanding::regular_file) {
+        std::vector<wchar_t> name(32768);
+        const DWORD length = GetFinalPathNameByHandleW(h, name.data(), DWORD(name.size()), FILE_NAME_NORMALIZED);
+        if (length > 0 && length < name.size()) {
+            std::wstring text(name.data(), length);
+            // "\\?\C:\..." and "\\?\UNC\server\...": the plain path.
+            if (text.rfind(L"\\\\?\\UNC\\", 0) == 0)
+                text = L"\\\\" + text.substr(8);
+            else if (text.rfind(L"\\\\?\\", 0) == 0)
+                text = text.substr(4);
+            look.place = fs::path(text).string();
+        }
+    }
+#else
+    struct stat status;
+    if (fstat(descriptor, &status) != 0) return look;
+    look.identified = true;
+    look.standing = status_standing(status, &look.id, nullptr);
+    look.device = S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode);
+    look.names = static_cast<uint64_t>(status.st_nlink);
+    if (look.standing != FileStanding::regular_file && look.standing != FileStanding::folder) return look;
+#if defined(F_GETPATH)
+    std::vector<char> name(PATH_MAX + 1, 0);
+    if (fcntl(descriptor, F_GETPATH, name.data()) != -1) look.place = name.data();
+#else
+    const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
+    std::vector<char> name(8192);
+    const ssize_t length = readlink(link.c_str(), name.data(), name.size());
+    if (length > 0 && size_t(length) < name.size() && name[0] == '/') look.place.assign(name.data(), size_t(length));
+#endif
+#endif
+    return look;
+}
+
+fs::path place_of_file(fs::path path)
+{
+    // The links at the last name, as many as the system follows in a path.
+    constexpr int links_followed_max = 40;
+    std::error_code error;
+    for (int i = 0; i < links_followed_max && fs::is_symlink(fs::symlink_status(path, error)); ++i) {
+        const fs::path target = fs::read_symlink(path, error);
+        if (error) break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    const fs::path absolute = fs::absolute(path, error);
+    if (error) return path.lexically_normal();
+    const fs::path canonical = fs::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal() : canonical;
+}
+
+fs::path place_of_name(const fs::path& path)
+{
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    const fs::path plain = (error ? path : absolute).lexically_normal();
+    if (!plain.has_filename()) return place_of_file(plain);
+    return place_of_file(plain.parent_path()) / plain.filename();
+}
+
+fs::path place_of_folder(const fs::path& path)
+{
+    std::error_code error;
+    if (path.empty() || !fs::is_directory(fs::status(path, error))) return fs::path();
+    const fs::path place = fs::canonical(path, error);
+    return error ? fs::path() : place;
+}
+
+bool place_is_in_folder(const fs::path& place, const fs::path& folder, bool whole_tree)
+{
+    if (folder.empty()) return false;
+    if (!whole_tree) return place.parent_path() == folder;
+    auto at = place.begin();
+    for (const fs::path& part : folder) {
+        if (at == place.end() || *at != part) return false;
+        ++at;
+    }
+    return at != place.end();
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 // The device and the inode on POSIX, the volume and the file index on
 // Windows.
@@ -31,3 +32,40 @@ FileStanding file_standing(const std::filesystem::path& path, FileId* id, uint64
 // The same for an open file: what was opened, whatever its path leads to
 // now. `unseen` when the system cannot tell.
 FileStanding open_file_standing(std::FILE* file, FileId* id, uint64_t* size = nullptr);
+
+// What an open descriptor is, with what the system tells of it besides
+// its kind and identity.
+struct DescriptorLook {
+    FileStanding standing = FileStanding::unseen;
+    // The identity, where the system gives one (a pipe on Windows has
+    // none).
+    bool identified = false;
+    FileId id;
+    // A terminal or another device (a character or block device; a
+    // console or NUL on Windows): it takes what is written to it and holds
+    // no file's data.
+    bool device = false;
+    // The names the file has in its file system (its hard links); 0 where
+    // the system does not tell.
+    uint64_t names = 0;
+    // The path the file stands at now, whole, as the system gives it (on
+    // Linux a removed file's ends with " (deleted)"); empty where the
+    // system has no such path (a pipe, a socket) or does not tell.
+    std::string place;
+};
+DescriptorLook look_at_descriptor(int descriptor);
+
+// Where a write to `path` puts its file: the links at its last name
+// followed, then the path made whole and plain (the links of the folders
+// on its way resolved, "." and ".." taken out). A path whose folders
+// cannot be resolved is made whole and plain as it reads.
+std::filesystem::path place_of_file(std::filesystem::path path);
+// Where the name `path` itself stands: its folder's place and its last
+// name, the name not followed where it is a link.
+std::filesystem::path place_of_name(const std::filesystem::path& path);
+// The place of the folder at `path` (its links resolved), or empty where
+// no folder stands there.
+std::filesystem::path place_of_folder(const std::filesystem::path& path);
+// Whether `place` lies directly in the folder at `folder` (a place), or with
+// `whole_tree` anywhere under it; the folder itself is not in it.
+bool place_is_in_folder(const std::filesystem::path& place, const std::filesystem::path& folder, bool whole_tree);

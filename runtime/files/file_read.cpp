@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "runtime/files/read_files.h"
+#include "runtime/files/file_guard.h"
 
 #if defined(_WIN32)
 #include <sys/stat.h>
@@ -159,7 +159,7 @@ std::FILE* open_outside_file(const char* path, uint64_t max_bytes, OutsideFilePr
     if (size) *size = found;
     // The file that was opened, whatever its path leads to by now.
     FileId id;
-    if (note == ReadNote::noted && read_files_noted() &&
+    if (note == ReadNote::noted && files_guarded() &&
         open_file_standing(file, &id) == FileStanding::regular_file)
         note_read_file(path, id);
     return file;

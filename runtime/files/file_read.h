@@ -33,10 +33,15 @@ constexpr uint64_t actions_file_max = uint64_t(64) << 20;        // --actions
 constexpr uint64_t picture_file_max = uint64_t(16) << 20;        // font.bmp, input_prompts.bmp
 
 // Whether a reading notes its file among the files the run reads
-// (runtime/files/read_files.h), which no write of the run replaces: every
-// reader of outside input does; the readers of the program's own files,
-// which the run writes again, and a look that only tells whether a file
-// opens, do not.
+// (runtime/files/file_guard.h), which no write of the run replaces. Every
+// reader of outside input notes its file (the ROM set's files and archives,
+// an assets folder's, a script, the actions, the font, the controls'
+// pictures, the controller mappings) but three, which read unnoted: the
+// readers of the player's own files (runtime/files/own_file.h), which the
+// run writes again; the assets pack's, which a first start writes (the
+// guard holds the pack as a file the start names); and a look that only
+// tells whether a file opens (the search for the assets, the start's check
+// of its inputs).
 enum class ReadNote { noted, unnoted };
 
 // Opens path for reading when it is a regular file of at most max_bytes

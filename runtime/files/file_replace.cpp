@@ -14,7 +14,7 @@
 
 #include "runtime/files/file_identity.h"
 #include "runtime/files/held_names.h"
-#include "runtime/files/read_files.h"
+#include "runtime/files/file_guard.h"
 
 #if defined(_WIN32)
 #include <process.h>
@@ -221,18 +221,6 @@ void remove_temporaries_left_behind(const std::string& path)
                                    [](const std::string& name) { remove_file_left_behind(name.c_str()); });
 }
 
-// A file that the run reads is never replaced, whatever name or link the
-// write reaches it by: false, with the failure naming it.
-bool target_is_not_read(const TargetFile& target, FileFailure* failure)
-{
-    if (!target.there) return true;
-    std::string read = read_file_that_is(target.id);
-    if (read.empty()) return true;
-    failure->kind = file_failure_read_by_run;
-    failure->read_file = std::move(read);
-    return false;
-}
-
 }  // namespace
 
 uint64_t (*replace_file_unique_number)() = process_unique_number;
@@ -279,14 +267,15 @@ bool replace_file_written_path(const char* path, std::string* written, FileFailu
     }
 }
 
-bool write_file_replacing(const char* path, const void* bytes, size_t length, FileFailure* failure_out)
+bool write_file_replacing(const char* path, const void* bytes, size_t length, FileFailure* failure_out,
+                          ReplacingWriter writer)
 {
     OptionalOut<FileFailure> failure(failure_out);
     *failure = FileFailure{};
     std::string target;
     TargetFile old;
     if (!replace_file_written_path(path, &target, failure) || !look_at_target(target, &old, failure) ||
-        !target_is_not_read(old, failure))
+        !guard_replacing(path, target, old.there ? &old.id : nullptr, writer, failure))
         return false;
     remove_temporaries_left_behind(target);
     // A link's own temporaries, from before writes went through links.

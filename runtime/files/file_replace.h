@@ -25,7 +25,7 @@
 // names (followed link by link, at most replace_file_links_max of them) is
 // the one replaced, in its own folder, and the link stays a link.
 //
-// A file that the run reads (runtime/files/read_files.h) is never
+// A file that the run reads (runtime/files/file_guard.h) is never
 // replaced, by whatever name or link the write reaches it.
 #pragma once
 
@@ -34,6 +34,7 @@
 #include <string>
 
 #include "runtime/files/file_failure.h"
+#include "runtime/files/file_guard.h"
 
 // The temporary names end with this: path + "." + a unique part + ".tmp".
 constexpr const char* replace_file_suffix = ".tmp";
@@ -64,8 +65,10 @@ bool replace_file_written_path(const char* path, std::string* written, FileFailu
 // Writes length bytes to the file that path names (through its links)
 // through a temporary file. False when any step fails, or when that file is
 // something other than a regular file (a folder, FIFO or device is never
-// replaced) or a file the run reads (file_failure_read_by_run); the
-// temporary file is then removed and the file is untouched,
-// and *failure (when not null) says why: the failing step's error, or the
-// refusal.
-bool write_file_replacing(const char* path, const void* bytes, size_t length, FileFailure* failure = nullptr);
+// replaced) or one the guard keeps from this writer (guard_replacing,
+// file_failure_guarded); the temporary file is then removed and the file
+// is untouched, and *failure (when not null) says why: the failing step's
+// error, or the refusal. `writer`: an output of the run's (its own file,
+// named at the start, it may replace), or a picture it names as it goes.
+bool write_file_replacing(const char* path, const void* bytes, size_t length, FileFailure* failure = nullptr,
+                          ReplacingWriter writer = ReplacingWriter::output);

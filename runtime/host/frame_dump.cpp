@@ -1,12 +1,12 @@
 #include "runtime/host/frame_dump.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "runtime/files/file_replace.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/host/host_options.h"
-#include "runtime/host/named_files.h"
 #include "runtime/host/state_line.h"
 #include "runtime/log/log.h"
 
@@ -69,12 +69,17 @@ void encode_frame_bmp(const HostFrame& frame, std::vector<uint8_t>* out)
     }
 }
 
-std::string write_frame_bmp(const HostFrame& frame, const char* path)
+bool write_frame_bmp_file(const HostFrame& frame, const char* path, ReplacingWriter writer, FileFailure* failure)
 {
     std::vector<uint8_t> bytes;
     encode_frame_bmp(frame, &bytes);
+    return write_file_replacing(path, bytes.data(), bytes.size(), failure, writer);
+}
+
+std::string write_frame_bmp(const HostFrame& frame, const char* path)
+{
     FileFailure failure;
-    if (write_file_replacing(path, bytes.data(), bytes.size(), &failure)) return {};
+    if (write_frame_bmp_file(frame, path, ReplacingWriter::output, &failure)) return {};
     return file_cannot_be_written(path, failure);
 }
 
@@ -88,11 +93,28 @@ std::string video_dump_name(uint64_t frame)
     return "frame_" + std::to_string(frame);
 }
 
-bool dump_frame_bmp(const HostFrame& frame, const char* dir, const char* name)
+namespace {
+
+// What the pause pictures refused by the guard were: each is said once,
+// not at every pause.
+std::vector<std::string> pause_refusals_said;
+
+}  // namespace
+
+bool dump_frame_bmp(const HostFrame& frame, const char* dir, const char* name, ReplacingWriter writer)
 {
     const std::string path = dump_file_path(dir, name);
-    if (const std::string error = write_frame_bmp(frame, path.c_str()); !error.empty()) {
-        log_printf("%s\n", error.c_str());
+    FileFailure failure;
+    if (!write_frame_bmp_file(frame, path.c_str(), writer, &failure)) {
+        if (failure.kind != file_failure_guarded || writer != ReplacingWriter::picture) {
+            log_printf("%s\n", file_cannot_be_written(path, failure).c_str());
+        } else if (std::find(pause_refusals_said.begin(), pause_refusals_said.end(), failure.guarded) ==
+                   pause_refusals_said.end()) {
+            pause_refusals_said.push_back(failure.guarded);
+            log_printf("The pause picture %s is not written: it is %s (no pause picture is written over a file of "
+                       "the run)\n",
+                       path.c_str(), failure.guarded.c_str());
+        }
         return false;
     }
     char line[1024];
@@ -125,15 +147,7 @@ void dump_video_frame_bmp(uint64_t frame)
 
 void dump_pause_frame_bmp(const char* name)
 {
-    const std::string path = dump_file_path(video_dir, name);
-    if (const std::string taken = run_file_at(path); !taken.empty()) {
-        if (count_refusal_of_kept_file())
-            log_printf("The pause picture %s is not written: it is %s (no pause picture is written over a file of "
-                       "the run)\n",
-                       path.c_str(), taken.c_str());
-        return;
-    }
-    dump_frame_bmp(host_picture, video_dir, name);
+    dump_frame_bmp(host_picture, video_dir, name, ReplacingWriter::picture);
 }
 
 void say_frames_never_reached()

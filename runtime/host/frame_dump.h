@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/files/file_replace.h"
+
 #include "runtime/host/host_frame.h"
 
 constexpr int video_dump_capacity = 64;
@@ -24,8 +26,12 @@ extern const char* video_dir;
 uint32_t frame_bmp_width(const HostFrame& frame);
 uint32_t frame_bmp_row_size(uint32_t width);
 void encode_frame_bmp(const HostFrame& frame, std::vector<uint8_t>* out);
-// Writes the BMP to a path (through a temporary file beside it): empty, or
-// the message that it failed, "PATH cannot be written: REASON".
+// Writes the BMP to a path (through a temporary file beside it) as
+// `writer` (runtime/files/file_replace.h): false, with *failure, when it
+// cannot be.
+bool write_frame_bmp_file(const HostFrame& frame, const char* path, ReplacingWriter writer, FileFailure* failure);
+// The same as one of the run's outputs: empty, or the message that it
+// failed, "PATH cannot be written: REASON".
 std::string write_frame_bmp(const HostFrame& frame, const char* path);
 
 // "<dir>/<name>.bmp" (dir "." when none): where the dump of that name goes;
@@ -35,8 +41,12 @@ std::string video_dump_name(uint64_t frame);
 
 // Writes "<dir>/<name>.bmp" from the picture and prints "<name>: <state
 // line>" on the standard output; when the file cannot be written the log
-// says so and nothing is printed. False on failure.
-bool dump_frame_bmp(const HostFrame& frame, const char* dir, const char* name);
+// says so and nothing is printed. False on failure. A picture (`writer`)
+// that the guard keeps from a file of the run is said once for each file:
+// "The pause picture PATH is not written: it is WORDS (no pause picture
+// is written over a file of the run)".
+bool dump_frame_bmp(const HostFrame& frame, const char* dir, const char* name,
+                    ReplacingWriter writer = ReplacingWriter::output);
 
 // The number of listed frames equal to `frame`, each then taken (its entry
 // 0): the dumps that the frame writes.
@@ -46,10 +56,10 @@ int take_video_dumps_of_frame(uint64_t frame);
 // "PATH cannot be written: REASON".
 void dump_video_frame_bmp(uint64_t frame);
 // Dumps host_picture under a given name (the pause menu's dumps); one that
-// cannot be written is only said on the log. A picture whose file is one of
-// the run's (run_file_at: a file an option names, one the run writes of
-// its own, or one it reads) is not written, and the first such is said on
-// the log.
+// cannot be written is only said on the log. A picture whose file is one
+// the guard keeps (runtime/files/file_guard.h: a file the run reads, a
+// standard stream's, a file an option names or one of the run's own, one
+// in a folder the run reads or looks for) is not written.
 void dump_pause_frame_bmp(const char* name);
 
 // At the run's end, when it writes what is pending: the dump frames and the

@@ -195,6 +195,10 @@ void name_hash_file(std::FILE* file, const char* path, bool made_new)
 void keep_new_hash_files()
 {
     for (int i = 0; i < named_hash_file_count; ++i) named_hash_files[i].made_new = false;
+}
+
+void note_outputs_for_end_signals()
+{
 #if !defined(_WIN32)
     unblock_at_end_signal(STDOUT_FILENO);
     unblock_at_end_signal(STDERR_FILENO);

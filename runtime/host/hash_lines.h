@@ -23,11 +23,13 @@ int format_lan_hash_line(char* buffer, size_t size, uint32_t lan_frame, uint64_t
 // again (close_hash_files).
 void name_hash_file(std::FILE* file, const char* path, bool made_new = false);
 // The whole start has gone through: the hash files it made are the run's
-// outputs from here on, kept however the run ends. Those of the run's
-// outputs that a reader may hold up (the hash files, the standard output
-// and error, where they are pipes, FIFOs or sockets) are noted for the end
-// signals to make non-blocking (unblock_at_end_signal).
+// outputs from here on, kept however the run ends.
 void keep_new_hash_files();
+// With the end signals taken (catch_end_signals): the run's outputs that a
+// reader may hold up (the hash files, the standard output and error, where
+// they are pipes, FIFOs or sockets) noted for the end signals to make
+// non-blocking (unblock_at_end_signal).
+void note_outputs_for_end_signals();
 // Flushes and closes every hash file of host_options. A file that could not
 // be written whole is said on the log ("PATH cannot be written: REASON",
 // unless a failed line said it already) and turns an exit code of 0 into 1;

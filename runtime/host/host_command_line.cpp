@@ -1,37 +1,15 @@
 #include "runtime/host/host_command_line.h"
 
-#include <algorithm>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <string>
 #include <system_error>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include "runtime/assets/assets_find.h"
-#include "runtime/files/file_failure.h"
-#include "runtime/files/file_identity.h"
-#include "runtime/files/file_read.h"
-#include "runtime/files/file_replace.h"
-#include "runtime/files/held_names.h"
-#include "runtime/files/longest_path.h"
-#include "runtime/files/read_files.h"
+#include "runtime/board/compose_times.h"
 #include "runtime/log/log.h"
 #include "runtime/host/frame_dump.h"
-#include "runtime/host/hash_lines.h"
-#include "runtime/host/host_options.h"
 #include "runtime/host/host_startup_without_sdl.h"
 #include "runtime/host/install_files.h"
 
@@ -285,7 +263,7 @@ const struct {
 // A file or folder that the run reads of its own, as `what`.
 void add_own_input(std::vector<NamedFile>* files, const char* what, const std::string& path, int reach)
 {
-    files->push_back({what, path, false, true, reach});
+    files->push_back({.option = what, .path = path, .own = true, .reach = reach});
 }
 
 }  // namespace
@@ -299,7 +277,11 @@ void add_own_files_of_both_programs(std::vector<NamedFile>* files, const char* p
                                     bool assets_named, const PlayerFilesOfTheRun& player)
 {
     const std::string folder = program_folder ? program_folder : "";
-    if (const char* log = log_file_path()) files->push_back({"the log", log, true, true});
+    if (const char* log = log_file_path()) files->push_back({.option = "the log", .path = log, .written = true, .own = true});
+    // The compose times of a benchmark's run, from the environment: an
+    // output as an option's is.
+    if (compose_times_on)
+        files->push_back({.option = compose_times_variable, .path = compose_times_file(), .written = true});
     // The pack beside the program: written by --prepare and by a first start
     // without --assets; in every run the first place the next start's search
     // looks, so never an output.
@@ -311,7 +293,7 @@ void add_own_files_of_both_programs(std::vector<NamedFile>* files, const char* p
         const std::string path = folder + player_files[kind].name;
         const char* option_path = player.option_path[kind];
         if (option_path && paths_name_one_file(option_path, path)) continue;
-        files->push_back({player_files[kind].what, path, player.written[kind], true});
+        files->push_back({.option = player_files[kind].what, .path = path, .written = player.written[kind], .own = true});
     }
     // The files of the install beside the program.
     for (const InstallFile& file : install_files) add_own_input(files, file.what, folder + file.name, named_file_itself);
@@ -323,285 +305,27 @@ void add_own_files_of_both_programs(std::vector<NamedFile>* files, const char* p
         add_own_input(files, "the assets folder", place + "assets", named_folder_tree);
 }
 
+void add_option_files(std::vector<NamedFile>* files, const std::vector<OptionFile>& option_files)
+{
+    for (const OptionFile& file : option_files) {
+        const bool lines = file.kind != option_file_actions;
+        files->push_back({.option = option_file_names[file.kind], .path = file.path, .written = lines, .lines = lines});
+    }
+}
+
+void add_dump_files(std::vector<NamedFile>* files, const char* video_dir, const uint64_t* frames, int count)
+{
+    for (int i = 0; i < count; ++i)
+        files->push_back({.option = "--video-dump",
+                          .path = dump_file_path(video_dir, video_dump_name(frames[i]).c_str()),
+                          .written = true});
+}
+
 NamedFile read_path_entry(const char* option, const char* path, int folder_reach)
 {
     std::error_code error;
     const bool folder = std::filesystem::is_directory(std::filesystem::status(path, error));
-    return {option, path, false, false, folder ? folder_reach : named_file_itself};
-}
-
-std::string first_unreadable_input(const std::vector<OptionInput>& inputs)
-{
-    for (const OptionInput& input : inputs) {
-        std::error_code error;
-        if (input.folder_allowed && std::filesystem::is_directory(std::filesystem::status(input.path, error))) {
-            std::filesystem::directory_iterator listed(input.path, error);
-            if (error) return file_cannot_be_read(input.path, system_file_failure(error));
-            continue;
-        }
-        OutsideFileProblem problem = outside_file_ok;
-        FileFailure failure;
-        // Only a look: each input's reader notes the file it reads.
-        std::FILE* file =
-            open_outside_file(input.path.c_str(), UINT64_MAX, &problem, nullptr, &failure, ReadNote::unnoted);
-        if (!file) return file_cannot_be_read(input.path, failure);
-        std::fclose(file);
-    }
-    return std::string();
-}
-
-std::string dump_folder_fault(const char* dir, const uint64_t* frames, int count)
-{
-    if (count <= 0) return std::string();
-    const char* folder = dir ? dir : ".";
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(folder, error);
-    if (std::filesystem::is_directory(status)) return std::string();
-    const int reason = std::filesystem::exists(status) ? ENOTDIR : error ? error.value() : ENOENT;
-    return file_cannot_be_written(dump_file_path(dir, video_dump_name(frames[0]).c_str()),
-                                  errno_file_failure(reason));
-}
-
-namespace {
-
-// The hash file of each kind, as host_options holds it.
-std::FILE** hash_file_slot(int32_t kind)
-{
-    return kind == option_file_hashes         ? &host_options.hashes_file
-           : kind == option_file_video_hashes ? &host_options.video_hashes_file
-           : kind == option_file_sound_hashes ? &host_options.sound_hashes_file
-                                              : &host_options.lan_hashes_file;
-}
-
-// An open descriptor as a file to write to; null, the descriptor closed and
-// *failure the reason, when it cannot be.
-std::FILE* file_of_descriptor(int descriptor, FileFailure* failure)
-{
-#if defined(_WIN32)
-    std::FILE* file = _fdopen(descriptor, "w");
-#else
-    std::FILE* file = fdopen(descriptor, "w");
-#endif
-    if (!file) {
-        *failure = errno_file_failure();
-#if defined(_WIN32)
-        _close(descriptor);
-#else
-        close(descriptor);
-#endif
-    }
-    return file;
-}
-
-// Opens the path for writing as it stands, nothing emptied, and tells
-// whether the open made the file. What stands there is opened as it is;
-// where nothing stands (or a link there reaches nothing) the file is made
-// new where the path leads, never over a file put there in between (that
-// one is then opened as it stands). A FIFO that no reader has open is said
-// on the log before the open waits for one; anything else that cannot be
-// opened at once (a socket, a terminal device the run cannot have) fails
-// with its own reason in *failure.
-std::FILE* open_for_writing_as_it_is(const char* path, bool* made_new, FileFailure* failure)
-{
-    *made_new = false;
-#if defined(_WIN32)
-    for (int tries = 0; tries < 8; ++tries) {
-        int descriptor = _open(path, _O_WRONLY | _O_TEXT | _O_NOINHERIT);
-        if (descriptor < 0 && errno == ENOENT) {
-            descriptor = _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-            if (descriptor < 0 && errno == EEXIST) continue;
-            *made_new = descriptor >= 0;
-        }
-        if (descriptor < 0) break;
-        return file_of_descriptor(descriptor, failure);
-    }
-    *failure = errno_file_failure();
-    return nullptr;
-#else
-    constexpr int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int descriptor = -1;
-    for (int tries = 0; tries < 8 && descriptor < 0; ++tries) {
-        descriptor = open(path, flags);
-        if (descriptor >= 0 || errno != ENOENT) break;
-        // Where the path leads: a link that reaches nothing is followed to
-        // the place its file is made.
-        std::string place;
-        if (!replace_file_written_path(path, &place, failure)) return nullptr;
-        descriptor = open(place.c_str(), flags | O_CREAT | O_EXCL, 0666);
-        *made_new = descriptor >= 0;
-        if (descriptor < 0 && errno != EEXIST) break;
-    }
-    if (descriptor < 0 && errno == ENXIO) {
-        // Only a FIFO that no reader has open yet waits for one.
-        struct stat status;
-        const bool fifo = stat(path, &status) == 0 && S_ISFIFO(status.st_mode);
-        errno = ENXIO;
-        if (fifo) {
-            log_printf("waiting for a reader of %s\n", path);
-            descriptor = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        }
-    }
-    if (descriptor < 0) {
-        *failure = errno_file_failure();
-        return nullptr;
-    }
-    // Writes to a FIFO or a terminal wait for room, as any file's do.
-    const int status_flags = fcntl(descriptor, F_GETFL);
-    if (status_flags != -1) fcntl(descriptor, F_SETFL, status_flags & ~O_NONBLOCK);
-    return file_of_descriptor(descriptor, failure);
-#endif
-}
-
-// The program's standard output or error for an output of lines, its own
-// descriptor: the stream written as it is, from where it stands.
-std::FILE* open_standard_stream(StandardStream stream, FileFailure* failure)
-{
-    const int standard = stream == standard_error_stream ? 2 : 1;
-#if defined(_WIN32)
-    const int descriptor = _dup(standard);
-#else
-    const int descriptor = fcntl(standard, F_DUPFD_CLOEXEC, 3);
-#endif
-    if (descriptor < 0) {
-        *failure = errno_file_failure();
-        return nullptr;
-    }
-    return file_of_descriptor(descriptor, failure);
-}
-
-// The paths the hash files were opened with, by kind, for empty_hash_files,
-// and which of them are the program's standard output or error (never
-// emptied).
-std::string opened_hash_paths[option_file_lan_hashes + 1];
-bool opened_as_stream[option_file_lan_hashes + 1];
-
-// The message of a hash file that is a file the run has read, by the file
-// it opened; empty when it is none.
-std::string hash_file_read_message(int32_t kind)
-{
-    FileId id;
-    std::FILE* file = *hash_file_slot(kind);
-    if (!file || open_file_standing(file, &id) != FileStanding::regular_file) return std::string();
-    const std::string read = read_file_that_is(id);
-    return read.empty() ? read : output_read_message(option_file_names[kind], opened_hash_paths[kind], read);
-}
-
-}  // namespace
-
-bool open_hash_files(const std::vector<OptionFile>& files, std::string* message)
-{
-    for (size_t i = 0; i < files.size(); ++i) {
-        const OptionFile& file = files[i];
-        if (file.kind == option_file_actions) continue;
-        // A kind named twice writes its later file: the earlier is never
-        // opened, so that nothing of it is lost.
-        if (std::any_of(files.begin() + static_cast<std::ptrdiff_t>(i) + 1, files.end(),
-                        [&](const OptionFile& later) { return later.kind == file.kind; }))
-            continue;
-        bool made_new = false;
-        FileFailure failure;
-        const StandardStream stream = standard_stream_at(file.path);
-        const bool as_stream = stream == standard_output_stream || stream == standard_error_stream;
-        std::FILE* opened = as_stream ? open_standard_stream(stream, &failure)
-                                      : open_for_writing_as_it_is(file.path, &made_new, &failure);
-        if (!opened) {
-            *message = file_cannot_be_written(file.path, failure);
-            return false;
-        }
-        *hash_file_slot(file.kind) = opened;
-        opened_hash_paths[file.kind] = file.path;
-        opened_as_stream[file.kind] = as_stream;
-        name_hash_file(opened, file.path, made_new);
-        // The file that was opened, whatever its path reached: one the run
-        // reads is refused before anything is written to it.
-        *message = hash_file_read_message(file.kind);
-        if (!message->empty()) return false;
-    }
-    return true;
-}
-
-bool empty_hash_files(std::string* message)
-{
-    // What the start has read by now (the assets, the ROM set, the pictures
-    // beside the program) is no output either.
-    for (int32_t kind = option_file_hashes; kind <= option_file_lan_hashes; ++kind) {
-        *message = hash_file_read_message(kind);
-        if (!message->empty()) return false;
-    }
-    *message = read_file_message(kept_run_files());
-    if (!message->empty()) return false;
-    for (int32_t kind = option_file_hashes; kind <= option_file_lan_hashes; ++kind) {
-        std::FILE* file = *hash_file_slot(kind);
-        if (!file || !open_file_is_regular(file) || opened_as_stream[kind]) continue;
-#if defined(_WIN32)
-        const bool emptied = _chsize_s(_fileno(file), 0) == 0;
-#else
-        const bool emptied = ftruncate(fileno(file), 0) == 0;
-#endif
-        if (!emptied) {
-            *message = file_cannot_be_written(opened_hash_paths[kind], errno_file_failure());
-            return false;
-        }
-    }
-    keep_new_hash_files();
-    return true;
-}
-
-namespace {
-
-// One file that an option names for the run to write later
-// (later_outputs_fault).
-std::string later_output_fault(const char* option, const char* path)
-{
-    // The write goes through a temporary name beside the file, whose path
-    // the system must hold too: the path given, and where its links lead.
-    const std::string too_long = std::string("The path given to ") + option + " is too long: with the temporary " +
-                                 "name its file is written through, it would be longer than " +
-                                 std::to_string(path_length_max) + " characters: " + path;
-    if (replace_file_temporary_name(path, 0).size() > path_length_max) return too_long;
-    std::string target;
-    FileFailure failure;
-    if (!replace_file_written_path(path, &target, &failure)) return file_cannot_be_written(path, failure);
-    if (replace_file_temporary_name(target.c_str(), 0).size() > path_length_max) return too_long;
-    FileId id;
-    FileFailure refused;
-    switch (file_standing(target, &id)) {
-    case FileStanding::folder: return file_cannot_be_written(path, errno_file_failure(EISDIR));
-    case FileStanding::other: refused.kind = file_failure_not_regular; return file_cannot_be_written(path, refused);
-    default: break;
-    }
-    // The folder takes a new file: one made at a temporary name of its own
-    // and removed again.
-    for (int tries = 0; tries < replace_file_name_tries; ++tries) {
-        const std::string probe = replace_file_temporary_name(target.c_str(), replace_file_unique_number());
-        NameHold hold = no_hold;
-        const MadeName made = make_held_file(probe.c_str(), &hold);
-        if (made == name_failed) return file_cannot_be_written(path, held_name_failure());
-        if (made == name_made) {
-            remove_held_file(hold, probe.c_str());
-            let_go(&hold);
-            return std::string();
-        }
-    }
-    refused.kind = file_failure_no_temporary_name;
-    return file_cannot_be_written(path, refused);
-}
-
-}  // namespace
-
-std::string later_outputs_fault(const std::vector<NamedFile>& files)
-{
-    for (const NamedFile& file : files) {
-        // The hash files are opened at the start (open_hash_files), the dump
-        // frames' folder is looked at (dump_folder_fault) and a picture
-        // that cannot be written ends the run at its frame; the files of the
-        // run's own are beside the program.
-        if (!file.written || file.own || file.lines || file.reach != named_file_itself ||
-            std::strcmp(file.option, "--video-dump") == 0)
-            continue;
-        if (std::string fault = later_output_fault(file.option, file.path.c_str()); !fault.empty()) return fault;
-    }
-    return std::string();
+    return {.option = option, .path = path, .reach = folder ? folder_reach : named_file_itself};
 }
 
 // --- quorbles --------------------------------------------------------------
@@ -689,22 +413,20 @@ std::vector<NamedFile> command_line_named_files(const QuorblesCommandLine& line,
     const struct {
         const char* option;
         const char* path;
+        bool certain;
     } written[] = {
-        {"--scores", line.scores_path},
-        {"--settings", settings},
-        {"--state", line.state_path},
+        {"--scores", line.scores_path, false},
+        {"--settings", settings, false},
+        // A state saved at a frame is written for certain.
+        {"--state", line.state_path, line.state_save_frame != 0},
     };
     for (const auto& w : written)
-        if (w.path) files.push_back({w.option, w.path, true});
+        if (w.path) files.push_back({.option = w.option, .path = w.path, .written = true, .certain = w.certain});
     if (line.game) files.push_back(read_path_entry("--game", line.game, named_folder_files));
-    if (line.script_path) files.push_back({"--script", line.script_path, false});
+    if (line.script_path) files.push_back({.option = "--script", .path = line.script_path});
     if (line.assets_path) files.push_back(read_path_entry("--assets", line.assets_path, named_folder_tree));
-    for (const OptionFile& file : line.files)
-        files.push_back({option_file_names[file.kind], file.path, file.kind != option_file_actions, false,
-                         named_file_itself, file.kind != option_file_actions});
-    for (int i = 0; i < line.video_dump_count; ++i)
-        files.push_back(
-            {"--video-dump", dump_file_path(line.video_dir, video_dump_name(line.video_dump_frames[i]).c_str()), true});
+    add_option_files(&files, line.files);
+    add_dump_files(&files, line.video_dir, line.video_dump_frames, line.video_dump_count);
 
     const bool writes = !line.prepare && !scripted;
     PlayerFilesOfTheRun player = {};

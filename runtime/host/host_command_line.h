@@ -17,17 +17,9 @@
 //     the install (install_files.h); a file of the run's own whose link
 //     leads to a file the run reads; an output that is the program's
 //     standard input.
-// Only a command line with no fault goes on, and then the start, still
-// before anything is written: every input the run is sure to read opens
-// (quorbles' actions are read), the dumps' folder is there, the files that
-// options name for the run to write later can be written there
-// (later_outputs_fault), and the hash files open in the order they stood
-// without being emptied, each refused when the file it opened is one the
-// run reads. The hash files are emptied only once the whole start has gone
-// through and the outputs are no file the start has read
-// (empty_hash_files), so that a start that ends early leaves them as they
-// were, and removes again those it made (close_hash_files). Every fault met
-// on the way is a fault of the command line (end_on_command_line_fault).
+// Only a command line with no fault goes on, and then the start takes the
+// files it names (runtime/host/option_files.h), still before anything is
+// written.
 // quorbles' own command line is read here into a record; the arcade
 // program's is read in arcade/arcade_options.h with the same pieces.
 #pragma once
@@ -182,6 +174,8 @@ struct PlayerFilesOfTheRun {
 
 // The files of the run's own, named by no option, into `files` for the
 // refusal: the log, when the run writes it in the program's folder; the
+// compose times' file that QUORBLES_COMPOSE_TIMES names (an output as an
+// option's, runtime/board/compose_times.h); the
 // assets pack, written by --prepare and by a first start unless --assets
 // gives the assets; the player's files; and what the run reads of its own
 // or would look for: the files of the install (install_files.h), the ROM
@@ -189,6 +183,12 @@ struct PlayerFilesOfTheRun {
 // files) and the assets folders of the search (the whole of each).
 void add_own_files_of_both_programs(std::vector<NamedFile>* files, const char* program_folder, bool prepare,
                                     bool assets_named, const PlayerFilesOfTheRun& player_files);
+
+// The files of --hashes, --video-hashes, --sound-hashes, --lan-hashes
+// (outputs of lines) and --actions (read), as entries of the run's files.
+void add_option_files(std::vector<NamedFile>* files, const std::vector<OptionFile>& option_files);
+// The pictures of the dump frames, "<dir>/frame_<F>.bmp", as outputs.
+void add_dump_files(std::vector<NamedFile>* files, const char* video_dir, const uint64_t* frames, int count);
 
 // An option's path that the run reads, as an entry of the run's files: a
 // folder (`folder_reach`, NamedFileReach) when one stands at the path, else
@@ -201,54 +201,6 @@ struct OptionInput {
     std::string path;
     bool folder_allowed;
 };
-
-// The start's steps with the files the options name, in both programs and
-// in this order; each gives an empty text when all is well, else the
-// message of the first fault:
-// the inputs open for reading ("PATH cannot be read: REASON");
-std::string first_unreadable_input(const std::vector<OptionInput>& inputs);
-// with dump frames, their folder is one ("PATH cannot be written: REASON"
-// for the first frame's picture);
-std::string dump_folder_fault(const char* dir, const uint64_t* frames, int count);
-// each file that an option names for the run to write later (among
-// `files`: --scores, --state, a scripted run's --settings, --eeprom), as its
-// writer will (through a temporary name
-// beside it, runtime/files/file_replace.h), can be written: "PATH cannot be
-// written: REASON" when its folder is missing or takes no new file, or a
-// folder or device stands at it; "The path given to OPTION is too long:
-// with the temporary name its file is written through, it would be longer
-// than N characters: PATH" (N: path_length_max) when that name's path,
-// beside the path given or where its links lead, would be longer than the
-// system gives. A file made to try the folder is removed at once, and the
-// file itself is never touched;
-std::string later_outputs_fault(const std::vector<NamedFile>& files);
-// and the hash files among `files` open for writing into host_options, in
-// the order they stood (one kind named twice: the later file; the earlier
-// is not opened), none of them emptied. A path that is the program's
-// standard output or error is that stream, written as it is (never opened
-// again, never emptied). Where nothing stands the file is made new (never
-// over one put there meanwhile), remembered as made by the file opened
-// (name_hash_file), so that a start that does not go through removes it
-// again (close_hash_files). A FIFO that no reader has open yet is said on
-// the log, "waiting for a reader of PATH", before the start waits for one;
-// anything else that no open can take at once (a socket, a terminal device)
-// fails at once. False at the first that cannot be opened, with its
-// message ("PATH cannot be written: REASON", whatever option named it), or
-// whose opened file is one the run reads ("OPTION PATH is READ, which the
-// run reads; give OPTION a file of its own."); those opened before stay
-// open in host_options, as they were.
-bool open_hash_files(const std::vector<OptionFile>& files, std::string* message);
-
-// Once the whole start has gone through and the run is to begin: the
-// outputs are compared with the files the start has read (a hash file by
-// the file it opened, the other outputs and the files of the run's own
-// written through links by what their paths reach: read_file_message), and
-// the first that is one ends the start with its message, nothing emptied.
-// Then the hash files that are regular files are emptied (a FIFO, a device
-// or the program's standard output is not), and those the start made are
-// the run's from then on (keep_new_hash_files). False, with the message or
-// "PATH cannot be written: REASON", when one cannot be.
-bool empty_hash_files(std::string* message);
 
 // --- quorbles --------------------------------------------------------------
 

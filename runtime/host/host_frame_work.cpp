@@ -4,6 +4,7 @@
 #include <string>
 
 #include "edition/edition_frame.h"
+#include "runtime/board/compose_times.h"
 #include "runtime/board/state_serializer.h"
 #include "runtime/board/board.h"
 #include "runtime/board/end_signal.h"
@@ -266,7 +267,10 @@ int end_run(int exit_code)
             if (exit_code == 0) exit_code = leave.exit_code;
         }
     }
-    if (started_run_ended) say_frames_never_reached();
+    if (started_run_ended) {
+        say_frames_never_reached();
+        write_compose_times_file();
+    }
     return close_hash_files(exit_code);
 }
 

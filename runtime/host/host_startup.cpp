@@ -27,6 +27,7 @@
 #include "runtime/host/host_startup_sdl.h"
 #include "runtime/host/host_window.h"
 #include "runtime/host/install_files.h"
+#include "runtime/host/option_files.h"
 #include "runtime/host/input_script.h"
 #include "runtime/host/pacing.h"
 #include "runtime/board/end_signal.h"
@@ -34,7 +35,6 @@
 #include "runtime/board/runtime.h"
 #include "runtime/files/file_failure.h"
 #include "runtime/files/file_read.h"
-#include "runtime/files/read_files.h"
 #include "runtime/host/settings.h"
 #include "sound/sound_board.h"
 
@@ -89,8 +89,7 @@ const char* open_host_window(const char* title)
 // that cannot be taken ends the start as a fault of the command line.
 static void open_option_files()
 {
-    note_read_files(true);
-    keep_run_files(command_line.named_files);
+    guard_run_files(command_line.named_files);
     std::string fault = first_unreadable_input(command_line_inputs(command_line, program_folder));
     for (const OptionFile& file : command_line.files)
         if (fault.empty() && file.kind == option_file_actions)
@@ -106,7 +105,7 @@ static void open_option_files()
 static void empty_option_files()
 {
     std::string message;
-    if (!empty_hash_files(&message)) command_line_fault(message);
+    if (!empty_hash_files(command_line.named_files, &message)) command_line_fault(message);
 }
 
 static void take_command_line_state()
@@ -319,6 +318,7 @@ static int start_quorbles(int argc, char** argv)
     host_frame_hook = host_frame;
     empty_option_files();
     catch_end_signals();
+    note_outputs_for_end_signals();
 
     // The program, entered again at every restart; every end of the run
     // from here makes its end writes.

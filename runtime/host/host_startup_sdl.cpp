@@ -8,6 +8,7 @@
 
 #include "runtime/board/end_signal.h"
 #include "runtime/board/program_exit.h"
+#include "runtime/files/file_guard.h"
 #include "runtime/files/longest_path.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/host_startup_without_sdl.h"
@@ -17,6 +18,10 @@
 
 void begin_start_up(const char* title, const char* stem, char* folder, size_t folder_size)
 {
+    // Before any file is opened: a standard stream the program was started
+    // without is the null device, never the first file opened (the error's,
+    // once the log had its chance to take it).
+    open_closed_standard_descriptors(false);
     ignore_closed_pipes();
     folder[0] = 0;
     if (char* base = SDL_GetBasePath()) {
@@ -29,6 +34,7 @@ void begin_start_up(const char* title, const char* stem, char* folder, size_t fo
         if (!fault.empty()) end_on_error(title, fault.c_str(), fault_shown_in_a_box(true));
     }
     start_log_file(folder, stem);
+    open_closed_standard_descriptors(true);
 }
 
 void set_start_up_hints()

@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <string>
 
-// The first step: SIGPIPE ignored (a write to a pipe whose reader has gone fails
+// The first step: a standard descriptor the program was started without
+// opened on the null device (the error's unless the log takes it),
+// SIGPIPE ignored (a write to a pipe whose reader has gone fails
 // as a write), the program's folder into `folder` (ending in its
 // separator; empty when SDL cannot tell it, and the program then keeps its
 // files in the current directory), and the log: "<folder><stem>.log" when

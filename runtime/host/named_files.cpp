@@ -8,34 +8,13 @@
 #include <utility>
 
 #include "runtime/assets/assets_find.h"
+#include "runtime/files/file_guard.h"
 #include "runtime/files/file_identity.h"
 #include "runtime/files/file_replace.h"
-#include "runtime/files/read_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Links followed at a path's last name before it is taken as a loop (the
-// limit most systems put on a path's links).
-constexpr int links_followed_max = 40;
-
-// Where a write to `path` would put a file that is not there yet: the
-// links at its last name followed, then the links of the folders on its
-// way resolved and "." and ".." taken out.
-fs::path place_of_new_file(fs::path path)
-{
-    std::error_code error;
-    for (int i = 0; i < links_followed_max && fs::is_symlink(fs::symlink_status(path, error)); ++i) {
-        const fs::path target = fs::read_symlink(path, error);
-        if (error) break;
-        path = target.is_absolute() ? target : path.parent_path() / target;
-    }
-    const fs::path absolute = fs::absolute(path, error);
-    if (error) return path.lexically_normal();
-    const fs::path canonical = fs::weakly_canonical(absolute, error);
-    return error ? absolute.lexically_normal() : canonical;
-}
 
 // Whether an output at `path` stands already as a regular file: only then
 // can it be a file that stands elsewhere by another name.
@@ -60,12 +39,20 @@ std::string sentence_start(const char* words)
     return text;
 }
 
-// A file of the run's own that a link at its name leads to a file the run
-// reads: the link is left as it is, and nothing goes through it.
+// A file of the run's own that a link at its name leads to a file the
+// run keeps (`reaches`: "SET/part.bin, which the run reads", "the
+// program's standard output"): the link is left as it is, and nothing goes
+// through it.
 std::string own_link_message(const NamedFile& own, const std::string& reaches)
 {
     return sentence_start(own.option) + " " + own.path + " leads to " + reaches +
-           ", which the run reads; nothing is written through the link.";
+           "; nothing is written through the link.";
+}
+
+// The words of a file that the run reads.
+std::string read_words(const std::string& read)
+{
+    return read + ", which the run reads";
 }
 
 // The entry in the words of a message: "--script s.txt", "the font
@@ -109,7 +96,7 @@ std::string folder_meeting_words(const FolderMeeting& meeting, const NamedFile& 
 std::string link_leads_to(const std::string& path)
 {
     std::string written;
-    return place_of_new_file(replace_file_written_path(path.c_str(), &written) ? written : path).string();
+    return place_of_file(replace_file_written_path(path.c_str(), &written) ? written : path).string();
 }
 
 // The message of a file of the run's own written through a link at its
@@ -120,8 +107,8 @@ std::string own_link_folder_message(const NamedFile& own, const NamedFile& folde
     const FolderMeeting meeting = folder_meeting(own.path, folder);
     const std::string in = " in " + entry_words(folder);
     switch (meeting.kind) {
-    case FolderMeeting::in_folder: return own_link_message(own, link_leads_to(own.path) + in);
-    case FolderMeeting::file_by_name: return own_link_message(own, meeting.read + in);
+    case FolderMeeting::in_folder: return own_link_message(own, read_words(link_leads_to(own.path) + in));
+    case FolderMeeting::file_by_name: return own_link_message(own, read_words(meeting.read + in));
     default: return std::string();
     }
 }
@@ -144,7 +131,7 @@ std::string meeting_message(const NamedFile& first, const NamedFile& second)
         if (read.written || !is_link(own.path)) return std::string();
         if (read.reach != named_file_itself) return own_link_folder_message(own, read);
         if (!paths_name_one_file(own.path, read.path)) return std::string();
-        return own_link_message(own, entry_words(read));
+        return own_link_message(own, read_words(entry_words(read)));
     }
     if (first_is_folder || second_is_folder) {
         const NamedFile& folder = first_is_folder ? first : second;
@@ -180,24 +167,13 @@ bool paths_name_one_file(const std::string& a, const std::string& b)
         return fs::equivalent(a, b, error) && !error;
     }
     if (there_a || there_b) return false;
-    return place_of_new_file(a) == place_of_new_file(b);
+    return place_of_file(a) == place_of_file(b);
 }
 
 bool path_is_in_folder(const std::string& path, const std::string& folder, bool whole_tree)
 {
-    if (path.empty() || folder.empty()) return false;
-    std::error_code error;
-    if (!fs::is_directory(fs::status(folder, error))) return false;
-    const fs::path folder_place = fs::canonical(folder, error);
-    if (error) return false;
-    const fs::path place = place_of_new_file(path);
-    if (!whole_tree) return place.parent_path() == folder_place;
-    auto at = place.begin();
-    for (const fs::path& part : folder_place) {
-        if (at == place.end() || *at != part) return false;
-        ++at;
-    }
-    return at != place.end();
+    if (path.empty()) return false;
+    return place_is_in_folder(place_of_file(path), place_of_folder(folder), whole_tree);
 }
 
 std::vector<std::string> folder_files_read_by_name(const NamedFile& folder)
@@ -206,53 +182,25 @@ std::vector<std::string> folder_files_read_by_name(const NamedFile& folder)
     return {(fs::path(folder.path) / rom_set_zip_name).string()};
 }
 
-bool path_meets_named_file(const std::string& path, const NamedFile& file, std::string* same_file)
-{
-    if (file.reach == named_file_itself) return paths_name_one_file(file.path, path);
-    const FolderMeeting meeting = folder_meeting(path, file);
-    if (meeting.kind == FolderMeeting::file_by_name && same_file) *same_file = meeting.read;
-    return meeting.kind != FolderMeeting::none;
-}
-
 void add_own_file(std::vector<NamedFile>* files, const char* what, const char* folder, const char* name)
 {
-    files->push_back({what, std::string(folder ? folder : "") + name, true, true});
-}
-
-StandardStream standard_stream_at(const std::string& path)
-{
-    FileId id;
-    const FileStanding standing = file_standing(path, &id);
-    // Where no identity is known (a console on Windows) nothing is told.
-#if defined(_WIN32)
-    if (standing != FileStanding::regular_file) return no_standard_stream;
-#else
-    if (standing == FileStanding::nothing || standing == FileStanding::unseen) return no_standard_stream;
-#endif
-    const struct {
-        std::FILE* stream;
-        StandardStream which;
-    } streams[] = {{stdout, standard_output_stream}, {stderr, standard_error_stream}, {stdin, standard_input_stream}};
-    for (const auto& s : streams) {
-        FileId stream_id;
-        const FileStanding stream_standing = open_file_standing(s.stream, &stream_id);
-        if (stream_standing != FileStanding::unseen && stream_standing == standing && stream_id == id) return s.which;
-    }
-    return no_standard_stream;
+    files->push_back({.option = what, .path = std::string(folder ? folder : "") + name, .written = true, .own = true});
 }
 
 std::string same_file_message(const std::vector<NamedFile>& files)
 {
     for (const NamedFile& file : files) {
-        // Only a regular file is lost to a write over it: a terminal, a
-        // pipe or a device takes what comes.
-        if (!file.written || file.own || !output_stands(file.path)) continue;
+        // A terminal or a device (/dev/null) takes what comes. An output of
+        // lines goes through the standard output or error as it stands;
+        // any other output would replace the stream's file, or reach a
+        // pipe as a file it cannot be; and nothing is written into the
+        // program's own input.
+        if (!file.written || (file.own && !is_link(file.path))) continue;
         const StandardStream stream = standard_stream_at(file.path);
-        if (stream == no_standard_stream || (file.lines && stream != standard_input_stream)) continue;
-        const char* name = stream == standard_input_stream    ? "input"
-                           : stream == standard_output_stream ? "output"
-                                                              : "error";
-        return entry_words(file) + " is the program's standard " + name + "; give " + file.option +
+        if (stream == no_standard_stream || standard_stream_is_device(stream)) continue;
+        if (file.own) return own_link_message(file, standard_stream_words(stream));
+        if (file.lines && stream != standard_input_stream) continue;
+        return entry_words(file) + " is " + standard_stream_words(stream) + "; give " + file.option +
                " a file of its own.";
     }
     for (size_t i = 0; i < files.size(); ++i)
@@ -266,64 +214,52 @@ std::string same_file_message(const std::vector<NamedFile>& files)
     return std::string();
 }
 
-std::string output_read_message(const char* option, const std::string& path, const std::string& read)
+std::string output_guarded_message(const char* option, const std::string& path, const std::string& words)
 {
-    return std::string(option) + " " + path + " is " + read + ", which the run reads; give " + option +
-           " a file of its own.";
+    return std::string(option) + " " + path + " is " + words + "; give " + option + " a file of its own.";
 }
 
 std::string read_file_message(const std::vector<NamedFile>& files)
 {
     for (const NamedFile& file : files) {
-        if (!file.written || file.reach != named_file_itself || (file.own && !is_link(file.path))) continue;
-        const std::string read = read_file_at(file.path);
-        if (read.empty()) continue;
-        if (file.own) return own_link_message(file, read);
-        return output_read_message(file.option, file.path, read);
+        if (!file.written || file.lines || file.reach != named_file_itself || (file.own && !is_link(file.path)))
+            continue;
+        const std::string words = guarded_file_a_write_reaches(file.path);
+        if (words.empty()) continue;
+        if (file.own) return own_link_message(file, words);
+        return output_guarded_message(file.option, file.path, words);
     }
     return std::string();
 }
 
 namespace {
 
-std::vector<NamedFile> kept_files;
-bool kept_refusal_said = false;
+// What an entry is, after "It is ".
+std::string guarded_words(const NamedFile& file)
+{
+    if (file.own) return std::string(file.option) + " " + file.path;
+    return std::string(file.reach == named_file_itself ? "the file that " : "the folder that ") + file.option +
+           " names";
+}
+
+GuardedReach guarded_reach(int reach)
+{
+    return reach == named_folder_files  ? GuardedReach::folder_files
+           : reach == named_folder_tree ? GuardedReach::folder_tree
+                                        : GuardedReach::file;
+}
 
 }  // namespace
 
 void keep_run_files(const std::vector<NamedFile>& files)
 {
-    kept_files = files;
-    kept_refusal_said = false;
     for (const NamedFile& file : files) {
-        if (file.written) continue;
-        if (file.reach == named_file_itself) note_file_to_be_read(file.path);
-        for (const std::string& read : folder_files_read_by_name(file)) note_file_to_be_read(read);
+        const std::string words = guarded_words(file);
+        guard_named_file({words, file.path, guarded_reach(file.reach), file.written});
+        for (const std::string& read : folder_files_read_by_name(file)) {
+            guard_named_file({read + " in " + words, read, GuardedReach::file, false});
+            note_file_to_be_read(read);
+        }
+        if (!file.written && file.reach == named_file_itself) note_file_to_be_read(file.path);
     }
-}
-
-const std::vector<NamedFile>& kept_run_files()
-{
-    return kept_files;
-}
-
-bool count_refusal_of_kept_file()
-{
-    const bool first = !kept_refusal_said;
-    kept_refusal_said = true;
-    return first;
-}
-
-std::string run_file_at(const std::string& path)
-{
-    for (const NamedFile& file : kept_files) {
-        std::string same_file;
-        if (!path_meets_named_file(path, file, &same_file)) continue;
-        const bool folder = file.reach != named_file_itself;
-        const std::string in = folder ? (same_file.empty() ? "" : same_file + " ") + "in " : "";
-        if (file.own) return in + file.option;
-        return (folder ? in + "the folder that " : std::string("the file that ")) + file.option + " names";
-    }
-    const std::string read = read_file_at(path);
-    return read.empty() ? read : read + ", which the run reads";
 }

@@ -110,8 +110,10 @@ TEST_F(ArcadeRunTest, DumpsAreWholeBmpFilesAndTheScriptEndsAfterItsFrame)
 
 // QUORBLES_COMPOSE_TIMES names a file that gets, at the end, one line for
 // each frame composed: its number as the hash lines give it and the
-// compose time in microseconds; one that cannot be written is said with
-// why. Without it no file is written.
+// compose time in microseconds. Without it no file is written. It is an
+// output as an option's: one in a folder that is not there, or one that is
+// a file of the program's (its font beside it, the settings file, by name
+// or through a link), ends the start with exit code 1, the file as it was.
 TEST_F(ArcadeRunTest, ComposeTimesForTheBenchmarks)
 {
     const std::string times = temp / "compose.txt";
@@ -134,13 +136,34 @@ TEST_F(ArcadeRunTest, ComposeTimesForTheBenchmarks)
     ASSERT_EQ(r.code, 0) << r.log;
     EXPECT_FALSE(fs::exists(times));
 
-    const std::string unwritable = temp / "missing/compose.txt";
-    r = run_arcade(temp, program, "--assets " + shell_quoted(pack) + " --script script.txt --fast",
-                   "SDL_VIDEODRIVER=dummy QUORBLES_COMPOSE_TIMES=" + shell_quoted(unwritable));
-    ASSERT_EQ(r.code, 0) << r.log;
-    EXPECT_NE(r.log.find("Compose times: " + unwritable + " cannot be written: No such file or directory\n"),
-              std::string::npos)
-        << r.log;
+    const std::string font = program + "/font.bmp";
+    const std::string settings = program + "/quorbles.ini";
+    ASSERT_TRUE(write_text(font, "the font"));
+    ASSERT_TRUE(write_text(settings, "[the settings]\n"));
+    fs::create_symlink(font, temp / "to_font");
+    const struct {
+        std::string path;
+        std::string said;
+    } refused[] = {
+        {temp / "missing/compose.txt", (temp / "missing/compose.txt") + " cannot be written: No such file or directory"},
+        {font, "QUORBLES_COMPOSE_TIMES " + font + " and the font picture " + font +
+                   " name one file; give QUORBLES_COMPOSE_TIMES a file of its own."},
+        {temp / "to_font", "QUORBLES_COMPOSE_TIMES " + (temp / "to_font") + " and the font picture " + font +
+                               " name one file; give QUORBLES_COMPOSE_TIMES a file of its own."},
+        {settings, "QUORBLES_COMPOSE_TIMES " + settings + " and the settings file " + settings +
+                       " name one file; give QUORBLES_COMPOSE_TIMES a file of its own."},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.path);
+        r = run_arcade(temp, program, "--assets " + shell_quoted(pack) + " --script script.txt --fast",
+                       "SDL_VIDEODRIVER=dummy QUORBLES_COMPOSE_TIMES=" + shell_quoted(c.path));
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.log, c.said + "\n");
+        EXPECT_EQ(read_text(font), "the font");
+        EXPECT_EQ(read_text(settings), "[the settings]\n");
+        EXPECT_TRUE(fs::is_symlink(temp / "to_font"));
+        EXPECT_FALSE(fs::exists(temp / "missing"));
+    }
 }
 
 // A dump asked for that cannot be written ends the run at once with exit

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "runtime/files/file_read.h"
-#include "runtime/files/read_files.h"
+#include "runtime/files/file_guard.h"
 #include "runtime/host/frame_dump.h"
 #include "runtime/host/named_files.h"
 #include "tests/kit/assets_set_support.h"
@@ -168,42 +168,62 @@ TEST(NamedFiles, TheMessageNamesTheFirstTwoOptionsThatClash)
     fs::create_directories(folder);
     expect_messages({
         {"none", {}, ""},
-        {"different files", {{"--scores", f, true}, {"--settings", g, true}}, ""},
-        {"two writers", {{"--scores", f, true}, {"--settings", f, true}},
+        {"different files",
+         {{.option = "--scores", .path = f, .written = true}, {.option = "--settings", .path = g, .written = true}},
+         ""},
+        {"two writers",
+         {{.option = "--scores", .path = f, .written = true}, {.option = "--settings", .path = f, .written = true}},
          "--scores " + f + " and --settings " + f + " name one file; give each its own."},
-        {"a writer over an input", {{"--script", f, false}, {"--hashes", dotted, true}},
+        {"a writer over an input",
+         {{.option = "--script", .path = f}, {.option = "--hashes", .path = dotted, .written = true}},
          "--script " + f + " and --hashes " + dotted + " name one file; give each its own."},
-        {"two inputs", {{"--script", f, false}, {"--actions", f, false}}, ""},
-        {"one option twice", {{"--hashes", f, true}, {"--hashes", f, true}}, ""},
-        {"the first clash", {{"--hashes", g, true}, {"--state", f, true}, {"--scores", f, true}, {"--settings", g, true}},
+        {"two inputs", {{.option = "--script", .path = f}, {.option = "--actions", .path = f}}, ""},
+        {"one option twice",
+         {{.option = "--hashes", .path = f, .written = true}, {.option = "--hashes", .path = f, .written = true}},
+         ""},
+        {"the first clash",
+         {{.option = "--hashes", .path = g, .written = true},
+          {.option = "--state", .path = f, .written = true},
+          {.option = "--scores", .path = f, .written = true},
+          {.option = "--settings", .path = g, .written = true}},
          "--hashes " + g + " and --settings " + g + " name one file; give each its own."},
         {"an option on a file of the run's own",
-         {{"--scores", dotted, true}, {"the state file", f, true, true}},
+         {{.option = "--scores", .path = dotted, .written = true},
+          {.option = "the state file", .path = f, .written = true, .own = true}},
          "--scores " + dotted + " and the state file " + f + " name one file; give --scores a file of its own."},
         {"an input on a file of the run's own",
-         {{"--game", f, false}, {"the assets pack", f, true, true}},
+         {{.option = "--game", .path = f}, {.option = "the assets pack", .path = f, .written = true, .own = true}},
          "--game " + f + " and the assets pack " + f + " name one file; give --game a file of its own."},
-        {"two files of the run's own", {{"the settings file", f, true, true}, {"the state file", f, true, true}}, ""},
+        {"two files of the run's own",
+         {{.option = "the settings file", .path = f, .written = true, .own = true},
+          {.option = "the state file", .path = f, .written = true, .own = true}},
+         ""},
         // Folders the run reads.
         {"an output in --game's folder",
-         {{"--game", folder, false, false, named_folder_files}, {"--hashes", in_folder, true}},
+         {{.option = "--game", .path = folder, .reach = named_folder_files},
+          {.option = "--hashes", .path = in_folder, .written = true}},
          "--hashes " + in_folder + " is in --game " + folder + ", which the run reads; give --hashes a file of its "
          "own."},
         {"an output named before the folder",
-         {{"--video-dump", in_folder, true}, {"--assets", folder, false, false, named_folder_tree}},
+         {{.option = "--video-dump", .path = in_folder, .written = true},
+          {.option = "--assets", .path = folder, .reach = named_folder_tree}},
          "--video-dump " + in_folder + " is in --assets " + folder + ", which the run reads; give --video-dump a "
          "file of its own."},
         {"an output in a folder the run reads of its own",
-         {{"--state", in_folder, true}, {"the ROM set folder", folder, false, true, named_folder_files}},
+         {{.option = "--state", .path = in_folder, .written = true},
+          {.option = "the ROM set folder", .path = folder, .own = true, .reach = named_folder_files}},
          "--state " + in_folder + " is in the ROM set folder " + folder + ", which the run reads; give --state a "
          "file of its own."},
         {"an output in a folder below the set's",
-         {{"--game", temp.path.string(), false, false, named_folder_files}, {"--hashes", in_folder, true}},
+         {{.option = "--game", .path = temp.path.string(), .reach = named_folder_files},
+          {.option = "--hashes", .path = in_folder, .written = true}},
          ""},
-        {"an input in the folder", {{"--game", folder, false, false, named_folder_files}, {"--script", in_folder, false}},
+        {"an input in the folder",
+         {{.option = "--game", .path = folder, .reach = named_folder_files}, {.option = "--script", .path = in_folder}},
          ""},
         {"a file of the run's own in the folder",
-         {{"--game", folder, false, false, named_folder_files}, {"the assets pack", in_folder, true, true}},
+         {{.option = "--game", .path = folder, .reach = named_folder_files},
+          {.option = "the assets pack", .path = in_folder, .written = true, .own = true}},
          ""},
     });
 }
@@ -233,36 +253,41 @@ TEST(NamedFiles, AnOutputIsRefusedAsAFileAFolderIsReadByName)
     fs::create_directory_symlink(".", "gset/sub/loop");
     ASSERT_EQ(mkfifo("fifo", 0600), 0);
     fs::create_symlink("../fifo", "gset/fifo_link");
-    const NamedFile game = {"--game", "gset", false, false, named_folder_files};
-    const NamedFile assets = {"--assets", "assets", false, false, named_folder_tree};
-    const NamedFile rom = {"the ROM set folder", "gset", false, true, named_folder_files};
+    const NamedFile game = {.option = "--game", .path = "gset", .reach = named_folder_files};
+    const NamedFile assets = {.option = "--assets", .path = "assets", .reach = named_folder_tree};
+    const NamedFile rom = {.option = "the ROM set folder", .path = "gset", .own = true, .reach = named_folder_files};
     const std::string tail = ", which the run reads; give ";
     expect_messages({
         {"a hard link of the set's zip archive",
-         {game, {"--hashes", "X/hz", true}},
+         {game, {.option = "--hashes", .path = "X/hz", .written = true}},
          "--hashes X/hz is gset/quorbles.zip in --game gset" + tail + "--hashes a file of its own."},
         {"the output named before the folder",
-         {{"--sound-hashes", "X/hz", true}, game},
+         {{.option = "--sound-hashes", .path = "X/hz", .written = true}, game},
          "--sound-hashes X/hz is gset/quorbles.zip in --game gset" + tail + "--sound-hashes a file of its own."},
         {"the ROM set folder beside the program",
-         {{"--state", "X/hz", true}, rom},
+         {{.option = "--state", .path = "X/hz", .written = true}, rom},
          "--state X/hz is gset/quorbles.zip in the ROM set folder gset" + tail + "--state a file of its own."},
         // Where nothing stands yet the places are compared, as a link to
         // where a file in the folder would be.
-        {"a new file in the folder", {game, {"--hashes", "gset/new.txt", true}},
+        {"a new file in the folder",
+         {game, {.option = "--hashes", .path = "gset/new.txt", .written = true}},
          "--hashes gset/new.txt is in --game gset" + tail + "--hashes a file of its own."},
-        {"a link to where a file in the folder would be", {game, {"--hashes", "X/dangling", true}},
+        {"a link to where a file in the folder would be",
+         {game, {.option = "--hashes", .path = "X/dangling", .written = true}},
          "--hashes X/dangling is in --game gset" + tail + "--hashes a file of its own."},
-        {"a new file elsewhere", {game, assets, {"--hashes", "X/new", true}}, ""},
+        {"a new file elsewhere", {game, assets, {.option = "--hashes", .path = "X/new", .written = true}}, ""},
         // Left to the files the run reads: a loose file of the set, a file
         // of the assets folder, whatever the folders hold besides.
-        {"a hard link of a loose file of the set", {game, {"--hashes", "X/hp", true}}, ""},
-        {"a hard link of a file of the assets folder", {assets, {"--video-hashes", "X/hl", true}}, ""},
+        {"a hard link of a loose file of the set", {game, {.option = "--hashes", .path = "X/hp", .written = true}}, ""},
+        {"a hard link of a file of the assets folder",
+         {assets, {.option = "--video-hashes", .path = "X/hl", .written = true}},
+         ""},
         {"a file of its own beside folders with links to the root and to themselves",
-         {game, assets, {"--hashes", "X/other", true}}, ""},
-        {"a hard link of the set's zip archive, only read", {game, {"--script", "X/hz", false}}, ""},
-        {"a device", {game, {"--hashes", "/dev/null", true}}, ""},
-        {"a pipe a link in the folder leads to", {game, {"--hashes", "fifo", true}}, ""},
+         {game, assets, {.option = "--hashes", .path = "X/other", .written = true}},
+         ""},
+        {"a hard link of the set's zip archive, only read", {game, {.option = "--script", .path = "X/hz"}}, ""},
+        {"a device", {game, {.option = "--hashes", .path = "/dev/null", .written = true}}, ""},
+        {"a pipe a link in the folder leads to", {game, {.option = "--hashes", .path = "fifo", .written = true}}, ""},
     });
 }
 
@@ -281,13 +306,13 @@ TEST(NamedFiles, AFolderThatCannotBeListedHidesNoFileReadByName)
     fs::create_hard_link(set / "quorbles.zip", outputs / "hz");
     ASSERT_TRUE(give_to_unprivileged(outputs / "hz"));
     ASSERT_EQ(chmod(set.c_str(), 0311), 0);
-    const NamedFile game = {"--game", set.string(), false, false, named_folder_files};
+    const NamedFile game = {.option = "--game", .path = set.string(), .reach = named_folder_files};
     const std::string hz = (outputs / "hz").string();
     const UnprivilegedRun run = run_unprivileged(temp / "run.log", [&] {
         std::error_code error;
         fs::directory_iterator listed(set, error);
         if (!error && geteuid() != 0) return 2;   // the folder could be listed after all
-        const std::string message = same_file_message({game, {"--hashes", hz, true}});
+        const std::string message = same_file_message({game, {.option = "--hashes", .path = hz, .written = true}});
         std::fprintf(stderr, "%s", message.c_str());
         return 0;
     });
@@ -320,31 +345,36 @@ TEST(NamedFiles, AFileOfTheRunsOwnThroughALinkLeadsToNoFileTheRunReads)
     fs::create_symlink("../elsewhere.bin", "P/quorbles.scores");
     fs::create_hard_link("P/font.bmp", "P/controls.ini");
     std::ofstream("set/quorbles.state") << "a state";
-    const NamedFile font = {"the font picture", "P/font.bmp", false, true};
-    const NamedFile game = {"--game", "set", false, false, named_folder_files};
+    const NamedFile font = {.option = "the font picture", .path = "P/font.bmp", .own = true};
+    const NamedFile game = {.option = "--game", .path = "set", .reach = named_folder_files};
     const std::string nothing = ", which the run reads; nothing is written through the link.";
     const std::string place = (temp.path / "set").string();
     expect_messages({
         {"a link to a file the run reads",
-         {font, {"the settings file", "P/quorbles.ini", true, true}},
+         {font, {.option = "the settings file", .path = "P/quorbles.ini", .written = true, .own = true}},
          "The settings file P/quorbles.ini leads to the font picture P/font.bmp" + nothing},
         {"a link to a file in a folder the run reads",
-         {game, font, {"the assets pack", "P/quorbles.assets", true, true}},
+         {game, font, {.option = "the assets pack", .path = "P/quorbles.assets", .written = true, .own = true}},
          "The assets pack P/quorbles.assets leads to " + place + "/part_00.bin in --game set" + nothing},
         {"a link to where a file in the folder would be",
-         {game, {"the EEPROM image file", "P/quorbles.nv", true, true}},
+         {game, {.option = "the EEPROM image file", .path = "P/quorbles.nv", .written = true, .own = true}},
          "The EEPROM image file P/quorbles.nv leads to " + place + "/new.bin in --game set" + nothing},
-        {"a link elsewhere", {game, font, {"the high-score file", "P/quorbles.scores", true, true}}, ""},
-        {"a hard link of a file the run reads", {font, {"the controls file", "P/controls.ini", true, true}}, ""},
+        {"a link elsewhere",
+         {game, font, {.option = "the high-score file", .path = "P/quorbles.scores", .written = true, .own = true}},
+         ""},
+        {"a hard link of a file the run reads",
+         {font, {.option = "the controls file", .path = "P/controls.ini", .written = true, .own = true}},
+         ""},
         {"no link, in the folder the run reads",
-         {game, {"the state file", "set/quorbles.state", true, true}}, ""},
-        {"a link the run only reads", {font, {"the ROM set", "P/quorbles.ini", false, true}}, ""},
+         {game, {.option = "the state file", .path = "set/quorbles.state", .written = true, .own = true}},
+         ""},
+        {"a link the run only reads", {font, {.option = "the ROM set", .path = "P/quorbles.ini", .own = true}}, ""},
     });
     fs::create_symlink("set/quorbles.zip", "set_zip_link");
     expect_messages({
         {"a link to the set's zip archive",
-         {{"the ROM set folder", "set", false, true, named_folder_files},
-          {"the high-score file", "set_zip_link", true, true}},
+         {{.option = "the ROM set folder", .path = "set", .own = true, .reach = named_folder_files},
+          {.option = "the high-score file", .path = "set_zip_link", .written = true, .own = true}},
          "The high-score file set_zip_link leads to " + place + "/quorbles.zip in the ROM set folder set" + nothing},
     });
 }
@@ -373,12 +403,14 @@ TEST(NamedFiles, TheStandardStreamsAreNoFileToReplace)
         ASSERT_TRUE(kept_in >= 0 && kept_out >= 0 && in_file >= 0 && out_file >= 0);
         dup2(in_file, 0);
         dup2(out_file, 1);
-        messages[0] = same_file_message({{"--scores", "/dev/stdin", true}});
-        messages[1] = same_file_message({{"--hashes", in, true, false, named_file_itself, true}});
-        messages[2] = same_file_message({{"--hashes", "/dev/stdout", true, false, named_file_itself, true}});
-        messages[3] = same_file_message({{"--state", out, true}});
-        messages[4] = same_file_message({{"--video-hashes", "/dev/fd/1", true, false, named_file_itself, true}});
-        messages[5] = same_file_message({{"--script", "/dev/stdin", false}});
+        messages[0] = same_file_message({{.option = "--scores", .path = "/dev/stdin", .written = true}});
+        messages[1] = same_file_message({{.option = "--hashes", .path = in, .written = true, .lines = true}});
+        messages[2] =
+            same_file_message({{.option = "--hashes", .path = "/dev/stdout", .written = true, .lines = true}});
+        messages[3] = same_file_message({{.option = "--state", .path = out, .written = true}});
+        messages[4] =
+            same_file_message({{.option = "--video-hashes", .path = "/dev/fd/1", .written = true, .lines = true}});
+        messages[5] = same_file_message({{.option = "--script", .path = "/dev/stdin"}});
         std::fflush(stdout);
         dup2(kept_in, 0);
         dup2(kept_out, 1);
@@ -394,7 +426,7 @@ TEST(NamedFiles, TheStandardStreamsAreNoFileToReplace)
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     const std::string pipe_path = "/dev/fd/" + std::to_string(ends[1]);
-    EXPECT_EQ(same_file_message({{"--scores", pipe_path, true}}), "");
+    EXPECT_EQ(same_file_message({{.option = "--scores", .path = pipe_path, .written = true}}), "");
     close(ends[0]);
     close(ends[1]);
 }
@@ -418,7 +450,7 @@ TEST(NamedFiles, AnOutputThatIsAFileTheRunReadIsRefusedByAnyName)
     fs::create_hard_link("set/part_04.bin", "X/h4");
     fs::create_hard_link("assets/more/song.mid", "X/song");
     fs::create_symlink("../assets/more/song.mid", "P/quorbles.nv");
-    note_read_files(true);
+    guard_files(true);
     for (const char* path : {"set/part_04.bin", "set/link", "assets/more/song.mid"}) {
         size_t length = 0;
         std::free(read_outside_file(path, 1 << 20, &length, nullptr));
@@ -431,37 +463,42 @@ TEST(NamedFiles, AnOutputThatIsAFileTheRunReadIsRefusedByAnyName)
         std::vector<NamedFile> files;
         std::string message;
     } cases[] = {
-        {"a hard link of a loose file read", {{"--hashes", "X/h4", true}},
+        {"a hard link of a loose file read",
+         {{.option = "--hashes", .path = "X/h4", .written = true}},
          "--hashes X/h4 is set/part_04.bin" + tail + "--hashes a file of its own."},
-        {"the file a link in the set leads to", {{"--scores", "elsewhere/part_13.bin", true}},
+        {"the file a link in the set leads to",
+         {{.option = "--scores", .path = "elsewhere/part_13.bin", .written = true}},
          "--scores elsewhere/part_13.bin is set/link" + tail + "--scores a file of its own."},
-        {"a hard link of a file deep in the assets", {{"--eeprom", "X/song", true}},
+        {"a hard link of a file deep in the assets",
+         {{.option = "--eeprom", .path = "X/song", .written = true}},
          "--eeprom X/song is assets/more/song.mid" + tail + "--eeprom a file of its own."},
         {"a file of the run's own through a link",
-         {{"the EEPROM image file", "P/quorbles.nv", true, true}},
+         {{.option = "the EEPROM image file", .path = "P/quorbles.nv", .written = true, .own = true}},
          "The EEPROM image file P/quorbles.nv leads to assets/more/song.mid, which the run reads; nothing is "
          "written through the link."},
-        {"a file of the run's own by its name", {{"the EEPROM image file", "X/h4", true, true}}, ""},
-        {"a file the run reads as its own", {{"--state", "P/quorbles.ini", true}}, ""},
-        {"a file not read", {{"--hashes", "X/other", true}}, ""},
-        {"an input", {{"--script", "X/h4", false}}, ""},
-        {"a new file", {{"--hashes", "X/new", true}}, ""},
+        {"a file of the run's own by its name",
+         {{.option = "the EEPROM image file", .path = "X/h4", .written = true, .own = true}},
+         ""},
+        {"a file the run reads as its own", {{.option = "--state", .path = "P/quorbles.ini", .written = true}}, ""},
+        {"a file not read", {{.option = "--hashes", .path = "X/other", .written = true}}, ""},
+        {"an input", {{.option = "--script", .path = "X/h4"}}, ""},
+        {"a new file", {{.option = "--hashes", .path = "X/new", .written = true}}, ""},
     };
     std::string messages[std::size(cases)];
     for (size_t i = 0; i < std::size(cases); ++i) messages[i] = read_file_message(cases[i].files);
-    note_read_files(false);
+    guard_files(false);
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         EXPECT_EQ(messages[i], cases[i].message);
     }
     // Nothing is noted unless the run notes it.
     std::free(read_outside_file("set/part_04.bin", 1 << 20, &length, nullptr));
-    EXPECT_EQ(read_file_message({{"--hashes", "X/h4", true}}), "");
+    EXPECT_EQ(read_file_message({{.option = "--hashes", .path = "X/h4", .written = true}}), "");
 }
 
 // The pause menu's pictures (VIDEO_DIR/pause_FRAME_N.bmp) that another
 // option names, or a file of the run's own, are not written; the log says
-// so once, and the other pictures are written as ever.
+// so once for each such file, and the other pictures are written as ever.
 TEST(NamedFiles, APausePictureIsNeverWrittenOverAFileOfTheRun)
 {
     TempFolder temp;
@@ -472,7 +509,9 @@ TEST(NamedFiles, APausePictureIsNeverWrittenOverAFileOfTheRun)
     fs::create_symlink("pause_98_1.bmp", temp / "link.bmp");
     const char* const kept_video_dir = video_dir;
     video_dir = dir.c_str();
-    keep_run_files({{"--scores", scores, true}, {"the state file", temp / "pause_98_3.bmp", true, true}});
+    guard_files(true);
+    keep_run_files({{.option = "--scores", .path = scores, .written = true},
+                    {.option = "the state file", .path = temp / "pause_98_3.bmp", .written = true, .own = true}});
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     dump_pause_frame_bmp("pause_98_1");
@@ -485,16 +524,20 @@ TEST(NamedFiles, APausePictureIsNeverWrittenOverAFileOfTheRun)
     fs::create_directories(temp / "set");
     const std::string set = temp / "set";
     video_dir = set.c_str();
-    keep_run_files({{"--game", set, false, false, named_folder_files}});
+    guard_files(true);
+    keep_run_files({{.option = "--game", .path = set, .reach = named_folder_files}});
     ::testing::internal::CaptureStderr();
     dump_pause_frame_bmp("pause_98_4");
     const std::string set_log = ::testing::internal::GetCapturedStderr();
-    keep_run_files({});
+    guard_files(false);
     video_dir = kept_video_dir;
     EXPECT_EQ(log, "The pause picture " + dir + "/pause_98_1.bmp is not written: it is the file that --scores names "
-                   "(no pause picture is written over a file of the run)\n");
-    EXPECT_EQ(set_log, "The pause picture " + set + "/pause_98_4.bmp is not written: it is in the folder that --game "
-                       "names (no pause picture is written over a file of the run)\n");
+                   "(no pause picture is written over a file of the run)\n"
+                   "The pause picture " + dir + "/pause_98_3.bmp is not written: it is the state file " + dir +
+                       "/pause_98_3.bmp (no pause picture is written over a file of the run)\n");
+    EXPECT_EQ(set_log, "The pause picture " + set + "/pause_98_4.bmp is not written: it is " +
+                           fs::canonical(set).string() + "/pause_98_4.bmp in the folder that --game names (no pause "
+                           "picture is written over a file of the run)\n");
     EXPECT_FALSE(fs::exists(temp / "set/pause_98_4.bmp"));
     EXPECT_EQ(assets_support::read_text(scores), "a high-score table");
     EXPECT_TRUE(fs::is_symlink(temp / "link.bmp"));
@@ -519,18 +562,17 @@ TEST(NamedFiles, APausePictureIsNeverWrittenOverAFileTheRunReadByAnotherName)
     fs::create_hard_link(set + "/part.bin", pictures + "/pause_98_5.bmp");
     const char* const kept_video_dir = video_dir;
     video_dir = pictures.c_str();
-    note_read_files(true);
+    guard_files(true);
     size_t length = 0;
     std::free(read_outside_file((set + "/part.bin").c_str(), 1 << 20, &length, nullptr));
-    keep_run_files({{"--game", set, false, false, named_folder_files}});
+    keep_run_files({{.option = "--game", .path = set, .reach = named_folder_files}});
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     dump_pause_frame_bmp("pause_98_5");
     dump_pause_frame_bmp("pause_98_6");
     const std::string log = ::testing::internal::GetCapturedStderr();
     ::testing::internal::GetCapturedStdout();
-    keep_run_files({});
-    note_read_files(false);
+    guard_files(false);
     video_dir = kept_video_dir;
     EXPECT_EQ(log, "The pause picture " + pictures + "/pause_98_5.bmp is not written: it is " + set +
                        "/part.bin, which the run reads (no pause picture is written over a file of the run)\n");

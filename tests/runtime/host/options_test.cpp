@@ -19,11 +19,12 @@
 #include <vector>
 
 #include "runtime/files/file_read.h"
-#include "runtime/files/read_files.h"
+#include "runtime/files/file_guard.h"
 #include "runtime/host/hash_lines.h"
 #include "runtime/host/host_command_line.h"
 #include "runtime/host/host_startup_without_sdl.h"
 #include "runtime/host/named_files.h"
+#include "runtime/host/option_files.h"
 #include "tests/kit/assets_set_support.h"
 
 namespace fs = std::filesystem;
@@ -651,59 +652,69 @@ TEST(CommandLine, NoOutputNamesTheSetOrAFileOfTheRunsOwn)
 }
 
 // A hash file is judged by the file its open gave: one that the run has
-// read, reached by a link, is refused at the open, and one that the start
-// reads after the open (a loose file of a set, by a hard link) is refused
-// before it is emptied; so is an output the run writes later. The message
-// names the option, its path and the file as the run read it; the file is
-// as it was. An output the run has not read is emptied as ever.
+// read, reached by a link, is refused at the open, and so is a file with
+// other names (a hard link: its lines would reach the file by each); one
+// that the start reads after the open (a loose file of a set, by a link)
+// is refused before it is emptied; so is an output the run writes later.
+// The message names the option, its path and the file as the run read it;
+// the file is as it was. An output the run has not read is emptied as
+// ever.
 TEST(CommandLine, AHashFileIsJudgedByTheFileItsOpenGave)
 {
     TempDir temp;
     ASSERT_FALSE(temp.path.empty());
     const std::string t = temp.folder();
-    for (const char* name : {"read.bin", "later.bin", "own.txt"}) std::ofstream(t + name) << "the bytes of " << name;
+    for (const char* name : {"read.bin", "later.bin", "own.txt", "twice.txt"})
+        std::ofstream(t + name) << "the bytes of " << name;
     fs::create_symlink(t + "read.bin", t + "link");
-    fs::create_hard_link(t + "later.bin", t + "hard");
-    fs::create_hard_link(t + "read.bin", t + "scores");
+    fs::create_symlink(t + "later.bin", t + "later_link");
+    fs::create_hard_link(t + "twice.txt", t + "hard");
+    fs::create_symlink(t + "read.bin", t + "scores");
     const auto read_now = [](const std::string& path) {
         size_t length = 0;
         std::free(read_outside_file(path.c_str(), 1 << 20, &length, nullptr));
     };
-    std::string messages[4];
-    bool results[4];
+    std::string messages[5];
+    bool results[5];
     {
-        note_read_files(true);
+        guard_files(true);
         read_now(t + "read.bin");
         results[0] = open_hash_files({{option_file_hashes, (t + "link").c_str()}}, &messages[0]);
         close_hash_files(1);
-        results[1] = open_hash_files({{option_file_video_hashes, (t + "hard").c_str()}}, &messages[1]);
+        results[1] = open_hash_files({{option_file_video_hashes, (t + "later_link").c_str()}}, &messages[1]);
         read_now(t + "later.bin");
-        results[2] = empty_hash_files(&messages[2]);
+        results[2] = empty_hash_files({}, &messages[2]);
         close_hash_files(1);
-        keep_run_files({{"--scores", t + "scores", true}});
+        const std::vector<NamedFile> later = {{.option = "--scores", .path = t + "scores", .written = true}};
+        keep_run_files(later);
         results[3] = open_hash_files({{option_file_sound_hashes, (t + "own.txt").c_str()}}, &messages[3]) &&
-                     empty_hash_files(&messages[3]);
+                     empty_hash_files(later, &messages[3]);
         close_hash_files(1);
-        keep_run_files({});
-        note_read_files(false);
+        results[4] = open_hash_files({{option_file_lan_hashes, (t + "hard").c_str()}}, &messages[4]);
+        close_hash_files(1);
+        guard_files(false);
     }
     EXPECT_FALSE(results[0]);
     EXPECT_EQ(messages[0], "--hashes " + t + "link is " + t + "read.bin, which the run reads; give --hashes a file of "
                            "its own.");
     EXPECT_TRUE(results[1]) << messages[1];
     EXPECT_FALSE(results[2]);
-    EXPECT_EQ(messages[2], "--video-hashes " + t + "hard is " + t + "later.bin, which the run reads; give "
+    EXPECT_EQ(messages[2], "--video-hashes " + t + "later_link is " + t + "later.bin, which the run reads; give "
                            "--video-hashes a file of its own.");
     EXPECT_FALSE(results[3]);
     EXPECT_EQ(messages[3], "--scores " + t + "scores is " + t + "read.bin, which the run reads; give --scores a file "
                            "of its own.");
+    EXPECT_FALSE(results[4]);
+    EXPECT_EQ(messages[4], "--lan-hashes " + t + "hard has other names (hard links), and its lines would change the "
+                           "file by every one of them; give --lan-hashes a file of its own.");
     EXPECT_EQ(assets_support::read_text(t + "read.bin"), "the bytes of read.bin");
     EXPECT_EQ(assets_support::read_text(t + "later.bin"), "the bytes of later.bin");
     EXPECT_EQ(assets_support::read_text(t + "own.txt"), "the bytes of own.txt");
+    EXPECT_EQ(assets_support::read_text(t + "twice.txt"), "the bytes of twice.txt");
     // Nothing read: the output is emptied once the start goes through.
     std::string message;
     ASSERT_TRUE(open_hash_files({{option_file_hashes, (t + "own.txt").c_str()}}, &message)) << message;
-    EXPECT_TRUE(empty_hash_files(&message)) << message;
+    EXPECT_TRUE(empty_hash_files({}, &message)) << message;
     close_hash_files(0);
     EXPECT_EQ(assets_support::read_text(t + "own.txt"), "");
 }

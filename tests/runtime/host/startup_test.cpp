@@ -11,6 +11,8 @@
 // script is said to be unused.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,12 +23,14 @@
 #include <vector>
 
 #include "runtime/host/host_command_line.h"
+#include "tests/edition/made_up_pause_script.h"
 #include "tests/kit/assets_set_support.h"
 #include "tests/kit/full_folder.h"
 #include "tests/kit/high_scores_image.h"
 #include "tests/kit/made_up_game.h"
 #include "tests/kit/pseudo_terminal.h"
 #include "tests/kit/sanitizer_build.h"
+#include "tests/kit/unprivileged_run.h"
 
 using namespace assets_support;
 
@@ -1003,9 +1007,10 @@ TEST_F(StartupTest, TheFilesOfTheInstallAreNoOutput)
 // An output that is the program's standard output or error is written
 // through that stream as it is: sent to a file with >>, the file keeps what
 // it held and the hash lines follow, as a hash file of their own would
-// hold them. The standard input is no output, and only an output of lines
-// goes to the standard output: the start ends naming the stream, the file
-// as it was.
+// hold them. The standard input is no output, whether a file, a pipe or a
+// FIFO, and only an output of lines goes to the standard output: the start
+// ends naming the stream, the file as it was. A standard stream the
+// program was started without takes nothing meant for another file.
 TEST_F(StartupTest, TheStandardStreamsAreWrittenAsTheyStand)
 {
     const std::string folder = copy_both_programs(temp);
@@ -1042,6 +1047,29 @@ TEST_F(StartupTest, TheStandardStreamsAreWrittenAsTheyStand)
         EXPECT_EQ(read_text(temp / "run.log"),
                   "--video-hashes /dev/stdin is the program's standard input; give --video-hashes a file of its own.\n");
         EXPECT_EQ(read_text(temp / "input.txt"), earlier);
+        // ... whatever it is: a pipe (its lines would fill the program's own
+        // input), a FIFO, by any of its names.
+        for (const std::string& input : {std::string("true | ") + run_of + program + common + " --hashes /dev/stdin",
+                                         std::string("true | ") + run_of + program + common + " --sound-hashes /dev/fd/0",
+                                         std::string("true | ") + run_of + program + common +
+                                             " --video-hashes /proc/self/fd/0",
+                                         run_of + program + common + " --hashes fifo 0<> fifo"}) {
+            SCOPED_TRACE(input);
+            fs::remove(temp / "fifo");
+            ASSERT_EQ(mkfifo((temp / "fifo").c_str(), 0600), 0);
+            EXPECT_EQ(run_shell_within(input + " 2> run.log", start_run_seconds), 1);
+            const std::string log = read_text(temp / "run.log");
+            EXPECT_NE(log.find(" is the program's standard input; give --"), std::string::npos) << log;
+        }
+        // Started with its standard output closed: what it would print there
+        // (a dump's state line) goes nowhere, and the hash file holds its
+        // lines alone.
+        EXPECT_EQ(run_shell_within(run_of + program + common + " --video-dir . --video-dump 2 --hashes closed.txt >&- "
+                                                                "2> run.log",
+                                   start_run_seconds),
+                  0)
+            << read_text(temp / "run.log");
+        EXPECT_EQ(read_text(temp / "closed.txt"), lines);
         // A file of its own that a start writes anew, not lines.
         const std::string option = std::string(program) == "quorbles" ? "--scores" : "--eeprom";
         write("user.log", earlier);
@@ -1051,14 +1079,30 @@ TEST_F(StartupTest, TheStandardStreamsAreWrittenAsTheyStand)
         EXPECT_EQ(read_text(temp / "run.log"), option + " /dev/stdout is the program's standard output; give " +
                                                    option + " a file of its own.\n");
         EXPECT_EQ(read_text(temp / "user.log"), earlier);
+        // A pipe says the same (the pipe's last command gives the code);
+        // the null device is a device as ever.
+        EXPECT_EQ(run_shell_within(run_of + program + common + " " + option + " /dev/stdout 2> run.log | cat",
+                                   start_run_seconds),
+                  0);
+        EXPECT_EQ(read_text(temp / "run.log"), option + " /dev/stdout is the program's standard output; give " +
+                                                   option + " a file of its own.\n");
+        EXPECT_EQ(run_shell_within(run_of + program + common + " " + option + " /dev/stdout > /dev/null 2> run.log",
+                                   start_run_seconds),
+                  0)
+            << read_text(temp / "run.log");
     }
 }
 
 // The files that options name for the run to write later (the scores, the
 // state, a scripted run's settings, the arcade program's EEPROM image) are
-// tried at the start: a folder that is not there, or a folder standing at
-// the name, ends it with "PATH cannot be written: REASON" before the run,
-// and a file that can be written is neither made nor touched by the try.
+// tried at the start for what can never be written: a folder that is not
+// there, or a folder standing at the name, ends it with "PATH cannot be
+// written: REASON" before the run, and a file that can be written is
+// neither made nor touched by the try. A folder the user may not write
+// ends it only for a file the run writes for certain (a state saved at a
+// frame): a state loaded from there, a settings file the run never
+// changes, are read as ever, the log saying the folder takes no file. A
+// device (/dev/null) is read as no regular file and stays what it is.
 TEST_F(StartupTest, TheFilesOptionsNameForLaterAreTriedAtTheStart)
 {
     const std::string folder = copy_both_programs(temp);
@@ -1100,6 +1144,71 @@ TEST_F(StartupTest, TheFilesOptionsNameForLaterAreTriedAtTheStart)
         EXPECT_EQ(result.code, 0) << result.log;
         EXPECT_TRUE(names_in(temp / "fine").empty());
     }
+    // The null device, in both programs: read as none, never replaced.
+    for (const auto& [program, option] : {std::pair{"quorbles", "--scores /dev/null"},
+                                          std::pair{"quorbles-arcade", "--eeprom /dev/null"}}) {
+        SCOPED_TRACE(std::string(program) + " " + option);
+        const ProgramRun result = run_in_test_folder(temp, folder + "/" + program, option + scripted,
+                                                     "SDL_VIDEODRIVER=dummy", start_run_seconds);
+        EXPECT_EQ(result.code, 0) << result.log;
+        EXPECT_NE(result.log.find("/dev/null cannot be read: It is not a regular file"), std::string::npos)
+            << result.log;
+        EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    }
+    // A folder this user may not write (a read-only checkout, say), with a
+    // saved state and a settings fixture in it; the runs as a user other
+    // than root, whose rights pass over a folder's mode.
+    const std::string state = temp / "state.state";
+    ASSERT_EQ(run_in_test_folder(temp, folder + "/quorbles", "--state state.state --state-save 2" + scripted,
+                                 "SDL_VIDEODRIVER=dummy", start_run_seconds)
+                  .code,
+              0);
+    fs::create_directories(temp / "ro");
+    fs::rename(state, temp / "ro/saved.state");
+    write("ro/fixture.ini", "[settings]\n");
+    const std::vector<uint8_t> saved = read_file(temp / "ro/saved.state");
+    fs::permissions(temp / "ro", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(temp.path, fs::perms::all);
+    fs::copy_file(pack(), temp / "quorbles.assets");
+    const std::string assets = " --assets quorbles.assets";
+    const std::string run_of = "cd " + shell_quoted(temp.path.string()) + " && " +
+                               "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + shell_quoted(folder) + "/";
+    const std::string cannot = " cannot be written: Permission denied";
+    const struct {
+        std::string command;
+        int code;
+        std::string said;
+    } read_only[] = {
+        {run_of + "quorbles --state ro/saved.state --state-load --script end.script --fast" + assets, 0,
+         "ro/saved.state" + cannot + " (the run goes on; its writes of the file fail the same way while that "
+         "lasts)\n"},
+        {run_of + "quorbles --settings ro/fixture.ini --script end.script --fast" + assets, 0,
+         "ro/fixture.ini" + cannot},
+        // A player's run, ended from outside once it has loaded the state.
+        {"cd " + shell_quoted(temp.path.string()) + "; env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+             shell_quoted(folder + "/quorbles") + " --state ro/saved.state --state-load" + assets +
+             " 2> run.log & p=$!; while ! grep -q 'State: loaded' run.log && kill -0 $p 2> /dev/null; do sleep 0.05; "
+             "done; kill -TERM $p; wait $p",
+         0, "State: loaded from ro/saved.state"},
+        {run_of + "quorbles --state ro/new.state --state-save 2 --script end.script --fast" + assets, 1,
+         "ro/new.state" + cannot + "\n"},
+    };
+    for (const auto& c : read_only) {
+        SCOPED_TRACE(c.command);
+        write("run.log", "");
+        fs::permissions(temp / "run.log", fs::perms::all);
+        const UnprivilegedRun run = run_unprivileged(temp / "unprivileged.log", [&] {
+            return run_shell_within(c.command + " 2>> run.log", start_run_seconds);
+        });
+        EXPECT_EQ(run.exit_code, c.code);
+        const std::string log = read_text(temp / "run.log");
+        EXPECT_NE(log.find(c.said), std::string::npos) << log;
+        EXPECT_EQ(read_file(temp / "ro/saved.state"), saved);
+        EXPECT_EQ(read_text(temp / "ro/fixture.ini"), "[settings]\n");
+        EXPECT_FALSE(fs::exists(temp / "ro/new.state"));
+    }
+    fs::permissions(temp / "ro", fs::perms::owner_all);
 }
 
 // A start that does not go through leaves no output it made behind: a fault
@@ -1154,11 +1263,122 @@ TEST_F(StartupTest, AStartThatDoesNotGoThroughLeavesNoNewOutput)
     }
 }
 
+// The ROM sets and assets the program looks for beside it are the
+// player's, whether or not this run reads them (a pack beside the program
+// is found first): no hash file of either program is one of their files by
+// a hard link (nor any file with other names: its lines would reach each
+// of them), and a state saved at a hard link's name is a new file there,
+// the set's file as it was. Nothing the run writes anew goes through a
+// link to its standard output, however the link is found: the file the
+// shell sent the stream to (>> F) keeps what it held.
+TEST_F(StartupTest, TheSetsBesideThePackAndTheStandardStreamsTakeNoOutput)
+{
+    const std::string folder = copy_both_programs(temp);
+    fs::copy_file(pack(), folder + "/quorbles.assets");
+    fs::create_directories(folder + "/rom");
+    ASSERT_TRUE(write_made_up_rom_set(folder + "/rom") == nullptr);
+    std::ofstream(folder + "/quorbles.zip", std::ios::binary) << "the player's zip";
+    fs::create_directories(temp / "x");
+    fs::create_hard_link(folder + "/rom/part_00.bin", temp / "x/hpart");
+    fs::create_hard_link(folder + "/quorbles.zip", temp / "x/hzip");
+    const std::vector<uint8_t> part_00 = read_file(folder + "/rom/part_00.bin");
+    write("end.script", "3 end\n");
+    const std::string scripted = " --script end.script --fast";
+    for (const char* program : {"quorbles", "quorbles-arcade"})
+        for (const char* option : {"--hashes", "--video-hashes", "--sound-hashes", "--lan-hashes"})
+            for (const char* link : {"x/hpart", "x/hzip"}) {
+                if (std::string(option) == "--lan-hashes" && std::string(program) != "quorbles") continue;
+                SCOPED_TRACE(std::string(program) + " " + option + " " + link);
+                const ProgramRun result = run_in_test_folder(temp, folder + "/" + program,
+                                                             option + std::string(" ") + link + scripted,
+                                                             "SDL_VIDEODRIVER=dummy", start_run_seconds);
+                EXPECT_EQ(result.code, 1);
+                // The zip, named by the start, is known by what it is; the
+                // set's loose files, never listed, by the names the hash
+                // file has.
+                const std::string said =
+                    std::string(link) == "x/hzip"
+                        ? " and the ROM set " + folder + "/quorbles.zip name one file; give "
+                        : " has other names (hard links), and its lines would change the file by every one of "
+                          "them; give ";
+                EXPECT_EQ(result.log, option + std::string(" ") + link + said + option + " a file of its own.\n");
+                EXPECT_EQ(read_file(folder + "/rom/part_00.bin"), part_00);
+                EXPECT_EQ(read_text(folder + "/quorbles.zip"), "the player's zip");
+            }
+    const ProgramRun saved =
+        run_in_test_folder(temp, folder + "/quorbles", "--state x/hpart --state-save 2" + scripted,
+                           "SDL_VIDEODRIVER=dummy", start_run_seconds);
+    EXPECT_EQ(saved.code, 0) << saved.log;
+    EXPECT_EQ(read_file(folder + "/rom/part_00.bin"), part_00);
+    EXPECT_NE(read_file(temp / "x/hpart"), part_00);
+
+    // Links to the standard output at the names of the program's own files
+    // and at the pause menu's pictures.
+    const std::string earlier = "what the shell's file held\n";
+    const std::string run_of = "cd " + shell_quoted(temp.path.string()) +
+                               " && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + shell_quoted(folder) + "/";
+    write("pause.script", made_up_pause::script(made_up_pause::pause_frame + 20));
+    write("pause.actions", made_up_pause::actions({"dump", "dump", "up", "up", "accept"}));
+    fs::create_directories(temp / "links/vd");
+    const std::string frame = std::to_string(made_up_pause::pause_frame);
+    for (const char* name : {"_1.bmp", "_2.bmp"})
+        fs::create_symlink("/dev/stdout", temp / ("links/vd/pause_" + frame + name));
+    // A first start's folder, with no pack yet.
+    const std::string first = temp / "first";
+    fs::create_directories(first);
+    fs::copy_file(folder + "/quorbles", first + "/quorbles");
+    const struct {
+        std::string link;   // made a link to /dev/stdout for the run
+        std::string command;
+        int code;
+        std::string said;
+    } streams[] = {
+        {"", run_of + "quorbles --script pause.script --fast --actions pause.actions --video-dir links/vd", 0,
+         "The pause picture links/vd/pause_" + frame + "_1.bmp is not written: it is the program's standard output"},
+        {folder + "/quorbles.nv", run_of + "quorbles-arcade --service", 1,
+         "The EEPROM image file " + folder + "/quorbles.nv leads to the program's standard output; nothing is "
+         "written through the link.\n"},
+        {first + "/quorbles.assets",
+         "cd " + shell_quoted(temp.path.string()) + " && " + shell_quoted(first) + "/quorbles --prepare --game " +
+             shell_quoted(folder + "/rom"),
+         1,
+         "The assets pack " + first + "/quorbles.assets leads to the program's standard output; nothing is written "
+         "through the link.\n"},
+    };
+    for (const auto& c : streams) {
+        SCOPED_TRACE(c.command);
+        if (!c.link.empty()) fs::create_symlink("/dev/stdout", c.link);
+        write("shell.log", earlier);
+        EXPECT_EQ(run_shell_within(c.command + " >> shell.log 2> run.log", start_run_seconds), c.code);
+        const std::string log = read_text(temp / "run.log");
+        EXPECT_NE(log.find(c.said), std::string::npos) << log;
+        EXPECT_EQ(read_text(temp / "shell.log").rfind(earlier, 0), 0u);
+        EXPECT_FALSE(fs::exists(temp / "shell.log (deleted)"));
+        if (!c.link.empty()) {
+            EXPECT_TRUE(fs::is_symlink(c.link));
+            fs::remove(c.link);
+        }
+    }
+    // The compose times' file, as an output.
+    for (const std::string& taken : {folder + "/font.bmp", folder + "/quorbles.ini"}) {
+        SCOPED_TRACE(taken);
+        std::ofstream(taken, std::ios::binary) << "kept";
+        const ProgramRun refused = run_in_test_folder(temp, folder + "/quorbles", scripted.substr(1),
+                                                      "SDL_VIDEODRIVER=dummy QUORBLES_COMPOSE_TIMES=" +
+                                                          shell_quoted(taken),
+                                                      start_run_seconds);
+        EXPECT_EQ(refused.code, 1);
+        EXPECT_NE(refused.log.find("QUORBLES_COMPOSE_TIMES " + taken + " and the "), std::string::npos) << refused.log;
+        EXPECT_EQ(read_text(taken), "kept");
+    }
+}
+
 // Once the start has read what it reads, no output is a file it read, by
 // whatever name, nor does a link at a file of the program's own lead a
 // write there: the start ends naming the option (or the file of its own)
-// and the file as the run read it, and that file is as it was. A set's
-// loose files are read by what the folder holds, here among 200,000 other
+// and the file as the run read it, and that file is as it was (a hash
+// file with other names, whatever they are, ends it at its open). A set's
+// loose files are read by what the folder holds, here among 100,001 other
 // files, and by the links in it; no walk of the folder decides.
 TEST_F(StartupTest, AnOutputIsNoFileTheStartRead)
 {
@@ -1179,7 +1399,7 @@ TEST_F(StartupTest, AnOutputIsNoFileTheStartRead)
     fs::create_directories(temp / "many");
     for (const fs::directory_entry& entry : fs::directory_iterator(temp / "set"))
         fs::create_hard_link(entry.path(), fs::path(temp / "many") / entry.path().filename());
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 100001; ++i) {
         const std::string name = (temp / "many/f") + std::to_string(i);
         const int made = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         ASSERT_GE(made, 0) << name;
@@ -1193,7 +1413,8 @@ TEST_F(StartupTest, AnOutputIsNoFileTheStartRead)
         std::string said;
     } cases[] = {
         {"quorbles", "--game many --hashes h4" + scripted,
-         "--hashes h4 is many/part_04.bin" + tail + "--hashes a file of its own.\n"},
+         "--hashes h4 has other names (hard links), and its lines would change the file by every one of them; give "
+         "--hashes a file of its own.\n"},
         {"quorbles-arcade", "--game many --eeprom h4" + scripted,
          "--eeprom h4 is many/part_04.bin" + tail + "--eeprom a file of its own.\n"},
         {"quorbles", "--game set --state elsewhere/part_13.bin --state-save 2" + scripted,

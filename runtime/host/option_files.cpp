@@ -1,0 +1,337 @@
+#include "runtime/host/option_files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "runtime/files/file_failure.h"
+#include "runtime/files/file_guard.h"
+#include "runtime/files/file_identity.h"
+#include "runtime/files/file_read.h"
+#include "runtime/files/file_replace.h"
+#include "runtime/files/held_names.h"
+#include "runtime/files/longest_path.h"
+#include "runtime/log/log.h"
+#include "runtime/host/hash_lines.h"
+#include "runtime/host/host_options.h"
+
+void guard_run_files(const std::vector<NamedFile>& files)
+{
+    guard_files(true);
+    keep_run_files(files);
+}
+
+std::string first_unreadable_input(const std::vector<OptionInput>& inputs)
+{
+    for (const OptionInput& input : inputs) {
+        std::error_code error;
+        if (input.folder_allowed && std::filesystem::is_directory(std::filesystem::status(input.path, error))) {
+            std::filesystem::directory_iterator listed(input.path, error);
+            if (error) return file_cannot_be_read(input.path, system_file_failure(error));
+            continue;
+        }
+        OutsideFileProblem problem = outside_file_ok;
+        FileFailure failure;
+        // Only a look: each input's reader notes the file it reads.
+        std::FILE* file =
+            open_outside_file(input.path.c_str(), UINT64_MAX, &problem, nullptr, &failure, ReadNote::unnoted);
+        if (!file) return file_cannot_be_read(input.path, failure);
+        std::fclose(file);
+    }
+    return std::string();
+}
+
+std::string dump_folder_fault(const char* dir, const uint64_t* frames, int count)
+{
+    if (count <= 0) return std::string();
+    const char* folder = dir ? dir : ".";
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(folder, error);
+    if (std::filesystem::is_directory(status)) return std::string();
+    const int reason = std::filesystem::exists(status) ? ENOTDIR : error ? error.value() : ENOENT;
+    return file_cannot_be_written(dump_file_path(dir, video_dump_name(frames[0]).c_str()),
+                                  errno_file_failure(reason));
+}
+
+namespace {
+
+// The hash file of each kind, as host_options holds it.
+std::FILE** hash_file_slot(int32_t kind)
+{
+    return kind == option_file_hashes         ? &host_options.hashes_file
+           : kind == option_file_video_hashes ? &host_options.video_hashes_file
+           : kind == option_file_sound_hashes ? &host_options.sound_hashes_file
+                                              : &host_options.lan_hashes_file;
+}
+
+// An open descriptor as a file to write to; null, the descriptor closed and
+// *failure the reason, when it cannot be.
+std::FILE* file_of_descriptor(int descriptor, FileFailure* failure)
+{
+#if defined(_WIN32)
+    std::FILE* file = _fdopen(descriptor, "w");
+#else
+    std::FILE* file = fdopen(descriptor, "w");
+#endif
+    if (!file) {
+        *failure = errno_file_failure();
+#if defined(_WIN32)
+        _close(descriptor);
+#else
+        close(descriptor);
+#endif
+    }
+    return file;
+}
+
+// Opens the path for writing as it stands, nothing emptied, and tells
+// whether the open made the file. What stands there is opened as it is;
+// where nothing stands (or a link there reaches nothing) the file is made
+// new where the path leads, never over a file put there in between (that
+// one is then opened as it stands). A FIFO that no reader has open is said
+// on the log before the open waits for one; anything else that cannot be
+// opened at once (a socket, a terminal device the run cannot have) fails
+// with its own reason in *failure.
+std::FILE* open_for_writing_as_it_is(const char* path, bool* made_new, FileFailure* failure)
+{
+    *made_new = false;
+#if defined(_WIN32)
+    for (int tries = 0; tries < 8; ++tries) {
+        int descriptor = _open(path, _O_WRONLY | _O_TEXT | _O_NOINHERIT);
+        if (descriptor < 0 && errno == ENOENT) {
+            descriptor = _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+            if (descriptor < 0 && errno == EEXIST) continue;
+            *made_new = descriptor >= 0;
+        }
+        if (descriptor < 0) break;
+        return file_of_descriptor(descriptor, failure);
+    }
+    *failure = errno_file_failure();
+    return nullptr;
+#else
+    constexpr int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int descriptor = -1;
+    for (int tries = 0; tries < 8 && descriptor < 0; ++tries) {
+        descriptor = open(path, flags);
+        if (descriptor >= 0 || errno != ENOENT) break;
+        // Where the path leads: a link that reaches nothing is followed to
+        // the place its file is made.
+        std::string place;
+        if (!replace_file_written_path(path, &place, failure)) return nullptr;
+        descriptor = open(place.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        *made_new = descriptor >= 0;
+        if (descriptor < 0 && errno != EEXIST) break;
+    }
+    if (descriptor < 0 && errno == ENXIO) {
+        // Only a FIFO that no reader has open yet waits for one.
+        struct stat status;
+        const bool fifo = stat(path, &status) == 0 && S_ISFIFO(status.st_mode);
+        errno = ENXIO;
+        if (fifo) {
+            log_printf("waiting for a reader of %s\n", path);
+            descriptor = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        }
+    }
+    if (descriptor < 0) {
+        *failure = errno_file_failure();
+        return nullptr;
+    }
+    // Writes to a FIFO or a terminal wait for room, as any file's do.
+    const int status_flags = fcntl(descriptor, F_GETFL);
+    if (status_flags != -1) fcntl(descriptor, F_SETFL, status_flags & ~O_NONBLOCK);
+    return file_of_descriptor(descriptor, failure);
+#endif
+}
+
+// The program's standard output or error for an output of lines, its own
+// descriptor: the stream written as it is, from where it stands.
+std::FILE* open_standard_stream(StandardStream stream, FileFailure* failure)
+{
+    const int standard = stream == standard_error_stream ? 2 : 1;
+#if defined(_WIN32)
+    const int descriptor = _dup(standard);
+#else
+    const int descriptor = fcntl(standard, F_DUPFD_CLOEXEC, 3);
+#endif
+    if (descriptor < 0) {
+        *failure = errno_file_failure();
+        return nullptr;
+    }
+    return file_of_descriptor(descriptor, failure);
+}
+
+// The paths the hash files were opened with, by kind, for empty_hash_files,
+// and which of them are the program's standard output or error (never
+// emptied).
+std::string opened_hash_paths[option_file_lan_hashes + 1];
+bool opened_as_stream[option_file_lan_hashes + 1];
+
+// The message of a hash file that the guard keeps from it, judged by the
+// file its open gave; empty when it is free. A standard stream taken as it
+// stands is the stream's, and only ever appended to.
+std::string hash_file_guard_message(int32_t kind)
+{
+    std::FILE* file = *hash_file_slot(kind);
+    if (!file || opened_as_stream[kind]) return std::string();
+    const char* option = option_file_names[kind];
+    const std::string& path = opened_hash_paths[kind];
+    const GuardVerdict verdict = guard_open_output(file, path);
+    switch (verdict.kind) {
+    case GuardVerdict::other_names:
+        return std::string(option) + " " + path + " has other names (hard links), and its lines would change the " +
+               "file by every one of them; give " + option + " a file of its own.";
+    case GuardVerdict::guarded: return output_guarded_message(option, path, verdict.words);
+    default: return std::string();
+    }
+}
+
+}  // namespace
+
+bool open_hash_files(const std::vector<OptionFile>& files, std::string* message)
+{
+    for (size_t i = 0; i < files.size(); ++i) {
+        const OptionFile& file = files[i];
+        if (file.kind == option_file_actions) continue;
+        // A kind named twice writes its later file: the earlier is never
+        // opened, so that nothing of it is lost.
+        if (std::any_of(files.begin() + static_cast<std::ptrdiff_t>(i) + 1, files.end(),
+                        [&](const OptionFile& later) { return later.kind == file.kind; }))
+            continue;
+        bool made_new = false;
+        FileFailure failure;
+        const StandardStream stream = standard_stream_at(file.path);
+        const bool as_stream = stream == standard_output_stream || stream == standard_error_stream;
+        std::FILE* opened = as_stream ? open_standard_stream(stream, &failure)
+                                      : open_for_writing_as_it_is(file.path, &made_new, &failure);
+        if (!opened) {
+            *message = file_cannot_be_written(file.path, failure);
+            return false;
+        }
+        *hash_file_slot(file.kind) = opened;
+        opened_hash_paths[file.kind] = file.path;
+        opened_as_stream[file.kind] = as_stream;
+        name_hash_file(opened, file.path, made_new);
+        // The file that was opened, whatever its path reached by then: one
+        // the guard keeps is refused before anything is written to it.
+        *message = hash_file_guard_message(file.kind);
+        if (!message->empty()) return false;
+    }
+    return true;
+}
+
+bool empty_hash_files(const std::vector<NamedFile>& files, std::string* message)
+{
+    // What the start has read by now (the assets, the ROM set, the pictures
+    // beside the program) is no output either.
+    for (int32_t kind = option_file_hashes; kind <= option_file_lan_hashes; ++kind) {
+        *message = hash_file_guard_message(kind);
+        if (!message->empty()) return false;
+    }
+    *message = read_file_message(files);
+    if (!message->empty()) return false;
+    for (int32_t kind = option_file_hashes; kind <= option_file_lan_hashes; ++kind) {
+        std::FILE* file = *hash_file_slot(kind);
+        if (!file || !open_file_is_regular(file) || opened_as_stream[kind]) continue;
+#if defined(_WIN32)
+        const bool emptied = _chsize_s(_fileno(file), 0) == 0;
+#else
+        const bool emptied = ftruncate(fileno(file), 0) == 0;
+#endif
+        if (!emptied) {
+            *message = file_cannot_be_written(opened_hash_paths[kind], errno_file_failure());
+            return false;
+        }
+    }
+    keep_new_hash_files();
+    return true;
+}
+
+namespace {
+
+// Whether the failure to make a file in a folder says the folder is not
+// there, or is no folder: a write there can never be made.
+bool folder_missing(const FileFailure& failure)
+{
+    return failure.kind == file_failure_errno && (failure.code == ENOENT || failure.code == ENOTDIR);
+}
+
+// One file that an option names for the run to write later
+// (later_outputs_fault); `certain`: the run writes it for certain.
+std::string later_output_fault(const char* option, const char* path, bool certain)
+{
+    // The write goes through a temporary name beside the file, whose path
+    // the system must hold too: the path given, and where its links lead.
+    const std::string too_long = std::string("The path given to ") + option + " is too long: with the temporary " +
+                                 "name its file is written through, it would be longer than " +
+                                 std::to_string(path_length_max) + " characters: " + path;
+    if (replace_file_temporary_name(path, 0).size() > path_length_max) return too_long;
+    std::string target;
+    FileFailure failure;
+    if (!replace_file_written_path(path, &target, &failure)) return file_cannot_be_written(path, failure);
+    if (replace_file_temporary_name(target.c_str(), 0).size() > path_length_max) return too_long;
+    FileId id;
+    switch (file_standing(target, &id)) {
+    case FileStanding::folder: return file_cannot_be_written(path, errno_file_failure(EISDIR));
+    // A device, a FIFO or a terminal: read as no regular file and never
+    // replaced, whatever its folder takes.
+    case FileStanding::other: return std::string();
+    default: break;
+    }
+    // The folder takes a new file: one made at a temporary name of its own
+    // and removed again.
+    for (int tries = 0; tries < replace_file_name_tries; ++tries) {
+        const std::string probe = replace_file_temporary_name(target.c_str(), replace_file_unique_number());
+        NameHold hold = no_hold;
+        const MadeName made = make_held_file(probe.c_str(), &hold);
+        if (made == name_made) {
+            remove_held_file(hold, probe.c_str());
+            let_go(&hold);
+            return std::string();
+        }
+        if (made == name_failed) {
+            failure = held_name_failure();
+            break;
+        }
+    }
+    if (failure.kind == file_failure_none) failure.kind = file_failure_no_temporary_name;
+    // A folder that is there but takes no file now (read-only, another
+    // user's) may never be written to by a run that only reads the file:
+    // a state loaded from it, a settings file never changed.
+    if (certain || folder_missing(failure)) return file_cannot_be_written(path, failure);
+    log_printf("%s (the run goes on; its writes of the file fail the same way while that lasts)\n",
+               file_cannot_be_written(path, failure).c_str());
+    return std::string();
+}
+
+}  // namespace
+
+std::string later_outputs_fault(const std::vector<NamedFile>& files)
+{
+    for (const NamedFile& file : files) {
+        // The hash files are opened at the start (open_hash_files), the dump
+        // frames' folder is looked at (dump_folder_fault) and a picture
+        // that cannot be written ends the run at its frame; the files of the
+        // run's own are beside the program.
+        if (!file.written || file.own || file.lines || file.reach != named_file_itself ||
+            std::strcmp(file.option, "--video-dump") == 0)
+            continue;
+        if (std::string fault = later_output_fault(file.option, file.path.c_str(), file.certain); !fault.empty())
+            return fault;
+    }
+    return std::string();
+}
+

@@ -1,0 +1,323 @@
+// The guard of the run's files. The files the run reads: each regular file
+// a reader of outside input opened is known by what it is, and no write of
+// the run replaces it by any name (a link at the name written, a hard
+// link): the write fails naming the file as the run read it, and the file
+// is as it was. A file is the run's while the path it was read by leads to
+// it, or may (a path that can no longer be looked at); a path that leads
+// elsewhere now (the file removed, another put in its place) lets it go.
+// The readers of the program's own files note nothing, and nothing is
+// noted until the run asks for it. The files and folders the start names
+// and the standard streams: a write that puts a new file in place of one
+// keeps off them by identity and by place, but for an output at its own
+// name; an output written into as it stands is judged by the file its open
+// gave, and refused when that file has other names.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "runtime/files/file_failure.h"
+#include "runtime/files/file_read.h"
+#include "runtime/files/file_replace.h"
+#include "runtime/files/file_guard.h"
+#include "tests/kit/assets_set_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using assets_support::TempFolder;
+using assets_support::read_text;
+
+// Reads a file whole as a reader of outside input does (or as a reader of
+// the program's own files does, `note` unnoted).
+bool read_whole(const std::string& path, ReadNote note = ReadNote::noted)
+{
+    size_t length = 0;
+    char* bytes = read_outside_file(path.c_str(), 1 << 20, &length, nullptr, nullptr, note);
+    std::free(bytes);
+    return bytes != nullptr;
+}
+
+// What a write of new bytes to `path` gives: empty when it was written,
+// else its failure's message.
+std::string write_over(const std::string& path)
+{
+    FileFailure failure;
+    if (write_file_replacing(path.c_str(), "new", 3, &failure)) return std::string();
+    return file_cannot_be_written(path, failure);
+}
+
+struct ReadFilesNoted {
+    ReadFilesNoted() { guard_files(true); }
+    ~ReadFilesNoted() { guard_files(false); }
+};
+
+// What a write of a picture (which owns no file of the run) to `path`
+// gives, as write_over.
+std::string write_picture_over(const std::string& path)
+{
+    FileFailure failure;
+    if (write_file_replacing(path.c_str(), "new", 3, &failure, ReplacingWriter::picture)) return std::string();
+    return file_cannot_be_written(path, failure);
+}
+
+// One of the program's standard descriptors on another file for a while.
+class StreamOn {
+public:
+    StreamOn(int descriptor, int other) : descriptor_(descriptor), kept_(dup(descriptor))
+    {
+        if (descriptor == 1) std::fflush(stdout);
+        dup2(other, descriptor);
+    }
+    ~StreamOn()
+    {
+        if (descriptor_ == 1) std::fflush(stdout);
+        dup2(kept_, descriptor_);
+        close(kept_);
+    }
+    StreamOn(const StreamOn&) = delete;
+    StreamOn& operator=(const StreamOn&) = delete;
+
+private:
+    int descriptor_;
+    int kept_;
+};
+
+TEST(ReadFiles, NoWriteReplacesAFileTheRunReadByAnyName)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    const std::string set = temp / "set";
+    fs::create_directories(set);
+    for (const char* name : {"part_00.bin", "part_01.bin", "own.ini", "unread.bin"})
+        std::ofstream(set + "/" + name) << "the bytes of " << name;
+    fs::create_symlink("part_00.bin", set + "/link");
+    fs::create_symlink(set + "/part_01.bin", temp / "to_part_01");
+    fs::create_hard_link(set + "/part_01.bin", temp / "hard_01");
+    std::string written[6];
+    {
+        const ReadFilesNoted noted;
+        ASSERT_TRUE(read_whole(set + "/link"));
+        ASSERT_TRUE(read_whole(set + "/part_01.bin"));
+        ASSERT_TRUE(read_whole(set + "/own.ini", ReadNote::unnoted));
+        written[0] = write_over(set + "/part_00.bin");
+        written[1] = write_over(temp / "to_part_01");
+        written[2] = write_over(temp / "hard_01");
+        written[3] = write_over(set + "/own.ini");
+        written[4] = write_over(set + "/unread.bin");
+        written[5] = write_over(temp / "new.bin");
+    }
+    EXPECT_EQ(written[0], set + "/part_00.bin cannot be written: It is " + set + "/link, which the run reads");
+    EXPECT_EQ(written[1], (temp / "to_part_01") + " cannot be written: It is " + set + "/part_01.bin, which the run "
+                          "reads");
+    EXPECT_EQ(written[2], (temp / "hard_01") + " cannot be written: It is " + set + "/part_01.bin, which the run reads");
+    EXPECT_EQ(read_text(set + "/part_00.bin"), "the bytes of part_00.bin");
+    EXPECT_EQ(read_text(set + "/part_01.bin"), "the bytes of part_01.bin");
+    EXPECT_TRUE(fs::is_symlink(temp / "to_part_01"));
+    // The program's own file, one not read and a new one are written.
+    for (int i = 3; i < 6; ++i) EXPECT_EQ(written[i], "") << i;
+    EXPECT_EQ(read_text(set + "/own.ini"), "new");
+    // Once the run notes no more, nothing is held.
+    EXPECT_EQ(write_over(set + "/part_00.bin"), "");
+}
+
+TEST(ReadFiles, AFileIsTheRunsWhileThePathItWasReadByLeadsToIt)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    const std::string a = temp / "a";
+    fs::create_directories(a);
+    for (const char* name : {"moved.bin", "replaced.bin", "removed.bin", "hidden.bin"})
+        std::ofstream(a + "/" + name) << name;
+    for (const char* name : {"moved.bin", "replaced.bin", "removed.bin", "hidden.bin"})
+        fs::create_hard_link(a + "/" + name, temp / (std::string("h_") + name));
+    const ReadFilesNoted noted;
+    for (const char* name : {"moved.bin", "replaced.bin", "removed.bin"}) ASSERT_TRUE(read_whole(a + "/" + name));
+    ASSERT_TRUE(read_whole(temp / "a/../a/hidden.bin"));
+    EXPECT_EQ(read_file_reached_by(temp / "h_moved.bin"), a + "/moved.bin");
+    // The name read now leads to another file, or to none: the file read
+    // by it is no longer the run's.
+    fs::rename(a + "/moved.bin", temp / "moved_away.bin");
+    std::ofstream(a + "/replaced.bin.new") << "another";
+    fs::rename(a + "/replaced.bin.new", a + "/replaced.bin");
+    fs::remove(a + "/removed.bin");
+    EXPECT_EQ(read_file_reached_by(temp / "h_moved.bin"), "");
+    EXPECT_EQ(read_file_reached_by(temp / "h_replaced.bin"), "");
+    EXPECT_EQ(read_file_reached_by(temp / "h_removed.bin"), "");
+    EXPECT_EQ(read_file_reached_by(a + "/replaced.bin"), "");
+    // A path that can no longer be looked at (a loop of links where its
+    // folder was) may still lead to it: the file stays the run's.
+    fs::rename(a, temp / "a_moved");
+    fs::create_directory_symlink("a", a);
+    EXPECT_EQ(read_file_reached_by(temp / "h_hidden.bin"), temp / "a/../a/hidden.bin");
+    EXPECT_EQ(write_over(temp / "h_hidden.bin"),
+              (temp / "h_hidden.bin") + " cannot be written: It is " + (temp / "a/../a/hidden.bin") +
+                  ", which the run reads");
+}
+
+// The files and folders the start names: a picture may replace none of
+// them, nor land in a folder of them; an output replaces its own file at
+// its own name (in whatever folder), but through a link at its name no
+// other file of the run; a folder's files are kept by their place, read
+// or not, and a hard link elsewhere of one of them is another name that a
+// write at that name leaves alone. A file of a standard stream is kept by
+// identity and by place. Each refusal says what the file is; the file is
+// as it was.
+TEST(FileGuard, AWriteKeepsOffTheFilesAndFoldersTheStartNamed)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    const std::string p = temp / "P";
+    for (const std::string& folder : {p + "/rom/sub", p + "/assets/sounds", temp / "x", temp / "pictures"})
+        fs::create_directories(folder);
+    for (const std::string& name : {p + "/quorbles.ini", p + "/controls.ini", p + "/font.bmp", p + "/rom/part_00.bin",
+                                    p + "/assets/sounds/s.wav", temp / "x/shell.log"})
+        std::ofstream(name) << "the bytes of " << fs::path(name).filename().string();
+    fs::create_hard_link(p + "/rom/part_00.bin", temp / "x/hpart");
+    fs::create_symlink("controls.ini", p + "/settings_link.ini");
+    fs::create_symlink(p + "/font.bmp", temp / "pictures/pause_1.bmp");
+    fs::create_symlink(temp / "x/shell.log", temp / "pictures/pause_2.bmp");
+    const int shell_log = open((temp / "x/shell.log").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(shell_log, 0);
+    std::vector<std::string> said;
+    {
+        const ReadFilesNoted noted;
+        guard_named_file({"the settings file " + p + "/quorbles.ini", p + "/quorbles.ini", GuardedReach::file, true});
+        guard_named_file({"the settings file " + p + "/settings_link.ini", p + "/settings_link.ini",
+                          GuardedReach::file, true});
+        guard_named_file({"the controls file " + p + "/controls.ini", p + "/controls.ini", GuardedReach::file, false});
+        guard_named_file({"the font picture " + p + "/font.bmp", p + "/font.bmp", GuardedReach::file, false});
+        guard_named_file({"the ROM set folder " + p + "/rom", p + "/rom", GuardedReach::folder_files, false});
+        guard_named_file({"the assets folder " + p + "/assets", p + "/assets", GuardedReach::folder_tree, false});
+        guard_named_file({"the file that --state names", p + "/assets/kept.state", GuardedReach::file, true});
+        guard_named_file({"the file that --scores names", temp / "x/hpart", GuardedReach::file, true});
+        const StreamOn output(1, shell_log);
+        said = {
+            write_over(p + "/quorbles.ini"),               // its own, at its own name
+            write_over(p + "/settings_link.ini"),          // its own name, a link to the controls file
+            write_picture_over(p + "/quorbles.ini"),       // a picture on a file of the run
+            write_picture_over(temp / "pictures/pause_1.bmp"),   // through a link to one
+            write_over(p + "/rom/part_00.bin"),            // a set's file, not read
+            write_over(p + "/rom/new.bin"),                // a new file in the set's folder
+            write_over(p + "/rom/sub/other.bin"),          // a folder in it: not the set's
+            write_over(p + "/assets/sounds/s.wav"),        // deep in an assets folder
+            write_over(p + "/assets/kept.state"),          // an output's own name in it
+            write_over(temp / "x/hpart"),                  // its own name, a hard link of a set's file
+            write_picture_over(temp / "pictures/pause_2.bmp"),   // a link to the standard output's file
+            write_over(temp / "pictures/pause_3.bmp"),     // nothing of the run's
+        };
+    }
+    close(shell_log);
+    const std::string cannot = " cannot be written: It is ";
+    const std::vector<std::string> expected = {
+        "",
+        p + "/settings_link.ini" + cannot + "the controls file " + p + "/controls.ini",
+        p + "/quorbles.ini" + cannot + "the settings file " + p + "/quorbles.ini",
+        (temp / "pictures/pause_1.bmp") + cannot + "the font picture " + p + "/font.bmp",
+        p + "/rom/part_00.bin" + cannot + fs::canonical(p).string() + "/rom/part_00.bin in the ROM set folder " + p +
+            "/rom",
+        p + "/rom/new.bin" + cannot + fs::canonical(p).string() + "/rom/new.bin in the ROM set folder " + p + "/rom",
+        "",
+        p + "/assets/sounds/s.wav" + cannot + fs::canonical(p).string() + "/assets/sounds/s.wav in the assets folder " +
+            p + "/assets",
+        "",
+        "",
+        (temp / "pictures/pause_2.bmp") + cannot + "the program's standard output",
+        "",
+    };
+    ASSERT_EQ(said.size(), expected.size());
+    for (size_t i = 0; i < said.size(); ++i) EXPECT_EQ(said[i], expected[i]) << i;
+    EXPECT_EQ(read_text(p + "/controls.ini"), "the bytes of controls.ini");
+    EXPECT_EQ(read_text(p + "/font.bmp"), "the bytes of font.bmp");
+    EXPECT_EQ(read_text(p + "/rom/part_00.bin"), "the bytes of part_00.bin");
+    EXPECT_EQ(read_text(p + "/assets/sounds/s.wav"), "the bytes of s.wav");
+    EXPECT_EQ(read_text(temp / "x/shell.log"), "the bytes of shell.log");
+    EXPECT_FALSE(fs::exists(p + "/rom/new.bin"));
+    EXPECT_TRUE(fs::is_symlink(p + "/settings_link.ini"));
+    // The writes let through: the own file, at the hard link's name a new
+    // file (the set's file keeps its bytes), and the files of no one.
+    EXPECT_EQ(read_text(p + "/quorbles.ini"), "new");
+    EXPECT_EQ(read_text(temp / "x/hpart"), "new");
+    EXPECT_EQ(read_text(p + "/rom/sub/other.bin"), "new");
+    EXPECT_EQ(read_text(temp / "pictures/pause_3.bmp"), "new");
+}
+
+// An output written into as it stands is judged by the file its open gave,
+// whatever its path reaches now: a regular file with other names (its
+// lines would reach each), one the start named or one in a folder it
+// named, and the program's own standard input (a pipe here) are refused;
+// a file of no one's, a pipe and a device take what comes. The output's
+// own entry is its to write.
+TEST(FileGuard, AnOutputWrittenAsItStandsIsJudgedByTheFileItsOpenGave)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    const std::string p = temp / "P";
+    fs::create_directories(p + "/rom");
+    for (const std::string& name : {p + "/quorbles.ini", p + "/rom/part_02.bin", temp / "twice", temp / "plain"})
+        std::ofstream(name) << "bytes";
+    fs::create_hard_link(temp / "twice", temp / "twice_too");
+    // Links put where plain files stood when the start looked at the names.
+    fs::create_symlink(p + "/quorbles.ini", temp / "swapped_to_settings");
+    fs::create_symlink(p + "/rom/part_02.bin", temp / "swapped_to_set");
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* mode;
+        GuardVerdict::Kind kind;
+        std::string words;
+    };
+    const Case cases[] = {
+        {"a file of no one's", temp / "plain", "a", GuardVerdict::allowed, ""},
+        {"the output's own file", temp / "own", "w", GuardVerdict::allowed, ""},
+        {"a file with other names", temp / "twice", "a", GuardVerdict::other_names, ""},
+        {"a link to a file the start named", temp / "swapped_to_settings", "a", GuardVerdict::guarded,
+         "the settings file " + p + "/quorbles.ini"},
+        {"a link into a folder the start named", temp / "swapped_to_set", "a", GuardVerdict::guarded,
+         fs::canonical(p).string() + "/rom/part_02.bin in the ROM set folder " + p + "/rom"},
+        {"a device", "/dev/null", "a", GuardVerdict::allowed, ""},
+        {"a pipe", "/dev/fd/" + std::to_string(ends[1]), "a", GuardVerdict::allowed, ""},
+        {"the standard input", "/dev/stdin", "a", GuardVerdict::guarded, "the program's standard input"},
+    };
+    std::vector<GuardVerdict> verdicts;
+    {
+        const ReadFilesNoted noted;
+        guard_named_file({"the settings file " + p + "/quorbles.ini", p + "/quorbles.ini", GuardedReach::file, false});
+        guard_named_file({"the ROM set folder " + p + "/rom", p + "/rom", GuardedReach::folder_files, false});
+        guard_named_file({"the file that --hashes names", temp / "own", GuardedReach::file, true});
+        int input[2];
+        ASSERT_EQ(pipe(input), 0);
+        const StreamOn standard_input(0, input[0]);
+        for (const Case& c : cases) {
+            std::FILE* file = std::fopen(c.path.c_str(), c.mode);
+            if (!file) {
+                ADD_FAILURE() << c.name << ": " << c.path << " does not open";
+                verdicts.push_back({});
+                continue;
+            }
+            verdicts.push_back(guard_open_output(file, c.path));
+            std::fclose(file);
+        }
+        for (int end : input) close(end);
+    }
+    for (int end : ends) close(end);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(verdicts[i].kind, cases[i].kind);
+        EXPECT_EQ(verdicts[i].words, cases[i].words);
+    }
+    EXPECT_EQ(read_text(p + "/quorbles.ini"), "bytes");
+    EXPECT_EQ(read_text(p + "/rom/part_02.bin"), "bytes");
+}
+
+}  // namespace
