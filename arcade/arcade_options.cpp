@@ -17,9 +17,10 @@ std::vector<NamedFile> named_files(const ArcadeOptions& options, const char* pro
 {
     std::vector<NamedFile> files;
     if (options.eeprom) files.push_back({.option = "--eeprom", .path = options.eeprom, .written = true});
-    if (options.game) files.push_back(read_path_entry("--game", options.game, named_folder_files));
+    if (options.game) files.push_back(read_path_entry("--game", options.game, GuardedReach::folder_files));
     if (options.script_path) files.push_back({.option = "--script", .path = options.script_path});
-    if (options.assets_path) files.push_back(read_path_entry("--assets", options.assets_path, named_folder_tree));
+    if (options.assets_path)
+        files.push_back(read_path_entry("--assets", options.assets_path, GuardedReach::folder_tree));
     add_option_files(&files, options.files);
     add_dump_files(&files, options.video_dir, options.video_dump_frames, options.video_dump_count);
     const bool writes = !options.prepare && !options.scripted_run;

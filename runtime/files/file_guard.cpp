@@ -75,35 +75,35 @@ int stream_descriptor(StandardStream stream)
 
 // The words of a file the guard holds that stands at `place` (with the
 // identity `id`, when one stands there), among the named files but the
-// outputs named `own_name` (the place of the writer's own name, or empty):
-// a file by identity, by the place of its name or of where its links
-// lead; a place in a folder, unless `own_place` (the writer's own name,
-// which the start judged). Empty when none.
-std::string named_file_words(const fs::path& place, const FileId* id, const fs::path& own_name, bool own_place)
+// writer's own (the outputs named at `own_name`, the place of the writer's
+// own name, or empty for none): a file by identity, by the place of its
+// name or of where its links lead; a place in a folder, unless the writer's
+// own output stands at its own name there (the start judged that). Empty
+// when none.
+std::string named_file_words(const fs::path& place, const FileId* id, const fs::path& own_name)
 {
-    for (const GuardedFile& entry : named_files_held()) {
+    const std::vector<GuardedFile> named = named_files_held();
+    std::vector<fs::path> names(named.size());
+    bool at_own_name = false;
+    for (size_t i = 0; i < named.size(); ++i) {
+        if (named[i].reach != GuardedReach::file) continue;
+        names[i] = place_of_name(named[i].path);
+        if (named[i].written && !own_name.empty() && names[i] == own_name) at_own_name = place == own_name;
+    }
+    for (size_t i = 0; i < named.size(); ++i) {
+        const GuardedFile& entry = named[i];
         if (entry.reach == GuardedReach::file) {
-            if (entry.written && !own_name.empty() && place_of_name(entry.path) == own_name) continue;
+            if (entry.written && !own_name.empty() && names[i] == own_name) continue;
             FileId entry_id;
             const bool same_file =
                 id && file_standing(entry.path, &entry_id) == FileStanding::regular_file && entry_id == *id;
-            if (same_file || place_of_name(entry.path) == place || place_of_file(entry.path) == place)
-                return entry.words;
-            continue;
-        }
-        if (own_place) continue;
-        if (place_is_in_folder(place, place_of_folder(entry.path), entry.reach == GuardedReach::folder_tree))
+            if (same_file || names[i] == place || place_of_file(entry.path) == place) return entry.words;
+        } else if (!at_own_name &&
+                   place_is_in_folder(place, place_of_folder(entry.path), entry.reach == GuardedReach::folder_tree)) {
             return place.string() + " in " + entry.words;
+        }
     }
     return std::string();
-}
-
-// Whether an output the start named is written at the name `own_name`.
-bool is_own(const fs::path& own_name)
-{
-    for (const GuardedFile& entry : named_files_held())
-        if (entry.written && entry.reach == GuardedReach::file && place_of_name(entry.path) == own_name) return true;
-    return false;
 }
 
 // The stream, never a device, whose file is the one of this kind and
@@ -256,9 +256,7 @@ GuardVerdict guard_open_output(std::FILE* file, const std::string& path)
     if (std::string read = read_file_that_is(look.id); !read.empty())
         return {GuardVerdict::guarded, read + ", which the run reads"};
     if (stream != no_standard_stream) return {GuardVerdict::guarded, standard_stream_words(stream)};
-    const fs::path own_name = place_of_name(path);
-    if (std::string words = named_file_words(place, &look.id, own_name, place == own_name && is_own(own_name));
-        !words.empty())
+    if (std::string words = named_file_words(place, &look.id, place_of_name(path)); !words.empty())
         return {GuardVerdict::guarded, words};
     return verdict;
 }
@@ -280,11 +278,9 @@ bool guard_replacing(const std::string& path, const std::string& target, const F
     // to the new one.
     if (const StandardStream stream = stream_of(FileStanding::regular_file, old, place); stream != no_standard_stream)
         return refuse(standard_stream_words(stream));
-    // An output's own file, at its own name, lies where the start judged
-    // it, in whatever folder.
+    // A picture owns no file of the run.
     const fs::path own_name = writer == ReplacingWriter::output ? place_of_name(path) : fs::path();
-    const bool own_place = !own_name.empty() && place == own_name && is_own(own_name);
-    if (std::string words = named_file_words(place, old, own_name, own_place); !words.empty()) return refuse(words);
+    if (std::string words = named_file_words(place, old, own_name); !words.empty()) return refuse(words);
     return true;
 }
 

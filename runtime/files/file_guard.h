@@ -19,8 +19,7 @@
 //   player's files, the files of the install, the assets pack, the ROM
 //   sets and assets folders the program looks for (a folder by its place,
 //   whether or not this run reads it), and the files options name;
-// - the program's standard streams, as they stood when the guard was
-//   turned on.
+// - the program's standard streams, looked at as each write asks.
 // A file is known by its identity (runtime/files/file_identity.h), so
 // that a hard link, a link or another spelling of its path is the same
 // file; a folder by its place. No folder is walked to find a file.
@@ -47,8 +46,7 @@
 #include "runtime/files/file_failure.h"
 #include "runtime/files/file_identity.h"
 
-// Turns the guard on (or off), forgetting whatever it held either way; on,
-// it takes the standard streams as they stand.
+// Turns the guard on (or off), forgetting whatever it held either way.
 void guard_files(bool on);
 // Whether the guard is on.
 bool files_guarded();

@@ -1,5 +1,6 @@
 #include "runtime/files/file_identity.h"
 
+#include "runtime/files/longest_path.h"
 #include "runtime/files/windows_api.h"
 
 #include <system_error>
@@ -9,6 +10,7 @@
 #include <io.h>
 #else
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,7 +98,8 @@ DescriptorLook look_at_descriptor(int descriptor)
         look.names = info.nNumberOfLinks;
     }
     if (look.standing == FileStanding::regular_file) {
-        std::vector<wchar_t> name(32768);
+        // Asked with no room, the system says how much the path takes.
+        std::vector<wchar_t> name(GetFinalPathNameByHandleW(h, nullptr, 0, FILE_NAME_NORMALIZED) + 1);
         const DWORD length = GetFinalPathNameByHandleW(h, name.data(), DWORD(name.size()), FILE_NAME_NORMALIZED);
         if (length > 0 && length < name.size()) {
             std::wstring text(name.data(), length);
@@ -117,13 +120,20 @@ DescriptorLook look_at_descriptor(int descriptor)
     look.names = static_cast<uint64_t>(status.st_nlink);
     if (look.standing != FileStanding::regular_file && look.standing != FileStanding::folder) return look;
 #if defined(F_GETPATH)
+    // The system's own bound for this call.
     std::vector<char> name(PATH_MAX + 1, 0);
     if (fcntl(descriptor, F_GETPATH, name.data()) != -1) look.place = name.data();
 #else
+    // The link's text whatever its length: read again with more room until
+    // it fits.
     const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
-    std::vector<char> name(8192);
-    const ssize_t length = readlink(link.c_str(), name.data(), name.size());
-    if (length > 0 && size_t(length) < name.size() && name[0] == '/') look.place.assign(name.data(), size_t(length));
+    for (std::vector<char> name(path_size_max);; name.resize(name.size() * 2)) {
+        const ssize_t length = readlink(link.c_str(), name.data(), name.size());
+        if (length <= 0) break;
+        if (size_t(length) == name.size()) continue;
+        if (name[0] == '/') look.place.assign(name.data(), size_t(length));
+        break;
+    }
 #endif
 #endif
     return look;

@@ -25,8 +25,10 @@
 // names (followed link by link, at most replace_file_links_max of them) is
 // the one replaced, in its own folder, and the link stays a link.
 //
-// A file that the run reads (runtime/files/file_guard.h) is never
-// replaced, by whatever name or link the write reaches it.
+// What the program keeps safe from its writes (runtime/files/file_guard.h:
+// the files the run reads, its standard streams, the files and folders its
+// start names) is never replaced, by whatever name or link the write
+// reaches it.
 #pragma once
 
 #include <cstddef>

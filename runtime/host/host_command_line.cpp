@@ -261,7 +261,7 @@ const struct {
 };
 
 // A file or folder that the run reads of its own, as `what`.
-void add_own_input(std::vector<NamedFile>* files, const char* what, const std::string& path, int reach)
+void add_own_input(std::vector<NamedFile>* files, const char* what, const std::string& path, GuardedReach reach)
 {
     files->push_back({.option = what, .path = path, .own = true, .reach = reach});
 }
@@ -277,7 +277,8 @@ void add_own_files_of_both_programs(std::vector<NamedFile>* files, const char* p
                                     bool assets_named, const PlayerFilesOfTheRun& player)
 {
     const std::string folder = program_folder ? program_folder : "";
-    if (const char* log = log_file_path()) files->push_back({.option = "the log", .path = log, .written = true, .own = true});
+    if (const char* log = log_file_path())
+        files->push_back({.option = "the log", .path = log, .written = true, .own = true});
     // The compose times of a benchmark's run, from the environment: an
     // output as an option's is.
     if (compose_times_on)
@@ -288,21 +289,23 @@ void add_own_files_of_both_programs(std::vector<NamedFile>* files, const char* p
     if (prepare || !assets_named)
         add_own_file(files, "the assets pack", program_folder, assets_pack_name);
     else
-        add_own_input(files, "the assets pack", folder + assets_pack_name, named_file_itself);
+        add_own_input(files, "the assets pack", folder + assets_pack_name, GuardedReach::file);
     for (int kind = 0; kind < player_file_count; ++kind) {
         const std::string path = folder + player_files[kind].name;
         const char* option_path = player.option_path[kind];
         if (option_path && paths_name_one_file(option_path, path)) continue;
-        files->push_back({.option = player_files[kind].what, .path = path, .written = player.written[kind], .own = true});
+        files->push_back(
+            {.option = player_files[kind].what, .path = path, .written = player.written[kind], .own = true});
     }
     // The files of the install beside the program.
-    for (const InstallFile& file : install_files) add_own_input(files, file.what, folder + file.name, named_file_itself);
+    for (const InstallFile& file : install_files)
+        add_own_input(files, file.what, folder + file.name, GuardedReach::file);
     // The ROM set and the assets folders that the start looks for.
     for (const RomSetCandidate& candidate : rom_set_candidates)
         add_own_input(files, candidate.folder ? "the ROM set folder" : "the ROM set", folder + candidate.name,
-                      candidate.folder ? named_folder_files : named_file_itself);
+                      candidate.folder ? GuardedReach::folder_files : GuardedReach::file);
     for (const std::string& place : assets_folder_places(folder.c_str()))
-        add_own_input(files, "the assets folder", place + "assets", named_folder_tree);
+        add_own_input(files, "the assets folder", place + "assets", GuardedReach::folder_tree);
 }
 
 void add_option_files(std::vector<NamedFile>* files, const std::vector<OptionFile>& option_files)
@@ -321,11 +324,11 @@ void add_dump_files(std::vector<NamedFile>* files, const char* video_dir, const 
                           .written = true});
 }
 
-NamedFile read_path_entry(const char* option, const char* path, int folder_reach)
+NamedFile read_path_entry(const char* option, const char* path, GuardedReach folder_reach)
 {
     std::error_code error;
     const bool folder = std::filesystem::is_directory(std::filesystem::status(path, error));
-    return {.option = option, .path = path, .reach = folder ? folder_reach : named_file_itself};
+    return {.option = option, .path = path, .reach = folder ? folder_reach : GuardedReach::file};
 }
 
 // --- quorbles --------------------------------------------------------------
@@ -422,9 +425,9 @@ std::vector<NamedFile> command_line_named_files(const QuorblesCommandLine& line,
     };
     for (const auto& w : written)
         if (w.path) files.push_back({.option = w.option, .path = w.path, .written = true, .certain = w.certain});
-    if (line.game) files.push_back(read_path_entry("--game", line.game, named_folder_files));
+    if (line.game) files.push_back(read_path_entry("--game", line.game, GuardedReach::folder_files));
     if (line.script_path) files.push_back({.option = "--script", .path = line.script_path});
-    if (line.assets_path) files.push_back(read_path_entry("--assets", line.assets_path, named_folder_tree));
+    if (line.assets_path) files.push_back(read_path_entry("--assets", line.assets_path, GuardedReach::folder_tree));
     add_option_files(&files, line.files);
     add_dump_files(&files, line.video_dir, line.video_dump_frames, line.video_dump_count);
 

@@ -191,9 +191,9 @@ void add_option_files(std::vector<NamedFile>* files, const std::vector<OptionFil
 void add_dump_files(std::vector<NamedFile>* files, const char* video_dir, const uint64_t* frames, int count);
 
 // An option's path that the run reads, as an entry of the run's files: a
-// folder (`folder_reach`, NamedFileReach) when one stands at the path, else
+// folder (`folder_reach`) when one stands at the path, else
 // the file.
-NamedFile read_path_entry(const char* option, const char* path, int folder_reach);
+NamedFile read_path_entry(const char* option, const char* path, GuardedReach folder_reach);
 
 // An input that the run is sure to read, checked before anything is
 // written: a file, or where `folder_allowed` a folder too.

@@ -71,7 +71,7 @@ struct FolderMeeting {
 
 FolderMeeting folder_meeting(const std::string& output, const NamedFile& folder)
 {
-    if (path_is_in_folder(output, folder.path, folder.reach == named_folder_tree))
+    if (path_is_in_folder(output, folder.path, folder.reach == GuardedReach::folder_tree))
         return {FolderMeeting::in_folder, {}};
     if (!output_stands(output)) return {};
     for (const std::string& read : folder_files_read_by_name(folder))
@@ -117,8 +117,8 @@ std::string own_link_folder_message(const NamedFile& own, const NamedFile& folde
 // different options), or empty.
 std::string meeting_message(const NamedFile& first, const NamedFile& second)
 {
-    const bool first_is_folder = first.reach != named_file_itself;
-    const bool second_is_folder = second.reach != named_file_itself;
+    const bool first_is_folder = first.reach != GuardedReach::file;
+    const bool second_is_folder = second.reach != GuardedReach::file;
     if (first_is_folder && second_is_folder) return std::string();
     // A file of the run's own goes where it always goes, beside the
     // program, whatever the run reads there: only what a link at its name
@@ -129,7 +129,7 @@ std::string meeting_message(const NamedFile& first, const NamedFile& second)
         const NamedFile& own = first.written ? first : second;
         const NamedFile& read = first.written ? second : first;
         if (read.written || !is_link(own.path)) return std::string();
-        if (read.reach != named_file_itself) return own_link_folder_message(own, read);
+        if (read.reach != GuardedReach::file) return own_link_folder_message(own, read);
         if (!paths_name_one_file(own.path, read.path)) return std::string();
         return own_link_message(own, read_words(entry_words(read)));
     }
@@ -178,7 +178,7 @@ bool path_is_in_folder(const std::string& path, const std::string& folder, bool 
 
 std::vector<std::string> folder_files_read_by_name(const NamedFile& folder)
 {
-    if (folder.reach != named_folder_files) return {};
+    if (folder.reach != GuardedReach::folder_files) return {};
     return {(fs::path(folder.path) / rom_set_zip_name).string()};
 }
 
@@ -222,7 +222,7 @@ std::string output_guarded_message(const char* option, const std::string& path, 
 std::string read_file_message(const std::vector<NamedFile>& files)
 {
     for (const NamedFile& file : files) {
-        if (!file.written || file.lines || file.reach != named_file_itself || (file.own && !is_link(file.path)))
+        if (!file.written || file.lines || file.reach != GuardedReach::file || (file.own && !is_link(file.path)))
             continue;
         const std::string words = guarded_file_a_write_reaches(file.path);
         if (words.empty()) continue;
@@ -238,15 +238,8 @@ namespace {
 std::string guarded_words(const NamedFile& file)
 {
     if (file.own) return std::string(file.option) + " " + file.path;
-    return std::string(file.reach == named_file_itself ? "the file that " : "the folder that ") + file.option +
+    return std::string(file.reach == GuardedReach::file ? "the file that " : "the folder that ") + file.option +
            " names";
-}
-
-GuardedReach guarded_reach(int reach)
-{
-    return reach == named_folder_files  ? GuardedReach::folder_files
-           : reach == named_folder_tree ? GuardedReach::folder_tree
-                                        : GuardedReach::file;
 }
 
 }  // namespace
@@ -255,11 +248,11 @@ void keep_run_files(const std::vector<NamedFile>& files)
 {
     for (const NamedFile& file : files) {
         const std::string words = guarded_words(file);
-        guard_named_file({words, file.path, guarded_reach(file.reach), file.written});
+        guard_named_file({words, file.path, file.reach, file.written});
         for (const std::string& read : folder_files_read_by_name(file)) {
             guard_named_file({read + " in " + words, read, GuardedReach::file, false});
             note_file_to_be_read(read);
         }
-        if (!file.written && file.reach == named_file_itself) note_file_to_be_read(file.path);
+        if (!file.written && file.reach == GuardedReach::file) note_file_to_be_read(file.path);
     }
 }

@@ -20,13 +20,6 @@
 
 #include "runtime/files/file_guard.h"
 
-// How much of the file system an entry stands for.
-enum NamedFileReach : int {
-    named_file_itself = 0,     // the one file at its path
-    named_folder_files = 1,    // a folder: the files directly in it (a ROM set's loose files)
-    named_folder_tree = 2,     // a folder: everything under it (an assets folder)
-};
-
 // Built with the fields named: {.option = "--scores", .path = p, .written = true}.
 struct NamedFile {
     const char* option = "";   // as the command line gives it: "--scores"; for
@@ -34,7 +27,10 @@ struct NamedFile {
     std::string path;
     bool written = false;      // false: only read (a script, the actions, the assets)
     bool own = false;          // a file of the run's own, named by no option
-    int reach = named_file_itself;   // NamedFileReach
+    // How much of the file system it stands for: the one file, a folder's
+    // files (a ROM set's loose files), a folder's whole tree (an assets
+    // folder).
+    GuardedReach reach = GuardedReach::file;
     // An output of lines (a hash file) that may be the program's standard
     // output or error, written through that stream as it is.
     bool lines = false;

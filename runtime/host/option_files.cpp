@@ -326,7 +326,7 @@ std::string later_outputs_fault(const std::vector<NamedFile>& files)
         // frames' folder is looked at (dump_folder_fault) and a picture
         // that cannot be written ends the run at its frame; the files of the
         // run's own are beside the program.
-        if (!file.written || file.own || file.lines || file.reach != named_file_itself ||
+        if (!file.written || file.own || file.lines || file.reach != GuardedReach::file ||
             std::strcmp(file.option, "--video-dump") == 0)
             continue;
         if (std::string fault = later_output_fault(file.option, file.path.c_str(), file.certain); !fault.empty())

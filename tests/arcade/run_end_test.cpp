@@ -29,7 +29,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -46,46 +45,15 @@
 #include "tests/arcade/made_up_run_support.h"
 #include "tests/edition/made_up_pause_script.h"
 #include "tests/edition/menu_roads.h"
-
-extern char** environ;
+#include "tests/kit/background_process.h"
 
 using namespace made_up_runs;
+using namespace background_process;
 
 namespace {
 
 // Far more than any of these runs needs, even under the sanitizers.
 constexpr int hang_seconds = 120;
-
-// The command under /bin/sh, its signals at their default actions (none
-// ignored that a harness may ignore, SIGPIPE among them) and none blocked;
-// with `output`, its standard output and error go there.
-pid_t start_in_background(const std::string& command, int output = -1)
-{
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&signals, signal_number);
-    posix_spawnattr_setsigdefault(&attributes, &signals);
-    sigemptyset(&signals);
-    posix_spawnattr_setsigmask(&attributes, &signals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    if (output >= 0) {
-        posix_spawn_file_actions_adddup2(&files, output, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&files, output, STDERR_FILENO);
-    }
-    std::string shell = "/bin/sh";
-    std::string option = "-c";
-    std::string text = command;
-    char* arguments[] = {shell.data(), option.data(), text.data(), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, "/bin/sh", &files, &attributes, arguments, environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attributes);
-    return pid;
-}
 
 // Polls every `step_ms` until `done` holds or the process has ended; false
 // after hang_seconds.
@@ -94,33 +62,17 @@ bool wait_until(pid_t pid, Done done, int step_ms = 20)
 {
     for (int i = 0; i < hang_seconds * 1000 / step_ms; ++i) {
         if (done()) return true;
-        siginfo_t ended = {};
-        if (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid)
-            return done();
+        if (has_ended(pid)) return done();
         std::this_thread::sleep_for(std::chrono::milliseconds(step_ms));
     }
     return false;
-}
-
-// The process's wait status; -2 when it still ran after hang_seconds (it is
-// then killed).
-int wait_for_status(pid_t pid)
-{
-    for (int i = 0; i < hang_seconds * 50; ++i) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return status;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -2;
 }
 
 // The process's exit code; -1 when a signal's default action ended it,
 // -2 when it still ran after hang_seconds (it is then killed).
 int wait_for_end(pid_t pid)
 {
-    const int status = wait_for_status(pid);
+    const int status = wait_for_status(pid, hang_seconds);
     if (status == -2) return -2;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -317,7 +269,8 @@ TEST_F(RunEnd, AReaderThatIsGoneEndsNoRun)
         ASSERT_EQ(pipe(ends), 0);
         fcntl(ends[1], F_SETFD, FD_CLOEXEC);
         close(ends[0]);
-        const pid_t pid = start_in_background(command(c.edition_program, "200 end\n", c.arguments, false), ends[1]);
+        const pid_t pid =
+            start_in_background(command(c.edition_program, "200 end\n", c.arguments, false), ends[1], ends[1]);
         close(ends[1]);
         ASSERT_GT(pid, 0);
         const EndedRun run = finish(pid);
@@ -375,7 +328,7 @@ TEST_F(RunEnd, ASignalInTheFirstMomentsEndsTheRunOneOfTheDocumentedWays)
         const bool started = wait_until(pid, [&] { return sdl_has_started(read_text(temp / "run.log")); }, 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(after_ms));
         kill(pid, SIGTERM);
-        const int status = wait_for_status(pid);
+        const int status = wait_for_status(pid, hang_seconds);
         const EndedRun run = read_run(status);
         ASSERT_TRUE(started) << run.log;
         ASSERT_NE(status, -2) << "the run did not end\n" << run.log;
@@ -633,7 +586,7 @@ TEST_F(RunEnd, AHashFifoWithNoReaderIsSaidBeforeTheStartWaits)
                 }
                 if (reader >= 0) close(reader);
             }
-            const int status = wait_for_status(pid);
+            const int status = wait_for_status(pid, hang_seconds);
             const std::string log = read_text(temp / "run.log");
             ASSERT_TRUE(said) << log;
             ASSERT_NE(status, -2) << "the run did not end\n" << log;

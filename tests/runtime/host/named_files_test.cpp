@@ -200,29 +200,30 @@ TEST(NamedFiles, TheMessageNamesTheFirstTwoOptionsThatClash)
          ""},
         // Folders the run reads.
         {"an output in --game's folder",
-         {{.option = "--game", .path = folder, .reach = named_folder_files},
+         {{.option = "--game", .path = folder, .reach = GuardedReach::folder_files},
           {.option = "--hashes", .path = in_folder, .written = true}},
          "--hashes " + in_folder + " is in --game " + folder + ", which the run reads; give --hashes a file of its "
          "own."},
         {"an output named before the folder",
          {{.option = "--video-dump", .path = in_folder, .written = true},
-          {.option = "--assets", .path = folder, .reach = named_folder_tree}},
+          {.option = "--assets", .path = folder, .reach = GuardedReach::folder_tree}},
          "--video-dump " + in_folder + " is in --assets " + folder + ", which the run reads; give --video-dump a "
          "file of its own."},
         {"an output in a folder the run reads of its own",
          {{.option = "--state", .path = in_folder, .written = true},
-          {.option = "the ROM set folder", .path = folder, .own = true, .reach = named_folder_files}},
+          {.option = "the ROM set folder", .path = folder, .own = true, .reach = GuardedReach::folder_files}},
          "--state " + in_folder + " is in the ROM set folder " + folder + ", which the run reads; give --state a "
          "file of its own."},
         {"an output in a folder below the set's",
-         {{.option = "--game", .path = temp.path.string(), .reach = named_folder_files},
+         {{.option = "--game", .path = temp.path.string(), .reach = GuardedReach::folder_files},
           {.option = "--hashes", .path = in_folder, .written = true}},
          ""},
         {"an input in the folder",
-         {{.option = "--game", .path = folder, .reach = named_folder_files}, {.option = "--script", .path = in_folder}},
+         {{.option = "--game", .path = folder, .reach = GuardedReach::folder_files},
+          {.option = "--script", .path = in_folder}},
          ""},
         {"a file of the run's own in the folder",
-         {{.option = "--game", .path = folder, .reach = named_folder_files},
+         {{.option = "--game", .path = folder, .reach = GuardedReach::folder_files},
           {.option = "the assets pack", .path = in_folder, .written = true, .own = true}},
          ""},
     });
@@ -253,9 +254,10 @@ TEST(NamedFiles, AnOutputIsRefusedAsAFileAFolderIsReadByName)
     fs::create_directory_symlink(".", "gset/sub/loop");
     ASSERT_EQ(mkfifo("fifo", 0600), 0);
     fs::create_symlink("../fifo", "gset/fifo_link");
-    const NamedFile game = {.option = "--game", .path = "gset", .reach = named_folder_files};
-    const NamedFile assets = {.option = "--assets", .path = "assets", .reach = named_folder_tree};
-    const NamedFile rom = {.option = "the ROM set folder", .path = "gset", .own = true, .reach = named_folder_files};
+    const NamedFile game = {.option = "--game", .path = "gset", .reach = GuardedReach::folder_files};
+    const NamedFile assets = {.option = "--assets", .path = "assets", .reach = GuardedReach::folder_tree};
+    const NamedFile rom = {
+        .option = "the ROM set folder", .path = "gset", .own = true, .reach = GuardedReach::folder_files};
     const std::string tail = ", which the run reads; give ";
     expect_messages({
         {"a hard link of the set's zip archive",
@@ -306,7 +308,7 @@ TEST(NamedFiles, AFolderThatCannotBeListedHidesNoFileReadByName)
     fs::create_hard_link(set / "quorbles.zip", outputs / "hz");
     ASSERT_TRUE(give_to_unprivileged(outputs / "hz"));
     ASSERT_EQ(chmod(set.c_str(), 0311), 0);
-    const NamedFile game = {.option = "--game", .path = set.string(), .reach = named_folder_files};
+    const NamedFile game = {.option = "--game", .path = set.string(), .reach = GuardedReach::folder_files};
     const std::string hz = (outputs / "hz").string();
     const UnprivilegedRun run = run_unprivileged(temp / "run.log", [&] {
         std::error_code error;
@@ -346,7 +348,7 @@ TEST(NamedFiles, AFileOfTheRunsOwnThroughALinkLeadsToNoFileTheRunReads)
     fs::create_hard_link("P/font.bmp", "P/controls.ini");
     std::ofstream("set/quorbles.state") << "a state";
     const NamedFile font = {.option = "the font picture", .path = "P/font.bmp", .own = true};
-    const NamedFile game = {.option = "--game", .path = "set", .reach = named_folder_files};
+    const NamedFile game = {.option = "--game", .path = "set", .reach = GuardedReach::folder_files};
     const std::string nothing = ", which the run reads; nothing is written through the link.";
     const std::string place = (temp.path / "set").string();
     expect_messages({
@@ -373,7 +375,7 @@ TEST(NamedFiles, AFileOfTheRunsOwnThroughALinkLeadsToNoFileTheRunReads)
     fs::create_symlink("set/quorbles.zip", "set_zip_link");
     expect_messages({
         {"a link to the set's zip archive",
-         {{.option = "the ROM set folder", .path = "set", .own = true, .reach = named_folder_files},
+         {{.option = "the ROM set folder", .path = "set", .own = true, .reach = GuardedReach::folder_files},
           {.option = "the high-score file", .path = "set_zip_link", .written = true, .own = true}},
          "The high-score file set_zip_link leads to " + place + "/quorbles.zip in the ROM set folder set" + nothing},
     });
@@ -525,7 +527,7 @@ TEST(NamedFiles, APausePictureIsNeverWrittenOverAFileOfTheRun)
     const std::string set = temp / "set";
     video_dir = set.c_str();
     guard_files(true);
-    keep_run_files({{.option = "--game", .path = set, .reach = named_folder_files}});
+    keep_run_files({{.option = "--game", .path = set, .reach = GuardedReach::folder_files}});
     ::testing::internal::CaptureStderr();
     dump_pause_frame_bmp("pause_98_4");
     const std::string set_log = ::testing::internal::GetCapturedStderr();
@@ -565,7 +567,7 @@ TEST(NamedFiles, APausePictureIsNeverWrittenOverAFileTheRunReadByAnotherName)
     guard_files(true);
     size_t length = 0;
     std::free(read_outside_file((set + "/part.bin").c_str(), 1 << 20, &length, nullptr));
-    keep_run_files({{.option = "--game", .path = set, .reach = named_folder_files}});
+    keep_run_files({{.option = "--game", .path = set, .reach = GuardedReach::folder_files}});
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     dump_pause_frame_bmp("pause_98_5");

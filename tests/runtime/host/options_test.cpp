@@ -404,7 +404,7 @@ TEST(CommandLine, TheFilesOfTheRunAndThoseItWritesOfItsOwn)
         std::string path;
         bool written;
         bool own;
-        int reach = named_file_itself;
+        GuardedReach reach = GuardedReach::file;
     };
     // The player's files: controls, settings, scores, state, EEPROM; each
     // written or not.
@@ -423,10 +423,10 @@ TEST(CommandLine, TheFilesOfTheRunAndThoseItWritesOfItsOwn)
         {"the program quorbles-arcade", f + "quorbles-arcade", false, true},
         {"the ROM set", f + "quorbles.zip", false, true},
         {"the ROM set", f + "quorbles.7z", false, true},
-        {"the ROM set folder", f + "rom", false, true, named_folder_files},
-        {"the assets folder", f + "assets", false, true, named_folder_tree},
-        {"the assets folder", "/assets", false, true, named_folder_tree},
-        {"the assets folder", working_assets, false, true, named_folder_tree},
+        {"the ROM set folder", f + "rom", false, true, GuardedReach::folder_files},
+        {"the assets folder", f + "assets", false, true, GuardedReach::folder_tree},
+        {"the assets folder", "/assets", false, true, GuardedReach::folder_tree},
+        {"the assets folder", working_assets, false, true, GuardedReach::folder_tree},
     };
     auto joined = [](std::vector<std::vector<Expected>> parts) {
         std::vector<Expected> all;

@@ -438,6 +438,18 @@ public:
         const HostAssetsOptions options = {nullptr, nullptr, false, program.c_str()};
         return run_minimal_host("The Quorbles Vexton Edition", &options);
     }
+    // The set beside the game, and a start that shows the window once and
+    // builds nothing: its log.
+    std::string start_with_the_set_beside()
+    {
+        write_set_files(program + "rom");
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run_start(), 0);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(script.guidance_drawings, 1);
+        EXPECT_EQ(script.building_drawings, 0);
+        return log;
+    }
 };
 
 TEST_F(RomSetWindowTest, ShowsTheGuidanceThenADroppedSetBuildsThePackAndTheStartGoesOn)
@@ -486,6 +498,20 @@ TEST_F(RomSetWindowTest, ClosingTheWindowEndsTheStartWith0)
     EXPECT_FALSE(fs::exists(program + "quorbles.assets"));
 }
 
+// The log says the pack's message and that the window says why the game
+// cannot keep its assets, and asks for no set; the window's last picture is
+// that page, `shown` (the message as the page fits it) under its title.
+void expect_page_of_a_set_that_cannot_be_kept(const std::string& log, const std::string& message,
+                                               const std::string& shown, const Picture& shot, const FontBlock& font)
+{
+    EXPECT_NE(log.find(message + "\nThe window says why the game cannot keep its assets\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("The window asks"), std::string::npos) << log;
+    ASSERT_EQ(shot.width, 640);
+    expect_line(shot, font, "The game cannot keep its assets", 180, 2, white);
+    EXPECT_FALSE(has_colour_in_rows(shot, 236, 448, white));
+    expect_message_lines(shot, font, shown, 260, 9);
+}
+
 // Installed in a folder of 150 characters where the pack cannot be written
 // (a folder stands at its name), with the set beside the game: the window
 // opens on the page of a set that cannot be kept, and its message shows
@@ -498,12 +524,7 @@ TEST_F(RomSetWindowTest, ASetBesideTheGameThatCannotBeKeptShowsItsWholeMessage)
     program = folder + "/";
     fs::create_directories(program + "quorbles.assets/kept");
     fs::copy_file(fs::path(QUORBLES_BINARY_DIR) / "font.bmp", program + "font.bmp");
-    write_set_files(program + "rom");
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(run_start(), 0);
-    const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(script.guidance_drawings, 1);
-    EXPECT_EQ(script.building_drawings, 0);
+    const std::string log = start_with_the_set_beside();
 
     // The message, as the log has it.
     const std::string head = "The assets pack " + program + "quorbles.assets cannot be written: ";
@@ -512,15 +533,7 @@ TEST_F(RomSetWindowTest, ASetBesideTheGameThatCannotBeKeptShowsItsWholeMessage)
     const std::string message = log.substr(at, log.find('\n', at) - at);
     ASSERT_EQ(message.substr(message.size() - std::strlen(not_kept_advice)), not_kept_advice);
     // The log, too, asks for no set.
-    EXPECT_NE(log.find(message + "\nThe window says why the game cannot keep its assets\n"), std::string::npos) << log;
-    EXPECT_EQ(log.find("The window asks"), std::string::npos) << log;
-
-    const FontBlock& font = program_font();
-    const Picture& shot = script.last;
-    ASSERT_EQ(shot.width, 640);
-    expect_line(shot, font, "The game cannot keep its assets", 180, 2, white);
-    EXPECT_FALSE(has_colour_in_rows(shot, 236, 448, white));
-    expect_message_lines(shot, font, message, 260, 9);
+    expect_page_of_a_set_that_cannot_be_kept(log, message, message, script.last, program_font());
 }
 
 // quorbles.assets beside the game is a link into a folder that is not
@@ -531,28 +544,17 @@ TEST_F(RomSetWindowTest, APackLinkThatCannotBeWrittenThroughShowsThePageOfASetTh
 {
     const std::string pack = program + "quorbles.assets";
     fs::create_symlink(temp / "gone/quorbles.assets", pack);
-    write_set_files(program + "rom");
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(run_start(), 0);
-    const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(script.guidance_drawings, 1);
-    EXPECT_EQ(script.building_drawings, 0);
+    const std::string log = start_with_the_set_beside();
 
     const std::string message = "The assets pack " + pack + " cannot be written: No such file or directory. It is "
                                 "a link to " + (temp / "gone/quorbles.assets") +
                                 ". Remove the link, or put the game in another folder, or start it with --assets "
                                 "and a pack made elsewhere.";
-    EXPECT_NE(log.find(message + "\nThe window says why the game cannot keep its assets\n"), std::string::npos) << log;
-    EXPECT_EQ(log.find("The window asks"), std::string::npos) << log;
     EXPECT_EQ(fs::read_symlink(pack), fs::path(temp / "gone/quorbles.assets"));
-
     const FontBlock& font = program_font();
-    const Picture& shot = script.last;
-    ASSERT_EQ(shot.width, 640);
-    expect_line(shot, font, "The game cannot keep its assets", 180, 2, white);
-    expect_line(shot, font, "It has the ROM set, but cannot write what it takes from it here:", 220, 1, white);
-    EXPECT_FALSE(has_colour_in_rows(shot, 236, 448, white));
-    expect_message_lines(shot, font, fit_window_message(font.widths, message, 9), 260, 9);
+    expect_page_of_a_set_that_cannot_be_kept(log, message, fit_window_message(font.widths, message, 9), script.last,
+                                             font);
+    expect_line(script.last, font, "It has the ROM set, but cannot write what it takes from it here:", 220, 1, white);
 }
 
 // A name that stands there and that nobody, root included, can read: a

@@ -18,7 +18,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,14 +29,14 @@
 #include <thread>
 #include <vector>
 
-#include "tests/arcade/arcade_run_support.h"
+#include "tests/arcade/made_up_run_support.h"
+#include "tests/kit/background_process.h"
 #include "tests/kit/sanitizer_build.h"
-
-extern char** environ;
 
 namespace unread_pipe {
 
 using namespace arcade_support;
+using namespace background_process;
 
 // A bound that only a run that never ends (or never gets on) reaches, even
 // under the sanitizers on loaded cores.
@@ -67,55 +66,6 @@ struct Pipe {
     Pipe(const Pipe&) = delete;
     Pipe& operator=(const Pipe&) = delete;
 };
-
-// The command under /bin/sh with its signals at their default actions and
-// none blocked (as from a terminal); `output` and `error` (-1: the test's
-// own) become its standard output and error.
-pid_t start_in_background(const std::string& command, int output, int error)
-{
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&signals, signal_number);
-    posix_spawnattr_setsigdefault(&attributes, &signals);
-    sigemptyset(&signals);
-    posix_spawnattr_setsigmask(&attributes, &signals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    if (output >= 0) posix_spawn_file_actions_adddup2(&files, output, STDOUT_FILENO);
-    if (error >= 0) posix_spawn_file_actions_adddup2(&files, error, STDERR_FILENO);
-    std::string shell = "/bin/sh";
-    std::string option = "-c";
-    std::string text = command;
-    char* arguments[] = {shell.data(), option.data(), text.data(), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, "/bin/sh", &files, &attributes, arguments, environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attributes);
-    return pid;
-}
-
-// The wait status once the process has ended; -2 when it still ran after
-// `seconds` (it is then killed).
-int wait_for_status(pid_t pid, int seconds)
-{
-    for (int i = 0; i < seconds * 100; ++i) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return status;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -2;
-}
-
-bool has_ended(pid_t pid)
-{
-    siginfo_t ended = {};
-    return waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid;
-}
 
 int bytes_waiting(int read_end)
 {
@@ -201,15 +151,10 @@ long long logged_frame(const std::string& log, const std::string& start)
     return at == std::string::npos ? -1 : std::stoll(log.substr(at + start.size() + 9));
 }
 
-struct UnreadPipe : testing::Test {
-    TempFolder temp;
-    std::string edition;
-    std::string arcade;
+struct UnreadPipe : made_up_runs::MadeUpRunTest {
     void SetUp() override
     {
-        ASSERT_FALSE(made_up_pack().empty());
-        edition = assets_support::make_program_folder(temp);
-        arcade = arcade_program_folder(temp);
+        MadeUpRunTest::SetUp();
         fs::create_directories(temp / "dumps");
     }
     // A headless --fast run of the made-up game from the test's folder with
