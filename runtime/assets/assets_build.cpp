@@ -20,6 +20,7 @@
 #include "runtime/assets/crc32.h"
 #include "runtime/assets/seven_zip_check.h"
 #include "runtime/board/program_exit.h"
+#include "runtime/files/file_guard.h"
 #include "runtime/files/file_read.h"
 #include "runtime/files/file_replace.h"
 #include "runtime/files/held_names.h"
@@ -168,6 +169,12 @@ bool make_temporary_folder(const char* base, ExtractedFiles* list, FileFailure* 
         }
         if (made == name_made) {
             copy_text(list->folder, sizeof list->folder, (folder + "/").c_str());
+            // Its members are the run's to write, wherever the folder stands.
+            FileId id;
+            list->folder_known = file_standing(folder, &id) == FileStanding::folder;
+            list->folder_device = id.device;
+            list->folder_index = id.index;
+            if (list->folder_known) guard_run_folder(id);
             return true;
         }
     }
@@ -270,6 +277,8 @@ void remove_extracted_files(ExtractedFiles* list)
     // Let go of before its removal: a held folder cannot be removed on
     // every system.
     let_go(&list->folder_hold);
+    if (list->folder_known) forget_run_folder({list->folder_device, list->folder_index});
+    list->folder_known = false;
     if (list->folder[0]) {
         std::error_code ignored;
         fs::remove(fs::path(folder_without_separator(list->folder)), ignored);
@@ -286,6 +295,7 @@ std::string extract_7z_rom_set(const char* archive_path, const char* folder, Ext
     list->count = 0;
     list->folder[0] = 0;
     list->folder_hold = no_hold;
+    list->folder_known = false;
     if (std::strlen(folder) >= sizeof list->folder)
         return files_not_written(folder, errno_file_failure(ENAMETOOLONG), unwritten);
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "runtime/files/file_failure.h"
@@ -30,10 +31,14 @@ constexpr size_t extracted_folder_max = path_size_max;
 
 // The files one 7z extraction wrote: the temporary folder (with its trailing
 // separator; empty until it is made), what holds that folder while it is in
-// use, and the members' own names. extract_7z_rom_set sets every field.
+// use and its identity (the run's own folder to the guard of its files,
+// runtime/files/file_guard.h, while it stands), and the members' own names.
+// extract_7z_rom_set sets every field.
 struct ExtractedFiles {
     char folder[extracted_folder_max];
     NameHold folder_hold;
+    bool folder_known;
+    uint64_t folder_device, folder_index;
     int count;
     char names[extracted_files_max][extracted_name_max + 1];
 };

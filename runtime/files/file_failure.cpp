@@ -56,6 +56,8 @@ std::string reason_text(const FileFailure& failure)
     case file_failure_no_temporary_name: return "Every temporary name beside it is taken";
     case file_failure_read_only: return "It is read-only and kept as it is";
     case file_failure_guarded: return "It is " + failure.guarded;
+    case file_failure_folder_moved: return "Its folder was moved or replaced while it was written";
+    case file_failure_removed: return "It leads to a file that was removed";
     default: return "The reason is unknown";
     }
 }

@@ -31,6 +31,13 @@ enum FileFailureKind : int {
     // standard streams, a file it names or a place in a folder it names;
     // `guarded` says which.
     file_failure_guarded = 8,
+    // The folder the file was being written in was moved, or another put
+    // at its path, while it was written: the write is given up.
+    file_failure_folder_moved = 9,
+    // The name leads to a file that was removed (a link to an open file
+    // that has no name any more): a write would make a new file in its
+    // stead.
+    file_failure_removed = 10,
 };
 
 struct FileFailure {

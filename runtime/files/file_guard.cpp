@@ -1,5 +1,6 @@
 #include "runtime/files/file_guard.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -12,8 +13,8 @@
 #if defined(_WIN32)
 #include <io.h>
 #else
-#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -21,12 +22,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A named entry as the guard holds it: a folder by its identity, a file by
+// the places of its name and of where the links at its name lead.
+struct HeldEntry {
+    GuardedFile file;
+    bool folder_known = false;
+    FileId folder;
+    NamePlace name;
+    NamePlace written;
+};
+
 struct Guard {
     std::mutex lock;
     bool on = false;
     // The paths each file was read by, in the order first read.
     std::multimap<FileId, std::string> read;
-    std::vector<GuardedFile> named;
+    std::vector<HeldEntry> named;
+    std::vector<FileId> run_folders;
 };
 
 // Made once and never destroyed: a write made from an exit handler, or
@@ -49,11 +61,32 @@ bool still_leads_to(const std::string& path, const FileId& id)
     }
 }
 
-std::vector<GuardedFile> named_files_held()
+struct HeldNow {
+    std::vector<HeldEntry> named;
+    std::vector<FileId> run_folders;
+    bool trees = false;
+};
+
+HeldNow held_now()
 {
     Guard& held = guard();
     const std::lock_guard<std::mutex> hold(held.lock);
-    return held.on ? held.named : std::vector<GuardedFile>();
+    HeldNow now;
+    if (!held.on) return now;
+    now.named = held.named;
+    now.run_folders = held.run_folders;
+    now.trees = std::any_of(now.named.begin(), now.named.end(),
+                            [](const HeldEntry& e) { return e.file.reach == GuardedReach::folder_tree; });
+    return now;
+}
+
+bool holds_trees()
+{
+    Guard& held = guard();
+    const std::lock_guard<std::mutex> hold(held.lock);
+    return held.on && std::any_of(held.named.begin(), held.named.end(), [](const HeldEntry& e) {
+               return e.file.reach == GuardedReach::folder_tree;
+           });
 }
 
 // The standard streams, output and error before input.
@@ -73,51 +106,92 @@ int stream_descriptor(StandardStream stream)
     return -1;
 }
 
-// The words of a file the guard holds that stands at `place` (with the
-// identity `id`, when one stands there), among the named files but the
-// writer's own (the outputs named at `own_name`, the place of the writer's
-// own name, or empty for none): a file by identity, by the place of its
-// name or of where its links lead; a place in a folder, unless the writer's
-// own output stands at its own name there (the start judged that). Empty
-// when none.
-std::string named_file_words(const fs::path& place, const FileId* id, const fs::path& own_name)
+// Whether a folder of this identity stands at `landing` or, for a whole
+// tree, anywhere above it.
+bool lands_in(const LandingMark& landing, const FileId& folder, bool whole_tree)
 {
-    const std::vector<GuardedFile> named = named_files_held();
-    std::vector<fs::path> names(named.size());
-    bool at_own_name = false;
-    for (size_t i = 0; i < named.size(); ++i) {
-        if (named[i].reach != GuardedReach::file) continue;
-        names[i] = place_of_name(named[i].path);
-        if (named[i].written && !own_name.empty() && names[i] == own_name) at_own_name = place == own_name;
-    }
-    for (size_t i = 0; i < named.size(); ++i) {
-        const GuardedFile& entry = named[i];
-        if (entry.reach == GuardedReach::file) {
-            if (entry.written && !own_name.empty() && names[i] == own_name) continue;
+    if (landing.folder == folder) return true;
+    if (!whole_tree) return false;
+    return std::find(landing.folders_up.begin(), landing.folders_up.end(), folder) != landing.folders_up.end();
+}
+
+// The path of the landing made whole, for the words of a refusal.
+std::string landing_words(const LandingMark& landing)
+{
+    std::error_code error;
+    const fs::path whole = fs::absolute(fs::path(landing.path), error);
+    return (error ? fs::path(landing.path) : whole).lexically_normal().string();
+}
+
+// The words of a file the guard holds that a write landing at `landing`
+// would replace or write into (`id`: the identity of the regular file that
+// stands there, null where none does), or empty. A writer that owns its
+// name (`owns_name`: one of the run's outputs) passes over the entries
+// named at the very name it was given; a file of the program's own written
+// at that name is passed over by the folders it stands in too.
+std::string named_file_words(const LandingMark& landing, const FileId* id, bool owns_name)
+{
+    const HeldNow held = held_now();
+    const NamePlace place{true, landing.folder, landing.name};
+    const auto is_writers_own = [&](const HeldEntry& entry) {
+        return owns_name && entry.file.reach == GuardedReach::file && entry.file.written && entry.name == landing.given;
+    };
+    bool own_file_at_its_name =
+        std::find(held.run_folders.begin(), held.run_folders.end(), landing.folder) != held.run_folders.end();
+    for (const HeldEntry& entry : held.named)
+        if (is_writers_own(entry) && entry.file.own && landing.given_name) own_file_at_its_name = true;
+    for (const HeldEntry& entry : held.named) {
+        if (is_writers_own(entry)) continue;
+        if (entry.file.reach == GuardedReach::file) {
             FileId entry_id;
-            const bool same_file =
-                id && file_standing(entry.path, &entry_id) == FileStanding::regular_file && entry_id == *id;
-            if (same_file || names[i] == place || place_of_file(entry.path) == place) return entry.words;
-        } else if (!at_own_name &&
-                   place_is_in_folder(place, place_of_folder(entry.path), entry.reach == GuardedReach::folder_tree)) {
-            return place.string() + " in " + entry.words;
+            const bool same_file = id && file_standing(entry.file.path, &entry_id) == FileStanding::regular_file &&
+                                   entry_id == *id;
+            if (same_file || entry.name == place || entry.written == place) return entry.file.words;
+        } else if (!own_file_at_its_name && entry.folder_known &&
+                   lands_in(landing, entry.folder, entry.file.reach == GuardedReach::folder_tree)) {
+            return landing_words(landing) + " in " + entry.file.words;
         }
     }
     return std::string();
 }
 
 // The stream, never a device, whose file is the one of this kind and
-// identity (`id`, null for none) or stands at `place` (empty for none);
-// no_standard_stream when none is.
-StandardStream stream_of(FileStanding standing, const FileId* id, const fs::path& place)
+// identity; no_standard_stream when none is.
+StandardStream stream_of(FileStanding standing, const FileId& id)
 {
     for (const auto& s : standard_streams) {
         const DescriptorLook stream = look_at_descriptor(s.descriptor);
         if (stream.device || stream.standing == FileStanding::unseen) continue;
-        if (id && stream.identified && stream.standing == standing && stream.id == *id) return s.which;
-        if (!place.empty() && !stream.place.empty() && fs::path(stream.place) == place) return s.which;
+        if (stream.identified && stream.standing == standing && stream.id == id) return s.which;
     }
     return no_standard_stream;
+}
+
+// Refuses with the words.
+bool refuse(FileFailure* failure, std::string words)
+{
+    failure->kind = file_failure_guarded;
+    failure->guarded = std::move(words);
+    return false;
+}
+
+// What stands at the landing's name: its identity where a regular file
+// stands (true), false for nothing; *other set where something that is no
+// regular file stands (a folder, a FIFO, a device: never replaced).
+bool regular_file_at(const Landing& landing, FileId* id, bool* other)
+{
+    *other = false;
+#if defined(_WIN32)
+    const FileStanding standing = file_standing(landing.folder.path_of(landing.name), id);
+    *other = standing != FileStanding::regular_file && standing != FileStanding::nothing;
+    return standing == FileStanding::regular_file;
+#else
+    struct stat status;
+    if (fstatat(landing.folder.descriptor(), landing.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    *other = !S_ISREG(status.st_mode);
+    *id = {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+    return S_ISREG(status.st_mode);
+#endif
 }
 
 }  // namespace
@@ -129,6 +203,7 @@ void guard_files(bool on)
     held.on = on;
     held.read.clear();
     held.named.clear();
+    held.run_folders.clear();
 }
 
 bool files_guarded()
@@ -170,19 +245,35 @@ std::string read_file_that_is(const FileId& id)
     return std::string();
 }
 
-std::string read_file_reached_by(const std::string& path)
+void guard_named_file(GuardedFile file)
 {
-    FileId id;
-    if (path.empty() || !files_guarded() || file_standing(path, &id) != FileStanding::regular_file)
-        return std::string();
-    return read_file_that_is(id);
+    if (file.path.empty() || !files_guarded()) return;
+    HeldEntry entry;
+    if (file.reach == GuardedReach::file) {
+        entry.name = name_place_of(file.path);
+        entry.written = written_place_of(file.path);
+    } else {
+        entry.folder_known = folder_identity(file.path, &entry.folder);
+    }
+    entry.file = std::move(file);
+    Guard& held = guard();
+    const std::lock_guard<std::mutex> hold(held.lock);
+    if (held.on) held.named.push_back(std::move(entry));
 }
 
-void guard_named_file(GuardedFile file)
+void guard_run_folder(const FileId& folder)
 {
     Guard& held = guard();
     const std::lock_guard<std::mutex> hold(held.lock);
-    if (held.on && !file.path.empty()) held.named.push_back(std::move(file));
+    if (held.on) held.run_folders.push_back(folder);
+}
+
+void forget_run_folder(const FileId& folder)
+{
+    Guard& held = guard();
+    const std::lock_guard<std::mutex> hold(held.lock);
+    const auto at = std::find(held.run_folders.begin(), held.run_folders.end(), folder);
+    if (at != held.run_folders.end()) held.run_folders.erase(at);
 }
 
 StandardStream standard_stream_at(const std::string& path)
@@ -218,22 +309,26 @@ std::string standard_stream_words(StandardStream stream)
     }
 }
 
-void open_closed_standard_descriptors([[maybe_unused]] bool error_too)
+LandingMark mark_landing(const Landing& landing)
 {
+    LandingMark mark;
+    mark.folder = landing.folder.id();
+    mark.name = landing.name;
+    mark.given_name = landing.given_name;
+    mark.given = landing.given;
+    mark.path = landing.folder.path_of(landing.name);
 #if !defined(_WIN32)
-    for (int descriptor = 0; descriptor <= (error_too ? 2 : 1); ++descriptor) {
-        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
-        // The lowest free number: this one, the lower ones being open.
-        const int opened = open("/dev/null", (descriptor == 0 ? O_RDONLY : O_WRONLY) | O_NOCTTY);
-        if (opened >= 0 && opened != descriptor) {
-            dup2(opened, descriptor);
-            close(opened);
-        }
-    }
+    // Named where it stands, as the system gives the folder's place (none
+    // past the longest path it gives: then as the path reads).
+    const DescriptorLook look = look_at_descriptor(landing.folder.descriptor());
+    if (!look.place.empty()) mark.path = (fs::path(look.place) / landing.name).string();
 #endif
+    // Walked up only where a whole tree is held.
+    if (holds_trees()) mark.folders_up = landing.folder.folders_up();
+    return mark;
 }
 
-GuardVerdict guard_open_output(std::FILE* file, const std::string& path)
+GuardVerdict guard_open_output(std::FILE* file, const LandingMark& landing)
 {
     GuardVerdict verdict;
     if (!file || !files_guarded()) return verdict;
@@ -243,10 +338,8 @@ GuardVerdict guard_open_output(std::FILE* file, const std::string& path)
     const DescriptorLook look = look_at_descriptor(fileno(file));
 #endif
     if (look.device || look.standing == FileStanding::unseen) return verdict;
-    const fs::path place = look.place.empty() ? place_of_file(path) : fs::path(look.place);
     const bool regular = look.standing == FileStanding::regular_file;
-    const StandardStream stream =
-        stream_of(look.standing, look.identified ? &look.id : nullptr, regular ? place : fs::path());
+    const StandardStream stream = look.identified ? stream_of(look.standing, look.id) : no_standard_stream;
     // A pipe or FIFO takes what comes, but for the program's own input.
     if (!regular) {
         if (stream == standard_input_stream) verdict = {GuardVerdict::guarded, standard_stream_words(stream)};
@@ -256,44 +349,50 @@ GuardVerdict guard_open_output(std::FILE* file, const std::string& path)
     if (std::string read = read_file_that_is(look.id); !read.empty())
         return {GuardVerdict::guarded, read + ", which the run reads"};
     if (stream != no_standard_stream) return {GuardVerdict::guarded, standard_stream_words(stream)};
-    if (std::string words = named_file_words(place, &look.id, place_of_name(path)); !words.empty())
+    if (std::string words = named_file_words(landing, &look.id, true); !words.empty())
         return {GuardVerdict::guarded, words};
     return verdict;
 }
 
-bool guard_replacing(const std::string& path, const std::string& target, const FileId* old, ReplacingWriter writer,
-                     FileFailure* failure_out)
+bool guard_replacing(const Landing& landing, const FileId* old, bool owns_name, FileFailure* failure_out)
 {
     OptionalOut<FileFailure> failure(failure_out);
     if (!files_guarded()) return true;
-    const auto refuse = [&](std::string words) {
-        failure->kind = file_failure_guarded;
-        failure->guarded = std::move(words);
-        return false;
-    };
     if (old)
-        if (std::string read = read_file_that_is(*old); !read.empty()) return refuse(read + ", which the run reads");
-    const fs::path place = place_of_file(target);
+        if (std::string read = read_file_that_is(*old); !read.empty())
+            return refuse(failure, read + ", which the run reads");
     // A stream's file would lose its name (and the shell's file its data)
     // to the new one.
-    if (const StandardStream stream = stream_of(FileStanding::regular_file, old, place); stream != no_standard_stream)
-        return refuse(standard_stream_words(stream));
-    // A picture owns no file of the run.
-    const fs::path own_name = writer == ReplacingWriter::output ? place_of_name(path) : fs::path();
-    if (std::string words = named_file_words(place, old, own_name); !words.empty()) return refuse(words);
+    if (old)
+        if (const StandardStream stream = stream_of(FileStanding::regular_file, *old); stream != no_standard_stream)
+            return refuse(failure, standard_stream_words(stream));
+    if (std::string words = named_file_words(mark_landing(landing), old, owns_name); !words.empty())
+        return refuse(failure, words);
     return true;
 }
 
 std::string guarded_file_a_write_reaches(const std::string& path)
 {
-    std::string target;
-    if (!replace_file_written_path(path.c_str(), &target)) return std::string();
+    Landing landing;
+    if (!land_write(path, &landing, nullptr)) return std::string();
     FileId id;
-    const FileStanding standing = file_standing(target, &id);
+    bool other = false;
+    const bool there = regular_file_at(landing, &id, &other);
     // A device, FIFO or folder is never replaced: the write refuses it.
-    if (standing != FileStanding::regular_file && standing != FileStanding::nothing) return std::string();
-    const bool there = standing == FileStanding::regular_file;
+    if (other) return std::string();
     FileFailure failure;
-    if (guard_replacing(path, target, there ? &id : nullptr, ReplacingWriter::output, &failure)) return std::string();
+    if (guard_replacing(landing, there ? &id : nullptr, true, &failure)) return std::string();
     return failure.guarded;
+}
+
+bool write_lands_in_folder(const std::string& path, const std::string& folder, bool whole_tree)
+{
+    FileId id;
+    Landing landing;
+    if (path.empty() || folder.empty() || !folder_identity(folder, &id) || !land_write(path, &landing, nullptr))
+        return false;
+    if (landing.folder.id() == id) return true;
+    if (!whole_tree) return false;
+    const std::vector<FileId> up = landing.folder.folders_up();
+    return std::find(up.begin(), up.end(), id) != up.end();
 }

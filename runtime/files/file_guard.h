@@ -1,13 +1,15 @@
 // The guard of the files the program keeps safe from its own writes: one
 // object for the whole process, made when first asked for and never
 // destroyed, so that a write made as the process ends (after every exit
-// handler) still meets it. Every writer of the run asks it at its last
-// step, on the file it is about to change:
+// handler) still meets it. Every writer of the run asks it before it
+// writes anything, on the folder its file lands in, held open
+// (runtime/files/open_folder.h), and what stands at the name there:
 // - an output written into as it stands (a hash file) by the descriptor
-//   its open gave (guard_open_output);
+//   its open gave and the folder that file was found in (guard_open_output);
 // - a file put in place of another by a rename (runtime/files/
-//   file_replace.h) by the file about to be replaced and its place
-//   (guard_replacing).
+//   file_replace.h) by the file about to be replaced and the folder the
+//   new one is made in (guard_replacing); the write is then made through
+//   that same folder.
 //
 // What it holds:
 // - the files the run reads: every regular file that a reader of outside
@@ -17,12 +19,16 @@
 //   run reads before it opens them;
 // - the files and folders the start names (guard_named_file): the
 //   player's files, the files of the install, the assets pack, the ROM
-//   sets and assets folders the program looks for (a folder by its place,
-//   whether or not this run reads it), and the files options name;
+//   sets the program looks for, the assets folders it would take (whether
+//   or not this run reads them), and the files options name;
 // - the program's standard streams, looked at as each write asks.
 // A file is known by its identity (runtime/files/file_identity.h), so
 // that a hard link, a link or another spelling of its path is the same
-// file; a folder by its place. No folder is walked to find a file.
+// file; a folder by its identity too, taken when the start names it, and a
+// place in it by the identity of the folder it lands in and of each folder
+// above (walked up from the folder itself): any depth, link or mount gives
+// one answer. A file yet to be made is known by its folder's identity and
+// its name. No folder is walked downwards.
 //
 // A noted file stays one of the run's while the path it was read by still
 // leads to it. One that path no longer reaches (removed, or another file
@@ -34,6 +40,8 @@
 // The program's own files (the player's settings, controls, scores, state
 // and EEPROM image, and the assets pack) are read and written again by the
 // run: their readers do not note them (ReadNote, runtime/files/file_read.h).
+// The folders the run makes for its own short use (the temporary folder a
+// 7z set is unpacked to) are the run's to write in, wherever they stand.
 //
 // Nothing is held until a program's start turns the guard on
 // (guard_files), so that a tool or a test that reads and then writes files
@@ -42,9 +50,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "runtime/files/file_failure.h"
 #include "runtime/files/file_identity.h"
+#include "runtime/files/open_folder.h"
 
 // Turns the guard on (or off), forgetting whatever it held either way.
 void guard_files(bool on);
@@ -64,11 +74,6 @@ void note_file_to_be_read(const std::string& path);
 // that still leads to it), or empty when it read none such.
 std::string read_file_that_is(const FileId& id);
 
-// The path by which the run read the regular file that stands at `path`
-// (its links followed), or empty: nothing stands there, or something that
-// the run has not read.
-std::string read_file_reached_by(const std::string& path);
-
 // --- The files and folders the start names -----------------------------------
 
 // How much of the file system an entry stands for.
@@ -85,11 +90,24 @@ struct GuardedFile {
     std::string words;
     std::string path;
     GuardedReach reach = GuardedReach::file;
-    // One of the run's outputs: its own writer replaces it (a write of
-    // this very path, see guard_replacing).
+    // One of the run's outputs: its own writer replaces it (a write at
+    // this very name, see guard_replacing).
     bool written = false;
+    // A file of the program's own beside it (the player's files, the pack,
+    // the log): written at its own name wherever it stands, in a folder
+    // the guard holds too.
+    bool own = false;
 };
+// Holds the entry: a folder by the identity of the folder that stands at
+// its path now (none where none does), a file by the place of its name and
+// of where the links at its name lead, and by what stands there at each ask.
 void guard_named_file(GuardedFile file);
+
+// A folder the run made for its own short use and holds (the temporary
+// folder of a 7z set), by its identity: writes in it are the run's,
+// wherever it stands; forgotten again once the run removes it.
+void guard_run_folder(const FileId& folder);
+void forget_run_folder(const FileId& folder);
 
 // --- The standard streams --------------------------------------------------------
 
@@ -111,18 +129,28 @@ bool standard_stream_is_device(StandardStream stream);
 // "the program's standard output" and the like.
 std::string standard_stream_words(StandardStream stream);
 
-// Opens the null device on each standard descriptor that is closed (a
-// program started with ">&-"), the input's and the output's and, with
-// `error_too`, the error's, so that no file the run opens later takes its
-// number and receives what is meant for the stream. Called first thing at
-// a start, the error's once the log had its chance to take it; nothing on
-// Windows.
-void open_closed_standard_descriptors(bool error_too);
-
 // --- The asks ------------------------------------------------------------------------
 
+// Where a write lands, by identity, as the guard judges it: the folder its
+// file is made or found in, the folders above that one, and the name.
+struct LandingMark {
+    FileId folder;
+    // The folder's own identity first, then each folder above it; filled
+    // only where the guard holds a folder's whole tree.
+    std::vector<FileId> folders_up;
+    std::string name;
+    // Whether it is at the name the writer was given (no link at it
+    // followed), and the place of that name.
+    bool given_name = true;
+    NamePlace given;
+    // The path of the file, for the words of a refusal.
+    std::string path;
+};
+// The mark of a landing, for an output judged again later.
+LandingMark mark_landing(const Landing& landing);
+
 // What an output is that is written into as it stands, by the file its open
-// gave (`file`, opened by `path`).
+// gave.
 struct GuardVerdict {
     enum Kind {
         allowed,
@@ -137,28 +165,30 @@ struct GuardVerdict {
 };
 // A terminal, a device, a pipe or a FIFO takes what comes, but not the
 // program's own standard input (the program would write into its own
-// input); a regular file with other names, one the run reads, one the start
-// named or one in a folder it named, by identity and by the place the
-// file opened stands at, is refused. The option's own file (an entry
-// written, at `path`'s name) is its to write.
-GuardVerdict guard_open_output(std::FILE* file, const std::string& path);
+// input); a regular file with other names, one the run reads, a standard
+// stream's, one the start named or one in a folder it named (by `landing`,
+// where the file was found: the folder it was opened in) is refused. The
+// option's own file (an entry written, at the name the writer was given)
+// is its to write.
+GuardVerdict guard_open_output(std::FILE* file, const LandingMark& landing);
 
-// Whose write puts a new file in place of the old: one of the run's outputs
-// (which may replace the file the start named it for), or a file the run
-// names as it goes (a pause picture), which may replace nothing the guard
-// holds.
-enum class ReplacingWriter { output, picture };
-
-// Whether a write given `path`, which reaches `target` (the end of the
-// path's links), may replace what stands there (`old`: the identity of the
-// regular file there, null where nothing stands). Refused (false, with
-// *failure file_failure_guarded and its words) when the file there is one
-// the run reads, a standard stream's file, or (unless the place is the
-// writer's own) a file the start named or a place in a folder it named.
-bool guard_replacing(const std::string& path, const std::string& target, const FileId* old, ReplacingWriter writer,
-                     FileFailure* failure);
+// Whether a write that lands at `landing`, where `old` stands (the identity
+// of the regular file there, null where nothing stands), may put its new
+// file there. Refused (false, with *failure file_failure_guarded and its
+// words) when the file there is one the run reads, a standard stream's
+// file, or a file the start named or a place in a folder it named, but for
+// an output's own file (`owns_name`: the writer is one of the run's outputs,
+// which may replace the file the start named it for; a pause picture owns
+// none).
+bool guard_replacing(const Landing& landing, const FileId* old, bool owns_name, FileFailure* failure);
 
 // What a write of an output given `path` would replace that the guard
 // holds, in the words guard_replacing gives, or empty: for the start, to
 // refuse it before anything is written.
 std::string guarded_file_a_write_reaches(const std::string& path);
+
+// The question the start asks of a folder it names, before the guard holds
+// anything: whether a write given `path` lands in the folder at `folder`
+// (directly, or with `whole_tree` anywhere under it), told by identity as
+// the guard tells it. False where either cannot be looked at.
+bool write_lands_in_folder(const std::string& path, const std::string& folder, bool whole_tree);

@@ -12,13 +12,15 @@
 #include <system_error>
 #include <utility>
 
+#include "runtime/files/file_guard.h"
 #include "runtime/files/file_identity.h"
 #include "runtime/files/held_names.h"
-#include "runtime/files/file_guard.h"
+#include "runtime/files/open_folder.h"
 
 #if defined(_WIN32)
 #include <process.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -81,9 +83,9 @@ struct TargetFile {
 #if defined(_WIN32)
 // Folders cannot be renamed over anyway; the new file takes the folder's
 // permissions there.
-bool look_at_target(const std::string& path, TargetFile* target, FileFailure*)
+bool look_at_target(const Landing& landing, TargetFile* target, FileFailure*)
 {
-    target->there = file_standing(path, &target->id) == FileStanding::regular_file;
+    target->there = file_standing(landing.folder.path_of(landing.name), &target->id) == FileStanding::regular_file;
     return true;
 }
 
@@ -94,10 +96,10 @@ bool give_target_likeness(NameHold, const TargetFile&) { return true; }
 #else
 // Only a regular file, or no file yet, is replaced: never a folder, a FIFO,
 // a device or a socket that a path given on the command line may name.
-bool look_at_target(const std::string& path, TargetFile* target, FileFailure* failure)
+bool look_at_target(const Landing& landing, TargetFile* target, FileFailure* failure)
 {
     struct stat status;
-    if (lstat(path.c_str(), &status) != 0) {
+    if (fstatat(landing.folder.descriptor(), landing.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) return true;
         *failure = errno_file_failure();
         return false;
@@ -176,10 +178,12 @@ LookedThrough::Name& looked_name(LookedThrough& looked, const std::string& name)
     return looked.names[name];
 }
 
+// Made once and never destroyed, as the guard is: a write made from an
+// exit handler still finds it.
 LookedThrough& looked_through()
 {
-    static LookedThrough looked;
-    return looked;
+    static LookedThrough* const looked = new LookedThrough;
+    return *looked;
 }
 
 // True when the folder of name is to be looked through now (it then counts
@@ -211,14 +215,39 @@ void note_write_of(const std::string& name, const FileFailure& failure)
     entry.looked = false;
 }
 
-// Removes the temporary files of path that nobody holds: those of writers
-// that are gone. At the first write of path in a process, and again as
-// note_write_of says.
-void remove_temporaries_left_behind(const std::string& path)
+// Removes the temporary files of `name` in the folder that nobody holds:
+// those of writers that are gone. At the first write of the file (`path`)
+// in a process, and again as note_write_of says.
+void remove_temporaries_left_behind(const OpenFolder& folder, const std::string& name, const std::string& path)
 {
     if (!look_due(path)) return;
-    for_each_name_with_unique_part(path, replace_file_suffix,
-                                   [](const std::string& name) { remove_file_left_behind(name.c_str()); });
+    for_each_name_with_unique_part_in(folder, name, replace_file_suffix, [&](const std::string& temporary) {
+        remove_file_left_behind_in(folder, temporary);
+    });
+}
+
+// The same for the temporaries of a link's own name, from before writes
+// went through links, in the link's folder.
+void remove_link_temporaries_left_behind(const std::string& path)
+{
+    std::string folder_path, name;
+    split_last_name(path, &folder_path, &name);
+    OpenFolder folder;
+    if (!name.empty() && folder.open(folder_path, nullptr)) remove_temporaries_left_behind(folder, name, path);
+}
+
+// Whether the link at `link` leads to a regular file that no longer has a
+// name: the system's links to open files (/proc/self/fd/N, /dev/fd/N) lead
+// to a removed file still, and read as its old path with " (deleted)"
+// after it, a name at which a write would make a new file.
+bool leads_to_removed_file([[maybe_unused]] const fs::path& link)
+{
+#if defined(_WIN32)
+    return false;
+#else
+    struct stat status;
+    return stat(link.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 0;
+#endif
 }
 
 }  // namespace
@@ -257,6 +286,10 @@ bool replace_file_written_path(const char* path, std::string* written, FileFailu
             return false;
         }
         if (!link_may_be_followed(at, failure)) return false;
+        if (leads_to_removed_file(at)) {
+            failure->kind = file_failure_removed;
+            return false;
+        }
         const fs::path leads_to = fs::read_symlink(at, error);
         if (error || leads_to.empty()) {
             *failure = error ? system_file_failure(error) : errno_file_failure(ENOENT);
@@ -272,14 +305,16 @@ bool write_file_replacing(const char* path, const void* bytes, size_t length, Fi
 {
     OptionalOut<FileFailure> failure(failure_out);
     *failure = FileFailure{};
-    std::string target;
+    // The folder the file lands in is opened once, judged, and every step
+    // after goes through it.
+    Landing landing;
     TargetFile old;
-    if (!replace_file_written_path(path, &target, failure) || !look_at_target(target, &old, failure) ||
-        !guard_replacing(path, target, old.there ? &old.id : nullptr, writer, failure))
+    if (!land_write(path ? path : "", &landing, failure) || !look_at_target(landing, &old, failure) ||
+        !guard_replacing(landing, old.there ? &old.id : nullptr, writer == ReplacingWriter::output, failure))
         return false;
-    remove_temporaries_left_behind(target);
-    // A link's own temporaries, from before writes went through links.
-    if (target != path) remove_temporaries_left_behind(path);
+    const std::string target = landing.folder.path_of(landing.name);
+    remove_temporaries_left_behind(landing.folder, landing.name, target);
+    if (!landing.given_name) remove_link_temporaries_left_behind(path);
 
     std::string temporary;
     NameHold hold = no_hold;
@@ -289,8 +324,8 @@ bool write_file_replacing(const char* path, const void* bytes, size_t length, Fi
     // can still be locked to tell that its writer is gone.
     const unsigned mode = old.there ? (old.mode & 0666u) | 0200u : 0666u;
     for (int attempt = 0; attempt < replace_file_name_tries && hold == no_hold; ++attempt) {
-        temporary = replace_file_temporary_name(target.c_str(), replace_file_unique_number());
-        if (make_held_file(temporary.c_str(), &hold, mode) == name_failed) {
+        temporary = name_with_unique_part(landing.name, replace_file_unique_number(), replace_file_suffix);
+        if (make_held_file_in(landing.folder, temporary, &hold, mode) == name_failed) {
             *failure = held_name_failure();
             break;
         }
@@ -298,15 +333,22 @@ bool write_file_replacing(const char* path, const void* bytes, size_t length, Fi
     bool written = hold != no_hold;
     if (!written && failure->kind == file_failure_none) failure->kind = file_failure_no_temporary_name;
     if (written) {
-        written = write_held_file(hold, bytes, length) && flush_held_file(hold) && give_target_likeness(hold, old) &&
-                  rename_held_file(hold, temporary.c_str(), target.c_str());
-        if (!written) {
-            *failure = held_name_failure();
-            remove_held_file(hold, temporary.c_str());
+        written = write_held_file(hold, bytes, length) && flush_held_file(hold) && give_target_likeness(hold, old);
+        if (!written) *failure = held_name_failure();
+        // A folder moved away or swapped since it was judged: the file is
+        // not put where the path leads now, nor left where it went.
+        if (written && !landing.folder.still_at_its_path()) {
+            written = false;
+            failure->kind = file_failure_folder_moved;
         }
+        if (written && !rename_held_file_in(hold, landing.folder, temporary, landing.name)) {
+            written = false;
+            *failure = held_name_failure();
+        }
+        if (!written) remove_held_file_in(hold, landing.folder, temporary);
         let_go(&hold);
     }
     note_write_of(target, *failure);
-    if (target != path) note_write_of(path, *failure);
+    if (!landing.given_name) note_write_of(path, *failure);
     return written;
 }

@@ -25,10 +25,17 @@
 // names (followed link by link, at most replace_file_links_max of them) is
 // the one replaced, in its own folder, and the link stays a link.
 //
+// The folder the file lands in is opened once (runtime/files/open_folder.h)
+// and every step after goes through it: the listing of temporaries left
+// behind, the temporary's making, its write and rename, a removal. A folder
+// moved away or swapped for another (a link) while the file is written
+// fails the write, and nothing is put where the path leads by then.
+//
 // What the program keeps safe from its writes (runtime/files/file_guard.h:
 // the files the run reads, its standard streams, the files and folders its
-// start names) is never replaced, by whatever name or link the write
-// reaches it.
+// start names) is never replaced, by whatever name, link or mount the write
+// reaches it: the guard is asked about the opened folder and the file that
+// stands at the name before the temporary is made.
 #pragma once
 
 #include <cstddef>
@@ -36,7 +43,12 @@
 #include <string>
 
 #include "runtime/files/file_failure.h"
-#include "runtime/files/file_guard.h"
+
+// Whose write puts a new file in place of the old: one of the run's outputs
+// (which may replace the file the start named it for), or a file the run
+// names as it goes (a pause picture), which may replace nothing the guard
+// holds.
+enum class ReplacingWriter { output, picture };
 
 // The temporary names end with this: path + "." + a unique part + ".tmp".
 constexpr const char* replace_file_suffix = ".tmp";
@@ -57,7 +69,8 @@ std::string replace_file_temporary_name(const char* path, uint64_t unique);
 // The file a write of path replaces: path itself, or the end of the chain
 // of links that starts there. False for a chain longer than
 // replace_file_links_max (a loop included: the system's "too many levels
-// of symbolic links"), a link that cannot be read, and (POSIX) a link that
+// of symbolic links"), a link that cannot be read, a link to a file that
+// was removed (file_failure_removed), and (POSIX) a link that
 // the system itself would not follow: one in a folder that everyone may
 // write to and only owners may delete from (sticky), owned by neither this
 // process's user nor the folder's owner. *failure (when not null) then says
@@ -68,8 +81,9 @@ bool replace_file_written_path(const char* path, std::string* written, FileFailu
 // through a temporary file. False when any step fails, or when that file is
 // something other than a regular file (a folder, FIFO or device is never
 // replaced) or one the guard keeps from this writer (guard_replacing,
-// file_failure_guarded); the temporary file is then removed and the file
-// is untouched, and *failure (when not null) says why: the failing step's
+// file_failure_guarded), or when its folder was moved or replaced while it
+// was written (file_failure_folder_moved); the temporary file is then
+// removed and the file is untouched, and *failure (when not null) says why: the failing step's
 // error, or the refusal. `writer`: an output of the run's (its own file,
 // named at the start, it may replace), or a picture it names as it goes.
 bool write_file_replacing(const char* path, const void* bytes, size_t length, FileFailure* failure = nullptr,

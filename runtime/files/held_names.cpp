@@ -40,24 +40,30 @@ bool is_unique_part(const std::string& text, size_t at)
 
 }  // namespace
 
+namespace {
+
+// Whether `name` is base's own name followed by "." and the unique part and
+// suffix.
+bool has_unique_part_of(const std::string& name, const std::string& own, const std::string& tail)
+{
+    const size_t length = own.size() + 1 + unique_part_length + tail.size();
+    return name.size() == length && name.compare(0, own.size(), own) == 0 && name[own.size()] == '.' &&
+           is_unique_part(name, own.size() + 1) && name.compare(length - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
 void for_each_name_with_unique_part(const std::string& base, const char* suffix,
                                     const std::function<void(const std::string&)>& visit)
 {
     const fs::path base_path(base);
     const std::string own = base_path.filename().string();
-    const std::string tail = suffix;
     if (own.empty()) return;
     fs::path folder = base_path.parent_path();
     if (folder.empty()) folder = ".";
-    const size_t length = own.size() + 1 + unique_part_length + tail.size();
     std::error_code error;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
-        if (name.size() != length || name.compare(0, own.size(), own) != 0 || name[own.size()] != '.' ||
-            !is_unique_part(name, own.size() + 1) || name.compare(length - tail.size(), tail.size(), tail) != 0)
-            continue;
-        visit(entry->path().string());
-    }
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+        if (has_unique_part_of(entry->path().filename().string(), own, suffix)) visit(entry->path().string());
 }
 
 #if defined(_WIN32)
@@ -196,6 +202,34 @@ bool remove_folder_left_behind(const char* path)
     return removed;
 }
 
+void for_each_name_with_unique_part_in(const OpenFolder& folder, const std::string& base, const char* suffix,
+                                       const std::function<void(const std::string&)>& visit)
+{
+    for_each_name_with_unique_part(folder.path_of(base), suffix, [&](const std::string& path) {
+        visit(fs::path(path).filename().string());
+    });
+}
+
+MadeName make_held_file_in(const OpenFolder& folder, const std::string& name, NameHold* hold, unsigned mode)
+{
+    return make_held_file(folder.path_of(name).c_str(), hold, mode);
+}
+
+bool rename_held_file_in(NameHold hold, const OpenFolder& folder, const std::string& from, const std::string& to)
+{
+    return rename_held_file(hold, folder.path_of(from).c_str(), folder.path_of(to).c_str());
+}
+
+void remove_held_file_in(NameHold hold, const OpenFolder& folder, const std::string& name)
+{
+    remove_held_file(hold, folder.path_of(name).c_str());
+}
+
+bool remove_file_left_behind_in(const OpenFolder& folder, const std::string& name)
+{
+    return remove_file_left_behind(folder.path_of(name).c_str());
+}
+
 #else
 
 namespace {
@@ -205,17 +239,21 @@ int descriptor_of(NameHold hold) { return static_cast<int>(hold); }
 // The same file or folder.
 bool same_entry(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// Every step below is made by a name in a folder: a folder held open
+// (OpenFolder) or, for a path, the working folder (AT_FDCWD).
+
 // True when the name still stands for the open descriptor's file.
-bool name_stands_for(const char* path, int descriptor)
+bool name_stands_for(int folder, const char* name, int descriptor)
 {
     struct stat opened, named;
-    return fstat(descriptor, &opened) == 0 && lstat(path, &named) == 0 && same_entry(opened, named);
+    return fstat(descriptor, &opened) == 0 && fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           same_entry(opened, named);
 }
 
 // Takes the lock of a name just made: name_made when it is held (or when
 // the file system has no such locks), name_taken when a remover is at it
 // or has removed it already.
-MadeName hold_new_name(const char* path, int descriptor)
+MadeName hold_new_name(int folder, const char* name, int descriptor)
 {
     if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         // Held by a remover, which takes the name away: another name.
@@ -223,7 +261,7 @@ MadeName hold_new_name(const char* path, int descriptor)
         // Any other failure: the file system has no locks; nobody can take
         // one to remove the name either.
     }
-    return name_stands_for(path, descriptor) ? name_made : name_taken;
+    return name_stands_for(folder, name, descriptor) ? name_made : name_taken;
 }
 
 // Opens a file left behind, not through a link: for reading and writing
@@ -232,51 +270,71 @@ MadeName hold_new_name(const char* path, int descriptor)
 // A writer of a read-only file made its temporary read-only too, and the
 // lock must tell a gone writer's temporary from a live one's whatever its
 // mode.
-int open_left_behind_file(const char* path)
+int open_left_behind_file(int folder, const char* name)
 {
     int descriptor = -1;
     for (const int flags : {O_RDWR, O_RDONLY, O_WRONLY}) {
-        descriptor = open(path, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        descriptor = openat(folder, name, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (descriptor >= 0 || (errno != EACCES && errno != EPERM)) break;
     }
     return descriptor;
 }
 
-// Opens path (a folder with flags, a file as open_left_behind_file does),
+// Opens name (a folder with flags, a file as open_left_behind_file does),
 // not through a link, and takes its lock when nobody holds it: the
 // descriptor, or -1.
-int take_left_behind(const char* path, int flags, bool folder)
+int take_left_behind(int folder, const char* name, int flags, bool is_folder)
 {
-    const int descriptor =
-        folder ? open(path, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : open_left_behind_file(path);
+    const int descriptor = is_folder ? openat(folder, name, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                                     : open_left_behind_file(folder, name);
     if (descriptor < 0) return -1;
     struct stat opened;
-    if (fstat(descriptor, &opened) == 0 && (folder ? S_ISDIR(opened.st_mode) : S_ISREG(opened.st_mode)) &&
-        flock(descriptor, LOCK_EX | LOCK_NB) == 0 && name_stands_for(path, descriptor))
+    if (fstat(descriptor, &opened) == 0 && (is_folder ? S_ISDIR(opened.st_mode) : S_ISREG(opened.st_mode)) &&
+        flock(descriptor, LOCK_EX | LOCK_NB) == 0 && name_stands_for(folder, name, descriptor))
         return descriptor;
     close(descriptor);
     return -1;
 }
 
-}  // namespace
-
-MadeName make_held_file(const char* path, NameHold* hold, unsigned mode)
+MadeName make_held_file_at(int folder, const char* name, NameHold* hold, unsigned mode)
 {
     *hold = no_hold;
     // O_EXCL: a name that exists in any form, a link or a folder included,
     // is not opened.
     int descriptor;
     do {
-        descriptor = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode & 07777));
+        descriptor = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            static_cast<mode_t>(mode & 07777));
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) return errno == EEXIST ? name_taken : name_failed;
-    const MadeName made = hold_new_name(path, descriptor);
+    const MadeName made = hold_new_name(folder, name, descriptor);
     if (made != name_made) {
         close(descriptor);
         return made;
     }
     *hold = descriptor;
     return name_made;
+}
+
+bool remove_file_left_behind_at(int folder, const char* name)
+{
+    const int descriptor = take_left_behind(folder, name, 0, false);
+    if (descriptor < 0) return false;
+    const bool removed = unlinkat(folder, name, 0) == 0;
+    close(descriptor);
+    return removed;
+}
+
+}  // namespace
+
+MadeName make_held_file(const char* path, NameHold* hold, unsigned mode)
+{
+    return make_held_file_at(AT_FDCWD, path, hold, mode);
+}
+
+MadeName make_held_file_in(const OpenFolder& folder, const std::string& name, NameHold* hold, unsigned mode)
+{
+    return make_held_file_at(folder.descriptor(), name.c_str(), hold, mode);
 }
 
 bool write_held_file(NameHold hold, const void* bytes, size_t length)
@@ -308,7 +366,33 @@ bool flush_held_file(NameHold hold)
 
 bool rename_held_file(NameHold, const char* from, const char* to) { return std::rename(from, to) == 0; }
 
+bool rename_held_file_in(NameHold, const OpenFolder& folder, const std::string& from, const std::string& to)
+{
+    return renameat(folder.descriptor(), from.c_str(), folder.descriptor(), to.c_str()) == 0;
+}
+
 void remove_held_file(NameHold, const char* path) { unlink(path); }
+
+void remove_held_file_in(NameHold, const OpenFolder& folder, const std::string& name)
+{
+    unlinkat(folder.descriptor(), name.c_str(), 0);
+}
+
+void for_each_name_with_unique_part_in(const OpenFolder& folder, const std::string& base, const char* suffix,
+                                       const std::function<void(const std::string&)>& visit)
+{
+    if (base.empty() || !folder.is_open()) return;
+    // Listed through the folder itself: a readable descriptor of it.
+    const int listing = openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = listing >= 0 ? fdopendir(listing) : nullptr;
+    if (!entries) {
+        if (listing >= 0) close(listing);
+        return;
+    }
+    while (const dirent* entry = readdir(entries))
+        if (has_unique_part_of(entry->d_name, base, suffix)) visit(entry->d_name);
+    closedir(entries);
+}
 
 MadeName make_held_folder(const char* path, NameHold* hold)
 {
@@ -317,7 +401,7 @@ MadeName make_held_folder(const char* path, NameHold* hold)
     const int descriptor = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     // Gone already: a remover took it in the moment after its making.
     if (descriptor < 0) return name_taken;
-    const MadeName made = hold_new_name(path, descriptor);
+    const MadeName made = hold_new_name(AT_FDCWD, path, descriptor);
     if (made != name_made) {
         close(descriptor);
         return made;
@@ -333,18 +417,16 @@ void let_go(NameHold* hold)
     *hold = no_hold;
 }
 
-bool remove_file_left_behind(const char* path)
+bool remove_file_left_behind(const char* path) { return remove_file_left_behind_at(AT_FDCWD, path); }
+
+bool remove_file_left_behind_in(const OpenFolder& folder, const std::string& name)
 {
-    const int descriptor = take_left_behind(path, 0, false);
-    if (descriptor < 0) return false;
-    const bool removed = unlink(path) == 0;
-    close(descriptor);
-    return removed;
+    return remove_file_left_behind_at(folder.descriptor(), name.c_str());
 }
 
 bool remove_folder_left_behind(const char* path)
 {
-    const int descriptor = take_left_behind(path, O_RDONLY | O_DIRECTORY, true);
+    const int descriptor = take_left_behind(AT_FDCWD, path, O_RDONLY | O_DIRECTORY, true);
     if (descriptor < 0) return false;
     // The entries through the locked folder's own descriptor.
     const int listing = dup(descriptor);

@@ -29,6 +29,8 @@
 #include <functional>
 #include <string>
 
+#include "runtime/files/open_folder.h"
+
 // An open file or folder that holds its name: a descriptor, or a Windows
 // handle; no_hold when none.
 using NameHold = intptr_t;
@@ -75,6 +77,16 @@ void let_go(NameHold* hold);
 // Removes the regular file at path when nobody holds it: true when it was
 // removed. A link, a folder or anything else at path is left as it is.
 bool remove_file_left_behind(const char* path);
+// The same steps made in a folder held open (runtime/files/open_folder.h),
+// by a name in it: every one of them goes through that folder, whatever
+// its path leads to by then.
+void for_each_name_with_unique_part_in(const OpenFolder& folder, const std::string& base, const char* suffix,
+                                       const std::function<void(const std::string&)>& visit);
+MadeName make_held_file_in(const OpenFolder& folder, const std::string& name, NameHold* hold, unsigned mode = 0666);
+bool rename_held_file_in(NameHold hold, const OpenFolder& folder, const std::string& from, const std::string& to);
+void remove_held_file_in(NameHold hold, const OpenFolder& folder, const std::string& name);
+bool remove_file_left_behind_in(const OpenFolder& folder, const std::string& name);
+
 // Removes the folder at path when nobody holds it: the files in it (never
 // anything in a folder within it), then the folder. True when it was
 // removed. A link at path is left as it is.

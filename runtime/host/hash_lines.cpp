@@ -18,6 +18,8 @@
 #include "sound/sound_board.h"
 
 #if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -56,9 +58,13 @@ struct NamedHashFile {
     // file takes the lines in blocks.
     bool whole_lines;
     // The start made the file, and has not gone through yet; the file's
-    // identity when it was made.
+    // identity when it was made, and (POSIX) the folder it was made in,
+    // held open, and its name there: the file is removed again from that
+    // folder, whatever its path leads to by then.
     bool made_new;
     FileId identity;
+    int made_in;
+    char made_name[host_path_size];
 };
 constexpr int named_hash_file_capacity = 16;
 NamedHashFile named_hash_files[named_hash_file_capacity];
@@ -130,6 +136,15 @@ void write_checked(std::FILE* file, const char* line, int length)
 // made at its end goes.
 void remove_if_still_new(const NamedHashFile& named)
 {
+#if !defined(_WIN32)
+    if (named.made_in >= 0) {
+        struct stat status;
+        if (fstatat(named.made_in, named.made_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) &&
+            status.st_size == 0 && FileId{uint64_t(status.st_dev), uint64_t(status.st_ino)} == named.identity)
+            unlinkat(named.made_in, named.made_name, 0);
+        return;
+    }
+#endif
     std::error_code error;
     const std::filesystem::path reached = std::filesystem::canonical(named.path, error);
     if (error) return;
@@ -167,18 +182,30 @@ bool close_and_undo_if_new(std::FILE** file)
 {
     const NamedHashFile* named = *file ? named_hash_file(*file) : nullptr;
     NamedHashFile made{};
+    made.made_in = -1;
     if (named && named->made_new) made = *named;
     const bool written = close_checked(file);
     if (made.made_new) remove_if_still_new(made);
     return written;
 }
 
+
+// Lets go of the folder a file was made in.
+void let_go_of_made_in(NamedHashFile* named)
+{
+#if !defined(_WIN32)
+    if (named->made_in >= 0) close(named->made_in);
+#endif
+    named->made_in = -1;
+}
+
 }  // namespace
 
-void name_hash_file(std::FILE* file, const char* path, bool made_new)
+void name_hash_file(std::FILE* file, const char* path, bool made_new, const Landing* made_in)
 {
     if (!file || !path) return;
     if (named_hash_file_count == named_hash_file_capacity) {
+        let_go_of_made_in(&named_hash_files[0]);
         std::memmove(named_hash_files, named_hash_files + 1, sizeof named_hash_files - sizeof named_hash_files[0]);
         --named_hash_file_count;
     }
@@ -190,11 +217,22 @@ void name_hash_file(std::FILE* file, const char* path, bool made_new)
     named.whole_lines = !open_file_is_regular(file);
     // The file the open made, whatever its path reaches by now.
     named.made_new = made_new && open_file_standing(file, &named.identity) == FileStanding::regular_file;
+    named.made_in = -1;
+    named.made_name[0] = 0;
+#if !defined(_WIN32)
+    if (named.made_new && made_in && made_in->folder.is_open() && made_in->name.size() < sizeof named.made_name) {
+        named.made_in = fcntl(made_in->folder.descriptor(), F_DUPFD_CLOEXEC, 3);
+        std::snprintf(named.made_name, sizeof named.made_name, "%s", made_in->name.c_str());
+    }
+#endif
 }
 
 void keep_new_hash_files()
 {
-    for (int i = 0; i < named_hash_file_count; ++i) named_hash_files[i].made_new = false;
+    for (int i = 0; i < named_hash_file_count; ++i) {
+        named_hash_files[i].made_new = false;
+        let_go_of_made_in(&named_hash_files[i]);
+    }
 }
 
 void note_outputs_for_end_signals()

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "runtime/files/open_folder.h"
+
 // "%llu %016llx\n": the frame number and a hash (--hashes, --video-hashes).
 int format_hash_line(char* buffer, size_t size, uint64_t frame, uint64_t hash);
 // "%llu %016llx %016llx\n": the frame number, the sound stream hash and the
@@ -21,7 +23,8 @@ int format_lan_hash_line(char* buffer, size_t size, uint32_t lan_frame, uint64_t
 // `made_new`: the open made the file (nothing stood at the path, or a link
 // there reached nothing), and a start that does not go through removes it
 // again (close_hash_files).
-void name_hash_file(std::FILE* file, const char* path, bool made_new = false);
+// `made_in`: where the start made it (the folder it is removed from again).
+void name_hash_file(std::FILE* file, const char* path, bool made_new = false, const Landing* made_in = nullptr);
 // The whole start has gone through: the hash files it made are the run's
 // outputs from here on, kept however the run ends.
 void keep_new_hash_files();

@@ -300,12 +300,15 @@ void add_own_files_of_both_programs(std::vector<NamedFile>* files, const char* p
     // The files of the install beside the program.
     for (const InstallFile& file : install_files)
         add_own_input(files, file.what, folder + file.name, GuardedReach::file);
-    // The ROM set and the assets folders that the start looks for.
+    // The ROM sets and the assets folders that the start looks for.
     for (const RomSetCandidate& candidate : rom_set_candidates)
         add_own_input(files, candidate.folder ? "the ROM set folder" : "the ROM set", folder + candidate.name,
                       candidate.folder ? GuardedReach::folder_files : GuardedReach::file);
+    // An assets folder only where one stands that the program would take:
+    // a folder that is merely named so is none.
     for (const std::string& place : assets_folder_places(folder.c_str()))
-        add_own_input(files, "the assets folder", place + "assets", GuardedReach::folder_tree);
+        if (assets_folder_qualifies(place.c_str()))
+            add_own_input(files, "the assets folder", place + "assets", GuardedReach::folder_tree);
 }
 
 void add_option_files(std::vector<NamedFile>* files, const std::vector<OptionFile>& option_files)

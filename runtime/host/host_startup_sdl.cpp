@@ -8,13 +8,41 @@
 
 #include "runtime/board/end_signal.h"
 #include "runtime/board/program_exit.h"
-#include "runtime/files/file_guard.h"
 #include "runtime/files/longest_path.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/host_startup_without_sdl.h"
 #include "runtime/host/install_files.h"
 #include "runtime/host/host_window.h"
 #include "runtime/host/sdl_memory.h"
+
+#if !defined(_WIN32)
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Opens the null device on each standard descriptor that is closed (a
+// program started with ">&-"), the input's and the output's and, with
+// `error_too`, the error's, so that no file the run opens later takes its
+// number and receives what is meant for the stream. Nothing on Windows.
+void open_closed_standard_descriptors([[maybe_unused]] bool error_too)
+{
+#if !defined(_WIN32)
+    for (int descriptor = 0; descriptor <= (error_too ? 2 : 1); ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free number: this one, the lower ones being open.
+        const int opened = open("/dev/null", (descriptor == 0 ? O_RDONLY : O_WRONLY) | O_NOCTTY);
+        if (opened >= 0 && opened != descriptor) {
+            dup2(opened, descriptor);
+            close(opened);
+        }
+    }
+#endif
+}
+
+}  // namespace
 
 void begin_start_up(const char* title, const char* stem, char* folder, size_t folder_size)
 {

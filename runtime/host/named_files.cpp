@@ -55,6 +55,14 @@ std::string read_words(const std::string& read)
     return read + ", which the run reads";
 }
 
+// What follows the words of a folder an output meets: one an option names
+// is read by the run; one of the program's own (a ROM set folder or an
+// assets folder beside it or above) is one it looks for, and may not read.
+const char* folder_reading_words(const NamedFile& folder)
+{
+    return folder.own ? ", which the program looks for" : ", which the run reads";
+}
+
 // The entry in the words of a message: "--script s.txt", "the font
 // picture P/font.bmp".
 std::string entry_words(const NamedFile& file)
@@ -105,10 +113,10 @@ std::string own_link_folder_message(const NamedFile& own, const NamedFile& folde
 {
     if (!is_link(own.path)) return std::string();
     const FolderMeeting meeting = folder_meeting(own.path, folder);
-    const std::string in = " in " + entry_words(folder);
+    const std::string in = " in " + entry_words(folder) + folder_reading_words(folder);
     switch (meeting.kind) {
-    case FolderMeeting::in_folder: return own_link_message(own, read_words(link_leads_to(own.path) + in));
-    case FolderMeeting::file_by_name: return own_link_message(own, read_words(meeting.read + in));
+    case FolderMeeting::in_folder: return own_link_message(own, link_leads_to(own.path) + in);
+    case FolderMeeting::file_by_name: return own_link_message(own, meeting.read + in);
     default: return std::string();
     }
 }
@@ -140,7 +148,7 @@ std::string meeting_message(const NamedFile& first, const NamedFile& second)
         if (output.own) return own_link_folder_message(output, folder);
         const std::string meeting = folder_meeting_words(folder_meeting(output.path, folder), folder);
         if (meeting.empty()) return std::string();
-        return entry_words(output) + " " + meeting + ", which the run reads; give " + output.option +
+        return entry_words(output) + " " + meeting + folder_reading_words(folder) + "; give " + output.option +
                " a file of its own.";
     }
     if (!paths_name_one_file(first.path, second.path)) return std::string();
@@ -155,25 +163,26 @@ std::string meeting_message(const NamedFile& first, const NamedFile& second)
 bool paths_name_one_file(const std::string& a, const std::string& b)
 {
     if (a.empty() || b.empty()) return false;
-    std::error_code error_a;
-    std::error_code error_b;
-    const fs::file_status status_a = fs::status(a, error_a);
-    const fs::file_status status_b = fs::status(b, error_b);
-    const bool there_a = fs::exists(status_a);
-    const bool there_b = fs::exists(status_b);
-    if (there_a && there_b) {
-        if (!fs::is_regular_file(status_a) || !fs::is_regular_file(status_b)) return false;
-        std::error_code error;
-        return fs::equivalent(a, b, error) && !error;
-    }
+    FileId id_a, id_b;
+    const FileStanding standing_a = file_standing(a, &id_a);
+    const FileStanding standing_b = file_standing(b, &id_b);
+    const bool there_a = standing_a != FileStanding::nothing && standing_a != FileStanding::unseen;
+    const bool there_b = standing_b != FileStanding::nothing && standing_b != FileStanding::unseen;
+    if (there_a && there_b)
+        return standing_a == FileStanding::regular_file && standing_b == FileStanding::regular_file && id_a == id_b;
     if (there_a || there_b) return false;
+    // Neither is there yet: one place once the links at their names are
+    // followed, by the identity of the folder each lands in (or, where a
+    // folder is not there either, by how the places read).
+    const NamePlace place_a = written_place_of(a);
+    const NamePlace place_b = written_place_of(b);
+    if (place_a.known && place_b.known) return place_a == place_b;
     return place_of_file(a) == place_of_file(b);
 }
 
 bool path_is_in_folder(const std::string& path, const std::string& folder, bool whole_tree)
 {
-    if (path.empty()) return false;
-    return place_is_in_folder(place_of_file(path), place_of_folder(folder), whole_tree);
+    return write_lands_in_folder(path, folder, whole_tree);
 }
 
 std::vector<std::string> folder_files_read_by_name(const NamedFile& folder)
@@ -248,9 +257,9 @@ void keep_run_files(const std::vector<NamedFile>& files)
 {
     for (const NamedFile& file : files) {
         const std::string words = guarded_words(file);
-        guard_named_file({words, file.path, file.reach, file.written});
+        guard_named_file({.words = words, .path = file.path, .reach = file.reach, .written = file.written, .own = file.own});
         for (const std::string& read : folder_files_read_by_name(file)) {
-            guard_named_file({read + " in " + words, read, GuardedReach::file, false});
+            guard_named_file({.words = read + " in " + words, .path = read});
             note_file_to_be_read(read);
         }
         if (!file.written && file.reach == GuardedReach::file) note_file_to_be_read(file.path);

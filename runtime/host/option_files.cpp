@@ -25,9 +25,12 @@
 #include "runtime/files/file_replace.h"
 #include "runtime/files/held_names.h"
 #include "runtime/files/longest_path.h"
+#include "runtime/files/open_folder.h"
 #include "runtime/log/log.h"
 #include "runtime/host/hash_lines.h"
 #include "runtime/host/host_options.h"
+
+void (*hash_file_found_step)() = nullptr;
 
 void guard_run_files(const std::vector<NamedFile>& files)
 {
@@ -101,12 +104,15 @@ std::FILE* file_of_descriptor(int descriptor, FileFailure* failure)
 // Opens the path for writing as it stands, nothing emptied, and tells
 // whether the open made the file. What stands there is opened as it is;
 // where nothing stands (or a link there reaches nothing) the file is made
-// new where the path leads, never over a file put there in between (that
-// one is then opened as it stands). A FIFO that no reader has open is said
+// new where the path leads, in the folder it lands in, never over a file put
+// there in between (that one is then opened as it stands). A regular file
+// is found again by its name in the folder it stands in, held open in
+// *landing: the folder the guard judges it by (and, for a file made new,
+// the one it is removed from again). A FIFO that no reader has open is said
 // on the log before the open waits for one; anything else that cannot be
 // opened at once (a socket, a terminal device the run cannot have) fails
 // with its own reason in *failure.
-std::FILE* open_for_writing_as_it_is(const char* path, bool* made_new, FileFailure* failure)
+std::FILE* open_for_writing_as_it_is(const char* path, bool* made_new, Landing* landing, FileFailure* failure)
 {
     *made_new = false;
 #if defined(_WIN32)
@@ -118,6 +124,8 @@ std::FILE* open_for_writing_as_it_is(const char* path, bool* made_new, FileFailu
             *made_new = descriptor >= 0;
         }
         if (descriptor < 0) break;
+        // The path form: the folder its path leads to.
+        if (!land_write(path, landing, nullptr)) *landing = Landing{};
         return file_of_descriptor(descriptor, failure);
     }
     *failure = errno_file_failure();
@@ -125,16 +133,40 @@ std::FILE* open_for_writing_as_it_is(const char* path, bool* made_new, FileFailu
 #else
     constexpr int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int descriptor = -1;
+    bool moved = false;
     for (int tries = 0; tries < 8 && descriptor < 0; ++tries) {
+        moved = false;
         descriptor = open(path, flags);
-        if (descriptor >= 0 || errno != ENOENT) break;
+        if (descriptor >= 0) {
+            struct stat opened, named;
+            if (fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) break;
+            if (hash_file_found_step) hash_file_found_step();
+            // The folder the file stands in, where its name is found again:
+            // a file moved in between is opened again.
+            if (!land_write(path, landing, failure)) {
+                close(descriptor);
+                return nullptr;
+            }
+            if (fstatat(landing->folder.descriptor(), landing->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+                break;
+            close(descriptor);
+            descriptor = -1;
+            moved = true;
+            continue;
+        }
+        if (errno != ENOENT) break;
         // Where the path leads: a link that reaches nothing is followed to
-        // the place its file is made.
-        std::string place;
-        if (!replace_file_written_path(path, &place, failure)) return nullptr;
-        descriptor = open(place.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        // the place its file is made, in the folder it lands in.
+        if (!land_write(path, landing, failure)) return nullptr;
+        descriptor = openat(landing->folder.descriptor(), landing->name.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW,
+                            0666);
         *made_new = descriptor >= 0;
         if (descriptor < 0 && errno != EEXIST) break;
+    }
+    if (descriptor < 0 && moved) {
+        failure->kind = file_failure_folder_moved;
+        return nullptr;
     }
     if (descriptor < 0 && errno == ENXIO) {
         // Only a FIFO that no reader has open yet waits for one.
@@ -175,10 +207,11 @@ std::FILE* open_standard_stream(StandardStream stream, FileFailure* failure)
 }
 
 // The paths the hash files were opened with, by kind, for empty_hash_files,
-// and which of them are the program's standard output or error (never
-// emptied).
+// which of them are the program's standard output or error (never
+// emptied), and where each regular file was found, for the guard.
 std::string opened_hash_paths[option_file_lan_hashes + 1];
 bool opened_as_stream[option_file_lan_hashes + 1];
+LandingMark opened_landings[option_file_lan_hashes + 1];
 
 // The message of a hash file that the guard keeps from it, judged by the
 // file its open gave; empty when it is free. A standard stream taken as it
@@ -189,7 +222,7 @@ std::string hash_file_guard_message(int32_t kind)
     if (!file || opened_as_stream[kind]) return std::string();
     const char* option = option_file_names[kind];
     const std::string& path = opened_hash_paths[kind];
-    const GuardVerdict verdict = guard_open_output(file, path);
+    const GuardVerdict verdict = guard_open_output(file, opened_landings[kind]);
     switch (verdict.kind) {
     case GuardVerdict::other_names:
         return std::string(option) + " " + path + " has other names (hard links), and its lines would change the " +
@@ -213,10 +246,11 @@ bool open_hash_files(const std::vector<OptionFile>& files, std::string* message)
             continue;
         bool made_new = false;
         FileFailure failure;
+        Landing landing;
         const StandardStream stream = standard_stream_at(file.path);
         const bool as_stream = stream == standard_output_stream || stream == standard_error_stream;
         std::FILE* opened = as_stream ? open_standard_stream(stream, &failure)
-                                      : open_for_writing_as_it_is(file.path, &made_new, &failure);
+                                      : open_for_writing_as_it_is(file.path, &made_new, &landing, &failure);
         if (!opened) {
             *message = file_cannot_be_written(file.path, failure);
             return false;
@@ -224,7 +258,8 @@ bool open_hash_files(const std::vector<OptionFile>& files, std::string* message)
         *hash_file_slot(file.kind) = opened;
         opened_hash_paths[file.kind] = file.path;
         opened_as_stream[file.kind] = as_stream;
-        name_hash_file(opened, file.path, made_new);
+        opened_landings[file.kind] = landing.folder.is_open() ? mark_landing(landing) : LandingMark{};
+        name_hash_file(opened, file.path, made_new, made_new ? &landing : nullptr);
         // The file that was opened, whatever its path reached by then: one
         // the guard keeps is refused before anything is written to it.
         *message = hash_file_guard_message(file.kind);

@@ -55,7 +55,10 @@ std::string later_outputs_fault(const std::vector<NamedFile>& files);
 // again (close_hash_files). A FIFO that no reader has open yet is said on
 // the log, "waiting for a reader of PATH", before the start waits for one;
 // anything else that no open can take at once (a socket, a terminal device)
-// fails at once. The file each open gave is judged by the guard
+// fails at once. A regular file is found again at its name in the folder it
+// stands in, held open (runtime/files/open_folder.h; a file moved in between
+// is opened again), and a file made new is made through that folder. The
+// file each open gave is judged by the guard, with that folder
 // (guard_open_output): whatever its path reached by then, a regular file
 // with other names ("OPTION PATH has other names (hard links), and its
 // lines would change the file by every one of them; give OPTION a file of
@@ -66,6 +69,11 @@ std::string later_outputs_fault(const std::vector<NamedFile>& files);
 // written: REASON", whatever option named it), or that the guard refuses;
 // those opened before stay open in host_options, as they were.
 bool open_hash_files(const std::vector<OptionFile>& files, std::string* message);
+
+// Called, where not null, between the open of a hash file that is a regular
+// file and the look for it in its folder: a test's step, to change what the
+// path leads to there.
+extern void (*hash_file_found_step)();
 
 // Once the whole start has gone through and the run is to begin: the
 // outputs among `files` are judged again, now that the start has read what

@@ -223,7 +223,7 @@ TEST(ArcadeOptions, TwoOptionsOnOneFileAreRefused)
     const std::string dotted = temp / "./F";
     const std::string p = temp.path.string() + "/";
     fs::create_directories(p + "rom");
-    fs::create_directories(p + "assets/data");
+    assets_support::make_assets_folder_shape(p + "assets");
     // Files the run reads under other names: a hard link of the font
     // beside the program, and the file that --game's folder holds as its
     // zip archive.
@@ -282,11 +282,11 @@ TEST(ArcadeOptions, TwoOptionsOnOneFileAreRefused)
          "--video-hashes " + p + "quorbles.7z and the ROM set " + p + "quorbles.7z name one file; give "
          "--video-hashes a file of its own."},
         {{"--hashes", p + "rom/part_00.bin"},
-         "--hashes " + p + "rom/part_00.bin is in the ROM set folder " + p + "rom, which the run reads; give "
-         "--hashes a file of its own."},
+         "--hashes " + p + "rom/part_00.bin is in the ROM set folder " + p + "rom, which the program looks for; "
+         "give --hashes a file of its own."},
         {{"--video-dump", "2", "--video-dir", p + "assets"},
-         "--video-dump " + p + "assets/frame_2.bmp is in the assets folder " + p + "assets, which the run reads; "
-         "give --video-dump a file of its own."},
+         "--video-dump " + p + "assets/frame_2.bmp is in the assets folder " + p + "assets, which the program looks "
+         "for; give --video-dump a file of its own."},
         {{"--game", p + "rom", "--sound-hashes", p + "rom/h.txt"},
          "--sound-hashes " + p + "rom/h.txt is in --game " + p + "rom, which the run reads; give --sound-hashes a "
          "file of its own."},

@@ -97,6 +97,18 @@ inline bool write_empty_file(const std::string& path)
     return bool(file);
 }
 
+// Makes `folder` a folder the program takes as an assets folder where it
+// looks for one: the four files its search asks for (their contents are
+// not looked at until the assets are loaded).
+inline void make_assets_folder_shape(const std::string& folder)
+{
+    for (const char* name : {"data/layout.txt", "data/structures.txt", "sound_data/layout.txt", "eeprom.txt"}) {
+        const fs::path file = fs::path(folder) / name;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "made up";
+    }
+}
+
 inline std::string shell_quoted(const std::string& text) { return "'" + text + "'"; }
 
 // Runs a shell command; its exit status, or -1.

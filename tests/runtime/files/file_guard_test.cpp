@@ -14,6 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -53,6 +57,23 @@ std::string write_over(const std::string& path)
     FileFailure failure;
     if (write_file_replacing(path.c_str(), "new", 3, &failure)) return std::string();
     return file_cannot_be_written(path, failure);
+}
+
+// The path by which the run read the regular file that stands at `path`,
+// or empty.
+std::string read_file_reached_by(const std::string& path)
+{
+    FileId id;
+    if (file_standing(path, &id) != FileStanding::regular_file) return std::string();
+    return read_file_that_is(id);
+}
+
+// Where a write to `path` lands, as the guard judges it (nothing known
+// where no folder can be opened for it).
+LandingMark landing_of(const std::string& path)
+{
+    Landing landing;
+    return land_write(path, &landing, nullptr) ? mark_landing(landing) : LandingMark{};
 }
 
 struct ReadFilesNoted {
@@ -165,8 +186,9 @@ TEST(ReadFiles, AFileIsTheRunsWhileThePathItWasReadByLeadsToIt)
 
 // The files and folders the start names: a picture may replace none of
 // them, nor land in a folder of them; an output replaces its own file at
-// its own name (in whatever folder), but through a link at its name no
-// other file of the run; a folder's files are kept by their place, read
+// its own name, but through a link at its name no other file of the run,
+// and an option's output lands in no folder of them (a file of the
+// program's own does, at its own name); a folder's files are kept by their place, read
 // or not, and a hard link elsewhere of one of them is another name that a
 // write at that name leaves alone. A file of a standard stream is kept by
 // identity and by place. Each refusal says what the file is; the file is
@@ -209,7 +231,7 @@ TEST(FileGuard, AWriteKeepsOffTheFilesAndFoldersTheStartNamed)
             write_over(p + "/rom/new.bin"),                // a new file in the set's folder
             write_over(p + "/rom/sub/other.bin"),          // a folder in it: not the set's
             write_over(p + "/assets/sounds/s.wav"),        // deep in an assets folder
-            write_over(p + "/assets/kept.state"),          // an output's own name in it
+            write_over(p + "/assets/kept.state"),          // an option's output at its own name in it
             write_over(temp / "x/hpart"),                  // its own name, a hard link of a set's file
             write_picture_over(temp / "pictures/pause_2.bmp"),   // a link to the standard output's file
             write_over(temp / "pictures/pause_3.bmp"),     // nothing of the run's
@@ -222,13 +244,11 @@ TEST(FileGuard, AWriteKeepsOffTheFilesAndFoldersTheStartNamed)
         p + "/settings_link.ini" + cannot + "the controls file " + p + "/controls.ini",
         p + "/quorbles.ini" + cannot + "the settings file " + p + "/quorbles.ini",
         (temp / "pictures/pause_1.bmp") + cannot + "the font picture " + p + "/font.bmp",
-        p + "/rom/part_00.bin" + cannot + fs::canonical(p).string() + "/rom/part_00.bin in the ROM set folder " + p +
-            "/rom",
-        p + "/rom/new.bin" + cannot + fs::canonical(p).string() + "/rom/new.bin in the ROM set folder " + p + "/rom",
+        p + "/rom/part_00.bin" + cannot + p + "/rom/part_00.bin in the ROM set folder " + p + "/rom",
+        p + "/rom/new.bin" + cannot + p + "/rom/new.bin in the ROM set folder " + p + "/rom",
         "",
-        p + "/assets/sounds/s.wav" + cannot + fs::canonical(p).string() + "/assets/sounds/s.wav in the assets folder " +
-            p + "/assets",
-        "",
+        p + "/assets/sounds/s.wav" + cannot + p + "/assets/sounds/s.wav in the assets folder " + p + "/assets",
+        p + "/assets/kept.state" + cannot + p + "/assets/kept.state in the assets folder " + p + "/assets",
         "",
         (temp / "pictures/pause_2.bmp") + cannot + "the program's standard output",
         "",
@@ -305,7 +325,7 @@ TEST(FileGuard, AnOutputWrittenAsItStandsIsJudgedByTheFileItsOpenGave)
                 verdicts.push_back({});
                 continue;
             }
-            verdicts.push_back(guard_open_output(file, c.path));
+            verdicts.push_back(guard_open_output(file, landing_of(c.path)));
             std::fclose(file);
         }
         for (int end : input) close(end);
@@ -321,3 +341,237 @@ TEST(FileGuard, AnOutputWrittenAsItStandsIsJudgedByTheFileItsOpenGave)
 }
 
 }  // namespace
+
+namespace {
+
+// A folder far deeper than the longest path the system takes, made by
+// descriptors one folder in the other below `base`, and two relative links
+// that reach it by a short path: base/top leads half way down, and a link
+// `rest` there leads the rest of the way ("top/rest"). Taken away by
+// descriptors again.
+class DeepFolder {
+public:
+    DeepFolder(const std::string& base, int levels, size_t name_length)
+    {
+        int at = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        std::string first_half, second_half;
+        for (int level = 0; level < levels && at >= 0; ++level) {
+            const std::string name(name_length, char('a' + level % 26));
+            if (mkdirat(at, name.c_str(), 0755) != 0) break;
+            folders_.push_back(at);
+            names_.push_back(name);
+            std::string& half = level < levels / 2 ? first_half : second_half;
+            half += (half.empty() ? "" : "/") + name;
+            at = openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (level + 1 == levels / 2) middle_ = at;
+        }
+        deepest_ = at;
+        made_ = deepest_ >= 0 && int(names_.size()) == levels && middle_ >= 0 &&
+                symlink(first_half.c_str(), (base + "/top").c_str()) == 0 &&
+                symlinkat(second_half.c_str(), middle_, "rest") == 0;
+        base_ = base;
+        length_ = base.size() + first_half.size() + second_half.size() + 2;
+    }
+    ~DeepFolder()
+    {
+        if (middle_ >= 0) unlinkat(middle_, "rest", 0);
+        unlink((base_ + "/top").c_str());
+        if (deepest_ >= 0) {
+            for (const std::string& name : assets_support::names_in("/proc/self/fd/" + std::to_string(deepest_)))
+                unlinkat(deepest_, name.c_str(), 0);
+            close(deepest_);
+        }
+        for (size_t i = folders_.size(); i-- > 0;) {
+            unlinkat(folders_[i], names_[i].c_str(), AT_REMOVEDIR);
+            if (folders_[i] != middle_) close(folders_[i]);
+        }
+        if (middle_ >= 0) close(middle_);
+    }
+    DeepFolder(const DeepFolder&) = delete;
+    DeepFolder& operator=(const DeepFolder&) = delete;
+
+    bool made() const { return made_; }
+    size_t path_length() const { return length_; }
+    int deepest() const { return deepest_; }
+
+private:
+    std::vector<int> folders_;
+    std::vector<std::string> names_;
+    int middle_ = -1;
+    int deepest_ = -1;
+    bool made_ = false;
+    size_t length_ = 0;
+    std::string base_;
+};
+
+// The names in a folder open at `descriptor`.
+std::vector<std::string> names_at(int descriptor)
+{
+    return assets_support::names_in("/proc/self/fd/" + std::to_string(descriptor));
+}
+
+}  // namespace
+
+// A folder is held by what it is, however deep it stands and whatever the
+// path that names it: a --game folder 70 folders deep, its whole path some
+// 4,270 characters, named through two relative links, keeps every write
+// off its files (a file of it, a new file in it, an output opened as it
+// stands, and a write from it as the working folder), and a folder above
+// it held as a whole tree keeps the writes off it too.
+TEST(FileGuard, AFolderPastTheLongestPathIsHeldByWhatItIs)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    const DeepFolder deep(temp.path.string(), 70, 60);
+    ASSERT_TRUE(deep.made());
+    ASSERT_GT(deep.path_length(), 4096u);
+    const int rom = openat(deep.deepest(), "part_00.bin", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(rom, 0);
+    ASSERT_EQ(write(rom, "a ROM file", 10), 10);
+    close(rom);
+    const assets_support::InFolder in(temp.path);
+    const std::string g = "top/rest";
+    std::vector<std::string> said;
+    GuardVerdict opened;
+    bool in_folder = false, in_tree = false, in_files_of_top = true;
+    {
+        const ReadFilesNoted noted;
+        guard_named_file({.words = "the folder that --game names", .path = g, .reach = GuardedReach::folder_files});
+        said.push_back(write_over(g + "/part_00.bin"));
+        said.push_back(write_over(g + "/new.bin"));
+        std::FILE* file = std::fopen((g + "/part_00.bin").c_str(), "a");
+        ASSERT_NE(file, nullptr);
+        opened = guard_open_output(file, landing_of(g + "/part_00.bin"));
+        std::fclose(file);
+        in_folder = write_lands_in_folder(g + "/x", g, false);
+        in_tree = write_lands_in_folder(g + "/x", "top", true);
+        in_files_of_top = write_lands_in_folder(g + "/x", "top", false);
+        const assets_support::InFolder in_g(g);
+        said.push_back(write_over("part_00.bin"));
+    }
+    const std::string held = " in the folder that --game names";
+    ASSERT_EQ(said.size(), 3u);
+    for (const std::string& words : said) {
+        EXPECT_NE(words.find(" cannot be written: It is "), std::string::npos) << words;
+        EXPECT_TRUE(words.size() > held.size() && words.compare(words.size() - held.size(), held.size(), held) == 0)
+            << words;
+    }
+    EXPECT_EQ(opened.kind, GuardVerdict::guarded);
+    EXPECT_TRUE(in_folder);
+    EXPECT_TRUE(in_tree);
+    EXPECT_FALSE(in_files_of_top);
+    EXPECT_EQ(read_text(g + "/part_00.bin"), "a ROM file");
+    EXPECT_EQ(names_at(deep.deepest()), std::vector<std::string>{"part_00.bin"});
+}
+
+// A folder reached through a bind mount is the folder itself: the ROM set
+// folder's files by the mount's path, and an assets folder's tree through
+// the whole program folder mounted elsewhere, are kept. Made in a private
+// mount namespace of a child process; skipped where none can be had.
+TEST(FileGuard, AFolderThroughAMountIsTheSameFolder)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    const std::string p = temp / "P";
+    for (const std::string& folder : {p + "/rom", p + "/assets/data", temp / "B", temp / "M"})
+        fs::create_directories(folder);
+    std::ofstream(p + "/rom/part_00.bin") << "a ROM file";
+    std::ofstream(p + "/assets/data/layout.txt") << "a layout";
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(report[0]);
+        std::string result;
+        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount((p + "/rom").c_str(), (temp / "B").c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount(p.c_str(), (temp / "M").c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            result = "no mount";
+        } else {
+            guard_files(true);
+            guard_named_file({.words = "the ROM set folder " + p + "/rom", .path = p + "/rom",
+                              .reach = GuardedReach::folder_files});
+            guard_named_file({.words = "the assets folder " + p + "/assets", .path = p + "/assets",
+                              .reach = GuardedReach::folder_tree});
+            for (const std::string& path :
+                 {temp / "B/part_00.bin", temp / "B/new.bin", temp / "M/rom/part_00.bin", temp / "M/assets/data/layout.txt"})
+                result += write_over(path).empty() ? "written " : "kept ";
+            std::FILE* file = std::fopen((temp / "B/part_00.bin").c_str(), "a");
+            result += file && guard_open_output(file, landing_of(temp / "B/part_00.bin")).kind == GuardVerdict::guarded
+                          ? "kept"
+                          : "opened";
+            if (file) std::fclose(file);
+        }
+        (void)!write(report[1], result.data(), result.size());
+        _exit(0);
+    }
+    close(report[1]);
+    std::string result;
+    char buffer[256];
+    for (ssize_t got; (got = read(report[0], buffer, sizeof buffer)) > 0;) result.append(buffer, size_t(got));
+    close(report[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (result == "no mount") GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(result, "kept kept kept kept kept");
+    EXPECT_EQ(read_text(p + "/rom/part_00.bin"), "a ROM file");
+    EXPECT_EQ(read_text(p + "/assets/data/layout.txt"), "a layout");
+    EXPECT_EQ(assets_support::names_in(p + "/rom"), std::vector<std::string>{"part_00.bin"});
+}
+
+// Every step of a write is made through the folder it was judged on: the
+// target's folder swapped for a link to a folder the guard holds between
+// the judgement and the temporary's making (where the writer asks for its
+// unique number) sends nothing there. The write fails, saying so, and the
+// folder moved away keeps its file and no temporary.
+TEST(FileGuard, AWriteIsMadeThroughTheFolderItWasJudgedOn)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    for (const char* folder : {"rom", "d"}) fs::create_directories(temp / folder);
+    std::ofstream(temp / "rom/part_00.bin") << "a ROM file";
+    std::ofstream(temp / "d/part_00.bin") << "somebody's";
+    static std::string folder;
+    folder = temp / "d";
+    uint64_t (*const kept_number)() = replace_file_unique_number;
+    // Once: d moved away and a link to rom put at its name.
+    replace_file_unique_number = [] {
+        static int calls = 0;
+        if (calls++ == 0) {
+            fs::rename(folder, folder + "_away");
+            fs::create_directory_symlink("rom", folder);
+        }
+        return uint64_t(0x1234500 + calls);
+    };
+    std::string said;
+    {
+        const ReadFilesNoted noted;
+        guard_named_file({.words = "the ROM set folder", .path = temp / "rom", .reach = GuardedReach::folder_files});
+        said = write_over(temp / "d/part_00.bin");
+    }
+    replace_file_unique_number = kept_number;
+    EXPECT_EQ(said, (temp / "d/part_00.bin") + " cannot be written: Its folder was moved or replaced while it was "
+                                                "written");
+    EXPECT_EQ(read_text(temp / "rom/part_00.bin"), "a ROM file");
+    EXPECT_EQ(assets_support::names_in(temp / "rom"), std::vector<std::string>{"part_00.bin"});
+    EXPECT_EQ(assets_support::names_in(temp / "d_away"), std::vector<std::string>{"part_00.bin"});
+    EXPECT_EQ(read_text(temp / "d_away/part_00.bin"), "somebody's");
+}
+
+// A name that leads to a file that was removed (the system's link to a
+// file still open, /proc/self/fd/N) is refused: a write there would make a
+// new file named "F (deleted)".
+TEST(FileGuard, ANameThatLeadsToARemovedFileIsRefused)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    const int open_file = open((temp / "F").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    ASSERT_GE(open_file, 0);
+    ASSERT_EQ(unlink((temp / "F").c_str()), 0);
+    const std::string through = "/proc/self/fd/" + std::to_string(open_file);
+    const std::string said = write_over(through);
+    close(open_file);
+    EXPECT_EQ(said, through + " cannot be written: It leads to a file that was removed");
+    EXPECT_TRUE(assets_support::names_in(temp.path).empty());
+}

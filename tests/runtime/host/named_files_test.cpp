@@ -212,8 +212,8 @@ TEST(NamedFiles, TheMessageNamesTheFirstTwoOptionsThatClash)
         {"an output in a folder the run reads of its own",
          {{.option = "--state", .path = in_folder, .written = true},
           {.option = "the ROM set folder", .path = folder, .own = true, .reach = GuardedReach::folder_files}},
-         "--state " + in_folder + " is in the ROM set folder " + folder + ", which the run reads; give --state a "
-         "file of its own."},
+         "--state " + in_folder + " is in the ROM set folder " + folder + ", which the program looks for; give "
+         "--state a file of its own."},
         {"an output in a folder below the set's",
          {{.option = "--game", .path = temp.path.string(), .reach = GuardedReach::folder_files},
           {.option = "--hashes", .path = in_folder, .written = true}},
@@ -268,7 +268,8 @@ TEST(NamedFiles, AnOutputIsRefusedAsAFileAFolderIsReadByName)
          "--sound-hashes X/hz is gset/quorbles.zip in --game gset" + tail + "--sound-hashes a file of its own."},
         {"the ROM set folder beside the program",
          {{.option = "--state", .path = "X/hz", .written = true}, rom},
-         "--state X/hz is gset/quorbles.zip in the ROM set folder gset" + tail + "--state a file of its own."},
+         "--state X/hz is gset/quorbles.zip in the ROM set folder gset, which the program looks for; give --state a "
+         "file of its own."},
         // Where nothing stands yet the places are compared, as a link to
         // where a file in the folder would be.
         {"a new file in the folder",
@@ -377,7 +378,8 @@ TEST(NamedFiles, AFileOfTheRunsOwnThroughALinkLeadsToNoFileTheRunReads)
         {"a link to the set's zip archive",
          {{.option = "the ROM set folder", .path = "set", .own = true, .reach = GuardedReach::folder_files},
           {.option = "the high-score file", .path = "set_zip_link", .written = true, .own = true}},
-         "The high-score file set_zip_link leads to " + place + "/quorbles.zip in the ROM set folder set" + nothing},
+         "The high-score file set_zip_link leads to " + place + "/quorbles.zip in the ROM set folder set, which the "
+         "program looks for; nothing is written through the link."},
     });
 }
 

@@ -391,14 +391,17 @@ TEST(CommandLine, AStateNeedsItsFile)
 // The files of the run: the options' (written or read), then those of its
 // own in the program's folder, written by the kind of run, and those it
 // reads of its own or would look for (the files of the install, the ROM set
-// beside the program, the assets folders of the search: "/p/", "/" and the
-// working folder, by its whole path).
+// beside the program, the assets folders of the search where one stands
+// that the program would take: of "/p/", "/" and the working folder, by its
+// whole path, only the working folder's; a folder that is merely named
+// "assets", as in the program's folder, is none).
 TEST(CommandLine, TheFilesOfTheRunAndThoseItWritesOfItsOwn)
 {
     const std::string f = "/p/";
     const assets_support::TempFolder working;
     const assets_support::InFolder in(working.path);
     const std::string working_assets = fs::canonical(working.path).string() + "/assets";
+    assets_support::make_assets_folder_shape(working_assets);
     struct Expected {
         std::string option;
         std::string path;
@@ -424,8 +427,6 @@ TEST(CommandLine, TheFilesOfTheRunAndThoseItWritesOfItsOwn)
         {"the ROM set", f + "quorbles.zip", false, true},
         {"the ROM set", f + "quorbles.7z", false, true},
         {"the ROM set folder", f + "rom", false, true, GuardedReach::folder_files},
-        {"the assets folder", f + "assets", false, true, GuardedReach::folder_tree},
-        {"the assets folder", "/assets", false, true, GuardedReach::folder_tree},
         {"the assets folder", working_assets, false, true, GuardedReach::folder_tree},
     };
     auto joined = [](std::vector<std::vector<Expected>> parts) {
@@ -593,8 +594,9 @@ TEST(CommandLine, NoOutputNamesTheSetOrAFileOfTheRunsOwn)
     const std::string p = temp.folder() + "program/";
     const std::string set = temp.folder() + "set";
     const std::string assets = temp.folder() + "assets";
-    for (const std::string& folder : {p + "rom", p + "assets", set + "/sub", assets + "/data"})
+    for (const std::string& folder : {p + "rom", set + "/sub", assets + "/data", temp.folder() + "x/assets/z"})
         fs::create_directories(folder);
+    assets_support::make_assets_folder_shape(p + "assets");
     std::ofstream(set + "/quorbles.zip") << "a set";
     std::ofstream(p + "rom/part_00.bin") << "a ROM";
     std::ofstream(p + "input_prompts.bmp") << "the controls' pictures";
@@ -631,15 +633,16 @@ TEST(CommandLine, NoOutputNamesTheSetOrAFileOfTheRunsOwn)
         {{"--sound-hashes", assets + "/data/new.txt", "--assets", assets},
          "--sound-hashes " + assets + "/data/new.txt is in --assets " + assets + ", which the run reads; give "
          "--sound-hashes a file of its own."},
+        // The folders the program looks for, read in this run or not.
         {{"--hashes", p + "rom/part_00.bin"},
-         "--hashes " + p + "rom/part_00.bin is in the ROM set folder " + p + "rom, which the run reads; give "
-         "--hashes a file of its own."},
+         "--hashes " + p + "rom/part_00.bin is in the ROM set folder " + p + "rom, which the program looks for; "
+         "give --hashes a file of its own."},
         {{"--state", p + "rom/new.state", "--state-save", "5"},
-         "--state " + p + "rom/new.state is in the ROM set folder " + p + "rom, which the run reads; give --state a "
-         "file of its own."},
+         "--state " + p + "rom/new.state is in the ROM set folder " + p + "rom, which the program looks for; give "
+         "--state a file of its own."},
         {{"--video-hashes", p + "assets/eeprom.txt"},
-         "--video-hashes " + p + "assets/eeprom.txt is in the assets folder " + p + "assets, which the run reads; "
-         "give --video-hashes a file of its own."},
+         "--video-hashes " + p + "assets/eeprom.txt is in the assets folder " + p + "assets, which the program "
+         "looks for; give --video-hashes a file of its own."},
         // Only the set's folder itself is read, not the folders in it.
         {{"--game", set, "--hashes", set + "/sub/h.txt"}, ""},
         // An input in a folder the run reads is no clash.
@@ -649,6 +652,14 @@ TEST(CommandLine, NoOutputNamesTheSetOrAFileOfTheRunsOwn)
         SCOPED_TRACE(c.message);
         EXPECT_EQ(read(c.arguments, p.c_str()).error, c.message);
     }
+    // A folder merely named "assets" above the program is no assets folder:
+    // the program stands in it, and its outputs beside it are free.
+    const std::string in_named = temp.folder() + "x/assets/z/";
+    EXPECT_EQ(read({"--hashes", in_named + "h.txt"}, in_named.c_str()).error, "");
+    assets_support::make_assets_folder_shape(temp.folder() + "x/assets");
+    EXPECT_EQ(read({"--hashes", in_named + "h.txt"}, in_named.c_str()).error,
+              "--hashes " + in_named + "h.txt is in the assets folder " + temp.folder() + "x/assets, which the program "
+              "looks for; give --hashes a file of its own.");
 }
 
 // A hash file is judged by the file its open gave: one that the run has
@@ -717,6 +728,76 @@ TEST(CommandLine, AHashFileIsJudgedByTheFileItsOpenGave)
     EXPECT_TRUE(empty_hash_files({}, &message)) << message;
     close_hash_files(0);
     EXPECT_EQ(assets_support::read_text(t + "own.txt"), "");
+}
+
+// A hash file is judged in the folder it is found in, and that folder is
+// the one the file stands in, whatever the path led to at the open: the
+// output's folder swapped for a link to a ROM set folder between the open
+// and the judgement sends the open to the set's file, which the guard then
+// refuses, named where it stands; a link to the set's folder swapped for a
+// folder of the output's own there leaves the set's file unopened, and the
+// file emptied is the output's. The set's folder gains nothing and its file
+// keeps its bytes.
+TEST(CommandLine, AHashFileIsJudgedInTheFolderItIsFoundIn)
+{
+    struct Case {
+        const char* name;
+        bool link_first;    // d leads to rom at the open, and is made a folder of its own after
+        bool opened;
+        std::string message;
+    };
+    TempDir temp;
+    ASSERT_FALSE(temp.path.empty());
+    const std::string t = temp.folder();
+    const Case cases[] = {
+        {"a folder swapped for a link to the set", false, false,
+         "--hashes " + t + "d/part_02.bin is " + t + "rom/part_02.bin in the ROM set folder " + t + "rom; give "
+         "--hashes a file of its own."},
+        {"a link to the set swapped for a folder", true, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* gone : {"d", "d_away", "rom"}) fs::remove_all(t + gone);
+        fs::create_directories(t + "rom");
+        std::ofstream(t + "rom/part_02.bin") << "a ROM file";
+        fs::create_directories(t + "d_away");
+        std::ofstream(t + "d_away/part_02.bin") << "somebody's";
+        static std::string folder;
+        folder = t + "d";
+        if (c.link_first) {
+            fs::create_directory_symlink("rom", folder);
+            // Once: the link taken away and the folder put at its name.
+            hash_file_found_step = [] {
+                hash_file_found_step = nullptr;
+                fs::remove(folder);
+                fs::rename(folder + "_away", folder);
+            };
+        } else {
+            fs::rename(folder + "_away", folder);
+            // Once: d moved away and a link to rom put in its place.
+            hash_file_found_step = [] {
+                hash_file_found_step = nullptr;
+                fs::rename(folder, folder + "_away");
+                fs::create_directory_symlink("rom", folder);
+            };
+        }
+        std::string message;
+        bool opened = false;
+        guard_files(true);
+        keep_run_files({{.option = "the ROM set folder", .path = t + "rom", .own = true,
+                         .reach = GuardedReach::folder_files}});
+        opened = open_hash_files({{option_file_hashes, (t + "d/part_02.bin").c_str()}}, &message) &&
+                 empty_hash_files({}, &message);
+        close_hash_files(0);
+        guard_files(false);
+        hash_file_found_step = nullptr;
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(assets_support::read_text(t + "rom/part_02.bin"), "a ROM file");
+        EXPECT_EQ(assets_support::names_in(t + "rom"), std::vector<std::string>{"part_02.bin"});
+        const std::string own = c.link_first ? t + "d/part_02.bin" : t + "d_away/part_02.bin";
+        EXPECT_EQ(assets_support::read_text(own), c.opened ? "" : "somebody's");
+    }
 }
 
 // --- Pieces both start-ups share ----------------------------------------

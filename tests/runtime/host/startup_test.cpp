@@ -610,7 +610,7 @@ TEST_F(StartupTest, AWrongCommandLineLosesNothing)
     fs::create_directories(set);
     fs::create_directories(assets + "/data");
     fs::create_directories(p + "rom");
-    fs::create_directories(p + "assets");
+    make_assets_folder_shape(p + "assets");
     // The shared folder's files, taken away however the test ends.
     struct Made {
         std::vector<std::string> paths;
@@ -655,11 +655,11 @@ TEST_F(StartupTest, AWrongCommandLineLosesNothing)
         {both, "--video-hashes " + p + "quorbles.7z" + scripted, p + "quorbles.7z",
          "and the ROM set " + p + "quorbles.7z name one file"},
         {both, "--sound-hashes " + p + "rom/part_00.bin" + scripted, p + "rom/part_00.bin",
-         "is in the ROM set folder " + p + "rom, which the run reads"},
+         "is in the ROM set folder " + p + "rom, which the program looks for"},
         {both, "--video-dump 2 --video-dir " + p + "rom" + scripted, p + "rom/frame_2.bmp",
-         "is in the ROM set folder " + p + "rom, which the run reads"},
+         "is in the ROM set folder " + p + "rom, which the program looks for"},
         {both, "--hashes " + p + "assets/eeprom.txt" + scripted, p + "assets/eeprom.txt",
-         "is in the assets folder " + p + "assets, which the run reads"},
+         "is in the assets folder " + p + "assets, which the program looks for"},
         {both, "--game " + set + " --hashes " + set + "/quorbles.zip" + scripted, set + "/quorbles.zip",
          "is in --game " + set + ", which the run reads"},
         {both, "--assets " + assets + " --video-hashes " + assets + "/data/layout.txt" + scripted,
