@@ -14,6 +14,11 @@
 #include <system_error>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "runtime/assets/archive_library.h"
 #include "runtime/assets/assets_find.h"
 #include "runtime/assets/assets_pack.h"
@@ -270,7 +275,14 @@ std::string seven_zip_folder_of(const char* pack_path)
 
 void remove_extracted_files(ExtractedFiles* list)
 {
+    // POSIX: through the folder held open, wherever its path leads by now.
     for (int i = 0; i < list->count; ++i) {
+#if !defined(_WIN32)
+        if (list->folder_hold != no_hold) {
+            unlinkat(static_cast<int>(list->folder_hold), list->names[i], 0);
+            continue;
+        }
+#endif
         std::string path = std::string(list->folder) + list->names[i];
         std::remove(path.c_str());
     }

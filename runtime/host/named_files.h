@@ -3,16 +3,17 @@
 // same path, or the same file through links or another spelling of its
 // path) when either of them is written, since each write would then replace
 // the other's data, or the input the other reads. A folder that the run
-// reads (a ROM set's, an assets folder) takes no output inside it, nor an
-// output that is a file it opens there by name.
+// reads or the program looks for (a ROM set's, an assets folder) takes no
+// output inside it, nor an output that is a file it opens there by name.
 //
-// Files are told apart by what they are: their identities, never a walk
-// of a folder. What the run opens by a name that its data gives (a ROM
+// Files and folders are told apart by what they are: their identities,
+// never a walk of a folder down; whether a write lands in a folder is the
+// guard's question (write_lands_in_folder). What the run opens by a name that its data gives (a ROM
 // set's loose files, an assets folder's pictures and sounds) is known once
 // it is read (runtime/files/file_guard.h): the start compares its outputs
 // with those files before it writes any (read_file_message). The start
 // hands the run's files to the guard (keep_run_files), which every write
-// of the run asks at its last step.
+// of the run asks before it writes anything.
 #pragma once
 
 #include <string>
@@ -43,16 +44,17 @@ struct NamedFile {
 void add_own_file(std::vector<NamedFile>* files, const char* what, const char* folder, const char* name);
 
 // Whether two paths name one file: one regular file that both reach, or,
-// where nothing stands yet, one place once the links on the way are
-// followed. A device, pipe or terminal (/dev/null, /dev/stdout to a
+// where nothing stands yet, one name in one folder (by the folder's
+// identity) once the links at their names are followed. A device, pipe or terminal (/dev/null, /dev/stdout to a
 // terminal) is no such file: any number of outputs may go there. An empty
 // path names nothing.
 bool paths_name_one_file(const std::string& a, const std::string& b);
 
 // Whether a write to `path` would land in the folder at `folder` (its links
-// followed): directly in it, or with `whole_tree` anywhere under it. False
-// when either path is empty or the folder is none. This compares places
-// only: a file that stands elsewhere is never in the folder by it.
+// followed): directly in it, or with `whole_tree` anywhere under it, told
+// by the folders' identities (write_lands_in_folder). False when either
+// path is empty or the folder is none. A file that stands elsewhere is
+// never in the folder by a link at its name.
 bool path_is_in_folder(const std::string& path, const std::string& folder, bool whole_tree);
 
 // The files that the run opens by name in a folder entry, whatever else the

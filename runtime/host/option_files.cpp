@@ -318,28 +318,40 @@ std::string later_output_fault(const char* option, const char* path, bool certai
     FileFailure failure;
     if (!replace_file_written_path(path, &target, &failure)) return file_cannot_be_written(path, failure);
     if (replace_file_temporary_name(target.c_str(), 0).size() > path_length_max) return too_long;
-    FileId id;
-    switch (file_standing(target, &id)) {
-    case FileStanding::folder: return file_cannot_be_written(path, errno_file_failure(EISDIR));
-    // A device, a FIFO or a terminal: read as no regular file and never
-    // replaced, whatever its folder takes.
-    case FileStanding::other: return std::string();
-    default: break;
-    }
-    // The folder takes a new file: one made at a temporary name of its own
-    // and removed again.
-    for (int tries = 0; tries < replace_file_name_tries; ++tries) {
-        const std::string probe = replace_file_temporary_name(target.c_str(), replace_file_unique_number());
-        NameHold hold = no_hold;
-        const MadeName made = make_held_file(probe.c_str(), &hold);
-        if (made == name_made) {
-            remove_held_file(hold, probe.c_str());
-            let_go(&hold);
-            return std::string();
+    // Looked at, judged and tried through the folder the file lands in,
+    // opened once, as its writer will.
+    Landing landing;
+    if (land_write(path, &landing, &failure)) {
+        FileId id;
+        const FileStanding standing = file_standing(landing.folder.path_of(landing.name), &id);
+        switch (standing) {
+        case FileStanding::folder: return file_cannot_be_written(path, errno_file_failure(EISDIR));
+        // A device, a FIFO or a terminal: read as no regular file and never
+        // replaced, whatever its folder takes.
+        case FileStanding::other: return std::string();
+        default: break;
         }
-        if (made == name_failed) {
-            failure = held_name_failure();
-            break;
+        // What the guard keeps is no output, whatever the path led to when
+        // the command line was read.
+        FileFailure guarded;
+        if (!guard_replacing(landing, standing == FileStanding::regular_file ? &id : nullptr, true, &guarded))
+            return output_guarded_message(option, path, guarded.guarded);
+        // The folder takes a new file: one made at a temporary name of its
+        // own and removed again.
+        for (int tries = 0; tries < replace_file_name_tries; ++tries) {
+            const std::string probe =
+                name_with_unique_part(landing.name, replace_file_unique_number(), replace_file_suffix);
+            NameHold hold = no_hold;
+            const MadeName made = make_held_file_in(landing.folder, probe, &hold);
+            if (made == name_made) {
+                remove_held_file_in(hold, landing.folder, probe);
+                let_go(&hold);
+                return std::string();
+            }
+            if (made == name_failed) {
+                failure = held_name_failure();
+                break;
+            }
         }
     }
     if (failure.kind == file_failure_none) failure.kind = file_failure_no_temporary_name;
