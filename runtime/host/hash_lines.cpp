@@ -201,7 +201,7 @@ void let_go_of_made_in(NamedHashFile* named)
 
 }  // namespace
 
-void name_hash_file(std::FILE* file, const char* path, bool made_new, const Landing* made_in)
+void name_hash_file(std::FILE* file, const char* path, bool made_new, [[maybe_unused]] const Landing* made_in)
 {
     if (!file || !path) return;
     if (named_hash_file_count == named_hash_file_capacity) {
