@@ -121,7 +121,14 @@ static int start_arcade(int argc, char** argv)
     if (fault.empty())
         fault = dump_folder_fault(options.video_dir, options.video_dump_frames, options.video_dump_count);
     if (fault.empty()) fault = later_outputs_fault(options.named_files);
-    if (fault.empty()) open_hash_files(options.files, &fault);
+    if (fault.empty()) {
+        // A FIFO's open waits for its reader: an end signal ends the wait
+        // and the start, the files it made removed.
+        begin_start_wait();
+        open_hash_files(options.files, &fault);
+        end_start_wait();
+        if (end_signal_pending()) return end_start_on_signal();
+    }
     if (!fault.empty()) command_line_fault(fault);
     take_options();
     if (options.prepare) return prepare_assets_pack(options.game, program_folder);

@@ -56,6 +56,9 @@ void unblock_at_end_signal(int descriptor);
 // made non-blocking is kept open in a copy until block_outputs_again, which
 // makes its file blocking again: others may share it.
 void forget_unblocked_output(int descriptor);
+// For tests: called in forget_unblocked_output between its steps (the slot
+// freed, the state not read yet), where a signal may come. Null: none.
+extern void (*forget_output_step_hook)();
 // Whether an end signal has made the noted outputs non-blocking (until
 // block_outputs_again).
 bool outputs_unblocked_by_end_signal();
@@ -65,8 +68,26 @@ bool outputs_unblocked_by_end_signal();
 // on), the copies forget_unblocked_output kept are closed, and the
 // signal's mark is cleared. The standard output and error are flushed
 // first; when either keeps bytes it could not write, the outputs stay
-// non-blocking, so that the exit's flush of them cannot wait.
+// non-blocking, so that the exit's flush of them cannot wait. This is the
+// last word: a signal that comes after it, or while it runs, on any
+// thread, makes no output non-blocking again (until an output is noted
+// anew, for a harness that runs on).
 void block_outputs_again();
+
+// A step of the start that may wait for as long as someone else takes (the
+// open of a FIFO as a hash file, which waits for its reader): from
+// begin_start_wait to end_start_wait an end signal (one the process was
+// not started with ignored) is recorded, and the call the start waits in
+// fails (EINTR) on it, whether the signal came while it waited or just
+// before it began (an alarm breaks the wait each second from the signal
+// on). end_start_wait puts back the actions the signals had; the start
+// then ends on a signal recorded (end_start_on_signal), the files it made
+// removed. Nothing on Windows.
+void begin_start_wait();
+void end_start_wait();
+// Logs "<SIGNAL>: the start ends before the run" for the signal recorded
+// and takes it; the start's exit code, 1.
+int end_start_on_signal();
 
 // SIGPIPE ignored, first thing at start: a write to a pipe whose reader has
 // gone (a log read by a launcher that quit, `| head`) fails as a write

@@ -37,7 +37,8 @@ void note_outputs_for_end_signals();
 // be written whole is said on the log ("PATH cannot be written: REASON",
 // unless a failed line said it already) and turns an exit code of 0 into 1;
 // the exit code to end with is returned. Before keep_new_hash_files (a start
-// that ended on a fault, --prepare, a ROM-set window closed), each file that
+// that ended on a fault, --prepare, a ROM-set window closed, an end signal
+// while it waited for a FIFO's reader), each file that
 // the start made new is removed again when the path still reaches that very
 // file and it is still empty: through a link, the file the link reaches
 // goes, and the link stays as it was. A file that stood there before is

@@ -87,7 +87,9 @@ const char* open_host_window(const char* title)
 // the run writes later (the scores, the state) tried, then the hash files
 // opened in the order they stood, none emptied yet. The first
 // that cannot be taken ends the start as a fault of the command line.
-static void open_option_files()
+// False when an end signal came while the hash files were opened (a FIFO's
+// open waits for its reader): the start ends on it.
+static bool open_option_files()
 {
     guard_run_files(command_line.named_files);
     std::string fault = first_unreadable_input(command_line_inputs(command_line, program_folder));
@@ -97,8 +99,15 @@ static void open_option_files()
     if (fault.empty())
         fault = dump_folder_fault(command_line.video_dir, command_line.video_dump_frames, command_line.video_dump_count);
     if (fault.empty()) fault = later_outputs_fault(command_line.named_files);
-    if (fault.empty()) open_hash_files(command_line.files, &fault);
+    if (fault.empty()) {
+        // A FIFO's open waits for its reader: an end signal ends the wait.
+        begin_start_wait();
+        open_hash_files(command_line.files, &fault);
+        end_start_wait();
+        if (end_signal_pending()) return false;
+    }
     if (!fault.empty()) command_line_fault(fault);
+    return true;
 }
 
 // The whole start has gone through: the hash files begin empty.
@@ -271,7 +280,7 @@ static int start_quorbles(int argc, char** argv)
         return 0;
     }
     if (!command_line.error.empty()) command_line_fault(command_line.error);
-    open_option_files();
+    if (!open_option_files()) return end_start_on_signal();
     take_command_line_state();
     if (command_line.prepare) return prepare_assets_pack(command_line.game, program_folder);
 

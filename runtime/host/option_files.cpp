@@ -326,9 +326,16 @@ std::string later_output_fault(const char* option, const char* path, bool certai
         const FileStanding standing = file_standing(landing.folder.path_of(landing.name), &id);
         switch (standing) {
         case FileStanding::folder: return file_cannot_be_written(path, errno_file_failure(EISDIR));
-        // A device, a FIFO or a terminal: read as no regular file and never
-        // replaced, whatever its folder takes.
-        case FileStanding::other: return std::string();
+        // A device, a FIFO, a socket or a terminal: read as no regular file
+        // and never replaced, whatever its folder takes. A run that writes
+        // it for certain would only fail at its write: that ends the start
+        // instead.
+        case FileStanding::other: {
+            if (!certain) return std::string();
+            FileFailure not_regular;
+            not_regular.kind = file_failure_not_regular;
+            return file_cannot_be_written(path, not_regular);
+        }
         default: break;
         }
         // What the guard keeps is no output, whatever the path led to when

@@ -42,8 +42,13 @@ std::string dump_folder_fault(const char* dir, const uint64_t* frames, int count
 // one line on the log ("PATH cannot be written: REASON (the run goes
 // on; ...)"), and the write says it again if it comes. A device, a FIFO or
 // a terminal at the path is taken as it is (its reader takes it as no
-// regular file, its writer never replaces it). A file made to try the
-// folder is removed at once, and the file itself is never touched;
+// regular file, its writer never replaces it), but for a file the run
+// writes for certain, which could never be written there ("PATH cannot be
+// written: It is not a regular file"). The path is looked at, judged by the
+// guard ("OPTION PATH is WORDS; give OPTION a file of its own.") and tried
+// through the folder it lands in, opened once: a file made to try the
+// folder is made and removed at once there, and the file itself is never
+// touched;
 std::string later_outputs_fault(const std::vector<NamedFile>& files);
 // and the hash files among `files` open for writing into host_options, in
 // the order they stood (one kind named twice: the later file; the earlier

@@ -553,10 +553,9 @@ TEST_F(RunEnd, FramesTheRunNeverReachedAreSaidAtItsEnd)
 }
 
 // A hash file that is a FIFO no reader has open: the start says on the log
-// that it waits for a reader of it before it waits. A signal ends it there
-// (at its default action: the program has not taken the signals yet, and
-// nothing else is written), and a reader that comes lets the run go on to
-// its end, the FIFO's lines whole.
+// that it waits for a reader of it before it waits. A signal ends the start
+// there, said on the log with exit code 1, and a reader that comes lets the
+// run go on to its end, the FIFO's lines whole.
 TEST_F(RunEnd, AHashFifoWithNoReaderIsSaidBeforeTheStartWaits)
 {
     const std::string fifo = temp / "fifo";
@@ -597,9 +596,9 @@ TEST_F(RunEnd, AHashFifoWithNoReaderIsSaidBeforeTheStartWaits)
                 // "3 end": the run quits after the host frame of frame 4.
                 expect_whole_lines(lines, 4, "the FIFO's");
             } else {
-                ASSERT_TRUE(WIFSIGNALED(status)) << log;
-                EXPECT_EQ(WTERMSIG(status), SIGTERM);
-                EXPECT_EQ(log, waiting);
+                ASSERT_TRUE(WIFEXITED(status)) << log;
+                EXPECT_EQ(WEXITSTATUS(status), 1);
+                EXPECT_EQ(log, waiting + "SIGTERM: the start ends before the run\n");
             }
         }
     }

@@ -1,0 +1,95 @@
+// The files that options name for the run to write later, tried at the
+// start: a device, a FIFO or a socket (by its own name or through a link)
+// is taken as it is for a file the run may write, and ends the start for
+// one it writes for certain (a state saved at a frame), whose writer never
+// replaces such a thing: "PATH cannot be written: It is not a regular
+// file", PATH as the option gave it.
+#include <gtest/gtest.h>
+
+#if !defined(_WIN32)
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "runtime/host/named_files.h"
+#include "runtime/host/option_files.h"
+#include "tests/kit/test_folder.h"
+
+namespace later_outputs {
+
+// A folder of the test's own holding a FIFO, a socket, a link to the null
+// device and nothing at "new.state".
+struct OddOutputs {
+    std::filesystem::path folder = make_test_folder("quorbles-later-outputs-");
+    int socket_descriptor = -1;
+    std::string path(const char* name) const { return (folder / name).string(); }
+    OddOutputs()
+    {
+        EXPECT_EQ(mkfifo(path("lines.fifo").c_str(), 0600), 0);
+        std::error_code error;
+        std::filesystem::create_symlink("/dev/null", path("null.link"), error);
+        EXPECT_FALSE(error);
+        socket_descriptor = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const std::string at = path("state.socket");
+        EXPECT_LT(at.size(), sizeof address.sun_path);
+        std::strncpy(address.sun_path, at.c_str(), sizeof address.sun_path - 1);
+        EXPECT_EQ(bind(socket_descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+    ~OddOutputs()
+    {
+        if (socket_descriptor >= 0) close(socket_descriptor);
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+};
+
+TEST(LaterOutputs, ADeviceFifoOrSocketEndsTheStartOnlyForAFileWrittenForCertain)
+{
+    OddOutputs odd;
+    const std::string not_regular = " cannot be written: It is not a regular file";
+    const struct {
+        const char* name;
+        std::string path;
+        bool certain;
+        std::string fault;
+    } cases[] = {
+        {"the null device, certain", "/dev/null", true, "/dev/null" + not_regular},
+        {"a FIFO, certain", odd.path("lines.fifo"), true, odd.path("lines.fifo") + not_regular},
+        {"a socket, certain", odd.path("state.socket"), true, odd.path("state.socket") + not_regular},
+        {"a link to the null device, certain", odd.path("null.link"), true, odd.path("null.link") + not_regular},
+        {"the null device, not certain", "/dev/null", false, ""},
+        {"a FIFO, not certain", odd.path("lines.fifo"), false, ""},
+        {"a link to the null device, not certain", odd.path("null.link"), false, ""},
+        {"a new file, certain", odd.path("new.state"), true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<NamedFile> files = {
+            {.option = "--state", .path = c.path, .written = true, .certain = c.certain}};
+        EXPECT_EQ(later_outputs_fault(files), c.fault);
+        // The try touches none of them, and makes nothing beside them.
+        EXPECT_TRUE(std::filesystem::is_fifo(odd.path("lines.fifo")));
+        EXPECT_TRUE(std::filesystem::is_socket(odd.path("state.socket")));
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(odd.folder), {}), 3);
+    }
+    // A device taken as it is lets the files after it be tried: the first
+    // fault is the one said.
+    const std::vector<NamedFile> both = {
+        {.option = "--scores", .path = "/dev/null", .written = true},
+        {.option = "--state", .path = odd.path("lines.fifo"), .written = true, .certain = true}};
+    EXPECT_EQ(later_outputs_fault(both), odd.path("lines.fifo") + not_regular);
+}
+
+}  // namespace later_outputs
+
+#endif
