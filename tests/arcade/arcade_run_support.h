@@ -72,21 +72,15 @@ inline uint32_t dump_pixel(const std::vector<uint8_t>& bmp, int x, int y)
     return uint32_t(bmp[at + 2]) << 16 | uint32_t(bmp[at + 1]) << 8 | bmp[at];
 }
 
-// The made-up game's pack, once into the process's own folder: a copy of
-// the one the build writes with make_made_up_set (tests/made_up_set), which
-// spares each test process the making of the set, or made here when that
-// one is missing.
+// The made-up game's pack, once into the process's own folder
+// (place_made_up_pack).
 inline const std::string& made_up_pack()
 {
     static TempFolder folder;
     static std::string pack;
     if (pack.empty()) {
         const std::string path = folder / "quorbles.assets";
-        const fs::path built = fs::path(QUORBLES_BINARY_DIR) / "tests" / "made_up_set" / "quorbles.assets";
-        std::error_code error;
-        if (fs::is_regular_file(built, error) && fs::copy_file(built, path, fs::copy_options::overwrite_existing, error))
-            pack = path;
-        else if (const char* problem = write_made_up_assets_pack(path))
+        if (const char* problem = assets_support::place_made_up_pack(path))
             ADD_FAILURE() << problem;
         else
             pack = path;

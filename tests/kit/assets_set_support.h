@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/kit/kept_reference_check.h"
+#include "tests/kit/made_up_game.h"
 #include "tests/kit/stand_in_romset.h"
 
 namespace assets_support {
@@ -161,6 +162,19 @@ struct ProgramRun {
     std::string out;
     std::string log;
 };
+
+// The made-up game's pack written at path: a copy of the one the build
+// makes with make_made_up_set (tests/made_up_set), which spares the test
+// process the making of the set and a --prepare of its own, or made here
+// when that one is missing. Null, or what went wrong.
+inline const char* place_made_up_pack(const std::string& path)
+{
+    const fs::path built = fs::path(QUORBLES_BINARY_DIR) / "tests" / "made_up_set" / "quorbles.assets";
+    std::error_code error;
+    if (fs::is_regular_file(built, error) && fs::copy_file(built, path, fs::copy_options::overwrite_existing, error))
+        return nullptr;
+    return write_made_up_assets_pack(path);
+}
 
 // A program folder holding a copy of the built quorbles, so that the pack
 // it writes beside itself stays in the test's folder.

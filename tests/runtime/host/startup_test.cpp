@@ -1,6 +1,6 @@
 // The built quorbles, run headless (SDL's dummy video and audio drivers)
-// from a copy in a program folder of its own, with a pack built from the
-// stand-in ROM set by --prepare: two scripted runs give the same hash lines,
+// from a copy in a program folder of its own, with the made-up game's pack
+// beside it: two scripted runs give the same hash lines,
 // one line a frame, and end at the script's end with exit code 0; a
 // scripted run neither reads nor creates controls.ini or quorbles.ini;
 // --video-dump writes its pictures and prints their state lines; a state
@@ -63,15 +63,9 @@ public:
             if (fs::exists(fs::path(QUORBLES_BINARY_DIR) / name))
                 fs::copy_file(fs::path(QUORBLES_BINARY_DIR) / name, fs::path(program->folder) / name,
                               fs::copy_options::overwrite_existing);
-        // The made-up game's ROM set, which runs from power-on into the
-        // attract (the runs below end within the boot's frames, where the
-        // routines built so far reach).
-        fs::create_directories(program->temp / "set");
-        if (write_made_up_rom_set(program->temp / "set")) return;
-        const ProgramRun run =
-            run_program(program->temp, program->folder, "--prepare --game " + shell_quoted(program->temp / "set"));
-        fs::remove_all(program->temp / "set");
-        program->ready = run.code == 0 && fs::exists(program->folder + "/quorbles.assets");
+        // The made-up game's pack, which runs from power-on into the
+        // attract (the assets tests build packs by --prepare).
+        program->ready = !place_made_up_pack(program->folder + "/quorbles.assets");
     }
     static void TearDownTestSuite()
     {
@@ -83,7 +77,7 @@ protected:
     TempFolder temp;  // this test's own files
     void SetUp() override
     {
-        if (!program->ready) GTEST_SKIP() << "the pack could not be built from the made-up set";
+        if (!program->ready) FAIL() << "the made-up game's pack could not be written";
     }
     std::string pack() const { return program->folder + "/quorbles.assets"; }
     std::string write(const std::string& name, const std::string& text)
@@ -1144,17 +1138,6 @@ TEST_F(StartupTest, TheFilesOptionsNameForLaterAreTriedAtTheStart)
         EXPECT_EQ(result.code, 0) << result.log;
         EXPECT_TRUE(names_in(temp / "fine").empty());
     }
-    // The null device, in both programs: read as none, never replaced.
-    for (const auto& [program, option] : {std::pair{"quorbles", "--scores /dev/null"},
-                                          std::pair{"quorbles-arcade", "--eeprom /dev/null"}}) {
-        SCOPED_TRACE(std::string(program) + " " + option);
-        const ProgramRun result = run_in_test_folder(temp, folder + "/" + program, option + scripted,
-                                                     "SDL_VIDEODRIVER=dummy", start_run_seconds);
-        EXPECT_EQ(result.code, 0) << result.log;
-        EXPECT_NE(result.log.find("/dev/null cannot be read: It is not a regular file"), std::string::npos)
-            << result.log;
-        EXPECT_TRUE(fs::is_character_file("/dev/null"));
-    }
     // A folder this user may not write (a read-only checkout, say), with a
     // saved state and a settings fixture in it; the runs as a user other
     // than root, whose rights pass over a folder's mode.
@@ -1194,6 +1177,24 @@ TEST_F(StartupTest, TheFilesOptionsNameForLaterAreTriedAtTheStart)
         {run_of + "quorbles --state ro/new.state --state-save 2 --script end.script --fast" + assets, 1,
          "ro/new.state" + cannot + "\n"},
     };
+    // The null device, in both programs: read as none, never replaced. The
+    // runs have no root's rights, so that a fault could not replace the
+    // machine's device.
+    for (const auto& [program, option] : {std::pair{"quorbles", " --scores /dev/null"},
+                                          std::pair{"quorbles-arcade", " --eeprom /dev/null"}}) {
+        SCOPED_TRACE(std::string(program) + option);
+        write("run.log", "");
+        fs::permissions(temp / "run.log", fs::perms::all);
+        const UnprivilegedRun run = run_unprivileged(temp / "unprivileged.log", [&] {
+            return run_shell_within(run_of + program + option + " --script end.script --fast" + assets +
+                                        " 2>> run.log",
+                                    start_run_seconds);
+        });
+        const std::string log = read_text(temp / "run.log");
+        EXPECT_EQ(run.exit_code, 0) << log;
+        EXPECT_NE(log.find("/dev/null cannot be read: It is not a regular file"), std::string::npos) << log;
+        EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    }
     for (const auto& c : read_only) {
         SCOPED_TRACE(c.command);
         write("run.log", "");
