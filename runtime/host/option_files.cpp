@@ -316,12 +316,15 @@ std::string later_output_fault(const char* option, const char* path, bool certai
     if (replace_file_temporary_name(path, 0).size() > path_length_max) return too_long;
     std::string target;
     FileFailure failure;
-    if (!replace_file_written_path(path, &target, &failure)) return file_cannot_be_written(path, failure);
-    if (replace_file_temporary_name(target.c_str(), 0).size() > path_length_max) return too_long;
+    // A name that leads to a file that was removed (a descriptor's link to
+    // it) takes no write, but a run that only reads it reads it as ever.
+    const bool reached = replace_file_written_path(path, &target, &failure);
+    if (!reached && failure.kind != file_failure_removed) return file_cannot_be_written(path, failure);
+    if (reached && replace_file_temporary_name(target.c_str(), 0).size() > path_length_max) return too_long;
     // Looked at, judged and tried through the folder the file lands in,
     // opened once, as its writer will.
     Landing landing;
-    if (land_write(path, &landing, &failure)) {
+    if (reached && land_write(path, &landing, &failure)) {
         FileId id;
         const FileStanding standing = file_standing(landing.folder.path_of(landing.name), &id);
         switch (standing) {
@@ -363,8 +366,9 @@ std::string later_output_fault(const char* option, const char* path, bool certai
     }
     if (failure.kind == file_failure_none) failure.kind = file_failure_no_temporary_name;
     // A folder that is there but takes no file now (read-only, another
-    // user's) may never be written to by a run that only reads the file:
-    // a state loaded from it, a settings file never changed.
+    // user's), or a removed file, may never be written to by a run that
+    // only reads the file: a state loaded from it, a settings file never
+    // changed.
     if (certain || folder_missing(failure)) return file_cannot_be_written(path, failure);
     log_printf("%s (the run goes on; its writes of the file fail the same way while that lasts)\n",
                file_cannot_be_written(path, failure).c_str());

@@ -9,6 +9,7 @@
 #if !defined(_WIN32)
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -88,6 +89,28 @@ TEST(LaterOutputs, ADeviceFifoOrSocketEndsTheStartOnlyForAFileWrittenForCertain)
         {.option = "--scores", .path = "/dev/null", .written = true},
         {.option = "--state", .path = odd.path("lines.fifo"), .written = true, .certain = true}};
     EXPECT_EQ(later_outputs_fault(both), odd.path("lines.fifo") + not_regular);
+}
+
+// A name that leads to a file that was removed (a descriptor's link to it)
+// takes no write: it ends the start for a file written for certain, and a
+// run that may only read it (a state loaded, a score file) goes on, the
+// log saying why its writes will fail.
+TEST(LaterOutputs, ANameThatLeadsToARemovedFileEndsTheStartOnlyForAFileWrittenForCertain)
+{
+    OddOutputs odd;
+    const int open_file = open(odd.path("F").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(open_file, 0);
+    ASSERT_EQ(unlink(odd.path("F").c_str()), 0);
+    const std::string through = "/proc/self/fd/" + std::to_string(open_file);
+    const std::string removed = through + " cannot be written: It leads to a file that was removed";
+    for (const bool certain : {true, false}) {
+        SCOPED_TRACE(certain ? "certain" : "not certain");
+        const std::vector<NamedFile> files = {
+            {.option = "--state", .path = through, .written = true, .certain = certain}};
+        EXPECT_EQ(later_outputs_fault(files), certain ? removed : "");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(odd.folder), {}), 3);
+    }
+    close(open_file);
 }
 
 }  // namespace later_outputs
