@@ -1185,10 +1185,10 @@ TEST_F(StartupTest, TheFilesOptionsNameForLaterAreTriedAtTheStart)
         SCOPED_TRACE(std::string(program) + option);
         write("run.log", "");
         fs::permissions(temp / "run.log", fs::perms::all);
+        const std::string command =
+            run_of + program + option + " --script end.script --fast" + assets + " 2>> run.log";
         const UnprivilegedRun run = run_unprivileged(temp / "unprivileged.log", [&] {
-            return run_shell_within(run_of + program + option + " --script end.script --fast" + assets +
-                                        " 2>> run.log",
-                                    start_run_seconds);
+            return run_shell_within(command, start_run_seconds);
         });
         const std::string log = read_text(temp / "run.log");
         EXPECT_EQ(run.exit_code, 0) << log;
