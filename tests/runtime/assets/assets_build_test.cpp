@@ -143,8 +143,11 @@ struct DamagedCase {
     const char* message;
 };
 
+// Packed at the fastest level unless a case asks for another: what the
+// reader meets is the same method's stream, and libarchive's own level
+// takes seconds a set.
 std::string set_7z(const TempFolder& temp, std::vector<Member> members, const char* compression = "lzma2",
-                   const char* level = nullptr)
+                   const char* level = "1")
 {
     const std::string path = temp / "set.7z";
     write_7z(path, members, compression, level);
@@ -380,7 +383,7 @@ struct TakenCase {
     const char* name;
     std::vector<Member> (*members)();
     const char* compression;
-    const char* level = nullptr;   // libarchive's own when null
+    const char* level = "1";   // the fastest (set_7z); libarchive's own when null
 };
 
 const TakenCase taken_cases[] = {
