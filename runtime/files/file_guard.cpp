@@ -14,7 +14,6 @@
 #include <io.h>
 #else
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -64,7 +63,6 @@ bool still_leads_to(const std::string& path, const FileId& id)
 struct HeldNow {
     std::vector<HeldEntry> named;
     std::vector<FileId> run_folders;
-    bool trees = false;
 };
 
 HeldNow held_now()
@@ -75,8 +73,6 @@ HeldNow held_now()
     if (!held.on) return now;
     now.named = held.named;
     now.run_folders = held.run_folders;
-    now.trees = std::any_of(now.named.begin(), now.named.end(),
-                            [](const HeldEntry& e) { return e.file.reach == GuardedReach::folder_tree; });
     return now;
 }
 
@@ -173,25 +169,6 @@ bool refuse(FileFailure* failure, std::string words)
     failure->kind = file_failure_guarded;
     failure->guarded = std::move(words);
     return false;
-}
-
-// What stands at the landing's name: its identity where a regular file
-// stands (true), false for nothing; *other set where something that is no
-// regular file stands (a folder, a FIFO, a device: never replaced).
-bool regular_file_at(const Landing& landing, FileId* id, bool* other)
-{
-    *other = false;
-#if defined(_WIN32)
-    const FileStanding standing = file_standing(landing.folder.path_of(landing.name), id);
-    *other = standing != FileStanding::regular_file && standing != FileStanding::nothing;
-    return standing == FileStanding::regular_file;
-#else
-    struct stat status;
-    if (fstatat(landing.folder.descriptor(), landing.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
-    *other = !S_ISREG(status.st_mode);
-    *id = {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
-    return S_ISREG(status.st_mode);
-#endif
 }
 
 }  // namespace
@@ -376,12 +353,12 @@ std::string guarded_file_a_write_reaches(const std::string& path)
     Landing landing;
     if (!land_write(path, &landing, nullptr)) return std::string();
     FileId id;
-    bool other = false;
-    const bool there = regular_file_at(landing, &id, &other);
+    const FileStanding standing = standing_at(landing, &id);
     // A device, FIFO or folder is never replaced: the write refuses it.
-    if (other) return std::string();
+    if (standing != FileStanding::regular_file && standing != FileStanding::nothing) return std::string();
     FileFailure failure;
-    if (guard_replacing(landing, there ? &id : nullptr, true, &failure)) return std::string();
+    if (guard_replacing(landing, standing == FileStanding::regular_file ? &id : nullptr, true, &failure))
+        return std::string();
     return failure.guarded;
 }
 
@@ -391,8 +368,8 @@ bool write_lands_in_folder(const std::string& path, const std::string& folder, b
     Landing landing;
     if (path.empty() || folder.empty() || !folder_identity(folder, &id) || !land_write(path, &landing, nullptr))
         return false;
-    if (landing.folder.id() == id) return true;
-    if (!whole_tree) return false;
-    const std::vector<FileId> up = landing.folder.folders_up();
-    return std::find(up.begin(), up.end(), id) != up.end();
+    LandingMark mark;
+    mark.folder = landing.folder.id();
+    if (whole_tree) mark.folders_up = landing.folder.folders_up();
+    return lands_in(mark, id, whole_tree);
 }

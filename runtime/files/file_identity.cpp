@@ -69,6 +69,16 @@ FileStanding file_standing(const std::filesystem::path& path, FileId* id, uint64
 #endif
 }
 
+#if !defined(_WIN32)
+FileStanding file_standing_in(int folder, const std::string& name, FileId* id, uint64_t* size)
+{
+    struct stat status;
+    if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? FileStanding::nothing : FileStanding::unseen;
+    return status_standing(status, id, size);
+}
+#endif
+
 FileStanding open_file_standing(std::FILE* file, FileId* id, uint64_t* size)
 {
     if (!file) return FileStanding::unseen;

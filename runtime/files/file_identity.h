@@ -29,6 +29,12 @@ enum class FileStanding { nothing, regular_file, folder, other, unseen };
 // CON on Windows) is `other`, its identity unknown.
 FileStanding file_standing(const std::filesystem::path& path, FileId* id, uint64_t* size = nullptr);
 
+#if !defined(_WIN32)
+// The same for `name` in the folder open at the descriptor `folder`: the
+// name itself, a link at it not followed (a link is `other`).
+FileStanding file_standing_in(int folder, const std::string& name, FileId* id, uint64_t* size = nullptr);
+#endif
+
 // The same for an open file: what was opened, whatever its path leads to
 // now. `unseen` when the system cannot tell.
 FileStanding open_file_standing(std::FILE* file, FileId* id, uint64_t* size = nullptr);

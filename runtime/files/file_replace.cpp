@@ -85,7 +85,7 @@ struct TargetFile {
 // permissions there.
 bool look_at_target(const Landing& landing, TargetFile* target, FileFailure*)
 {
-    target->there = file_standing(landing.folder.path_of(landing.name), &target->id) == FileStanding::regular_file;
+    target->there = standing_at(landing, &target->id) == FileStanding::regular_file;
     return true;
 }
 

@@ -187,6 +187,15 @@ bool land_write(const std::string& path, Landing* landing, FileFailure* failure_
     return true;
 }
 
+FileStanding standing_at(const Landing& landing, FileId* id)
+{
+#if defined(_WIN32)
+    return file_standing(landing.folder.path_of(landing.name), id);
+#else
+    return file_standing_in(landing.folder.descriptor(), landing.name, id);
+#endif
+}
+
 bool folder_identity(const std::string& path, FileId* id)
 {
     return file_standing(path.empty() ? std::string(".") : path, id) == FileStanding::folder;

@@ -93,6 +93,10 @@ struct Landing {
 // followed or the folder opened.
 bool land_write(const std::string& path, Landing* landing, FileFailure* failure);
 
+// What stands at the landing's name, looked at through its open folder
+// (file_standing_in; on Windows by its path).
+FileStanding standing_at(const Landing& landing, FileId* id);
+
 // The identity of the folder at `path` (links followed), or false where no
 // folder can be looked at there.
 bool folder_identity(const std::string& path, FileId* id);

@@ -19,7 +19,6 @@
 
 #if !defined(_WIN32)
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -138,9 +137,10 @@ void remove_if_still_new(const NamedHashFile& named)
 {
 #if !defined(_WIN32)
     if (named.made_in >= 0) {
-        struct stat status;
-        if (fstatat(named.made_in, named.made_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) &&
-            status.st_size == 0 && FileId{uint64_t(status.st_dev), uint64_t(status.st_ino)} == named.identity)
+        FileId id;
+        uint64_t size = 0;
+        if (file_standing_in(named.made_in, named.made_name, &id, &size) == FileStanding::regular_file && size == 0 &&
+            id == named.identity)
             unlinkat(named.made_in, named.made_name, 0);
         return;
     }

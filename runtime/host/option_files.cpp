@@ -138,7 +138,7 @@ std::FILE* open_for_writing_as_it_is(const char* path, bool* made_new, Landing* 
         moved = false;
         descriptor = open(path, flags);
         if (descriptor >= 0) {
-            struct stat opened, named;
+            struct stat opened;
             if (fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) break;
             if (hash_file_found_step) hash_file_found_step();
             // The folder the file stands in, where its name is found again:
@@ -147,8 +147,9 @@ std::FILE* open_for_writing_as_it_is(const char* path, bool* made_new, Landing* 
                 close(descriptor);
                 return nullptr;
             }
-            if (fstatat(landing->folder.descriptor(), landing->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-                named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            FileId named;
+            if (standing_at(*landing, &named) == FileStanding::regular_file &&
+                named == FileId{uint64_t(opened.st_dev), uint64_t(opened.st_ino)})
                 break;
             close(descriptor);
             descriptor = -1;
@@ -326,7 +327,7 @@ std::string later_output_fault(const char* option, const char* path, bool certai
     Landing landing;
     if (reached && land_write(path, &landing, &failure)) {
         FileId id;
-        const FileStanding standing = file_standing(landing.folder.path_of(landing.name), &id);
+        const FileStanding standing = standing_at(landing, &id);
         switch (standing) {
         case FileStanding::folder: return file_cannot_be_written(path, errno_file_failure(EISDIR));
         // A device, a FIFO, a socket or a terminal: read as no regular file
