@@ -14,8 +14,12 @@
 #include <system_error>
 #include <vector>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include "runtime/files/windows_api.h"
+#else
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -29,6 +33,7 @@
 #include "runtime/files/file_read.h"
 #include "runtime/files/file_replace.h"
 #include "runtime/files/held_names.h"
+#include "runtime/files/open_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -118,6 +123,8 @@ const char* usable_own_name(const char* path)
     for (const char* p = name; *p; ++p)
         if (*p < 32 || *p > 126 || *p == ':') return nullptr;
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return nullptr;
+    // The mark's own name in the folder is never a member's.
+    if (std::strcmp(name, extraction_mark_name) == 0) return nullptr;
     return name;
 }
 
@@ -145,56 +152,215 @@ std::string files_not_written(const char* base, const FileFailure& failure, File
     return file_cannot_be_written(folder_without_separator(base), failure);
 }
 
-// Makes the temporary folder of one extraction: base (without its trailing
-// separators) followed by "." and a unique part, made new and held for as
-// long as the extraction's files are in use, so that two builds at once
-// never share one. Folders that builds which are gone left behind (killed
-// during a build) are removed first, and so is the one shared folder of
-// that base that builds once used. Its path, with a trailing '/', goes to
-// the list; when it cannot be made, why goes to *failure.
+// The mark of an extraction's folder, the first file written in it: its
+// first line says what it is, the second names the folder and its inode,
+// and a line for each member's name follows, added before the member is
+// written. A leftover folder (its build killed) is known for the program's
+// own by it and by nothing else.
+constexpr const char* mark_first_line = "The files a 7z ROM set was taken out to, while the game read them";
+// Its most bytes: its lines for the most members there may be, and more.
+constexpr size_t mark_size_max = 16384;
+
+std::string mark_folder_line(const std::string& name, const FileId& id)
+{
+    return "folder " + name + " " + std::to_string(id.index) + "\n";
+}
+
+// Adds a line to the held mark; false when it cannot be written whole.
+bool add_to_mark(NameHold mark, const std::string& line)
+{
+    return write_held_file(mark, line.data(), line.size());
+}
+
+#if !defined(_WIN32)
+// The members a leftover folder's mark lists, when the mark is one of the
+// program's for this very folder (its name and inode): read through the
+// folder held open, a regular file not reached through a link, within its
+// bound, every line of its form. A line cut short (its build killed while
+// it was added) lists nothing: its member was not yet written.
+bool read_mark(const OpenFolder& folder, const std::string& name, const FileId& id, std::vector<std::string>* members)
+{
+    const int descriptor = openat(folder.descriptor(), extraction_mark_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    struct stat status;
+    std::string text;
+    bool whole = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && uint64_t(status.st_size) <= mark_size_max;
+    if (whole) {
+        text.resize(size_t(status.st_size));
+        size_t got = 0;
+        while (got < text.size()) {
+            const ssize_t part = read(descriptor, text.data() + got, text.size() - got);
+            if (part < 0 && errno == EINTR) continue;
+            if (part <= 0) break;
+            got += size_t(part);
+        }
+        whole = got == text.size();
+    }
+    close(descriptor);
+    const std::string head = std::string(mark_first_line) + "\n" + mark_folder_line(name, id);
+    if (!whole || text.compare(0, head.size(), head) != 0) return false;
+    for (size_t at = head.size(); at < text.size();) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string::npos) break;
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        const char* member = line.rfind("file ", 0) == 0 ? usable_own_name(line.c_str() + 5) : nullptr;
+        if (!member || member != line.c_str() + 5) return false;
+        members->push_back(member);
+    }
+    return true;
+}
+
+// Whether anything but the mark stands in the folder held open.
+bool holds_more_than_the_mark(NameHold hold)
+{
+    const int listing = openat(static_cast<int>(hold), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = listing >= 0 ? fdopendir(listing) : nullptr;
+    if (!entries) {
+        if (listing >= 0) close(listing);
+        return true;
+    }
+    bool more = false;
+    while (const dirent* entry = readdir(entries)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && name != extraction_mark_name) more = true;
+    }
+    closedir(entries);
+    return more;
+}
+#endif
+
+// Removes the regular file `name` in the folder when the file of identity
+// `id` still stands there and (for a leftover) the guard lets it go.
+bool remove_file_that_is(const OpenFolder& folder, const std::string& name, const FileId& id, bool ask_guard)
+{
+#if defined(_WIN32)
+    FileId standing;
+    const std::string path = folder.path_of(name);
+    if (file_standing(path, &standing) != FileStanding::regular_file || standing != id) return false;
+    if (ask_guard && !guard_lets_leftover_go(folder, name, id)) return false;
+    return DeleteFileA(path.c_str()) != 0;
+#else
+    FileId standing;
+    if (file_standing_in(folder.descriptor(), name, &standing) != FileStanding::regular_file || standing != id)
+        return false;
+    if (ask_guard && !guard_lets_leftover_go(folder, name, id)) return false;
+    return unlinkat(folder.descriptor(), name.c_str(), 0) == 0;
+#endif
+}
+
+// The folder `name` in the pack's folder that a build which is gone left
+// behind (killed while it read the set), when nobody holds it and its mark
+// shows it is the program's own: the files its mark lists (and the marked
+// temporaries of their writes) that the guard lets go, then, when nothing
+// else is left in it, the mark and the folder. A folder without the mark,
+// or whose mark names another folder, is left whole; a file it does not
+// list keeps the folder. Windows removes no leftover folder.
+void remove_extraction_left_behind([[maybe_unused]] const OpenFolder& parent, [[maybe_unused]] const std::string& name)
+{
+#if !defined(_WIN32)
+    NameHold hold = take_folder_left_behind_in(parent, name);
+    if (hold == no_hold) return;
+    OpenFolder left;
+    FileId id;
+    std::vector<std::string> members;
+    if (!held_identity(hold, &id) || !open_held_folder(hold, parent.path_of(name), &left) ||
+        !read_mark(left, name, id, &members)) {
+        let_go(&hold);
+        return;
+    }
+    bool all_gone = true;
+    for (const std::string& member : members) {
+        remove_file_temporaries_left_behind(left, member);
+        FileId member_id;
+        if (file_standing_in(left.descriptor(), member, &member_id) == FileStanding::regular_file)
+            all_gone = remove_file_that_is(left, member, member_id, true) && all_gone;
+    }
+    FileId mark_id;
+    if (all_gone && !holds_more_than_the_mark(hold) &&
+        file_standing_in(left.descriptor(), extraction_mark_name, &mark_id) == FileStanding::regular_file &&
+        remove_file_that_is(left, extraction_mark_name, mark_id, true) && guard_lets_leftover_go(parent, name, id)) {
+        remove_held_folder_in(&hold, parent, name);
+    }
+    let_go(&hold);
+#endif
+}
+
+// The path the ROM set reader reads the folder's files by: on Linux the
+// folder held open itself (the system's link to it), so that a folder put
+// at its path meanwhile is not read; elsewhere its path.
+std::string read_path_of(const ExtractedFiles& list)
+{
+#if defined(__linux__)
+    if (list.folder_hold != no_hold) return "/proc/self/fd/" + std::to_string(static_cast<int>(list.folder_hold));
+#endif
+    return folder_without_separator(list.folder);
+}
+
+// Makes the temporary folder of one extraction in the pack's folder: base
+// (without its trailing separators) followed by "." and a unique part,
+// made new and held for as long as the extraction's files are in use, so
+// that two builds at once never share one, and its mark written first.
+// Folders that builds which are gone left behind (killed during a build)
+// are removed first where their marks show them to be the program's own;
+// the folder of the base's own name, which builds once used, is never
+// touched. Its path, with a trailing '/', goes to the list; when it cannot
+// be made, why goes to *failure.
 bool make_temporary_folder(const char* base, ExtractedFiles* list, FileFailure* failure)
 {
     const std::string stem = folder_without_separator(base);
-    if (stem.empty()) {
+    std::string parent_path, base_name;
+    split_last_name(stem, &parent_path, &base_name);
+    if (base_name.empty()) {
         *failure = errno_file_failure(ENOENT);
         return false;
     }
-    for_each_name_with_unique_part(stem, "", [](const std::string& left) { remove_folder_left_behind(left.c_str()); });
-    remove_folder_left_behind(stem.c_str());
+    if (!list->parent.open(parent_path, failure)) return false;
+    for_each_name_with_unique_part_in(list->parent, base_name, "", [&](const std::string& left) {
+        remove_extraction_left_behind(list->parent, left);
+    });
     for (int attempt = 0; attempt < replace_file_name_tries; ++attempt) {
-        const std::string folder = name_with_unique_part(stem, replace_file_unique_number(), "");
+        const std::string name = name_with_unique_part(base_name, replace_file_unique_number(), "");
+        const std::string folder = list->parent.path_of(name);
         if (folder.size() + 1 >= sizeof list->folder) {
             *failure = errno_file_failure(ENAMETOOLONG);
             return false;
         }
-        const MadeName made = make_held_folder(folder.c_str(), &list->folder_hold);
+        const MadeName made = make_held_folder_in(list->parent, name, &list->folder_hold);
         if (made == name_failed) {
             *failure = held_name_failure();
             return false;
         }
-        if (made == name_made) {
-            copy_text(list->folder, sizeof list->folder, (folder + "/").c_str());
-            // Its members are the run's to write, wherever the folder stands.
-            FileId id;
-            list->folder_known = file_standing(folder, &id) == FileStanding::folder;
-            list->folder_device = id.device;
-            list->folder_index = id.index;
-            if (list->folder_known) guard_run_folder(id);
+        if (made != name_made) continue;
+        copy_text(list->folder, sizeof list->folder, (folder + "/").c_str());
+        list->own_name = name;
+        FileId id;
+        list->folder_known = held_identity(list->folder_hold, &id);
+        list->folder_device = id.device;
+        list->folder_index = id.index;
+        // Its members are the run's to write, wherever the folder stands:
+        // known by the identity of the folder held, not by its path.
+        if (list->folder_known) guard_run_folder(id);
+        if (list->folder_known && open_held_folder(list->folder_hold, folder, &list->opened) &&
+            make_held_file_in(list->opened, extraction_mark_name, &list->mark_hold) == name_made &&
+            add_to_mark(list->mark_hold, std::string(mark_first_line) + "\n" + mark_folder_line(name, id)))
             return true;
-        }
+        *failure = held_name_failure();
+        return false;
     }
     *failure = FileFailure{};
     failure->kind = file_failure_no_temporary_name;
     return false;
 }
 
-// Writes the current member's data to path: true when it was written whole.
+// Writes the current member's data to the file `name` in the list's
+// folder, through the folder held open: true when it was written whole.
 // The data is taken whole first (a member is at most a ROM file's size) and
-// then written through a temporary name, so that nothing already at path,
-// a link least of all, is written through. A write that fails says so as
-// files_not_written does, of the base folder.
-bool write_member(struct archive* archive, const char* path, const char* base, std::string* error,
-                  FileFailure* unwritten)
+// then written through a temporary name, so that nothing already at the
+// name, a link least of all, is written through. A write that fails says so
+// as files_not_written does, of the base folder.
+bool write_member(struct archive* archive, ExtractedFiles* list, const char* name, const char* base,
+                  std::string* error, FileFailure* unwritten)
 {
     std::vector<uint8_t> data;
     static char buffer[1 << 16];
@@ -217,11 +383,22 @@ bool write_member(struct archive* archive, const char* path, const char* base, s
             return false;
         }
     }
+    // Listed in the mark before it is written: a build killed from here
+    // on leaves a file the next one knows for its own.
     FileFailure failure;
-    if (!write_file_replacing(path, data.data(), data.size(), &failure)) {
+    if (!add_to_mark(list->mark_hold, std::string("file ") + name + "\n")) {
+        *error = files_not_written(base, held_name_failure(), unwritten);
+        return false;
+    }
+    if (!write_file_replacing_in(list->opened, name, data.data(), data.size(), &failure)) {
         *error = files_not_written(base, failure, unwritten);
         return false;
     }
+#if defined(_WIN32)
+    file_standing(list->opened.path_of(name), &list->ids[list->count - 1]);
+#else
+    file_standing_in(list->opened.descriptor(), name, &list->ids[list->count - 1]);
+#endif
     return true;
 }
 
@@ -275,26 +452,21 @@ std::string seven_zip_folder_of(const char* pack_path)
 
 void remove_extracted_files(ExtractedFiles* list)
 {
-    // POSIX: through the folder held open, wherever its path leads by now.
-    for (int i = 0; i < list->count; ++i) {
-#if !defined(_WIN32)
-        if (list->folder_hold != no_hold) {
-            unlinkat(static_cast<int>(list->folder_hold), list->names[i], 0);
-            continue;
-        }
-#endif
-        std::string path = std::string(list->folder) + list->names[i];
-        std::remove(path.c_str());
+    // Through the folder held open, wherever its path leads by now: each
+    // member that is still the file written, the mark, then the folder
+    // when it is still the one held.
+    for (int i = 0; i < list->count; ++i)
+        if (list->opened.is_open()) remove_file_that_is(list->opened, list->names[i], list->ids[i], false);
+    if (list->mark_hold != no_hold) {
+        remove_held_file_in(list->mark_hold, list->opened, extraction_mark_name);
+        let_go(&list->mark_hold);
     }
-    // Let go of before its removal: a held folder cannot be removed on
-    // every system.
-    let_go(&list->folder_hold);
     if (list->folder_known) forget_run_folder({list->folder_device, list->folder_index});
     list->folder_known = false;
-    if (list->folder[0]) {
-        std::error_code ignored;
-        fs::remove(fs::path(folder_without_separator(list->folder)), ignored);
-    }
+    list->opened = OpenFolder();
+    if (list->folder_hold != no_hold) remove_held_folder_in(&list->folder_hold, list->parent, list->own_name);
+    list->parent = OpenFolder();
+    list->own_name.clear();
     list->count = 0;
     list->folder[0] = 0;
 }
@@ -308,6 +480,10 @@ std::string extract_7z_rom_set(const char* archive_path, const char* folder, Ext
     list->folder[0] = 0;
     list->folder_hold = no_hold;
     list->folder_known = false;
+    list->parent = OpenFolder();
+    list->opened = OpenFolder();
+    list->mark_hold = no_hold;
+    list->own_name.clear();
     if (std::strlen(folder) >= sizeof list->folder)
         return files_not_written(folder, errno_file_failure(ENAMETOOLONG), unwritten);
 
@@ -380,9 +556,9 @@ std::string extract_7z_rom_set(const char* archive_path, const char* folder, Ext
         }
         // Listed before it is written, so that a failed write is removed too.
         copy_text(list->names[list->count], sizeof list->names[0], name);
+        list->ids[list->count] = FileId{};
         ++list->count;
-        const std::string target = std::string(list->folder) + name;
-        if (!write_member(archive, target.c_str(), folder, &error, unwritten)) break;
+        if (!write_member(archive, list, name, folder, &error, unwritten)) break;
     }
     archive_calls->read_free(archive);
     if (!error.empty()) remove_extracted_files(list);
@@ -459,8 +635,13 @@ bool build_assets_from_rom_set(const char* rom_set_path, const char* pack_path, 
                 format_not_the_set_message(extract_error.c_str(), rom_set_path, message, message_size);
             return false;
         }
+        // Read through the folder held open; what the reader says names
+        // the folder by its path.
+        const std::string read_path = read_path_of(list);
         const std::string set_folder = folder_without_separator(list.folder);
-        error = load_assets_from_rom_set(set_folder.c_str());
+        error = load_assets_from_rom_set(read_path.c_str());
+        for (size_t at = error.find(read_path); at != std::string::npos; at = error.find(read_path, at + set_folder.size()))
+            error.replace(at, read_path.size(), set_folder);
         remove_extracted_files(&list);
     } else {
         error = load_assets_from_rom_set(rom_set_path);

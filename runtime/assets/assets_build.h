@@ -11,6 +11,7 @@
 #include "runtime/files/file_failure.h"
 #include "runtime/files/held_names.h"
 #include "runtime/files/longest_path.h"
+#include "runtime/files/open_folder.h"
 
 // Result codes of the 7z reading, with the numbers the 7z format's own
 // reader library gives them; each has one message (seven_zip_error_text).
@@ -29,11 +30,18 @@ constexpr size_t extracted_name_max = 63;
 // An extraction's folder is held as every path is: the longest the system gives.
 constexpr size_t extracted_folder_max = path_size_max;
 
+// The name of the mark an extraction writes first in its folder (a member
+// of this name is passed over).
+constexpr const char* extraction_mark_name = "quorbles-7z.mark";
+
 // The files one 7z extraction wrote: the temporary folder (with its trailing
 // separator; empty until it is made), what holds that folder while it is in
 // use and its identity (the run's own folder to the guard of its files,
-// runtime/files/file_guard.h, while it stands), and the members' own names.
-// extract_7z_rom_set sets every field.
+// runtime/files/file_guard.h, while it stands), and the members' own names
+// with the identities of the files written for them. The folder it was made
+// in (the pack's) and the folder itself are held open, every step made
+// through them, and so is its mark, which lists each member before it is
+// written. extract_7z_rom_set sets every field.
 struct ExtractedFiles {
     char folder[extracted_folder_max];
     NameHold folder_hold;
@@ -41,6 +49,11 @@ struct ExtractedFiles {
     uint64_t folder_device, folder_index;
     int count;
     char names[extracted_files_max][extracted_name_max + 1];
+    FileId ids[extracted_files_max];
+    OpenFolder parent;
+    OpenFolder opened;
+    std::string own_name;
+    NameHold mark_hold;
 };
 
 // Builds the pack at pack_path from the ROM set at rom_set_path. True when
@@ -109,12 +122,20 @@ std::string seven_zip_folder_of(const char* pack_path);
 // Takes the usable members of a 7z archive out into a folder of this
 // extraction's own, made here beside the base folder: the base's name (its
 // trailing separators dropped) followed by "." and 16 hex digits, held for
-// as long as the list holds it (list->folder). Folders of that form that no
-// live extraction holds, and the base folder itself, are leftovers of
-// builds that were cut short: they are removed first. The members go in,
-// each by its own name (the part after its last '/' or '\'), printable
-// ASCII other than ':', at most 63 characters; directories and other names
-// are passed over (their data read and dropped). A 65th usable member is
+// as long as the list holds it (list->folder), its mark written first
+// (extraction_mark_name: what it is, the folder's name and inode, then each
+// member's name, added before the member is written). Folders of that form
+// that no live extraction holds and whose marks name them (their name and
+// inode) are leftovers of builds that were cut short: the files their marks
+// list are removed first (where the guard of the run's files lets them go),
+// then, when nothing else is left in them, their marks and the folders
+// themselves. Nothing else is ever removed: not a folder of that form
+// without the mark (a player's), not a file the mark does not list, nor the
+// folder of the base's own name (which builds once used). The members go
+// in, each by its own name (the part after its last '/' or '\'), printable
+// ASCII other than ':', at most 63 characters, other than the mark's name;
+// directories and other names are passed over (their data read and
+// dropped). A 65th usable member is
 // refused, and so is an archive with a member, written or passed over, whose
 // data runs past extracted_member_size_max ("the 7z archive is damaged (a
 // file in it is larger than any ROM set file)"). Before libarchive reads it,
@@ -128,8 +149,9 @@ std::string seven_zip_folder_of(const char* pack_path);
 std::string extract_7z_rom_set(const char* archive_path, const char* folder, ExtractedFiles* list,
                                FileFailure* unwritten = nullptr);
 
-// Removes every listed file, lets go of the folder and removes it; the list
-// is left empty.
+// Removes every listed file that is still the one written, and the mark,
+// lets go of the folder and removes it when it is still the one made and
+// empty; the list is left empty.
 void remove_extracted_files(ExtractedFiles* list);
 
 // The message of a result code.

@@ -29,14 +29,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-uint64_t mix_bits(uint64_t x)
-{
-    x ^= x >> 30;
-    x *= 0xBF58476D1CE4E5B9ull;
-    x ^= x >> 27;
-    x *= 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
+#if defined(_WIN32)
+constexpr const char* name_separators = "/\\";
+#else
+constexpr const char* name_separators = "/";
+#endif
 
 uint64_t process_number()
 {
@@ -61,12 +58,12 @@ uint64_t process_unique_number()
         } catch (...) {
             // The clocks and the process number alone.
         }
-        return mix_bits(bits);
+        return mix_unique_bits(bits);
     }();
     static std::atomic<uint64_t> calls{0};
     // The process number again: a child forked after the seed was made
     // shares it and the count of calls.
-    return mix_bits(seed + 0x9E3779B97F4A7C15ull * (calls.fetch_add(1) + 1) + (process_number() << 40));
+    return mix_unique_bits(seed + 0x9E3779B97F4A7C15ull * (calls.fetch_add(1) + 1) + (process_number() << 40));
 }
 
 // What stands at the target before it is replaced: whether a file does,
@@ -215,25 +212,15 @@ void note_write_of(const std::string& name, const FileFailure& failure)
     entry.looked = false;
 }
 
-// Removes the temporary files of `name` in the folder that nobody holds:
-// those of writers that are gone. At the first write of the file (`path`)
-// in a process, and again as note_write_of says.
+// Removes the temporary files of `name` in the folder that writers which
+// are gone (killed in the middle of a write) left behind: those whose
+// names are marked for them, that nobody holds and that the guard lets go.
+// At the first write of the file (`path`) in a process, and again as
+// note_write_of says.
 void remove_temporaries_left_behind(const OpenFolder& folder, const std::string& name, const std::string& path)
 {
     if (!look_due(path)) return;
-    for_each_name_with_unique_part_in(folder, name, replace_file_suffix, [&](const std::string& temporary) {
-        remove_file_left_behind_in(folder, temporary);
-    });
-}
-
-// The same for the temporaries of a link's own name, from before writes
-// went through links, in the link's folder.
-void remove_link_temporaries_left_behind(const std::string& path)
-{
-    std::string folder_path, name;
-    split_last_name(path, &folder_path, &name);
-    OpenFolder folder;
-    if (!name.empty() && folder.open(folder_path, nullptr)) remove_temporaries_left_behind(folder, name, path);
+    remove_file_temporaries_left_behind(folder, name);
 }
 
 // Whether the link at `link` leads to a regular file that no longer has a
@@ -253,6 +240,30 @@ bool leads_to_removed_file([[maybe_unused]] const fs::path& link)
 }  // namespace
 
 uint64_t (*replace_file_unique_number)() = process_unique_number;
+void (*replace_file_link_seen)(const std::string& link) = nullptr;
+
+void remove_file_temporaries_left_behind(const OpenFolder& folder, const std::string& name)
+{
+    for_each_name_with_unique_part_in(folder, name, replace_file_suffix, [&](const std::string& temporary) {
+        remove_marked_file_left_behind_in(folder, name, replace_file_suffix, temporary, [&](const std::string& left,
+                                                                                             const FileId& id) {
+            return guard_lets_leftover_go(folder, left, id);
+        });
+    });
+}
+
+bool guard_lets_leftover_go(const OpenFolder& folder, const std::string& name, const FileId& id)
+{
+    if (!files_guarded()) return true;
+    // The guard is asked about a landing of its own in the same folder
+    // (opened again: the one held is the caller's), never about another.
+    Landing landing;
+    if (!landing.folder.open(folder.path(), nullptr) || landing.folder.id() != folder.id()) return false;
+    landing.name = name;
+    landing.given = NamePlace{true, landing.folder.id(), name};
+    FileFailure refused;
+    return guard_replacing(landing, &id, false, &refused);
+}
 
 std::string replace_file_temporary_name(const char* path, uint64_t unique)
 {
@@ -290,7 +301,12 @@ bool replace_file_written_path(const char* path, std::string* written, FileFailu
             failure->kind = file_failure_removed;
             return false;
         }
+        if (replace_file_link_seen) replace_file_link_seen(at.string());
         const fs::path leads_to = fs::read_symlink(at, error);
+        // No link there any more (another file or a folder put at its name,
+        // or the name removed since it was looked at): what stands there
+        // now is looked at again, the look counted as a link followed.
+        if (error == std::errc::invalid_argument || error == std::errc::no_such_file_or_directory) continue;
         if (error || leads_to.empty()) {
             *failure = error ? system_file_failure(error) : errno_file_failure(ENOENT);
             return false;
@@ -300,21 +316,19 @@ bool replace_file_written_path(const char* path, std::string* written, FileFailu
     }
 }
 
-bool write_file_replacing(const char* path, const void* bytes, size_t length, FileFailure* failure_out,
-                          ReplacingWriter writer)
+namespace {
+
+// The write once its landing is opened: judged there, then every step made
+// through its folder.
+bool write_landing(const Landing& landing, const void* bytes, size_t length, FileFailure* failure,
+                   ReplacingWriter writer)
 {
-    OptionalOut<FileFailure> failure(failure_out);
-    *failure = FileFailure{};
-    // The folder the file lands in is opened once, judged, and every step
-    // after goes through it.
-    Landing landing;
     TargetFile old;
-    if (!land_write(path ? path : "", &landing, failure) || !look_at_target(landing, &old, failure) ||
+    if (!look_at_target(landing, &old, failure) ||
         !guard_replacing(landing, old.there ? &old.id : nullptr, writer == ReplacingWriter::output, failure))
         return false;
     const std::string target = landing.folder.path_of(landing.name);
     remove_temporaries_left_behind(landing.folder, landing.name, target);
-    if (!landing.given_name) remove_link_temporaries_left_behind(path);
 
     std::string temporary;
     NameHold hold = no_hold;
@@ -333,6 +347,11 @@ bool write_file_replacing(const char* path, const void* bytes, size_t length, Fi
     bool written = hold != no_hold;
     if (!written && failure->kind == file_failure_none) failure->kind = file_failure_no_temporary_name;
     if (written) {
+        // Its name marked for the file made, before a byte is written: a
+        // writer killed from here on leaves a name the next write knows
+        // for a leftover of the program's.
+        mark_held_file_in(hold, landing.folder, landing.name, replace_file_suffix, &temporary,
+                          replace_file_unique_number);
         written = write_held_file(hold, bytes, length) && flush_held_file(hold) && give_target_likeness(hold, old);
         if (!written) *failure = held_name_failure();
         // A folder moved away or swapped since it was judged: the file is
@@ -349,6 +368,39 @@ bool write_file_replacing(const char* path, const void* bytes, size_t length, Fi
         let_go(&hold);
     }
     note_write_of(target, *failure);
-    if (!landing.given_name) note_write_of(path, *failure);
+    return written;
+}
+
+}  // namespace
+
+bool write_file_replacing(const char* path, const void* bytes, size_t length, FileFailure* failure_out,
+                          ReplacingWriter writer)
+{
+    OptionalOut<FileFailure> failure(failure_out);
+    *failure = FileFailure{};
+    // The folder the file lands in is opened once, judged, and every step
+    // after goes through it.
+    Landing landing;
+    if (!land_write(path ? path : "", &landing, failure)) return false;
+    return write_landing(landing, bytes, length, failure, writer);
+}
+
+bool write_file_replacing_in(OpenFolder& folder, const std::string& name, const void* bytes, size_t length,
+                             FileFailure* failure_out, ReplacingWriter writer)
+{
+    OptionalOut<FileFailure> failure(failure_out);
+    *failure = FileFailure{};
+    if (!folder.is_open() || name.empty() || name == "." || name == ".." ||
+        name.find_first_of(name_separators) != std::string::npos) {
+        *failure = errno_file_failure(EINVAL);
+        return false;
+    }
+    // Lent to the landing for the write, and given back.
+    Landing landing;
+    landing.folder = std::move(folder);
+    landing.name = name;
+    landing.given = NamePlace{true, landing.folder.id(), name};
+    const bool written = write_landing(landing, bytes, length, failure, writer);
+    folder = std::move(landing.folder);
     return written;
 }

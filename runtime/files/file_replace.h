@@ -7,10 +7,19 @@
 // rename wins.
 //
 // A temporary file is held by its writer until it is renamed or removed
-// (runtime/files/held_names.h): the first write of a target in a process
-// removes the temporary files of that target that writers which are gone
-// (killed in the middle of a write) left behind, whatever their mode, and
-// never one that a live writer holds. Later writes list the folder again
+// (runtime/files/held_names.h), and its name is marked for the file made
+// (its unique part is bound to the target's name and the temporary's
+// inode) before a byte is written to it. The first write of a target in a
+// process removes the temporary files of that target that writers which
+// are gone (killed in the middle of a write) left behind, whatever their
+// mode: only a regular file whose marked name fits it, that no live writer
+// holds and that the guard of the run's files lets go (a removal is judged
+// as a write that would replace it). A file that merely has such a name (a
+// script, a hash file, a set named so by hand, a copy of a leftover) is
+// never removed; nor is a writer's temporary that could not be given its
+// marked name (a file system without hard links or a rename that keeps
+// what stands at the name; Windows, where every temporary keeps the name
+// it was made at), should its writer be killed. Later writes list the folder again
 // only after a write that failed for a cause other than the write before
 // it, or that succeeded after a failure: a folder that holds many files
 // would make every write slow, and a write that keeps failing the same way
@@ -43,6 +52,7 @@
 #include <string>
 
 #include "runtime/files/file_failure.h"
+#include "runtime/files/open_folder.h"
 
 // Whose write puts a new file in place of the old: one of the run's outputs
 // (which may replace the file the start named it for), or a file the run
@@ -60,9 +70,14 @@ constexpr int replace_file_name_tries = 64;
 constexpr int replace_file_links_max = 40;
 
 // Where the unique part of each temporary name comes from: a number that
-// differs between processes and between calls. A test may put its own here
-// to know the names the writer tries.
+// differs between processes and between calls. The temporary is made at
+// the name it gives, then renamed to its marked name, whose random bits
+// come from here too. A test may put its own here to know the names the
+// writer tries.
 extern uint64_t (*replace_file_unique_number)();
+// Called (when set) with a name in a chain of links once it is seen to be
+// a link, before the link is read: a test may change what stands there.
+extern void (*replace_file_link_seen)(const std::string& link);
 // The temporary name for path with the unique part: path + ".%016x.tmp".
 std::string replace_file_temporary_name(const char* path, uint64_t unique);
 
@@ -74,7 +89,10 @@ std::string replace_file_temporary_name(const char* path, uint64_t unique);
 // the system itself would not follow: one in a folder that everyone may
 // write to and only owners may delete from (sticky), owned by neither this
 // process's user nor the folder's owner. *failure (when not null) then says
-// why.
+// why. A link that is gone or is no link any more by the time it is read
+// (another file or a folder put at its name meanwhile) is looked at again:
+// the chain goes on from what stands there now, each look counted against
+// the same bound.
 bool replace_file_written_path(const char* path, std::string* written, FileFailure* failure = nullptr);
 
 // Writes length bytes to the file that path names (through its links)
@@ -88,3 +106,21 @@ bool replace_file_written_path(const char* path, std::string* written, FileFailu
 // named at the start, it may replace), or a picture it names as it goes.
 bool write_file_replacing(const char* path, const void* bytes, size_t length, FileFailure* failure = nullptr,
                           ReplacingWriter writer = ReplacingWriter::output);
+
+// The same write of the file `name` (a name alone, no folder in it) in a
+// folder held open: every step goes through that folder, and a link at the
+// name is not followed but refused, as anything else that is not a regular
+// file. The folder is lent to the write and given back.
+bool write_file_replacing_in(OpenFolder& folder, const std::string& name, const void* bytes, size_t length,
+                             FileFailure* failure = nullptr, ReplacingWriter writer = ReplacingWriter::output);
+
+// Removes the temporaries of the file `name` in the folder that writers
+// which are gone left behind, as a write's first look does.
+void remove_file_temporaries_left_behind(const OpenFolder& folder, const std::string& name);
+
+// Whether the guard of the run's files (runtime/files/file_guard.h) lets a
+// leftover of the program's go: the removal of `name` in the folder, where
+// the file or folder of identity `id` stands, is judged as a write that
+// would replace it, made by none of the run's outputs (guard_replacing).
+// True while the guard is off.
+bool guard_lets_leftover_go(const OpenFolder& folder, const std::string& name, const FileId& id);

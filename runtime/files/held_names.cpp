@@ -2,15 +2,16 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
+#include "runtime/files/file_replace.h"
 #include "runtime/files/windows_api.h"
 
-#if defined(_WIN32)
-#include <vector>
-#else
+#if !defined(_WIN32)
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -38,10 +39,6 @@ bool is_unique_part(const std::string& text, size_t at)
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // Whether `name` is base's own name followed by "." and the unique part and
 // suffix.
 bool has_unique_part_of(const std::string& name, const std::string& own, const std::string& tail)
@@ -51,22 +48,53 @@ bool has_unique_part_of(const std::string& name, const std::string& own, const s
            is_unique_part(name, own.size() + 1) && name.compare(length - tail.size(), tail.size(), tail) == 0;
 }
 
+// The check of a marked unique part: a fixed mixing of the random bits,
+// the base name and the inode, the same in every version of the program
+// (a leftover of an older run is known by it).
+uint32_t mark_check(uint32_t random, const std::string& base, uint64_t index)
+{
+    uint64_t name_bits = 0xCBF29CE484222325ull;
+    for (const unsigned char c : base) {
+        name_bits ^= c;
+        name_bits *= 0x100000001B3ull;
+    }
+    const uint64_t mixed = mix_unique_bits(mix_unique_bits(name_bits ^ (uint64_t(random) << 32 | random)) ^ index);
+    return static_cast<uint32_t>(mixed >> 32);
+}
+
 }  // namespace
 
-void for_each_name_with_unique_part(const std::string& base, const char* suffix,
-                                    const std::function<void(const std::string&)>& visit)
+uint64_t mix_unique_bits(uint64_t x)
 {
-    const fs::path base_path(base);
-    const std::string own = base_path.filename().string();
-    if (own.empty()) return;
-    fs::path folder = base_path.parent_path();
-    if (folder.empty()) folder = ".";
-    std::error_code error;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
-        if (has_unique_part_of(entry->path().filename().string(), own, suffix)) visit(entry->path().string());
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+uint64_t marked_unique_part(uint32_t random, const std::string& base, uint64_t index)
+{
+    return uint64_t(random) << 32 | mark_check(random, base, index);
+}
+
+bool unique_part_is_marked(uint64_t unique, const std::string& base, uint64_t index)
+{
+    return marked_unique_part(static_cast<uint32_t>(unique >> 32), base, index) == unique;
+}
+
+bool unique_part_of(const std::string& name, const std::string& base, const char* suffix, uint64_t* unique)
+{
+    if (base.empty() || !has_unique_part_of(name, base, suffix)) return false;
+    *unique = std::strtoull(name.substr(base.size() + 1, unique_part_length).c_str(), nullptr, 16);
+    return true;
 }
 
 #if defined(_WIN32)
+
+// Windows: the steps go by the folder's path, and no leftover is removed:
+// a name is kept as it was made (unmarked), so none shows it is the
+// program's own.
 
 namespace {
 
@@ -80,6 +108,30 @@ bool delete_through(HANDLE handle)
     FILE_DISPOSITION_INFO disposition;
     disposition.DeleteFile = TRUE;
     return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+// Through the handle (a rename by name would meet the handle's own refusal
+// to share its deletion), to the full path of the target in the code page
+// of the program's other file calls.
+bool rename_held_file(NameHold hold, const char* to)
+{
+    const int units = MultiByteToWideChar(CP_ACP, 0, to, -1, nullptr, 0);
+    if (units <= 0) return false;
+    std::vector<wchar_t> wide(static_cast<size_t>(units));
+    if (MultiByteToWideChar(CP_ACP, 0, to, -1, wide.data(), units) != units) return false;
+    const DWORD full_units = GetFullPathNameW(wide.data(), 0, nullptr, nullptr);
+    if (full_units == 0) return false;
+    std::vector<wchar_t> full(full_units);
+    const DWORD full_length = GetFullPathNameW(wide.data(), full_units, full.data(), nullptr);
+    if (full_length == 0 || full_length >= full_units) return false;
+    const size_t name_bytes = size_t(full_length) * sizeof(wchar_t);
+    std::vector<uint8_t> buffer(sizeof(FILE_RENAME_INFO) + name_bytes + sizeof(wchar_t), 0);
+    FILE_RENAME_INFO* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(name_bytes);
+    std::memcpy(info->FileName, full.data(), name_bytes);
+    return SetFileInformationByHandle(handle_of(hold), FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != 0;
 }
 
 }  // namespace
@@ -119,46 +171,6 @@ bool write_held_file(NameHold hold, const void* bytes, size_t length)
 
 bool flush_held_file(NameHold hold) { return FlushFileBuffers(handle_of(hold)) != 0; }
 
-// Through the handle (a rename by name would meet the handle's own refusal
-// to share its deletion), to the full path of the target in the code page
-// of the program's other file calls.
-bool rename_held_file(NameHold hold, const char* /*from*/, const char* to)
-{
-    const int units = MultiByteToWideChar(CP_ACP, 0, to, -1, nullptr, 0);
-    if (units <= 0) return false;
-    std::vector<wchar_t> wide(static_cast<size_t>(units));
-    if (MultiByteToWideChar(CP_ACP, 0, to, -1, wide.data(), units) != units) return false;
-    const DWORD full_units = GetFullPathNameW(wide.data(), 0, nullptr, nullptr);
-    if (full_units == 0) return false;
-    std::vector<wchar_t> full(full_units);
-    const DWORD full_length = GetFullPathNameW(wide.data(), full_units, full.data(), nullptr);
-    if (full_length == 0 || full_length >= full_units) return false;
-    const size_t name_bytes = size_t(full_length) * sizeof(wchar_t);
-    std::vector<uint8_t> buffer(sizeof(FILE_RENAME_INFO) + name_bytes + sizeof(wchar_t), 0);
-    FILE_RENAME_INFO* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    info->ReplaceIfExists = TRUE;
-    info->RootDirectory = nullptr;
-    info->FileNameLength = static_cast<DWORD>(name_bytes);
-    std::memcpy(info->FileName, full.data(), name_bytes);
-    return SetFileInformationByHandle(handle_of(hold), FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != 0;
-}
-
-void remove_held_file(NameHold hold, const char* /*path*/) { delete_through(handle_of(hold)); }
-
-// Its deletion shared with nobody: the folder cannot be removed or renamed
-// while the handle is open. A remover that opened it in the moment between
-// its making and this opening makes this opening fail: another name.
-MadeName make_held_folder(const char* path, NameHold* hold)
-{
-    *hold = no_hold;
-    if (!CreateDirectoryA(path, nullptr)) return GetLastError() == ERROR_ALREADY_EXISTS ? name_taken : name_failed;
-    const HANDLE folder = CreateFileA(path, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (folder == INVALID_HANDLE_VALUE) return name_taken;
-    *hold = reinterpret_cast<NameHold>(folder);
-    return name_made;
-}
-
 void let_go(NameHold* hold)
 {
     if (*hold == no_hold) return;
@@ -166,48 +178,16 @@ void let_go(NameHold* hold)
     *hold = no_hold;
 }
 
-// Asking for DELETE access fails while the maker's handle, which shares no
-// deletion, is open.
-bool remove_file_left_behind(const char* path)
-{
-    const HANDLE file = CreateFileA(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    BY_HANDLE_FILE_INFORMATION information;
-    const bool plain = GetFileInformationByHandle(file, &information) &&
-                       !(information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
-    const bool removed = plain && delete_through(file);
-    CloseHandle(file);
-    return removed;
-}
-
-bool remove_folder_left_behind(const char* path)
-{
-    const HANDLE folder = CreateFileA(path, DELETE | FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (folder == INVALID_HANDLE_VALUE) return false;
-    BY_HANDLE_FILE_INFORMATION information;
-    bool removed = GetFileInformationByHandle(folder, &information) &&
-                   (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                   !(information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
-    if (removed) {
-        std::error_code error;
-        for (fs::directory_iterator entry(path, error), end; !error && entry != end; entry.increment(error)) {
-            std::error_code ignored;
-            if (!entry->is_directory(ignored)) DeleteFileA(entry->path().string().c_str());
-        }
-        removed = delete_through(folder);
-    }
-    CloseHandle(folder);
-    return removed;
-}
-
 void for_each_name_with_unique_part_in(const OpenFolder& folder, const std::string& base, const char* suffix,
                                        const std::function<void(const std::string&)>& visit)
 {
-    for_each_name_with_unique_part(folder.path_of(base), suffix, [&](const std::string& path) {
-        visit(fs::path(path).filename().string());
-    });
+    if (base.empty() || !folder.is_open()) return;
+    std::error_code error;
+    for (fs::directory_iterator entry(fs::path(folder.path()), error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (has_unique_part_of(name, base, suffix)) visit(name);
+    }
 }
 
 MadeName make_held_file_in(const OpenFolder& folder, const std::string& name, NameHold* hold, unsigned mode)
@@ -215,19 +195,61 @@ MadeName make_held_file_in(const OpenFolder& folder, const std::string& name, Na
     return make_held_file(folder.path_of(name).c_str(), hold, mode);
 }
 
-bool rename_held_file_in(NameHold hold, const OpenFolder& folder, const std::string& from, const std::string& to)
+bool rename_held_file_in(NameHold hold, const OpenFolder& folder, const std::string& /*from*/, const std::string& to)
 {
-    return rename_held_file(hold, folder.path_of(from).c_str(), folder.path_of(to).c_str());
+    return rename_held_file(hold, folder.path_of(to).c_str());
 }
 
-void remove_held_file_in(NameHold hold, const OpenFolder& folder, const std::string& name)
+void remove_held_file_in(NameHold hold, const OpenFolder&, const std::string&) { delete_through(handle_of(hold)); }
+
+// Its deletion shared with nobody: the folder cannot be removed or renamed
+// while the handle is open. A remover that opened it in the moment between
+// its making and this opening makes this opening fail: another name.
+MadeName make_held_folder_in(const OpenFolder& folder, const std::string& name, NameHold* hold)
 {
-    remove_held_file(hold, folder.path_of(name).c_str());
+    *hold = no_hold;
+    const std::string path = folder.path_of(name);
+    if (!CreateDirectoryA(path.c_str(), nullptr)) return GetLastError() == ERROR_ALREADY_EXISTS ? name_taken : name_failed;
+    const HANDLE made = CreateFileA(path.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (made == INVALID_HANDLE_VALUE) return name_taken;
+    *hold = reinterpret_cast<NameHold>(made);
+    return name_made;
 }
 
-bool remove_file_left_behind_in(const OpenFolder& folder, const std::string& name)
+void mark_held_file_in(NameHold, const OpenFolder&, const std::string&, const char*, std::string*, uint64_t (*)()) {}
+
+bool remove_marked_file_left_behind_in(const OpenFolder&, const std::string&, const char*, const std::string&,
+                                       const LeftoverJudge&)
 {
-    return remove_file_left_behind(folder.path_of(name).c_str());
+    return false;
+}
+
+NameHold take_folder_left_behind_in(const OpenFolder&, const std::string&) { return no_hold; }
+
+bool held_identity(NameHold hold, FileId* id)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (hold == no_hold || !GetFileInformationByHandle(handle_of(hold), &info)) return false;
+    *id = {info.dwVolumeSerialNumber, (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return true;
+}
+
+bool open_held_folder(NameHold hold, const std::string& path, OpenFolder* opened)
+{
+    FileId id;
+    return held_identity(hold, &id) && opened->open(path, nullptr) && opened->id() == id;
+}
+
+// Its handle shares no deletion: let go of first, the folder at the name
+// checked to be the one held just before.
+bool remove_held_folder_in(NameHold* hold, const OpenFolder& folder, const std::string& name)
+{
+    const std::string path = folder.path_of(name);
+    FileId held, standing;
+    const bool same = held_identity(*hold, &held) && folder_identity(path, &standing) && held == standing;
+    let_go(hold);
+    return same && RemoveDirectoryA(path.c_str()) != 0;
 }
 
 #else
@@ -280,17 +302,21 @@ int open_left_behind_file(int folder, const char* name)
     return descriptor;
 }
 
-// Opens name (a folder with flags, a file as open_left_behind_file does),
-// not through a link, and takes its lock when nobody holds it: the
-// descriptor, or -1.
-int take_left_behind(int folder, const char* name, int flags, bool is_folder)
+// Opens name (a folder, or a file as open_left_behind_file does), not
+// through a link, and takes its lock when it is of that kind, `shows_own`
+// says it is the program's own (asked before the lock is taken, so that no
+// name that is not is ever locked, even for a moment) and nobody holds it:
+// the descriptor, or -1.
+int take_left_behind(int folder, const char* name, bool is_folder,
+                     const std::function<bool(const struct stat&)>& shows_own = nullptr)
 {
-    const int descriptor = is_folder ? openat(folder, name, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+    const int descriptor = is_folder ? openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
                                      : open_left_behind_file(folder, name);
     if (descriptor < 0) return -1;
     struct stat opened;
     if (fstat(descriptor, &opened) == 0 && (is_folder ? S_ISDIR(opened.st_mode) : S_ISREG(opened.st_mode)) &&
-        flock(descriptor, LOCK_EX | LOCK_NB) == 0 && name_stands_for(folder, name, descriptor))
+        (!shows_own || shows_own(opened)) && flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
+        name_stands_for(folder, name, descriptor))
         return descriptor;
     close(descriptor);
     return -1;
@@ -316,13 +342,19 @@ MadeName make_held_file_at(int folder, const char* name, NameHold* hold, unsigne
     return name_made;
 }
 
-bool remove_file_left_behind_at(int folder, const char* name)
+// A rename in one folder that never replaces what stands at `to`: EEXIST
+// when something does. Where the system has no such rename (or the file
+// system does not take it), a new link and the old name's removal; where
+// hard links are not had either, false with the failure's errno.
+bool rename_without_replacing(int folder, const char* from, const char* to)
 {
-    const int descriptor = take_left_behind(folder, name, 0, false);
-    if (descriptor < 0) return false;
-    const bool removed = unlinkat(folder, name, 0) == 0;
-    close(descriptor);
-    return removed;
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    if (renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP) return false;
+#endif
+    if (linkat(folder, from, folder, to, 0) != 0) return false;
+    unlinkat(folder, from, 0);
+    return true;
 }
 
 }  // namespace
@@ -364,14 +396,10 @@ bool flush_held_file(NameHold hold)
 #endif
 }
 
-bool rename_held_file(NameHold, const char* from, const char* to) { return std::rename(from, to) == 0; }
-
 bool rename_held_file_in(NameHold, const OpenFolder& folder, const std::string& from, const std::string& to)
 {
     return renameat(folder.descriptor(), from.c_str(), folder.descriptor(), to.c_str()) == 0;
 }
-
-void remove_held_file(NameHold, const char* path) { unlink(path); }
 
 void remove_held_file_in(NameHold, const OpenFolder& folder, const std::string& name)
 {
@@ -382,26 +410,31 @@ void for_each_name_with_unique_part_in(const OpenFolder& folder, const std::stri
                                        const std::function<void(const std::string&)>& visit)
 {
     if (base.empty() || !folder.is_open()) return;
-    // Listed through the folder itself: a readable descriptor of it.
+    // Listed through the folder itself: a readable descriptor of it. The
+    // names are gathered first, so that a visit that removes one lists on
+    // unharmed.
     const int listing = openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* entries = listing >= 0 ? fdopendir(listing) : nullptr;
     if (!entries) {
         if (listing >= 0) close(listing);
         return;
     }
+    std::vector<std::string> found;
     while (const dirent* entry = readdir(entries))
-        if (has_unique_part_of(entry->d_name, base, suffix)) visit(entry->d_name);
+        if (has_unique_part_of(entry->d_name, base, suffix)) found.push_back(entry->d_name);
     closedir(entries);
+    for (const std::string& name : found) visit(name);
 }
 
-MadeName make_held_folder(const char* path, NameHold* hold)
+MadeName make_held_folder_in(const OpenFolder& folder, const std::string& name, NameHold* hold)
 {
     *hold = no_hold;
-    if (mkdir(path, 0777) != 0) return errno == EEXIST ? name_taken : name_failed;
-    const int descriptor = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (mkdirat(folder.descriptor(), name.c_str(), 0777) != 0) return errno == EEXIST ? name_taken : name_failed;
+    const int descriptor =
+        openat(folder.descriptor(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     // Gone already: a remover took it in the moment after its making.
     if (descriptor < 0) return name_taken;
-    const MadeName made = hold_new_name(AT_FDCWD, path, descriptor);
+    const MadeName made = hold_new_name(folder.descriptor(), name.c_str(), descriptor);
     if (made != name_made) {
         close(descriptor);
         return made;
@@ -417,31 +450,76 @@ void let_go(NameHold* hold)
     *hold = no_hold;
 }
 
-bool remove_file_left_behind(const char* path) { return remove_file_left_behind_at(AT_FDCWD, path); }
-
-bool remove_file_left_behind_in(const OpenFolder& folder, const std::string& name)
+void mark_held_file_in(NameHold hold, const OpenFolder& folder, const std::string& base, const char* suffix,
+                       std::string* name, uint64_t (*random)())
 {
-    return remove_file_left_behind_at(folder.descriptor(), name.c_str());
+    FileId id;
+    if (!held_identity(hold, &id)) return;
+    for (int attempt = 0; attempt < replace_file_name_tries; ++attempt) {
+        const uint64_t bits = random();
+        const std::string marked =
+            name_with_unique_part(base, marked_unique_part(static_cast<uint32_t>(bits ^ (bits >> 32)), base, id.index),
+                                  suffix);
+        if (rename_without_replacing(folder.descriptor(), name->c_str(), marked.c_str())) {
+            *name = marked;
+            return;
+        }
+        // Taken: other bits. Any other failure: the name is kept.
+        if (errno != EEXIST) return;
+    }
 }
 
-bool remove_folder_left_behind(const char* path)
+bool remove_marked_file_left_behind_in(const OpenFolder& folder, const std::string& base, const char* suffix,
+                                       const std::string& name, const LeftoverJudge& may_go)
 {
-    const int descriptor = take_left_behind(AT_FDCWD, path, O_RDONLY | O_DIRECTORY, true);
+    uint64_t unique = 0;
+    if (!folder.is_open() || !unique_part_of(name, base, suffix, &unique)) return false;
+    const int descriptor = take_left_behind(folder.descriptor(), name.c_str(), false, [&](const struct stat& status) {
+        return unique_part_is_marked(unique, base, static_cast<uint64_t>(status.st_ino));
+    });
     if (descriptor < 0) return false;
-    // The entries through the locked folder's own descriptor.
-    const int listing = dup(descriptor);
-    DIR* folder = listing >= 0 ? fdopendir(listing) : nullptr;
-    if (!folder && listing >= 0) close(listing);
-    if (folder) {
-        while (const dirent* entry = readdir(folder)) {
-            struct stat status;
-            if (fstatat(descriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(status.st_mode))
-                unlinkat(descriptor, entry->d_name, 0);
-        }
-        closedir(folder);
-    }
-    const bool removed = rmdir(path) == 0;
+    FileId id;
+    const bool removed = held_identity(descriptor, &id) && (!may_go || may_go(name, id)) &&
+                         unlinkat(folder.descriptor(), name.c_str(), 0) == 0;
     close(descriptor);
+    return removed;
+}
+
+NameHold take_folder_left_behind_in(const OpenFolder& folder, const std::string& name)
+{
+    if (!folder.is_open()) return no_hold;
+    const int descriptor = take_left_behind(folder.descriptor(), name.c_str(), true);
+    return descriptor < 0 ? no_hold : descriptor;
+}
+
+bool held_identity(NameHold hold, FileId* id)
+{
+    struct stat status;
+    if (hold == no_hold || fstat(descriptor_of(hold), &status) != 0) return false;
+    *id = {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+    return true;
+}
+
+bool open_held_folder(NameHold hold, const std::string& path, OpenFolder* opened)
+{
+    FileId id;
+    if (!held_identity(hold, &id)) return false;
+#if defined(__linux__)
+    // The system's own link to the open folder: the folder held, wherever
+    // its path leads by now.
+    if (opened->open("/proc/self/fd/" + std::to_string(descriptor_of(hold)), nullptr) && opened->id() == id)
+        return true;
+#endif
+    return opened->open(path, nullptr) && opened->id() == id;
+}
+
+// Removed while still held: no remover can take it meanwhile.
+bool remove_held_folder_in(NameHold* hold, const OpenFolder& folder, const std::string& name)
+{
+    const bool removed = *hold != no_hold && folder.is_open() &&
+                         name_stands_for(folder.descriptor(), name.c_str(), descriptor_of(*hold)) &&
+                         unlinkat(folder.descriptor(), name.c_str(), AT_REMOVEDIR) == 0;
+    let_go(hold);
     return removed;
 }
 

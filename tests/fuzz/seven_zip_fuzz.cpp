@@ -6,8 +6,9 @@
 // - a refused archive gives one of the road's own texts and leaves no
 //   folder and no listed file behind;
 // - a taken one leaves exactly its listed files in its folder, at most 64,
-//   each under a usable own name and no larger than a member may be, and
-//   removing them leaves no folder.
+//   each under a usable own name other than the mark's and no larger than
+//   a member may be, and the mark beside them; removing them leaves no
+//   folder.
 // The temporary folder goes after each input.
 //
 // Most changed archives would fail the signature header's CRCs, and
@@ -57,6 +58,7 @@ bool usable_name(const char* name)
     const size_t length = std::strlen(name);
     if (length == 0 || length > extracted_name_max) return false;
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
+    if (std::strcmp(name, extraction_mark_name) == 0) return false;
     for (const char* p = name; *p; ++p)
         if (*p < 32 || *p > 126 || *p == ':' || *p == '/' || *p == '\\') return false;
     return true;
@@ -123,8 +125,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!write_file_replacing(archive.c_str(), bytes.data(), size)) std::abort();
     const std::string base_text = (base / "quorbles-7z").string() + "/";
 
+    // Its plain fields hold no value of a former call: the call sets them.
     static ExtractedFiles list;
-    std::memset(&list, 0x5A, sizeof list);
+    std::memset(list.folder, 0x5A, sizeof list.folder);
+    std::memset(list.names, 0x5A, sizeof list.names);
+    list.count = 0x5A5A5A5A;
+    list.folder_hold = 0x5A5A;
+    list.mark_hold = 0x5A5A;
     const std::string error = extract_7z_rom_set(archive.c_str(), base_text.c_str(), &list);
     std::error_code ignored;
     if (!error.empty()) {
@@ -142,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!usable_name(list.names[i])) std::abort();
             listed.insert(list.names[i]);
         }
+        listed.insert(extraction_mark_name);
         std::set<std::string> found;
         if (!files_in(folder_text, &found) || found != listed) std::abort();
         remove_extracted_files(&list);

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "runtime/assets/assets_pack.h"
 #include "runtime/board/assets_regions.h"
 #include "runtime/assets/crc32.h"
+#include "runtime/files/file_guard.h"
+#include "runtime/files/file_replace.h"
 #include "tests/kit/assets_set_support.h"
 #include "tests/kit/unprivileged_run.h"
 
@@ -39,6 +42,19 @@ void expect_stand_in_set_loaded()
     const Bytes& samples_2 = stand_in_rom_file(12);
     EXPECT_EQ(0, std::memcmp(samples_region, samples_1.data(), samples_1.size()));
     EXPECT_EQ(0, std::memcmp(samples_region + 0x100000, samples_2.data(), samples_2.size()));
+}
+
+// The guard of the run's files on, for a block of a test.
+struct GuardOn {
+    GuardOn() { guard_files(true); }
+    ~GuardOn() { guard_files(false); }
+    GuardOn(const GuardOn&) = delete;
+    GuardOn& operator=(const GuardOn&) = delete;
+};
+
+std::string folder_without_trailing(const std::string& folder)
+{
+    return folder.empty() || folder.back() != '/' ? folder : folder.substr(0, folder.size() - 1);
 }
 
 void expect_no_leftovers(const TempFolder& temp, const std::string& pack_folder)
@@ -452,16 +468,16 @@ TEST_P(TakenSetTest, BuildsThePack)
 INSTANTIATE_TEST_SUITE_P(Sets, TakenSetTest, ::testing::ValuesIn(taken_cases),
                          [](const ::testing::TestParamInfo<TakenCase>& info) { return std::string(info.param.name); });
 
-// A temporary folder left by an interrupted build (with a stray file that
-// would otherwise be read as part of the set) does not spoil the next one
-// and does not outlive it.
-TEST(TemporaryFolder, LeftoverOfAnInterruptedBuildIsCleared)
+// The folder of the base's own name, quorbles-7z (which builds once used),
+// holding a stray copy of a ROM file: nothing shows it is the program's, so
+// the build neither reads it as part of the set nor removes it.
+TEST(TemporaryFolder, TheFolderOfTheBasesOwnNameIsNeitherReadNorRemoved)
 {
     TempFolder temp;
     const std::string pack_folder = temp / "program";
     fs::create_directories(pack_folder + "/quorbles-7z");
-    // A stray copy of row 0 with other bytes: the set's own row 0 is missing
-    // from the archive, so the build must fail on it, not take the stray.
+    // The set's own row 0 is missing from the archive, so the build must
+    // fail on it, not take the stray.
     ASSERT_TRUE(write_whole_file(pack_folder + "/quorbles-7z/stray.bin", stand_in_rom_file(0)));
     std::vector<Member> members = set_members();
     members.erase(members.begin());
@@ -470,7 +486,9 @@ TEST(TemporaryFolder, LeftoverOfAnInterruptedBuildIsCleared)
     char message[rom_set_message_max] = "";
     EXPECT_FALSE(build_assets_from_rom_set(set.c_str(), pack.c_str(), message, sizeof message));
     EXPECT_STREQ(message, "Not the set: no main program ROM 1 of 4 (or not this version of it)");
-    expect_no_leftovers(temp, pack_folder);
+    EXPECT_EQ(names_in(pack_folder), std::vector<std::string>{"quorbles-7z"});
+    EXPECT_EQ(names_in(pack_folder + "/quorbles-7z"), std::vector<std::string>{"stray.bin"});
+    EXPECT_EQ(read_file(pack_folder + "/quorbles-7z/stray.bin"), stand_in_rom_file(0));
 }
 
 // The folders of extractions beside a pack's folder base: "quorbles-7z."
@@ -533,6 +551,175 @@ TEST(TemporaryFolder, EachExtractionTakesAFolderOfItsOwn)
     EXPECT_EQ(read_file(second_folder + "b.bin"), junk(200, 2));
     remove_extracted_files(&second);
     EXPECT_TRUE(fs::is_empty(pack_folder));
+}
+
+// The folder of a build killed while it read the set (a process of its own,
+// killed once its files are out), as the next extraction beside the pack
+// finds it: made beside a pack of its own, so that no other build clears
+// it, then moved (its name and inode kept) beside this one.
+std::string killed_builds_folder(const std::string& set, const std::string& pack_folder)
+{
+    const std::string stage = pack_folder + "-" + std::to_string(extraction_folders_in(pack_folder).size());
+    fs::create_directories(stage);
+    const pid_t killed = fork();
+    if (killed < 0) return "";
+    if (killed == 0) {
+        static ExtractedFiles left;
+        if (extract_7z_rom_set(set.c_str(), (stage + "/quorbles-7z/").c_str(), &left).empty()) raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    if (waitpid(killed, &status, 0) != killed || !WIFSIGNALED(status)) return "";
+    const std::vector<std::string> left = extraction_folders_in(stage);
+    if (left.size() != 1) return "";
+    fs::rename(stage + "/" + left[0], pack_folder + "/" + left[0]);
+    return left[0];
+}
+
+// A killed build's folder goes with what it wrote, and only that: a file
+// the player put in it afterwards keeps it (with its mark, which still shows
+// what else is the program's), a copy of it elsewhere (another folder, its
+// mark naming the one copied) is kept whole, and so is a folder of that
+// form without a mark. A killed build's folder as it was left goes whole.
+TEST(TemporaryFolder, AKilledBuildsFolderGoesWithWhatItWroteAlone)
+{
+    TempFolder temp;
+    const std::vector<Member> members = {{"a.bin", junk(100, 1)}, {"b.bin", junk(200, 2)}};
+    const std::string set = set_7z(temp, members, "copy");
+    const std::string pack_folder = temp / "program";
+    fs::create_directories(pack_folder);
+    const std::string as_left = killed_builds_folder(set, pack_folder);
+    const std::string with_notes = killed_builds_folder(set, pack_folder);
+    const std::string copied = killed_builds_folder(set, pack_folder);
+    ASSERT_FALSE(as_left.empty() || with_notes.empty() || copied.empty());
+    ASSERT_TRUE(write_whole_file(pack_folder + "/" + with_notes + "/notes.txt", {'n'}));
+    const std::string copy = "quorbles-7z.0123456789abcdef";
+    fs::copy(pack_folder + "/" + copied, pack_folder + "/" + copy);
+    const std::string unmarked = "quorbles-7z.fedcba9876543210";
+    fs::create_directories(pack_folder + "/" + unmarked);
+    ASSERT_TRUE(write_whole_file(pack_folder + "/" + unmarked + "/a.bin", junk(100, 1)));
+    const std::vector<std::string> written = {"a.bin", "b.bin", "quorbles-7z.mark"};
+    ASSERT_EQ(names_in(pack_folder + "/" + copy), written);
+
+    static ExtractedFiles next;
+    ASSERT_EQ(extract_7z_rom_set(set.c_str(), (pack_folder + "/quorbles-7z/").c_str(), &next), "");
+    const std::string next_folder = fs::path(folder_without_trailing(next.folder)).filename().string();
+    remove_extracted_files(&next);
+    EXPECT_FALSE(fs::exists(pack_folder + "/" + as_left));
+    EXPECT_FALSE(fs::exists(pack_folder + "/" + copied));
+    EXPECT_EQ(names_in(pack_folder + "/" + with_notes), (std::vector<std::string>{"notes.txt", "quorbles-7z.mark"}));
+    EXPECT_EQ(names_in(pack_folder + "/" + copy), written);
+    EXPECT_EQ(read_file(pack_folder + "/" + copy + "/a.bin"), junk(100, 1));
+    EXPECT_EQ(names_in(pack_folder + "/" + unmarked), std::vector<std::string>{"a.bin"});
+    std::vector<std::string> kept = {copy, unmarked, with_notes};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(names_in(pack_folder), kept);
+    EXPECT_NE(next_folder, "");
+}
+
+// A killed build's file that the run reads (noted by the guard of its
+// files) is kept, and with it the folder; the rest of what the build wrote
+// goes.
+TEST(TemporaryFolder, AKilledBuildsFileTheRunReadsIsKept)
+{
+    TempFolder temp;
+    const std::vector<Member> members = {{"a.bin", junk(100, 1)}, {"b.bin", junk(200, 2)}};
+    const std::string set = set_7z(temp, members, "copy");
+    const std::string pack_folder = temp / "program";
+    fs::create_directories(pack_folder);
+    const std::string left = killed_builds_folder(set, pack_folder);
+    ASSERT_FALSE(left.empty());
+    std::string error;
+    {
+        const GuardOn guard;
+        note_file_to_be_read(pack_folder + "/" + left + "/a.bin");
+        static ExtractedFiles next;
+        error = extract_7z_rom_set(set.c_str(), (pack_folder + "/quorbles-7z/").c_str(), &next);
+        remove_extracted_files(&next);
+    }
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(names_in(pack_folder + "/" + left), (std::vector<std::string>{"a.bin", "quorbles-7z.mark"}));
+    EXPECT_EQ(read_file(pack_folder + "/" + left + "/a.bin"), junk(100, 1));
+}
+
+// The folder an extraction makes is the run's own to the guard of its
+// files, known by its identity: its members are written even where the
+// pack's folder stands in a folder the guard holds whole (an assets
+// folder), where no other write may land.
+TEST(TemporaryFolder, TheExtractionsFolderIsTheRunsEvenInAHeldTree)
+{
+    TempFolder temp;
+    const std::vector<Member> members = {{"a.bin", junk(100, 1)}, {"b.bin", junk(200, 2)}};
+    const std::string set = set_7z(temp, members, "copy");
+    const std::string pack_folder = temp / "assets/program";
+    fs::create_directories(pack_folder);
+    std::string error, refused;
+    std::vector<std::string> taken_out;
+    {
+        const GuardOn guard;
+        guard_named_file({.words = "the assets folder", .path = temp / "assets", .reach = GuardedReach::folder_tree});
+        FileFailure failure;
+        if (!write_file_replacing((pack_folder + "/other.bin").c_str(), "x", 1, &failure))
+            refused = file_failure_text(failure);
+        static ExtractedFiles list;
+        error = extract_7z_rom_set(set.c_str(), (pack_folder + "/quorbles-7z/").c_str(), &list);
+        if (error.empty()) taken_out = names_in(folder_without_trailing(list.folder));
+        remove_extracted_files(&list);
+    }
+    EXPECT_NE(refused, "");
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(taken_out, (std::vector<std::string>{"a.bin", "b.bin", "quorbles-7z.mark"}));
+    EXPECT_TRUE(fs::is_empty(pack_folder));
+}
+
+// A player's folders named as the build's own beside the pack, quorbles-7z
+// and quorbles-7z.0123456789abcdef, each holding a file of the player's
+// (the second a mark too, naming it but not by its inode), and the 7z set
+// in one of them or beside the program: the first start of either program
+// builds the pack from the set and leaves both folders, their files and
+// the set as they were.
+TEST(PlayersFolders, FoldersNamedAsTheBuildsAndASetInOneAreKept)
+{
+    struct Case {
+        const char* program;
+        bool set_inside;  // the set in quorbles-7z, named by --game; else quorbles.7z beside the program
+    } cases[] = {{"quorbles", true}, {"quorbles", false}, {"quorbles-arcade", true}, {"quorbles-arcade", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + (c.set_inside ? ", --game quorbles-7z/quorbles.7z" : ", quorbles.7z"));
+        TempFolder temp;
+        const std::string program = temp / "program";
+        fs::create_directories(program + "/quorbles-7z");
+        fs::copy_file(fs::path(QUORBLES_BINARY_DIR) / c.program, fs::path(program) / c.program);
+        const std::string unique = program + "/quorbles-7z.0123456789abcdef";
+        fs::create_directories(unique);
+        const std::string set = c.set_inside ? program + "/quorbles-7z/quorbles.7z" : program + "/quorbles.7z";
+        write_7z(set, set_members(), "copy");
+        const Bytes set_bytes = read_file(set);
+        const Bytes notes = {'m', 'y', ' ', 'n', 'o', 't', 'e', 's'};
+        ASSERT_TRUE(write_whole_file(program + "/quorbles-7z/my_notes.txt", notes));
+        ASSERT_TRUE(write_whole_file(unique + "/my_notes.txt", notes));
+        const std::string mark = std::string("The files a 7z ROM set was taken out to, while the game read them\n") +
+                                 "folder quorbles-7z.0123456789abcdef 1\nfile my_notes.txt\n";
+        ASSERT_TRUE(write_whole_file(unique + "/quorbles-7z.mark", Bytes(mark.begin(), mark.end())));
+        const ProgramRun run =
+            run_in_test_folder(temp, program + "/" + c.program,
+                               "--prepare" + (c.set_inside ? " --game " + shell_quoted(set) : std::string()),
+                               "SDL_VIDEODRIVER=dummy");
+        EXPECT_EQ(run.code, 0) << run.log;
+        EXPECT_TRUE(fs::is_regular_file(program + "/quorbles.assets")) << run.log;
+        EXPECT_EQ(read_file(set), set_bytes);
+        EXPECT_EQ(read_file(program + "/quorbles-7z/my_notes.txt"), notes);
+        EXPECT_EQ(read_file(unique + "/my_notes.txt"), notes);
+        EXPECT_EQ(read_text(unique + "/quorbles-7z.mark"), mark);
+        EXPECT_EQ(names_in(program + "/quorbles-7z"),
+                  c.set_inside ? (std::vector<std::string>{"my_notes.txt", "quorbles.7z"})
+                               : std::vector<std::string>{"my_notes.txt"});
+        EXPECT_EQ(names_in(unique), (std::vector<std::string>{"my_notes.txt", "quorbles-7z.mark"}));
+        std::vector<std::string> beside = {c.program, "quorbles-7z", "quorbles-7z.0123456789abcdef", "quorbles.assets"};
+        if (!c.set_inside) beside.push_back("quorbles.7z");
+        std::sort(beside.begin(), beside.end());
+        EXPECT_EQ(names_in(program), beside);
+    }
 }
 
 // A pack that is written replaces the previous one only when the new one is

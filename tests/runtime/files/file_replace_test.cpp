@@ -25,8 +25,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/files/file_guard.h"
 #include "runtime/files/file_replace.h"
 #include "runtime/files/held_names.h"
+#include "runtime/files/open_folder.h"
 #include "tests/kit/assets_set_support.h"
 #include "tests/kit/taken_temporary_names.h"
 #include "tests/kit/unprivileged_run.h"
@@ -63,6 +65,26 @@ struct HeldFile {
     HeldFile(const HeldFile&) = delete;
     HeldFile& operator=(const HeldFile&) = delete;
 };
+
+// A temporary file that a writer of `target` left behind: made and named as
+// a writer makes and names its own (held, then given its marked name), with
+// the text and the mode given, and let go of without its rename, as a
+// writer killed in the middle of its write lets go. Its path.
+std::string left_behind_temporary(const std::string& target, const std::string& text, mode_t mode = 0644)
+{
+    std::string folder_path, name;
+    split_last_name(target, &folder_path, &name);
+    OpenFolder folder;
+    EXPECT_TRUE(folder.open(folder_path, nullptr));
+    std::string temporary = name + ".making";
+    NameHold hold = no_hold;
+    EXPECT_EQ(make_held_file_in(folder, temporary, &hold, 0600), name_made);
+    mark_held_file_in(hold, folder, name, replace_file_suffix, &temporary, replace_file_unique_number);
+    EXPECT_TRUE(write_held_file(hold, text.data(), text.size()));
+    EXPECT_EQ(fchmod(static_cast<int>(hold), mode), 0);
+    let_go(&hold);
+    return folder.path_of(temporary);
+}
 
 // The unique parts the writer is given, in turn.
 std::vector<uint64_t> planned_numbers;
@@ -115,7 +137,8 @@ TEST_F(TargetAndAnother, ANameThatIsTakenIsPassedOverNeverWrittenThrough)
 
     const PlannedNames planned({1, 2, 3, 4, 5});
     ASSERT_TRUE(write_file_replacing(target.c_str(), "new", 3));
-    EXPECT_EQ(planned_next, 5u);
+    // Five names tried, then the random bits of the name it is marked with.
+    EXPECT_EQ(planned_next, 6u);
     EXPECT_EQ(read_text(target), "new");
     EXPECT_FALSE(fs::is_symlink(target));
     EXPECT_EQ(read_text(elsewhere), "not to be touched");
@@ -307,49 +330,70 @@ std::vector<std::string> temporaries_in(const fs::path& folder)
     return found;
 }
 
-// Only the names the writer makes for its target, of regular files that
-// nobody holds, are taken for a gone writer's and removed; anything else at
-// or near those names stays.
-TEST_F(TargetAndAnother, TheNextWriteRemovesTheTemporariesNobodyHolds)
+// Only a temporary that a writer of the target left behind is removed: a
+// regular file at a name marked for it, that nobody holds. Anything else at
+// or near those names stays: a file given such a name by hand (the form
+// alone shows nothing), a left-behind temporary's name given to another
+// file, a leftover of another target, a link, a folder.
+TEST_F(TargetAndAnother, TheNextWriteRemovesOnlyTheTemporariesLeftBehind)
 {
     const std::string hex = "0123456789abcdef";
     enum Kind { file, link, folder };
     const struct Entry {
         std::string name;
         Kind kind;
-        bool removed;
     } entries[] = {
-        {"quorbles.ini." + hex + ".tmp", file, true},
-        {"quorbles.ini.fedcba9876543210.tmp", file, true},
-        {"quorbles.ini.0123456789ABCDEF.tmp", file, false},
-        {"quorbles.ini.0123456789abcde.tmp", file, false},
-        {"quorbles.ini.0123456789abcdef0.tmp", file, false},
-        {"quorbles.ini.012345678-abcdef.tmp", file, false},
-        {"quorbles.ini.tmp", file, false},
-        {"quorbles.ini." + hex + ".tmp.bak", file, false},
-        {"quorbles.ini." + hex + ".tmq", file, false},
-        {"quorbles.in." + hex + ".tmp", file, false},
-        {"xquorbles.ini." + hex + ".tmp", file, false},
-        {"quorbles.ini." + hex + "." + hex + ".tmp", file, false},
-        {"quorbles.ini.1111111111111111.tmp", link, false},
-        {"quorbles.ini.2222222222222222.tmp", folder, false},
+        {"quorbles.ini." + hex + ".tmp", file},
+        {"quorbles.ini.fedcba9876543210.tmp", file},
+        {"quorbles.ini.0123456789ABCDEF.tmp", file},
+        {"quorbles.ini.0123456789abcde.tmp", file},
+        {"quorbles.ini.0123456789abcdef0.tmp", file},
+        {"quorbles.ini.012345678-abcdef.tmp", file},
+        {"quorbles.ini.tmp", file},
+        {"quorbles.ini." + hex + ".tmp.bak", file},
+        {"quorbles.ini." + hex + ".tmq", file},
+        {"quorbles.in." + hex + ".tmp", file},
+        {"xquorbles.ini." + hex + ".tmp", file},
+        {"quorbles.ini." + hex + "." + hex + ".tmp", file},
+        {"quorbles.ini.1111111111111111.tmp", link},
+        {"quorbles.ini.2222222222222222.tmp", folder},
     };
     for (const Entry& e : entries) {
         const std::string path = temp / e.name;
-        if (e.kind == file) write_text(path, "left");
+        if (e.kind == file) write_text(path, "kept");
         if (e.kind == link) {
             ASSERT_EQ(symlink(elsewhere.c_str(), path.c_str()), 0);
         }
         if (e.kind == folder) fs::create_directory(path);
     }
     const HeldFile live(temp / "quorbles.ini.3333333333333333.tmp", "a live writer's");
+    const std::string left = left_behind_temporary(target, "left");
+    const std::string read_only_left = left_behind_temporary(target, "left", 0444);
+    // A leftover's name given to a file of the player's: the same name, not
+    // the same file.
+    const std::string renamed = left_behind_temporary(target, "left");
+    ASSERT_EQ(rename(renamed.c_str(), (temp / "moved away").c_str()), 0);
+    write_text(renamed, "the player's");
+    // Another target's leftover, renamed to one of this target's names.
+    const std::string others = left_behind_temporary(temp / "other.ini", "another's");
+    const std::string others_here = temp / ("quorbles.ini" + others.substr(others.size() - 21));
+    ASSERT_EQ(rename(others.c_str(), others_here.c_str()), 0);
 
     ASSERT_TRUE(write_file_replacing(target.c_str(), "new", 3));
     EXPECT_EQ(read_text(target), "new");
-    for (const Entry& e : entries) EXPECT_EQ(fs::exists(fs::symlink_status(temp / e.name)), !e.removed) << e.name;
+    for (const Entry& e : entries) EXPECT_TRUE(fs::exists(fs::symlink_status(temp / e.name))) << e.name;
+    EXPECT_FALSE(fs::exists(left)) << "the leftover stays";
+    EXPECT_FALSE(fs::exists(read_only_left)) << "the read-only leftover stays";
+    EXPECT_EQ(read_text(renamed), "the player's");
+    EXPECT_EQ(read_text(others_here), "another's");
     EXPECT_EQ(read_text(live.path), "a live writer's");
     EXPECT_EQ(read_text(elsewhere), "not to be touched");
     EXPECT_TRUE(fs::is_symlink(temp / "quorbles.ini.1111111111111111.tmp"));
+    for (const Entry& e : entries) {
+        if (e.kind == file) {
+            EXPECT_EQ(read_text(temp / e.name), "kept") << e.name;
+        }
+    }
 }
 
 // The next run of the game (a process of its own, forked) writes text to
@@ -431,14 +475,11 @@ TEST(FileReplace, AKilledWritersTemporaryGoesWithTheNextWrite)
 // failing the same way. A process of its own (the next run) looks anew.
 TEST_F(TargetAndAnother, TemporariesAreLookedForOnceATargetAndAgainAfterAFailedWrite)
 {
-    const std::string first = replace_file_temporary_name(target.c_str(), 0x1111);
-    const std::string second = replace_file_temporary_name(target.c_str(), 0x2222);
-    const std::string third = replace_file_temporary_name(target.c_str(), 0x3333);
-    write_text(first, "left");
+    const std::string first = left_behind_temporary(target, "left");
     ASSERT_TRUE(write_file_replacing(target.c_str(), "one", 3));
     EXPECT_FALSE(fs::exists(first)) << "the first write did not look";
 
-    write_text(second, "left");
+    std::string second = left_behind_temporary(target, "left");
     ASSERT_TRUE(write_file_replacing(target.c_str(), "two", 3));
     EXPECT_TRUE(fs::exists(second)) << "a later write listed the folder again";
 
@@ -456,10 +497,10 @@ TEST_F(TargetAndAnother, TemporariesAreLookedForOnceATargetAndAgainAfterAFailedW
     {
         const TakenTemporaryNames taken(target);
         EXPECT_FALSE(write_file_replacing(target.c_str(), "five", 4));
-        write_text(second, "left");
+        second = left_behind_temporary(target, "left");
         EXPECT_FALSE(write_file_replacing(target.c_str(), "five", 4));
         EXPECT_FALSE(fs::exists(second)) << "the write after a new failure did not look";
-        write_text(second, "left");
+        second = left_behind_temporary(target, "left");
         for (int retry = 0; retry < 3; ++retry) EXPECT_FALSE(write_file_replacing(target.c_str(), "five", 4));
         EXPECT_TRUE(fs::exists(second)) << "a retry that failed as the one before listed the folder again";
     }
@@ -468,7 +509,7 @@ TEST_F(TargetAndAnother, TemporariesAreLookedForOnceATargetAndAgainAfterAFailedW
     ASSERT_TRUE(write_file_replacing(target.c_str(), "seven", 5));
     EXPECT_FALSE(fs::exists(second)) << "the write after a success that followed failures did not look";
 
-    write_text(third, "left");
+    const std::string third = left_behind_temporary(target, "left");
     EXPECT_TRUE(next_run_writes(target, "eight"));
     EXPECT_FALSE(fs::exists(third)) << "another process did not look";
     EXPECT_EQ(read_text(target), "eight");
@@ -491,17 +532,14 @@ TEST(FileReplace, ReadOnlyTemporariesLeftBehindAreRemoved)
         write_text(target, "old");
         int code = 0;
         const mode_t modes[] = {0444, 0400, 0200};
-        for (size_t i = 0; i < std::size(modes); ++i) {
-            const std::string left = replace_file_temporary_name(target.c_str(), 0x100 + i);
-            write_text(left, "left");
-            if (chmod(left.c_str(), modes[i]) != 0) return 90;
-        }
+        std::vector<std::string> left;
+        for (const mode_t mode : modes) left.push_back(left_behind_temporary(target, "left", mode));
         const std::string live_name = replace_file_temporary_name(target.c_str(), 0x200);
         NameHold live = no_hold;
         if (make_held_file(live_name.c_str(), &live, 0444) != name_made) return 91;
         if (!write_file_replacing(target.c_str(), "new", 3)) return 92;
         for (size_t i = 0; i < std::size(modes); ++i)
-            if (fs::exists(replace_file_temporary_name(target.c_str(), 0x100 + i))) code |= 1 << i;
+            if (fs::exists(left[i])) code |= 1 << i;
         if (!fs::exists(live_name)) code |= 8;
         let_go(&live);
         return code;
@@ -683,7 +721,8 @@ TEST(FileReplace, TheTemporaryOfALinkedFileIsInThatFilesFolder)
     fs::create_directory(taken);
     const PlannedNames planned({1, 2});
     ASSERT_TRUE(write_file_replacing(link.c_str(), "new", 3));
-    EXPECT_EQ(planned_next, 2u);
+    // Two names tried, then the random bits of the name it is marked with.
+    EXPECT_EQ(planned_next, 3u);
     EXPECT_EQ(read_text(file), "new");
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_TRUE(fs::is_directory(taken));
@@ -729,6 +768,152 @@ TEST(FileReplace, AStrangersLinkInASharedFolderIsNotFollowed)
         EXPECT_TRUE(fs::is_symlink(link));
         EXPECT_EQ(names_in(shared), std::vector<std::string>{"quorbles.ini"});
     }
+}
+
+// A temporary left behind that the run holds (here read by it, as a
+// script or a set named so would be) stays, marked or not: its removal is
+// judged by the guard as a write that would replace it. One the guard does
+// not hold goes as ever.
+TEST_F(TargetAndAnother, ALeftoverTheGuardHoldsStays)
+{
+    const std::string held = left_behind_temporary(target, "read by the run");
+    const std::string free = left_behind_temporary(target, "left");
+    guard_files(true);
+    note_file_to_be_read(held);
+    const bool written = write_file_replacing(target.c_str(), "new", 3);
+    guard_files(false);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(read_text(held), "read by the run");
+    EXPECT_FALSE(fs::exists(free));
+}
+
+// A name of a chain of links that is no link any more by the time it is
+// read (another file, a folder put there, or the name removed, right after
+// it was seen to be a link): the chain goes on from what stands there now,
+// and a refusal gives its own reason, never the system's word for the race.
+TEST(FileReplace, ALinkSwappedWhileItIsReadIsLookedAtAgain)
+{
+    static std::string swap;
+    const struct Case {
+        const char* name;
+        void (*change)(const std::string& link);
+        const char* reason;
+        const char* link_file;  // what the link's name then holds; null: a folder
+    } cases[] = {
+        {"a file put at the link's name",
+         [](const std::string& link) {
+             fs::remove(link);
+             write_text(link, "put there");
+         },
+         "", "new"},
+        {"a folder put at the link's name",
+         [](const std::string& link) {
+             fs::remove(link);
+             fs::create_directory(link);
+         },
+         "Is a directory", nullptr},
+        {"the link removed", [](const std::string& link) { fs::remove(link); }, "", "new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder temp;
+        const std::string link = temp / "quorbles.ini";
+        write_text(temp / "real.ini", "old");
+        fs::create_symlink("real.ini", link);
+        swap = link;
+        static void (*change)(const std::string&);
+        change = c.change;
+        replace_file_link_seen = [](const std::string& seen) {
+            if (seen != swap) return;
+            change(seen);
+            swap.clear();
+        };
+        FileFailure failure;
+        const bool written = write_file_replacing(link.c_str(), "new", 3, &failure);
+        replace_file_link_seen = nullptr;
+        EXPECT_EQ(written, c.link_file != nullptr);
+        EXPECT_EQ(file_failure_text(failure), c.reason);
+        EXPECT_EQ(read_text(temp / "real.ini"), "old");
+        if (c.link_file) {
+            EXPECT_EQ(read_text(link), c.link_file);
+        } else {
+            EXPECT_TRUE(fs::is_empty(link));
+        }
+    }
+}
+
+// A file written by its name in a folder held open: the file lands there;
+// a link at the name is refused, nothing written through it; once the
+// folder's path leads to another folder (it was moved away), the write is
+// refused and neither folder gets a file.
+TEST(FileReplace, AWriteInAFolderHeldOpenGoesThroughThatFolder)
+{
+    TempFolder temp;
+    fs::create_directories(temp.path / "held");
+    OpenFolder folder;
+    ASSERT_TRUE(folder.open(temp / "held", nullptr));
+    FileFailure failure;
+    EXPECT_TRUE(write_file_replacing_in(folder, "a.bin", "abc", 3, &failure)) << file_failure_text(failure);
+    EXPECT_EQ(read_text(temp / "held/a.bin"), "abc");
+
+    write_text(temp / "elsewhere.txt", "not to be touched");
+    fs::create_symlink(temp / "elsewhere.txt", temp / "held/b.bin");
+    EXPECT_FALSE(write_file_replacing_in(folder, "b.bin", "abc", 3, &failure));
+    EXPECT_EQ(file_failure_text(failure), "It is not a regular file");
+    EXPECT_EQ(read_text(temp / "elsewhere.txt"), "not to be touched");
+    EXPECT_TRUE(fs::is_symlink(temp / "held/b.bin"));
+
+    fs::rename(temp.path / "held", temp.path / "moved");
+    fs::create_directories(temp.path / "held");
+    EXPECT_FALSE(write_file_replacing_in(folder, "c.bin", "abc", 3, &failure));
+    EXPECT_EQ(file_failure_text(failure), "Its folder was moved or replaced while it was written");
+    EXPECT_TRUE(fs::is_empty(temp / "held"));
+    EXPECT_EQ(names_in(temp / "moved"), (std::vector<std::string>{"a.bin", "b.bin"}));
+    EXPECT_TRUE(folder.is_open());
+}
+
+// Files of a run named like temporaries of the files it writes are the
+// run's own, never leftovers: a script and a hash file beside the state
+// file saved at a frame (W/st.0123456789abcdef.tmp beside W/st), a --game
+// zip beside the pack it builds. Each is kept as it was, while a writer's
+// temporary left behind beside the same file goes.
+TEST(FileReplace, ARunsFilesNamedAsTemporariesAreKeptAndLeftoversGo)
+{
+    if (!assets_support::have_7z()) GTEST_SKIP() << "Debian's 7z is not installed";
+    TempFolder temp;
+    const std::string program = assets_support::make_program_folder(temp);
+    const std::string work = temp / "W";
+    fs::create_directories(work);
+    ASSERT_EQ(assets_support::place_made_up_pack(work + "/pack.assets"), nullptr);
+    const std::string script = work + "/st.0123456789abcdef.tmp";
+    const std::string hashes = work + "/st.fedcba9876543210.tmp";
+    write_text(script, "30 end\n");
+    const std::string state_left = left_behind_temporary(work + "/st", "left");
+    const assets_support::ProgramRun played = assets_support::run_program(
+        temp, program,
+        "--assets " + work + "/pack.assets --script " + script + " --hashes " + hashes +
+            " --state " + work + "/st --state-save 10 --fast");
+    EXPECT_EQ(played.code, 0) << played.log;
+    EXPECT_EQ(read_text(script), "30 end\n");
+    // Its lines went on after the state was saved at frame 10, into the
+    // file at its name.
+    const std::string lines = read_text(hashes);
+    EXPECT_GT(std::count(lines.begin(), lines.end(), '\n'), 11);
+    EXPECT_TRUE(fs::is_regular_file(work + "/st"));
+    EXPECT_FALSE(fs::exists(state_left));
+
+    const std::string pack = program + "/quorbles.assets";
+    const std::string zip = pack + ".0123456789abcdef.tmp";
+    assets_support::write_set_files(temp / "set");
+    assets_support::pack_folder(temp / "set", temp / "set.zip", "-tzip");
+    fs::rename(temp / "set.zip", zip);
+    const std::string zip_bytes = read_text(zip);
+    const std::string pack_left = left_behind_temporary(pack, "left");
+    const assets_support::ProgramRun built = assets_support::run_program(temp, program, "--prepare --game " + zip);
+    EXPECT_EQ(built.code, 0) << built.log;
+    EXPECT_TRUE(fs::is_regular_file(pack));
+    EXPECT_EQ(read_text(zip), zip_bytes);
+    EXPECT_FALSE(fs::exists(pack_left));
 }
 
 }  // namespace
