@@ -65,7 +65,7 @@ endfunction()
 function(expect_text path text what)
   file(READ "${path}" held)
   if(NOT held STREQUAL "${text}")
-    message(FATAL_ERROR "make_made_up_set, ${what}: ${path} holds \"${held}\", not \"${text}\"")
+    message(FATAL_ERROR "make_made_up_set, ${what}: ${path} holds '${held}', not '${text}'")
   endif()
 endfunction()
 

@@ -607,6 +607,8 @@ TEST(TemporaryFolder, AKilledBuildsFolderGoesWithWhatItWroteAlone)
     remove_extracted_files(&next);
     EXPECT_FALSE(fs::exists(pack_folder + "/" + as_left));
     EXPECT_FALSE(fs::exists(pack_folder + "/" + copied));
+    for (const std::string& kept : {with_notes, copy, unmarked})
+        ASSERT_TRUE(fs::is_directory(pack_folder + "/" + kept)) << kept << " went";
     EXPECT_EQ(names_in(pack_folder + "/" + with_notes), (std::vector<std::string>{"notes.txt", "quorbles-7z.mark"}));
     EXPECT_EQ(names_in(pack_folder + "/" + copy), written);
     EXPECT_EQ(read_file(pack_folder + "/" + copy + "/a.bin"), junk(100, 1));
@@ -638,6 +640,7 @@ TEST(TemporaryFolder, AKilledBuildsFileTheRunReadsIsKept)
         remove_extracted_files(&next);
     }
     EXPECT_EQ(error, "");
+    ASSERT_TRUE(fs::is_directory(pack_folder + "/" + left)) << "the folder went, with the file the run reads";
     EXPECT_EQ(names_in(pack_folder + "/" + left), (std::vector<std::string>{"a.bin", "quorbles-7z.mark"}));
     EXPECT_EQ(read_file(pack_folder + "/" + left + "/a.bin"), junk(100, 1));
 }
@@ -707,7 +710,7 @@ TEST(PlayersFolders, FoldersNamedAsTheBuildsAndASetInOneAreKept)
                                "SDL_VIDEODRIVER=dummy");
         EXPECT_EQ(run.code, 0) << run.log;
         EXPECT_TRUE(fs::is_regular_file(program + "/quorbles.assets")) << run.log;
-        EXPECT_EQ(read_file(set), set_bytes);
+        EXPECT_TRUE(read_file(set) == set_bytes) << "the set was changed or removed";
         EXPECT_EQ(read_file(program + "/quorbles-7z/my_notes.txt"), notes);
         EXPECT_EQ(read_file(unique + "/my_notes.txt"), notes);
         EXPECT_EQ(read_text(unique + "/quorbles-7z.mark"), mark);

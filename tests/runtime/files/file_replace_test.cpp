@@ -912,7 +912,7 @@ TEST(FileReplace, ARunsFilesNamedAsTemporariesAreKeptAndLeftoversGo)
     const assets_support::ProgramRun built = assets_support::run_program(temp, program, "--prepare --game " + zip);
     EXPECT_EQ(built.code, 0) << built.log;
     EXPECT_TRUE(fs::is_regular_file(pack));
-    EXPECT_EQ(read_text(zip), zip_bytes);
+    EXPECT_TRUE(read_text(zip) == zip_bytes) << "the zip was changed or removed";
     EXPECT_FALSE(fs::exists(pack_left));
 }
 
