@@ -401,9 +401,12 @@ bool rename_held_file_in(NameHold, const OpenFolder& folder, const std::string& 
     return renameat(folder.descriptor(), from.c_str(), folder.descriptor(), to.c_str()) == 0;
 }
 
-void remove_held_file_in(NameHold, const OpenFolder& folder, const std::string& name)
+// Only while the name still stands for the file held: whatever was put at
+// the name meanwhile is not the holder's to remove.
+void remove_held_file_in(NameHold hold, const OpenFolder& folder, const std::string& name)
 {
-    unlinkat(folder.descriptor(), name.c_str(), 0);
+    if (name_stands_for(folder.descriptor(), name.c_str(), descriptor_of(hold)))
+        unlinkat(folder.descriptor(), name.c_str(), 0);
 }
 
 void for_each_name_with_unique_part_in(const OpenFolder& folder, const std::string& base, const char* suffix,

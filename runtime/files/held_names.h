@@ -78,7 +78,8 @@ void for_each_name_with_unique_part_in(const OpenFolder& folder, const std::stri
 MadeName make_held_file_in(const OpenFolder& folder, const std::string& name, NameHold* hold, unsigned mode = 0666);
 // Renames the held file at from over the file at to, still holding it.
 bool rename_held_file_in(NameHold hold, const OpenFolder& folder, const std::string& from, const std::string& to);
-// Removes the held file at name, still holding it.
+// Removes the held file at name, still holding it, where the name still
+// stands for it.
 void remove_held_file_in(NameHold hold, const OpenFolder& folder, const std::string& name);
 // Makes a new folder at name and holds it.
 MadeName make_held_folder_in(const OpenFolder& folder, const std::string& name, NameHold* hold);
