@@ -180,8 +180,19 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The files that do not hold their bytes yet; none, with a mark that
+    // knows them all, is a set already written: nothing is written again.
+    std::vector<const SetFile*> to_write;
+    std::set<std::string> now;
+    for (const SetFile& file : files) {
+        DataBytes held;
+        if (!read_whole(folder / file.name, set_file_size_max, &held) || held != *file.bytes) to_write.push_back(&file);
+        now.insert(mark_line_of(file.name, *file.bytes));
+    }
+    const bool written_before = to_write.empty() && marked == now;
+
     std::error_code error;
-    fs::create_directories(rom, error);
+    if (!written_before) fs::create_directories(rom, error);
     if (error) {
         std::fprintf(stderr, "%s cannot be made: %s\n", rom.c_str(), error.message().c_str());
         return 1;
@@ -193,24 +204,23 @@ int main(int argc, char** argv)
         return 1;
     }
     // The mark knows the files old and new while they are written, then
-    // the new alone: a run cut short leaves every file known.
-    std::set<std::string> now;
-    for (const SetFile& file : files) now.insert(mark_line_of(file.name, *file.bytes));
-    std::set<std::string> both = marked;
-    both.insert(now.begin(), now.end());
-    const std::string mark_path = (folder / mark_name).string();
-    const std::string while_written = mark_text(both);
-    std::string problem = write_in(top, mark_name, mark_path, while_written.data(), while_written.size());
-    for (size_t i = 0; i < files.size() && problem.empty(); ++i) {
-        const SetFile& file = files[i];
-        DataBytes held;
-        // A file that holds the bytes already is left as it is.
-        if (read_whole(folder / file.name, set_file_size_max, &held) && held == *file.bytes) continue;
-        problem = write_in(file.folder.empty() ? top : rom_folder, file.own_name, (folder / file.name).string(),
-                           file.bytes->data(), file.bytes->size());
+    // the new alone: a run cut short leaves every file known. A file that
+    // holds its bytes already is left as it is.
+    std::string problem;
+    if (!written_before) {
+        std::set<std::string> both = marked;
+        both.insert(now.begin(), now.end());
+        const std::string mark_path = (folder / mark_name).string();
+        const std::string while_written = mark_text(both);
+        problem = write_in(top, mark_name, mark_path, while_written.data(), while_written.size());
+        for (size_t i = 0; i < to_write.size() && problem.empty(); ++i) {
+            const SetFile& file = *to_write[i];
+            problem = write_in(file.folder.empty() ? top : rom_folder, file.own_name, (folder / file.name).string(),
+                               file.bytes->data(), file.bytes->size());
+        }
+        const std::string after = mark_text(now);
+        if (problem.empty()) problem = write_in(top, mark_name, mark_path, after.data(), after.size());
     }
-    const std::string after = mark_text(now);
-    if (problem.empty()) problem = write_in(top, mark_name, mark_path, after.data(), after.size());
     if (!problem.empty()) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 1;
