@@ -832,6 +832,14 @@ std::string text_of_descriptor(int descriptor)
     return text;
 }
 
+// The descriptors the process has open.
+int open_descriptors()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
 // An unnamed file that the test holds at a descriptor, as a harness passes
 // one (`exec 3<>tmp; rm tmp`), named by /dev/fd/N or /proc/self/fd/N, is
 // each hash output: the start takes it, empties what it held once the start
@@ -1010,6 +1018,42 @@ TEST(CommandLine, AFileThatKeepsBeingReplacedWhileTheStartOpensItIsRefused)
     EXPECT_EQ(message, target + " cannot be written: It kept being moved or replaced while the start opened it");
     EXPECT_EQ(assets_support::read_text(target), "put in its place " + std::to_string(replaced));
     EXPECT_EQ(assets_support::names_in(folder.path), std::vector<std::string>{"h.txt"});
+}
+
+// A hash file that the start made holds the folder it was made in open
+// until the start goes through or the file is removed again: however the
+// start ends, the process has as many descriptors open after the close as
+// before the open, one file made or three.
+TEST(CommandLine, AFileTheStartMadeLeavesNoDescriptorOpen)
+{
+    const struct {
+        const char* name;
+        int files;
+        bool start_went_through;
+    } cases[] = {
+        {"one file, the start ended before it went through", 1, false},
+        {"three files, the start ended before it went through", 3, false},
+        {"one file, the start went through", 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        ASSERT_FALSE(folder.path.empty());
+        const std::string names[3] = {(folder.folder() + "h.txt"), (folder.folder() + "v.txt"), (folder.folder() + "s.txt")};
+        const int32_t kinds[3] = {option_file_hashes, option_file_video_hashes, option_file_sound_hashes};
+        std::vector<OptionFile> files;
+        for (int i = 0; i < c.files; ++i) files.push_back({kinds[i], names[i].c_str()});
+        const int before = open_descriptors();
+        std::string message;
+        ASSERT_TRUE(open_hash_files(files, &message)) << message;
+        if (c.start_went_through) {
+            ASSERT_TRUE(empty_hash_files({}, &message)) << message;
+        }
+        close_hash_files(c.start_went_through ? 0 : 1);
+        EXPECT_EQ(open_descriptors(), before);
+        // Removed again unless the start went through.
+        for (int i = 0; i < c.files; ++i) EXPECT_EQ(fs::exists(names[i]), c.start_went_through) << names[i];
+    }
 }
 
 // --- Pieces both start-ups share ----------------------------------------
