@@ -61,13 +61,17 @@ std::string first_unreadable_input(const std::vector<OptionInput>& inputs)
 
 std::string dump_folder_fault(const char* dir, const uint64_t* frames, int count)
 {
-    if (count <= 0) return std::string();
+    // Without --video-dir the pause pictures go to the working folder:
+    // nothing to try for them.
+    if (!dir && count <= 0) return std::string();
     const char* folder = dir ? dir : ".";
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(folder, error);
     if (std::filesystem::is_directory(status)) return std::string();
     const int reason = std::filesystem::exists(status) ? ENOTDIR : error ? error.value() : ENOENT;
-    return file_cannot_be_written(dump_file_path(dir, video_dump_name(frames[0]).c_str()),
+    // The first frame's picture names the fault; the pause pictures, whose
+    // names are the frames they are taken at, by the folder given.
+    return file_cannot_be_written(count > 0 ? dump_file_path(dir, video_dump_name(frames[0]).c_str()) : folder,
                                   errno_file_failure(reason));
 }
 

@@ -24,8 +24,9 @@ void guard_run_files(const std::vector<NamedFile>& files);
 // message of the first fault:
 // the inputs open for reading ("PATH cannot be read: REASON");
 std::string first_unreadable_input(const std::vector<OptionInput>& inputs);
-// with dump frames, their folder is one ("PATH cannot be written: REASON"
-// for the first frame's picture);
+// with dump frames or --video-dir (`dir` null: none given), their folder
+// is one ("PATH cannot be written: REASON", PATH the first frame's picture,
+// or without dump frames the folder as given: the pause pictures' folder);
 std::string dump_folder_fault(const char* dir, const uint64_t* frames, int count);
 // each file that an option names for the run to write later (among
 // `files`: --scores, --state, a scripted run's --settings, --eeprom,
