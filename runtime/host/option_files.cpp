@@ -122,9 +122,10 @@ enum class OpenedFile {
     failed,
 };
 
-// Looks at what the open gave. A regular file that has a name is found
-// again at it in the folder it stands in, held open in *landing: the folder
-// the guard judges it by. Anything else leaves *landing empty.
+// Looks at what the open gave. A regular file is found again at its name in
+// the folder it stands in, held open in *landing: the folder the guard
+// judges it by. Anything else, and a file that the path reaches by a link
+// to a file with no name left, leaves *landing empty.
 OpenedFile look_at_opened(int descriptor, const char* path, Landing* landing, FileFailure* failure)
 {
     *landing = Landing{};
@@ -133,9 +134,16 @@ OpenedFile look_at_opened(int descriptor, const char* path, Landing* landing, Fi
         *failure = errno_file_failure();
         return OpenedFile::failed;
     }
-    if (!S_ISREG(opened.st_mode) || opened.st_nlink == 0) return OpenedFile::taken;
+    if (!S_ISREG(opened.st_mode)) return OpenedFile::taken;
     if (hash_file_found_step) hash_file_found_step();
-    if (!land_write(path, landing, failure)) return OpenedFile::failed;
+    if (!land_write(path, landing, failure)) {
+        // Only the file opened, which no name leads to any more: one that
+        // was removed from its folder since the open is opened again.
+        if (failure->kind != file_failure_removed || opened.st_nlink != 0) return OpenedFile::failed;
+        *landing = Landing{};
+        *failure = FileFailure{};
+        return OpenedFile::taken;
+    }
     FileId named;
     if (standing_at(*landing, &named) == FileStanding::regular_file &&
         named == FileId{uint64_t(opened.st_dev), uint64_t(opened.st_ino)})

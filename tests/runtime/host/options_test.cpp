@@ -1020,6 +1020,32 @@ TEST(CommandLine, AFileThatKeepsBeingReplacedWhileTheStartOpensItIsRefused)
     EXPECT_EQ(assets_support::names_in(folder.path), std::vector<std::string>{"h.txt"});
 }
 
+// A hash file that is removed between its open and the look for it in its
+// folder takes no line unseen: the start opens its name again, makes the
+// file new there, and the lines are in it once the start has gone through.
+TEST(CommandLine, AFileRemovedWhileTheStartOpensItIsMadeAgainAtItsName)
+{
+    TempDir folder;
+    ASSERT_FALSE(folder.path.empty());
+    static std::string target;
+    target = folder.folder() + "h.txt";
+    std::ofstream(target) << "the lines of an earlier run";
+    hash_file_found_step = [] {
+        hash_file_found_step = nullptr;
+        fs::remove(target);
+    };
+    board_reset();
+    std::string message;
+    const bool opened = open_hash_files({{option_file_hashes, target.c_str()}}, &message) &&
+                        empty_hash_files({}, &message);
+    hash_file_found_step = nullptr;
+    if (opened) write_hash_lines(host_options.hashes_file, nullptr, nullptr, 5);
+    EXPECT_EQ(close_hash_files(0), 0);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(message, "");
+    EXPECT_TRUE(std::regex_match(read_text(target), std::regex("^5 [0-9a-f]{16}\n$"))) << read_text(target);
+}
+
 // A hash file that the start made holds the folder it was made in open
 // until the start goes through or the file is removed again: however the
 // start ends, the process has as many descriptors open after the close as
