@@ -58,6 +58,7 @@ std::string reason_text(const FileFailure& failure)
     case file_failure_guarded: return "It is " + failure.guarded;
     case file_failure_folder_moved: return "Its folder was moved or replaced while it was written";
     case file_failure_removed: return "It leads to a file that was removed";
+    case file_failure_kept_moving: return "It kept being moved or replaced while the start opened it";
     default: return "The reason is unknown";
     }
 }

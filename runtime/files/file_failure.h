@@ -38,6 +38,9 @@ enum FileFailureKind : int {
     // that has no name any more): a write would make a new file in its
     // stead.
     file_failure_removed = 10,
+    // The file was moved, or another put at its name, each time it was
+    // opened and looked for again in its folder: nothing is written to it.
+    file_failure_kept_moving = 11,
 };
 
 struct FileFailure {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/files/file_identity.h"
 #include "runtime/files/file_replace.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/host/host_options.h"
@@ -111,9 +112,13 @@ bool dump_frame_bmp(const HostFrame& frame, const char* dir, const char* name, R
         } else if (std::find(pause_refusals_said.begin(), pause_refusals_said.end(), failure.guarded) ==
                    pause_refusals_said.end()) {
             pause_refusals_said.push_back(failure.guarded);
-            log_printf("The pause picture %s is not written: it is %s (no pause picture is written over a file of "
-                       "the run)\n",
-                       path.c_str(), failure.guarded.c_str());
+            // Where no file stands, the name is one the run keeps (a file it
+            // is yet to write, a place in a folder it reads).
+            FileId id;
+            const bool over_a_file = file_standing(path, &id) != FileStanding::nothing;
+            log_printf("The pause picture %s is not written: it is %s (%s)\n", path.c_str(), failure.guarded.c_str(),
+                       over_a_file ? "no pause picture is written over a file of the run"
+                                   : "no pause picture is made where the run keeps its files");
         }
         return false;
     }

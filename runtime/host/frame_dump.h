@@ -44,7 +44,9 @@ std::string video_dump_name(uint64_t frame);
 // says so and nothing is printed. False on failure. A picture (`writer`)
 // that the guard keeps from a file of the run is said once for each file:
 // "The pause picture PATH is not written: it is WORDS (no pause picture
-// is written over a file of the run)".
+// is written over a file of the run)"; where no file stands at PATH (the
+// name of a file the run is yet to write, a new name in a folder it
+// reads), "... (no pause picture is made where the run keeps its files)".
 bool dump_frame_bmp(const HostFrame& frame, const char* dir, const char* name,
                     ReplacingWriter writer = ReplacingWriter::output);
 

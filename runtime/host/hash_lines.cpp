@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "runtime/board/board.h"
 #include "runtime/board/end_signal.h"
@@ -17,7 +16,10 @@
 #include "runtime/host/host_options.h"
 #include "sound/sound_board.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include "runtime/files/held_names.h"
+#include "runtime/files/windows_api.h"
+#else
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -129,30 +131,36 @@ void write_checked(std::FILE* file, const char* line, int length)
     if (named && named->whole_lines && std::fflush(file) != 0) line_not_written(file);
 }
 
-// A file the start made, once closed: removed when its path still reaches
-// that very file and it is still empty. The path's links are followed, so
-// that a link that reached nothing before the start stays, and the file
-// made at its end goes.
+// A file the start made, once closed: removed when it is still that very
+// file (the identity the open gave) and still empty. POSIX: found again at
+// its name in the folder it was made in, held open since, whatever the
+// path leads to by now. Windows keeps the path form, its links followed (a
+// link that reached nothing before the start stays, and the file made at
+// its end goes): the file at the path is opened, and removed through that
+// open handle only when it is the one made, so that no other file put at
+// the path in between can go.
 void remove_if_still_new(const NamedHashFile& named)
 {
-#if !defined(_WIN32)
-    if (named.made_in >= 0) {
-        FileId id;
-        uint64_t size = 0;
-        if (file_standing_in(named.made_in, named.made_name, &id, &size) == FileStanding::regular_file && size == 0 &&
-            id == named.identity)
-            unlinkat(named.made_in, named.made_name, 0);
-        return;
-    }
-#endif
-    std::error_code error;
-    const std::filesystem::path reached = std::filesystem::canonical(named.path, error);
-    if (error) return;
-    FileId identity;
+#if defined(_WIN32)
+    const HANDLE file = CreateFileW(std::filesystem::path(named.path).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool made = GetFileInformationByHandle(file, &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                      info.nFileSizeHigh == 0 && info.nFileSizeLow == 0 &&
+                      FileId{info.dwVolumeSerialNumber, (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow} ==
+                          named.identity;
+    if (made) remove_held_file(reinterpret_cast<NameHold>(file), named.path);
+    CloseHandle(file);
+#else
+    if (named.made_in < 0) return;
+    FileId id;
     uint64_t size = 0;
-    if (file_standing(reached, &identity, &size) != FileStanding::regular_file) return;
-    if (size != 0 || identity != named.identity) return;
-    std::filesystem::remove(reached, error);
+    if (file_standing_in(named.made_in, named.made_name, &id, &size) == FileStanding::regular_file && size == 0 &&
+        id == named.identity)
+        unlinkat(named.made_in, named.made_name, 0);
+#endif
 }
 
 // Flushes and closes the file: false when any of its lines did not reach it.
@@ -176,20 +184,6 @@ bool close_checked(std::FILE** file)
     return written;
 }
 
-// close_checked, then the file removed again when the start made it and has
-// not gone through.
-bool close_and_undo_if_new(std::FILE** file)
-{
-    const NamedHashFile* named = *file ? named_hash_file(*file) : nullptr;
-    NamedHashFile made{};
-    made.made_in = -1;
-    if (named && named->made_new) made = *named;
-    const bool written = close_checked(file);
-    if (made.made_new) remove_if_still_new(made);
-    return written;
-}
-
-
 // Lets go of the folder a file was made in.
 void let_go_of_made_in(NamedHashFile* named)
 {
@@ -197,6 +191,20 @@ void let_go_of_made_in(NamedHashFile* named)
     if (named->made_in >= 0) close(named->made_in);
 #endif
     named->made_in = -1;
+}
+
+// close_checked, then the file removed again when the start made it and has
+// not gone through; the folder it was made in is let go of either way.
+bool close_and_undo_if_new(std::FILE** file)
+{
+    NamedHashFile* named = *file ? named_hash_file(*file) : nullptr;
+    const bool written = close_checked(file);
+    if (named) {
+        if (named->made_new) remove_if_still_new(*named);
+        named->made_new = false;
+        let_go_of_made_in(named);
+    }
+    return written;
 }
 
 }  // namespace
@@ -220,10 +228,19 @@ void name_hash_file(std::FILE* file, const char* path, bool made_new, [[maybe_un
     named.made_in = -1;
     named.made_name[0] = 0;
 #if !defined(_WIN32)
+    // Where the start made it; or, not told, the folder its path lands in
+    // now, while the name there stands for the file made. A file that no
+    // folder is held for is never removed.
+    Landing found;
+    FileId standing;
+    if (named.made_new && !made_in && land_write(path, &found, nullptr) &&
+        standing_at(found, &standing) == FileStanding::regular_file && standing == named.identity)
+        made_in = &found;
     if (named.made_new && made_in && made_in->folder.is_open() && made_in->name.size() < sizeof named.made_name) {
         named.made_in = fcntl(made_in->folder.descriptor(), F_DUPFD_CLOEXEC, 3);
         std::snprintf(named.made_name, sizeof named.made_name, "%s", made_in->name.c_str());
     }
+    if (named.made_in < 0) named.made_new = false;
 #endif
 }
 

@@ -23,7 +23,10 @@ int format_lan_hash_line(char* buffer, size_t size, uint32_t lan_frame, uint64_t
 // `made_new`: the open made the file (nothing stood at the path, or a link
 // there reached nothing), and a start that does not go through removes it
 // again (close_hash_files).
-// `made_in`: where the start made it (the folder it is removed from again).
+// `made_in`: where the start made it (the folder it is removed from again);
+// not given, the folder the path lands in when the file is named, where the
+// name there stands for the file opened (POSIX; none there: the file is
+// never removed).
 void name_hash_file(std::FILE* file, const char* path, bool made_new = false, const Landing* made_in = nullptr);
 // The whole start has gone through: the hash files it made are the run's
 // outputs from here on, kept however the run ends.
@@ -39,10 +42,12 @@ void note_outputs_for_end_signals();
 // the exit code to end with is returned. Before keep_new_hash_files (a start
 // that ended on a fault, --prepare, a ROM-set window closed, an end signal
 // while it waited for a FIFO's reader), each file that
-// the start made new is removed again when the path still reaches that very
-// file and it is still empty: through a link, the file the link reaches
-// goes, and the link stays as it was. A file that stood there before is
-// left as it is. Last, the outputs an end signal made non-blocking are
+// the start made new is removed again when it is still that very file
+// (its identity when it was made) at its name in the folder it was made in
+// (Windows: where the path leads, removed through a handle to that file),
+// and it is still empty: through a link, the file the link reached goes,
+// and the link stays as it was. A file that stood there before is left as
+// it is. The folder each was made in is let go of once it is closed. Last, the outputs an end signal made non-blocking are
 // made blocking again (block_outputs_again): nothing of the run is written
 // after it but what the standard streams still hold.
 int close_hash_files(int exit_code);

@@ -31,6 +31,7 @@
 #include "runtime/host/host_options.h"
 
 void (*hash_file_found_step)() = nullptr;
+void (*hash_file_wait_step)() = nullptr;
 
 void guard_run_files(const std::vector<NamedFile>& files)
 {
@@ -60,13 +61,17 @@ std::string first_unreadable_input(const std::vector<OptionInput>& inputs)
 
 std::string dump_folder_fault(const char* dir, const uint64_t* frames, int count)
 {
-    if (count <= 0) return std::string();
+    // Without --video-dir the pause pictures go to the working folder:
+    // nothing to try for them.
+    if (!dir && count <= 0) return std::string();
     const char* folder = dir ? dir : ".";
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(folder, error);
     if (std::filesystem::is_directory(status)) return std::string();
     const int reason = std::filesystem::exists(status) ? ENOTDIR : error ? error.value() : ENOENT;
-    return file_cannot_be_written(dump_file_path(dir, video_dump_name(frames[0]).c_str()),
+    // The first frame's picture names the fault; the pause pictures, whose
+    // names are the frames they are taken at, by the folder given.
+    return file_cannot_be_written(count > 0 ? dump_file_path(dir, video_dump_name(frames[0]).c_str()) : folder,
                                   errno_file_failure(reason));
 }
 
@@ -101,6 +106,67 @@ std::FILE* file_of_descriptor(int descriptor, FileFailure* failure)
     return file;
 }
 
+#if !defined(_WIN32)
+// What an open gave, as the guard is to judge it.
+enum class OpenedFile {
+    // Taken as it is: a FIFO, a device or a socket (judged by what it is),
+    // a regular file with no name left (one a descriptor holds, reached by
+    // /dev/fd/N: no folder holds it, and it is judged by its identity
+    // alone), or a regular file found again at its name, *landing its
+    // folder.
+    taken,
+    // A regular file that its name no longer stands for: moved, or another
+    // put in its place, since the open.
+    moved,
+    // Its folder, or what the open gave, cannot be looked at: refused.
+    failed,
+};
+
+// Looks at what the open gave. A regular file is found again at its name in
+// the folder it stands in, held open in *landing: the folder the guard
+// judges it by. Anything else, and a file that the path reaches by a link
+// to a file with no name left, leaves *landing empty.
+OpenedFile look_at_opened(int descriptor, const char* path, Landing* landing, FileFailure* failure)
+{
+    *landing = Landing{};
+    struct stat opened;
+    if (fstat(descriptor, &opened) != 0) {
+        *failure = errno_file_failure();
+        return OpenedFile::failed;
+    }
+    if (!S_ISREG(opened.st_mode)) return OpenedFile::taken;
+    if (hash_file_found_step) hash_file_found_step();
+    if (!land_write(path, landing, failure)) {
+        // Only the file opened, which no name leads to any more: one that
+        // was removed from its folder since the open is opened again.
+        if (failure->kind != file_failure_removed || opened.st_nlink != 0) return OpenedFile::failed;
+        *landing = Landing{};
+        *failure = FileFailure{};
+        return OpenedFile::taken;
+    }
+    FileId named;
+    if (standing_at(*landing, &named) == FileStanding::regular_file &&
+        named == FileId{uint64_t(opened.st_dev), uint64_t(opened.st_ino)})
+        return OpenedFile::taken;
+    return OpenedFile::moved;
+}
+
+// The open of a path that the open without a wait refused with ENXIO: a
+// FIFO that no reader has open yet is said on the log, then opened with a
+// wait for its reader (what stands at the path by then is what it opens,
+// and is looked at after). Anything else keeps its ENXIO.
+int open_waiting_for_reader(const char* path)
+{
+    struct stat status;
+    const bool fifo = stat(path, &status) == 0 && S_ISFIFO(status.st_mode);
+    errno = ENXIO;
+    if (!fifo) return -1;
+    log_printf("waiting for a reader of %s\n", path);
+    if (hash_file_wait_step) hash_file_wait_step();
+    return open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+}
+#endif
+
 // Opens the path for writing as it stands, nothing emptied, and tells
 // whether the open made the file. What stands there is opened as it is;
 // where nothing stands (or a link there reaches nothing) the file is made
@@ -108,10 +174,13 @@ std::FILE* file_of_descriptor(int descriptor, FileFailure* failure)
 // there in between (that one is then opened as it stands). A regular file
 // is found again by its name in the folder it stands in, held open in
 // *landing: the folder the guard judges it by (and, for a file made new,
-// the one it is removed from again). A FIFO that no reader has open is said
-// on the log before the open waits for one; anything else that cannot be
-// opened at once (a socket, a terminal device the run cannot have) fails
-// with its own reason in *failure.
+// the one it is removed from again); one whose folder cannot be learned is
+// refused, and one that keeps being moved (file_failure_kept_moving) too.
+// A regular file with no name left (POSIX) has no folder: *landing stays
+// empty. A FIFO that no reader has open is said on the log before the open
+// waits for one; anything else that cannot be opened at once (a socket, a
+// terminal device the run cannot have) fails with its own reason in
+// *failure.
 std::FILE* open_for_writing_as_it_is(const char* path, bool* made_new, Landing* landing, FileFailure* failure)
 {
     *made_new = false;
@@ -124,8 +193,13 @@ std::FILE* open_for_writing_as_it_is(const char* path, bool* made_new, Landing* 
             *made_new = descriptor >= 0;
         }
         if (descriptor < 0) break;
-        // The path form: the folder its path leads to.
-        if (!land_write(path, landing, nullptr)) *landing = Landing{};
+        // The path form: the folder its path leads to. A regular file is
+        // judged by it, and refused where it cannot be learned.
+        if (look_at_descriptor(descriptor).standing == FileStanding::regular_file &&
+            !land_write(path, landing, failure)) {
+            _close(descriptor);
+            return nullptr;
+        }
         return file_of_descriptor(descriptor, failure);
     }
     *failure = errno_file_failure();
@@ -137,21 +211,12 @@ std::FILE* open_for_writing_as_it_is(const char* path, bool* made_new, Landing* 
     for (int tries = 0; tries < 8 && descriptor < 0; ++tries) {
         moved = false;
         descriptor = open(path, flags);
+        if (descriptor < 0 && errno == ENXIO) descriptor = open_waiting_for_reader(path);
         if (descriptor >= 0) {
-            struct stat opened;
-            if (fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) break;
-            if (hash_file_found_step) hash_file_found_step();
-            // The folder the file stands in, where its name is found again:
-            // a file moved in between is opened again.
-            if (!land_write(path, landing, failure)) {
-                close(descriptor);
-                return nullptr;
-            }
-            FileId named;
-            if (standing_at(*landing, &named) == FileStanding::regular_file &&
-                named == FileId{uint64_t(opened.st_dev), uint64_t(opened.st_ino)})
-                break;
+            const OpenedFile opened = look_at_opened(descriptor, path, landing, failure);
+            if (opened == OpenedFile::taken) break;
             close(descriptor);
+            if (opened == OpenedFile::failed) return nullptr;
             descriptor = -1;
             moved = true;
             continue;
@@ -166,18 +231,8 @@ std::FILE* open_for_writing_as_it_is(const char* path, bool* made_new, Landing* 
         if (descriptor < 0 && errno != EEXIST) break;
     }
     if (descriptor < 0 && moved) {
-        failure->kind = file_failure_folder_moved;
+        failure->kind = file_failure_kept_moving;
         return nullptr;
-    }
-    if (descriptor < 0 && errno == ENXIO) {
-        // Only a FIFO that no reader has open yet waits for one.
-        struct stat status;
-        const bool fifo = stat(path, &status) == 0 && S_ISFIFO(status.st_mode);
-        errno = ENXIO;
-        if (fifo) {
-            log_printf("waiting for a reader of %s\n", path);
-            descriptor = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        }
     }
     if (descriptor < 0) {
         *failure = errno_file_failure();
@@ -213,6 +268,18 @@ std::FILE* open_standard_stream(StandardStream stream, FileFailure* failure)
 std::string opened_hash_paths[option_file_lan_hashes + 1];
 bool opened_as_stream[option_file_lan_hashes + 1];
 LandingMark opened_landings[option_file_lan_hashes + 1];
+
+// The mark of an output that stands in no folder: a FIFO, a device, a file
+// with no name left. Only the name it was given is placed, so that the
+// entry the start named it by is its own; no folder holds it.
+LandingMark folderless_mark(const char* path)
+{
+    LandingMark mark;
+    mark.given_name = false;
+    mark.given = name_place_of(path);
+    mark.path = path;
+    return mark;
+}
 
 // The message of a hash file that the guard keeps from it, judged by the
 // file its open gave; empty when it is free. A standard stream taken as it
@@ -259,7 +326,7 @@ bool open_hash_files(const std::vector<OptionFile>& files, std::string* message)
         *hash_file_slot(file.kind) = opened;
         opened_hash_paths[file.kind] = file.path;
         opened_as_stream[file.kind] = as_stream;
-        opened_landings[file.kind] = landing.folder.is_open() ? mark_landing(landing) : LandingMark{};
+        opened_landings[file.kind] = landing.folder.is_open() ? mark_landing(landing) : folderless_mark(file.path);
         name_hash_file(opened, file.path, made_new, made_new ? &landing : nullptr);
         // The file that was opened, whatever its path reached by then: one
         // the guard keeps is refused before anything is written to it.
@@ -303,6 +370,23 @@ namespace {
 bool folder_missing(const FileFailure& failure)
 {
     return failure.kind == file_failure_errno && (failure.code == ENOENT || failure.code == ENOTDIR);
+}
+
+// Removes the file made at `name` in `folder` to try the folder, still
+// held: on Windows through the handle that holds it; elsewhere by its name
+// in that folder, only while the name still stands for the file made (one
+// renamed over it meanwhile is left as it is).
+void remove_probe(NameHold hold, const OpenFolder& folder, const std::string& name)
+{
+#if !defined(_WIN32)
+    struct stat made;
+    FileId standing;
+    if (fstat(static_cast<int>(hold), &made) != 0 ||
+        file_standing_in(folder.descriptor(), name, &standing) != FileStanding::regular_file ||
+        standing != FileId{uint64_t(made.st_dev), uint64_t(made.st_ino)})
+        return;
+#endif
+    remove_held_file_in(hold, folder, name);
 }
 
 // One file that an option names for the run to write later
@@ -355,7 +439,7 @@ std::string later_output_fault(const char* option, const char* path, bool certai
             NameHold hold = no_hold;
             const MadeName made = make_held_file_in(landing.folder, probe, &hold);
             if (made == name_made) {
-                remove_held_file_in(hold, landing.folder, probe);
+                remove_probe(hold, landing.folder, probe);
                 let_go(&hold);
                 return std::string();
             }

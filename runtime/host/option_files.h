@@ -24,8 +24,9 @@ void guard_run_files(const std::vector<NamedFile>& files);
 // message of the first fault:
 // the inputs open for reading ("PATH cannot be read: REASON");
 std::string first_unreadable_input(const std::vector<OptionInput>& inputs);
-// with dump frames, their folder is one ("PATH cannot be written: REASON"
-// for the first frame's picture);
+// with dump frames or --video-dir (`dir` null: none given), their folder
+// is one ("PATH cannot be written: REASON", PATH the first frame's picture,
+// or without dump frames the folder as given: the pause pictures' folder);
 std::string dump_folder_fault(const char* dir, const uint64_t* frames, int count);
 // each file that an option names for the run to write later (among
 // `files`: --scores, --state, a scripted run's --settings, --eeprom,
@@ -60,11 +61,17 @@ std::string later_outputs_fault(const std::vector<NamedFile>& files);
 // again (close_hash_files). A FIFO that no reader has open yet is said on
 // the log, "waiting for a reader of PATH", before the start waits for one;
 // anything else that no open can take at once (a socket, a terminal device)
-// fails at once. A regular file is found again at its name in the folder it
+// fails at once. A regular file (the one a FIFO's open found there too, when
+// another was put at its name) is found again at its name in the folder it
 // stands in, held open (runtime/files/open_folder.h; a file moved in between
-// is opened again), and a file made new is made through that folder. The
-// file each open gave is judged by the guard, with that folder
-// (guard_open_output): whatever its path reached by then, a regular file
+// is opened again, and one that keeps being moved is refused, "It kept
+// being moved or replaced while the start opened it"), and a file made new
+// is made through that folder; one whose folder cannot be learned is
+// refused. A regular file with no name left (an unnamed file that a
+// descriptor holds, given as /dev/fd/N) stands in no folder and is
+// written into as it is. The file each open gave is judged by the guard,
+// with that folder (guard_open_output; none for a file with no name):
+// whatever its path reached by then, a regular file
 // with other names ("OPTION PATH has other names (hard links), and its
 // lines would change the file by every one of them; give OPTION a file of
 // its own."), the program's standard input, one the run reads, a file of
@@ -79,6 +86,10 @@ bool open_hash_files(const std::vector<OptionFile>& files, std::string* message)
 // file and the look for it in its folder: a test's step, to change what the
 // path leads to there.
 extern void (*hash_file_found_step)();
+// Called, where not null, once the log has said that the start waits for a
+// reader of a FIFO, before the open that waits: a test's step, to put
+// something else at the FIFO's name.
+extern void (*hash_file_wait_step)();
 
 // Once the whole start has gone through and the run is to begin: the
 // outputs among `files` are judged again, now that the start has read what

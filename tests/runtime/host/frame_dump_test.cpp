@@ -15,7 +15,9 @@
 
 #include "runtime/board/board.h"
 #include "runtime/board/program_exit.h"
+#include "runtime/files/file_guard.h"
 #include "runtime/host/frame_dump.h"
+#include "runtime/host/named_files.h"
 
 namespace {
 
@@ -217,6 +219,47 @@ TEST_F(FrameDumpTest, AnUnwritableDumpIsLoggedNothingIsPrintedAndTheRunEndsWithE
     dump_pause_frame_bmp("pause_1_2");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               missing + "/pause_1_2.bmp cannot be written: No such file or directory\n");
+}
+
+// A pause picture that the guard keeps from its name is said in words that
+// fit what stood there: where a file stands, that no picture is written
+// over a file of the run; where none does (a new name in a folder the run
+// reads, the name of a file the run is yet to write), that none is made
+// where the run keeps its files. Nothing is written at any of them.
+TEST_F(FrameDumpTest, APausePictureKeptFromItsNameSaysWhetherAFileStoodThere)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(folder / "set");
+    std::ofstream(folder / "set/pause_4_2.bmp", std::ios::binary) << "a loose file of the set";
+    const std::string set = (folder / "set").string();
+    const std::string state = (folder / "pause_4_3.bmp").string();
+    guard_files(true);
+    keep_run_files({{.option = "--game", .path = set, .reach = GuardedReach::folder_files},
+                    {.option = "--state", .path = state, .written = true}});
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    video_dir = set.c_str();
+    dump_pause_frame_bmp("pause_4_1");
+    dump_pause_frame_bmp("pause_4_2");
+    video_dir = folder_text.c_str();
+    dump_pause_frame_bmp("pause_4_3");
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    guard_files(false);
+    const std::string in_set = fs::canonical(set).string();
+    EXPECT_EQ(log, "The pause picture " + set + "/pause_4_1.bmp is not written: it is " + in_set +
+                       "/pause_4_1.bmp in the folder that --game names (no pause picture is made where the run "
+                       "keeps its files)\n"
+                       "The pause picture " + set + "/pause_4_2.bmp is not written: it is " + in_set +
+                       "/pause_4_2.bmp in the folder that --game names (no pause picture is written over a file of "
+                       "the run)\n"
+                       "The pause picture " + state + " is not written: it is the file that --state names (no pause "
+                       "picture is made where the run keeps its files)\n");
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(fs::exists(folder / "set/pause_4_1.bmp"));
+    EXPECT_FALSE(fs::exists(state));
+    std::ifstream loose(folder / "set/pause_4_2.bmp", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(loose), {}), "a loose file of the set");
 }
 
 TEST_F(FrameDumpTest, AnExistingDumpIsReplaced)

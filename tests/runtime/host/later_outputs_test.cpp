@@ -13,6 +13,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -111,6 +112,52 @@ TEST(LaterOutputs, ANameThatLeadsToARemovedFileEndsTheStartOnlyForAFileWrittenFo
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(odd.folder), {}), 3);
     }
     close(open_file);
+}
+
+// The folder the pictures go to is tried at the start whenever --video-dir
+// names one, as the other later outputs are: one that is not there, or is
+// no folder, ends the start. With dump frames the first frame's picture
+// names the fault; with the pause pictures alone, whose names come with
+// the frames they are taken at, the folder as given. Without --video-dir
+// and dump frames nothing is tried. The try makes nothing.
+TEST(LaterOutputs, TheFolderOfThePicturesIsTriedWheneverOneIsGiven)
+{
+    const std::filesystem::path folder = make_test_folder("quorbles-video-dir-");
+    ASSERT_FALSE(folder.empty());
+    std::filesystem::create_directories(folder / "pictures");
+    std::FILE* file = std::fopen((folder / "file").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    const std::string missing = (folder / "missing").string();
+    const std::string deeper = missing + "/deeper";
+    const std::string not_folder = (folder / "file").string();
+    const std::string pictures = (folder / "pictures").string();
+    const std::string no_such = " cannot be written: No such file or directory";
+    const std::string not_a_folder = " cannot be written: Not a directory";
+    const uint64_t frames[2] = {5, 6};
+    const struct {
+        const char* name;
+        const char* dir;
+        int frames;
+        std::string fault;
+    } cases[] = {
+        {"a missing folder, no dump frames", missing.c_str(), 0, missing + no_such},
+        {"a folder in a missing one, no dump frames", deeper.c_str(), 0, deeper + no_such},
+        {"a file, no dump frames", not_folder.c_str(), 0, not_folder + not_a_folder},
+        {"a folder, no dump frames", pictures.c_str(), 0, ""},
+        {"none given, no dump frames", nullptr, 0, ""},
+        {"a missing folder, dump frames", missing.c_str(), 2, missing + "/frame_5.bmp" + no_such},
+        {"a file, dump frames", not_folder.c_str(), 1, not_folder + "/frame_5.bmp" + not_a_folder},
+        {"none given, dump frames: the working folder", nullptr, 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dump_folder_fault(c.dir, frames, c.frames), c.fault);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "pictures"));
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
 }
 
 }  // namespace later_outputs

@@ -2,11 +2,13 @@
 // effects: every option, the usage text and --help, the faults that end the
 // reading (each named with its argument), the WIDE kinds, whole decimal
 // numbers, the --video-dump frame list, the scripted run, the state rule,
-// and the files of the run with those it writes of its own; and the
-// start-up pieces both programs share: paths, the log's rotation and
-// opening, and the lines of gamecontrollerdb.txt.
+// the files of the run with those it writes of its own, and the hash files
+// as the start opens, judges, empties and closes them; and the start-up
+// pieces both programs share: paths, the log's rotation and opening, and
+// the lines of gamecontrollerdb.txt.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,13 +17,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "runtime/board/board.h"
 #include "runtime/files/file_read.h"
 #include "runtime/files/file_guard.h"
+#include "runtime/files/file_identity.h"
 #include "runtime/host/hash_lines.h"
 #include "runtime/host/host_command_line.h"
+#include "runtime/host/host_options.h"
 #include "runtime/host/host_startup_without_sdl.h"
 #include "runtime/host/named_files.h"
 #include "runtime/host/option_files.h"
@@ -797,6 +804,281 @@ TEST(CommandLine, AHashFileIsJudgedInTheFolderItIsFoundIn)
         EXPECT_EQ(assets_support::names_in(t + "rom"), std::vector<std::string>{"part_02.bin"});
         const std::string own = c.link_first ? t + "d/part_02.bin" : t + "d_away/part_02.bin";
         EXPECT_EQ(assets_support::read_text(own), c.opened ? "" : "somebody's");
+    }
+}
+
+// The start's steps with the hash files: the guard holding the run's files,
+// the files opened, then emptied. The message of the first that fails.
+std::string start_with(const QuorblesCommandLine& line, void (*after_guard)() = nullptr)
+{
+    guard_run_files(line.named_files);
+    if (after_guard) after_guard();
+    std::string message;
+    if (open_hash_files(line.files, &message)) empty_hash_files(line.named_files, &message);
+    return message;
+}
+
+// Whatever the descriptor's file holds, from its start.
+std::string text_of_descriptor(int descriptor)
+{
+    std::string text;
+    char buffer[256];
+    off_t at = 0;
+    ssize_t got;
+    while ((got = pread(descriptor, buffer, sizeof buffer, at)) > 0) {
+        text.append(buffer, static_cast<size_t>(got));
+        at += got;
+    }
+    return text;
+}
+
+// The descriptors the process has open.
+int open_descriptors()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+// An unnamed file that the test holds at a descriptor, as a harness passes
+// one (`exec 3<>tmp; rm tmp`), named by /dev/fd/N or /proc/self/fd/N, is
+// each hash output: the start takes it, empties what it held once the start
+// has gone through, and the run's lines are in it, the file read through
+// the test's own descriptor. It stands in no folder, and the guard judges it
+// by its identity alone: one the run reads is refused, and kept as it was.
+TEST(CommandLine, AnUnnamedFileThatADescriptorHoldsTakesTheLines)
+{
+    const struct {
+        const char* option;
+        std::string line;
+    } outputs[] = {
+        {"--hashes", "^5 [0-9a-f]{16}\n$"},
+        {"--video-hashes", "^5 [0-9a-f]{16}\n$"},
+        {"--sound-hashes", "^5 [0-9a-f]{16} [0-9a-f]{16}\n$"},
+        {"--lan-hashes", "^9 [0-9a-f]{16}\n$"},
+    };
+    TempDir folder;
+    ASSERT_FALSE(folder.path.empty());
+    board_reset();
+    for (const auto& output : outputs) {
+        for (const char* spelling : {"/dev/fd/", "/proc/self/fd/"}) {
+            for (const bool read_by_the_run : {false, true}) {
+                SCOPED_TRACE(std::string(output.option) + " " + spelling + (read_by_the_run ? ", read by the run" : ""));
+                const int held = open((folder.folder() + "unnamed").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                ASSERT_GE(held, 0);
+                const std::string before = "the harness's earlier lines\n";
+                ASSERT_EQ(write(held, before.data(), before.size()), static_cast<ssize_t>(before.size()));
+                ASSERT_EQ(unlink((folder.folder() + "unnamed").c_str()), 0);
+                const std::string path = spelling + std::to_string(held);
+                const QuorblesCommandLine line = read({output.option, path}, (folder.folder() + "program/").c_str());
+                ASSERT_EQ(line.error, "");
+                static std::string read_path;
+                read_path = "/proc/self/fd/" + std::to_string(held);
+                const std::string message = start_with(line, read_by_the_run ? +[] {
+                    FileId id;
+                    ASSERT_EQ(file_standing(read_path, &id), FileStanding::regular_file);
+                    note_read_file(read_path, id);
+                } : nullptr);
+                // The run's lines, once the start has gone through.
+                if (message.empty()) {
+                    write_hash_lines(host_options.hashes_file, host_options.video_hashes_file,
+                                     host_options.sound_hashes_file, 5);
+                    write_lan_hash_line(host_options.lan_hashes_file, 9);
+                }
+                EXPECT_EQ(close_hash_files(message.empty() ? 0 : 1), message.empty() ? 0 : 1);
+                guard_files(false);
+                const std::string text = text_of_descriptor(held);
+                close(held);
+                if (read_by_the_run) {
+                    EXPECT_EQ(message, std::string(output.option) + " " + path + " is " + read_path +
+                                           ", which the run reads; give " + output.option + " a file of its own.");
+                    EXPECT_EQ(text, before);
+                } else {
+                    EXPECT_EQ(message, "");
+                    EXPECT_TRUE(std::regex_match(text, std::regex(output.line))) << text;
+                }
+            }
+        }
+    }
+}
+
+// A FIFO that no reader has open makes the start wait for one ("waiting
+// for a reader of PATH"); what the open that waits reaches is what it
+// judges. Put at the FIFO's name in that moment: a link to a file in the
+// ROM set folder, or the FIFO's folder swapped for a link to that folder,
+// is the set's file, refused, and the set's file keeps its bytes; a regular file of its own is taken and emptied as
+// one found there at the start would be. A reader that comes to the FIFO
+// itself gets the lines.
+TEST(CommandLine, WhatAFifosWaitReachesIsJudgedWhereItStands)
+{
+    enum Put { link_to_the_set, folder_swapped, file_of_its_own, reader };
+    TempDir folder;
+    ASSERT_FALSE(folder.path.empty());
+    const std::string t = folder.folder();
+    const struct {
+        const char* name;
+        Put put;
+        std::string message;
+    } cases[] = {
+        {"a link to a file in the ROM set folder", link_to_the_set,
+         "--hashes " + t + "d/part_02.bin is " + t + "rom/part_02.bin in the ROM set folder " + t + "rom; give "
+         "--hashes a file of its own."},
+        // The option's own entry, which the guard holds as what its path
+        // reaches, says it first: the path given now leads into the set.
+        {"the FIFO's folder swapped for a link to the ROM set folder", folder_swapped,
+         "--hashes " + t + "d/part_02.bin is the file that --hashes names; give --hashes a file of its own."},
+        {"a regular file of its own", file_of_its_own, ""},
+        {"a reader of the FIFO", reader, ""},
+    };
+    board_reset();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* gone : {"d", "d_away", "rom"}) fs::remove_all(t + gone);
+        fs::create_directories(t + "rom");
+        fs::create_directories(t + "d");
+        std::ofstream(t + "rom/part_02.bin") << "a ROM file";
+        ASSERT_EQ(mkfifo((t + "d/part_02.bin").c_str(), 0600), 0);
+        static std::string fifo_folder;
+        static Put put;
+        static std::thread reading;
+        static std::string read_lines;
+        fifo_folder = t + "d";
+        put = c.put;
+        read_lines.clear();
+        hash_file_wait_step = [] {
+            hash_file_wait_step = nullptr;
+            const std::string fifo = fifo_folder + "/part_02.bin";
+            switch (put) {
+            case link_to_the_set:
+                fs::remove(fifo);
+                fs::create_symlink("../rom/part_02.bin", fifo);
+                break;
+            case folder_swapped:
+                fs::rename(fifo_folder, fifo_folder + "_away");
+                fs::create_directory_symlink("rom", fifo_folder);
+                break;
+            case file_of_its_own:
+                fs::remove(fifo);
+                std::ofstream(fifo) << "somebody's";
+                break;
+            case reader:
+                reading = std::thread([fifo] { read_lines = assets_support::read_text(fifo); });
+                break;
+            }
+        };
+        // The ROM set folder beside the program, which the program looks
+        // for.
+        const QuorblesCommandLine line = read({"--hashes", t + "d/part_02.bin"}, t.c_str());
+        ASSERT_EQ(line.error, "");
+        testing::internal::CaptureStderr();
+        const std::string message = start_with(line);
+        if (message.empty()) write_hash_lines(host_options.hashes_file, nullptr, nullptr, 5);
+        close_hash_files(c.message.empty() ? 0 : 1);
+        const std::string log = testing::internal::GetCapturedStderr();
+        guard_files(false);
+        if (reading.joinable()) reading.join();
+        hash_file_wait_step = nullptr;
+        EXPECT_EQ(message, c.message);
+        EXPECT_NE(log.find("waiting for a reader of " + t + "d/part_02.bin\n"), std::string::npos) << log;
+        EXPECT_EQ(assets_support::read_text(t + "rom/part_02.bin"), "a ROM file");
+        EXPECT_EQ(assets_support::names_in(t + "rom"), std::vector<std::string>{"part_02.bin"});
+        const std::regex one_line("^5 [0-9a-f]{16}\n$");
+        if (c.put == file_of_its_own) {
+            EXPECT_TRUE(std::regex_match(assets_support::read_text(t + "d/part_02.bin"), one_line));
+        }
+        if (c.put == reader) {
+            EXPECT_TRUE(std::regex_match(read_lines, one_line)) << read_lines;
+        }
+    }
+}
+
+// A regular file that another is put in place of each time the start has
+// opened it and looks for it in its folder is never written: the start
+// gives up with words that say so, and the file last put there keeps its
+// bytes.
+TEST(CommandLine, AFileThatKeepsBeingReplacedWhileTheStartOpensItIsRefused)
+{
+    TempDir folder;
+    ASSERT_FALSE(folder.path.empty());
+    static std::string target;
+    static int replaced;
+    target = (folder.folder() + "h.txt");
+    replaced = 0;
+    std::ofstream(target) << "the first";
+    hash_file_found_step = [] {
+        const std::string other = target + ".other";
+        std::ofstream(other) << "put in its place " << ++replaced;
+        fs::rename(other, target);
+    };
+    std::string message;
+    const bool opened = open_hash_files({{option_file_video_hashes, target.c_str()}}, &message);
+    close_hash_files(1);
+    hash_file_found_step = nullptr;
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(message, target + " cannot be written: It kept being moved or replaced while the start opened it");
+    EXPECT_EQ(assets_support::read_text(target), "put in its place " + std::to_string(replaced));
+    EXPECT_EQ(assets_support::names_in(folder.path), std::vector<std::string>{"h.txt"});
+}
+
+// A hash file that is removed between its open and the look for it in its
+// folder takes no line unseen: the start opens its name again, makes the
+// file new there, and the lines are in it once the start has gone through.
+TEST(CommandLine, AFileRemovedWhileTheStartOpensItIsMadeAgainAtItsName)
+{
+    TempDir folder;
+    ASSERT_FALSE(folder.path.empty());
+    static std::string target;
+    target = folder.folder() + "h.txt";
+    std::ofstream(target) << "the lines of an earlier run";
+    hash_file_found_step = [] {
+        hash_file_found_step = nullptr;
+        fs::remove(target);
+    };
+    board_reset();
+    std::string message;
+    const bool opened = open_hash_files({{option_file_hashes, target.c_str()}}, &message) &&
+                        empty_hash_files({}, &message);
+    hash_file_found_step = nullptr;
+    if (opened) write_hash_lines(host_options.hashes_file, nullptr, nullptr, 5);
+    EXPECT_EQ(close_hash_files(0), 0);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(message, "");
+    EXPECT_TRUE(std::regex_match(read_text(target), std::regex("^5 [0-9a-f]{16}\n$"))) << read_text(target);
+}
+
+// A hash file that the start made holds the folder it was made in open
+// until the start goes through or the file is removed again: however the
+// start ends, the process has as many descriptors open after the close as
+// before the open, one file made or three.
+TEST(CommandLine, AFileTheStartMadeLeavesNoDescriptorOpen)
+{
+    const struct {
+        const char* name;
+        int files;
+        bool start_went_through;
+    } cases[] = {
+        {"one file, the start ended before it went through", 1, false},
+        {"three files, the start ended before it went through", 3, false},
+        {"one file, the start went through", 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        ASSERT_FALSE(folder.path.empty());
+        const std::string names[3] = {(folder.folder() + "h.txt"), (folder.folder() + "v.txt"), (folder.folder() + "s.txt")};
+        const int32_t kinds[3] = {option_file_hashes, option_file_video_hashes, option_file_sound_hashes};
+        std::vector<OptionFile> files;
+        for (int i = 0; i < c.files; ++i) files.push_back({kinds[i], names[i].c_str()});
+        const int before = open_descriptors();
+        std::string message;
+        ASSERT_TRUE(open_hash_files(files, &message)) << message;
+        if (c.start_went_through) {
+            ASSERT_TRUE(empty_hash_files({}, &message)) << message;
+        }
+        close_hash_files(c.start_went_through ? 0 : 1);
+        EXPECT_EQ(open_descriptors(), before);
+        // Removed again unless the start went through.
+        for (int i = 0; i < c.files; ++i) EXPECT_EQ(fs::exists(names[i]), c.start_went_through) << names[i];
     }
 }
 
