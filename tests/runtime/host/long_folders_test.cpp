@@ -29,6 +29,7 @@
 #include "tests/kit/long_folder.h"
 #include "tests/kit/pseudo_terminal.h"
 #include "tests/kit/sanitizer_build.h"
+#include "tests/kit/smallest_assets_folder.h"
 #include "tests/kit/x_server.h"
 
 namespace {
@@ -280,6 +281,73 @@ TEST(LongInstallFolders, AnOptionsPathLongerThanTheSystemGivesEndsTheStart)
                                std::string("The path given to ") + option + " is too long: with the temporary " +
                                    "name its file is written through, it would be longer than 4095 characters: " +
                                    longer + "\n");
+    }
+}
+
+// A working folder deeper than the system takes a path (4,300 characters)
+// holding an assets folder (the smallest that loads), the programs in a
+// folder of their own: the assets folder is looked for by paths relative to
+// the working folder. With the pack beside the programs (which a run that
+// went on would play), a run of either program with --hashes at a file of
+// the assets folder is refused before anything is written (exit code 1,
+// naming the folder as the system takes it, "assets"), and the file keeps
+// its text. Without the pack, the search takes the assets folder, the
+// log's line naming it by its whole path (the game itself finds too little
+// in it to start, and ends with exit code 1).
+TEST(LongInstallFolders, AnAssetsFolderInAWorkingFolderDeeperThanTheLimitIsFoundAndHeld)
+{
+    TempFolder temp;
+    const std::string base = fs::canonical(temp.path).string();
+    const std::string work = make_long_folder(base + "/work", 4300);
+    ASSERT_EQ(work.size(), 4300u);
+    const std::string programs = base + "/programs";
+    fs::create_directories(programs);
+    for (const char* program : {"quorbles", "quorbles-arcade"})
+        fs::copy_file(fs::path(QUORBLES_BINARY_DIR) / program, fs::path(programs) / program);
+    std::ofstream(base + "/end.script") << "3 end\n";
+    const std::string log_path = base + "/run.log";
+    const auto run_from_work = [&](const std::string& program, const std::string& arguments) {
+        const std::string command = long_folder::cd_into_long_folder(work, shell_quoted) +
+                                    " && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                                    shell_quoted(programs + "/" + program) + " " + arguments + " --script " +
+                                    shell_quoted(base + "/end.script") + " --fast > /dev/null 2> " +
+                                    shell_quoted(log_path);
+        return run_shell_within(command, long_folder_start_ms / 1000);
+    };
+    for (const bool pack : {true, false}) {
+        if (pack) {
+            fs::copy_file(arcade_support::made_up_pack(), programs + "/quorbles.assets");
+        } else {
+            fs::remove(programs + "/quorbles.assets");
+        }
+        for (const std::string program : {"quorbles", "quorbles-arcade"}) {
+            SCOPED_TRACE(program + (pack ? ", the pack beside it" : ", no pack"));
+            std::string layout;
+            {
+                const long_folder::InLongFolder in(work);
+                ASSERT_TRUE(in.entered);
+                ASSERT_TRUE(write_smallest_assets_folder("assets"));
+                layout = read_text("assets/sound_data/layout.txt");
+            }
+            if (pack) {
+                EXPECT_EQ(run_from_work(program, "--hashes assets/sound_data/layout.txt"), 1) << read_text(log_path);
+                EXPECT_NE(read_text(log_path).find("--hashes assets/sound_data/layout.txt is in the assets folder "
+                                                   "assets, which the program looks for; give --hashes a file of "
+                                                   "its own.\n"),
+                          std::string::npos)
+                    << read_text(log_path);
+            } else {
+                EXPECT_EQ(run_from_work(program, ""), 1) << read_text(log_path);
+                const std::string log = read_text(log_path);
+                EXPECT_NE(log.find("Assets: " + work + "/assets\n"), std::string::npos) << log;
+                EXPECT_NE(log.find("The game does not start: a sound table is in no asset\n"), std::string::npos)
+                    << log;
+            }
+            const long_folder::InLongFolder in(work);
+            ASSERT_TRUE(in.entered);
+            EXPECT_EQ(read_text("assets/sound_data/layout.txt"), layout);
+            EXPECT_EQ(long_folder_names("."), std::vector<std::string>{"assets"}) << "nothing written beside it";
+        }
     }
 }
 
