@@ -8,14 +8,20 @@
 // A folder too deep for the programs' files (the path of one of them, its
 // temporary name or the oldest log, would be longer than the system gives)
 // ends the start with the line that says so, before anything is written,
-// on the terminal alone when the program was started from one. Then the
-// pieces: the longest path held, the paths of the programs' files and of
-// the temporary names they are written through, the deepest folder each
-// program takes, the logs' rotation and a 7z set taken out in such a
-// folder.
+// on the terminal alone when the program was started from one; so does a
+// folder deeper than the system gives a path, named by its whole path. An
+// assets folder in a working folder deeper than that is found and held.
+// Then the pieces: the longest path held, the paths of the programs' files
+// and of the temporary names they are written through, the deepest folder
+// each program takes, the folder of a program named from its argv[0], the
+// logs' rotation and a 7z set taken out in such a folder.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,6 +29,7 @@
 
 #include "runtime/assets/assets_build.h"
 #include "runtime/assets/assets_pack.h"
+#include "runtime/files/file_identity.h"
 #include "runtime/files/longest_path.h"
 #include "runtime/host/host_startup_without_sdl.h"
 #include "tests/arcade/arcade_run_support.h"
@@ -253,6 +260,119 @@ TEST(LongInstallFolders, AFolderTooDeepIsSaidOnTheTerminalAloneAndInABoxFromALau
                 << "nothing written beside the program";
             EXPECT_TRUE(fs::is_empty(install.work));
         }
+}
+#endif
+
+#if defined(__linux__)
+// A folder of 4,300 characters, deeper than the system gives a path, below
+// a temporary folder of its own, with the folders program and work in it.
+struct DeeperThanTheLimit {
+    TempFolder temp;
+    std::string base = fs::canonical(temp.path).string();
+    std::string deep = make_long_folder(base + "/install", 4300);
+    bool made = false;
+    DeeperThanTheLimit()
+    {
+        const long_folder::InLongFolder in(deep);
+        std::error_code error;
+        made = deep.size() == 4300 && in.entered && fs::create_directory("program", error) &&
+               fs::create_directory("work", error);
+    }
+};
+
+// Both programs copied into a folder deeper than the system gives a path
+// (4,308 characters: the system gives no path of the program at all, and
+// SDL none of its folder): the start ends with exit code 1 and the one line
+// of a folder too deep for the programs' files, which names the folder by
+// its whole path, before anything is written there or in the working
+// folder. The programs are started by a path the system takes: from a
+// working folder beside theirs by "../program/NAME", by their bare name
+// through a PATH of "../program", and from a short working folder by the
+// folder held open on descriptor 3 ("/proc/self/fd/3/NAME").
+TEST(LongInstallFolders, BothProgramsInAFolderDeeperThanTheLimitEndTheStart)
+{
+    const DeeperThanTheLimit install;
+    ASSERT_TRUE(install.made);
+    const std::string& deep = install.deep;
+    const std::string folder = deep + "/program";
+    const std::string beside = deep + "/work";
+    const std::string short_work = install.base + "/work";
+    fs::create_directories(short_work);
+    {
+        const long_folder::InLongFolder in(deep);
+        ASSERT_TRUE(in.entered);
+        for (const char* program : {"quorbles", "quorbles-arcade"})
+            fs::copy_file(fs::path(QUORBLES_BINARY_DIR) / program, fs::path("program") / program);
+    }
+    const std::string log_path = install.base + "/run.log";
+    enum Start { by_relative_path, by_path_variable, by_descriptor };
+    for (const Start start : {by_relative_path, by_path_variable, by_descriptor})
+        for (const std::string program : {"quorbles", "quorbles-arcade"}) {
+            SCOPED_TRACE(program + (start == by_relative_path   ? " by ../program/"
+                                    : start == by_path_variable ? " through PATH"
+                                                                : " by /proc/self/fd/3/"));
+            const std::string drivers = " env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
+            const std::string command =
+                start == by_relative_path ? long_folder::cd_into_long_folder(beside, shell_quoted) + " &&" + drivers +
+                                                " ../program/" + program
+                : start == by_path_variable
+                    ? long_folder::cd_into_long_folder(beside, shell_quoted) + " &&" + drivers +
+                          " PATH=../program:\"$PATH\" " + program
+                    : long_folder::cd_into_long_folder(folder, shell_quoted) + " && exec 3< . && cd " +
+                          shell_quoted(short_work) + " &&" + drivers + " /proc/self/fd/3/" + program;
+            EXPECT_EQ(run_shell_within(command + " --fast > /dev/null 2> " + shell_quoted(log_path),
+                                       long_folder_start_ms / 1000),
+                      1);
+            EXPECT_EQ(read_text(log_path), too_deep_line(folder + "/"));
+            EXPECT_TRUE(fs::is_empty(short_work));
+            const long_folder::InLongFolder in(deep);
+            ASSERT_TRUE(in.entered);
+            EXPECT_TRUE(fs::is_empty("work")) << "nothing written in the working folder";
+            EXPECT_EQ(long_folder_names("program"), (std::vector<std::string>{"quorbles", "quorbles-arcade"}))
+                << "nothing written beside the programs";
+        }
+}
+
+// The folder of a program that the system gives no path of, as its argv[0]
+// names it: the folder part of a path to it, or the folder of PATH that
+// holds a bare name, each where the file there is the program, by its
+// whole path however deep (4,308 characters); where the file there is
+// another, or no folder of PATH holds it, as argv[0] gives it.
+TEST(LongInstallFolders, TheFolderOfAProgramIsNamedWholeFromItsInvocation)
+{
+    const DeeperThanTheLimit install;
+    ASSERT_TRUE(install.made);
+    const std::string folder = install.deep + "/program/";
+    const long_folder::InLongFolder in(install.deep);
+    ASSERT_TRUE(in.entered);
+    std::ofstream("program/game") << "the program";
+    std::ofstream("program/other") << "another program";
+    FileId game;
+    ASSERT_EQ(file_standing("program/game", &game), FileStanding::regular_file);
+    const int held = open("program", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(chdir("work"), 0);
+    const char* const kept_path = std::getenv("PATH");
+    const std::string path_before = kept_path ? kept_path : "";
+    const struct {
+        std::string invocation;
+        std::string path_variable;
+        std::string named;
+    } cases[] = {
+        {"../program/game", path_before, folder},
+        {"/proc/self/fd/" + std::to_string(held) + "/game", path_before, folder},
+        {"game", "/nowhere:../program:/usr/bin", folder},
+        {"game", "::../program", folder},
+        {"../program/other", path_before, "../program/"},
+        {"game", "/nowhere", "game"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.invocation + " with PATH " + c.path_variable);
+        setenv("PATH", c.path_variable.c_str(), 1);
+        EXPECT_EQ(program_folder_named_by(c.invocation.c_str(), game), c.named);
+    }
+    setenv("PATH", path_before.c_str(), 1);
+    close(held);
 }
 #endif
 
