@@ -78,8 +78,9 @@ std::string whole_path_of_folder(int descriptor)
             whole = path;
             std::free(path);
         }
-        // Back where the start was: it ends once the folder is named.
-        if (fchdir(kept) != 0) whole.clear();
+        // Back where the start was; it ends once the folder is named, so
+        // nothing it does rests on the way back.
+        (void)!fchdir(kept);
     }
     close(kept);
     return whole;

@@ -280,6 +280,23 @@ struct DeeperThanTheLimit {
     }
 };
 
+// A log less the lines the sanitizers' runtime writes of its own
+// ("==PID==WARNING: ..."; it cannot read the path of a program that deep
+// either).
+std::string without_sanitizer_notes(const std::string& log)
+{
+    std::string kept;
+    for (size_t at = 0; at < log.size();) {
+        const size_t end = std::min(log.find('\n', at), log.size() - 1) + 1;
+        const std::string line = log.substr(at, end - at);
+        const size_t digits = line.find_first_not_of("0123456789", 2);
+        if (!(line.rfind("==", 0) == 0 && digits > 2 && digits != std::string::npos && line.compare(digits, 2, "==") == 0))
+            kept += line;
+        at = end;
+    }
+    return kept;
+}
+
 // Both programs copied into a folder deeper than the system gives a path
 // (4,308 characters: the system gives no path of the program at all, and
 // SDL none of its folder): the start ends with exit code 1 and the one line
@@ -323,7 +340,7 @@ TEST(LongInstallFolders, BothProgramsInAFolderDeeperThanTheLimitEndTheStart)
             EXPECT_EQ(run_shell_within(command + " --fast > /dev/null 2> " + shell_quoted(log_path),
                                        long_folder_start_ms / 1000),
                       1);
-            EXPECT_EQ(read_text(log_path), too_deep_line(folder + "/"));
+            EXPECT_EQ(without_sanitizer_notes(read_text(log_path)), too_deep_line(folder + "/"));
             EXPECT_TRUE(fs::is_empty(short_work));
             const long_folder::InLongFolder in(deep);
             ASSERT_TRUE(in.entered);
