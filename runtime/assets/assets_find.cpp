@@ -23,6 +23,7 @@
 #include "runtime/board/assets_regions.h"
 #include "runtime/board/program_exit.h"
 #include "runtime/files/file_read.h"
+#include "runtime/files/open_folder.h"
 #include "runtime/assets/romset.h"
 
 namespace {
@@ -246,41 +247,54 @@ void parent_folder(char* folder)
     folder[length] = 0;
 }
 
-std::vector<std::string> assets_folder_places(const char* program_folder)
+std::vector<AssetsFolderPlace> assets_folder_places(const char* program_folder)
 {
-    std::vector<std::string> places;
+    std::vector<AssetsFolderPlace> places;
     std::vector<char> place(std::strlen(program_folder) + 1);
     std::memcpy(place.data(), program_folder, place.size());
     for (int turn = 0; turn < 4 && place[0]; ++turn) {
-        places.push_back(place.data());
+        places.push_back({place.data(), place.data()});
         parent_folder(place.data());
     }
-    // The current directory by its whole path, which is what the log and the
-    // window then name (empty, the directory itself, only where the system
-    // cannot tell it).
+    // The working folder by its whole path, which is what the log and the
+    // window then name, however long (empty only where the system cannot
+    // tell it).
     std::error_code error;
-    std::string current = std::filesystem::current_path(error).string();
-    if (error) current.clear();
-    if (!current.empty() && current.back() != '/' && current.back() != '\\')
-        current += static_cast<char>(std::filesystem::path::preferred_separator);
-    if (std::find(places.begin(), places.end(), current) == places.end()) places.push_back(current);
+    std::string whole = std::filesystem::current_path(error).string();
+    if (error) whole.clear();
+    if (!whole.empty() && whole.back() != '/' && whole.back() != '\\')
+        whole += static_cast<char>(std::filesystem::path::preferred_separator);
+    if (std::none_of(places.begin(), places.end(), [&](const AssetsFolderPlace& p) { return p.whole == whole; }))
+        places.push_back({"", whole});
     return places;
 }
 
-bool assets_folder_qualifies(const char* folder, std::string* unread)
+SearchLook look_at_assets_folder(const AssetsFolderPlace& place, std::string* unread)
 {
-    const std::string base = std::string(folder) + "assets/";
+    const std::string base = place.folder + "assets/";
     std::string first_unread;
     for (const char* name : {"data/layout.txt", "data/structures.txt", "sound_data/layout.txt", "eeprom.txt"}) {
         std::string why;
         const SearchLook look = look_at_search_file(base + name, &why);
         // One file absent: no assets folder, whatever the others are.
-        if (look == search_nothing) return false;
+        if (look == search_nothing) return search_nothing;
         if (look == search_unreadable && first_unread.empty()) first_unread = why;
     }
-    if (first_unread.empty()) return true;
-    if (unread) *unread = first_unread;
-    return false;
+    if (first_unread.empty()) return search_found;
+    // The words begin with the path looked at: the file by its whole path.
+    if (unread) *unread = place.whole + "assets/" + first_unread.substr(base.size());
+    return search_unreadable;
+}
+
+std::string assets_folder_path(const AssetsFolderPlace& place)
+{
+    const std::string looked = place.folder + "assets";
+    const std::string whole = place.whole + "assets";
+    FileId looked_id, whole_id;
+    if (whole != looked && folder_identity(looked, &looked_id) && folder_identity(whole, &whole_id) &&
+        looked_id == whole_id)
+        return whole;
+    return looked;
 }
 
 void say_game_not_read(const char* game, const char* assets_path)
@@ -319,18 +333,21 @@ bool find_assets(const AssetsSearch* search, char* path, size_t path_size, std::
     }
 
     // 2. An assets folder: beside the program, up to three folders above it,
-    // and last in the current directory (assets_folder_places). One with a
-    // file that cannot be read is said and passed over.
-    for (const std::string& place : assets_folder_places(folder.c_str())) {
+    // and last in the working folder (assets_folder_places), named by its
+    // whole path. One with a file that cannot be read is said and passed
+    // over.
+    for (const AssetsFolderPlace& place : assets_folder_places(folder.c_str())) {
         unread.clear();
-        if (assets_folder_qualifies(place.c_str(), &unread)) {
-            std::snprintf(path, path_size, "%sassets", place.c_str());
+        const SearchLook look = look_at_assets_folder(place, &unread);
+        if (look == search_found) {
+            copy_text(path, path_size, assets_folder_path(place).c_str());
             *error = load_assets_from_path(path);
-            if (error->empty()) log_printf("Assets: %s\n", path);
-            say_game_not_read(search->game, path);
+            const std::string named = place.whole + "assets";
+            if (error->empty()) log_printf("Assets: %s\n", named.c_str());
+            say_game_not_read(search->game, named.c_str());
             return true;
         }
-        if (!unread.empty()) say_unread(unread, last_message, sizeof last_message);
+        if (look == search_unreadable) say_unread(unread, last_message, sizeof last_message);
     }
 
     // 3. A ROM set, found or asked for.

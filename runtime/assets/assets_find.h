@@ -126,15 +126,35 @@ void say_game_not_read(const char* game, const char* assets_path);
 // then every character back to the previous separator, which stays.
 void parent_folder(char* folder);
 
-// The places whose "assets" folder the search tries, in its order, each
-// with its trailing separator: the program's folder (or none, when it is
-// given empty), up to three folders above it, and last the current
-// directory by its whole path, unless it is one of those (empty only
-// where the system cannot tell it).
-std::vector<std::string> assets_folder_places(const char* program_folder);
+// A place whose "assets" folder the search tries: the folder it is looked
+// for in, with its trailing separator (empty for the working folder, which
+// is looked in by paths relative to it, so that it is reached however deep
+// it stands), and the same folder by its whole path, with its separator,
+// by which all that is said of it names it (empty only where the system
+// cannot tell the working folder's).
+struct AssetsFolderPlace {
+    std::string folder;
+    std::string whole;
+    bool operator==(const AssetsFolderPlace&) const = default;
+};
 
-// True when FOLDER + "assets/" holds data/layout.txt, data/structures.txt,
-// sound_data/layout.txt and eeprom.txt. When none of the four is absent
-// but one cannot be read, *unread (when not null) says so for the first
-// of them ("PATH cannot be read: REASON").
-bool assets_folder_qualifies(const char* folder, std::string* unread = nullptr);
+// The places whose "assets" folder the search tries, in its order: the
+// program's folder (or none, when it is given empty) and up to three
+// folders above it, each looked in by that path, and last the working
+// folder, unless its whole path is one of those.
+std::vector<AssetsFolderPlace> assets_folder_places(const char* program_folder);
+
+// What stands at a place's "assets" folder: search_found when it holds
+// data/layout.txt, data/structures.txt, sound_data/layout.txt and
+// eeprom.txt; search_nothing when one of the four is absent, whatever the
+// others are; search_unreadable when none is absent but one cannot be
+// read, with *unread (when not null) the words of the first of them ("PATH
+// cannot be read: REASON", PATH by the place's whole path). The search
+// takes a found one alone; the start holds the other two as well.
+SearchLook look_at_assets_folder(const AssetsFolderPlace& place, std::string* unread = nullptr);
+
+// The path of a place's "assets" folder that the search hands back and
+// the start holds it by: its whole path where that leads to the folder it
+// is looked in, else the path it is looked in by (for a working folder
+// whose whole path is longer than the system takes, "assets").
+std::string assets_folder_path(const AssetsFolderPlace& place);

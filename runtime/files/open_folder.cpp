@@ -136,6 +136,13 @@ std::vector<FileId> OpenFolder::folders_up() const
         up.push_back(id);
     }
 #else
+    // The walk ends at the root of the file system alone (or at the most
+    // folders): a folder whose ".." is the folder itself is no end, for a
+    // folder mounted onto a folder inside itself has its own identity as
+    // its ".." and the folders above it beyond that.
+    struct stat root;
+    const FileId root_id = stat("/", &root) == 0 ? id_of(root) : FileId{};
+    if (id_ == root_id) return up;
     int at = dup(descriptor_);
     while (at >= 0 && up.size() < size_t(folders_up_max)) {
         const int above = openat(at, "..", folder_open_flags);
@@ -144,9 +151,8 @@ std::vector<FileId> OpenFolder::folders_up() const
         struct stat status;
         if (at < 0 || fstat(at, &status) != 0) break;
         const FileId id = id_of(status);
-        // The root is its own "..".
-        if (id == up.back()) break;
         up.push_back(id);
+        if (id == root_id) break;
     }
     if (at >= 0) close(at);
 #endif

@@ -304,11 +304,13 @@ void add_own_files_of_both_programs(std::vector<NamedFile>* files, const char* p
     for (const RomSetCandidate& candidate : rom_set_candidates)
         add_own_input(files, candidate.folder ? "the ROM set folder" : "the ROM set", folder + candidate.name,
                       candidate.folder ? GuardedReach::folder_files : GuardedReach::file);
-    // An assets folder only where one stands that the program would take:
-    // a folder that is merely named so is none.
-    for (const std::string& place : assets_folder_places(folder.c_str()))
-        if (assets_folder_qualifies(place.c_str()))
-            add_own_input(files, "the assets folder", place + "assets", GuardedReach::folder_tree);
+    // An assets folder only where one stands that the program would take,
+    // or passes over only for a file of it that cannot be read (which the
+    // player may yet make readable): a folder that is merely named so is
+    // none.
+    for (const AssetsFolderPlace& place : assets_folder_places(folder.c_str()))
+        if (look_at_assets_folder(place) != search_nothing)
+            add_own_input(files, "the assets folder", assets_folder_path(place), GuardedReach::folder_tree);
 }
 
 void add_option_files(std::vector<NamedFile>* files, const std::vector<OptionFile>& option_files)

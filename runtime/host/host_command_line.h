@@ -180,7 +180,8 @@ struct PlayerFilesOfTheRun {
 // gives the assets; the player's files; and what the run reads of its own
 // or would look for: the files of the install (install_files.h), the ROM
 // set beside the program (quorbles.zip, quorbles.7z, the folder rom's
-// files) and the assets folders of the search (the whole of each).
+// files) and the assets folders of the search (the whole of each, readable
+// or not; look_at_assets_folder).
 void add_own_files_of_both_programs(std::vector<NamedFile>* files, const char* program_folder, bool prepare,
                                     bool assets_named, const PlayerFilesOfTheRun& player_files);
 

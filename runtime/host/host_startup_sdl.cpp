@@ -52,15 +52,21 @@ void begin_start_up(const char* title, const char* stem, char* folder, size_t fo
     open_closed_standard_descriptors(false);
     ignore_closed_pipes();
     folder[0] = 0;
+    std::string fault;
     if (char* base = SDL_GetBasePath()) {
-        std::string fault = program_folder_fault(base, stem);
+        fault = program_folder_fault(base, stem);
         if (fault.empty() && !join_path(folder, folder_size, base, "")) fault = folder_too_deep_message(base);
         SDL_free(base);
-        // No log: it is one of the files the folder cannot hold, and in the
-        // current directory it would be written in another folder than the
-        // program's.
-        if (!fault.empty()) end_on_error(title, fault.c_str(), fault_shown_in_a_box(true));
+    } else {
+        // No path at all: a folder deeper than the system gives a path ends
+        // the start as one too deep for the files does; for any other
+        // reason the files are kept in the working folder.
+        fault = unnamed_program_folder_fault();
     }
+    // No log: it is one of the files the folder cannot hold, and in the
+    // current directory it would be written in another folder than the
+    // program's.
+    if (!fault.empty()) end_on_error(title, fault.c_str(), fault_shown_in_a_box(true));
     start_log_file(folder, stem);
     open_closed_standard_descriptors(true);
 }

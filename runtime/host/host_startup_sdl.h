@@ -17,9 +17,11 @@
 // files in the current directory), and the log: "<folder><stem>.log" when
 // the standard error stream has no descriptor (start_log_file). A folder
 // too deep for the program's files (program_folder_fault; callers make
-// folder_size path_size_max) ends the start there, before any of the files
-// is looked at, the log included: its line on the standard error stream,
-// and in a message box titled `title` as fault_shown_in_a_box(true) says.
+// folder_size path_size_max), or so deep that the system gives no path of
+// the program (unnamed_program_folder_fault), ends the start there, before
+// any of the files is looked at, the log included: its line on the
+// standard error stream, and in a message box titled `title` as
+// fault_shown_in_a_box(true) says.
 void begin_start_up(const char* title, const char* stem, char* folder, size_t folder_size);
 
 // The hints set before SDL starts: on Windows the Direct3D 11 renderer and

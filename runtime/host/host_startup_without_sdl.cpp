@@ -18,9 +18,12 @@
 #include <system_error>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <vector>
 #endif
 
 bool join_path(char* out, size_t size, const char* folder, const char* name)
@@ -55,6 +58,97 @@ std::string program_folder_fault(const char* folder, const char* stem)
 {
     if (std::strlen(folder) + longest_program_file_name(stem) > path_length_max) return folder_too_deep_message(folder);
     return "";
+}
+
+#if defined(__linux__)
+namespace {
+
+// The whole path of the folder open at `descriptor`, however deep it
+// stands: the system's own walk up from it (getcwd, which the C library
+// carries on folder by folder past the longest path the system gives),
+// made from the folder for the moment and back again. Empty where it
+// cannot be told.
+std::string whole_path_of_folder(int descriptor)
+{
+    const int kept = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (kept < 0) return "";
+    std::string whole;
+    if (fchdir(descriptor) == 0) {
+        if (char* path = getcwd(nullptr, 0)) {
+            whole = path;
+            std::free(path);
+        }
+        // Back where the start was; it ends once the folder is named, so
+        // nothing it does rests on the way back.
+        (void)!fchdir(kept);
+    }
+    close(kept);
+    return whole;
+}
+
+// Whether the file `name` in the folder at `folder` is `program`; the
+// folder's whole path, with its separator, into *whole where it is (empty
+// where that cannot be told).
+bool folder_holds_program(const std::string& folder, const char* name, const FileId& program, std::string* whole)
+{
+    const int descriptor = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    struct stat status;
+    const bool holds = fstatat(descriptor, name, &status, 0) == 0 &&
+                       FileId{uint64_t(status.st_dev), uint64_t(status.st_ino)} == program;
+    if (holds) {
+        *whole = whole_path_of_folder(descriptor);
+        if (!whole->empty() && whole->back() != '/') *whole += '/';
+    }
+    close(descriptor);
+    return holds;
+}
+
+}  // namespace
+#endif
+
+std::string program_folder_named_by(const char* invocation, [[maybe_unused]] const FileId& program)
+{
+    const char* cut = std::strrchr(invocation, '/');
+    const std::string given = cut ? std::string(invocation, size_t(cut - invocation) + 1) : std::string(invocation);
+#if defined(__linux__)
+    const char* name = cut ? cut + 1 : invocation;
+    std::vector<std::string> folders;
+    if (cut) {
+        folders.push_back(given);
+    } else if (const char* path = std::getenv("PATH")) {
+        // Its folders between the colons, an empty one the working folder.
+        for (const char* at = path;; ++at) {
+            const char* end = std::strchr(at, ':');
+            const std::string folder(at, end ? size_t(end - at) : std::strlen(at));
+            folders.push_back(folder.empty() ? std::string("./") : folder + "/");
+            if (!end) break;
+            at = end;
+        }
+    }
+    for (const std::string& folder : folders) {
+        std::string whole;
+        if (folder_holds_program(folder, name, program, &whole)) return whole.empty() ? folder : whole;
+    }
+#endif
+    return given;
+}
+
+std::string unnamed_program_folder_fault()
+{
+#if defined(__linux__)
+    std::vector<char> target(path_size_max + 1);
+    const ssize_t length = readlink("/proc/self/exe", target.data(), target.size());
+    const bool too_deep = length < 0 ? errno == ENAMETOOLONG : size_t(length) > path_length_max;
+    if (!too_deep) return "";
+    // The link itself still leads to the program, whatever its path's length.
+    struct stat status;
+    FileId program;
+    if (stat("/proc/self/exe", &status) == 0) program = {uint64_t(status.st_dev), uint64_t(status.st_ino)};
+    return folder_too_deep_message(program_folder_named_by(program_invocation_name, program).c_str());
+#else
+    return "";
+#endif
 }
 
 std::string program_file_path(char* out, const char* folder, const char* name, bool written)

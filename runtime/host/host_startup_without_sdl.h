@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/files/file_identity.h"
+
 // folder + name into out; false, with out empty, when it does not fit in
 // size bytes (the terminating zero included).
 bool join_path(char* out, size_t size, const char* folder, const char* name);
@@ -33,6 +35,25 @@ std::string folder_too_deep_message(const char* folder);
 // (with its separator) and the longest name it keeps there
 // (longest_program_file_name) is longer than the system gives.
 std::string program_folder_fault(const char* folder, const char* stem);
+
+// Where the system gives no path of the program itself (SDL_GetBasePath
+// gives none): on Linux, when that is because the program's folder is
+// deeper than the system gives a path (/proc/self/exe cannot be read for
+// its length, or reads longer than path_length_max), the line that ends
+// the start, folder_too_deep_message with the folder that
+// program_folder_named_by finds for the program's argv[0]. Empty for any
+// other reason, and on other systems: the program then keeps its files in
+// the working folder, as it always has where no path is given.
+std::string unnamed_program_folder_fault();
+
+// The folder, with its separator, of the program that was started as
+// `invocation` (its argv[0]) and is the file `program`: the folder part of
+// the invocation, or for a bare name the first folder of PATH that holds
+// it, where the file of that name there is the program, by its whole path
+// (told from the folder itself, walked up to the root, however deep it
+// stands). Where no such folder holds the program, or its whole path cannot
+// be told, the folder as the invocation gives it (a bare name as it is).
+std::string program_folder_named_by(const char* invocation, const FileId& program);
 
 // The path of a file that the program keeps in its folder (folder + name)
 // into out, a buffer of path_size_max bytes. Empty, or the line that ends

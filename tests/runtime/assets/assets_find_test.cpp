@@ -14,9 +14,16 @@
 #include "runtime/board/assets_regions.h"
 #include "runtime/host/host_romset_window.h"
 #include "tests/kit/assets_set_support.h"
+#include "tests/kit/long_folder.h"
+#include "tests/kit/smallest_assets_folder.h"
 #include "tests/kit/unprivileged_run.h"
 
 using namespace assets_support;
+
+static void PrintTo(const AssetsFolderPlace& place, std::ostream* out)
+{
+    *out << "looked in \"" << place.folder << "\", named \"" << place.whole << "\"";
+}
 
 namespace {
 
@@ -39,28 +46,37 @@ TEST(ParentFolder, DropsOneSeparatorThenBackToThePrevious)
 }
 
 // The places whose assets folder the search tries: the program's folder
-// and three above it, then the working folder by its whole path, unless it
-// is one of those.
+// and three above it, each looked in and named by its path, then the
+// working folder, looked in by relative paths and named by its whole path
+// (as deep as it stands: 4,300 characters), unless it is one of those.
 TEST(AssetsFolderPlaces, TheProgramsFolderThreeAboveItThenTheWorkingFolderWhole)
 {
     TempFolder temp;
     const std::string w = fs::canonical(temp.path).string() + "/";
     fs::create_directories(w + "a/b/c/d");
     fs::create_directories(w + "elsewhere");
+    const std::string deep = long_folder::make_long_folder(w + "deep", 4300);
+    ASSERT_EQ(deep.size(), 4300u);
+    const auto at = [](const std::string& folder) { return AssetsFolderPlace{folder, folder}; };
+    const auto working = [](const std::string& whole) { return AssetsFolderPlace{"", whole}; };
     const struct Case {
         std::string program, working;
-        std::vector<std::string> places;
+        std::vector<AssetsFolderPlace> places;
     } cases[] = {
-        {w + "a/b/c/d/", w + "elsewhere", {w + "a/b/c/d/", w + "a/b/c/", w + "a/b/", w + "a/", w + "elsewhere/"}},
-        {w + "a/b/c/", w + "elsewhere", {w + "a/b/c/", w + "a/b/", w + "a/", w, w + "elsewhere/"}},
-        {w + "a/b/c/", w + "a/b", {w + "a/b/c/", w + "a/b/", w + "a/", w}},
-        {w + "a/b/c/", w, {w + "a/b/c/", w + "a/b/", w + "a/", w}},
-        {"/x/", w + "elsewhere", {"/x/", "/", w + "elsewhere/"}},
-        {"", w + "a", {w + "a/"}},
+        {w + "a/b/c/d/",
+         w + "elsewhere",
+         {at(w + "a/b/c/d/"), at(w + "a/b/c/"), at(w + "a/b/"), at(w + "a/"), working(w + "elsewhere/")}},
+        {w + "a/b/c/", w + "elsewhere", {at(w + "a/b/c/"), at(w + "a/b/"), at(w + "a/"), at(w), working(w + "elsewhere/")}},
+        {w + "a/b/c/", w + "a/b", {at(w + "a/b/c/"), at(w + "a/b/"), at(w + "a/"), at(w)}},
+        {w + "a/b/c/", w, {at(w + "a/b/c/"), at(w + "a/b/"), at(w + "a/"), at(w)}},
+        {"/x/", w + "elsewhere", {at("/x/"), at("/"), working(w + "elsewhere/")}},
+        {"", w + "a", {working(w + "a/")}},
+        {w + "a/b/c/", deep, {at(w + "a/b/c/"), at(w + "a/b/"), at(w + "a/"), at(w), working(deep + "/")}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.program + " from " + c.working);
-        const InFolder in(c.working);
+        SCOPED_TRACE(c.program + " from " + c.working.substr(0, 200));
+        const long_folder::InLongFolder in(c.working);
+        ASSERT_TRUE(in.entered);
         EXPECT_EQ(assets_folder_places(c.program.c_str()), c.places);
     }
 }
@@ -348,30 +364,52 @@ TEST_F(SearchTest, AnAssetsFolderWithAFileThatCannotBeReadIsSaidAndPassedOver)
 }
 
 // An assets folder in the working folder is named by its whole path, as
-// every other: in what is said of a file that cannot be read, and as the
-// assets the run takes.
+// every other, however deep the working folder stands (4,300 characters,
+// past the longest path the system takes, where it is looked in by
+// relative paths): in what is said of a file of it that cannot be read,
+// and in the log's line of the assets the run takes. The search hands
+// back the path it loaded them by: the whole path where the system takes
+// it, else "assets".
 TEST_F(SearchTest, TheWorkingFoldersAssetsFolderIsNamedWhole)
 {
-    fs::create_directories(temp / "work");
-    const std::string work = fs::canonical(temp / "work").string() + "/";
-    const InFolder in(work);
-    make_assets_folder(work + "assets", false);
-    make_loop_link(temp, work + "assets/eeprom.txt");
-    const std::string said = work + "assets/eeprom.txt cannot be read: " + loop_reason;
-    char path[assets_path_max];
-    std::string error;
-    int code = -1;
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(search(path, &error, &code));
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(asker.last_error, said);
-    EXPECT_NE(log.find(said + "\n"), std::string::npos) << log;
+    const std::string base = fs::canonical(temp.path).string();
+    fs::create_directories(base + "/work");
+    const std::string deep = long_folder::make_long_folder(base + "/deep", 4300);
+    ASSERT_EQ(deep.size(), 4300u);
+    const struct {
+        std::string work;
+        std::string handed_back;
+    } cases[] = {
+        {base + "/work/", base + "/work/assets"},
+        {deep + "/", "assets"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("from a working folder of " + std::to_string(c.work.size()) + " characters");
+        asker = AskerRecord();
+        const long_folder::InLongFolder in(c.work);
+        ASSERT_TRUE(in.entered);
+        make_assets_folder("assets", false);
+        make_loop_link(temp, "assets/eeprom.txt");
+        const std::string said = c.work + "assets/eeprom.txt cannot be read: " + loop_reason;
+        char path[assets_path_max];
+        std::string error;
+        int code = -1;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(search(path, &error, &code));
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(asker.last_error, said);
+        EXPECT_NE(log.find(said + "\n"), std::string::npos) << log;
 
-    fs::remove(work + "assets/eeprom.txt");
-    ASSERT_TRUE(write_empty_file(work + "assets/eeprom.txt"));
-    EXPECT_TRUE(search(path, &error, &code));
-    EXPECT_EQ(std::string(path), work + "assets");
-    EXPECT_NE(error, "");  // empty files do not load
+        fs::remove("assets/eeprom.txt");
+        ASSERT_TRUE(write_smallest_assets_folder("assets"));
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(search(path, &error, &code));
+        log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(std::string(path), c.handed_back);
+        EXPECT_NE(log.find("Assets: " + c.work + "assets\n"), std::string::npos) << log;
+        EXPECT_EQ(asker.calls, 1) << "asked only while the folder could not be read";
+    }
 }
 
 // A file where the search looks into a folder (assets, rom, or a --game
@@ -487,7 +525,7 @@ TEST(UnreadableForAPlayer, EachFileOrFolderIsSaidWithItsReason)
         ASSERT_EQ(chmod((program + c.unread).c_str(), 0), 0);
         const UnprivilegedRun run = run_unprivileged(temp / "run.log", [&] {
             std::string unread;
-            if (assets_folder_qualifies(program.c_str(), &unread)) return 1;
+            if (look_at_assets_folder({program, program}, &unread) == search_found) return 1;
             char message[rom_set_message_max] = "";
             const bool built =
                 find_rom_set(nullptr, program.c_str(), (program + "quorbles.assets").c_str(), message, sizeof message);

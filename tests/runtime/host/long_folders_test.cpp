@@ -8,14 +8,20 @@
 // A folder too deep for the programs' files (the path of one of them, its
 // temporary name or the oldest log, would be longer than the system gives)
 // ends the start with the line that says so, before anything is written,
-// on the terminal alone when the program was started from one. Then the
-// pieces: the longest path held, the paths of the programs' files and of
-// the temporary names they are written through, the deepest folder each
-// program takes, the logs' rotation and a 7z set taken out in such a
-// folder.
+// on the terminal alone when the program was started from one; so does a
+// folder deeper than the system gives a path, named by its whole path. An
+// assets folder in a working folder deeper than that is found and held.
+// Then the pieces: the longest path held, the paths of the programs' files
+// and of the temporary names they are written through, the deepest folder
+// each program takes, the folder of a program named from its argv[0], the
+// logs' rotation and a 7z set taken out in such a folder.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,12 +29,14 @@
 
 #include "runtime/assets/assets_build.h"
 #include "runtime/assets/assets_pack.h"
+#include "runtime/files/file_identity.h"
 #include "runtime/files/longest_path.h"
 #include "runtime/host/host_startup_without_sdl.h"
 #include "tests/arcade/arcade_run_support.h"
 #include "tests/kit/long_folder.h"
 #include "tests/kit/pseudo_terminal.h"
 #include "tests/kit/sanitizer_build.h"
+#include "tests/kit/smallest_assets_folder.h"
 #include "tests/kit/x_server.h"
 
 namespace {
@@ -255,6 +263,136 @@ TEST(LongInstallFolders, AFolderTooDeepIsSaidOnTheTerminalAloneAndInABoxFromALau
 }
 #endif
 
+#if defined(__linux__)
+// A folder of 4,300 characters, deeper than the system gives a path, below
+// a temporary folder of its own, with the folders program and work in it.
+struct DeeperThanTheLimit {
+    TempFolder temp;
+    std::string base = fs::canonical(temp.path).string();
+    std::string deep = make_long_folder(base + "/install", 4300);
+    bool made = false;
+    DeeperThanTheLimit()
+    {
+        const long_folder::InLongFolder in(deep);
+        std::error_code error;
+        made = deep.size() == 4300 && in.entered && fs::create_directory("program", error) &&
+               fs::create_directory("work", error);
+    }
+};
+
+// A log less the lines the sanitizers' runtime writes of its own
+// ("==PID==WARNING: ..."; it cannot read the path of a program that deep
+// either).
+std::string without_sanitizer_notes(const std::string& log)
+{
+    std::string kept;
+    for (size_t at = 0; at < log.size();) {
+        const size_t end = std::min(log.find('\n', at), log.size() - 1) + 1;
+        const std::string line = log.substr(at, end - at);
+        const size_t digits = line.find_first_not_of("0123456789", 2);
+        if (!(line.rfind("==", 0) == 0 && digits > 2 && digits != std::string::npos && line.compare(digits, 2, "==") == 0))
+            kept += line;
+        at = end;
+    }
+    return kept;
+}
+
+// Both programs copied into a folder deeper than the system gives a path
+// (4,308 characters: the system gives no path of the program at all, and
+// SDL none of its folder): the start ends with exit code 1 and the one line
+// of a folder too deep for the programs' files, which names the folder by
+// its whole path, before anything is written there or in the working
+// folder. The programs are started by a path the system takes: from a
+// working folder beside theirs by "../program/NAME", by their bare name
+// through a PATH of "../program", and from a short working folder by the
+// folder held open on descriptor 3 ("/proc/self/fd/3/NAME").
+TEST(LongInstallFolders, BothProgramsInAFolderDeeperThanTheLimitEndTheStart)
+{
+    const DeeperThanTheLimit install;
+    ASSERT_TRUE(install.made);
+    const std::string& deep = install.deep;
+    const std::string folder = deep + "/program";
+    const std::string beside = deep + "/work";
+    const std::string short_work = install.base + "/work";
+    fs::create_directories(short_work);
+    {
+        const long_folder::InLongFolder in(deep);
+        ASSERT_TRUE(in.entered);
+        for (const char* program : {"quorbles", "quorbles-arcade"})
+            fs::copy_file(fs::path(QUORBLES_BINARY_DIR) / program, fs::path("program") / program);
+    }
+    const std::string log_path = install.base + "/run.log";
+    enum Start { by_relative_path, by_path_variable, by_descriptor };
+    for (const Start start : {by_relative_path, by_path_variable, by_descriptor})
+        for (const std::string program : {"quorbles", "quorbles-arcade"}) {
+            SCOPED_TRACE(program + (start == by_relative_path   ? " by ../program/"
+                                    : start == by_path_variable ? " through PATH"
+                                                                : " by /proc/self/fd/3/"));
+            const std::string drivers = " env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
+            const std::string command =
+                start == by_relative_path ? long_folder::cd_into_long_folder(beside, shell_quoted) + " &&" + drivers +
+                                                " ../program/" + program
+                : start == by_path_variable
+                    ? long_folder::cd_into_long_folder(beside, shell_quoted) + " &&" + drivers +
+                          " PATH=../program:\"$PATH\" " + program
+                    : long_folder::cd_into_long_folder(folder, shell_quoted) + " && exec 3< . && cd " +
+                          shell_quoted(short_work) + " &&" + drivers + " /proc/self/fd/3/" + program;
+            EXPECT_EQ(run_shell_within(command + " --fast > /dev/null 2> " + shell_quoted(log_path),
+                                       long_folder_start_ms / 1000),
+                      1);
+            EXPECT_EQ(without_sanitizer_notes(read_text(log_path)), too_deep_line(folder + "/"));
+            EXPECT_TRUE(fs::is_empty(short_work));
+            const long_folder::InLongFolder in(deep);
+            ASSERT_TRUE(in.entered);
+            EXPECT_TRUE(fs::is_empty("work")) << "nothing written in the working folder";
+            EXPECT_EQ(long_folder_names("program"), (std::vector<std::string>{"quorbles", "quorbles-arcade"}))
+                << "nothing written beside the programs";
+        }
+}
+
+// The folder of a program that the system gives no path of, as its argv[0]
+// names it: the folder part of a path to it, or the folder of PATH that
+// holds a bare name, each where the file there is the program, by its
+// whole path however deep (4,308 characters); where the file there is
+// another, or no folder of PATH holds it, as argv[0] gives it.
+TEST(LongInstallFolders, TheFolderOfAProgramIsNamedWholeFromItsInvocation)
+{
+    const DeeperThanTheLimit install;
+    ASSERT_TRUE(install.made);
+    const std::string folder = install.deep + "/program/";
+    const long_folder::InLongFolder in(install.deep);
+    ASSERT_TRUE(in.entered);
+    std::ofstream("program/game") << "the program";
+    std::ofstream("program/other") << "another program";
+    FileId game;
+    ASSERT_EQ(file_standing("program/game", &game), FileStanding::regular_file);
+    const int held = open("program", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(chdir("work"), 0);
+    const char* const kept_path = std::getenv("PATH");
+    const std::string path_before = kept_path ? kept_path : "";
+    const struct {
+        std::string invocation;
+        std::string path_variable;
+        std::string named;
+    } cases[] = {
+        {"../program/game", path_before, folder},
+        {"/proc/self/fd/" + std::to_string(held) + "/game", path_before, folder},
+        {"game", "/nowhere:../program:/usr/bin", folder},
+        {"game", "::../program", folder},
+        {"../program/other", path_before, "../program/"},
+        {"game", "/nowhere", "game"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.invocation + " with PATH " + c.path_variable);
+        setenv("PATH", c.path_variable.c_str(), 1);
+        EXPECT_EQ(program_folder_named_by(c.invocation.c_str(), game), c.named);
+    }
+    setenv("PATH", path_before.c_str(), 1);
+    close(held);
+}
+#endif
+
 // A path that the command line gives for one of the player's files, too
 // long for the system once the temporary name it is written through is
 // added (".0123456789abcdef.tmp", 21 characters: a path of 4,075 or more),
@@ -280,6 +418,73 @@ TEST(LongInstallFolders, AnOptionsPathLongerThanTheSystemGivesEndsTheStart)
                                std::string("The path given to ") + option + " is too long: with the temporary " +
                                    "name its file is written through, it would be longer than 4095 characters: " +
                                    longer + "\n");
+    }
+}
+
+// A working folder deeper than the system takes a path (4,300 characters)
+// holding an assets folder (the smallest that loads), the programs in a
+// folder of their own: the assets folder is looked for by paths relative to
+// the working folder. With the pack beside the programs (which a run that
+// went on would play), a run of either program with --hashes at a file of
+// the assets folder is refused before anything is written (exit code 1,
+// naming the folder as the system takes it, "assets"), and the file keeps
+// its text. Without the pack, the search takes the assets folder, the
+// log's line naming it by its whole path (the game itself finds too little
+// in it to start, and ends with exit code 1).
+TEST(LongInstallFolders, AnAssetsFolderInAWorkingFolderDeeperThanTheLimitIsFoundAndHeld)
+{
+    TempFolder temp;
+    const std::string base = fs::canonical(temp.path).string();
+    const std::string work = make_long_folder(base + "/work", 4300);
+    ASSERT_EQ(work.size(), 4300u);
+    const std::string programs = base + "/programs";
+    fs::create_directories(programs);
+    for (const char* program : {"quorbles", "quorbles-arcade"})
+        fs::copy_file(fs::path(QUORBLES_BINARY_DIR) / program, fs::path(programs) / program);
+    std::ofstream(base + "/end.script") << "3 end\n";
+    const std::string log_path = base + "/run.log";
+    const auto run_from_work = [&](const std::string& program, const std::string& arguments) {
+        const std::string command = long_folder::cd_into_long_folder(work, shell_quoted) +
+                                    " && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                                    shell_quoted(programs + "/" + program) + " " + arguments + " --script " +
+                                    shell_quoted(base + "/end.script") + " --fast > /dev/null 2> " +
+                                    shell_quoted(log_path);
+        return run_shell_within(command, long_folder_start_ms / 1000);
+    };
+    for (const bool pack : {true, false}) {
+        if (pack) {
+            fs::copy_file(arcade_support::made_up_pack(), programs + "/quorbles.assets");
+        } else {
+            fs::remove(programs + "/quorbles.assets");
+        }
+        for (const std::string program : {"quorbles", "quorbles-arcade"}) {
+            SCOPED_TRACE(program + (pack ? ", the pack beside it" : ", no pack"));
+            std::string layout;
+            {
+                const long_folder::InLongFolder in(work);
+                ASSERT_TRUE(in.entered);
+                ASSERT_TRUE(write_smallest_assets_folder("assets"));
+                layout = read_text("assets/sound_data/layout.txt");
+            }
+            if (pack) {
+                EXPECT_EQ(run_from_work(program, "--hashes assets/sound_data/layout.txt"), 1) << read_text(log_path);
+                EXPECT_NE(read_text(log_path).find("--hashes assets/sound_data/layout.txt is in the assets folder "
+                                                   "assets, which the program looks for; give --hashes a file of "
+                                                   "its own.\n"),
+                          std::string::npos)
+                    << read_text(log_path);
+            } else {
+                EXPECT_EQ(run_from_work(program, ""), 1) << read_text(log_path);
+                const std::string log = read_text(log_path);
+                EXPECT_NE(log.find("Assets: " + work + "/assets\n"), std::string::npos) << log;
+                EXPECT_NE(log.find("The game does not start: a sound table is in no asset\n"), std::string::npos)
+                    << log;
+            }
+            const long_folder::InLongFolder in(work);
+            ASSERT_TRUE(in.entered);
+            EXPECT_EQ(read_text("assets/sound_data/layout.txt"), layout);
+            EXPECT_EQ(long_folder_names("."), std::vector<std::string>{"assets"}) << "nothing written beside it";
+        }
     }
 }
 
