@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "runtime/assets/assets_find.h"
 #include "runtime/board/program_exit.h"
@@ -13,9 +15,6 @@
 
 #if defined(_WIN32)
 #include <io.h>
-
-#include <filesystem>
-#include <system_error>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -198,36 +197,59 @@ std::string longest_log_name(const char* stem)
     return std::string(stem) + ".2.log";
 }
 
+namespace {
+
+// What stands at a log's name, not followed where it is a link.
+enum class LogStanding { nothing, log, other };
+
+LogStanding log_standing(const char* path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) return LogStanding::nothing;
+    if (error) return LogStanding::other;
+    return std::filesystem::is_regular_file(status) ? LogStanding::log : LogStanding::other;
+}
+
+}  // namespace
+
 void rotate_log_files(const char* folder, const char* stem)
 {
     char to[path_size_max];
     char from[path_size_max];
     for (int n = 2; n >= 1; --n) {
         if (!log_name(to, sizeof to, folder, stem, n) || !log_name(from, sizeof from, folder, stem, n - 1)) continue;
-        std::remove(to);
+        if (log_standing(from) == LogStanding::nothing) continue;
+        // Only a log of the program's goes: what the player put at one of
+        // the names (a link, a folder) is moved along where the name
+        // after it is free or holds a log, and is never removed, nor is
+        // anything moved over it.
+        const LogStanding older = log_standing(to);
+        if (older == LogStanding::other) continue;
+        if (older == LogStanding::log) std::remove(to);
         std::rename(from, to);
     }
 }
 
 #if defined(_WIN32)
 // The stream has no descriptor to put a file under, so it is reopened by
-// name. What stands at the name (after the rotation, only what could not be
-// moved along) is deleted first, a link as a link, so that a link left
-// there is never followed. The fallback's gap: a link made in the moment
-// between the two calls would be; making one there needs a privilege that
-// a player's account seldom has.
+// name. A log that could not be moved along is removed first; anything else
+// at the name (a link, a folder) stays, and no log is made. The fallback's
+// gap: a link made in the moment between the two calls would be followed;
+// making one there needs a privilege that a player's account seldom has.
 bool reopen_standard_error_on(const char* path)
 {
+    const LogStanding standing = log_standing(path);
+    if (standing == LogStanding::other) return false;
     std::error_code ignored;
-    if (!std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored)))
-        std::filesystem::remove(path, ignored);
+    if (standing == LogStanding::log) std::filesystem::remove(path, ignored);
     return std::freopen(path, "w", stderr) != nullptr;
 }
 #else
 // The log is made new at its name, never through a link or a FIFO standing
-// there: what stands at the name after the rotation (only what could not be
-// moved along) is removed first, a link as a link. The new file then takes
-// the standard error stream's descriptor.
+// there: a log that could not be moved along is removed first; anything
+// else at the name (a link, a folder, a FIFO) stays, and no log is made.
+// The new file then takes the standard error stream's descriptor.
 bool reopen_standard_error_on(const char* path)
 {
     int log = -1;
@@ -235,7 +257,7 @@ bool reopen_standard_error_on(const char* path)
         do {
             log = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
         } while (log < 0 && errno == EINTR);
-        if (log < 0 && (errno != EEXIST || unlink(path) != 0)) return false;
+        if (log < 0 && (errno != EEXIST || log_standing(path) != LogStanding::log || unlink(path) != 0)) return false;
     }
     if (log < 0) return false;
     const int standard_error = fileno(stderr) >= 0 ? fileno(stderr) : STDERR_FILENO;

@@ -74,7 +74,10 @@ bool standard_error_is_terminal();
 
 // Rotates the logs of a program in its folder: for n = 2 down to 1, the
 // file "<folder><stem>.<n>.log" is removed and the file of n - 1 (for 0,
-// "<folder><stem>.log") moved to that name. Paths longer than the longest
+// "<folder><stem>.log") moved to that name. Only a regular file at one of
+// those names is a log, and only a log is removed: anything else there (a
+// link, a folder) is moved along as a log is where it can be, never
+// removed, and nothing is moved over it. Paths longer than the longest
 // path the system gives are passed over.
 void rotate_log_files(const char* folder, const char* stem);
 // The name of the log that rotate_log_files gives the longest path,
@@ -83,8 +86,9 @@ std::string longest_log_name(const char* stem);
 
 // When the standard error stream has no descriptor: rotates the logs and
 // reopens the stream on "<folder><stem>.log", a file made new there (never
-// through a link or anything else standing at the name), unbuffered when
-// that succeeds. True when the stream was reopened.
+// through a link or anything else standing at the name, which stays: the
+// run then has no log file), unbuffered when that succeeds. True when the
+// stream was reopened.
 bool start_log_file(const char* folder, const char* stem);
 // The path of the log that start_log_file made, or null when the log is
 // the stream the program was started with.

@@ -372,23 +372,6 @@ bool folder_missing(const FileFailure& failure)
     return failure.kind == file_failure_errno && (failure.code == ENOENT || failure.code == ENOTDIR);
 }
 
-// Removes the file made at `name` in `folder` to try the folder, still
-// held: on Windows through the handle that holds it; elsewhere by its name
-// in that folder, only while the name still stands for the file made (one
-// renamed over it meanwhile is left as it is).
-void remove_probe(NameHold hold, const OpenFolder& folder, const std::string& name)
-{
-#if !defined(_WIN32)
-    struct stat made;
-    FileId standing;
-    if (fstat(static_cast<int>(hold), &made) != 0 ||
-        file_standing_in(folder.descriptor(), name, &standing) != FileStanding::regular_file ||
-        standing != FileId{uint64_t(made.st_dev), uint64_t(made.st_ino)})
-        return;
-#endif
-    remove_held_file_in(hold, folder, name);
-}
-
 // One file that an option names for the run to write later
 // (later_outputs_fault); `certain`: the run writes it for certain.
 std::string later_output_fault(const char* option, const char* path, bool certain)
@@ -439,7 +422,7 @@ std::string later_output_fault(const char* option, const char* path, bool certai
             NameHold hold = no_hold;
             const MadeName made = make_held_file_in(landing.folder, probe, &hold);
             if (made == name_made) {
-                remove_probe(hold, landing.folder, probe);
+                remove_held_file_in(hold, landing.folder, probe);
                 let_go(&hold);
                 return std::string();
             }

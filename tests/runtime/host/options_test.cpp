@@ -1142,10 +1142,41 @@ int run_started_without_standard_error(const std::string& folder)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// What a player put at a log's name is never removed: a link at the
+// oldest log's name stays while the logs before it rotate (the older of
+// them goes); with links at all three names nothing moves and no log is
+// made, rather than one made in a link's place. The files the links lead
+// to are untouched either way.
+TEST(StartupCommon, LogRotationRemovesNoneButTheProgramsLogs)
+{
+    TempDir temp;
+    const std::string f = temp.folder();
+    write_text(f + "elsewhere.txt", "the player's");
+    write_text(f + "quorbles.log", "newest");
+    write_text(f + "quorbles.1.log", "older");
+    fs::create_symlink("elsewhere.txt", f + "quorbles.2.log");
+    EXPECT_EQ(run_started_without_standard_error(f), 0);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(f + "quorbles.2.log")));
+    EXPECT_EQ(read_text(f + "elsewhere.txt"), "the player's");
+    EXPECT_EQ(read_text(f + "quorbles.1.log"), "newest");
+    EXPECT_EQ(read_text(f + "quorbles.log"), "the log's line\n");
+
+    TempDir linked;
+    const std::string g = linked.folder();
+    write_text(g + "elsewhere.txt", "the player's");
+    for (const char* name : {"quorbles.log", "quorbles.1.log", "quorbles.2.log"})
+        fs::create_symlink("elsewhere.txt", g + name);
+    EXPECT_EQ(run_started_without_standard_error(g), 1);
+    for (const char* name : {"quorbles.log", "quorbles.1.log", "quorbles.2.log"})
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(g + name))) << name;
+    EXPECT_EQ(read_text(g + "elsewhere.txt"), "the player's");
+}
+
 // The log is a file made new at its name: a link there is never followed
 // (the file it leads to, or the one it names, is left alone) and a FIFO
 // never waited on, whether the rotation moved it along or could not (the
-// older logs' names taken by folders that hold something).
+// older logs' names taken by folders that hold something: it then stays,
+// and no log is made).
 TEST(StartupCommon, TheLogIsMadeNewNeverOpenedThroughALink)
 {
     enum Kind { link, dangling_link, fifo };
@@ -1166,9 +1197,15 @@ TEST(StartupCommon, TheLogIsMadeNewNeverOpenedThroughALink)
                 ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
             }
 
-            EXPECT_EQ(run_started_without_standard_error(f), 0);
-            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(log)));
-            EXPECT_EQ(read_text(log), "the log's line\n");
+            // Where the rotation cannot move it along, what stands at the
+            // name stays and the run has no log file.
+            EXPECT_EQ(run_started_without_standard_error(f), rotation_blocked ? 1 : 0);
+            if (rotation_blocked) {
+                EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(log)));
+            } else {
+                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(log)));
+                EXPECT_EQ(read_text(log), "the log's line\n");
+            }
             EXPECT_EQ(read_text(f + "victim.txt"), "kept");
             EXPECT_FALSE(fs::exists(f + "made.txt"));
             // Moved along as it was when the rotation could.
