@@ -33,6 +33,7 @@
 #include "runtime/files/file_replace.h"
 #include "runtime/files/file_guard.h"
 #include "tests/kit/assets_set_support.h"
+#include "tests/kit/deep_folder.h"
 
 namespace {
 
@@ -342,76 +343,6 @@ TEST(FileGuard, AnOutputWrittenAsItStandsIsJudgedByTheFileItsOpenGave)
 
 }  // namespace
 
-namespace {
-
-// A folder far deeper than the longest path the system takes, made by
-// descriptors one folder in the other below `base`, and two relative links
-// that reach it by a short path: base/top leads half way down, and a link
-// `rest` there leads the rest of the way ("top/rest"). Taken away by
-// descriptors again.
-class DeepFolder {
-public:
-    DeepFolder(const std::string& base, int levels, size_t name_length)
-    {
-        int at = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        std::string first_half, second_half;
-        for (int level = 0; level < levels && at >= 0; ++level) {
-            const std::string name(name_length, char('a' + level % 26));
-            if (mkdirat(at, name.c_str(), 0755) != 0) break;
-            folders_.push_back(at);
-            names_.push_back(name);
-            std::string& half = level < levels / 2 ? first_half : second_half;
-            half += (half.empty() ? "" : "/") + name;
-            at = openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (level + 1 == levels / 2) middle_ = at;
-        }
-        deepest_ = at;
-        made_ = deepest_ >= 0 && int(names_.size()) == levels && middle_ >= 0 &&
-                symlink(first_half.c_str(), (base + "/top").c_str()) == 0 &&
-                symlinkat(second_half.c_str(), middle_, "rest") == 0;
-        base_ = base;
-        length_ = base.size() + first_half.size() + second_half.size() + 2;
-    }
-    ~DeepFolder()
-    {
-        if (middle_ >= 0) unlinkat(middle_, "rest", 0);
-        unlink((base_ + "/top").c_str());
-        if (deepest_ >= 0) {
-            for (const std::string& name : assets_support::names_in("/proc/self/fd/" + std::to_string(deepest_)))
-                unlinkat(deepest_, name.c_str(), 0);
-            close(deepest_);
-        }
-        for (size_t i = folders_.size(); i-- > 0;) {
-            unlinkat(folders_[i], names_[i].c_str(), AT_REMOVEDIR);
-            if (folders_[i] != middle_) close(folders_[i]);
-        }
-        if (middle_ >= 0) close(middle_);
-    }
-    DeepFolder(const DeepFolder&) = delete;
-    DeepFolder& operator=(const DeepFolder&) = delete;
-
-    bool made() const { return made_; }
-    size_t path_length() const { return length_; }
-    int deepest() const { return deepest_; }
-
-private:
-    std::vector<int> folders_;
-    std::vector<std::string> names_;
-    int middle_ = -1;
-    int deepest_ = -1;
-    bool made_ = false;
-    size_t length_ = 0;
-    std::string base_;
-};
-
-// The names in a folder open at `descriptor`.
-std::vector<std::string> names_at(int descriptor)
-{
-    return assets_support::names_in("/proc/self/fd/" + std::to_string(descriptor));
-}
-
-}  // namespace
-
 // A folder is held by what it is, however deep it stands and whatever the
 // path that names it: a --game folder 70 folders deep, its whole path some
 // 4,270 characters, named through two relative links, keeps every write
@@ -461,7 +392,7 @@ TEST(FileGuard, AFolderPastTheLongestPathIsHeldByWhatItIs)
     EXPECT_TRUE(in_tree);
     EXPECT_FALSE(in_files_of_top);
     EXPECT_EQ(read_text(g + "/part_00.bin"), "a ROM file");
-    EXPECT_EQ(names_at(deep.deepest()), std::vector<std::string>{"part_00.bin"});
+    EXPECT_EQ(deep.names_in_deepest(), std::vector<std::string>{"part_00.bin"});
 }
 
 // A folder reached through a bind mount is the folder itself: the ROM set
