@@ -1,19 +1,25 @@
 #include "runtime/files/file_guard.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <vector>
 
 #include "runtime/files/file_replace.h"
+#include "runtime/files/longest_path.h"
 
 #if defined(_WIN32)
 #include <io.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -21,12 +27,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A named entry as the guard holds it: a folder by its identity, a file by
-// the places of its name and of where the links at its name lead.
+// What a link in a held folder leads to, held from the start: a regular
+// file by its identity, a folder (in a whole tree) as a whole tree of its
+// own by its identity, and, where the link leads to nothing yet, the place
+// its file would be made.
+struct LinkedHold {
+    enum Kind { file, folder, nothing } kind = file;
+    FileId id;
+    NamePlace place;
+    // The link's path through the held folder's ("P/rom/part_00.bin"), for
+    // the words of a refusal.
+    std::string link;
+};
+
+// A named entry as the guard holds it: a folder by its identity and what
+// the links in it lead to, a file by the places of its name and of where
+// the links at its name lead.
 struct HeldEntry {
     GuardedFile file;
     bool folder_known = false;
     FileId folder;
+    // Shared: the entries are copied for each ask.
+    std::shared_ptr<const std::vector<LinkedHold>> linked;
     NamePlace name;
     NamePlace written;
 };
@@ -119,6 +141,251 @@ std::string landing_words(const LandingMark& landing)
     return (error ? fs::path(landing.path) : whole).lexically_normal().string();
 }
 
+// --- What the links in a held folder lead to ---------------------------------
+
+// The walk of one held folder: its entries, and in a whole tree those of
+// every folder below it and of every folder a link in it leads to, each
+// folder once (by identity, so that a loop of links ends).
+struct LinkWalk {
+    bool whole_tree = false;
+    std::vector<LinkedHold> linked;
+    std::set<FileId> seen;
+    size_t entries = 0;
+};
+
+// What an entry of a walked folder is, its links not followed.
+enum class WalkedKind { folder, link, other };
+
+#if defined(_WIN32)
+// A walked folder, by its path: the Windows form.
+using WalkedFolder = fs::path;
+
+// The names in the folder, at most as many as the walk may still look at.
+std::vector<std::string> names_listed(const WalkedFolder& folder, size_t most)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator at(folder, error), end; !error && at != end && names.size() < most;
+         at.increment(error))
+        names.push_back(at->path().filename().string());
+    return names;
+}
+
+WalkedKind walked_kind(const WalkedFolder& folder, const std::string& name, FileId* id)
+{
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(folder / name, error);
+    if (fs::is_symlink(status)) return WalkedKind::link;
+    return fs::is_directory(status) && file_standing(folder / name, id) == FileStanding::folder ? WalkedKind::folder
+                                                                                                 : WalkedKind::other;
+}
+
+FileStanding led_to(const WalkedFolder& folder, const std::string& name, FileId* id)
+{
+    return file_standing(folder / name, id);
+}
+
+NamePlace place_a_link_leads_to(const WalkedFolder& folder, const std::string& name)
+{
+    return written_place_of((folder / name).string());
+}
+
+bool open_below(const WalkedFolder& folder, const std::string& name, const FileId& id, WalkedFolder* below)
+{
+    FileId now;
+    *below = folder / name;
+    return file_standing(*below, &now) == FileStanding::folder && now == id;
+}
+
+void let_go_of(const WalkedFolder&) {}
+#else
+// A walked folder, by a descriptor open for listing.
+using WalkedFolder = int;
+
+FileId id_of(const struct stat& status)
+{
+    return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+
+std::vector<std::string> names_listed(WalkedFolder folder, size_t most)
+{
+    std::vector<std::string> names;
+    const int listed = fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    DIR* listing = listed >= 0 ? fdopendir(listed) : nullptr;
+    if (!listing) {
+        if (listed >= 0) close(listed);
+        return names;
+    }
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (names.size() == most) break;
+        names.push_back(name);
+    }
+    closedir(listing);
+    return names;
+}
+
+WalkedKind walked_kind(WalkedFolder folder, const std::string& name, FileId* id)
+{
+    struct stat status;
+    if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return WalkedKind::other;
+    *id = id_of(status);
+    return S_ISDIR(status.st_mode) ? WalkedKind::folder : S_ISLNK(status.st_mode) ? WalkedKind::link : WalkedKind::other;
+}
+
+// What the link `name` leads to: only a look, the link followed.
+FileStanding led_to(WalkedFolder folder, const std::string& name, FileId* id)
+{
+    struct stat status;
+    if (fstatat(folder, name.c_str(), &status, 0) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? FileStanding::nothing : FileStanding::unseen;
+    *id = id_of(status);
+    if (S_ISREG(status.st_mode)) return FileStanding::regular_file;
+    return S_ISDIR(status.st_mode) ? FileStanding::folder : FileStanding::other;
+}
+
+// Opened to look and to follow links from, not to list: no permission on
+// the folder itself is needed where the system has O_PATH.
+#if defined(O_PATH)
+constexpr int folder_look_flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int folder_look_flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+// Where the file of a link `name` that leads to nothing would be made: the
+// end of its chain of links, each read from the folder it stands in, as the
+// write follows them. Unknown where a folder on the chain's way is not
+// there, or the chain is too long.
+NamePlace place_a_link_leads_to(WalkedFolder folder, std::string name)
+{
+    NamePlace place;
+    int at = fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    std::vector<char> text(path_size_max);
+    for (int links = 0; at >= 0 && links <= replace_file_links_max; ++links) {
+        const ssize_t length = readlinkat(at, name.c_str(), text.data(), text.size());
+        if (length < 0) {
+            struct stat status;
+            if (errno == ENOENT && fstat(at, &status) == 0) place = {true, id_of(status), name};
+            break;
+        }
+        std::string leads_to, last;
+        if (size_t(length) == text.size()) break;
+        split_last_name(std::string(text.data(), size_t(length)), &leads_to, &last);
+        if (last.empty() || last == "." || last == "..") break;
+        if (!leads_to.empty()) {
+            const int next = openat(at, leads_to.c_str(), folder_look_flags);
+            close(at);
+            at = next;
+        }
+        name = last;
+    }
+    if (at >= 0) close(at);
+    return place;
+}
+
+// The folder `name` in the walked folder (a link there followed), opened
+// for listing, where it is still the folder of that identity. False where
+// it cannot be listed (no permission to read it): what cannot be listed is
+// not known.
+bool open_below(WalkedFolder folder, const std::string& name, const FileId& id, WalkedFolder* below)
+{
+    *below = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat status;
+    if (*below >= 0 && fstat(*below, &status) == 0 && id_of(status) == id) return true;
+    if (*below >= 0) close(*below);
+    return false;
+}
+
+void let_go_of(WalkedFolder folder)
+{
+    close(folder);
+}
+#endif
+
+void walk_folder(const WalkedFolder& folder, const std::string& path, int depth, LinkWalk* walk);
+
+// Walks the folder `name` of the walked one, reached by `path`, where the
+// bounds let it.
+void walk_below(const WalkedFolder& folder, const std::string& name, const FileId& id, const std::string& path,
+                int depth, LinkWalk* walk)
+{
+    WalkedFolder below;
+    if (depth > held_folder_depth_max || !open_below(folder, name, id, &below)) return;
+    walk_folder(below, path, depth, walk);
+    let_go_of(below);
+}
+
+// The entries of a walked folder reached by `path`, `depth` folders below
+// the held one: a link is held by what it leads to (never walked as a
+// link: a folder it leads to is walked by itself), and in a whole tree its
+// folders are walked in turn.
+void walk_folder(const WalkedFolder& folder, const std::string& path, int depth, LinkWalk* walk)
+{
+    const std::vector<std::string> names = names_listed(folder, held_folder_entries_max - walk->entries);
+    walk->entries += names.size();
+    for (const std::string& name : names) {
+        const std::string at = (fs::path(path) / name).string();
+        FileId id;
+        const WalkedKind kind = walked_kind(folder, name, &id);
+        if (kind == WalkedKind::folder && walk->whole_tree && walk->seen.insert(id).second)
+            walk_below(folder, name, id, at, depth + 1, walk);
+        if (kind != WalkedKind::link) continue;
+        switch (led_to(folder, name, &id)) {
+        case FileStanding::regular_file: walk->linked.push_back({LinkedHold::file, id, {}, at}); break;
+        case FileStanding::folder:
+            if (!walk->whole_tree || !walk->seen.insert(id).second) break;
+            walk->linked.push_back({LinkedHold::folder, id, {}, at});
+            walk_below(folder, name, id, at, depth + 1, walk);
+            break;
+        case FileStanding::nothing:
+            if (const NamePlace place = place_a_link_leads_to(folder, name); place.known)
+                walk->linked.push_back({LinkedHold::nothing, {}, place, at});
+            break;
+        default: break;
+        }
+    }
+}
+
+// What the links in the held folder at `path`, of identity `id`, lead to:
+// its own entries, and with `whole_tree` every entry below it.
+std::shared_ptr<const std::vector<LinkedHold>> links_of_held_folder(const std::string& path, const FileId& id,
+                                                                    bool whole_tree)
+{
+    LinkWalk walk;
+    walk.whole_tree = whole_tree;
+    walk.seen.insert(id);
+#if defined(_WIN32)
+    const WalkedFolder folder = fs::path(path);
+    walk_folder(folder, path, 0, &walk);
+#else
+    const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat status;
+    if (folder >= 0 && fstat(folder, &status) == 0 && id_of(status) == id) walk_folder(folder, path, 0, &walk);
+    if (folder >= 0) close(folder);
+#endif
+    if (walk.linked.empty()) return nullptr;
+    return std::make_shared<const std::vector<LinkedHold>>(std::move(walk.linked));
+}
+
+// The words of what a link in the held entry leads to that a write landing
+// at `landing` (its folder and name: `place`; where the regular file of
+// identity `id` stands, if any) would replace, write into or make, or
+// empty.
+std::string linked_words(const HeldEntry& entry, const LandingMark& landing, const NamePlace& place, const FileId* id)
+{
+    if (!entry.linked) return std::string();
+    for (const LinkedHold& hold : *entry.linked) {
+        const bool reached = hold.kind == LinkedHold::file      ? id && *id == hold.id
+                             : hold.kind == LinkedHold::nothing ? hold.place == place
+                                                                : lands_in(landing, hold.id, true);
+        if (reached)
+            return landing_words(landing) + (hold.kind == LinkedHold::folder ? " in the folder that " : ", which ") +
+                   hold.link + " in " + entry.file.words + " leads to";
+    }
+    return std::string();
+}
+
 // The words of a file the guard holds that a write landing at `landing`
 // would replace or write into (`id`: the identity of the regular file that
 // stands there, null where none does), or empty. A writer that owns its
@@ -143,9 +410,10 @@ std::string named_file_words(const LandingMark& landing, const FileId* id, bool 
             const bool same_file = id && file_standing(entry.file.path, &entry_id) == FileStanding::regular_file &&
                                    entry_id == *id;
             if (same_file || entry.name == place || entry.written == place) return entry.file.words;
-        } else if (!own_file_at_its_name && entry.folder_known &&
-                   lands_in(landing, entry.folder, entry.file.reach == GuardedReach::folder_tree)) {
-            return landing_words(landing) + " in " + entry.file.words;
+        } else if (!own_file_at_its_name && entry.folder_known) {
+            if (lands_in(landing, entry.folder, entry.file.reach == GuardedReach::folder_tree))
+                return landing_words(landing) + " in " + entry.file.words;
+            if (std::string words = linked_words(entry, landing, place, id); !words.empty()) return words;
         }
     }
     return std::string();
@@ -231,6 +499,8 @@ void guard_named_file(GuardedFile file)
         entry.written = written_place_of(file.path);
     } else {
         entry.folder_known = folder_identity(file.path, &entry.folder);
+        if (entry.folder_known)
+            entry.linked = links_of_held_folder(file.path, entry.folder, file.reach == GuardedReach::folder_tree);
     }
     entry.file = std::move(file);
     Guard& held = guard();

@@ -10,9 +10,10 @@
 // whether a write lands in a folder is the guard's question
 // (write_lands_in_folder, runtime/files/file_guard.h). What the run opens
 // by a name that its data gives (a ROM set's loose files, an assets
-// folder's pictures and sounds) is known once it is read: the start
-// compares its outputs with those files before it writes any
-// (read_file_message). The start hands
+// folder's pictures and sounds) is known once it is read, and what the
+// links in such a folder lead to once the guard holds the folder (a walk of
+// it at the start): the start compares its outputs with those files before
+// it writes any (read_file_message, later_outputs_fault). The start hands
 // the run's files to the guard (keep_run_files), which every write of the
 // run asks before it writes anything.
 #pragma once
