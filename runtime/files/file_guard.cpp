@@ -392,6 +392,12 @@ std::string linked_words(const HeldEntry& entry, const LandingMark& landing, con
 // name (`owns_name`: one of the run's outputs) passes over the entries
 // named at the very name it was given; a file of the program's own written
 // at that name is passed over by the folders it stands in too.
+//
+// An output's path that reaches the file now, though it led elsewhere when
+// the start looked at it (a folder on its way swapped for a link while the
+// start opened it), is not what that output named: whatever else holds the
+// file is said first, and only where nothing does, that the path reached
+// it after the start had looked.
 std::string named_file_words(const LandingMark& landing, const FileId* id, bool owns_name)
 {
     const HeldNow held = held_now();
@@ -403,20 +409,25 @@ std::string named_file_words(const LandingMark& landing, const FileId* id, bool 
         std::find(held.run_folders.begin(), held.run_folders.end(), landing.folder) != held.run_folders.end();
     for (const HeldEntry& entry : held.named)
         if (is_writers_own(entry) && entry.file.own && landing.given_name) own_file_at_its_name = true;
+    std::string reached_after;
     for (const HeldEntry& entry : held.named) {
         if (is_writers_own(entry)) continue;
         if (entry.file.reach == GuardedReach::file) {
+            if (entry.name == place || entry.written == place) return entry.file.words;
             FileId entry_id;
-            const bool same_file = id && file_standing(entry.file.path, &entry_id) == FileStanding::regular_file &&
-                                   entry_id == *id;
-            if (same_file || entry.name == place || entry.written == place) return entry.file.words;
+            if (!id || file_standing(entry.file.path, &entry_id) != FileStanding::regular_file || entry_id != *id)
+                continue;
+            if (!entry.file.written || written_place_of(entry.file.path) == entry.written) return entry.file.words;
+            if (reached_after.empty())
+                reached_after = landing_words(landing) + ", which " + entry.file.path +
+                                " reached only after the start had looked at it";
         } else if (!own_file_at_its_name && entry.folder_known) {
             if (lands_in(landing, entry.folder, entry.file.reach == GuardedReach::folder_tree))
                 return landing_words(landing) + " in " + entry.file.words;
             if (std::string words = linked_words(entry, landing, place, id); !words.empty()) return words;
         }
     }
-    return std::string();
+    return reached_after;
 }
 
 // The stream, never a device, whose file is the one of this kind and

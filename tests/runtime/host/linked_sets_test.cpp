@@ -7,6 +7,9 @@
 // start refuses each such output with one line that names the link (exit
 // 1), and the collection and the linked folders are as they were, bytes and
 // names. Outputs elsewhere are written as ever.
+//
+// A hash file whose folder is swapped for a link while the start opens it
+// is refused with words that say what its path reached.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/files/file_guard.h"
+#include "runtime/host/hash_lines.h"
+#include "runtime/host/named_files.h"
+#include "runtime/host/option_files.h"
 #include "tests/kit/assets_set_support.h"
 #include "tests/kit/sanitizer_build.h"
 
@@ -174,6 +181,68 @@ TEST(LinkedSets, NoOutputGoesWhereTheLinksOfASetOrAnAssetsFolderLead)
             EXPECT_EQ(read_text(hashes[0] == '/' ? hashes : t + "/" + hashes).substr(0, 2), "1 ") << run.log;
         }
     EXPECT_EQ(changed_between(before, folders.linked()), std::vector<std::string>{});
+}
+
+// The hook's folder swap: `folder` moved away and a link to `to` put at its
+// name, once.
+std::string swapped_folder;
+std::string swapped_to;
+
+// A hash file's folder swapped for a link between its open and the look
+// for it in its folder: the path that the start looked at led into a
+// folder of no one's, and now reaches a file elsewhere. Where a folder the
+// start holds has that file, the refusal names it as that folder's;
+// elsewhere it says that the path reached the file only after the start
+// had looked at it, never that the file is the output's own. Nothing is
+// written, and the file there keeps its bytes.
+TEST(LinkedSets, AHashFileWhosePathLedElsewhereWhileTheStartOpenedItIsSaidSo)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    const std::string t = fs::canonical(temp.path).string();
+    struct Case {
+        const char* name;
+        const char* to;
+        std::string message;
+    };
+    const std::string given = t + "/d/part_02.bin";
+    const Case cases[] = {
+        {"swapped for a link to the set", "rom",
+         "--sound-hashes " + given + " is " + t + "/rom/part_02.bin in the ROM set folder " + t + "/rom; give " +
+             "--sound-hashes a file of its own."},
+        {"swapped for a link to a folder of no one's", "e",
+         "--sound-hashes " + given + " is " + t + "/e/part_02.bin, which " + given + " reached only after the " +
+             "start had looked at it; give --sound-hashes a file of its own."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* gone : {"d", "d_away", "rom", "e"}) fs::remove_all(t + "/" + gone);
+        for (const char* folder : {"d", "rom", "e"}) fs::create_directories(t + "/" + folder);
+        std::ofstream(t + "/rom/part_02.bin") << "a ROM file";
+        std::ofstream(t + "/e/part_02.bin") << "somebody's";
+        std::ofstream(t + "/d/part_02.bin") << "the old lines";
+        swapped_folder = t + "/d";
+        swapped_to = c.to;
+        hash_file_found_step = [] {
+            hash_file_found_step = nullptr;
+            fs::rename(swapped_folder, swapped_folder + "_away");
+            fs::create_directory_symlink(swapped_to, swapped_folder);
+        };
+        std::string message;
+        guard_files(true);
+        keep_run_files({{.option = "--sound-hashes", .path = given, .written = true, .lines = true},
+                        {.option = "the ROM set folder", .path = t + "/rom", .own = true,
+                         .reach = GuardedReach::folder_files}});
+        const bool opened = open_hash_files({{option_file_sound_hashes, given.c_str()}}, &message);
+        close_hash_files(0);
+        guard_files(false);
+        hash_file_found_step = nullptr;
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(read_text(t + "/rom/part_02.bin"), "a ROM file");
+        EXPECT_EQ(read_text(t + "/e/part_02.bin"), "somebody's");
+        EXPECT_EQ(read_text(t + "/d_away/part_02.bin"), "the old lines");
+    }
 }
 
 }  // namespace linked_sets
