@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -153,31 +154,32 @@ struct LinkWalk {
     size_t entries = 0;
 };
 
-// What an entry of a walked folder is, its links not followed.
+// An entry of a walked folder as its listing tells it: a folder, a link
+// (not followed), or anything else.
 enum class WalkedKind { folder, link, other };
+struct WalkedEntry {
+    std::string name;
+    WalkedKind kind = WalkedKind::other;
+};
 
 #if defined(_WIN32)
 // A walked folder, by its path: the Windows form.
 using WalkedFolder = fs::path;
 
-// The names in the folder, at most as many as the walk may still look at.
-std::vector<std::string> names_listed(const WalkedFolder& folder, size_t most)
+// The entries of the folder, at most as many as the walk may still look at.
+std::vector<WalkedEntry> entries_listed(const WalkedFolder& folder, size_t most)
 {
-    std::vector<std::string> names;
+    std::vector<WalkedEntry> entries;
     std::error_code error;
-    for (fs::directory_iterator at(folder, error), end; !error && at != end && names.size() < most;
-         at.increment(error))
-        names.push_back(at->path().filename().string());
-    return names;
-}
-
-WalkedKind walked_kind(const WalkedFolder& folder, const std::string& name, FileId* id)
-{
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(folder / name, error);
-    if (fs::is_symlink(status)) return WalkedKind::link;
-    return fs::is_directory(status) && file_standing(folder / name, id) == FileStanding::folder ? WalkedKind::folder
-                                                                                                 : WalkedKind::other;
+    for (fs::directory_iterator at(folder, error), end; !error && at != end && entries.size() < most;
+         at.increment(error)) {
+        std::error_code look;
+        const fs::file_status status = at->symlink_status(look);
+        entries.push_back({at->path().filename().string(), fs::is_symlink(status)     ? WalkedKind::link
+                                                           : fs::is_directory(status) ? WalkedKind::folder
+                                                                                      : WalkedKind::other});
+    }
+    return entries;
 }
 
 FileStanding led_to(const WalkedFolder& folder, const std::string& name, FileId* id)
@@ -190,11 +192,10 @@ NamePlace place_a_link_leads_to(const WalkedFolder& folder, const std::string& n
     return written_place_of((folder / name).string());
 }
 
-bool open_below(const WalkedFolder& folder, const std::string& name, const FileId& id, WalkedFolder* below)
+bool open_below(const WalkedFolder& folder, const std::string& name, bool, WalkedFolder* below, FileId* id)
 {
-    FileId now;
     *below = folder / name;
-    return file_standing(*below, &now) == FileStanding::folder && now == id;
+    return file_standing(*below, id) == FileStanding::folder;
 }
 
 void let_go_of(const WalkedFolder&) {}
@@ -207,31 +208,32 @@ FileId id_of(const struct stat& status)
     return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
 }
 
-std::vector<std::string> names_listed(WalkedFolder folder, size_t most)
+// The entries of the folder, at most as many as the walk may still look at:
+// told by the listing where the file system gives their kinds (a regular
+// file is then never looked at), else looked at one by one.
+std::vector<WalkedEntry> entries_listed(WalkedFolder folder, size_t most)
 {
-    std::vector<std::string> names;
+    std::vector<WalkedEntry> entries;
     const int listed = fcntl(folder, F_DUPFD_CLOEXEC, 0);
     DIR* listing = listed >= 0 ? fdopendir(listed) : nullptr;
     if (!listing) {
         if (listed >= 0) close(listed);
-        return names;
+        return entries;
     }
     while (const dirent* entry = readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        if (names.size() == most) break;
-        names.push_back(name);
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        if (entries.size() == most) break;
+        unsigned char type = entry->d_type;
+        struct stat status;
+        if (type == DT_UNKNOWN && fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0)
+            type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISLNK(status.st_mode) ? DT_LNK : DT_REG;
+        entries.push_back({name, type == DT_DIR   ? WalkedKind::folder
+                                 : type == DT_LNK ? WalkedKind::link
+                                                  : WalkedKind::other});
     }
     closedir(listing);
-    return names;
-}
-
-WalkedKind walked_kind(WalkedFolder folder, const std::string& name, FileId* id)
-{
-    struct stat status;
-    if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return WalkedKind::other;
-    *id = id_of(status);
-    return S_ISDIR(status.st_mode) ? WalkedKind::folder : S_ISLNK(status.st_mode) ? WalkedKind::link : WalkedKind::other;
+    return entries;
 }
 
 // What the link `name` leads to: only a look, the link followed.
@@ -284,15 +286,18 @@ NamePlace place_a_link_leads_to(WalkedFolder folder, std::string name)
     return place;
 }
 
-// The folder `name` in the walked folder (a link there followed), opened
-// for listing, where it is still the folder of that identity. False where
-// it cannot be listed (no permission to read it): what cannot be listed is
-// not known.
-bool open_below(WalkedFolder folder, const std::string& name, const FileId& id, WalkedFolder* below)
+// The folder `name` in the walked folder, opened for listing (`follow`: a
+// link at the name followed; else only a folder that stands at the name
+// itself), and its identity. False where it cannot be listed (no
+// permission to read it): what cannot be listed is not known.
+bool open_below(WalkedFolder folder, const std::string& name, bool follow, WalkedFolder* below, FileId* id)
 {
-    *below = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    *below = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
     struct stat status;
-    if (*below >= 0 && fstat(*below, &status) == 0 && id_of(status) == id) return true;
+    if (*below >= 0 && fstat(*below, &status) == 0) {
+        *id = id_of(status);
+        return true;
+    }
     if (*below >= 0) close(*below);
     return false;
 }
@@ -306,13 +311,16 @@ void let_go_of(WalkedFolder folder)
 void walk_folder(const WalkedFolder& folder, const std::string& path, int depth, LinkWalk* walk);
 
 // Walks the folder `name` of the walked one, reached by `path`, where the
-// bounds let it.
-void walk_below(const WalkedFolder& folder, const std::string& name, const FileId& id, const std::string& path,
+// bounds let it: a folder that stands there once, by its identity, or the
+// folder a link there leads to where it is still the one of identity
+// `led_to`.
+void walk_below(const WalkedFolder& folder, const std::string& name, const FileId* led_to, const std::string& path,
                 int depth, LinkWalk* walk)
 {
     WalkedFolder below;
-    if (depth > held_folder_depth_max || !open_below(folder, name, id, &below)) return;
-    walk_folder(below, path, depth, walk);
+    FileId id;
+    if (depth > held_folder_depth_max || !open_below(folder, name, led_to != nullptr, &below, &id)) return;
+    if (led_to ? id == *led_to : walk->seen.insert(id).second) walk_folder(below, path, depth, walk);
     let_go_of(below);
 }
 
@@ -322,24 +330,25 @@ void walk_below(const WalkedFolder& folder, const std::string& name, const FileI
 // folders are walked in turn.
 void walk_folder(const WalkedFolder& folder, const std::string& path, int depth, LinkWalk* walk)
 {
-    const std::vector<std::string> names = names_listed(folder, held_folder_entries_max - walk->entries);
-    walk->entries += names.size();
-    for (const std::string& name : names) {
-        const std::string at = (fs::path(path) / name).string();
+    const std::vector<WalkedEntry> entries = entries_listed(folder, held_folder_entries_max - walk->entries);
+    walk->entries += entries.size();
+    for (const WalkedEntry& entry : entries) {
+        if (entry.kind == WalkedKind::other || (entry.kind == WalkedKind::folder && !walk->whole_tree)) continue;
+        const std::string at = (fs::path(path) / entry.name).string();
+        if (entry.kind == WalkedKind::folder) {
+            walk_below(folder, entry.name, nullptr, at, depth + 1, walk);
+            continue;
+        }
         FileId id;
-        const WalkedKind kind = walked_kind(folder, name, &id);
-        if (kind == WalkedKind::folder && walk->whole_tree && walk->seen.insert(id).second)
-            walk_below(folder, name, id, at, depth + 1, walk);
-        if (kind != WalkedKind::link) continue;
-        switch (led_to(folder, name, &id)) {
+        switch (led_to(folder, entry.name, &id)) {
         case FileStanding::regular_file: walk->linked.push_back({LinkedHold::file, id, {}, at}); break;
         case FileStanding::folder:
             if (!walk->whole_tree || !walk->seen.insert(id).second) break;
             walk->linked.push_back({LinkedHold::folder, id, {}, at});
-            walk_below(folder, name, id, at, depth + 1, walk);
+            walk_below(folder, entry.name, &id, at, depth + 1, walk);
             break;
         case FileStanding::nothing:
-            if (const NamePlace place = place_a_link_leads_to(folder, name); place.known)
+            if (const NamePlace place = place_a_link_leads_to(folder, entry.name); place.known)
                 walk->linked.push_back({LinkedHold::nothing, {}, place, at});
             break;
         default: break;
