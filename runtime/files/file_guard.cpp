@@ -152,32 +152,42 @@ struct LinkWalk {
     std::vector<LinkedHold> linked;
     std::set<FileId> seen;
     size_t entries = 0;
+
+    void hold(LinkedHold::Kind kind, const FileId& id, const NamePlace& place, const std::string& link)
+    {
+        LinkedHold held;
+        held.kind = kind;
+        held.id = id;
+        held.place = place;
+        held.link = link;
+        linked.push_back(std::move(held));
+    }
 };
 
-// An entry of a walked folder as its listing tells it: a folder, a link
-// (not followed), or anything else.
-enum class WalkedKind { folder, link, other };
+// A folder or a link (not followed) among the entries of a walked folder,
+// as its listing tells it. The listing counts every entry it looks at
+// (`listed`), and looks at none once `most` are.
+enum class WalkedKind { folder, link };
 struct WalkedEntry {
     std::string name;
-    WalkedKind kind = WalkedKind::other;
+    WalkedKind kind = WalkedKind::link;
 };
 
 #if defined(_WIN32)
 // A walked folder, by its path: the Windows form.
 using WalkedFolder = fs::path;
 
-// The entries of the folder, at most as many as the walk may still look at.
-std::vector<WalkedEntry> entries_listed(const WalkedFolder& folder, size_t most)
+std::vector<WalkedEntry> entries_listed(const WalkedFolder& folder, size_t most, size_t* listed)
 {
     std::vector<WalkedEntry> entries;
     std::error_code error;
-    for (fs::directory_iterator at(folder, error), end; !error && at != end && entries.size() < most;
-         at.increment(error)) {
+    for (fs::directory_iterator at(folder, error), end; !error && at != end && *listed < most; at.increment(error)) {
+        ++*listed;
         std::error_code look;
         const fs::file_status status = at->symlink_status(look);
-        entries.push_back({at->path().filename().string(), fs::is_symlink(status)     ? WalkedKind::link
-                                                           : fs::is_directory(status) ? WalkedKind::folder
-                                                                                      : WalkedKind::other});
+        if (fs::is_symlink(status) || fs::is_directory(status))
+            entries.push_back({at->path().filename().string(),
+                               fs::is_symlink(status) ? WalkedKind::link : WalkedKind::folder});
     }
     return entries;
 }
@@ -208,29 +218,29 @@ FileId id_of(const struct stat& status)
     return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
 }
 
-// The entries of the folder, at most as many as the walk may still look at:
-// told by the listing where the file system gives their kinds (a regular
-// file is then never looked at), else looked at one by one.
-std::vector<WalkedEntry> entries_listed(WalkedFolder folder, size_t most)
+// The folders and links among the entries of the folder: told by the
+// listing where the file system gives their kinds (a regular file is then
+// never looked at), else looked at one by one.
+std::vector<WalkedEntry> entries_listed(WalkedFolder folder, size_t most, size_t* listed)
 {
     std::vector<WalkedEntry> entries;
-    const int listed = fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    DIR* listing = listed >= 0 ? fdopendir(listed) : nullptr;
+    const int copy = fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    DIR* listing = copy >= 0 ? fdopendir(copy) : nullptr;
     if (!listing) {
-        if (listed >= 0) close(listed);
+        if (copy >= 0) close(copy);
         return entries;
     }
-    while (const dirent* entry = readdir(listing)) {
+    while (*listed < most) {
+        const dirent* entry = readdir(listing);
+        if (!entry) break;
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-        if (entries.size() == most) break;
+        ++*listed;
         unsigned char type = entry->d_type;
         struct stat status;
         if (type == DT_UNKNOWN && fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0)
             type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISLNK(status.st_mode) ? DT_LNK : DT_REG;
-        entries.push_back({name, type == DT_DIR   ? WalkedKind::folder
-                                 : type == DT_LNK ? WalkedKind::link
-                                                  : WalkedKind::other});
+        if (type == DT_DIR || type == DT_LNK) entries.push_back({name, type == DT_DIR ? WalkedKind::folder : WalkedKind::link});
     }
     closedir(listing);
     return entries;
@@ -330,10 +340,8 @@ void walk_below(const WalkedFolder& folder, const std::string& name, const FileI
 // folders are walked in turn.
 void walk_folder(const WalkedFolder& folder, const std::string& path, int depth, LinkWalk* walk)
 {
-    const std::vector<WalkedEntry> entries = entries_listed(folder, held_folder_entries_max - walk->entries);
-    walk->entries += entries.size();
-    for (const WalkedEntry& entry : entries) {
-        if (entry.kind == WalkedKind::other || (entry.kind == WalkedKind::folder && !walk->whole_tree)) continue;
+    for (const WalkedEntry& entry : entries_listed(folder, held_folder_entries_max, &walk->entries)) {
+        if (entry.kind == WalkedKind::folder && !walk->whole_tree) continue;
         const std::string at = (fs::path(path) / entry.name).string();
         if (entry.kind == WalkedKind::folder) {
             walk_below(folder, entry.name, nullptr, at, depth + 1, walk);
@@ -341,15 +349,15 @@ void walk_folder(const WalkedFolder& folder, const std::string& path, int depth,
         }
         FileId id;
         switch (led_to(folder, entry.name, &id)) {
-        case FileStanding::regular_file: walk->linked.push_back({LinkedHold::file, id, {}, at}); break;
+        case FileStanding::regular_file: walk->hold(LinkedHold::file, id, {}, at); break;
         case FileStanding::folder:
             if (!walk->whole_tree || !walk->seen.insert(id).second) break;
-            walk->linked.push_back({LinkedHold::folder, id, {}, at});
+            walk->hold(LinkedHold::folder, id, {}, at);
             walk_below(folder, entry.name, &id, at, depth + 1, walk);
             break;
         case FileStanding::nothing:
             if (const NamePlace place = place_a_link_leads_to(folder, entry.name); place.known)
-                walk->linked.push_back({LinkedHold::nothing, {}, place, at});
+                walk->hold(LinkedHold::nothing, {}, place, at);
             break;
         default: break;
         }
