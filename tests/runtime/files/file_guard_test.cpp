@@ -436,6 +436,32 @@ TEST(FileGuard, WhatTheLinksInAHeldFolderLeadToIsHeld)
     for (const char* name : {"C/c1", "C/other.bin", "G/g.txt", "H/h2.bin"}) EXPECT_EQ(read_text(t + "/" + name), "new") << name;
 }
 
+// The walk of a held tree goes held_folder_depth_max folders down and no
+// further: a link in the deepest folder it reaches is held, one a folder
+// below that is not known.
+TEST(FileGuard, TheWalkOfAHeldTreeEndsAtItsDepth)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    const std::string t = fs::canonical(temp.path).string();
+    std::string deepest = t + "/A";
+    for (int level = 0; level < held_folder_depth_max; ++level) deepest += "/d";
+    fs::create_directories(deepest + "/d");
+    for (const char* folder : {"X", "Y"}) fs::create_directories(t + "/" + folder);
+    fs::create_directory_symlink(t + "/X", deepest + "/to_x");
+    fs::create_directory_symlink(t + "/Y", deepest + "/d/to_y");
+    std::string in_x, in_y;
+    {
+        const ReadFilesNoted noted;
+        guard_named_file({.words = "the assets folder " + t + "/A", .path = t + "/A", .reach = GuardedReach::folder_tree});
+        in_x = write_over(t + "/X/x");
+        in_y = write_over(t + "/Y/y");
+    }
+    EXPECT_EQ(in_x, t + "/X/x cannot be written: It is " + t + "/X/x in the folder that " + deepest + "/to_x in the " +
+                        "assets folder " + t + "/A leads to");
+    EXPECT_EQ(in_y, "");
+}
+
 // A folder under a held tree that cannot be listed (no permission to read
 // it) holds nothing the walk cannot see, and keeps the walk from nothing
 // else: the link beside it is held, the one in it is not. Run as a user
