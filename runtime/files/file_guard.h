@@ -21,6 +21,12 @@
 //   player's files, the files of the install, the assets pack, the ROM
 //   sets the program looks for, the assets folders it would take (whether
 //   or not this run reads them), and the files options name;
+// - what the links in those folders lead to, read or not: for a ROM set's
+//   folder (its files) the file each link among its entries leads to, for
+//   an assets folder (its whole tree) the file or folder each link anywhere
+//   under it leads to, a folder so reached held as a whole tree of its own
+//   (its links followed too); and for a link that leads to nothing yet the
+//   place its file would be made, so that no output makes it there;
 // - the program's standard streams, looked at as each write asks.
 // A file is known by its identity (runtime/files/file_identity.h), so
 // that a hard link, a link or another spelling of its path is the same
@@ -28,7 +34,18 @@
 // place in it by the identity of the folder it lands in and of each folder
 // above (walked up from the folder itself): any depth, link or mount gives
 // one answer. A file yet to be made is known by its folder's identity and
-// its name. No folder is walked downwards.
+// its name.
+//
+// A named folder is walked downwards once, when the start names it, to find
+// its links: through descriptors (on Windows by paths), each folder listed
+// by its own and each link only looked at (its folder, if it leads to one,
+// walked by that folder's own descriptor, never through the link), each
+// folder once by its identity so that a loop of links ends, at most
+// held_folder_depth_max folders deep and held_folder_entries_max entries in
+// all. What lies past those bounds, in a folder that cannot be listed (no
+// permission to read it), or where a link's chain cannot be followed, is
+// not known and holds nothing: the guard holds what can be known. A link
+// put in a folder after the start is not held.
 //
 // A noted file stays one of the run's while the path it was read by still
 // leads to it. One that path no longer reaches (removed, or another file
@@ -48,6 +65,7 @@
 // of its own is not held by it.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -99,9 +117,18 @@ struct GuardedFile {
     bool own = false;
 };
 // Holds the entry: a folder by the identity of the folder that stands at
-// its path now (none where none does), a file by the place of its name and
-// of where the links at its name lead, and by what stands there at each ask.
+// its path now (none where none does) and what the links in it lead to now,
+// found by a walk of it (folder_files: its own entries; folder_tree: its
+// whole tree), a file by the place of its name and of where the links at
+// its name lead, and by what stands there at each ask. A write refused for
+// a link's sake is said with the link: "C/part_00.bin, which P/rom/
+// part_00.bin in the ROM set folder P/rom leads to", "E/song.ogg in the
+// folder that P/assets/music in the assets folder P/assets leads to".
 void guard_named_file(GuardedFile file);
+// The bounds of the walk of one named folder: the folders below it, and
+// the entries looked at in all.
+constexpr int held_folder_depth_max = 64;
+constexpr size_t held_folder_entries_max = 100000;
 
 // A folder the run made for its own short use and holds (the temporary
 // folder of a 7z set), by its identity: writes in it are the run's,

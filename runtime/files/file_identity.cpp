@@ -164,32 +164,3 @@ fs::path place_of_file(fs::path path)
     const fs::path canonical = fs::weakly_canonical(absolute, error);
     return error ? absolute.lexically_normal() : canonical;
 }
-
-fs::path place_of_name(const fs::path& path)
-{
-    std::error_code error;
-    const fs::path absolute = fs::absolute(path, error);
-    const fs::path plain = (error ? path : absolute).lexically_normal();
-    if (!plain.has_filename()) return place_of_file(plain);
-    return place_of_file(plain.parent_path()) / plain.filename();
-}
-
-fs::path place_of_folder(const fs::path& path)
-{
-    std::error_code error;
-    if (path.empty() || !fs::is_directory(fs::status(path, error))) return fs::path();
-    const fs::path place = fs::canonical(path, error);
-    return error ? fs::path() : place;
-}
-
-bool place_is_in_folder(const fs::path& place, const fs::path& folder, bool whole_tree)
-{
-    if (folder.empty()) return false;
-    if (!whole_tree) return place.parent_path() == folder;
-    auto at = place.begin();
-    for (const fs::path& part : folder) {
-        if (at == place.end() || *at != part) return false;
-        ++at;
-    }
-    return at != place.end();
-}

@@ -61,17 +61,9 @@ struct DescriptorLook {
 };
 DescriptorLook look_at_descriptor(int descriptor);
 
-// Where a write to `path` puts its file: the links at its last name
-// followed, then the path made whole and plain (the links of the folders
-// on its way resolved, "." and ".." taken out). A path whose folders
-// cannot be resolved is made whole and plain as it reads.
+// Where a write to `path` puts its file, as a path for the words of a
+// message: the links at its last name followed, then the path made whole
+// and plain (the links of the folders on its way resolved, "." and ".."
+// taken out). A path whose folders cannot be resolved is made whole and
+// plain as it reads. Files are never told apart by it: by their identities.
 std::filesystem::path place_of_file(std::filesystem::path path);
-// Where the name `path` itself stands: its folder's place and its last
-// name, the name not followed where it is a link.
-std::filesystem::path place_of_name(const std::filesystem::path& path);
-// The place of the folder at `path` (its links resolved), or empty where
-// no folder stands there.
-std::filesystem::path place_of_folder(const std::filesystem::path& path);
-// Whether `place` lies directly in the folder at `folder` (a place), or with
-// `whole_tree` anywhere under it; the folder itself is not in it.
-bool place_is_in_folder(const std::filesystem::path& place, const std::filesystem::path& folder, bool whole_tree);

@@ -79,7 +79,7 @@ struct FolderMeeting {
 
 FolderMeeting folder_meeting(const std::string& output, const NamedFile& folder)
 {
-    if (path_is_in_folder(output, folder.path, folder.reach == GuardedReach::folder_tree))
+    if (write_lands_in_folder(output, folder.path, folder.reach == GuardedReach::folder_tree))
         return {FolderMeeting::in_folder, {}};
     if (!output_stands(output)) return {};
     for (const std::string& read : folder_files_read_by_name(folder))
@@ -100,7 +100,7 @@ std::string folder_meeting_words(const FolderMeeting& meeting, const NamedFile& 
 }
 
 // Where a link at the path of a file of the run's own leads: the end of
-// its chain of links.
+// its chain of links, made whole, for the words of a message only.
 std::string link_leads_to(const std::string& path)
 {
     std::string written;
@@ -158,6 +158,42 @@ std::string meeting_message(const NamedFile& first, const NamedFile& second)
     return both + "give each its own.";
 }
 
+// Where a write to a path would put its file, told by identity: the
+// deepest folder on its way that stands (the links at its last name
+// followed first) and the names below that folder, read as they read
+// ("a/./b" and "a/c/../b" are "a/b": nothing stands there to lead
+// elsewhere). Unknown where no folder on the way can be looked at.
+struct PathPlace {
+    bool known = false;
+    FileId folder;
+    std::vector<std::string> names;
+    bool operator==(const PathPlace& other) const
+    {
+        return known && other.known && folder == other.folder && names == other.names;
+    }
+};
+
+PathPlace path_place_of(const std::string& path)
+{
+    std::string written;
+    fs::path at(replace_file_written_path(path.c_str(), &written) ? written : path);
+    PathPlace place;
+    std::vector<std::string> below;
+    while (!place.known && at.has_filename()) {
+        below.push_back(at.filename().string());
+        at = at.parent_path();
+        place.known = folder_identity(at.string(), &place.folder);
+    }
+    for (auto name = below.rbegin(); name != below.rend(); ++name) {
+        if (*name == "..") {
+            if (!place.names.empty()) place.names.pop_back();
+        } else if (*name != ".") {
+            place.names.push_back(*name);
+        }
+    }
+    return place;
+}
+
 }  // namespace
 
 bool paths_name_one_file(const std::string& a, const std::string& b)
@@ -172,17 +208,10 @@ bool paths_name_one_file(const std::string& a, const std::string& b)
         return standing_a == FileStanding::regular_file && standing_b == FileStanding::regular_file && id_a == id_b;
     if (there_a || there_b) return false;
     // Neither is there yet: one place once the links at their names are
-    // followed, by the identity of the folder each lands in (or, where a
-    // folder is not there either, by how the places read).
-    const NamePlace place_a = written_place_of(a);
-    const NamePlace place_b = written_place_of(b);
-    if (place_a.known && place_b.known) return place_a == place_b;
-    return place_of_file(a) == place_of_file(b);
-}
-
-bool path_is_in_folder(const std::string& path, const std::string& folder, bool whole_tree)
-{
-    return write_lands_in_folder(path, folder, whole_tree);
+    // followed, by the identity of the deepest folder on the way that
+    // stands and the names below it.
+    const PathPlace place_a = path_place_of(a);
+    return place_a.known && place_a == path_place_of(b);
 }
 
 std::vector<std::string> folder_files_read_by_name(const NamedFile& folder)

@@ -6,14 +6,16 @@
 // reads or the program looks for (a ROM set's, an assets folder) takes no
 // output inside it, nor an output that is a file it opens there by name.
 //
-// Files and folders are told apart by what they are: their identities,
-// never a walk of a folder down; whether a write lands in a folder is the
-// guard's question (write_lands_in_folder). What the run opens by a name that its data gives (a ROM
-// set's loose files, an assets folder's pictures and sounds) is known once
-// it is read (runtime/files/file_guard.h): the start compares its outputs
-// with those files before it writes any (read_file_message). The start
-// hands the run's files to the guard (keep_run_files), which every write
-// of the run asks before it writes anything.
+// Files and folders are told apart by what they are: their identities;
+// whether a write lands in a folder is the guard's question
+// (write_lands_in_folder, runtime/files/file_guard.h). What the run opens
+// by a name that its data gives (a ROM set's loose files, an assets
+// folder's pictures and sounds) is known once it is read, and what the
+// links in such a folder lead to once the guard holds the folder (a walk of
+// it at the start): the start compares its outputs with those files before
+// it writes any (read_file_message, later_outputs_fault). The start hands
+// the run's files to the guard (keep_run_files), which every write of the
+// run asks before it writes anything.
 #pragma once
 
 #include <string>
@@ -44,18 +46,12 @@ struct NamedFile {
 void add_own_file(std::vector<NamedFile>* files, const char* what, const char* folder, const char* name);
 
 // Whether two paths name one file: one regular file that both reach, or,
-// where nothing stands yet, one name in one folder (by the folder's
-// identity) once the links at their names are followed. A device, pipe or terminal (/dev/null, /dev/stdout to a
-// terminal) is no such file: any number of outputs may go there. An empty
-// path names nothing.
+// where nothing stands yet, one place once the links at their names are
+// followed: the deepest folder on each path that stands, by its identity,
+// and the names below it. A device, pipe or terminal (/dev/null,
+// /dev/stdout to a terminal) is no such file: any number of outputs may go
+// there. An empty path names nothing.
 bool paths_name_one_file(const std::string& a, const std::string& b);
-
-// Whether a write to `path` would land in the folder at `folder` (its links
-// followed): directly in it, or with `whole_tree` anywhere under it, told
-// by the folders' identities (write_lands_in_folder). False when either
-// path is empty or the folder is none. A file that stands elsewhere is
-// never in the folder by a link at its name.
-bool path_is_in_folder(const std::string& path, const std::string& folder, bool whole_tree);
 
 // The files that the run opens by name in a folder entry, whatever else the
 // folder holds: in a ROM set's folder its zip archive; none in an assets

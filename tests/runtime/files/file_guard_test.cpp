@@ -33,6 +33,8 @@
 #include "runtime/files/file_replace.h"
 #include "runtime/files/file_guard.h"
 #include "tests/kit/assets_set_support.h"
+#include "tests/kit/deep_folder.h"
+#include "tests/kit/unprivileged_run.h"
 
 namespace {
 
@@ -340,74 +342,154 @@ TEST(FileGuard, AnOutputWrittenAsItStandsIsJudgedByTheFileItsOpenGave)
     EXPECT_EQ(read_text(p + "/rom/part_02.bin"), "bytes");
 }
 
-}  // namespace
-
-namespace {
-
-// A folder far deeper than the longest path the system takes, made by
-// descriptors one folder in the other below `base`, and two relative links
-// that reach it by a short path: base/top leads half way down, and a link
-// `rest` there leads the rest of the way ("top/rest"). Taken away by
-// descriptors again.
-class DeepFolder {
-public:
-    DeepFolder(const std::string& base, int levels, size_t name_length)
-    {
-        int at = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        std::string first_half, second_half;
-        for (int level = 0; level < levels && at >= 0; ++level) {
-            const std::string name(name_length, char('a' + level % 26));
-            if (mkdirat(at, name.c_str(), 0755) != 0) break;
-            folders_.push_back(at);
-            names_.push_back(name);
-            std::string& half = level < levels / 2 ? first_half : second_half;
-            half += (half.empty() ? "" : "/") + name;
-            at = openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (level + 1 == levels / 2) middle_ = at;
-        }
-        deepest_ = at;
-        made_ = deepest_ >= 0 && int(names_.size()) == levels && middle_ >= 0 &&
-                symlink(first_half.c_str(), (base + "/top").c_str()) == 0 &&
-                symlinkat(second_half.c_str(), middle_, "rest") == 0;
-        base_ = base;
-        length_ = base.size() + first_half.size() + second_half.size() + 2;
-    }
-    ~DeepFolder()
-    {
-        if (middle_ >= 0) unlinkat(middle_, "rest", 0);
-        unlink((base_ + "/top").c_str());
-        if (deepest_ >= 0) {
-            for (const std::string& name : assets_support::names_in("/proc/self/fd/" + std::to_string(deepest_)))
-                unlinkat(deepest_, name.c_str(), 0);
-            close(deepest_);
-        }
-        for (size_t i = folders_.size(); i-- > 0;) {
-            unlinkat(folders_[i], names_[i].c_str(), AT_REMOVEDIR);
-            if (folders_[i] != middle_) close(folders_[i]);
-        }
-        if (middle_ >= 0) close(middle_);
-    }
-    DeepFolder(const DeepFolder&) = delete;
-    DeepFolder& operator=(const DeepFolder&) = delete;
-
-    bool made() const { return made_; }
-    size_t path_length() const { return length_; }
-    int deepest() const { return deepest_; }
-
-private:
-    std::vector<int> folders_;
-    std::vector<std::string> names_;
-    int middle_ = -1;
-    int deepest_ = -1;
-    bool made_ = false;
-    size_t length_ = 0;
-    std::string base_;
-};
-
-// The names in a folder open at `descriptor`.
-std::vector<std::string> names_at(int descriptor)
+// What the links in a held folder lead to is held from the start, read or
+// not: for a ROM set's folder the file each link among its entries leads to
+// (replaced, or written into as it stands) and, for a link that leads to
+// nothing yet, the place its file would be made; for an assets folder the
+// file or folder each link anywhere in its tree leads to, a folder so
+// reached held as a whole tree, its own links followed too. A folder that a
+// set's link leads to is not the set's, nor is a file beside a held one,
+// and loops of links end the walk. Each refusal names the link it is for;
+// the files are as they were, and nothing is made where a link leads.
+TEST(FileGuard, WhatTheLinksInAHeldFolderLeadToIsHeld)
 {
-    return assets_support::names_in("/proc/self/fd/" + std::to_string(descriptor));
+    TempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    const std::string t = fs::canonical(temp.path).string();
+    const std::string p = t + "/P";
+    for (const char* folder : {"C", "E/sub", "F", "G", "H", "P/rom", "P/assets/data"}) fs::create_directories(t + "/" + folder);
+    for (const char* name : {"C/c0", "C/c1", "E/song.ogg", "E/sub/deep.ogg", "F/f.ogg", "G/g.txt", "H/h.bin", "H/h2.bin"})
+        std::ofstream(t + "/" + name) << "the bytes of " << name;
+    fs::create_symlink(t + "/C/c0", p + "/rom/part_00.bin");
+    fs::create_symlink("../../C/new.bin", p + "/rom/part_01.bin");
+    fs::create_directory_symlink("../../C", p + "/rom/collection");
+    fs::create_symlink("loop_b", p + "/rom/loop_a");
+    fs::create_symlink("loop_a", p + "/rom/loop_b");
+    fs::create_directory_symlink("../../E", p + "/assets/music");
+    fs::create_directory_symlink("../F", t + "/E/inner");
+    fs::create_directory_symlink("../E", t + "/E/again");
+    fs::create_symlink("loop", t + "/E/loop");
+    fs::create_symlink("../../../G/later.txt", p + "/assets/data/later");
+    fs::create_symlink(t + "/H/h.bin", p + "/assets/data/h_link");
+    const std::string rom_link = ", which " + p + "/rom/part_0";
+    const std::string in_rom = " in the ROM set folder " + p + "/rom leads to";
+    const std::string in_assets = " in the assets folder " + p + "/assets leads to";
+    const std::string music = " in the folder that " + p + "/assets/music" + in_assets;
+    struct Case {
+        const char* name;
+        std::string path;
+        bool opened;   // also written into as it stands
+        std::string words;
+    };
+    const Case cases[] = {
+        {"a file a set's link leads to", t + "/C/c0", true, t + "/C/c0" + rom_link + "0.bin" + in_rom},
+        {"a file beside it", t + "/C/c1", true, ""},
+        {"where a set's link to nothing would make its file", t + "/C/new.bin", false,
+         t + "/C/new.bin" + rom_link + "1.bin" + in_rom},
+        {"a new file in a folder a set's link leads to", t + "/C/other.bin", false, ""},
+        {"a file in the folder an assets link leads to", t + "/E/song.ogg", true, t + "/E/song.ogg" + music},
+        {"a folder in that one", t + "/E/sub/deep.ogg", true, t + "/E/sub/deep.ogg" + music},
+        {"a new file there through the link", p + "/assets/music/new.ogg", false, t + "/E/new.ogg" + music},
+        {"the folder a link in that one leads to", t + "/F/f.ogg", true,
+         t + "/F/f.ogg in the folder that " + p + "/assets/music/inner" + in_assets},
+        {"where an assets link to nothing would make its file", t + "/G/later.txt", false,
+         t + "/G/later.txt, which " + p + "/assets/data/later" + in_assets},
+        {"a file beside that place", t + "/G/g.txt", true, ""},
+        {"a file an assets link leads to", t + "/H/h.bin", true, t + "/H/h.bin, which " + p + "/assets/data/h_link" + in_assets},
+        {"a file beside it", t + "/H/h2.bin", true, ""},
+    };
+    std::vector<std::string> written;
+    std::vector<GuardVerdict> opened;
+    {
+        const ReadFilesNoted noted;
+        guard_named_file({.words = "the ROM set folder " + p + "/rom", .path = p + "/rom",
+                          .reach = GuardedReach::folder_files});
+        guard_named_file({.words = "the assets folder " + p + "/assets", .path = p + "/assets",
+                          .reach = GuardedReach::folder_tree});
+        for (const Case& c : cases) {
+            GuardVerdict verdict;
+            if (c.opened) {
+                std::FILE* file = std::fopen(c.path.c_str(), "a");
+                if (file) verdict = guard_open_output(file, landing_of(c.path));
+                if (file) std::fclose(file);
+            }
+            opened.push_back(verdict);
+            written.push_back(write_over(c.path));
+        }
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(written[i], c.words.empty() ? "" : c.path + " cannot be written: It is " + c.words);
+        if (c.opened) {
+            EXPECT_EQ(opened[i].kind, c.words.empty() ? GuardVerdict::allowed : GuardVerdict::guarded);
+            EXPECT_EQ(opened[i].words, c.words);
+        }
+        if (!c.words.empty() && c.opened) {
+            EXPECT_EQ(read_text(c.path), "the bytes of " + c.path.substr(t.size() + 1));
+        }
+    }
+    EXPECT_FALSE(fs::exists(t + "/C/new.bin"));
+    EXPECT_FALSE(fs::exists(t + "/E/new.ogg"));
+    EXPECT_FALSE(fs::exists(t + "/G/later.txt"));
+    // The writes let through.
+    for (const char* name : {"C/c1", "C/other.bin", "G/g.txt", "H/h2.bin"}) EXPECT_EQ(read_text(t + "/" + name), "new") << name;
+}
+
+// The walk of a held tree goes held_folder_depth_max folders down and no
+// further: a link in the deepest folder it reaches is held, one a folder
+// below that is not known.
+TEST(FileGuard, TheWalkOfAHeldTreeEndsAtItsDepth)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    const std::string t = fs::canonical(temp.path).string();
+    std::string deepest = t + "/A";
+    for (int level = 0; level < held_folder_depth_max; ++level) deepest += "/d";
+    fs::create_directories(deepest + "/d");
+    for (const char* folder : {"X", "Y"}) fs::create_directories(t + "/" + folder);
+    fs::create_directory_symlink(t + "/X", deepest + "/to_x");
+    fs::create_directory_symlink(t + "/Y", deepest + "/d/to_y");
+    std::string in_x, in_y;
+    {
+        const ReadFilesNoted noted;
+        guard_named_file({.words = "the assets folder " + t + "/A", .path = t + "/A", .reach = GuardedReach::folder_tree});
+        in_x = write_over(t + "/X/x");
+        in_y = write_over(t + "/Y/y");
+    }
+    EXPECT_EQ(in_x, t + "/X/x cannot be written: It is " + t + "/X/x in the folder that " + deepest + "/to_x in the " +
+                        "assets folder " + t + "/A leads to");
+    EXPECT_EQ(in_y, "");
+}
+
+// A folder under a held tree that cannot be listed (no permission to read
+// it) holds nothing the walk cannot see, and keeps the walk from nothing
+// else: the link beside it is held, the one in it is not. Run as a user
+// without root's rights, who may search the folder but not list it.
+TEST(FileGuard, AFolderThatCannotBeListedHoldsWhatCanBeKnown)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    const std::string t = fs::canonical(temp.path).string();
+    for (const char* folder : {"A/closed", "Q", "R"}) fs::create_directories(t + "/" + folder);
+    fs::create_directory_symlink(t + "/Q", t + "/A/closed/to_q");
+    fs::create_directory_symlink(t + "/R", t + "/A/to_r");
+    for (const char* folder : {"Q", "R"}) ASSERT_TRUE(give_to_unprivileged(t + "/" + folder));
+    ASSERT_EQ(chmod(temp.path.c_str(), 0755), 0);
+    ASSERT_EQ(chmod((t + "/A/closed").c_str(), 0311), 0);
+    const UnprivilegedRun run = run_unprivileged(t + "/child.log", [&] {
+        guard_files(true);
+        guard_named_file({.words = "the assets folder " + t + "/A", .path = t + "/A", .reach = GuardedReach::folder_tree});
+        const std::string in_q = write_over(t + "/Q/x"), in_r = write_over(t + "/R/x");
+        guard_files(false);
+        std::fprintf(stderr, "Q: %s\nR: %s\n", in_q.c_str(), in_r.c_str());
+        return 0;
+    });
+    ASSERT_EQ(run.exit_code, 0) << run.log;
+    EXPECT_EQ(run.log, "Q: \nR: " + t + "/R/x cannot be written: It is " + t + "/R/x in the folder that " + t +
+                           "/A/to_r in the assets folder " + t + "/A leads to\n");
+    EXPECT_EQ(read_text(t + "/Q/x"), "new");
+    EXPECT_FALSE(fs::exists(t + "/R/x"));
 }
 
 }  // namespace
@@ -461,7 +543,7 @@ TEST(FileGuard, AFolderPastTheLongestPathIsHeldByWhatItIs)
     EXPECT_TRUE(in_tree);
     EXPECT_FALSE(in_files_of_top);
     EXPECT_EQ(read_text(g + "/part_00.bin"), "a ROM file");
-    EXPECT_EQ(names_at(deep.deepest()), std::vector<std::string>{"part_00.bin"});
+    EXPECT_EQ(deep.names_in_deepest(), std::vector<std::string>{"part_00.bin"});
 }
 
 // A folder reached through a bind mount is the folder itself: the ROM set

@@ -5,10 +5,9 @@
 // write lands in a folder the run reads by any path that leads there, and
 // an output that stands already is refused when it is a file the folder's
 // reader opens by name there, or, once the start has read, any file it
-// read, by any name; no folder is walked. No output is the program's
-// standard input, nor its standard output or error unless it is an output
-// of lines. A file the run writes of its own is named by what it
-// is, and the option is the one to change; one written through a link at
+// read, by any name. No output is the program's standard input, nor its
+// standard output or error unless it is an output of lines. A file the run
+// writes of its own is named by what it is, and the option is the one to change; one written through a link at
 // its name leads to no file the run reads. The message names the first two
 // options that clash, one of them writing; options that only read, or one
 // option given twice, never clash. The pause menu's pictures are never
@@ -30,9 +29,11 @@
 
 #include "runtime/files/file_read.h"
 #include "runtime/files/file_guard.h"
+#include "runtime/files/longest_path.h"
 #include "runtime/host/frame_dump.h"
 #include "runtime/host/named_files.h"
 #include "tests/kit/assets_set_support.h"
+#include "tests/kit/deep_folder.h"
 #include "tests/kit/unprivileged_run.h"
 
 namespace {
@@ -111,6 +112,27 @@ TEST(NamedFiles, PathsThatNameOneFile)
     close(ends[1]);
 }
 
+// Where neither path stands yet, two paths name one place by the identity
+// of the deepest folder on their way that stands, whatever its whole path:
+// here one past the longest path the system takes, reached by two short
+// spellings. The names below it tell places apart.
+TEST(NamedFiles, PathsToOnePlaceInAFolderPastTheLongestPathNameOneFile)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    const DeepFolder deep(temp.path.string(), 36, 120);
+    ASSERT_TRUE(deep.made());
+    ASSERT_GT(deep.path_length(), path_length_max);
+    const InFolder in(temp.path);
+    const std::string by_link = "top/rest/missing/new.txt";
+    const std::string by_names = "top/" + deep.second_half() + "/missing/new.txt";
+    EXPECT_TRUE(paths_name_one_file(by_link, by_names));
+    EXPECT_TRUE(paths_name_one_file(by_link, "top/rest/./missing/gone/../new.txt"));
+    EXPECT_FALSE(paths_name_one_file(by_link, "top/rest/missing/other.txt"));
+    EXPECT_FALSE(paths_name_one_file(by_link, "top/rest/other/new.txt"));
+    EXPECT_FALSE(paths_name_one_file(by_link, "top/missing/new.txt"));
+}
+
 TEST(NamedFiles, AWriteLandsInAFolderByAnyPathThatLeadsThere)
 {
     TempFolder temp;
@@ -152,7 +174,7 @@ TEST(NamedFiles, AWriteLandsInAFolderByAnyPathThatLeadsThere)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path + " in " + c.folder + (c.whole_tree ? ", the whole tree" : ""));
-        EXPECT_EQ(path_is_in_folder(c.path, c.folder, c.whole_tree), c.in);
+        EXPECT_EQ(write_lands_in_folder(c.path, c.folder, c.whole_tree), c.in);
     }
 }
 
