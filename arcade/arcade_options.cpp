@@ -58,7 +58,7 @@ ArcadeParseResult parse_arcade_options(int argc, char** argv, const char* progra
         return arcade_options_fault;
     }
     if (reader.help) return arcade_options_help;
-    options->scripted_run = options->script_path || !options->files.empty() || options->video_dump_count > 0;
+    options->scripted_run = scripting_option(options->script_path, options->files, options->video_dump_count) != nullptr;
     options->named_files = named_files(*options, program_folder);
     options->error = same_file_message(options->named_files);
     return options->error.empty() ? arcade_options_ok : arcade_options_fault;

@@ -184,6 +184,8 @@ static int start_arcade(int argc, char** argv)
 
     // Window, renderer, texture, full screen, raise.
     open_window();
+    say_scripted_run(scripting_option(options.script_path, options.files, options.video_dump_count),
+                     "the player's controls and EEPROM image beside the program are neither read nor written.");
     if (!options.scripted_run) {
         const char* mode = SDL_getenv("OMBRELLE_MODE");
         if (mode && std::strcmp(mode, "bigpicture") == 0)

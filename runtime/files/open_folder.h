@@ -10,7 +10,9 @@
 // Where a write lands is told by the identity of the folder it is made in
 // and of each folder above it, walked up by the folders' own ".." entries
 // from the open folder, never by how a path reads: any depth, any link and
-// any mount give the same answer. No folder is walked downwards.
+// any mount give the same answer. No folder is walked downwards to tell
+// where a write lands (the guard walks the folders it holds once at the
+// start, for their links: runtime/files/file_guard.h).
 #pragma once
 
 #include <string>

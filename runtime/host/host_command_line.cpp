@@ -236,6 +236,14 @@ bool read_option_of_both(CommandLineReader* reader, const OptionsOfBoth& options
     return true;
 }
 
+const char* scripting_option(const char* script_path, const std::vector<OptionFile>& files, int dump_count)
+{
+    if (script_path) return "--script";
+    for (const OptionFile& file : files)
+        if (file.kind != option_file_lan_hashes) return option_file_names[file.kind];
+    return dump_count > 0 ? "--video-dump" : nullptr;
+}
+
 void refuse_argument(CommandLineReader* reader)
 {
     reader->fault = std::string("\"") + reader_argument(*reader) + "\" is not one of the program's options.";
@@ -261,9 +269,10 @@ const struct {
 };
 
 // A file or folder that the run reads of its own, as `what`.
-void add_own_input(std::vector<NamedFile>* files, const char* what, const std::string& path, GuardedReach reach)
+void add_own_input(std::vector<NamedFile>* files, const char* what, const std::string& path, GuardedReach reach,
+                   const std::string& named = std::string())
 {
-    files->push_back({.option = what, .path = path, .own = true, .reach = reach});
+    files->push_back({.option = what, .path = path, .own = true, .reach = reach, .named = named});
 }
 
 }  // namespace
@@ -310,7 +319,8 @@ void add_own_files_of_both_programs(std::vector<NamedFile>* files, const char* p
     // none.
     for (const AssetsFolderPlace& place : assets_folder_places(folder.c_str()))
         if (look_at_assets_folder(place) != search_nothing)
-            add_own_input(files, "the assets folder", assets_folder_path(place), GuardedReach::folder_tree);
+            add_own_input(files, "the assets folder", assets_folder_path(place), GuardedReach::folder_tree,
+                          place.whole.empty() ? std::string() : place.whole + "assets");
 }
 
 void add_option_files(std::vector<NamedFile>* files, const std::vector<OptionFile>& option_files)
@@ -407,10 +417,7 @@ void read_quorbles_command_line(int argc, char* const* argv, const char* program
 
 bool command_line_is_scripted(const QuorblesCommandLine& line)
 {
-    if (line.script_path || line.video_dump_count > 0) return true;
-    for (const OptionFile& file : line.files)
-        if (file.kind != option_file_lan_hashes) return true;
-    return false;
+    return scripting_option(line.script_path, line.files, line.video_dump_count) != nullptr;
 }
 
 std::vector<NamedFile> command_line_named_files(const QuorblesCommandLine& line, const char* program_folder)

@@ -55,6 +55,12 @@ struct OptionFile {
 // The option of each OptionFileKind, "--hashes" to "--actions".
 extern const char* const option_file_names[5];
 
+// The option that makes a run scripted, in both programs: --script, else the
+// first of the files' options but --lan-hashes (a hash file, the actions),
+// else --video-dump with a frame; null where none does (the run is then the
+// player's).
+const char* scripting_option(const char* script_path, const std::vector<OptionFile>& files, int dump_count);
+
 // A command line being read: where the reading stands, and what ended it.
 struct CommandLineReader {
     int argc;
@@ -249,7 +255,7 @@ void read_quorbles_command_line(int argc, char* const* argv, const char* program
 int32_t wide_kind_of_argument(const char* text);
 
 // A scripted run: actions, a script, any of the three hash files, or at
-// least one --video-dump frame (--lan-hashes alone is not).
+// least one --video-dump frame (--lan-hashes alone is not): scripting_option.
 bool command_line_is_scripted(const QuorblesCommandLine& line);
 
 // The files of the run, for same_file_message: written, the score and state

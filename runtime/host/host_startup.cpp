@@ -303,6 +303,9 @@ static int start_quorbles(int argc, char** argv)
 
     // Window, renderer, texture.
     if (const char* error = open_host_window(program_title)) quorbles_fatal_error(error);
+    say_scripted_run(scripting_option(command_line.script_path, command_line.files, command_line.video_dump_count),
+                     "its pause menu takes only the actions given (Escape's panel closes at once), and the player's "
+                     "controls, settings, scores and state beside the program are neither read nor written.");
 
     // The board, running the game program.
     program_entries = game_program;

@@ -71,6 +71,11 @@ void begin_start_up(const char* title, const char* stem, char* folder, size_t fo
     open_closed_standard_descriptors(true);
 }
 
+void say_scripted_run(const char* option, const char* means)
+{
+    if (option && !headless_video_driver()) log_printf("The run is scripted by %s: %s\n", option, means);
+}
+
 void set_start_up_hints()
 {
 #if defined(_WIN32)

@@ -58,6 +58,12 @@ const char* start_sdl(const char* program_folder);
 // remote shell. Says what to do.
 extern const char* const no_display_message;
 
+// A scripted run (`option`: the option that makes it one,
+// scripting_option; null for none) in a window a player may see, no
+// headless video driver: says so once on the log, "The run is scripted by
+// OPTION: " and what that means for the player (`means`).
+void say_scripted_run(const char* option, const char* means);
+
 // True under SDL's dummy or offscreen video driver (the one in use once
 // video is up, else the one SDL_VIDEODRIVER names): no message box there,
 // where nobody could answer it.

@@ -67,7 +67,7 @@ const char* folder_reading_words(const NamedFile& folder)
 // picture P/font.bmp".
 std::string entry_words(const NamedFile& file)
 {
-    return std::string(file.option) + " " + file.path;
+    return std::string(file.option) + " " + (file.named.empty() ? file.path : file.named);
 }
 
 // How an output of an option (or a file of the run's own written through
@@ -275,7 +275,7 @@ namespace {
 // What an entry is, after "It is ".
 std::string guarded_words(const NamedFile& file)
 {
-    if (file.own) return std::string(file.option) + " " + file.path;
+    if (file.own) return entry_words(file);
     return std::string(file.reach == GuardedReach::file ? "the file that " : "the folder that ") + file.option +
            " names";
 }

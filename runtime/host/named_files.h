@@ -40,6 +40,10 @@ struct NamedFile {
     // An output this run writes for certain (a scripted --state-save's
     // state): a folder it cannot write ends the start (later_outputs_fault).
     bool certain = false;
+    // The path its words name it by, where that differs from `path`: the
+    // whole path of a folder held by a path relative to the working folder
+    // (one too deep for its whole path to be taken).
+    std::string named{};
 };
 
 // The file FOLDER + NAME that the run writes of its own, as `what`.

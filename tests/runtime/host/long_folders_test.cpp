@@ -468,9 +468,11 @@ TEST(LongInstallFolders, AnAssetsFolderInAWorkingFolderDeeperThanTheLimitIsFound
             }
             if (pack) {
                 EXPECT_EQ(run_from_work(program, "--hashes assets/sound_data/layout.txt"), 1) << read_text(log_path);
-                EXPECT_NE(read_text(log_path).find("--hashes assets/sound_data/layout.txt is in the assets folder "
-                                                   "assets, which the program looks for; give --hashes a file of "
-                                                   "its own.\n"),
+                // Named by its whole path, though it is held by the path
+                // from the working folder.
+                EXPECT_NE(read_text(log_path).find("--hashes assets/sound_data/layout.txt is in the assets folder " +
+                                                   work + "/assets, which the program looks for; give --hashes a "
+                                                   "file of its own.\n"),
                           std::string::npos)
                     << read_text(log_path);
             } else {

@@ -560,10 +560,10 @@ TEST(NamedFiles, APausePictureIsNeverWrittenOverAFileOfTheRun)
     EXPECT_EQ(log, "The pause picture " + dir + "/pause_98_1.bmp is not written: it is the file that --scores names "
                    "(no pause picture is written over a file of the run)\n"
                    "The pause picture " + dir + "/pause_98_3.bmp is not written: it is the state file " + dir +
-                       "/pause_98_3.bmp (no pause picture is written over a file of the run)\n");
+                       "/pause_98_3.bmp (no pause picture is made where the run keeps its files)\n");
     EXPECT_EQ(set_log, "The pause picture " + set + "/pause_98_4.bmp is not written: it is " +
                            fs::canonical(set).string() + "/pause_98_4.bmp in the folder that --game names (no pause "
-                           "picture is written over a file of the run)\n");
+                           "picture is made where the run keeps its files)\n");
     EXPECT_FALSE(fs::exists(temp / "set/pause_98_4.bmp"));
     EXPECT_EQ(assets_support::read_text(scores), "a high-score table");
     EXPECT_TRUE(fs::is_symlink(temp / "link.bmp"));

@@ -29,6 +29,7 @@
 #include "runtime/host/hash_lines.h"
 #include "runtime/host/host_command_line.h"
 #include "runtime/host/host_options.h"
+#include "runtime/host/host_startup_sdl.h"
 #include "runtime/host/host_startup_without_sdl.h"
 #include "runtime/host/named_files.h"
 #include "runtime/host/option_files.h"
@@ -367,20 +368,61 @@ TEST(CommandLine, VideoDumpHoldsSixtyFourFrames)
 
 TEST(CommandLine, ScriptedRuns)
 {
+    // Scripted or not, and the option that the log names as making it so:
+    // the script first, then the first of the files, then the dump frames.
     const struct {
         std::vector<std::string> arguments;
-        bool scripted;
+        const char* scripted_by;
     } cases[] = {
-        {{"--script", "s"}, true},
-        {{"--hashes", "h"}, true},
-        {{"--video-hashes", "h"}, true},
-        {{"--sound-hashes", "h"}, true},
-        {{"--actions", "a"}, true},
-        {{"--video-dump", "3"}, true},
-        {{"--lan-hashes", "l"}, false},
-        {{"--fast", "--settings", "s", "--state-save", "5", "--video-dir", "d"}, false},
+        {{"--script", "s"}, "--script"},
+        {{"--hashes", "h"}, "--hashes"},
+        {{"--video-hashes", "h"}, "--video-hashes"},
+        {{"--sound-hashes", "h"}, "--sound-hashes"},
+        {{"--actions", "a"}, "--actions"},
+        {{"--video-dump", "3"}, "--video-dump"},
+        {{"--lan-hashes", "l"}, nullptr},
+        {{"--fast", "--settings", "s", "--state-save", "5", "--video-dir", "d"}, nullptr},
+        {{"--video-dump", "3", "--lan-hashes", "l", "--sound-hashes", "h", "--script", "s"}, "--script"},
+        {{"--video-dump", "3", "--lan-hashes", "l", "--sound-hashes", "h", "--hashes", "g"}, "--sound-hashes"},
     };
-    for (const auto& c : cases) EXPECT_EQ(command_line_is_scripted(read(c.arguments)), c.scripted) << c.arguments[0];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
+        const QuorblesCommandLine line = read(c.arguments);
+        EXPECT_EQ(command_line_is_scripted(line), c.scripted_by != nullptr);
+        const char* by = scripting_option(line.script_path, line.files, line.video_dump_count);
+        EXPECT_EQ(std::string(by ? by : "none"), std::string(c.scripted_by ? c.scripted_by : "none"));
+    }
+}
+
+// A scripted run says so on the log where a player may see its window (no
+// headless video driver), naming the option, and says nothing under the
+// dummy driver or when the run is the player's.
+TEST(CommandLine, AScriptedRunInAWindowSaysSoOnTheLog)
+{
+    const char* kept = std::getenv("SDL_VIDEODRIVER");
+    const std::string kept_driver = kept ? kept : "";
+    const struct {
+        const char* driver;
+        const char* option;
+        std::string said;
+    } cases[] = {
+        {"x11", "--hashes", "The run is scripted by --hashes: what it means.\n"},
+        {"wayland", "--video-dump", "The run is scripted by --video-dump: what it means.\n"},
+        {"dummy", "--hashes", ""},
+        {"offscreen", "--script", ""},
+        {"x11", nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.driver) + " " + (c.option ? c.option : "none"));
+        setenv("SDL_VIDEODRIVER", c.driver, 1);
+        testing::internal::CaptureStderr();
+        say_scripted_run(c.option, "what it means.");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    }
+    if (kept)
+        setenv("SDL_VIDEODRIVER", kept_driver.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
 }
 
 // --state-save and --state-load need a state file: a scripted run has none
@@ -923,10 +965,11 @@ TEST(CommandLine, WhatAFifosWaitReachesIsJudgedWhereItStands)
         {"a link to a file in the ROM set folder", link_to_the_set,
          "--hashes " + t + "d/part_02.bin is " + t + "rom/part_02.bin in the ROM set folder " + t + "rom; give "
          "--hashes a file of its own."},
-        // The option's own entry, which the guard holds as what its path
-        // reaches, says it first: the path given now leads into the set.
+        // The path given now leads into the set: the set's folder is said,
+        // not the option's own entry, which named another place.
         {"the FIFO's folder swapped for a link to the ROM set folder", folder_swapped,
-         "--hashes " + t + "d/part_02.bin is the file that --hashes names; give --hashes a file of its own."},
+         "--hashes " + t + "d/part_02.bin is " + t + "rom/part_02.bin in the ROM set folder " + t + "rom; give "
+         "--hashes a file of its own."},
         {"a regular file of its own", file_of_its_own, ""},
         {"a reader of the FIFO", reader, ""},
     };

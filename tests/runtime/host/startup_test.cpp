@@ -1380,7 +1380,8 @@ TEST_F(StartupTest, TheSetsBesideThePackAndTheStandardStreamsTakeNoOutput)
 // and the file as the run read it, and that file is as it was (a hash
 // file with other names, whatever they are, ends it at its open). A set's
 // loose files are read by what the folder holds, here among 100,001 other
-// files, and by the links in it; no walk of the folder decides.
+// files, and by the links in it; what a link in it leads to is held from
+// the start, before the set is read.
 TEST_F(StartupTest, AnOutputIsNoFileTheStartRead)
 {
     const std::string folder = copy_both_programs(temp);   // no pack: the first start reads the set
@@ -1408,6 +1409,9 @@ TEST_F(StartupTest, AnOutputIsNoFileTheStartRead)
     }
     const std::string scripted = " --script end.script --fast";
     const std::string tail = ", which the run reads; give ";
+    // What a link in the --game folder leads to is held from the start.
+    const std::string linked = fs::canonical(temp.path).string() +
+                               "/elsewhere/part_13.bin, which set/link13 in the folder that --game names leads to; give ";
     const struct {
         const char* program;
         std::string arguments;
@@ -1419,9 +1423,9 @@ TEST_F(StartupTest, AnOutputIsNoFileTheStartRead)
         {"quorbles-arcade", "--game many --eeprom h4" + scripted,
          "--eeprom h4 is many/part_04.bin" + tail + "--eeprom a file of its own.\n"},
         {"quorbles", "--game set --state elsewhere/part_13.bin --state-save 2" + scripted,
-         "--state elsewhere/part_13.bin is set/link13" + tail + "--state a file of its own.\n"},
+         "--state elsewhere/part_13.bin is " + linked + "--state a file of its own.\n"},
         {"quorbles-arcade", "--game set --video-hashes elsewhere/part_13.bin" + scripted,
-         "--video-hashes elsewhere/part_13.bin is set/link13" + tail + "--video-hashes a file of its own.\n"},
+         "--video-hashes elsewhere/part_13.bin is " + linked + "--video-hashes a file of its own.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.arguments);
