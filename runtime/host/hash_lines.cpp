@@ -17,7 +17,6 @@
 #include "sound/sound_board.h"
 
 #if defined(_WIN32)
-#include "runtime/files/held_names.h"
 #include "runtime/files/windows_api.h"
 #else
 #include <fcntl.h>
@@ -151,7 +150,11 @@ void remove_if_still_new(const NamedHashFile& named)
                       info.nFileSizeHigh == 0 && info.nFileSizeLow == 0 &&
                       FileId{info.dwVolumeSerialNumber, (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow} ==
                           named.identity;
-    if (made) remove_held_file(reinterpret_cast<NameHold>(file), named.path);
+    // Marked for deletion through the handle that was looked at: the file
+    // goes when its last handle closes.
+    FILE_DISPOSITION_INFO disposition;
+    disposition.DeleteFile = TRUE;
+    if (made) SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
     CloseHandle(file);
 #else
     if (named.made_in < 0) return;
