@@ -212,9 +212,26 @@ bool wait_for_background_run(BackgroundRun* run, int ms)
     return run->ended;
 }
 
+// Whether the process catches SIGTERM now: its handler is set (the
+// system's list of the signals it catches, /proc/PID/status).
+static bool catches_end_signal(long pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
 void end_background_run(BackgroundRun* run)
 {
     if (run->ended || run->pid <= 0) return;
+    // A program takes SIGTERM as the end of its run only once its start has
+    // gone through (its last step catches the end signals): until then it
+    // would end on it unseen, as any process does. Waited for while it
+    // runs, within a bound far above a start's.
+    for (int waited = 0; waited < 120000 && !catches_end_signal(run->pid); waited += 10)
+        if (wait_for_background_run(run, 10)) return;
     kill(static_cast<pid_t>(run->pid), SIGTERM);
     int status = 0;
     if (waitpid(static_cast<pid_t>(run->pid), &status, 0) == run->pid) take_end(run, status);

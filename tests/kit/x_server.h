@@ -62,7 +62,9 @@ const char* start_background_run(const std::string& command, BackgroundRun* run)
 // Waits up to `ms` milliseconds for its end; true once it has ended.
 bool wait_for_background_run(BackgroundRun* run, int ms);
 // Ends it (SIGTERM, which ends a run as a closed window does) unless it
-// has ended, and waits for its end.
+// has ended, and waits for its end. The signal is sent once the program
+// catches it (its start has gone through), so that it ends the run, not
+// the process unseen.
 void end_background_run(BackgroundRun* run);
 
 // A keyboard on the test's X server (DISPLAY): keys pressed and let go
