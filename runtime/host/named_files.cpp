@@ -173,16 +173,19 @@ struct PathPlace {
     }
 };
 
-PathPlace path_place_of(const std::string& path)
+// `written`: the path with the links at its last name followed
+// (replace_file_written_path). Each step up takes the last name off as
+// text, so that a path of thousands of folders costs a look a folder.
+PathPlace path_place_of(const std::string& written)
 {
-    std::string written;
-    fs::path at(replace_file_written_path(path.c_str(), &written) ? written : path);
+    std::string at = written;
     PathPlace place;
     std::vector<std::string> below;
-    while (!place.known && at.has_filename()) {
-        below.push_back(at.filename().string());
-        at = at.parent_path();
-        place.known = folder_identity(at.string(), &place.folder);
+    for (std::string folder, name; !place.known; at = folder) {
+        split_last_name(at, &folder, &name);
+        if (name.empty()) break;
+        below.push_back(name);
+        place.known = folder_identity(folder, &place.folder);
     }
     for (auto name = below.rbegin(); name != below.rend(); ++name) {
         if (*name == "..") {
@@ -209,9 +212,16 @@ bool paths_name_one_file(const std::string& a, const std::string& b)
     if (there_a || there_b) return false;
     // Neither is there yet: one place once the links at their names are
     // followed, by the identity of the deepest folder on the way that
-    // stands and the names below it.
-    const PathPlace place_a = path_place_of(a);
-    return place_a.known && place_a == path_place_of(b);
+    // stands and the names below it. Two last names that differ are two
+    // places, whatever the folders.
+    std::string written_a, written_b, folder, name_a, name_b;
+    if (!replace_file_written_path(a.c_str(), &written_a)) written_a = a;
+    if (!replace_file_written_path(b.c_str(), &written_b)) written_b = b;
+    split_last_name(written_a, &folder, &name_a);
+    split_last_name(written_b, &folder, &name_b);
+    if (name_a != name_b && name_a != "." && name_a != ".." && name_b != "." && name_b != "..") return false;
+    const PathPlace place_a = path_place_of(written_a);
+    return place_a.known && place_a == path_place_of(written_b);
 }
 
 std::vector<std::string> folder_files_read_by_name(const NamedFile& folder)
