@@ -213,11 +213,6 @@ void let_go_of(const WalkedFolder&) {}
 // A walked folder, by a descriptor open for listing.
 using WalkedFolder = int;
 
-FileId id_of(const struct stat& status)
-{
-    return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
-}
-
 // The folders and links among the entries of the folder: told by the
 // listing where the file system gives their kinds (a regular file is then
 // never looked at), else looked at one by one.
@@ -252,7 +247,7 @@ FileStanding led_to(WalkedFolder folder, const std::string& name, FileId* id)
     struct stat status;
     if (fstatat(folder, name.c_str(), &status, 0) != 0)
         return errno == ENOENT || errno == ENOTDIR ? FileStanding::nothing : FileStanding::unseen;
-    *id = id_of(status);
+    *id = file_id_of(status);
     if (S_ISREG(status.st_mode)) return FileStanding::regular_file;
     return S_ISDIR(status.st_mode) ? FileStanding::folder : FileStanding::other;
 }
@@ -278,7 +273,7 @@ NamePlace place_a_link_leads_to(WalkedFolder folder, std::string name)
         const ssize_t length = readlinkat(at, name.c_str(), text.data(), text.size());
         if (length < 0) {
             struct stat status;
-            if (errno == ENOENT && fstat(at, &status) == 0) place = {true, id_of(status), name};
+            if (errno == ENOENT && fstat(at, &status) == 0) place = {true, file_id_of(status), name};
             break;
         }
         std::string leads_to, last;
@@ -305,7 +300,7 @@ bool open_below(WalkedFolder folder, const std::string& name, bool follow, Walke
     *below = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
     struct stat status;
     if (*below >= 0 && fstat(*below, &status) == 0) {
-        *id = id_of(status);
+        *id = file_id_of(status);
         return true;
     }
     if (*below >= 0) close(*below);
@@ -378,7 +373,7 @@ std::shared_ptr<const std::vector<LinkedHold>> links_of_held_folder(const std::s
 #else
     const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat status;
-    if (folder >= 0 && fstat(folder, &status) == 0 && id_of(status) == id) walk_folder(folder, path, 0, &walk);
+    if (folder >= 0 && fstat(folder, &status) == 0 && file_id_of(status) == id) walk_folder(folder, path, 0, &walk);
     if (folder >= 0) close(folder);
 #endif
     if (walk.linked.empty()) return nullptr;

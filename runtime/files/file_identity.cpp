@@ -37,7 +37,7 @@ FileStanding handle_standing(HANDLE handle, FileId* id, uint64_t* size)
 #else
 FileStanding status_standing(const struct stat& status, FileId* id, uint64_t* size)
 {
-    *id = {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+    *id = file_id_of(status);
     if (size) *size = static_cast<uint64_t>(status.st_size);
     if (S_ISREG(status.st_mode)) return FileStanding::regular_file;
     return S_ISDIR(status.st_mode) ? FileStanding::folder : FileStanding::other;
@@ -70,6 +70,11 @@ FileStanding file_standing(const std::filesystem::path& path, FileId* id, uint64
 }
 
 #if !defined(_WIN32)
+FileId file_id_of(const struct stat& status)
+{
+    return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+
 FileStanding file_standing_in(int folder, const std::string& name, FileId* id, uint64_t* size)
 {
     struct stat status;

@@ -33,6 +33,10 @@ FileStanding file_standing(const std::filesystem::path& path, FileId* id, uint64
 // The same for `name` in the folder open at the descriptor `folder`: the
 // name itself, a link at it not followed (a link is `other`).
 FileStanding file_standing_in(int folder, const std::string& name, FileId* id, uint64_t* size = nullptr);
+
+// The identity that a look of the system's (stat, fstat, fstatat) gave.
+struct stat;
+FileId file_id_of(const struct stat& status);
 #endif
 
 // The same for an open file: what was opened, whatever its path leads to

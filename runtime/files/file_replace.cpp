@@ -110,7 +110,7 @@ bool look_at_target(const Landing& landing, TargetFile* target, FileFailure* fai
         return false;
     }
     target->there = true;
-    target->id = {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+    target->id = file_id_of(status);
     target->mode = static_cast<unsigned>(status.st_mode & 07777);
     target->owner = static_cast<long long>(status.st_uid);
     target->group = static_cast<long long>(status.st_gid);
@@ -256,9 +256,9 @@ bool guard_lets_leftover_go(const OpenFolder& folder, const std::string& name, c
 {
     if (!files_guarded()) return true;
     // The guard is asked about a landing of its own in the same folder
-    // (opened again: the one held is the caller's), never about another.
+    // (the one held is the caller's), never about another.
     Landing landing;
-    if (!landing.folder.open(folder.path(), nullptr) || landing.folder.id() != folder.id()) return false;
+    if (!landing.folder.open_same(folder, nullptr)) return false;
     landing.name = name;
     landing.given = NamePlace{true, landing.folder.id(), name};
     FileFailure refused;

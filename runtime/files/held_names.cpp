@@ -499,21 +499,13 @@ bool held_identity(NameHold hold, FileId* id)
 {
     struct stat status;
     if (hold == no_hold || fstat(descriptor_of(hold), &status) != 0) return false;
-    *id = {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+    *id = file_id_of(status);
     return true;
 }
 
 bool open_held_folder(NameHold hold, const std::string& path, OpenFolder* opened)
 {
-    FileId id;
-    if (!held_identity(hold, &id)) return false;
-#if defined(__linux__)
-    // The system's own link to the open folder: the folder held, wherever
-    // its path leads by now.
-    if (opened->open("/proc/self/fd/" + std::to_string(descriptor_of(hold)), nullptr) && opened->id() == id)
-        return true;
-#endif
-    return opened->open(path, nullptr) && opened->id() == id;
+    return hold != no_hold && opened->open_descriptor(descriptor_of(hold), path, nullptr);
 }
 
 // Removed while still held: no remover can take it meanwhile.

@@ -136,8 +136,9 @@ bool remove_marked_file_left_behind_in(const OpenFolder& folder, const std::stri
 // through a link): its hold, or no_hold. Windows takes none.
 NameHold take_folder_left_behind_in(const OpenFolder& folder, const std::string& name);
 // The folder held open as an OpenFolder of its own, for steps by name in
-// it: on Linux through the hold itself, elsewhere by `path`, only while it
-// leads to the held folder. False where it cannot be opened so.
+// it, named `path` in messages: POSIX through the hold itself, wherever its
+// path leads by now; Windows by `path`, only while it leads to the held
+// folder. False where it cannot be opened so.
 bool open_held_folder(NameHold hold, const std::string& path, OpenFolder* opened);
 // The identity of what a hold holds.
 bool held_identity(NameHold hold, FileId* id);

@@ -37,11 +37,6 @@ constexpr int folder_open_flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 #else
 constexpr int folder_open_flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
-
-FileId id_of(const struct stat& status)
-{
-    return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
-}
 #endif
 
 }  // namespace
@@ -102,11 +97,51 @@ bool OpenFolder::open(const std::string& path, FileFailure* failure_out)
         return false;
     }
     descriptor_ = descriptor;
-    id_ = id_of(status);
+    id_ = file_id_of(status);
     open_ = true;
     return true;
 #endif
 }
+
+bool OpenFolder::open_same(const OpenFolder& other, FileFailure* failure_out)
+{
+    OptionalOut<FileFailure> failure(failure_out);
+    if (!other.open_) {
+        *this = OpenFolder();
+        *failure = errno_file_failure(EBADF);
+        return false;
+    }
+#if defined(_WIN32)
+    if (!open(other.path_, failure)) return false;
+    if (id_ == other.id_) return true;
+    *this = OpenFolder();
+    failure->kind = file_failure_folder_moved;
+    return false;
+#else
+    return open_descriptor(other.descriptor_, other.path_, failure);
+#endif
+}
+
+#if !defined(_WIN32)
+bool OpenFolder::open_descriptor(int descriptor, const std::string& path, FileFailure* failure_out)
+{
+    OptionalOut<FileFailure> failure(failure_out);
+    *this = OpenFolder();
+    const int own = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    struct stat status;
+    const bool looked = own >= 0 && fstat(own, &status) == 0;
+    if (!looked || !S_ISDIR(status.st_mode)) {
+        *failure = looked ? errno_file_failure(ENOTDIR) : errno_file_failure();
+        if (own >= 0) close(own);
+        return false;
+    }
+    descriptor_ = own;
+    path_ = path.empty() ? std::string(".") : path;
+    id_ = file_id_of(status);
+    open_ = true;
+    return true;
+}
+#endif
 
 std::string OpenFolder::path_of(const std::string& name) const
 {
@@ -141,7 +176,7 @@ std::vector<FileId> OpenFolder::folders_up() const
     // folder mounted onto a folder inside itself has its own identity as
     // its ".." and the folders above it beyond that.
     struct stat root;
-    const FileId root_id = stat("/", &root) == 0 ? id_of(root) : FileId{};
+    const FileId root_id = stat("/", &root) == 0 ? file_id_of(root) : FileId{};
     if (id_ == root_id) return up;
     int at = dup(descriptor_);
     while (at >= 0 && up.size() < size_t(folders_up_max)) {
@@ -150,7 +185,7 @@ std::vector<FileId> OpenFolder::folders_up() const
         at = above;
         struct stat status;
         if (at < 0 || fstat(at, &status) != 0) break;
-        const FileId id = id_of(status);
+        const FileId id = file_id_of(status);
         up.push_back(id);
         if (id == root_id) break;
     }

@@ -34,6 +34,15 @@ public:
     // its way followed. False, with *failure the reason, where no folder
     // can be opened there.
     bool open(const std::string& path, FileFailure* failure);
+    // Opens the folder that `other` holds, the same folder whatever its
+    // path leads to by now (POSIX: a descriptor of its own to it; Windows:
+    // by its path, where that still leads to it). False where it cannot.
+    bool open_same(const OpenFolder& other, FileFailure* failure);
+#if !defined(_WIN32)
+    // Opens the folder that the open `descriptor` is (a descriptor of its
+    // own to it), named `path` in messages. False where it is no folder.
+    bool open_descriptor(int descriptor, const std::string& path, FileFailure* failure);
+#endif
     bool is_open() const { return open_; }
     // The path it was opened by ("." for the working folder).
     const std::string& path() const { return path_; }

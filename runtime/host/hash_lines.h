@@ -47,9 +47,10 @@ void note_outputs_for_end_signals();
 // (Windows: where the path leads, removed through a handle to that file),
 // and it is still empty: through a link, the file the link reached goes,
 // and the link stays as it was. A file that stood there before is left as
-// it is. The folder each was made in is let go of once it is closed. Last, the outputs an end signal made non-blocking are
-// made blocking again (block_outputs_again): nothing of the run is written
-// after it but what the standard streams still hold.
+// it is. The folder each was made in is let go of once it is closed.
+// Last, the outputs an end signal made non-blocking are made blocking
+// again (block_outputs_again): nothing of the run is written after it but
+// what the standard streams still hold.
 int close_hash_files(int exit_code);
 
 // The frame's lines into each file that is open (null: none), in the order

@@ -94,7 +94,7 @@ bool folder_holds_program(const std::string& folder, const char* name, const Fil
     if (descriptor < 0) return false;
     struct stat status;
     const bool holds = fstatat(descriptor, name, &status, 0) == 0 &&
-                       FileId{uint64_t(status.st_dev), uint64_t(status.st_ino)} == program;
+                       file_id_of(status) == program;
     if (holds) {
         *whole = whole_path_of_folder(descriptor);
         if (!whole->empty() && whole->back() != '/') *whole += '/';
@@ -143,7 +143,7 @@ std::string unnamed_program_folder_fault()
     // The link itself still leads to the program, whatever its path's length.
     struct stat status;
     FileId program;
-    if (stat("/proc/self/exe", &status) == 0) program = {uint64_t(status.st_dev), uint64_t(status.st_ino)};
+    if (stat("/proc/self/exe", &status) == 0) program = file_id_of(status);
     return folder_too_deep_message(program_folder_named_by(program_invocation_name, program).c_str());
 #else
     return "";

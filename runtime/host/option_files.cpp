@@ -146,7 +146,7 @@ OpenedFile look_at_opened(int descriptor, const char* path, Landing* landing, Fi
     }
     FileId named;
     if (standing_at(*landing, &named) == FileStanding::regular_file &&
-        named == FileId{uint64_t(opened.st_dev), uint64_t(opened.st_ino)})
+        named == file_id_of(opened))
         return OpenedFile::taken;
     return OpenedFile::moved;
 }
